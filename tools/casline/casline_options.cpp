@@ -189,11 +189,12 @@ std::string HelpText() {
     text += '\n';
   }
   text +=
-      "pi counts as a whole word, sqrt( where no letter stands before it, and\n"
-      "the underscore spellings where no letter or underscore stands before\n"
-      "them (so a_i stays a name). The Greek \xCE\x94 (U+0394) is read as the\n"
-      "difference sign \xE2\x88\x86 (U+2206). Inside quotes every character is read as\n"
-      "typed.\n"
+      "pi counts as a whole word and sqrt( as a whole name; a number right\n"
+      "before either multiplies it (2pi, 2sqrt(2)), while x2pi and mysqrt(\n"
+      "stay names. The underscore spellings count where no letter or\n"
+      "underscore stands before them (so a_i stays a name). The Greek \xCE\x94\n"
+      "(U+0394) is read as the difference sign \xE2\x88\x86 (U+2206). Inside quotes\n"
+      "every character is read as typed.\n"
       "\n";
   text += StatisticsSpellingText();
   text += CatalogText("functions", memstore::kCatalogFunctions);

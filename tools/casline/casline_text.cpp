@@ -77,6 +77,18 @@ bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 
 // stand right before a spelling that begins with an underscore.
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
+// True when position i continues a name: the run of word characters
+// right before it holds a letter or an underscore (x2 in x2pi). A run of
+// digits is a number, and a number right before pi or sqrt( is a product
+// (2pi, 2sqrt(2)), as the calculator reads it.
+bool ContinuesName(const std::string& text, std::size_t i) {
+  while (i > 0 && IsWordChar(text[i - 1])) {
+    if (IsNameStart(text[i - 1])) return true;
+    --i;
+  }
+  return false;
+}
+
 bool StartsAt(const std::string& text, std::size_t i, const char* word) {
   return text.compare(i, std::char_traits<char>::length(word), word) == 0;
 }
@@ -139,7 +151,7 @@ std::string ReplaceAsciiSpellings(const std::string& line) {
       for (const Spelling& s : kSpellings) {
         if (StartsAt(line, i, s.ascii)) {
           // "sqrt(" only as a whole name, so that "mysqrt(" stays a call.
-          if (s.ascii[0] == 's' && i > 0 && IsWordChar(line[i - 1])) continue;
+          if (s.ascii[0] == 's' && ContinuesName(line, i)) continue;
           out += s.utf8;
           i += std::char_traits<char>::length(s.ascii);
           replaced = true;
@@ -191,7 +203,7 @@ std::string ReplaceAsciiSpellings(const std::string& line) {
         }
       }
       if (replaced) continue;
-      if (StartsAt(line, i, "pi") && (i == 0 || !IsWordChar(line[i - 1])) &&
+      if (StartsAt(line, i, "pi") && !ContinuesName(line, i) &&
           (i + 2 >= line.size() || !IsWordChar(line[i + 2]))) {
         out += "\xCF\x80";
         i += 2;

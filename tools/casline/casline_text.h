@@ -11,7 +11,8 @@ namespace casline {
 
 // The ASCII spellings of a line rewritten as the Unicode characters they
 // stand for, outside double-quoted strings: "->" store arrow, "<=", ">=",
-// "<>" and "!=", "sqrt(" square root, "pi" as a whole word, and the
+// "<>" and "!=", "sqrt(" square root and "pi" where they continue no name
+// (a number may stand right before them: 2pi, 2sqrt(2)), and the
 // underscore words "_i", "_e", "_inf", "_E" (exponent mark), "_int(",
 // "_sum(" and "_prod(" where no letter or underscore comes right before.
 // The statistics result names are spelled "_xbar", "_Sx2", "_xsn1" and so

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/eval/cas_var_bridge.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/engine/engine.h"
@@ -57,6 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::uint8_t> pc = Normalised(bytes, calculatorForm, &code);
   if (code != kCasOk && code != kCasErrInternal && code != kCasErrMemory && code != kCasErrStack)
     FuzzFail("reader raised an unexpected code");
+
+  // Read as a variable's value: a tree, a refusal with 156, or an error the
+  // release of held forms raises through the frames.
+  if (!calculatorForm) {
+    CasErrorCode valueCode = kCasOk;
+    cas::RunGuarded([&] {
+      CasNode* value = CasNodeFromStoredValue(bytes.data(), 18, static_cast<std::uint32_t>(bytes.size()), 0,
+                                              &valueCode);
+      if (value == nullptr && valueCode != kCasErrInternal) FuzzFail("a refused value has an unexpected code");
+      CasFreeTree(value);
+    });
+  }
 
   std::vector<std::uint8_t> converted = bytes;
   const CasErrorCode convertCode = CasConvertStoredExpr(

@@ -104,6 +104,12 @@ CASES = [
     Single("rSolve(a_{n+1}=a_n+2n+1,a_0=0)", "a", 0, [0], lambda n, a: a + 2 * n + 1, sums=True,
            sym=("f(n+1)-f(n)-2*n-1", {0: 0})),
     Single("rSolve(a_{n+1}=(n+1)a_n,a_0=1)", "a", 0, [1], lambda n, a: (n + 1) * a, sums=True, factorial=True),
+    # a factor that vanishes inside the range: a_0 and zeros after it
+    Single("rSolve(a_{n+1}=n*a_n,a_0=5)", "a", 0, [5], lambda n, a: n * a, sums=True, terms=12),
+    Single("rSolve(a_{n+1}=(2n)*a_n,a_0=5)", "a", 0, [5], lambda n, a: 2 * n * a, sums=True, terms=12),
+    Single("rSolve(a_{n+1}=(n-3)*a_n,a_1=2)", "a", 1, [2], lambda n, a: (n - 3) * a, sums=True, terms=12),
+    Single("rSolve(a_{n+1}=(n-2)*a_n,a_0=1)", "a", 0, [1], lambda n, a: (n - 2) * a, sums=True, terms=12),
+    Single("rSolve(a_{n+1}=n*a_n,a_1=5)", "a", 1, [5], lambda n, a: n * a, sums=True, factorial=True, terms=12),
     Single("rSolve(a_n=n^2,a_0=0)", "a", 0, [0], lambda n, a: (n + 1) ** 2),
     Single("rSolve(a_{n+1}=n+1,a_1=1)", "a", 1, [1], lambda n, a: n + 1),
     # first order, non-linear

@@ -11,6 +11,7 @@ struct SimplifyState {
   bool expandInProgress = false;  // the expansion code is running
   int productRestart = 0;         // a merge in the running product asks for a new pass
   int indeterminateOne = 0;       // an infinity to the 0 or 1 to an infinity was taken as 1
+  bool exactZeroActive = false;   // an exact zero test is simplifying a difference
 };
 
 // Called once by a new engine: makes the state and registers the handlers

@@ -20,8 +20,12 @@ TEST(CaslineText, AsciiSpellingsBecomeTheirCharacters) {
       {"sqrt(2)", "\xE2\x88\x9A(2)"},
       {"mysqrt(2)", "mysqrt(2)"},
       {"pi*2", "\xCF\x80*2"},
-      {"2pi", "2pi"},  // no word break before it: left alone
-      {"pix+spi", "pix+spi"},
+      // A number right before pi or sqrt( multiplies it; a name goes on.
+      {"2pi", "2\xCF\x80"},
+      {"2sqrt(2)", "2\xE2\x88\x9A(2)"},
+      {"1.5pi+3sqrt(x)", "1.5\xCF\x80+3\xE2\x88\x9A(x)"},
+      {"x2pi+a1sqrt(2)", "x2pi+a1sqrt(2)"},
+      {"pix+spi+pi2", "pix+spi+pi2"},
       {"\"pi->x\"", "\"pi->x\""},  // strings are left as typed
       {"a<b", "a<b"},
       {"2_i+_e^_i", "2\xE2\x85\x88+\xE2\x85\x87^\xE2\x85\x88"},

@@ -1,6 +1,8 @@
 // Definite integrals that end in the numeric back end show only digits that
 // are right: every line of tools/oracles/numeric/integral_digits.txt
-// (written by tools/oracles/integral_digits_oracle.py from mpmath) runs
+// (written by tools/oracles/integral_digits_oracle.py from mpmath), and of
+// integral_closed_form.txt (closed forms in Decimal mode, from
+// tools/oracles/integral_closed_form_oracle.py), runs
 // through casline's line road; the printed decimal must lie within one unit
 // of its last digit of the oracle's value and show at least the line's
 // fewest significant digits. Over infinite ranges
@@ -24,6 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kVectors = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "integral_digits.txt";
+const fs::path kClosedFormVectors =
+    fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "integral_closed_form.txt";
 const fs::path kInfiniteVectors =
     fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "integral_infinite.txt";
 const std::string kExponent = "\xE1\xB4\x87";  // the exponent mark as printed
@@ -69,10 +73,13 @@ bool ParsePrinted(const std::string& text, Printed* out) {
   return true;
 }
 
-TEST(ShownDigits, NumericIntegralsShowOnlyRightDigits) {
-  std::ifstream in(kVectors);
-  ASSERT_TRUE(in) << "cannot read " << kVectors;
+// Every line of the file: the printed value within one unit of its last
+// digit of the oracle's, with at least the line's fewest digits.
+void ExpectOnlyRightDigits(const fs::path& file, int decimalMode) {
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << "cannot read " << file;
   casline::Options options;
+  options.decimalMode = decimalMode;
   casline::Session session;
   ASSERT_TRUE(session.Start(options));
   int checked = 0;
@@ -93,6 +100,13 @@ TEST(ShownDigits, NumericIntegralsShowOnlyRightDigits) {
   }
   EXPECT_GT(checked, 10);
 }
+
+TEST(ShownDigits, NumericIntegralsShowOnlyRightDigits) { ExpectOnlyRightDigits(kVectors, 0); }
+
+// Closed forms in Decimal mode whose logarithms and arctangents cancel at
+// the two bounds: approximated term by term they showed wrong digits from
+// the 11th on.
+TEST(ShownDigits, ClosedFormIntegralsShowOnlyRightDigits) { ExpectOnlyRightDigits(kClosedFormVectors, 1); }
 
 TEST(ShownDigits, InfiniteRangesAnswerOnlyWhenTheyConverge) {
   std::ifstream in(kInfiniteVectors);

@@ -296,6 +296,23 @@ TEST_F(PrglineLines, DefineAndFunctions) {
   });
 }
 
+// A call of a function inside its own argument is a value, not a cycle;
+// a body that names its own function still is one.
+TEST_F(PrglineLines, FunctionCalledInsideItsOwnArgument) {
+  RunTable({
+      {"Define f(x)=x^2", "done"},
+      {"Define g(a,b)=a+b", "done"},
+      {"f(f(2))", "16"},
+      {"f(f(f(2)))", "256"},
+      {"g(g(1,2),3)", "6"},
+      {"f(x+f(1))", "(x+1)^2"},
+      {"g(f(2),f(g(1,1)))", "8"},
+      {"f(f(2),1)", "ERROR: Incorrect Number of Arguments"},
+      {"f(f(1,2))", "ERROR: Incorrect Number of Arguments"},
+      {"Define h(x)=h(x-1)", "ERROR: Circular Reference"},
+  });
+}
+
 // A surface defined selected leaves it the only selected one of its sheet;
 // the surfaces of other sheets keep their selection.
 TEST_F(PrglineLines, DefiningASurfaceDeselectsTheOthersOfItsSheet) {

@@ -109,6 +109,16 @@ TEST(PrglineProgram, DecimalAnswersAndTheLastAnswerOnCommandLines) {
   }
 }
 
+// A function of a typed real in Decimal mode is the one operation on the
+// value as typed: taken apart exactly first, sin of 3.14159265358979 came
+// out near -2E-13 and large angles wrong from the 6th digit.
+TEST(PrglineProgram, DecimalFunctionsOfTypedRealsKeepEveryDigit) {
+  const char* lines = "sin(3.14159265358979)\ntan(76970.297542402)\ncos(-344247.86038102)\nsin(123456.78901234)\n";
+  const Outcome decimal = Prgline({"--decimal"}, lines);
+  EXPECT_EQ(decimal.out, "3.231089149ᴇ-15\n3.311542702\n-8.617608903ᴇ-3\n-0.9986634446\n");
+  EXPECT_EQ(decimal.status, 0);
+}
+
 // A value past the decimal range has no decimal answer: in Decimal mode
 // the line gives Overflow, as the Main area does, and the next line goes
 // on; a value below the range has underflowed and is zero, alone or as a

@@ -71,6 +71,56 @@ CasNode* DropAbsInLogs(CasNode* tree) {
   return Evaluated(rebuilt);
 }
 
+// The numeric factor of a product k·T (null when there is none, or it is
+// 1 or -1).
+const CasNode* NumericFactor(const CasNode* t) {
+  if (t->opcode != kOpProduct || t->count < 2) return nullptr;
+  const CasNode* k = t->u.links.first;
+  if (k->opcode != kOpInteger && k->opcode != kOpFraction) return nullptr;
+  if (CasIsOne(k) || CasIsMinusOne(k)) return nullptr;
+  return k;
+}
+
+// A number times a factor that absorbs it: const(k) takes any factor,
+// e^(... + const(k)) a positive one.
+bool AbsorbsItsNumber(const CasNode* t) {
+  if (t->opcode != kOpProduct || t->count < 2 || !CasIsRealNumber(t->u.links.first)) return false;
+  const bool positive = CasIsPositiveConstant(t->u.links.first) != 0;
+  bool first = true;
+  for (const CasNode* f : cas::OperandsOf(t)) {
+    if (first) {
+      first = false;
+      continue;
+    }
+    if (IsConstNode(f)) return true;
+    if (positive && f->opcode == kOpPower && f->u.links.first->opcode == kOpE && CasTreeHasOpcode(f, kOpConst))
+      return true;
+  }
+  return false;
+}
+
+// right (taken) divided by k, the number beside an arbitrary constant
+// dropped: the constant absorbs it.
+CasNode* DivideKeepingConstants(CasNode* right, const CasNode* k) {
+  CasNode* out = IntNode(0);
+  for (CasNode* t : TermCopies(right)) {
+    t = Evaluated(Div(t, CasCopyTree(k)));
+    if (AbsorbsItsNumber(t)) {
+      std::vector<CasNode*> rest;
+      bool first = true;
+      for (const CasNode* f : cas::OperandsOf(t)) {
+        if (!first) rest.push_back(CasCopyTree(f));
+        first = false;
+      }
+      CasFreeTree(t);
+      t = rest.size() == 1 ? rest[0] : Evaluated(CasNewNodeOver(kOpProduct, rest));
+    }
+    out = Add(out, t);
+  }
+  CasFreeTree(right);
+  return out;
+}
+
 }  // namespace
 
 CasNode* CasDSolvePresentSolution(CasNode* d, const CasNode* y) {
@@ -107,6 +157,15 @@ CasNode* CasDSolvePresentSolution(CasNode* d, const CasNode* y) {
   if (leftHasLn) {
     // The integrator writes ∫1/y dy as ln(abs(y)); the sign of y is free
     // in the arbitrary constant, and y itself is what the conditions fix.
+    // That holds for ln(abs(u)) alone: k·ln(abs(u)) = r gives abs(u)^k =
+    // e^r, whose sign is not free once k is not 1 (half the solutions
+    // would be lost), so both sides are divided by k first.
+    if (const CasNode* k = NumericFactor(left)) {
+      CasNode* factor = CasCopyTree(k);
+      left = Evaluated(Div(left, CasCopyTree(factor)));
+      right = DivideKeepingConstants(right, factor);
+      CasFreeTree(factor);
+    }
     left = DropAbsInLogs(left);
     left = ExpOf(left);
     right = ExpOf(right);
@@ -120,6 +179,13 @@ CasNode* CasDSolvePresentSolution(CasNode* d, const CasNode* y) {
       }
       CasFreeTree(left);
       left = kept;
+    }
+    // a·y = r is written y = r/a.
+    if (const CasNode* k = NumericFactor(left); k != nullptr && CasTreesEqual(CasSecondOperand(left), y)) {
+      CasNode* factor = CasCopyTree(k);
+      left = Evaluated(Div(left, CasCopyTree(factor)));
+      right = DivideKeepingConstants(right, factor);
+      CasFreeTree(factor);
     }
   }
   return Equation(left, right);

@@ -118,27 +118,48 @@ int CasIsOddIn(const CasNode* t, const CasNode* x) {
   }
 }
 
-int CasPoleDivergenceSign(const CasNode* node) {
-  NeedDefinite(node);
-  const CasNode* lower = CasThirdOperand(node);
-  const CasNode* upper = CasFourthOperand(node);
-  if (CasIsPlacedBound(lower) == 0 || CasIsPlacedBound(upper) == 0) return 0;
-  // Read over the ordered range; exchanged bounds negate the divergence.
+namespace {
+
+// The definite integral's range in ascending order, and whether its bounds
+// were given the other way round.
+struct OrderedRange {
+  const CasNode* lo;
+  const CasNode* hi;
+  bool exchanged;
+};
+
+OrderedRange OrderOf(const CasNode* lower, const CasNode* upper) {
   const bool exchanged = CasIsPlusInfinity(lower) != 0 || CasIsMinusInfinity(upper) != 0 ||
                          (CasIsSignedInfinity(lower) == 0 && CasIsSignedInfinity(upper) == 0 &&
                           CasCompareValues(lower, upper) == kCasSignPositive);
-  const CasNode* lo = exchanged ? upper : lower;
-  const CasNode* hi = exchanged ? lower : upper;
-  const CasNode* x = CasSecondOperand(node);
+  return exchanged ? OrderedRange{upper, lower, true} : OrderedRange{lower, upper, false};
+}
+
+// The solutions for x of the integrand's denominator equal to zero; null
+// when the denominator does not hold x.
+CasNode* DenominatorZeros(const CasNode* node, const CasNode* x) {
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
   CasSplitNumDen(CasToCommonDenominator(CasCopyTree(node->u.links.first)), &numerator, &denominator);
   CasFreeTree(numerator);
   if (CasTreeContains(x, denominator) == 0) {
     CasFreeTree(denominator);
-    return 0;
+    return nullptr;
   }
-  CasNode* solutions = CasSolveForVariable(denominator, x);
+  return CasSolveForVariable(denominator, x);
+}
+
+}  // namespace
+
+int CasPoleDivergenceSign(const CasNode* node) {
+  NeedDefinite(node);
+  const CasNode* lower = CasThirdOperand(node);
+  const CasNode* upper = CasFourthOperand(node);
+  if (CasIsPlacedBound(lower) == 0 || CasIsPlacedBound(upper) == 0) return 0;
+  // Read over the ordered range; exchanged bounds negate the divergence.
+  const auto [lo, hi, exchanged] = OrderOf(lower, upper);
+  CasNode* solutions = DenominatorZeros(node, CasSecondOperand(node));
+  if (solutions == nullptr) return 0;
   if (solutions->opcode == kOpError) {
     const bool none = CasErrorNodeHasCode(solutions, kCasErrNoSolution) != 0;
     CasFreeTree(solutions);
@@ -162,21 +183,10 @@ int CasHasInteriorPole(const CasNode* node) {
   const CasNode* lower = CasThirdOperand(node);
   const CasNode* upper = CasFourthOperand(node);
   if (CasIsPlacedBound(lower) == 0 || CasIsPlacedBound(upper) == 0) return 0;
-  const bool exchanged = CasIsPlusInfinity(lower) != 0 || CasIsMinusInfinity(upper) != 0 ||
-                         (CasIsSignedInfinity(lower) == 0 && CasIsSignedInfinity(upper) == 0 &&
-                          CasCompareValues(lower, upper) == kCasSignPositive);
-  const CasNode* lo = exchanged ? upper : lower;
-  const CasNode* hi = exchanged ? lower : upper;
+  const auto [lo, hi, exchanged] = OrderOf(lower, upper);
   const CasNode* x = CasSecondOperand(node);
-  CasNode* numerator = nullptr;
-  CasNode* denominator = nullptr;
-  CasSplitNumDen(CasToCommonDenominator(CasCopyTree(node->u.links.first)), &numerator, &denominator);
-  CasFreeTree(numerator);
-  if (CasTreeContains(x, denominator) == 0) {
-    CasFreeTree(denominator);
-    return 0;
-  }
-  CasNode* solutions = CasSolveForVariable(denominator, x);
+  CasNode* solutions = DenominatorZeros(node, x);
+  if (solutions == nullptr) return 0;
   int found = 0;
   for (const CasNode* s : solutions->opcode == kOpList ? cas::OperandsOf(solutions) : std::vector<const CasNode*>{}) {
     if (found != 0 || s->opcode != kOpEqual || s->count != 2 || CasTreesEqual(s->u.links.first, x) == 0) continue;

@@ -5,6 +5,7 @@
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
+#include "backup/algebra/calculus/integral/cas_integral_decimal.h"
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -125,18 +126,40 @@ CasNode* CasIntegrate(CasNode* node) {
     kept = CasCopyTree(node);
     node = CasRealsToRationals(node);
   }
-  CasNode* r = CasIntegrateSymbolic(node);
+  CasNode* r = nullptr;
+  CasNode* numericValue = nullptr;
+  if (kept != nullptr && kept->count == 4) {
+    // A definite integral whose exact form needs more memory than there is
+    // still has a numeric value. It is taken first: a failed exact attempt
+    // leaves the pool full.
+    numericValue = CasNumericDefiniteValue(kept);
+    // The exact form is kept exact to the end, so that its cancellation
+    // can be judged before it is approximated.
+    CasNode* input = node;
+    CasSetDecimalCommand(0);
+    const CasErrorCode code = cas::RunGuarded([&] { r = CasIntegrateSymbolic(input); });
+    CasSetDecimalCommand(1);
+    if (code != kCasOk) {
+      if (code != kCasErrMemory || numericValue == nullptr) CasRaiseError(code);
+      CasFreeTree(kept);
+      return numericValue;
+    }
+  } else {
+    r = CasIntegrateSymbolic(node);
+  }
   if (r->opcode == kOpIntegral && r->count == 4) {
     // The numeric back end would sum across a pole (an infinite bound
     // hides it from its own checks) and show a finite value.
     CasNode* divergent = DivergenceAtPoles(r);
     if (divergent != nullptr) {
       CasFreeTree(kept);
+      CasFreeTree(numericValue);
       CasFreeTree(r);
       return divergent;
     }
   }
   if (r->opcode == kOpIntegral) {
+    CasFreeTree(numericValue);
     if (r->count == 4) {
       CasNode* numeric = CasCopyTree(r);
       CasAppendOperand(numeric, DefaultTolerance());
@@ -157,6 +180,11 @@ CasNode* CasIntegrate(CasNode* node) {
   }
   if (kept == nullptr) return r;
   CasFreeTree(kept);
+  if (numericValue != nullptr && CasExactAnswerLosesDigits(r)) {
+    CasFreeTree(r);
+    return numericValue;
+  }
+  CasFreeTree(numericValue);
   return CasApproximate(r);
 }
 

@@ -5,6 +5,7 @@
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/solve/cas_solve_util.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -31,6 +32,23 @@ bool IsUndecided(const CasNode* result) { return result == nullptr || result->op
 
 bool IsErrorCode(const CasNode* node, int code) {
   return node != nullptr && node->opcode == kOpError && CasErrorNodeHasCode(node, static_cast<CasErrorCode>(code));
+}
+
+bool ValueCancels(const CasNode* value) {
+  if (value == nullptr || value->opcode != kOpSum || value->count < 2) return false;
+  if (CasTreeHasOpcodeTriple(value, kOpName, kOpConst, kOpConstn) != 0 || CasTreeHasOpcode(value, kOpInfinity) != 0)
+    return false;
+  CasNode* size = CasNewZero();
+  for (const CasNode* term : cas::OperandsOf(value)) size = CasMakeSum(size, CasMakeUnary(kOpAbs, CasCopyTree(term)));
+  size = CasApproximate(size);
+  bool cancels = false;
+  if (CasIsRealNumber(size) != 0 && CasCompareWithZero(size) == kCasSignPositive) {
+    CasNode* ratio = CasApproximate(CasMakeQuotient(CasCopyTree(value), CasCopyTree(size)));
+    cancels = CasIsRealNumber(ratio) != 0 && solve::ApproxIsZero(ratio) != 0;
+    CasFreeTree(ratio);
+  }
+  CasFreeTree(size);
+  return cancels;
 }
 
 void FreeInputs(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction) {

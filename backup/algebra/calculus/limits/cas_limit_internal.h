@@ -20,6 +20,11 @@ CasNode* Failed();
 bool IsUndecided(const CasNode* result);
 // An error node carrying the code.
 bool IsErrorCode(const CasNode* node, int code);
+// True when a limit value (kept) is a sum of real constants whose total
+// is zero to within 10^-10 of the sum of their sizes: one number written
+// two ways (tan(1) and sin(1)/cos(1)) that a quotient must treat as the 0
+// it is. A lone small number is not such a sum.
+bool ValueCancels(const CasNode* value);
 // Frees the four inputs.
 void FreeInputs(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction);
 // -1, 0 or 1: the sign of a direction (a real number; anything else 0).

@@ -80,6 +80,10 @@ CasNode* FromLowestTerm(CasNode* list, int directionSign) {
   if (CasIsZero(e0) != 0) return CasCopyTree(c0);
   if (CasIsRealNumber(e0) == 0) return Failed();
   if (CasNumberIsNegative(e0) == 0) return CasNewZero();
+  // A pole coefficient whose terms cancel is a zero the series did not see
+  // (tan(1) beside sin(1)/cos(1)): the true leading term lies further on,
+  // so this method decides nothing.
+  if (ValueCancels(c0)) return Failed();
   if (e0->opcode == kOpInteger && BigTestBit(e0->u.integer, 0) == 0) return Infinite(CasCopyTree(c0));
   if (directionSign < 0) {
     // From below x^e0 is (-1)^e0 |x|^e0 for the principal power, so the

@@ -313,11 +313,23 @@ CasNode* CasRecSolveBySum(CasNode* f, CasNode* v, int flag) {
   return AnswerA(AddNode(v, sum));
 }
 
+// A product sign left held is flagged as a finished value; in an answer
+// it must be worked out again once the index is given a value (a factor
+// that vanishes inside the range keeps it held: it is 0 only from there
+// on), so the flag is taken off.
+void ReleaseHeldProducts(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree)) return;
+  if (tree->opcode == kOpProductSign) tree->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
+  for (const CasNode* o : cas::OperandsOf(tree)) ReleaseHeldProducts(const_cast<CasNode*>(o));
+}
+
 CasNode* CasRecSolveByProduct(CasNode* g, CasNode* v, int flag) {
   CasNode* product = CasEvaluate(SignNode(kOpProductSign, g, flag));
   RefuseExhaustedIndex(product);
   product = CasCombineFactorials(product);
-  return AnswerA(MulNode(v, product));
+  CasNode* answer = AnswerA(MulNode(v, product));
+  ReleaseHeldProducts(answer);
+  return answer;
 }
 
 CasNode* CasRecSolveAffine(CasNode* c, CasNode* d, CasNode* v, int flag) {

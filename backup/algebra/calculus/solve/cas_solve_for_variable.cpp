@@ -2,6 +2,7 @@
 
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/solve/cas_solve_factoring.h"
+#include "backup/algebra/calculus/solve/cas_solve_inequality.h"
 #include "backup/algebra/calculus/solve/cas_solve_steps.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -187,6 +188,47 @@ CasNode* SettleConstant(CasNode* f) {
   return CasEvaluate(f);
 }
 
+bool IsIdentity(const CasNode* e, const CasNode* x) {
+  return e->opcode == kOpEqual && CasTreesEqual(e->u.links.first, x) && CasTreesEqual(CasSecondOperand(e), x);
+}
+
+bool HasIdentity(const std::vector<CasNode*>& entries, const CasNode* x) {
+  for (const CasNode* e : entries)
+    if (IsIdentity(e, x)) return true;
+  return false;
+}
+
+// A branch of an absolute-value split that holds for every x holds only
+// where its sign assumption does: the answer is the set where f is zero,
+// found piece by piece between the zeros of the split arguments, with the
+// other branches' verified roots as further points.
+CasNode* PiecewiseAnswer(std::vector<CasNode*> entries, const CasNode* f, const CasNode* x,
+                         std::vector<CasNode*> splits) {
+  std::vector<CasNode*> others;
+  for (CasNode* e : entries)
+    if (IsIdentity(e, x)) CasFreeTree(e);
+    else others.push_back(e);
+  CasNode* verified = CasVerifySolutions(std::move(others), f, x);
+  if (verified->opcode != kOpList) {
+    for (CasNode* s : splits) CasFreeTree(s);
+    return verified;
+  }
+  std::vector<CasNode*> zeros;
+  std::vector<CasNode*> unsolved;
+  for (CasNode* e : solve::TakeElements(verified)) {
+    if (e->opcode == kOpEqual && CasTreesEqual(e->u.links.first, x) && !CasTreeContains(x, CasSecondOperand(e))) {
+      zeros.push_back(CasCopyTree(CasSecondOperand(e)));
+      CasFreeTree(e);
+    } else {
+      unsolved.push_back(e);
+    }
+  }
+  CasNode* answer = CasSolveZeroSet(f, x, std::move(splits), std::move(zeros));
+  if (answer == nullptr) answer = solve::ListOf({solve::NewEquation(CasCopyTree(f), CasNewZero())});
+  for (CasNode* u : unsolved) CasAppendOperand(answer, u);
+  return answer;
+}
+
 }  // namespace
 
 CasNode* CasSolveForVariable(CasNode* f, const CasNode* variable) {
@@ -228,7 +270,12 @@ CasNode* CasSolveForVariable(CasNode* f, const CasNode* variable) {
 
   std::vector<CasNode*> entries = CasTidySolutions(std::move(state.results));
   for (CasNode*& e : entries) e = CasUnwrapInertForms(e);
-  CasNode* answer = state.verify ? CasVerifySolutions(std::move(entries), f, variable) : solve::ListOf(entries);
+  CasNode* answer = nullptr;
+  if (!state.splits.empty() && HasIdentity(entries, variable))
+    answer = PiecewiseAnswer(std::move(entries), f, variable, std::move(state.splits));
+  else
+    answer = state.verify ? CasVerifySolutions(std::move(entries), f, variable) : solve::ListOf(entries);
+  for (CasNode* s : state.splits) CasFreeTree(s);
   CasFreeTree(f);
   return answer;
 }

@@ -232,6 +232,16 @@ void CollectDomain(const CasNode* t, std::vector<CasNode*>& out) {
   for (const CasNode* o : cas::OperandsOf(t)) CollectDomain(o, out);
 }
 
+// The bases of negative powers in d as given: the normal form may cancel
+// such a factor, but d stays undefined at its zeros, so they must be split
+// points left out of every answer (and no sample may land on one).
+void CollectDenominators(const CasNode* t, std::vector<CasNode*>& out) {
+  if (t == nullptr || CasIsLeaf(t)) return;
+  if (t->opcode == kOpPower && t->count == 2 && CasIsNegativeConstant(CasSecondOperand(t)))
+    out.push_back(CasCopyTree(t->u.links.first));
+  for (const CasNode* o : cas::OperandsOf(t)) CollectDenominators(o, out);
+}
+
 CasNode* Interval(const Point* low, bool lowIn, const Point* high, bool highIn, const CasNode* x) {
   const std::uint8_t lowOp = lowIn ? kOpLessEqual : kOpLess;
   const std::uint8_t highOp = highIn ? kOpLessEqual : kOpLess;
@@ -298,6 +308,11 @@ CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallba
   bool ok = AddRoots(n, x, false, points);
   ok = ok && AddRoots(den, x, true, points);
   for (const CasNode* arg : domain) ok = ok && AddRoots(CasCopyTree(arg), x, true, points);
+  std::vector<CasNode*> denominators;
+  CollectDenominators(d, denominators);
+  for (CasNode* base : denominators)
+    if (ok && CasTreeContains(x, base)) ok = AddRoots(base, x, true, points);
+    else CasFreeTree(base);
   if (!ok) {
     FreePoints(points);
     for (CasNode* a : domain) CasFreeTree(a);
@@ -353,7 +368,69 @@ CasNode* WithParameters(CasNode* d, std::uint8_t op, const CasNode* x) {
   return solve::ListOf({CasNewBinary(finalOp, CasCopyTree(x), CasMakeQuotient(minusT, h))});
 }
 
+bool ZeroAt(const CasNode* f, const CasNode* x, CasNode* s) {
+  CasNode* v = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(f), x, s));
+  const bool zero = CasIsRealNumber(v) && solve::ApproxIsZero(v);
+  CasFreeTree(v);
+  CasFreeTree(s);
+  return zero;
+}
+
+// left + (right - left)·t for a bounded piece; else a step of 1 + abs(r)/10
+// times t away from the one bound (the whole line: t itself).
+CasNode* PiecePoint(const CasNode* left, const CasNode* right, int t, int of) {
+  auto frac = [&] { return CasMakeQuotient(CasNewIntegerFromInt(t), CasNewIntegerFromInt(of)); };
+  if (left != nullptr && right != nullptr)
+    return CasApproximate(CasMakeSum(CasCopyTree(left),
+                                     CasMakeProduct(CasMakeDifference(CasCopyTree(right), CasCopyTree(left)), frac())));
+  if (left == nullptr && right == nullptr) return CasApproximate(frac());
+  const CasNode* r = left != nullptr ? left : right;
+  CasNode* step = CasMakeProduct(CasMakeSum(CasNewOne(), CasMakeQuotient(CasMakeUnary(kOpAbs, CasCopyTree(r)), CasNewTen())),
+                                 CasNewIntegerFromInt(t));
+  if (left == nullptr) step = CasMultiplyExpand(CasNewMinusOne(), step);
+  return CasApproximate(CasMakeSum(CasCopyTree(r), step));
+}
+
 }  // namespace
+
+CasNode* CasSolveZeroSet(const CasNode* f, const CasNode* x, std::vector<CasNode*> splits,
+                         std::vector<CasNode*> zeros) {
+  std::vector<Point> points;
+  bool ok = true;
+  for (CasNode* s : splits)
+    if (ok) ok = AddRoots(s, x, false, points);
+    else CasFreeTree(s);
+  std::vector<CasNode*> denominators;
+  CollectDenominators(f, denominators);
+  for (CasNode* base : denominators)
+    if (ok && CasTreeContains(x, base)) ok = AddRoots(base, x, true, points);
+    else CasFreeTree(base);
+  for (CasNode* z : zeros) {
+    CasNode* a = CasApproximate(CasCopyTree(z));
+    if (CasIsRealNumber(a)) {
+      points.push_back({z, a, false});
+    } else {
+      CasFreeTree(z);
+      CasFreeTree(a);
+    }
+  }
+  if (!ok) {
+    FreePoints(points);
+    return nullptr;
+  }
+  SortPoints(points);
+  std::vector<bool> holds;
+  for (std::size_t i = 0; i <= points.size(); ++i) {
+    const CasNode* left = i == 0 ? nullptr : points[i - 1].approx;
+    const CasNode* right = i == points.size() ? nullptr : points[i].approx;
+    // Two inner points: one may be an isolated zero by chance, two are not.
+    holds.push_back(ZeroAt(f, x, PiecePoint(left, right, 1, 3)) && ZeroAt(f, x, PiecePoint(left, right, 2, 3)));
+    if (i < points.size()) holds.push_back(!points[i].pole && ZeroAt(f, x, CasCopyTree(points[i].exact)));
+  }
+  CasNode* answer = Runs(holds, points, x);
+  FreePoints(points);
+  return answer;
+}
 
 int CasIsMonotoneIn(const CasNode* atom, const CasNode* variable) { return Direction(atom, variable) != 0 ? 1 : 0; }
 

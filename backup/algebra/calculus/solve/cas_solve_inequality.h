@@ -6,9 +6,21 @@
 // identity x = x, the empty list, the normalised relation d op 0 when the
 // inequality is not solved, or an error node.
 
+#include <vector>
+
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 // The relation is consumed, the variable (a name) kept.
 CasNode* CasSolveInequality(CasNode* relation, const CasNode* variable);
 // 1 when the atom is increasing or decreasing in the variable.
 int CasIsMonotoneIn(const CasNode* atom, const CasNode* variable);
+
+// Where f (kept) is zero, for an f that is zero on whole pieces of the line
+// (an absolute value whose one sign makes the sides equal): the line is
+// split at the zeros of each split expression (consumed), at the given
+// points (consumed: exact values known to be zeros of f) and at the poles
+// of f; every piece is tested at two inner points and every split point on
+// its own. The answer has the inequality solver's form; null when a split
+// expression's zeros cannot be found.
+CasNode* CasSolveZeroSet(const CasNode* f, const CasNode* variable, std::vector<CasNode*> splits,
+                         std::vector<CasNode*> zeros);

@@ -77,7 +77,15 @@ CasNode* InvertPower(const CasNode* atom, const CasNode* c, const CasNode* x, bo
       CasFreeTree(absK);
       if (CasIsRealNumber(c) && CasIsNegativeConstant(c) && small && (complexMode || mEven || kEven))
         return solve::NewList();
-      return One(CasMakeDifference(U(b), CasMakePower(C(c), CasMakeQuotient(C(k), C(m)))));
+      CasNode* root = CasMakePower(C(c), CasMakeQuotient(C(k), C(m)));
+      // In Real mode an even power over an odd root is even in its base:
+      // (-8)^(2/3) = 4 as well as 8^(2/3), so the negative base is a
+      // solution too.
+      if (!complexMode && mEven && !kEven) {
+        CasNode* negative = CasMakeSum(U(b), CasCopyTree(root));
+        return Two(CasMakeDifference(U(b), root), negative);
+      }
+      return One(CasMakeDifference(U(b), root));
     }
     if (complexMode) {
       CasNode* absE = CasMakeUnary(kOpAbs, C(e));

@@ -68,6 +68,7 @@ void AbsoluteSplit(CasNode* f, const CasNode* atoms, SolveState& state) {
   CasNode* absolute = CasCopyTree(first);
   const CasNode* v = absolute->u.links.first;
   CasNode* minusV = CasMultiplyExpand(CasNewMinusOne(), CasCopyTree(v));
+  state.splits.push_back(CasCopyTree(v));
   state.pending.push_back(CasEvaluate(CasSubstituteFreeAndEval(CasCopyTree(f), absolute, v)));
   state.pending.push_back(CasEvaluate(CasSubstituteFreeAndEval(f, absolute, minusV)));
   CasFreeTree(minusV);

@@ -18,6 +18,9 @@ struct SolveState {
   bool verify = false;
   int stall = 0;
   int specialCalls = 0;  // bounded: rewrites that feed each other end unsolved
+  // The arguments of the absolute values split by sign: a branch that
+  // holds for every x holds only where its sign does.
+  std::vector<CasNode*> splits;
 };
 
 // One more result entry: left = right.

@@ -118,17 +118,27 @@ CasNode* CasProductDefinite(const CasNode* term, const CasNode* k, const CasNode
       return zeros;
     }
     bool zero = false;
+    bool maybeZero = false;
     for (const CasNode* solution : cas::OperandsOf(zeros)) {
       if (solution->opcode != kOpEqual || CasTreesEqual(solution->u.links.first, k) == 0) continue;
       const CasNode* r = CasSecondOperand(solution);
       CasNode* fromLow = Minus(r, lo);
       CasNode* toHigh = Minus(hi, r);
       if (IsNonNegativeInteger(fromLow) && IsNonNegativeInteger(toHigh)) zero = true;
+      // A zero factor past the lower end with a symbolic upper end: the
+      // product is 0 only once the range reaches it (the empty product,
+      // and the ones before it, are not), so no one closed form holds.
+      if (IsNonNegativeInteger(fromLow) && toHigh->opcode != kOpInteger && CasTreeHasOpcode(toHigh, kOpName) != 0)
+        maybeZero = true;
       CasFreeTree(fromLow);
       CasFreeTree(toHigh);
     }
     CasFreeTree(zeros);
     if (zero) return CasNewZero();
+    if (maybeZero) {
+      *out = 1;
+      return NewFailed();
+    }
   }
   CasNode* factored = HasNoInexactFactor(term) ? CasFactorTree(CasCopyTree(term))
                                                : CasFactorRationalSquareFree(CasCopyTree(term));

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -10,6 +11,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/elementary/cas_arg.h"
@@ -64,6 +66,38 @@ CasNode* ThreadLists(CasNode* node) {
 }
 
 CasNode* Int(CasNode* x) { return CasMakeUnary(kOpInt, x); }
+
+// Decimal seconds that the form's 10 digits show as 60 (59.9999999999988
+// from 0.233333333333333) are a whole minute there, and it is carried, so
+// that no form reads dms(0,13,60).
+constexpr double kSecondsShownAsSixty = 59.999999995;
+
+// A Decimal command computes exactly and approximates the form at the end,
+// so its seconds count by their approximate value; exact seconds in the
+// Standard mode are shown as they are.
+bool ShowsAsSixty(const CasNode* seconds) {
+  if (seconds->opcode != kOpReal && CasDecimalCommand() == 0) return false;
+  CasNode* value = CasApproximate(CasCopyTree(seconds));
+  const bool sixty = value != nullptr && value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite &&
+                     BcdToDouble(value->u.real) >= kSecondsShownAsSixty;
+  CasFreeTree(value);
+  return sixty;
+}
+
+// minutes + 1 with the seconds 0, and degrees + 1 with the minutes 0 when
+// the minutes reach 60.
+void CarryWholeMinute(CasNode** degrees, CasNode** minutes, CasNode** seconds) {
+  CasFreeTree(*seconds);
+  *seconds = CasNewZero();
+  *minutes = CasMakeSum(*minutes, CasNewOne());
+  CasNode* sixty = CasNewIntegerFromByte(60);
+  const bool wholeDegree = CasCompareValues(*minutes, sixty) == kCasSignZero;
+  CasFreeTree(sixty);
+  if (!wholeDegree) return;
+  CasFreeTree(*minutes);
+  *minutes = CasNewZero();
+  *degrees = CasMakeSum(*degrees, CasNewOne());
+}
 
 }  // namespace
 
@@ -128,6 +162,7 @@ CasNode* CasToDmsReal(CasNode* v) {
     CasNode* r = CasMakeProduct(CasMakeDifference(v, CasCopyTree(degrees)), CasNewIntegerFromByte(60));
     CasNode* minutes = Int(CasCopyTree(r));
     CasNode* seconds = CasMakeProduct(CasMakeDifference(r, CasCopyTree(minutes)), CasNewIntegerFromByte(60));
+    if (ShowsAsSixty(seconds)) CarryWholeMinute(&degrees, &minutes, &seconds);
     form = CasNewNode(kOpDms, 0);
     CasAppendOperand(form, degrees);
     CasAppendOperand(form, minutes);

@@ -6,6 +6,7 @@
 #include "backup/algebra/functions/coords/cas_coord_read.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_args.h"
+#include "backup/algebra/functions/numeric/cas_decimal_scale.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -94,8 +95,20 @@ int Coordinate(const CasNode* k, int largest) {
   return 0;
 }
 
-// (a² + b² [+ c²])^(1/2), the sum in its simplest form.
+// (a² + b² [+ c²])^(1/2), the sum in its simplest form; decimals near the
+// ends of the range are scaled first so that their squares stay in it.
 CasNode* Length(const CasNode* a, const CasNode* b, const CasNode* c) {
+  const CasNode* const parts[] = {a, b, c == nullptr ? a : c};
+  if (const int scale = CasDecimalScaleOf(parts); scale != 0) {
+    CasNode* sa = CasShiftDecimals(a, -scale);
+    CasNode* sb = CasShiftDecimals(b, -scale);
+    CasNode* sc = CasShiftDecimals(c, -scale);
+    CasNode* length = CasUnshiftLength(Length(sa, sb, sc), scale);
+    CasFreeTree(sa);
+    CasFreeTree(sb);
+    CasFreeTree(sc);
+    return length;
+  }
   CasNode* sum = CasMakeSum(CasMakePower(CasCopyTree(a), CasNewTwo()), CasMakePower(CasCopyTree(b), CasNewTwo()));
   if (c != nullptr) sum = CasMakeSum(sum, CasMakePower(CasCopyTree(c), CasNewTwo()));
   return CasMakePower(CasChooseSimplestForm(sum), CasNewHalf());

@@ -35,6 +35,18 @@ CasNode* Side(CasNode* node, std::uint8_t opcode, int k) {
   return k == 0 ? left : right;
 }
 
+// Assistant mode writes l - r out as written: l kept whole as the first
+// term, then -r. Evaluating the subtraction as a whole merged l's terms
+// with -r and reordered them, so rewrite(x+1=3) read x-3+1=0.
+CasNode* WrittenDifference(CasNode* left, CasNode* right) {
+  CasNode* negated = CasEvalNoSimplify(CasNewUnaryRaw(kOpNegate, right));
+  CasNode* sum = CasNewUnaryRaw(kOpSum, left);
+  CasAppendOperand(sum, negated);
+  sum->flags = static_cast<std::uint8_t>((sum->flags & ~kCasFlagConstant) | kCasFlagFinal);
+  CasUpdateConstFlag(sum);
+  return sum;
+}
+
 }  // namespace
 
 CasNode* CasEvalExchange(CasNode* node) {
@@ -62,8 +74,7 @@ CasNode* CasEvalRewrite(CasNode* node) {
   CasNode* left = nullptr;
   CasNode* right = nullptr;
   CasSplitBinary(CasUnwrap(node), &left, &right);
-  // Assistant mode writes l - r out as a subtraction, evaluated as written.
-  CasNode* difference = CasIsAssistMode() ? CasEvalNoSimplify(CasNewBinaryRaw(kOpSubtract, left, right))
+  CasNode* difference = CasIsAssistMode() ? WrittenDifference(left, right)
                                           : CasMakeSum(left, CasMultiplyExpand(CasNewMinusOne(), right));
   return CasNewBinary(op, difference, CasNewZero());
 }

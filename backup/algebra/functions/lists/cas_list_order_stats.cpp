@@ -225,7 +225,10 @@ CasNode* QuartileWithFrequencies(CasNode* node, Quartile which) {
   std::vector<CasNode*> totals = RunningTotals(sample.frequencies);
   const CasNode* total = totals.back();
   // A total frequency of one is one observation, whatever the entries of
-  // frequency zero beside it: the quartiles are that value.
+  // frequency zero beside it: the quartiles are that value, as they are for
+  // the same sample written without those entries ({2} or {2},{1}). Its
+  // halves hold no observation, and refusing it for that would answer one
+  // sample two ways.
   if (CasIsOne(total)) {
     CasNode* result = nullptr;
     for (std::size_t k = 0; k < xs.size() && result == nullptr; ++k) {

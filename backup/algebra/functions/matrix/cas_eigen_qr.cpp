@@ -36,7 +36,7 @@ CasNode* Square(CasNode* a) { return CasMakePower(a, CasNewTwo()); }
 CasNode* Abs(CasNode* a) { return CasMakeUnary(kOpAbs, a); }
 CasNode* Tolerance() { return CasNewRealLeaf(CasRealTiny6()); }
 
-bool Zero(const CasNode* x) { return CasIsZeroWithin(x, 1) != 0; }
+bool IsZeroEntry(const CasNode* x) { return CasIsZeroWithin(x, 1) != 0; }
 bool ExactZero(const CasNode* x) { return CasIsZero(x) != 0; }
 
 // a > b for two real numbers; anything that is no real number compares
@@ -177,7 +177,7 @@ struct Givens {
 
 Givens GivensCoefficients(const CasNode* a, const CasNode* b) {
   CasNode* m = CasMax2(CasNumberAbs(CasCopyTree(a)), CasNumberAbs(CasCopyTree(b)));
-  if (ExactZero(m) || Zero(m)) {
+  if (ExactZero(m) || IsZeroEntry(m)) {
     CasFreeTree(m);
     return {CasNewOne(), CasNewZero(), CasNewZero()};
   }
@@ -231,7 +231,7 @@ void ExceptionalQrStep(MatrixGrid& h) {
 // | |a| - |b| | below the tolerance.
 bool AgreeInMagnitude(const CasNode* a, const CasNode* b) {
   CasNode* d = CasNumberAbs(Sub(CasNumberAbs(CasCopyTree(a)), CasNumberAbs(CasCopyTree(b))));
-  const bool agree = Zero(d);
+  const bool agree = IsZeroEntry(d);
   CasFreeTree(d);
   return agree;
 }
@@ -249,7 +249,7 @@ void CheckStagnation(MatrixGrid& h, const MatrixGrid& saved) {
 // smaller of its two diagonal neighbours.
 bool SmallSubdiagonal(const MatrixGrid& c, std::uint32_t i) {
   CasNode* entry = CasNumberAbs(c.Copy(i, i - 1));
-  bool small = Zero(entry);
+  bool small = IsZeroEntry(entry);
   if (!small) {
     CasNode* scale = Mul(Tolerance(), CasMin2(CasNumberAbs(c.Copy(i - 1, i - 1)), CasNumberAbs(c.Copy(i, i))));
     small = Greater(scale, entry);

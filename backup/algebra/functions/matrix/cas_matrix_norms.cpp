@@ -1,8 +1,11 @@
 #include "backup/algebra/functions/matrix/cas_matrix_norms.h"
 
+#include <vector>
+
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_args.h"
 #include "backup/algebra/functions/matrix/cas_matrix_grid.h"
+#include "backup/algebra/functions/numeric/cas_decimal_scale.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -71,6 +74,15 @@ CasNode* CasFrobeniusNorm(CasNode* m) {
   // A bare row is a one-row matrix here.
   if (!CasIsMatrix(m)) m = CasNewUnary(kOpMatrix, m);
   MatrixGrid g = MatrixGrid::From(m);
+  std::vector<const CasNode*> elements;
+  for (std::uint32_t r = 1; r <= g.Rows(); ++r)
+    for (std::uint32_t c = 1; c <= g.Columns(); ++c) elements.push_back(g.At(r, c));
+  if (const int scale = CasDecimalScaleOf(elements); scale != 0) {
+    CasNode* whole = g.Release();
+    CasNode* shifted = CasShiftDecimals(whole, -scale);
+    CasFreeTree(whole);
+    return CasUnshiftLength(CasFrobeniusNorm(shifted), scale);
+  }
   const bool raw = CasIsAssistMode() != 0;
   CasNode* q = nullptr;
   for (std::uint32_t r = 1; r <= g.Rows(); ++r)

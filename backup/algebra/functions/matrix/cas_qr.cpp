@@ -163,7 +163,7 @@ MatrixGrid Factor(MatrixGrid& a) {
   return q;
 }
 
-void CheckShape(const CasNode* matrix, std::uint32_t rows, std::uint32_t columns) {
+void CheckQrShape(const CasNode* matrix, std::uint32_t rows, std::uint32_t columns) {
   if (!CasIsMatrix(matrix) || CasMatrixRowCount(matrix) != rows || CasMatrixColumnCount(matrix) != columns)
     CasRaiseError(kCasErrInternal);
 }
@@ -171,14 +171,14 @@ void CheckShape(const CasNode* matrix, std::uint32_t rows, std::uint32_t columns
 }  // namespace
 
 CasNode* CasQrLeadColumn(CasNode* matrix, std::uint32_t* k, std::uint32_t rows, std::uint32_t columns) {
-  CheckShape(matrix, rows, columns);
+  CheckQrShape(matrix, rows, columns);
   MatrixGrid a = MatrixGrid::From(matrix);
   *k = LeadColumn(a);
   return a.Release();
 }
 
 CasNode* CasQrFactor(CasNode* matrix, CasNode** q, std::uint32_t rows, std::uint32_t columns) {
-  CheckShape(matrix, rows, columns);
+  CheckQrShape(matrix, rows, columns);
   MatrixGrid a = MatrixGrid::From(matrix);
   MatrixGrid qGrid = Factor(a);
   *q = qGrid.Release();

@@ -48,7 +48,7 @@ TEST_F(ComplexForms, FormsFromTwoParts) {
       {"x", "0", "x"},                   // a zero imaginary part leaves the real part
       {"1/2", "3", "(c 1/2 3)"},         // two numbers make a literal
       {"x", "2", "(SymbolicComplex x 2)"},
-      {"r1.5", "pi", "(c r1.5 r3.1415926535898)"},  // a real leaf makes the constant part approximate
+      {"r1.5", "pi", "(c r1.5 r3.14159265358979)"},  // a real leaf makes the constant part approximate
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.re) + ", " + row.im);

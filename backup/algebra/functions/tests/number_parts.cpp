@@ -86,7 +86,7 @@ TEST_F(NumberParts, DecimalPolarFormIsWrappedOnceMore) {
   CasSetDecimalMode(1);
   const std::string shown = Evaluated("(compToPol (c 1 1))");
   CasSetDecimalMode(0);
-  EXPECT_EQ(shown, "(compToPol (InertTimes r1.414213562373 (InertFixed (^ e (Inert (c r0 r7.853981633975E-1))))))");
+  EXPECT_EQ(shown, "(compToPol (InertTimes r1.414213562373 (InertFixed (^ e (Inert (c r0 r7.853981633974E-1))))))");
 }
 
 TEST_F(NumberParts, ModValueRefusesWhatIsNoNumber) {

@@ -5,6 +5,7 @@
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_args.h"
 #include "backup/algebra/functions/matrix/cas_matrix_norms.h"
+#include "backup/algebra/functions/numeric/cas_decimal_scale.h"
 #include "backup/algebra/functions/vectors/cas_vector_products.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -98,6 +99,15 @@ bool IsZeroOrInfinite(const CasNode* norm) {
 
 CasNode* Norm(const CasNode* row) { return CasFrobeniusNorm(CasCopyTree(row)); }
 
+void ScaleDecimals(Vector* v) {
+  const std::vector<const CasNode*> elements = cas::OperandsOf(v->row);
+  const int scale = CasDecimalScaleOf(elements);
+  if (scale == 0) return;
+  CasNode* shifted = CasShiftDecimals(v->row, -scale);
+  CasFreeTree(v->row);
+  v->row = shifted;
+}
+
 }  // namespace
 
 CasNode* CasEvalDotP(CasNode* node) {
@@ -160,6 +170,12 @@ CasNode* CasEvalAngle(CasNode* node) {
   }
   code = Normalise(b, &v);
   if (code == kCasOk && u.row->count != v.row->count) code = kCasErrDimension;
+  if (code == kCasOk) {
+    // The angle does not change when a vector is scaled; decimals near the
+    // ends of the range are brought near 1 so that their products stay in it.
+    ScaleDecimals(&u);
+    ScaleDecimals(&v);
+  }
   CasNode* result = nullptr;
   if (code != kCasOk) {
     result = CasNewErrorNode(code);

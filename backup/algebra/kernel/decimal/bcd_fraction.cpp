@@ -4,6 +4,7 @@
 
 #include "backup/algebra/kernel/decimal/bcd_fraction.h"
 
+#include "backup/algebra/kernel/decimal/bcd_access.h"
 #include "backup/algebra/kernel/decimal/bcd_add.h"
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal/bcd_div.h"
@@ -66,15 +67,35 @@ Fraction Combine(const Fraction& a, const BcdReal& k, const Fraction& b) {
   return {Plus(a.num, Times(k, b.num)), Plus(a.den, Times(k, b.den))};
 }
 
+// The fractional part of finite x taken from its digits. Subtracting the
+// integer part in binary turned 1.000000000001 into 1 + 1.000088900582E-12,
+// so the fraction found was not the one the digits spell.
+void ExactFractionPart(BcdReal& x) {
+  const std::int16_t e = BcdExponent(x);
+  if (e < 0) return;
+  const int count = bcd_detail::DigitCount(x);
+  if (e >= count - 1) {
+    x = BcdReal{};
+    return;
+  }
+  char digits[16] = {};
+  int used = 0;
+  for (int i = e + 1; i < count; ++i) digits[used++] = static_cast<char>('0' + bcd_detail::DigitAt(x.bytes, i));
+  BcdReal sign = x;
+  const bool negative = BcdSign(sign) == BcdLess;
+  BcdFromDigits(digits, 0, negative, x);
+}
+
 }  // namespace
 
 BcdStatus BcdToFraction(BcdReal& x, BcdReal& num, BcdReal& den) {
   BcdReal f = x;
-  const BcdStatus fracStatus = BcdFracPart(f);
-  if (fracStatus != 0 || !IsFinite(f)) {
+  if (!IsFinite(f)) {
+    const BcdStatus fracStatus = BcdFracPart(f);
     x = f;
     return fracStatus;
   }
+  ExactFractionPart(f);
   BcdReal zeroTest = f;
   if (BcdIsZero(zeroTest) == BcdEqual) {
     num = Int(0);
@@ -85,19 +106,30 @@ BcdStatus BcdToFraction(BcdReal& x, BcdReal& num, BcdReal& den) {
   const bool negative = BcdSign(sign) == BcdLess;
   BcdAbs(f);
 
-  // Accepted when |C - f| <= f t. A value with an integer part carries its
-  // fraction in fewer digits than it has, so t reaches down to its 13th
-  // significant digit, the last one a computed value holds; asking for two
-  // more made 7/3 come out as 2 + 333340707402/1000022122207 instead of
-  // 2 + 1/3.
+  // Accepted when |C - f| <= f t, t reaching two digits below the 13th
+  // significant digit of the whole value: the integer part and the fraction
+  // then give the value back in every digit it shows.
   const int ex = BcdExponent(x);
   BcdReal tolerance = Int(1);
-  BcdScalePow10(tolerance, static_cast<std::int16_t>(ex < 0 ? -14 : ex - BcdExponent(f) - 12));
+  BcdScalePow10(tolerance, static_cast<std::int16_t>(ex < 0 ? -14 : ex - BcdExponent(f) - 14));
   tolerance = Times(tolerance, f);
+  // A value computed to 13 digits holds the fraction beside an integer part
+  // in fewer digits than the tolerance asks for (2.333333333333 is 2 + 1/3
+  // only to 13 digits): a candidate is also accepted when the integer part
+  // and it give back exactly the value, so every digit shown comes back and
+  // the search does not run on to a denominator of 10^15.
+  BcdReal whole = x;
+  BcdIntPart(whole);
+  BcdAbs(whole);
+  BcdReal magnitude = x;
+  BcdAbs(magnitude);
   auto accepted = [&](const Fraction& c) {
-    BcdReal error = Minus(ValueOf(c), f);
+    const BcdReal value = ValueOf(c);
+    BcdReal error = Minus(value, f);
     BcdAbs(error);
-    return NotGreater(error, tolerance);
+    if (NotGreater(error, tolerance)) return true;
+    BcdReal back = Plus(whole, value);
+    return BcdCompare(back, magnitude) == BcdEqual;
   };
   // A denominator of 10^15 or more cannot be told apart from its neighbours.
   auto tooLarge = [](const Fraction& c) { return BcdExponent(c.den) > 14; };
@@ -118,8 +150,6 @@ BcdStatus BcdToFraction(BcdReal& x, BcdReal& num, BcdReal& den) {
     if (round == kMaxRounds) break;
     // Distances of f from L and from R, each scaled by its denominator.
     const BcdReal ratio = Over(Minus(Times(f, l.den), l.num), Minus(r.num, Times(f, r.den)));
-    // A ratio the arithmetic cannot form means C is as close as it can tell.
-    if (!IsFinite(ratio)) break;
     if (Greater(ratio, Int(1))) {
       l = Combine(l, Whole(ratio), r);
       r = {Plus(r.num, l.num), Plus(r.den, l.den)};

@@ -3,6 +3,7 @@
 #include "backup/algebra/kernel/decimal/bcd_scale.h"
 
 #include "backup/algebra/kernel/decimal/bcd_access.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_wide.h"
 
 #include <cmath>
@@ -39,3 +40,16 @@ template <class T> BcdStatus ScaleT(T& x, std::int16_t n) {
 
 BcdStatus BcdScalePow10(BcdReal& x, std::int16_t n) { return ScaleT(x, n); }
 BcdStatus BcdWideScalePow10(BcdWideReal& x, std::int16_t n) { return ScaleT(x, n); }
+
+BcdStatus BcdShiftPow10(BcdReal& x, int n) {
+  if (Kind(x) != BcdKind::Finite) return BcdErrInfiniteOperand;
+  const std::uint16_t word = Word(x);
+  if (word == 0) return 0;
+  const long e = static_cast<long>(DecodeExponent(word)) + n;
+  if (e < -999 || e > 999) return BcdErrScaleRange;
+  BcdReal y = x;
+  SetWord(y, EncodeExponent(static_cast<int>(e), word > kBcdNegativeWord));
+  if (!BcdInRealRange(y)) return BcdErrScaleRange;
+  x = y;
+  return 0;
+}

@@ -1,5 +1,8 @@
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 
+#include <cmath>
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -9,6 +12,8 @@
 
 namespace {
 
+constexpr double kRoundedOneTolerance = 1e-12;
+
 bool IsDirectTrig(std::uint8_t opcode) { return opcode == kOpSin || opcode == kOpCos || opcode == kOpTan; }
 bool IsInverseTrig(std::uint8_t opcode) { return opcode == kOpAsin || opcode == kOpAcos || opcode == kOpAtan; }
 
@@ -17,6 +22,28 @@ bool IsInverseTrig(std::uint8_t opcode) { return opcode == kOpAsin || opcode == 
 CasNode* DropLeadingOne(CasNode* tree) {
   if (tree == nullptr || tree->opcode != kOpProduct || !CasIsSmallInt(tree->u.links.first, 1) ||
       tree->u.links.cells == nullptr)
+    return tree;
+  return CasDropFirstOperand(tree);
+}
+
+// A real within the rounding of two 13-digit factors of 1.
+bool IsRoundedOne(const CasNode* x) {
+  if (x == nullptr || x->opcode != kOpReal || BcdKindOf(x->u.real) != BcdKind::Finite) return false;
+  return std::fabs(BcdToDouble(x->u.real) - 1.0) <= kRoundedOneTolerance;
+}
+
+// The same for a leading decimal factor of 1, in the product or in each
+// term of a sum. A Decimal-mode result is already approximated when the
+// degree scale is taken back out, so 180/pi times the decimal pi/180 leaves
+// a real 0.9999999999998 that no simplification removes: sin(x) would
+// print as sin(1*x).
+CasNode* DropLeadingDecimalOne(CasNode* tree) {
+  if (tree == nullptr) return tree;
+  if (tree->opcode == kOpSum) {
+    CasMapOperands(&tree, DropLeadingDecimalOne);
+    return tree;
+  }
+  if (tree->opcode != kOpProduct || !IsRoundedOne(tree->u.links.first) || tree->u.links.cells == nullptr)
     return tree;
   return CasDropFirstOperand(tree);
 }
@@ -59,7 +86,7 @@ CasNode* CasUndoDegreeMode(CasNode* tree) {
     return DropLeadingOne(tree);
   }
   if (IsDirectTrig(opcode) && tree->u.links.first != nullptr) {
-    tree->u.links.first = CasScaleToDegrees(tree->u.links.first);
+    tree->u.links.first = DropLeadingDecimalOne(CasScaleToDegrees(tree->u.links.first));
     CasUpdateConstFlag(tree);
     return tree;
   }

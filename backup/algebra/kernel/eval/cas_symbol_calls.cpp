@@ -116,8 +116,19 @@ CasNode* ExpandFunction(const char* name, const char* parameterText, const char*
   // is opened: keep copies.
   const std::vector<std::string> parameterTexts = ParameterNames(parameterText);
   const std::string body = bodyText != nullptr ? bodyText : "";
-  CasProtectKey(key);
   CasFreeTree(call);
+  if (OperandsOf(arguments).size() != parameterTexts.size()) {
+    CasFreeTree(arguments);
+    return CasNewErrorNode(kCasErrArgumentCount);
+  }
+  // The arguments are evaluated before the key is protected and substituted
+  // evaluated: a call of the function inside its own argument, f(f(2)), is
+  // then an ordinary value (4), not a call that the recursion guard would
+  // leave unexpanded or the self-reference test take for a cycle.
+  arguments = CasEvaluate(arguments);
+  if (arguments != nullptr && arguments->opcode == kOpError) return arguments;
+
+  CasProtectKey(key);
   std::vector<CasNode*> parameters;
   for (const std::string& text : parameterTexts) parameters.push_back(CasNewNameLeaf(text.c_str()));
 
@@ -130,10 +141,6 @@ CasNode* ExpandFunction(const char* name, const char* parameterText, const char*
 
   const std::vector<const CasNode*> values = OperandsOf(arguments);
   if (values.size() != parameters.size()) return finish(CasNewErrorNode(kCasErrArgumentCount));
-
-  CasNode* evaluated = CasEvaluate(CasCopyTree(arguments));
-  if (evaluated != nullptr && evaluated->opcode == kOpError) return finish(evaluated);
-  CasFreeTree(evaluated);
 
   CasNode* tree = nullptr;
   {
@@ -152,18 +159,19 @@ CasNode* ExpandFunction(const char* name, const char* parameterText, const char*
 
   if (CasGetAngleMode() == 0) tree = CasApplyDegreeMode(tree);
   if (CasTreeHasOpcode(tree, kOpReal) && !CasDecimalCommand()) tree = CasRealsToRationals(tree);
-  for (std::size_t i = 0; i < parameters.size(); ++i) {
-    CasNode* held = CasNewUnary(kOpInert, CasCopyTree(values[i]));
-    CasReplaceSubtree(&tree, parameters[i], held);
-    CasFreeTree(held);
-  }
-
+  // A body that names its own function is a cycle; the arguments are
+  // values and may name it freely, so the body is tested before they go in.
   CasNode* self = CasNewNameLeaf(name);
   const bool circular = CasTreeContains(self, tree) != 0;
   CasFreeTree(self);
   if (circular) {
     CasFreeTree(tree);
     return finish(CasNewErrorNode(kCasErrCircularReference));
+  }
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    CasNode* held = CasNewUnary(kOpInert, CasCopyTree(values[i]));
+    CasReplaceSubtree(&tree, parameters[i], held);
+    CasFreeTree(held);
   }
   tree = CasEvaluate(CasReleaseHolds(tree));
   if (tree != nullptr) tree->flags |= kCasFlagFinal;

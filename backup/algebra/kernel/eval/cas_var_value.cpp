@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
 #include "backup/algebra/kernel/eval/cas_var_bridge_internal.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/cas_holds.h"
 
@@ -47,6 +48,27 @@ CasNode* NodeFromComplex(const std::uint8_t* data, CasErrorCode* code, CasErrorC
   const BcdReal re = RealAt(data);
   if (BcdKindOf(re) != BcdKind::Finite) return NodeFromReal(re, code, undefinedVariableCode);
   return CasNewBinary(kOpComplex, CasNewRealLeaf(re), CasNewRealLeaf(RealAt(data + 12)));
+}
+
+// A number node that no operation builds: a complex number whose part is
+// not a real number (a name, another complex), or a matrix of rows of
+// different lengths. Read as a value, such a node would be computed with as
+// if it meant something ([[1,2],[3]] as [[1,2],[3,0]]).
+int IsMalformedNumber(const CasNode* node) {
+  if (node->opcode == kOpComplex) {
+    for (const CasNode* part : cas::OperandsOf(node))
+      if (part->opcode != kOpInteger && part->opcode != kOpFraction && part->opcode != kOpReal) return 1;
+    return 0;
+  }
+  if (node->opcode != kOpMatrix) return 0;
+  int length = -1;
+  bool ragged = false;
+  for (const CasNode* row : cas::OperandsOf(node)) {
+    if (row->opcode != kOpMatrix) return 0;
+    if (length < 0) length = row->count;
+    ragged = ragged || row->count != length;
+  }
+  return ragged ? 1 : 0;
 }
 
 // Text of at most size bytes: a store item need not hold its terminator.
@@ -91,6 +113,10 @@ CasNode* CasNodeFromStoredValue(const std::uint8_t* data, std::uint8_t type, std
       }
       CasNode* tree = CasReadStoredExpr(data, size);
       CasSetStoreSwap(old);
+      if (CasTreeAnyNode(tree, IsMalformedNumber)) {
+        CasFreeTree(tree);
+        break;
+      }
       return CasUnwrapInertForms(CasReleaseHolds(tree));
     }
     default:

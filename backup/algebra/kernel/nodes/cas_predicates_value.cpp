@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 #include "backup/algebra/simplify/cas_simplify.h"
@@ -65,6 +66,12 @@ int CompareReal(const BcdReal& a, const BcdReal& b) {
 
 bool IsPositiveConstant(const CasNode* node, bool negated) {
   if (node == nullptr || ValueHoldsName(node) || node->opcode == kOpComplex) return false;
+  // A sign read off the 13-digit approximation is noise for values within
+  // about 1E-12 of 0 (and for 0 in disguise): guaranteed bounds decide, and
+  // a real constant without bounds has no certain sign.
+  CasBounds bounds{};
+  if (CasValueBounds(node, &bounds)) return negated ? bounds.high < 0 : bounds.low > 0;
+  if (CasIsRealNumber(node) == 0 && CasApproximatesToReal(node) != 0) return false;
   BcdReal value{};
   const bool found = negated ? ApproxReal(node, &value, [](CasNode* x) { return CasMultiplyExpand(CasNewMinusOne(), x); })
                              : ApproxReal(node, &value);

@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "backup/algebra/kernel/decimal/bcd_pack.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
@@ -15,6 +16,11 @@ CasNode* RealConstantNode(std::uint8_t opcode, void (*make)(BcdReal&)) {
   make(value);
   return FinalConstant(CasNewUnaryConst(opcode, CasNewRealLeaf(value)));
 }
+
+// pi as the double kernel holds it, to the 15 digits a decimal real keeps
+// (3.14159265358979): with the 14-digit constant of the decimal library,
+// pi/4 rounded up to 0.7853981633975 where the double gives ...974.
+void MakeDoublePi(BcdReal& x) { BcdFromDigits("314159265358979", 1, false, x); }
 
 CasNode* Infinity(std::int16_t direction) {
   return FinalConstant(CasNewUnaryConst(kOpInfinity, CasNewIntegerFromShort(direction)));
@@ -53,7 +59,7 @@ CasNode* CasNewMinusHalf() { return CasNewFraction(-1, 2); }
 CasNode* CasNewImagUnit() { return CasNewBinaryConst(kOpComplex, CasNewZero(), CasNewOne()); }
 CasNode* CasNewMinusImagUnit() { return CasNewBinaryConst(kOpComplex, CasNewZero(), CasNewMinusOne()); }
 
-CasNode* CasNewPi() { return RealConstantNode(kOpPi, BcdMakePi); }
+CasNode* CasNewPi() { return RealConstantNode(kOpPi, MakeDoublePi); }
 CasNode* CasNewE() { return RealConstantNode(kOpE, BcdMakeE); }
 
 CasNode* CasNewHalfPi() { return CasNewBinaryConst(kOpProduct, CasNewHalf(), CasNewPi()); }

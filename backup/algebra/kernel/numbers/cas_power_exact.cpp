@@ -1,5 +1,5 @@
-// Integer exponents: exact powers of integers and fractions, and repeated
-// multiplication for real and complex bases.
+// Integer exponents: exact powers of integers and fractions, one double
+// power for real bases, and repeated multiplication for complex bases.
 
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -128,6 +128,25 @@ CasNode* CasFractionPowInteger(CasNode* base, CasNode* exponent) {
 CasNode* CasNumberPowInteger(CasNode* base, CasNode* exponent) {
   if (base == nullptr || (base->opcode != kOpReal && base->opcode != kOpComplex)) CasRaiseError(kCasErrInternal);
   ExactNeedInteger(exponent);
+  if (base->opcode == kOpReal) {
+    // A real to a whole power is one rounding of the double power; squaring
+    // step by step rounds at every step and loses the last digits
+    // (1.01^300). A power beyond the range keeps the steps below, whose
+    // overflow and underflow rules the reciprocal needs.
+    CasNode* real = CasIntegerToReal(CasCopyTree(exponent));
+    if (real->opcode == kOpReal) {
+      CasErrorCode error = kCasOk;
+      const BcdReal power = CasRealPow(base->u.real, real->u.real, &error);
+      CasFreeTree(real);
+      if (error == kCasOk) {
+        CasFreeTree(base);
+        CasFreeTree(exponent);
+        return CasNewRealLeaf(power);
+      }
+    } else {
+      CasFreeTree(real);
+    }
+  }
   int sign = 1;
   exponent = CasIntegerAbsSign(exponent, &sign);
   const BigInt* e = exponent->u.integer;

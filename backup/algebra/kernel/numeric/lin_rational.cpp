@@ -9,6 +9,7 @@
 #include "backup/algebra/kernel/decimal/bcd_fraction.h"
 #include "backup/algebra/kernel/decimal/bcd_mul.h"
 #include "backup/algebra/kernel/decimal/bcd_round.h"
+#include "backup/algebra/kernel/decimal/bcd_scale.h"
 #include "backup/algebra/kernel/decimal/bcd_sign.h"
 
 namespace {
@@ -223,9 +224,27 @@ BcdStatus SimNegate(SimRational& x) {
   return s;
 }
 
+BcdStatus SimFromData(const BcdReal& x, SimRational& out) {
+  // x * 10^k is an integer for the k that counts x's decimal places.
+  BcdReal scaled = x;
+  for (int k = 0; k <= kSimExactMaxExponent && BcdKindOf(scaled) == BcdKind::Finite; ++k) {
+    if (!BcdIsNonInteger(scaled)) {
+      if (!WithinLimit(scaled)) break;
+      BcdReal den = One();
+      BcdShiftPow10(den, k);
+      out.num = scaled;
+      out.den = den;
+      SetFlag(out, false);
+      return SimNormalise(out);
+    }
+    if (BcdShiftPow10(scaled, 1) != 0) break;
+  }
+  return SimFromReal(x, out);
+}
+
 BcdStatus SimComplexFromBcd(const BcdComplex& z, SimComplex& out) {
-  SimFromReal(z.re, out.re);
-  SimFromReal(z.im, out.im);
+  SimFromData(z.re, out.re);
+  SimFromData(z.im, out.im);
   return 0;
 }
 

@@ -40,6 +40,11 @@ SimRational SimExactZero();
 // x as a decimal, made exact through its simple fraction when it has one
 // within the limit (18 when it stays decimal).
 BcdStatus SimFromReal(const BcdReal& x, SimRational& out);
+// A datum of the system: the fraction its digits spell (m / 10^k) when
+// numerator and denominator are within the limit, else as SimFromReal. The
+// simplest fraction near a short decimal such as 6.1210124 need not be the
+// decimal itself, and data must keep their value.
+BcdStatus SimFromData(const BcdReal& x, SimRational& out);
 BcdStatus SimToReal(const SimRational& x, BcdReal& out);
 BcdStatus SimToExact(SimRational& x);
 // Lowest terms with a positive denominator; a denominator 0 gives the
@@ -56,6 +61,7 @@ std::uint16_t SimIsZero(const SimRational& x);
 BcdStatus SimAbs(SimRational& x);
 BcdStatus SimNegate(SimRational& x);
 
+// SimFromData of both parts.
 BcdStatus SimComplexFromBcd(const BcdComplex& z, SimComplex& out);
 BcdStatus SimComplexToBcd(const SimComplex& z, BcdComplex& out);
 BcdStatus SimComplexToExact(SimComplex& z);

@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex_elements.h"
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_scale.h"
+#include "backup/algebra/kernel/decimal/bcd_sign.h"
 #include "backup/algebra/kernel/numeric/lin_rational.h"
 #include "backup/algebra/kernel/numeric/num_break.h"
 #include "backup/algebra/kernel/numeric/num_complex.h"
@@ -22,6 +24,16 @@ constexpr std::uint16_t kBadKinds = 27;
 constexpr int kWorkKind = 6;
 constexpr std::uint8_t kRealBit = 0x01;
 constexpr std::uint8_t kComplexBit = 0x02;
+// Rows and columns whose largest element lies outside the exponents an
+// exact value can have are brought near 1 by a power of ten, so that
+// products and determinants of data near the ends of the double range
+// neither overflow nor underflow.
+constexpr int kPlainLowExponent = -13;
+constexpr int kPlainHighExponent = kSimExactMaxExponent;
+// A sum that went decimal and ends within 1E-10 of the largest term that
+// formed it holds only what 13-digit rounding left of a cancellation; taken
+// as anything else, it would make a singular system look solvable.
+constexpr int kSettleExponent = -10;
 
 #define LIN_TRY(expr)                     \
   do {                                    \
@@ -88,6 +100,41 @@ class LinearSolve {
     return 0;
   }
 
+  // largest = max(largest, |z|).
+  std::uint16_t Widen(BcdReal& largest, const SimComplex& z) {
+    BcdReal m{};
+    LIN_TRY(Modulus(z, m));
+    BcdReal probe = largest;
+    const BcdRelation r = BcdCompare(probe, m);
+    if (r == BcdRelationError) {
+      const std::uint16_t code = BcdErrorCode(probe);
+      return code != 0 ? code : kBadKinds;
+    }
+    if (r == BcdLess) largest = m;
+    return 0;
+  }
+
+  // s = s - p, remembering the largest term of the sum.
+  std::uint16_t Reduce(SimComplex& s, const SimComplex& p, BcdReal& largest) {
+    LIN_TRY(Widen(largest, p));
+    return SubtractCancelling(s, p);
+  }
+
+  // The finished sum s measured against its largest term: a decimal s
+  // within the settle tolerance becomes the exact zero. An exact s is the
+  // true value and is kept whatever its size.
+  std::uint16_t Settle(SimComplex& s, const BcdReal& largest) {
+    if (!SimIsDecimal(s.re) && !SimIsDecimal(s.im)) return 0;
+    BcdReal m{};
+    LIN_TRY(Modulus(s, m));
+    BcdReal bound = largest;
+    if (BcdShiftPow10(bound, kSettleExponent) != 0) bound = BcdReal{};
+    const BcdRelation r = BcdCompare(m, bound);
+    if (r == BcdRelationError) return kBadKinds;
+    if (r & (BcdEqual | BcdLess)) s = SimComplex{SimExactZero(), SimExactZero()};
+    return 0;
+  }
+
   // The decimal modulus of a work element.
   std::uint16_t Modulus(const SimComplex& z, BcdReal& out) {
     SimComplex m = z;
@@ -143,7 +190,78 @@ class LinearSolve {
     return 0;
   }
 
-  std::uint16_t Load(const char* source, const char* work, int rows, int columns, std::uint32_t size) {
+  // The decimal exponent of z's larger part; false for zero or a value
+  // that is not finite (loading reports the latter).
+  static bool ExponentOf(const BcdComplex& z, int& e) {
+    bool any = false;
+    for (const BcdReal& part : {z.re, z.im}) {
+      BcdReal probe = part;
+      if (BcdKindOf(part) != BcdKind::Finite || BcdIsZero(probe) == BcdEqual) continue;
+      const int pe = BcdExponent(part);
+      if (!any || pe > e) e = pe;
+      any = true;
+    }
+    return any;
+  }
+
+  static int ShiftToward1(bool any, int largest) {
+    if (!any || (largest >= kPlainLowExponent && largest <= kPlainHighExponent)) return 0;
+    return -largest;
+  }
+
+  // Powers of ten for the columns of A, then for its rows (b shares them).
+  std::uint16_t PlanScaling(const char* nameA) {
+    std::vector<BcdComplex> a(static_cast<std::size_t>(n_) * static_cast<std::size_t>(n_));
+    for (int i = 0; i < n_; ++i) {
+      for (int j = 0; j < n_; ++j) {
+        if (BcdComplexGetMatrixElement(folder_, nameA, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j),
+                                       a[static_cast<std::size_t>(i * n_ + j)]) != 0) {
+          return kStoreFailed;
+        }
+      }
+    }
+    columnShift_.assign(static_cast<std::size_t>(n_), 0);
+    rowShift_.assign(static_cast<std::size_t>(n_), 0);
+    for (int j = 0; j < n_; ++j) {
+      bool any = false;
+      int largest = 0;
+      for (int i = 0; i < n_; ++i) {
+        int e = 0;
+        if (!ExponentOf(a[static_cast<std::size_t>(i * n_ + j)], e)) continue;
+        if (!any || e > largest) largest = e;
+        any = true;
+      }
+      columnShift_[static_cast<std::size_t>(j)] = ShiftToward1(any, largest);
+    }
+    for (int i = 0; i < n_; ++i) {
+      bool any = false;
+      int largest = 0;
+      for (int j = 0; j < n_; ++j) {
+        int e = 0;
+        if (!ExponentOf(a[static_cast<std::size_t>(i * n_ + j)], e)) continue;
+        e += columnShift_[static_cast<std::size_t>(j)];
+        if (!any || e > largest) largest = e;
+        any = true;
+      }
+      rowShift_[static_cast<std::size_t>(i)] = ShiftToward1(any, largest);
+    }
+    return 0;
+  }
+
+  // z * 10^shift part by part. A part pushed below the double range is
+  // negligible beside its row's largest element and becomes 0; one pushed
+  // above it can only be a right-hand side whose solution leaves the range.
+  static std::uint16_t Shift(BcdComplex& z, int shift) {
+    if (shift == 0) return 0;
+    for (BcdReal* part : {&z.re, &z.im}) {
+      if (BcdShiftPow10(*part, shift) == 0) continue;
+      if (shift > 0) return kBadKinds;
+      *part = BcdReal{};
+    }
+    return 0;
+  }
+
+  std::uint16_t Load(const char* source, const char* work, int rows, int columns, std::uint32_t size, bool matrixA) {
     if (McsCreateMatrix(folder_, work, size, static_cast<std::uint32_t>(rows), static_cast<std::uint32_t>(columns),
                         kWorkKind) != 0) {
       return kStoreFailed;
@@ -156,6 +274,8 @@ class LinearSolve {
           return kStoreFailed;
         }
         if (!num::IsFinite(z)) return kNotFinite;
+        const int shift = rowShift_[static_cast<std::size_t>(i)] + (matrixA ? columnShift_[static_cast<std::size_t>(j)] : 0);
+        LIN_TRY(Shift(z, shift));
         SimComplex s{};
         SimComplexFromBcd(z, s);
         LIN_TRY(Set(work, size, i, j, s));
@@ -175,6 +295,8 @@ class LinearSolve {
     BcdComplex z{};
     LIN_TRY(SimComplexToBcd(value, z));
     if (!num::IsFinite(z)) return kBadKinds;
+    // Undo the column's scaling: x_j = y_j * 10^shift.
+    LIN_TRY(Shift(z, columnShift_[static_cast<std::size_t>(row)]));
     const std::uint32_t r = static_cast<std::uint32_t>(row);
     const int status = complexResult_ ? McsSetMatrixElement(folder_, nameX, sizeof(BcdComplex), r, 0, 2, &z)
                                       : McsSetMatrixElement(folder_, nameX, sizeof(BcdReal), r, 0, 1, &z.re);
@@ -193,7 +315,10 @@ class LinearSolve {
     LIN_TRY(SimComplexMul(det, d));
     SimComplex bc = b;
     LIN_TRY(SimComplexMul(bc, c));
-    LIN_TRY(SubtractCancelling(det, bc));
+    BcdReal largest{};
+    LIN_TRY(Widen(largest, det));
+    LIN_TRY(Reduce(det, bc, largest));
+    LIN_TRY(Settle(det, largest));
     const std::uint16_t zero = SimComplexIsZero(det);
     if (zero == BcdEqual) return kSingular;
     if (zero != BcdUnequal) return zero != 0 ? zero : kBadKinds;
@@ -231,11 +356,14 @@ class LinearSolve {
       for (int i = k; i < n_; ++i) {
         SimComplex s{};
         LIN_TRY(Get(kLinWorkA, i, k, s));
+        BcdReal largest{};
+        LIN_TRY(Widen(largest, s));
         for (int j = 0; j < k; ++j) {
           SimComplex p{};
           LIN_TRY(Product(kLinWorkA, i, j, kLinWorkA, j, k, p));
-          LIN_TRY(SubtractCancelling(s, p));
+          LIN_TRY(Reduce(s, p, largest));
         }
+        LIN_TRY(Settle(s, largest));
         LIN_TRY(SetA(i, k, s));
       }
       LIN_TRY(Pivot(k));
@@ -247,11 +375,14 @@ class LinearSolve {
       for (int j = k + 1; j < n_; ++j) {
         SimComplex s{};
         LIN_TRY(Get(kLinWorkA, k, j, s));
+        BcdReal largest{};
+        LIN_TRY(Widen(largest, s));
         for (int i = 0; i < k; ++i) {
           SimComplex p{};
           LIN_TRY(Product(kLinWorkA, k, i, kLinWorkA, i, j, p));
-          LIN_TRY(SubtractCancelling(s, p));
+          LIN_TRY(Reduce(s, p, largest));
         }
+        LIN_TRY(Settle(s, largest));
         if (diagonalZero == BcdEqual) {
           s = SimComplex{SimExactZero(), SimExactZero()};
         } else {
@@ -263,11 +394,14 @@ class LinearSolve {
     const int last = n_ - 1;
     SimComplex s{};
     LIN_TRY(Get(kLinWorkA, last, last, s));
+    BcdReal largest{};
+    LIN_TRY(Widen(largest, s));
     for (int j = 0; j < last; ++j) {
       SimComplex p{};
       LIN_TRY(Product(kLinWorkA, last, j, kLinWorkA, j, last, p));
-      LIN_TRY(SubtractCancelling(s, p));
+      LIN_TRY(Reduce(s, p, largest));
     }
+    LIN_TRY(Settle(s, largest));
     LIN_TRY(SetA(last, last, s));
     SimComplex m = s;
     LIN_TRY(SimComplexAbs(m));
@@ -284,11 +418,14 @@ class LinearSolve {
     for (int i = 0; i < n_; ++i) {
       SimComplex s{}, aii{};
       LIN_TRY(Get(kLinWorkB, i, 0, s));
+      BcdReal largest{};
+      LIN_TRY(Widen(largest, s));
       for (int j = 0; j < i; ++j) {
         SimComplex p{};
         LIN_TRY(Product(kLinWorkA, i, j, kLinWorkY, j, 0, p));
-        LIN_TRY(SubtractCancelling(s, p));
+        LIN_TRY(Reduce(s, p, largest));
       }
+      LIN_TRY(Settle(s, largest));
       LIN_TRY(Get(kLinWorkA, i, i, aii));
       const std::uint16_t zero = SimComplexIsZero(aii);
       if (zero == BcdEqual) return kSingular;
@@ -303,11 +440,14 @@ class LinearSolve {
     for (int i = n_ - 1; i >= 0; --i) {
       SimComplex s{};
       LIN_TRY(Get(kLinWorkY, i, 0, s));
+      BcdReal largest{};
+      LIN_TRY(Widen(largest, s));
       for (int j = i + 1; j < n_; ++j) {
         SimComplex p{};
         LIN_TRY(Product(kLinWorkA, i, j, kLinWorkX, j, 0, p));
-        LIN_TRY(SubtractCancelling(s, p));
+        LIN_TRY(Reduce(s, p, largest));
       }
+      LIN_TRY(Settle(s, largest));
       SimComplexToExact(s);
       LIN_TRY(Set(kLinWorkX, sizeY_, i, 0, s));
     }
@@ -338,8 +478,9 @@ class LinearSolve {
     sizeB_ = complexB ? sizeof(SimComplex) : sizeof(SimRational);
     complexResult_ = complexA || complexB;
     sizeY_ = complexResult_ ? sizeof(SimComplex) : sizeof(SimRational);
-    LIN_TRY(Load(nameA, kLinWorkA, n_, n_, sizeA_));
-    LIN_TRY(Load(nameB, kLinWorkB, n_, 1, sizeB_));
+    LIN_TRY(PlanScaling(nameA));
+    LIN_TRY(Load(nameA, kLinWorkA, n_, n_, sizeA_, true));
+    LIN_TRY(Load(nameB, kLinWorkB, n_, 1, sizeB_, false));
     if (n_ == 2) return Cramer(nameX);
     LIN_TRY(Decompose());
     LIN_TRY(NumPollBreak());
@@ -353,6 +494,8 @@ class LinearSolve {
   std::uint32_t sizeB_ = sizeof(SimRational);
   std::uint32_t sizeY_ = sizeof(SimRational);
   bool complexResult_ = false;
+  std::vector<int> rowShift_;
+  std::vector<int> columnShift_;
 };
 
 }  // namespace

@@ -7,6 +7,12 @@
 // of the caller's folder (element kind 6), so the size of a system is
 // bounded by the free store memory only.
 //
+// Data keep the fraction their digits spell. Rows and columns of extreme
+// size are brought near 1 by exact powers of ten (the columns' powers put
+// back on the solution), and a sum that went decimal and ends within 1E-10
+// of its largest term counts as zero, so that the rounding left of a
+// cancelled pivot ends in 18 instead of passing as a pivot.
+//
 // Runs on the calculator thread and polls for a break between the stages
 // of the decomposition.
 

@@ -17,6 +17,7 @@
 #include "backup/algebra/kernel/engine/cas_error_codes.h"
 #include "backup/algebra/kernel/numeric/num_break.h"
 #include "backup/algebra/kernel/numeric/num_complex.h"
+#include "backup/algebra/kernel/numeric/num_root_refine.h"
 #include "backup/memstore/store/mcs_items.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 
@@ -429,6 +430,7 @@ BcdStatus FindRoots(Job& job) {
     if (BcdComplexGetListElement(job.folder, job.resultName, static_cast<std::uint32_t>(i), z) != 0) {
       return kRootsStoreFailed;
     }
+    NumRefineRoot(job.given, z);
     Polish(job, z, true);
     if (!num::IsFinite(z)) return kRootsNotFinite;
     if (BcdComplexSetListElement(job.folder, job.resultName, static_cast<std::uint32_t>(i), z) != 0) {

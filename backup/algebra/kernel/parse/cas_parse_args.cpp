@@ -183,10 +183,13 @@ CasNode* Check(CasNode* node, Operands& a) {
       return node;
     case kOpSolve: {
       if (a.size() == 1) a.push_back(CasNewNameX());
-      CountIn(a, {2, 3, 5});
+      // solve reports a wrong count and a malformed system as a syntax
+      // fault, not as the generic count or dimension errors.
+      if (a.size() != 2 && a.size() != 3 && a.size() != 5) Refuse(kCasErrSyntax);
+      if (a.size() != 2 && a[0]->opcode == kOpList) Refuse(kCasErrSyntax);
       if (a.size() == 2 && a[1]->opcode == kOpList) {
         const Operands names = cas::ParseOperands(a[1]);
-        if (a[0]->opcode != kOpList || a[0]->count != names.size()) Refuse(kCasErrDimension);
+        if (a[0]->opcode != kOpList || a[0]->count != names.size()) Refuse(kCasErrSyntax);
         for (const CasNode* name : names)
           if (!ParseIsNameLeaf(name)) Refuse(kCasErrArgumentType);
         for (const CasNode* name : names) Protect(name);

@@ -32,8 +32,18 @@ bool HasKeepShapeCommand(const CasNode* tree) {
 }
 
 CasNode* PrepareForEvaluation(CasNode* tree) {
-  if (CasTreeHasOpcode(tree, kOpReal)) tree = CasRealsToRationals(tree);
-  if (CasGetAngleMode() == 0) tree = CasApplyDegreeMode(tree);
+  if (CasTreeHasOpcode(tree, kOpReal)) {
+    // Approximate commands keep typed reals: made exact, ln(6.) would be
+    // ln(2)+ln(3) and sin of a 15-digit real its 13-digit rounding.
+    if (CasDecimalCommand())
+      tree = FoldDecimalLiterals(tree);
+    else
+      tree = CasRealsToRationals(tree);
+  }
+  if (CasGetAngleMode() == 0) {
+    if (CasDecimalCommand()) tree = FoldDegreeTrig(tree);
+    tree = CasApplyDegreeMode(tree);
+  }
   return tree;
 }
 

@@ -13,9 +13,19 @@ void RefuseNestedDecompositions(const CasNode* tree);
 bool HasEigenCommand(const CasNode* tree);
 // "factor", "rFactor" or "factorOut" anywhere: the result keeps its shape.
 bool HasKeepShapeCommand(const CasNode* tree);
-// Decimal input made exact, then the degree pass in degree mode. Takes over
-// the tree.
+// Decimal input made exact unless the command runs approximately (then a
+// function of a typed real is one operation of the double kernel, rounded
+// once), then the degree pass in degree mode. Takes over the tree.
 CasNode* PrepareForEvaluation(CasNode* tree);
+// Inside products, for an approximate command: a real times 10^k (what the
+// exponent entry writes) becomes the one real it stands for, -1 times a real
+// the negated real, and a real over a real one quotient. Takes over the
+// tree.
+CasNode* FoldDecimalLiterals(CasNode* tree);
+// For an approximate command in degree mode, before the degree pass: sin,
+// cos and tan of a number and the inverse functions of a real become their
+// value in degrees, computed at once. Takes over the tree.
+CasNode* FoldDegreeTrig(CasNode* tree);
 // The evaluator of the current mode: Assistant mode evaluates without
 // automatic simplification. Takes over the tree.
 CasNode* EvaluateByMode(CasNode* tree);

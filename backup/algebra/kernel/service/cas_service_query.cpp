@@ -33,12 +33,12 @@ class AlgebraModeScope {
   bool wasAssist_;
 };
 
-class ApproxArithScope {
+class ApproxArithOnScope {
  public:
-  ApproxArithScope() { CasSetApproxArith(); }
-  ~ApproxArithScope() { CasClearApproxArith(); }
-  ApproxArithScope(const ApproxArithScope&) = delete;
-  ApproxArithScope& operator=(const ApproxArithScope&) = delete;
+  ApproxArithOnScope() { CasSetApproxArith(); }
+  ~ApproxArithOnScope() { CasClearApproxArith(); }
+  ApproxArithOnScope(const ApproxArithOnScope&) = delete;
+  ApproxArithOnScope& operator=(const ApproxArithOnScope&) = delete;
 };
 
 CasErrorCode ListLengthWork(const std::uint8_t* stored, const char* nameText, int* count) {
@@ -47,7 +47,7 @@ CasErrorCode ListLengthWork(const std::uint8_t* stored, const char* nameText, in
   CasNode* tree = ReadStored(stored);
   if (cas::service::HasFactorisation(tree)) return kCasErrSyntax;
   {
-    ApproxArithScope approximate;
+    ApproxArithOnScope approximate;
     if (CasNode* refusal = CasProtectName(name); refusal != nullptr) return kCasErrReservedName;
     tree = CasEvaluate(tree);
   }

@@ -3,12 +3,16 @@
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_div.h"
 #include "backup/algebra/kernel/decimal/bcd_fraction.h"
+#include "backup/algebra/kernel/decimal/bcd_text.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <numeric>
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -35,6 +39,10 @@ TEST(BcdFraction, SplitsIntoIntegerPartAndFraction) {
       {"3.14159292035398", "3", "16", "113"},
       {"0.75", "0", "3", "4"},
       {"12345.0625", "12345", "1", "16"},
+      // The fraction is read off the digits, not off a binary difference.
+      {"1.000000000001", "1", "1", "1E12"},
+      {"-7.00000000001", "-7", "-1", "1E11"},
+      {"1.0000000000001", "1", "1", "1E13"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.x);
@@ -106,6 +114,86 @@ TEST(BcdFraction, RecoversSmallFractions) {
     EXPECT_EQ(n, (p % q) / g);
     EXPECT_EQ(d, q / g);
   }
+}
+
+
+// An integral decimal real of up to 15 digits as an exact integer.
+__int128 WholeOf(const BcdReal& x) {
+  char text[kBcdTextBytes];
+  BcdToText(x, text);
+  std::string t(text);
+  const bool negative = !t.empty() && t[0] == '-';
+  if (negative) t.erase(0, 1);
+  const std::size_t mark = t.find('E');
+  const int e = mark == std::string::npos ? 0 : std::stoi(t.substr(mark + 1));
+  std::string digits;
+  for (char c : t.substr(0, mark)) if (c >= '0' && c <= '9') digits += c;
+  __int128 v = 0;
+  int place = 0;
+  for (char c : digits) {
+    if (place > e) {
+      if (c != '0') ADD_FAILURE() << "not an integer: " << text;
+      continue;
+    }
+    v = v * 10 + (c - '0');
+    ++place;
+  }
+  for (; place <= e; ++place) v *= 10;
+  return negative ? -v : v;
+}
+
+__int128 Pow10(int n) {
+  __int128 v = 1;
+  while (n-- > 0) v *= 10;
+  return v;
+}
+
+// Values I + p/q (q up to 10^5) rounded to 13 digits, from
+// tools/oracles/fraction_oracle.py: the integer part and fraction found give
+// each value back in every one of its 13 digits, and a value below 1 comes
+// back as p/q itself.
+TEST(BcdFraction, FractionsGiveTheValueBackToThirteenDigits) {
+  std::ifstream file(ROMWRIGHT_SOURCE_DIR "/backup/algebra/kernel/tests/data/fraction_vectors.txt");
+  ASSERT_TRUE(file.is_open());
+  std::string line;
+  int rows = 0;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string xText;
+    long long whole = 0, p = 0, q = 0;
+    ASSERT_TRUE(fields >> xText >> whole >> p >> q) << line;
+    SCOPED_TRACE(line);
+    ++rows;
+    BcdReal x = Value(xText);
+    BcdReal num, den;
+    ASSERT_EQ(BcdToFraction(x, num, den), 0);
+    const __int128 i = WholeOf(x), n = WholeOf(num), d = WholeOf(den);
+    ASSERT_GE(d, 1);
+    // The 13 digits of x as an integer X and the scale s with x = X 10^-s.
+    const std::size_t mark = xText.find('E');
+    const int e = std::stoi(xText.substr(mark + 1));
+    __int128 shown = 0;
+    int digits = 0;
+    for (char c : xText.substr(0, mark))
+      if (c >= '0' && c <= '9') {
+        shown = shown * 10 + (c - '0');
+        ++digits;
+      }
+    const int s = digits - 1 - e;
+    ASSERT_GE(s, 0);
+    // |i d + n| 10^s / d rounds half up to X: 2|i d + n| 10^s in [(2X-1) d, (2X+1) d).
+    __int128 top = i * d + n;
+    if (top < 0) top = -top;
+    const __int128 twice = 2 * top * Pow10(s);
+    EXPECT_TRUE(twice >= (2 * shown - 1) * d && twice < (2 * shown + 1) * d)
+        << "got " << static_cast<long long>(i) << " + " << static_cast<long long>(n) << "/" << static_cast<long long>(d);
+    if (whole == 0) {
+      EXPECT_EQ(n, p);
+      EXPECT_EQ(d, q);
+    }
+  }
+  EXPECT_GT(rows, 0);
 }
 
 }  // namespace

@@ -179,6 +179,18 @@ TEST_F(CallForms, FunctionNamingItselfIsCircular) {
   EXPECT_EQ(Eval("r(2)"), "err75");
 }
 
+// The body is tested for its own name, not the body with the arguments in:
+// an argument holding a call of the same function is an ordinary value.
+TEST_F(CallForms, FunctionCalledInsideItsOwnArgumentIsNotCircular) {
+  Function("r", "x", "r(x)+1");
+  Function("f", "x", "x^2");
+  EXPECT_EQ(Eval("f(f(2))"), "16");
+  EXPECT_EQ(Eval("f(f(x))"), Eval("x^4"));
+  EXPECT_EQ(Eval("r(f(2))"), "err75");
+  EXPECT_EQ(Eval("f(r(2))"), "err75");
+  EXPECT_EQ(CasProtectedNameCount(), 0);
+}
+
 TEST_F(CallForms, IndirectRecursionLeavesTheInnerCallUnexpanded) {
   Function("f1", "x", "f2(x)");
   Function("f2", "x", "f1(x)");

@@ -136,6 +136,24 @@ TEST_F(VarBridgeTest, StoredValuesBecomeTrees) {
       {"complex too short", RealBytes("1"), 2, 0, "code 156"},
       {"malformed expression", Bytes{0x0C, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0}, 18, 0, "code 156"},
       {"expression size word past the data", Bytes{0x40, 0x00, 0x03, 0x00}, 18, 0, "code 156"},
+      // Expressions sound as records but not as numbers are refused, not
+      // computed with.
+      {"pi with its own real", Stored("(+ pi 1)"), 18, 0, Expect("(+ pi 1)")},
+      {"pi without its real", Bytes{0x08, 0x00, 0x08, 0x00, 0x00, 0, 0, 0}, 18, 0, "code 156"},
+      {"pi whose real is 3",
+       Bytes{0x14, 0x00, 0x08, 0x01, 0x00, 0x02, 0x00, 0x00, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x10}, 18, 0,
+       "code 156"},
+      {"complex number with a name part", Stored("(c r1 x)"), 18, 0, "code 156"},
+      {"complex number with a complex part", Stored("(c (c r1 r2) r3)"), 18, 0, "code 156"},
+      {"ragged matrix", Stored("(mat (row r1 r2) (row r3))"), 18, 0, "code 156"},
+      {"ragged matrix inside a sum", Stored("(+ x (mat (row r1 r2) (row r3)))"), 18, 0, "code 156"},
+      {"matrix with rows of one length", Stored("(mat (row r1 r2) (row r3 r4))"), 18, 0,
+       Expect("(mat (row r1 r2) (row r3 r4))")},
+      {"real with exponent word FFFF",
+       Bytes{0x14, 0x00, 0x02, 0x00, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0}, 18, 0, "code 156"},
+      {"real with a digit nibble F",
+       Bytes{0x14, 0x00, 0x02, 0x00, 0x00, 0x01, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x10, 0, 0, 0}, 18, 0,
+       "code 156"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -104,6 +104,93 @@ TEST_F(LinSolveTest, AgreesWithSympy) {
   EXPECT_GT(rows, 15);
 }
 
+// Regular and singular systems of 2 to 10 unknowns, integer, decimal,
+// complex and near the ends of the double range
+// (tools/oracles/lin_solve_volume_oracle.py): a singular one ends with 18
+// and leaves nothing behind, a regular one meets SymPy's answer within the
+// tolerance its condition allows.
+TEST_F(LinSolveTest, SingularSystemsEndWith18AndRegularOnesAgreeWithSympy) {
+  std::ifstream file(ROMWRIGHT_SOURCE_DIR "/backup/algebra/kernel/tests/data/lin_solve_volume_vectors.txt");
+  ASSERT_TRUE(file.is_open());
+  std::string line;
+  int singular = 0, regular = 0;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    SCOPED_TRACE(line.substr(0, 160));
+    std::istringstream in(line);
+    std::string verdict, kind, bar, re, im;
+    int n = 0;
+    double tolerance = 0;
+    in >> verdict >> kind >> n >> tolerance >> bar;
+    std::vector<BcdComplex> a, b;
+    for (int k = 0; k < n * n; ++k) {
+      in >> re >> im;
+      a.push_back(C(re, im));
+    }
+    in >> bar;
+    for (int k = 0; k < n; ++k) {
+      in >> re >> im;
+      b.push_back(C(re, im));
+    }
+    in >> bar;
+    TearDown();
+    SetUp();
+    const uint16_t status = Solve(a, b);
+    if (verdict == "singular") {
+      EXPECT_EQ(status, 18);
+      ExpectNothingLeft();
+      ++singular;
+      continue;
+    }
+    ASSERT_EQ(status, 0);
+    std::vector<double> xr, xi;
+    double largest = 0;
+    for (int k = 0; k < n; ++k) {
+      in >> re >> im;
+      xr.push_back(std::stod(re));
+      xi.push_back(std::stod(im));
+      largest = std::max(largest, std::hypot(xr.back(), xi.back()));
+    }
+    for (int k = 0; k < n; ++k) {
+      const BcdComplex got = X(static_cast<uint32_t>(k));
+      const double error = std::hypot(BcdToDouble(got.re) - xr[k], BcdToDouble(got.im) - xi[k]);
+      EXPECT_LE(error, tolerance * largest) << "x" << k << " = " << numtest::Text(got) << ", expected " << xr[k]
+                                            << " " << xi[k];
+    }
+    ++regular;
+  }
+  EXPECT_GT(singular, 50);
+  EXPECT_GT(regular, 50);
+}
+
+// Data whose every step is exact, and data at the ends of the double range.
+TEST_F(LinSolveTest, ExactDecimalsAndExtremeMagnitudesAreSolvedExactly) {
+  struct Row {
+    const char* what;
+    std::vector<BcdComplex> a, b;
+    const char* x0;
+    const char* x1;
+  };
+  const std::vector<Row> rows = {
+      {"a 13-digit decimal stays the fraction its digits spell",
+       {C("1"), C("1"), C("1"), C("1.000000000001")}, {C("1"), C("2")}, "-999999999999", "1E12"},
+      {"eleven places", {C("1"), C("1"), C("1"), C("1.00000000001")}, {C("1"), C("2")}, "-99999999999", "1E11"},
+      {"large diagonal", {C("1E155"), C("0"), C("0"), C("1E155")}, {C("1"), C("1")}, "1E-155", "1E-155"},
+      {"tiny diagonal", {C("1E-160"), C("0"), C("0"), C("1E-160")}, {C("1"), C("1")}, "1E160", "1E160"},
+      {"determinant past the range", {C("1E300"), C("1"), C("1"), C("1E300")}, {C("1E300"), C("1")}, "1", "0"},
+      {"columns of opposite sizes",
+       {C("1E200"), C("1E-200"), C("2E200"), C("3E-200")}, {C("2"), C("5")}, "1E-200", "1E200"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(Solve(r.a, r.b), 0);
+    EXPECT_EQ(numtest::Text(X(0).re), numtest::Text(bcd_test::Value(r.x0)));
+    EXPECT_EQ(numtest::Text(X(1).re), numtest::Text(bcd_test::Value(r.x1)));
+  }
+}
+
 TEST_F(LinSolveTest, TwoUnknownsGiveExactAnswers) {
   ASSERT_EQ(Solve({C("1"), C("1"), C("1"), C("-1")}, {C("3"), C("1")}), 0);
   EXPECT_EQ(numtest::Text(X(0)), numtest::Text(C("2")));
@@ -151,6 +238,20 @@ TEST_F(LinSolveTest, FailuresDeleteEveryItem) {
        {C("1"), C("2"), C("3")},
        18},
       {"zero column", {C("0"), C("1"), C("0"), C("0"), C("1"), C("0"), C("0"), C("2"), C("1")}, {C("1"), C("2"), C("3")}, 18},
+      {"a row the negation of another, decimal data",
+       {C("82.44"), C("-96.566"), C("81.859"), C("-37.5"), C("-63.09"), C("17.67"), C("37.5"), C("63.09"), C("-17.67")},
+       {C("0"), C("8"), C("8")},
+       18},
+      {"a row i times another",
+       {C("-9", "7"), C("-6", "-5"), C("5", "-9"), C("0", "-9"), C("-7", "-1"), C("-1", "1"), C("-9"), C("-1", "7"),
+        C("1", "1")},
+       {C("-6"), C("4"), C("0")},
+       18},
+      {"a row a tenth of another, with data near a simpler fraction",
+       {C("-3.74"), C("6.1210124"), C("79.42101"), C("0.374"), C("-0.61210124"), C("-7.942101"), C("-3.601"),
+        C("6.15"), C("0.96279")},
+       {C("3.2412"), C("-2.76662"), C("3.091812")},
+       18},
       {"determinant lost in cancellation",
        {C("1E20"), C("1E20"), C("1"), C("1.00000000000001")},
        {C("1"), C("2")},
@@ -199,11 +300,28 @@ TEST(SimRationalTest, ExactWhileTheDigitsAllowThenDecimal) {
   const Row rows[] = {
       {"0.75", true, "3", "4"},     {"-2.5", true, "-5", "2"}, {"0", true, "0", "1"},
       {"0.3333333333333", true, "1", "3"}, {"1E20", false, "1E20", "1"}, {"-4.5E-15", false, "-4.5E-15", "1"},
+      {"1.000000000001", true, "1000000000001", "1E12"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.value);
     SimRational x{};
     SimFromReal(bcd_test::Value(r.value), x);
+    EXPECT_EQ(SimIsDecimal(x), !r.exact);
+    BcdReal num = x.num;
+    num.bytes[9] = 0;
+    EXPECT_EQ(numtest::Text(num), numtest::Text(bcd_test::Value(r.num)));
+    EXPECT_EQ(numtest::Text(x.den), numtest::Text(bcd_test::Value(r.den)));
+  }
+  // Data keep the fraction their digits spell, even where a simpler one
+  // lies within the 13th digit.
+  const Row data[] = {
+      {"6.1210124", true, "15302531", "2500000"}, {"1.000000000001", true, "1000000000001", "1E12"},
+      {"-0.75", true, "-3", "4"},                 {"0.3333333333333", true, "1", "3"},
+  };
+  for (const Row& r : data) {
+    SCOPED_TRACE(r.value);
+    SimRational x{};
+    SimFromData(bcd_test::Value(r.value), x);
     EXPECT_EQ(SimIsDecimal(x), !r.exact);
     BcdReal num = x.num;
     num.bytes[9] = 0;

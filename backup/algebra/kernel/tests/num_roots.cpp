@@ -51,9 +51,9 @@ TEST_F(RootsTest, ExactRootsComeSortedMergedAndSimplified) {
       {"x^2-3x+2", {C("1"), C("-3"), C("2")}, {C("1"), C("2")}, {1, 1}},
       {"(x-1)^2(x+2)", {C("1"), C("0"), C("-3"), C("2")}, {C("-2"), C("1")}, {1, 2}},
       {"x^2+1", {C("1"), C("0"), C("1")}, {C("0", "-1"), C("0", "1")}, {1, 1}},
-      // No simpler candidate fits better: the roots keep their digits, as
-      // close to 1/sqrt(3) as the 13-digit arithmetic of the search allows.
-      {"3x^2-1", {C("3"), C("0"), C("-1")}, {C("-0.5773502691896"), C("0.5773502691896")}, {1, 1}, 4e-13},
+      // No simpler candidate fits better: the roots keep their digits,
+      // 1/sqrt(3) to 13 digits once refined on the given polynomial.
+      {"3x^2-1", {C("3"), C("0"), C("-1")}, {C("-0.5773502691896"), C("0.5773502691896")}, {1, 1}},
       {"2x-1", {C("2"), C("-1")}, {C("0.5")}, {1}},
       {"(x-1)^2", {C("1"), C("-2"), C("1")}, {C("1")}, {2}},
       {"x^3", {C("1"), C("0"), C("0"), C("0")}, {C("0")}, {3}},
@@ -143,6 +143,57 @@ TEST_F(RootsTest, AgreesWithPariGpOnSimpleRoots) {
     ++rows;
   }
   EXPECT_GT(rows, 30);
+}
+
+// Every root shown is right in all 13 digits, also at degree 20 and beyond
+// and for the two roots of a conjugate pair: each root found on a deflated
+// polynomial is taken back to the given one. Roots from mpmath at 60
+// digits, tools/oracles/poly_roots_digits_oracle.py.
+TEST_F(RootsTest, EveryDigitOfEveryRootIsRight) {
+  std::ifstream file(ROMWRIGHT_SOURCE_DIR "/backup/algebra/kernel/tests/data/poly_roots_digits.txt");
+  ASSERT_TRUE(file.is_open());
+  std::string line;
+  int rows = 0;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    SCOPED_TRACE(line.substr(0, 120));
+    std::istringstream in(line);
+    std::string word, re, im;
+    in >> word;  // coef
+    std::vector<BcdComplex> coef;
+    while (in >> re && re != "|") {
+      in >> im;
+      coef.push_back(C(re, im));
+    }
+    in >> word;  // root
+    std::vector<BcdComplex> expected;
+    while (in >> re >> im) expected.push_back(C(re, im));
+    TearDown();
+    SetUp();
+    ASSERT_EQ(Run(coef), 0);
+    std::vector<BcdComplex> got;
+    for (uint32_t i = 0; i < expected.size(); ++i) {
+      const BcdComplex z = ListElement("pol_rslt", i);
+      for (int k = 0; k < Mult(i); ++k) got.push_back(z);
+    }
+    ASSERT_EQ(got.size(), expected.size());
+    std::vector<bool> used(got.size());
+    for (const BcdComplex& e : expected) {
+      bool found = false;
+      for (std::size_t k = 0; k < got.size() && !found; ++k) {
+        if (used[k] || !SameBytes(got[k].re, e.re) || !SameBytes(got[k].im, e.im)) continue;
+        used[k] = true;
+        found = true;
+      }
+      EXPECT_TRUE(found) << "root " << numtest::Text(e) << " not among the roots found";
+    }
+    if (HasFailure()) {
+      for (const BcdComplex& z : got) ADD_FAILURE() << "found " << numtest::Text(z);
+      break;
+    }
+    ++rows;
+  }
+  EXPECT_GT(rows, 0);
 }
 
 TEST_F(RootsTest, ZeroLeadingCoefficientLeavesNoItems) {

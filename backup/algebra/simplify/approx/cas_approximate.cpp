@@ -154,6 +154,32 @@ CasNode* ApproximatePower(CasNode* power, int* changed, std::uint8_t mode) {
   return built;
 }
 
+// A constant product led by a fraction 1/q, pi/9: the rest divided by q
+// once. Approximated factor by factor, 1/q would be rounded before the
+// product and the product again (pi/9 one unit low in the 13th digit).
+// Null when the rest does not come out as one real.
+CasNode* ApproximateRationalMultiple(const CasNode* product, std::uint8_t mode) {
+  if ((product->flags & kCasFlagConstant) == 0 || !HasOperands(product) || product->count < 2) return nullptr;
+  const CasNode* fraction = product->u.links.first;
+  if (fraction->opcode != kOpFraction || fraction->count != 2) return nullptr;
+  // Only 1/q: with p the product p*rest would be rounded before the
+  // division, no better than rounding p/q first.
+  if (!CasIsSmallInt(fraction->u.links.first, 1)) return nullptr;
+  CasNode* scaled = CasDropFirstOperand(CasCopyTree(product));
+  int changed = 0;
+  CasNode* top = CasApproximateTree(scaled, &changed, mode);
+  CasNode* bottom = CasNumberToReal(CasCopyTree(fraction->u.links.cells->operand));
+  CasNode* result = nullptr;
+  if (top->opcode == kOpReal && bottom->opcode == kOpReal) {
+    CasErrorCode error = kCasOk;
+    const BcdReal quotient = CasRealDiv(top->u.real, bottom->u.real, &error);
+    if (error == kCasOk) result = CasNewRealLeaf(quotient);
+  }
+  CasFreeTree(top);
+  CasFreeTree(bottom);
+  return result;
+}
+
 CasNode* ApproximateAbs(CasNode* node, int* changed, std::uint8_t mode) {
   if (!HasOperands(node)) return node;
   node->u.links.first = CasApproximateTree(node->u.links.first, changed, mode);
@@ -243,6 +269,13 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       return ApproximatePower(tree, changed, mode);
     case kOpAbs:
       return ApproximateAbs(tree, changed, mode);
+    case kOpProduct:
+      if (CasNode* value = ApproximateRationalMultiple(tree, mode)) {
+        CasFreeTree(tree);
+        *changed = 1;
+        return value;
+      }
+      return GeneralRule(tree, changed, mode);
     case kOpDiff:
     case kOpIntegral:
     case kOpLim:

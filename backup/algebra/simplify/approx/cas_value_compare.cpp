@@ -8,6 +8,8 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_exact_zero.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 
@@ -74,9 +76,33 @@ CasNode* AbsForCompare(CasNode* v) {
   return CasNumberAbsSign(v, &sign);
 }
 
-int SignOfReal(const CasNode* real) {
-  const int sign = CasRealSign(real->u.real);
-  return sign == 0 ? kCasSignZero : sign > 0 ? kCasSignPositive : kCasSignNegative;
+// A constant whose approximation is a finite real: one that has no bounds
+// is then too close to a point where the bounds fail (a logarithm near 0,
+// a quotient by a value near 0) for its approximation to be trusted.
+bool RealValued(const CasNode* x) {
+  if (CasIsRealNumber(x) != 0) return false;
+  Owned value(CasApproximate(CasCopyTree(x)));
+  return value.get() != nullptr && value.get()->opcode == kOpReal &&
+         BcdKindOf(value.get()->u.real) == BcdKind::Finite;
+}
+
+// The comparison of a - b with 0 from bounds; equal values, which no bounds
+// can prove, are tried exactly.
+int CompareByBounds(const CasNode* a, const CasNode* b, bool* bounded) {
+  CasBounds x{};
+  CasBounds y{};
+  *bounded = CasValueBounds(a, &x) && CasValueBounds(b, &y);
+  if (!*bounded) return kCasSignUnknown;
+  const int code = CasBoundsSign(CasBoundsDifference(x, y));
+  if (code != kCasSignUnknown) return code;
+  return CasDifferenceIsExactlyZero(a, b) ? kCasSignZero : kCasSignUnknown;
+}
+
+// |a| = |b| shown exactly: a - b or a + b is exactly 0.
+bool EqualUpToSign(const CasNode* a, const CasNode* b) {
+  if (CasDifferenceIsExactlyZero(a, b)) return true;
+  Owned negated(CasMakeProduct(CasNewMinusOne(), CasCopyTree(b)));
+  return CasDifferenceIsExactlyZero(a, negated.get());
 }
 
 }  // namespace
@@ -88,6 +114,14 @@ int CasCompareValues(const CasNode* a, const CasNode* b) {
   const bool aInfinite = a->opcode == kOpInfinity;
   const bool bInfinite = b->opcode == kOpInfinity;
   if ((!Constant(a) && !aInfinite) || (!Constant(b) && !bInfinite) || Complex(a) || Complex(b)) return kCasSignUnknown;
+  if (!aInfinite && !bInfinite && (CasIsRealNumber(a) == 0 || CasIsRealNumber(b) == 0)) {
+    // Constants are ordered from guaranteed bounds: the 13-digit
+    // approximations are too noisy to order values closer than 1E-12.
+    bool bounded = false;
+    const int code = CompareByBounds(a, b, &bounded);
+    if (bounded) return code;
+    if (RealValued(a) || RealValued(b)) return kCasSignUnknown;
+  }
   Owned keepA;
   Owned keepB;
   const CasNode* x = aInfinite ? a : Comparable(a, keepA);
@@ -133,6 +167,16 @@ int CasCompareAbsWithOne(const CasNode* x) {
 
 int CasCompareAbsTrees(const CasNode* a, const CasNode* b) {
   if (a == nullptr || b == nullptr) return kCasSignUnknown;
+  if (Constant(a) && Constant(b) && (CasIsRealNumber(a) == 0 || CasIsRealNumber(b) == 0)) {
+    // As in CasCompareValues: approximations cannot order close values.
+    CasBounds x{};
+    CasBounds y{};
+    if (CasValueBounds(a, &x) && CasValueBounds(b, &y)) {
+      const int code = CasBoundsSign(CasBoundsDifference(CasBoundsAbs(x), CasBoundsAbs(y)));
+      if (code != kCasSignUnknown) return code;
+      return EqualUpToSign(a, b) ? kCasSignZero : kCasSignUnknown;
+    }
+  }
   Owned x(AbsForCompare(CasCopyTree(a)));
   Owned y(AbsForCompare(CasCopyTree(b)));
   return CasCompareValueCore(x.get(), y.get());
@@ -160,9 +204,24 @@ int CasCompareApprox(CasNode* a, CasNode* b, int byAbs) {
   Owned difference(CasMakeDifference(left, right));
   const CasNode* d = difference.get();
   if (d->opcode != kOpReal && !CasIsRealNumber(d)) return kCasSignUnknown;
-  if (CasIsZero(d)) return kCasSignZero;
+  const bool exact = CasIsRealNumber(a) != 0 && CasIsRealNumber(b) != 0;
+  if (CasIsZero(d)) {
+    // Equal approximations of constants prove nothing.
+    if (exact) return kCasSignZero;
+    return (byAbs != 0 ? EqualUpToSign(a, b) : CasDifferenceIsExactlyZero(a, b)) ? kCasSignZero : kCasSignUnknown;
+  }
   if (d->opcode == kOpReal && CasRealIsTiny6(d->u.real)) return kCasSignUnknown;
-  return CasNumberIsNegative(d) ? kCasSignNegative : kCasSignPositive;
+  const int code = CasNumberIsNegative(d) ? kCasSignNegative : kCasSignPositive;
+  if (exact) return code;
+  // Large values carry noise beyond 10^-6: the bounds must agree.
+  CasBounds first{};
+  CasBounds second{};
+  if (!CasValueBounds(a, &first) || !CasValueBounds(b, &second)) return code;
+  if (byAbs != 0) {
+    first = CasBoundsAbs(first);
+    second = CasBoundsAbs(second);
+  }
+  return CasBoundsSign(CasBoundsDifference(first, second)) == code ? code : kCasSignUnknown;
 }
 
 int CasCompareByDifference(const CasNode* a, const CasNode* b) {
@@ -190,6 +249,9 @@ int CasCompareByDifference(const CasNode* a, const CasNode* b) {
     if (CasIsMinusInfinity(difference.get())) return kCasSignNegative;
     return kCasSignUnknown;
   }
+  bool bounded = false;
+  const int byBounds = CompareByBounds(a, b, &bounded);
+  if (bounded) return byBounds;
   Owned expanded(CasExpand(CasCopyTree(difference.get())));
   const CasNode* d = expanded.get();
   if (CasIsExactConstantExpr(d)) return CasCompareWithZero(d);
@@ -221,9 +283,7 @@ int CasCompareByDifference(const CasNode* a, const CasNode* b) {
     if (CasCompareValues(ratio.get(), negTolerance.get()) == kCasSignNegative) return kCasSignNegative;
     return kCasSignUnknown;
   }
-  Owned value(CasApproximate(CasCopyTree(d)));
-  if (value.get()->opcode != kOpReal || BcdKindOf(value.get()->u.real) != BcdKind::Finite ||
-      CasRealIsTiny14(value.get()->u.real))
-    return kCasSignUnknown;
-  return SignOfReal(value.get());
+  const int code = CasCompareWithZero(d);
+  if (code != kCasSignUnknown) return code;
+  return CasDifferenceIsExactlyZero(a, b) ? kCasSignZero : kCasSignUnknown;
 }

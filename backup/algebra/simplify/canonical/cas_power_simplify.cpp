@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_power.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 #include "backup/algebra/simplify/canonical/cas_infinite_power.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
@@ -540,6 +541,20 @@ CasNode* CasSimplifyPower(CasNode* power) {
     if (CasIsInequalityOp(base->opcode)) return CasPowerOfInequality(power);
   }
   if (CasCheckBinaryArgsEq(&power)) return power->opcode == kOpEqual ? CasEvalEquation(power) : power;
+
+  // e to a real power is the exponential function, one rounding: raising
+  // e's 15 digits to the power would carry their error times the exponent
+  // (e^634.9 wrong from the 11th digit). Past the range the power stays, so
+  // that a reciprocal of it can still come out as zero.
+  if (power->u.links.first->opcode == kOpE && SecondOf(power)->opcode == kOpReal) {
+    CasErrorCode error = kCasOk;
+    const BcdReal value = CasRealExp(SecondOf(power)->u.real, &error);
+    if (error == kCasOk) {
+      CasFreeTree(power);
+      return CasNewRealLeaf(value);
+    }
+    if (error == kCasErrOverflow) return power;
+  }
 
   // A fraction exponent stays exact (2.0^(1/3) keeps its root), and so does
   // an integer one: a decimal base is then raised by multiplication, which

@@ -249,8 +249,26 @@ CasNode* CasEvalAbs(CasNode* node) {
   if (HoldsPlainName(x) || CasCountNodes(x) >= 100 || (x->flags & kCasFlagConstant) == 0) return node;
   // A constant of undecided sign: its complex expansion, simplified.
   node->flags |= kCasFlagFinal;
-  CasNode* expanded = CasMakeUnary(kOpCExpand, node);
-  return ReleaseHeld(CasMakeUnary(kOpSimplify, expanded));
+  if (nonreal != kCasRealYes) {
+    CasNode* expanded = CasMakeUnary(kOpCExpand, node);
+    return ReleaseHeld(CasMakeUnary(kOpSimplify, expanded));
+  }
+  // A real one is undecided only when it lies too close to 0 for its sign
+  // to be certain; the simplification may still show it 0 or settle it,
+  // and where it fails (a large denominator can exhaust the pool) abs
+  // stands, as an undecided sign leaves it.
+  CasNode* settled = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* expanded = CasMakeUnary(kOpCExpand, CasCopyTree(node));
+    settled = ReleaseHeld(CasMakeUnary(kOpSimplify, expanded));
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk || settled == nullptr || settled->opcode == kOpError) {
+    if (code == kCasOk) CasFreeTree(settled);
+    return node;
+  }
+  CasFreeTree(node);
+  return settled;
 }
 
 CasNode* CasEvalSignum(CasNode* node) {
@@ -281,6 +299,12 @@ CasNode* CasEvalSignum(CasNode* node) {
     if (sign == kCasSignPositive || sign == kCasSignNegative) {
       CasFreeTree(node);
       return sign == kCasSignPositive ? CasNewOne() : CasNewMinusOne();
+    }
+    if (sign == kCasSignZero) {
+      // Shown exactly 0: the sign of the number 0.
+      CasFreeTree(x);
+      node->u.links.first = CasNewZero();
+      return CasDispatch(node);
     }
     return CasSignumOfConstant(node);
   }

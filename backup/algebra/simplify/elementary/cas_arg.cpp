@@ -2,6 +2,7 @@
 
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_complex_util.h"
+#include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -198,6 +199,10 @@ CasNode* ArgInRadians(const CasNode* x) {
       const int sign = CasCompareWithZero(x);
       if (sign == kCasSignPositive) return CasNewZero();
       if (sign == kCasSignNegative) return CasNewPi();
+      if (sign == kCasSignZero) return CasNewErrorNode(kCasErrUndefined);
+      // A real constant too close to 0 for a certain sign: its real part is
+      // itself, and taking it apart again only repeats this step.
+      if (CasMayBeNonReal(x) == kCasRealYes) return nullptr;
       CasNode* u = CasRealPart(CasCopyTree(x));
       CasNode* v = CasImaginaryPart(CasCopyTree(x));
       if (IsZeroValue(u) && IsZeroValue(v)) {

@@ -142,13 +142,17 @@ CasNode* CasFindLogNode(CasNode* tree) { return FindInnermost(tree, IsLogNode); 
 
 CasNode* CasConditionAbsSignumArg(CasNode* expr, const CasNode* cond, std::uint8_t f) {
   const Pred isF = [f](const CasNode* t) { return t->opcode == f && t->count == 1; };
+  // abs(0) is 0, so u >= 0 settles abs; signum(0) and arg(0) are undefined,
+  // so those take a strict sign (with u >= 0, signum(u) would be 1 at u = 0).
+  const std::uint8_t positive = f == kOpAbs ? kOpGreaterEqual : kOpGreater;
+  const std::uint8_t negative = f == kOpAbs ? kOpLessEqual : kOpLess;
   expr = RunPass(expr, isF, [&](const CasNode* node) -> CasNode* {
     const CasNode* u = node->u.links.first;
-    if (Implies(u, cond, kOpGreaterEqual)) {
+    if (Implies(u, cond, positive)) {
       if (f == kOpAbs) return CasCopyTree(u);
       return f == kOpSignum ? CasNewOne() : CasNewZero();
     }
-    if (Implies(u, cond, kOpLessEqual)) {
+    if (Implies(u, cond, negative)) {
       if (f == kOpAbs) return Negated(u);
       return f == kOpSignum ? CasNewMinusOne() : StraightAngle();
     }
@@ -161,10 +165,10 @@ CasNode* CasConditionAbsSignumArg(CasNode* expr, const CasNode* cond, std::uint8
     CasNode* undecided = nullptr;
     bool anyDecided = false;
     for (const CasNode* factor : cas::OperandsOf(u)) {
-      if (Implies(factor, cond, kOpGreaterEqual)) {
+      if (Implies(factor, cond, positive)) {
         anyDecided = true;
         decided = ProductOf(decided, f == kOpAbs ? CasCopyTree(factor) : CasNewOne());
-      } else if (Implies(factor, cond, kOpLessEqual)) {
+      } else if (Implies(factor, cond, negative)) {
         anyDecided = true;
         decided = ProductOf(decided, f == kOpAbs ? Negated(factor) : CasNewMinusOne());
       } else {

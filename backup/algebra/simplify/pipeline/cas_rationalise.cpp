@@ -36,7 +36,7 @@ CasNode* RationaliseMarked(CasNode* node) {
 
 CasNode* RationaliseRawPower(CasNode* base, CasNode* exponent) { return RationaliseMarked(CasNewPowerNode(base, exponent)); }
 
-CasNode* NegatedProduct(CasNode* e) { return CasMakeProduct(CasNewMinusOne(), e); }
+CasNode* NegatedExponent(CasNode* e) { return CasMakeProduct(CasNewMinusOne(), e); }
 
 CasNode* Square(const CasNode* x) { return CasMakePower(CasCopyTree(x), CasNewTwo()); }
 
@@ -165,7 +165,7 @@ CasNode* CasComplexDenominatorPass(CasNode* t) {
   CasNode* a = CasRealPart(CasCopyTree(Base(t)));
   CasNode* conjugate = CasMakeDifference(CasCopyTree(a), CasMakeProduct(CasNewImagUnit(), CasCopyTree(b)));
   CasNode* modulus = CasMakeSum(CasMakePower(a, CasNewTwo()), CasMakePower(b, CasNewTwo()));
-  CasNode* minusE = NegatedProduct(CasCopyTree(Exponent(t)));
+  CasNode* minusE = NegatedExponent(CasCopyTree(Exponent(t)));
   CasFreeTree(t);
   CasNode* result = CasMakeQuotient(RationaliseRawPower(conjugate, CasCopyTree(minusE)), RationaliseRawPower(modulus, minusE));
   return CasReevaluateMarked(result);
@@ -335,7 +335,7 @@ CasNode* CasRadicalDenominatorPass(CasNode* t) {
   if (x->opcode == kOpSum) {
     CasNode* r = ReciprocalOrNull(x);
     if (r == nullptr) return t;
-    CasNode* minusE = NegatedProduct(CasCopyTree(Exponent(t)));
+    CasNode* minusE = NegatedExponent(CasCopyTree(Exponent(t)));
     CasFreeTree(t);
     return CasReevaluateMarked(RationaliseRawPower(r, minusE));
   }
@@ -349,7 +349,7 @@ CasNode* CasRadicalDenominatorPass(CasNode* t) {
       }
     } else if (SumPower(f)) {
       if (CasNode* r = ReciprocalOrNull(Base(f))) {
-        CasNode* power = RationaliseRawPower(r, NegatedProduct(CasCopyTree(Exponent(f))));
+        CasNode* power = RationaliseRawPower(r, NegatedExponent(CasCopyTree(Exponent(f))));
         next = accumulated == nullptr ? power : CasMakeProduct(accumulated, power);
       }
     }

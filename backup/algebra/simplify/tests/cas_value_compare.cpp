@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 
 namespace {
@@ -59,6 +63,79 @@ TEST_F(ValueCompare, TwoValues) {
   ExpectCodes(CasCompareValues, rows);
 }
 
+// Constants closer than the 13-digit approximation can resolve (its noise
+// reaches 1E-12): ordered from guaranteed bounds, equal only when shown
+// exactly equal, otherwise not comparable. Differences from mpmath.
+TEST_F(ValueCompare, CloseConstantsAreOrderedOnlyWhenCertain) {
+  const Row rows[] = {
+      {"pi", "r3.1415926535897", 1},                              // +9.3E-14
+      {"r3.1415926535898", "pi", 1},                              // +6.7E-15
+      {"pi", "314159265358979/100000000000000", 1},               // +3.2E-15
+      {"pi", "31415926535897932/10000000000000000", 1},           // +3.8E-17
+      {"e", "2718281828459045/1000000000000000", 1},              // +2.4E-16
+      {"(^ 2 1/2)", "1414213562373095/1000000000000000", 1},      // +4.9E-17
+      {"(^ 2 1/2)", "1414213562373/1000000000000", 1},            // +9.5E-14
+      {"(ln 5)", "1609437912434/1000000000000", 1},               // +1.0E-13
+      {"(^ e 1/2)", "16487212707/10000000000", 1},                // +1.3E-12
+      {"(^ 2 1/3)", "125992104989487/100000000000000", 1},        // +3.2E-15
+      {"(* -1 (^ 2 1/3))", "-125992104989487/100000000000000", 2},
+      // Zero in disguise: shown equal exactly.
+      {"(+ (^ 5 1/2) (^ 7 1/2))", "(^ (+ 12 (* 2 (^ 35 1/2))) 1/2)", 0},
+      {"(+ (^ 7 1/2) (^ 3 1/2) (* -1 (^ (+ 10 (* 2 (^ 21 1/2))) 1/2)))", "0", 0},
+      {"(* (^ 10 1/2) (^ 3 1/3))", "(^ 9000 1/6)", 0},
+      // Past what the bounds resolve, and not equal: not comparable.
+      {"(+ 1 (* 1/100000000000000000000000000 (^ 2 1/2)))", "1", 3},
+  };
+  ExpectCodes(CasCompareValues, rows);
+  // The sign tests of abs, signum and arg take the same road.
+  EXPECT_EQ(Code(CasCompareByDifference, "(+ pi -314159265358979/100000000000000)", "0"), 1);
+  EXPECT_EQ(Code(CasCompareAbsTrees, "(+ pi -314159265358979/100000000000000)", "(+ 314159265358979/100000000000000 (* -1 pi))"), 0);
+  EXPECT_EQ(Code(CasCompareAbsTrees, "(+ pi -314159265358979/100000000000000)", "1/1000000000000000"), 1);
+}
+
+// Random constants (tools/oracles/constant_sign_oracle.py, SymPy to 25
+// digits): the bounds hold the value and are narrow enough to order
+// constants that differ in the 15th digit, past the 13 of the
+// approximation.
+TEST_F(ValueCompare, BoundsHoldTheOracleValue) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/tests/data/value_bounds_vectors.txt"));
+  ASSERT_TRUE(in.good());
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t bar = line.find(" | ");
+    ASSERT_NE(bar, std::string::npos) << line;
+    const std::string tree = line.substr(0, bar);
+    const long double value = std::strtold(line.c_str() + bar + 3, nullptr);
+    SCOPED_TRACE(line);
+    CasBounds b{};
+    bool bounded = false;
+    ASSERT_EQ(Raised([&] { bounded = CasValueBounds(Tree(tree.c_str()), &b); }), kCasOk);
+    ASSERT_TRUE(bounded);
+    // The value read back carries its own rounding of one part in 2^64.
+    const long double slack = std::fabs(value) * 0x1p-62L;
+    EXPECT_LE(b.low, value + slack);
+    EXPECT_GE(b.high, value - slack);
+    EXPECT_LE(b.high - b.low, 1e-15L * std::fmax(1.0L, std::fabs(value)));
+    ++rows;
+  }
+  EXPECT_EQ(rows, 300);
+}
+
+// What the bounds cannot follow gives none: names, non-real values, a
+// logarithm or an even root of a value that may be 0 or less.
+TEST_F(ValueCompare, NoBoundsWithoutACertainRealValue) {
+  const char* trees[] = {"x", "i", "(+ pi x)", "inf1", "(ln (+ (* (^ 2 1/2) (^ 2 1/2)) -2))",
+                         "(^ (+ (* (^ 3 1/2) (^ 3 1/2)) -3) 1/2)", "(^ -2 1/2)", "(/ 1 (+ (* (^ 2 1/2) (^ 2 1/2)) -2))"};
+  for (const char* tree : trees) {
+    SCOPED_TRACE(tree);
+    CasBounds b{};
+    bool bounded = true;
+    ASSERT_EQ(Raised([&] { bounded = CasValueBounds(Tree(tree), &b); }), kCasOk);
+    EXPECT_FALSE(bounded);
+  }
+}
+
 TEST_F(ValueCompare, Wrappers) {
   int codes[5] = {};
   ASSERT_EQ(Raised([&] {
@@ -102,9 +179,16 @@ TEST_F(ValueCompare, ByDifference) {
       {"x", "y", 3},
       {"pi", "3", 1},
       {"(^ 2 1/2)", "(^ 3 1/2)", 2},
-      // Values that agree to 14 digits without being equal cannot be told
-      // apart.
-      {"(+ 1 (* 1/100000000000000000 (^ 2 1/2)))", "1", 3},
+      // Values that agree to 14 digits without being equal are told apart
+      // by their bounds, as far as those resolve; past that they cannot be.
+      {"(+ 1 (* 1/100000000000000000 (^ 2 1/2)))", "1", 1},
+      {"(+ 1 (* 1/100000000000000000000000000 (^ 2 1/2)))", "1", 3},
+      // True equations and inequalities between radicals are not refuted.
+      {"(+ (^ 5 1/2) (^ 7 1/2))", "(^ (+ 12 (* 2 (^ 35 1/2))) 1/2)", 0},
+      {"(+ (^ 3 1/2) (^ 5 1/2))", "(^ (+ 8 (* 2 (^ 15 1/2))) 1/2)", 0},
+      {"(* (^ 10 1/2) (^ 3 1/3))", "(^ 9000 1/6)", 0},
+      {"pi", "r3.1415926535897", 1},
+      {"(+ pi -31415926535897/10000000000000)", "0", 1},
       // Numbers need no approximation: they are decided however close they
       // are, and equal ones are equal (a point where a graph meets its
       // relation).

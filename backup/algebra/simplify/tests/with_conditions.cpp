@@ -100,6 +100,16 @@ TEST_F(WithSolving, AbsSignumArg) {
       {"(with (abs x) (> y 0))", "(abs x)"},
       {"(with (abs (+ x 1)) (> x 0))", "(+ 1 x)"},
       {"(with (+ (abs x) x) (< x 0))", "0"},
+      // abs(0) is 0, so x >= 0 settles abs; signum(0) and arg(0) are
+      // undefined, so x >= 0 leaves them standing and x > 0 settles them.
+      {"(with (abs x) (>= x 0))", "x"},
+      {"(with (abs x) (<= x 0))", "(* -1 x)"},
+      {"(with (signum x) (>= x 0))", "(signum x)"},
+      {"(with (signum x) (<= x 0))", "(signum x)"},
+      {"(with (signum x) (> x 0))", "1"},
+      {"(with (arg x) (>= x 0))", "(arg x)"},
+      {"(with (arg x) (<= x 0))", "(arg x)"},
+      {"(with (signum (* x y)) (>= x 0))", "(signum (* y x))"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.tree);

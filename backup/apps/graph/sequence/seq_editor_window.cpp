@@ -433,6 +433,11 @@ void SeqEditorTabs::Relayout() {
 void SeqEditorTabs::ScrollToFocus(bool up) {
   Widget* focus = SeqEditorFocus();
   if (rowPage_ == nullptr || focus == nullptr || (focus->typeCode != 80 && focus->typeCode != 22)) return;
+  // Only an entry of this page: the focus may sit in another pane (the
+  // history opened beside the editor), whose place says nothing here.
+  const Widget* owner = focus->parent;
+  while (owner != nullptr && owner != rowPage_) owner = owner->parent;
+  if (owner == nullptr) return;
   const Rect& c = rowPage_->client;
   if (GraphRowsInView(c, focus->bounds)) return;
   const int dy = GraphScrollDeltaToShow(c, focus->bounds, up);

@@ -180,12 +180,38 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     }
     return 0;
   };
+  // The plain central difference over the short step h = 10^(e-8): only a
+  // few digits sure, but a step far longer than the function's own scale
+  // cannot alias it. A table that misses it by more than a thousandth, or
+  // by more than rounding could move it (the function may cancel terms
+  // near 1 inside), agrees with another only by chance.
+  double anchor[kMaxComponents];
+  double anchorSlack[kMaxComponents];
+  for (int c = 0; c < n; ++c) anchor[c] = std::numeric_limits<double>::quiet_NaN();
+  {
+    const BcdReal h = GraphDerivativeStep(t);
+    const BcdReal up = Add(t, h);
+    const BcdReal down = Sub(t, h);
+    double fu[kMaxComponents] = {};
+    double fd[kMaxComponents] = {};
+    const int codeUp = eval(up, fu);
+    const int codeDown = eval(down, fd);
+    if (codeUp != 0 && codeUp != kCasErrOverflow) return codeUp;
+    if (codeDown != 0 && codeDown != kCasErrOverflow) return codeDown;
+    const double width = Real(up) - Real(down);
+    for (int c = 0; c < n && codeUp == 0 && codeDown == 0 && std::isfinite(width) && width > 0; ++c) {
+      if (!std::isfinite(fu[c]) || !std::isfinite(fd[c])) continue;
+      anchor[c] = (fu[c] - fd[c]) / width;
+      anchorSlack[c] = 1e-3 * std::fabs(anchor[c]) + 1e-11 * (std::max(std::fabs(fu[c]), std::fabs(fd[c])) + 1) / width;
+    }
+  }
   if (const int code = runFamily(1); code != 0) return code;
   // Two tables agree when they differ by less than twice their bounds
   // together (each bound is an estimate).
   const auto confirmed = [&](int i, int c) {
     const GraphDerivative& a = found[i][c];
     if (!a.ok) return false;
+    if (std::isfinite(anchor[c]) && std::fabs(a.value - anchor[c]) > anchorSlack[c] + 2 * a.error) return false;
     for (int j = 0; j < tables; ++j) {
       const GraphDerivative& b = found[j][c];
       if (j != i && b.ok && std::fabs(a.value - b.value) <= 2 * (a.error + b.error)) return true;

@@ -1,0 +1,63 @@
+#include "backup/algebra/calculus/integral/cas_integral_decimal.h"
+
+#include <cmath>
+
+#include "backup/algebra/calculus/integral/cas_integral.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+
+namespace {
+
+// |value| of the approximation of a copy of the tree; false when it is no
+// finite real.
+bool ApproximateSize(const CasNode* tree, double* size) {
+  CasNode* value = CasApproximate(CasCopyTree(tree));
+  const bool real = value->opcode == kOpReal;
+  if (real) *size = std::fabs(BcdToDouble(value->u.real));
+  CasFreeTree(value);
+  return real && std::isfinite(*size);
+}
+
+// 10^-13: the numeric path then keeps as many digits as its error bound
+// allows.
+CasNode* FinestTolerance() {
+  return CasEvaluate(CasNewBinary(kOpPower, CasNewTen(), CasNewIntegerFromShort(-13)));
+}
+
+}  // namespace
+
+bool CasExactAnswerLosesDigits(const CasNode* exact) {
+  if (exact == nullptr || CasIsLeaf(exact)) return false;
+  // A factor or a term may itself be a sum that cancels: 1/8*(ln 41 - ...).
+  if (exact->opcode == kOpProduct || exact->opcode == kOpSum)
+    for (const CasNode* operand : cas::OperandsOf(exact))
+      if (CasExactAnswerLosesDigits(operand)) return true;
+  if (exact->opcode != kOpSum) return false;
+  double total = 0;
+  double sum = 0;
+  if (!ApproximateSize(exact, &sum)) return true;
+  for (const CasNode* term : cas::OperandsOf(exact)) {
+    double size = 0;
+    if (!ApproximateSize(term, &size)) return true;
+    total += size;
+  }
+  // Terms of both signs cancel: each carries the rounding of its own
+  // 13 digits, which the difference magnifies.
+  return total > sum * (1 + 1e-9);
+}
+
+CasNode* CasNumericDefiniteValue(const CasNode* definite) {
+  if (definite == nullptr || definite->opcode != kOpIntegral || definite->count != 4) return nullptr;
+  CasNode* numeric = CasCopyTree(definite);
+  CasAppendOperand(numeric, FinestTolerance());
+  numeric->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
+  CasNode* value = CasIntegrateNumeric(numeric);
+  if (value->opcode == kOpIntegral || value->opcode == kOpError) {
+    CasFreeTree(value);
+    return nullptr;
+  }
+  return value;
+}

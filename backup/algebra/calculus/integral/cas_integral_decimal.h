@@ -1,0 +1,18 @@
+#pragma once
+// The approximate answer of a definite integral whose exact form is known:
+// the exact form approximated term by term cancels where its terms have
+// both signs (differences of logarithms and arctangents at the two bounds),
+// and every digit lost there would be shown wrong. Such an
+// answer, and one whose exact form could not be built for want of memory,
+// comes from the numeric path instead, which shows only digits it can
+// vouch for.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+// True when the approximated terms of the exact answer (borrowed) cancel
+// (their sizes add up to more than the size of their sum), or when some
+// term has no real value to judge by.
+bool CasExactAnswerLosesDigits(const CasNode* exact);
+// The numeric path on a copy of the definite integral (borrowed) at the
+// finest tolerance; null when it gives no value.
+CasNode* CasNumericDefiniteValue(const CasNode* definite);

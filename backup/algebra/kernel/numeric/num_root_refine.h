@@ -1,0 +1,17 @@
+#pragma once
+// Newton's method on a polynomial's own coefficients, in extended precision,
+// for a root that the search found on a deflated polynomial: deflation
+// carries the earlier roots' rounding into the later ones, so a root is
+// taken back to the polynomial that was given before its digits are shown.
+// No store access, no engine state; never blocks.
+
+#include <vector>
+
+#include "backup/algebra/kernel/decimal_math/bcd_complex.h"
+
+// given: the coefficients, the leading one first. z: a finite approximation
+// of a root, replaced by the refined root rounded to 13 digits when a step
+// brought |p(z)| down; left as it was otherwise (a multiple root where
+// Newton stalls, a value past the range, a coefficient that is not finite).
+// True when z changed.
+bool NumRefineRoot(const std::vector<BcdComplex>& given, BcdComplex& z);

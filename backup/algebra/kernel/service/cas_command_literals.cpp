@@ -1,0 +1,217 @@
+// Typed numbers folded into one real for a command that runs approximately:
+// a literal with an exponent, a typed sign, a quotient of two reals, and in
+// degree mode a trigonometric function of a typed angle. Each is the one
+// rounding of the double kernel (or none).
+
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal/bcd_sign.h"
+#include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
+#include "backup/algebra/kernel/decimal_math/bcd_trig.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include <vector>
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/service/cas_command_internal.h"
+
+namespace {
+
+// x times 10^k by its exponent alone, every digit kept; false (x as it
+// was) for a value that is not finite or would leave the double range,
+// which the usual arithmetic then reports.
+bool ShiftExponent(BcdReal& x, int k) {
+  if (BcdKindOf(x) != BcdKind::Finite || BcdExponentWord(x) == 0) return false;
+  std::uint16_t word = BcdExponentWord(x);
+  const bool negative = word >= kBcdNegativeWord;
+  if (negative) word = static_cast<std::uint16_t>(word - kBcdNegativeWord);
+  int biased = 0;
+  for (int shift = 12; shift >= 0; shift -= 4) biased = biased * 10 + ((word >> shift) & 0xF);
+  const int e = biased - 1000 + k;
+  if (e > 308 || e < -324) return false;
+  const int target = 1000 + e;
+  std::uint16_t bcd = 0;
+  for (int place = 1000, shift = 12; place >= 1; place /= 10, shift -= 4)
+    bcd = static_cast<std::uint16_t>(bcd | (((target / place) % 10) << shift));
+  BcdReal shifted = x;
+  BcdSetExponentWord(shifted, static_cast<std::uint16_t>(bcd + (negative ? kBcdNegativeWord : 0)));
+  if (!BcdInRealRange(shifted)) return false;
+  x = shifted;
+  return true;
+}
+
+// k when an integer is exactly 10^k (k >= 0).
+bool IntegerPowerOfTen(const CasNode* node, int* k) {
+  if (node == nullptr || node->opcode != kOpInteger || node->u.integer == nullptr) return false;
+  if (BigIsNegative(node->u.integer) || BigLength(node->u.integer) > 130) return false;
+  CasErrorCode error = kCasOk;
+  const BcdReal value = BigToBcd(BigCopy(node->u.integer), &error);
+  if (error != kCasOk || BcdKindOf(value) != BcdKind::Finite || (value.bytes[0] & 0x0F) != 1) return false;
+  for (int i = 1; i <= 7; ++i)
+    if (value.bytes[i] != 0) return false;
+  *k = BcdExponent(value);
+  return true;
+}
+
+// A whole exponent as the parser writes it: an integer leaf, or its
+// negation (a negation node or a product with -1).
+bool WholeExponent(const CasNode* exponent, int* k) {
+  int sign = 1;
+  if (exponent != nullptr && (exponent->opcode == kOpNegate && exponent->count == 1)) {
+    sign = -1;
+    exponent = exponent->u.links.first;
+  } else if (exponent != nullptr && exponent->opcode == kOpProduct && exponent->count == 2 &&
+             CasIsNegSmallInt(exponent->u.links.first, 1) && exponent->u.links.cells != nullptr) {
+    sign = -1;
+    exponent = exponent->u.links.cells->operand;
+  }
+  if (exponent == nullptr || exponent->opcode != kOpInteger || exponent->u.integer == nullptr) return false;
+  if (BigLength(exponent->u.integer) > 2) return false;
+  const int value = BigToShort(exponent->u.integer);
+  if (value > 999 || value < -999) return false;
+  *k = sign * value;
+  return true;
+}
+
+// k when a factor stands for 10^k: the power 10^k as written, or the
+// integer or fraction it became while the line was read.
+bool PowerOfTen(const CasNode* factor, int* k) {
+  if (factor == nullptr) return false;
+  if (factor->opcode == kOpInteger) return IntegerPowerOfTen(factor, k);
+  if (factor->opcode == kOpFraction && factor->count == 2 && CasIsSmallInt(factor->u.links.first, 1) &&
+      factor->u.links.cells != nullptr) {
+    if (!IntegerPowerOfTen(factor->u.links.cells->operand, k)) return false;
+    *k = -*k;
+    return true;
+  }
+  if (factor->opcode != kOpPower || factor->count != 2 || factor->u.links.cells == nullptr) return false;
+  return CasIsSmallInt(factor->u.links.first, 10) && WholeExponent(factor->u.links.cells->operand, k);
+}
+
+}  // namespace
+
+namespace cas {
+
+// 2.3E-308 reaches the parser as 2.3*10^(-308). Folded, the literal is the
+// value typed, with all its digits; multiplied out, the power of ten alone
+// would leave the range (1E-308 is below the smallest normal double) or
+// round the product a second time.
+CasNode* FoldDecimalLiterals(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
+  tree->u.links.first = FoldDecimalLiterals(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = FoldDecimalLiterals(cell->operand);
+  if (tree->opcode != kOpProduct) return tree;
+  // The parser flattens products, so the literal's two factors may sit
+  // among others: (2.3*10^(-308))*x is one product of three.
+  std::vector<CasNode*> operands;
+  for (const CasNode* operand : OperandsOf(tree)) operands.push_back(const_cast<CasNode*>(operand));
+  bool folded = false;
+  auto drop = [&](std::size_t at) {
+    CasFreeTree(operands[at]);
+    operands.erase(operands.begin() + static_cast<std::ptrdiff_t>(at));
+    folded = true;
+  };
+  for (std::size_t i = 0; i + 1 < operands.size();) {
+    CasNode* a = operands[i];
+    CasNode* b = operands[i + 1];
+    int k = 0;
+    // -1 or 1 before a real: the typed sign (two signs make 1). A product
+    // would round the real to 13 digits.
+    if ((CasIsNegSmallInt(a, 1) || CasIsSmallInt(a, 1)) && b->opcode == kOpReal) {
+      if (CasIsNegSmallInt(a, 1)) BcdNegate(b->u.real);
+      drop(i);
+      if (i > 0) --i;  // a sign before this one may now stand before the real
+      continue;
+    }
+    if (a->opcode != kOpReal) {
+      ++i;
+      continue;
+    }
+    if (PowerOfTen(b, &k)) {
+      BcdReal value = a->u.real;
+      if (ShiftExponent(value, k)) {
+        a->u.real = CasRealFlushUnderflow(value);
+        drop(i + 1);
+        continue;
+      }
+    }
+    // a/b of two reals is one division, not a product with a rounded
+    // reciprocal.
+    if (b->opcode == kOpPower && b->count == 2 && b->u.links.first->opcode == kOpReal &&
+        b->u.links.cells != nullptr && CasIsNegSmallInt(b->u.links.cells->operand, 1)) {
+      CasErrorCode error = kCasOk;
+      const BcdReal quotient = CasRealDiv(a->u.real, b->u.links.first->u.real, &error);
+      if (error == kCasOk) {
+        a->u.real = quotient;
+        drop(i + 1);
+        continue;
+      }
+    }
+    ++i;
+  }
+  if (!folded) return tree;
+  SetOperands(tree, operands);
+  return operands.size() == 1 ? CasUnwrap(tree) : tree;
+}
+
+// sin, cos and tan of a typed angle in degrees, and the inverse functions
+// of a typed real, as the one operation of the kernel in degrees. Scaled by
+// pi/180 first, the angle would be rounded before the function saw it
+// (sin(20) one unit off in the 13th digit). Anything else is left to the
+// degree pass.
+CasNode* FoldDegreeTrig(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
+  tree->u.links.first = FoldDegreeTrig(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = FoldDegreeTrig(cell->operand);
+  if (tree->count != 1) return tree;
+  const CasNode* angle = tree->u.links.first;
+  // A typed sign: -1 times the number.
+  bool negative = false;
+  if (angle->opcode == kOpProduct && angle->count == 2 && CasIsNegSmallInt(angle->u.links.first, 1) &&
+      angle->u.links.cells != nullptr) {
+    negative = true;
+    angle = angle->u.links.cells->operand;
+  }
+  if (angle->opcode != kOpReal && angle->opcode != kOpInteger && angle->opcode != kOpFraction) return tree;
+  CasNode* real = CasNumberToReal(CasCopyTree(angle));
+  if (real->opcode != kOpReal) {
+    CasFreeTree(real);
+    return tree;
+  }
+  BcdReal value = real->u.real;
+  CasFreeTree(real);
+  if (negative) BcdNegate(value);
+  bool done = false;
+  switch (tree->opcode) {
+    case kOpSin:
+      done = BcdDegreeTrig(BcdDegreeFunction::kSin, value) == kBcdDegreeDone;
+      break;
+    case kOpCos:
+      done = BcdDegreeTrig(BcdDegreeFunction::kCos, value) == kBcdDegreeDone;
+      break;
+    case kOpTan:
+      done = BcdDegreeTrig(BcdDegreeFunction::kTan, value) == kBcdDegreeDone;
+      break;
+    case kOpAsin:
+      done = angle->opcode == kOpReal && BcdAsin(value, BcdDegrees) == 0;
+      break;
+    case kOpAcos:
+      done = angle->opcode == kOpReal && BcdAcos(value, BcdDegrees) == 0;
+      break;
+    case kOpAtan:
+      done = angle->opcode == kOpReal && BcdAtan(value, BcdDegrees) == 0;
+      break;
+    default:
+      break;
+  }
+  if (!done || BcdKindOf(value) != BcdKind::Finite) return tree;
+  CasFreeTree(tree);
+  return CasNewRealLeaf(CasRealFlushUnderflow(value));
+}
+
+}  // namespace cas

@@ -1,0 +1,313 @@
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "backup/algebra/kernel/decimal/bcd_text.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+
+namespace valuebounds {
+namespace {
+
+using Real = long double;
+// The margins below assume the 64-bit mantissa of x86-64's long double; with
+// a narrower one, libm's errors would exceed them.
+static_assert(std::numeric_limits<Real>::digits >= 64);
+
+constexpr Real kInf = std::numeric_limits<Real>::infinity();
+// glibc's long double exp, log, log10 are within a few units in the last
+// place; 2^-56 is a margin of 256 of them.
+constexpr Real kLibmRelative = 0x1p-56L;
+// Margin of a value taken from the 13-digit approximation.
+constexpr Real kApproxMargin = 1e-10L;
+
+Real Down(Real v) { return std::nextafter(v, -kInf); }
+Real Up(Real v) { return std::nextafter(v, kInf); }
+Real LibDown(Real v) { return Down(v - std::fabs(v) * kLibmRelative); }
+Real LibUp(Real v) { return Up(v + std::fabs(v) * kLibmRelative); }
+
+bool Finite(const CasBounds& b) { return std::isfinite(b.low) && std::isfinite(b.high) && b.low <= b.high; }
+
+// The value v, correctly rounded, widened by one unit each way.
+CasBounds Around(Real v) { return {Down(v), Up(v)}; }
+
+CasBounds Sum(const CasBounds& a, const CasBounds& b) { return {Down(a.low + b.low), Up(a.high + b.high)}; }
+
+CasBounds Product(const CasBounds& a, const CasBounds& b) {
+  const Real p[4] = {a.low * b.low, a.low * b.high, a.high * b.low, a.high * b.high};
+  CasBounds r{p[0], p[0]};
+  for (Real v : p) {
+    if (v < r.low) r.low = v;
+    if (v > r.high) r.high = v;
+  }
+  return {Down(r.low), Up(r.high)};
+}
+
+bool Reciprocal(const CasBounds& a, CasBounds* out) {
+  if (!(a.low > 0 || a.high < 0)) return false;
+  *out = {Down(1 / a.high), Up(1 / a.low)};
+  return true;
+}
+
+bool Quotient(const CasBounds& a, const CasBounds& b, CasBounds* out) {
+  CasBounds inverse{};
+  if (!Reciprocal(b, &inverse)) return false;
+  *out = Product(a, inverse);
+  return true;
+}
+
+bool Exp(const CasBounds& a, CasBounds* out) {
+  *out = {std::fmax(Real{0}, LibDown(std::exp(a.low))), LibUp(std::exp(a.high))};
+  return Finite(*out);
+}
+
+bool Ln(const CasBounds& a, CasBounds* out) {
+  if (!(a.low > 0)) return false;
+  *out = {LibDown(std::log(a.low)), LibUp(std::log(a.high))};
+  return Finite(*out);
+}
+
+bool Log10(const CasBounds& a, CasBounds* out) {
+  if (!(a.low > 0)) return false;
+  *out = {LibDown(std::log10(a.low)), LibUp(std::log10(a.high))};
+  return Finite(*out);
+}
+
+bool Sqrt(const CasBounds& a, CasBounds* out) {
+  if (a.low < 0) return false;
+  *out = {std::fmax(Real{0}, Down(std::sqrt(a.low))), Up(std::sqrt(a.high))};
+  return true;
+}
+
+CasBounds Abs(const CasBounds& a) {
+  if (a.low >= 0) return a;
+  if (a.high <= 0) return {-a.high, -a.low};
+  return {0, std::fmax(-a.low, a.high)};
+}
+
+// base^n by repeated squaring; every step rounds outward.
+bool IntegerPower(const CasBounds& base, long n, CasBounds* out) {
+  const bool invert = n < 0;
+  unsigned long k = invert ? static_cast<unsigned long>(-n) : static_cast<unsigned long>(n);
+  CasBounds result{1, 1};
+  CasBounds square = base;
+  while (k != 0) {
+    if ((k & 1) != 0) result = Product(result, square);
+    k >>= 1;
+    if (k != 0) square = Product(square, square);
+    if (!Finite(result) || !Finite(square)) return false;
+  }
+  // An even power is never negative, whatever the rounding of the products.
+  if (n % 2 == 0 && result.low < 0) result.low = 0;
+  if (!invert) {
+    *out = result;
+    return true;
+  }
+  return Reciprocal(result, out);
+}
+
+bool IntegerBounds(const CasNode* leaf, CasBounds* out) {
+  const BigInt* value = leaf->u.integer;
+  if (value == nullptr || BigIsSpecial(value)) return false;
+  const unsigned length = BigLength(value);
+  const std::uint8_t* bytes = BigMagnitude(value);
+  Real magnitude = 0;
+  if (length <= 8) {
+    std::uint64_t word = 0;
+    for (unsigned i = length; i-- > 0;) word = (word << 8) | bytes[i];
+    // 64 mantissa bits hold every 64-bit word exactly.
+    magnitude = static_cast<Real>(word);
+    *out = {magnitude, magnitude};
+  } else {
+    for (unsigned i = length; i-- > 0;) magnitude = magnitude * 256 + bytes[i];
+    // At most 254 roundings of half a unit each.
+    const Real margin = magnitude * 0x1p-54L;
+    *out = {Down(magnitude - margin), Up(magnitude + margin)};
+  }
+  if (BigIsNegative(value)) *out = {-out->high, -out->low};
+  return true;
+}
+
+bool RealBounds(const BcdReal& real, CasBounds* out) {
+  if (BcdKindOf(real) != BcdKind::Finite) return false;
+  char text[kBcdTextBytes + 8];
+  BcdToText(real, text);
+  char* end = nullptr;
+  const Real v = std::strtold(text, &end);
+  if (end == text || !std::isfinite(v)) return false;
+  *out = Around(v);
+  return true;
+}
+
+// A constant the model does not carry: its decimal approximation, widened.
+bool ApproximatedBounds(const CasNode* x, CasBounds* out) {
+  if ((x->flags & kCasFlagConstant) == 0) return false;
+  CasNode* value = CasApproximate(CasCopyTree(x));
+  bool ok = value != nullptr && value->opcode == kOpReal;
+  CasBounds v{};
+  if (ok) ok = RealBounds(value->u.real, &v);
+  CasFreeTree(value);
+  if (!ok) return false;
+  const Real margin = kApproxMargin * (1 + std::fabs(v.low));
+  *out = {Down(v.low - margin), Up(v.high + margin)};
+  return Finite(*out);
+}
+
+bool SmallInteger(const CasNode* x, long* n) {
+  if (x->opcode != kOpInteger || x->u.integer == nullptr || BigIsSpecial(x->u.integer)) return false;
+  const unsigned length = BigLength(x->u.integer);
+  if (length > 2) return false;
+  const std::uint8_t* bytes = BigMagnitude(x->u.integer);
+  long v = bytes[0] | (length > 1 ? bytes[1] << 8 : 0);
+  *n = BigIsNegative(x->u.integer) ? -v : v;
+  return true;
+}
+
+bool Bounds(const CasNode* x, CasBounds* out);
+
+bool PowerBounds(const CasNode* power, CasBounds* out) {
+  if (power->count != 2) return false;
+  const CasNode* base = power->u.links.first;
+  const CasNode* exponent = CasSecondOperand(power);
+  CasBounds e{};
+  if (!Bounds(exponent, &e)) return false;
+  if (base->opcode == kOpE) return Exp(e, out);
+  CasBounds b{};
+  if (!Bounds(base, &b)) return false;
+  long n = 0;
+  if (SmallInteger(exponent, &n)) return IntegerPower(b, n, out);
+  if (exponent->opcode == kOpFraction && SmallInteger(exponent->u.links.first, &n) &&
+      CasIsSmallInt(CasSecondOperand(exponent), 2) && b.low >= 0) {
+    // Square roots keep the correctly rounded sqrt.
+    CasBounds root{};
+    return Sqrt(b, &root) && IntegerPower(root, n, out);
+  }
+  long q = 0;
+  if (b.high < 0 && exponent->opcode == kOpFraction && SmallInteger(exponent->u.links.first, &n) &&
+      SmallInteger(CasSecondOperand(exponent), &q) && q % 2 != 0 && CasGetComplexMode() == 1) {
+    // A Real-mode odd root of a negative base is the real root: -|b|^(n/q)
+    // for odd n.
+    CasBounds magnitude{};
+    CasBounds lnBase{};
+    if (!Ln({-b.high, -b.low}, &lnBase) || !Exp(Product(e, lnBase), &magnitude)) return false;
+    *out = n % 2 != 0 ? CasBounds{-magnitude.high, -magnitude.low} : magnitude;
+    return true;
+  }
+  // A positive base: exp(e ln b). A base that may be 0 or negative has a
+  // value the interval cannot follow (or no real one).
+  CasBounds lnBase{};
+  return Ln(b, &lnBase) && Exp(Product(e, lnBase), out);
+}
+
+bool SumBounds(const CasNode* x, CasBounds* out) {
+  CasBounds total{0, 0};
+  for (const CasNode* term : cas::OperandsOf(x)) {
+    CasBounds t{};
+    if (!Bounds(term, &t)) return false;
+    total = Sum(total, t);
+  }
+  *out = total;
+  return Finite(total);
+}
+
+bool ProductBounds(const CasNode* x, CasBounds* out) {
+  CasBounds total{1, 1};
+  for (const CasNode* factor : cas::OperandsOf(x)) {
+    CasBounds f{};
+    if (!Bounds(factor, &f)) return false;
+    total = Product(total, f);
+    if (!Finite(total)) return false;
+  }
+  *out = total;
+  return true;
+}
+
+bool UnaryBounds(const CasNode* x, bool (*f)(const CasBounds&, CasBounds*), CasBounds* out) {
+  CasBounds a{};
+  return x->count == 1 && Bounds(x->u.links.first, &a) && f(a, out);
+}
+
+bool Bounds(const CasNode* x, CasBounds* out) {
+  if (x == nullptr) return false;
+  cas::RecursionGuard guard;
+  switch (x->opcode) {
+    case kOpInteger:
+      return IntegerBounds(x, out);
+    case kOpReal:
+      return RealBounds(x->u.real, out);
+    case kOpFraction: {
+      CasBounds n{};
+      CasBounds d{};
+      return x->count == 2 && IntegerBounds(x->u.links.first, &n) && IntegerBounds(CasSecondOperand(x), &d) &&
+             Quotient(n, d, out);
+    }
+    case kOpPi:
+      *out = Around(3.14159265358979323846264338327950288L);
+      return true;
+    case kOpE:
+      *out = Around(2.71828182845904523536028747135266250L);
+      return true;
+    case kOpSum:
+      return SumBounds(x, out);
+    case kOpProduct:
+      return ProductBounds(x, out);
+    case kOpPower:
+      return PowerBounds(x, out);
+    case kOpExp:
+      return UnaryBounds(x, Exp, out);
+    case kOpLn:
+      return UnaryBounds(x, Ln, out);
+    case kOpLog:
+      // log with a base of its own is left to the approximation.
+      if (x->count == 1) return UnaryBounds(x, Log10, out);
+      return ApproximatedBounds(x, out);
+    case kOpSqrt:
+      return UnaryBounds(x, Sqrt, out);
+    case kOpAbs: {
+      CasBounds a{};
+      if (x->count != 1 || !Bounds(x->u.links.first, &a)) return false;
+      *out = Abs(a);
+      return true;
+    }
+    case kOpName:
+    case kOpString:
+    case kOpComplex:
+    case kOpSymbolicComplex:
+    case kOpImagUnit:
+    case kOpInfinity:
+    case kOpError:
+    case kOpList:
+    case kOpMatrix:
+      return false;
+    default:
+      return ApproximatedBounds(x, out);
+  }
+}
+
+}  // namespace
+}  // namespace valuebounds
+
+bool CasValueBounds(const CasNode* x, CasBounds* out) {
+  CasBounds b{};
+  if (!valuebounds::Bounds(x, &b) || !valuebounds::Finite(b)) return false;
+  *out = b;
+  return true;
+}
+
+int CasBoundsSign(const CasBounds& b) {
+  if (b.low > 0) return kCasSignPositive;
+  if (b.high < 0) return kCasSignNegative;
+  if (b.low == 0 && b.high == 0) return kCasSignZero;
+  return kCasSignUnknown;
+}
+
+CasBounds CasBoundsAbs(const CasBounds& a) { return valuebounds::Abs(a); }
+
+CasBounds CasBoundsDifference(const CasBounds& a, const CasBounds& b) { return {valuebounds::Down(a.low - b.high), valuebounds::Up(a.high - b.low)}; }

@@ -1,0 +1,107 @@
+// Signs and relations of real constants at or near zero, against SymPy at
+// 60 digits: tools/oracles/constant_sign_oracle.py writes
+// tools/oracles/constant_sign/constant_sign.txt (true identities between
+// radicals and logarithms, the same off by 1/10^k, and constants within
+// 10^-12 to 10^-17 of 0 or exactly 0 in disguise). Each line goes through
+// casline's line road. A decided answer must be right; leaving the
+// function or the relation standing is always allowed, since the 13-digit
+// approximation cannot tell such values apart.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+#include "tools/casline/tests/vector_text.h"
+
+// Named, since the files of a test program may share one translation unit.
+namespace constant_sign_vectors {
+
+const std::string kVectors = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/constant_sign/constant_sign.txt";
+const std::string kPi = "\xCF\x80";  // π
+
+struct Case {
+  std::string kind;   // rel, signum, abs or arg
+  std::string line;   // the casline input
+  std::string truth;  // true / false for rel, the sign -1, 0 or 1 otherwise
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  std::ifstream in(kVectors);
+  for (std::string text; std::getline(in, text);) {
+    if (text.empty() || text[0] == '#') continue;
+    const std::vector<std::string> fields = vectortext::Split(text, " | ");
+    if (fields.size() != 3) continue;
+    cases.push_back({vectortext::Trim(fields[0]), vectortext::Trim(fields[1]), vectortext::Trim(fields[2])});
+  }
+  return cases;
+}
+
+bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
+
+class ConstantSignVectors : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(session.Start(casline::Options{})) << "the calculator core did not start"; }
+
+  std::string Shown(const std::string& line) {
+    const casline::ShownLine shown = session.Run(line, false);
+    return shown.ok ? shown.text : "failed: " + shown.text;
+  }
+  bool IsZero(const std::string& expression) { return Shown("expand(" + expression + ")") == "0"; }
+
+  // Empty when the answer is right or left standing, else what is wrong.
+  std::string Fault(const Case& c) {
+    const std::string answer = Shown(c.line);
+    if (StartsWith(answer, "failed")) return "an error: " + answer;
+    if (c.kind == "rel") {
+      if (answer == "No Solution" || answer == "FALSE") return c.truth == "true" ? "a true relation refuted" : "";
+      if (answer == "TRUE") return c.truth == "false" ? "a false relation confirmed" : "";
+      return "";
+    }
+    const int sign = std::stoi(c.truth);
+    const std::string operand = c.line.substr(c.kind.size() + 1, c.line.size() - c.kind.size() - 2);
+    if (StartsWith(answer, c.kind + "(")) return "";
+    if (c.kind == "signum") {
+      const bool right = (answer == "1" && sign == 1) || (answer == "-1" && sign == -1) ||
+                         (answer == "Undefined" && sign == 0);
+      return right ? "" : "signum gave " + answer;
+    }
+    if (c.kind == "arg") {
+      const bool right = (answer == "0" && sign == 1) || (answer == kPi && sign == -1) ||
+                         (answer == "Undefined" && sign == 0);
+      return right ? "" : "arg gave " + answer;
+    }
+    // abs: the operand itself when positive, its negative when negative,
+    // either (or 0) when it is 0.
+    if (sign >= 0 && IsZero("(" + answer + ")-(" + operand + ")")) return "";
+    if (sign <= 0 && IsZero("(" + answer + ")+(" + operand + ")")) return "";
+    return "abs gave " + answer;
+  }
+
+  casline::Session session;
+};
+
+TEST(ConstantSignVectorFile, HoldsEveryKindOfCase) {
+  const std::string kinds[] = {"rel", "signum", "abs", "arg"};
+  int counts[4] = {};
+  for (const Case& c : Cases())
+    for (int k = 0; k < 4; ++k) counts[k] += c.kind == kinds[k] ? 1 : 0;
+  EXPECT_GT(counts[0], 200) << kVectors;
+  for (int k = 1; k < 4; ++k) EXPECT_GT(counts[k], 50) << kinds[k] << " in " << kVectors;
+}
+
+TEST_F(ConstantSignVectors, EverySignIsRightOrLeftStanding) {
+  int wrong = 0;
+  for (const Case& c : Cases()) {
+    const std::string fault = Fault(c);
+    if (fault.empty()) continue;
+    ++wrong;
+    ADD_FAILURE() << c.line << " (" << c.truth << "): " << fault;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace constant_sign_vectors

@@ -1,0 +1,213 @@
+// Solution sets that are unions of intervals and points, checked against
+// SymPy: every line of tools/oracles/solve/solve_sets.txt (written by
+// tools/oracles/solve_set_oracle.py) holds a solve command and its real
+// solution set as pieces. The command runs through casline's line road
+// inside approx(...); the printed entries (x = v, x < v, a ≤ x < b, x = x)
+// are read back as pieces and must be the oracle's, ends within 1e-8 and
+// each end open or closed alike.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+
+namespace solve_set_vectors {
+
+namespace fs = std::filesystem;
+
+const fs::path kVectorsFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "solve_sets.txt";
+const std::string kLessEqual = "\xE2\x89\xA4";
+const std::string kGreaterEqual = "\xE2\x89\xA5";
+const std::string kExponent = "\xE1\xB4\x87";
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct Piece {
+  double low = -kInf;
+  bool lowClosed = false;
+  double high = kInf;
+  bool highClosed = false;
+};
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool Number(std::string text, double* value) {
+  text = Trimmed(text);
+  if (text == "oo") *value = kInf;
+  else if (text == "-oo") *value = -kInf;
+  else {
+    for (std::size_t at; (at = text.find(kExponent)) != std::string::npos;) text.replace(at, kExponent.size(), "E");
+    if (text.empty()) return false;
+    char* end = nullptr;
+    *value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0';
+  }
+  return true;
+}
+
+// "{v}", "(a,b]", ...
+bool OraclePiece(const std::string& text, Piece* p) {
+  const std::string t = Trimmed(text);
+  if (t.size() < 3) return false;
+  if (t.front() == '{') {
+    if (!Number(t.substr(1, t.size() - 2), &p->low)) return false;
+    p->high = p->low;
+    p->lowClosed = p->highClosed = true;
+    return true;
+  }
+  const std::size_t comma = t.find(',');
+  if (comma == std::string::npos) return false;
+  p->lowClosed = t.front() == '[';
+  p->highClosed = t.back() == ']';
+  return Number(t.substr(1, comma - 1), &p->low) && Number(t.substr(comma + 1, t.size() - comma - 2), &p->high);
+}
+
+// One relation sign at the front of text: <, ≤, >, ≥ or =.
+bool Relation(const std::string& text, std::size_t at, std::string* sign, std::size_t* length) {
+  for (const std::string& s : {kLessEqual, kGreaterEqual, std::string("<"), std::string(">"), std::string("=")})
+    if (text.compare(at, s.size(), s) == 0) {
+      *sign = s;
+      *length = s.size();
+      return true;
+    }
+  return false;
+}
+
+// x = v, x op v, v op x, a op x op b, x = x.
+bool PrintedPiece(const std::string& entry, Piece* p) {
+  if (entry == "x=x") return true;
+  std::vector<std::string> parts;  // operands and signs in turn
+  std::string current;
+  for (std::size_t i = 0; i < entry.size();) {
+    std::string sign;
+    std::size_t length = 0;
+    const bool leadingMinus = current.empty() && entry[i] == '-';
+    if (!leadingMinus && Relation(entry, i, &sign, &length) &&
+        !(i > 0 && (entry.compare(i - 1, 1, "E") == 0))) {
+      parts.push_back(current);
+      parts.push_back(sign);
+      current.clear();
+      i += length;
+    } else {
+      current += entry[i++];
+    }
+  }
+  parts.push_back(current);
+  auto lower = [&](const std::string& sign, double v) {  // v sign x, read as a bound below x
+    p->low = v;
+    p->lowClosed = sign == kLessEqual;
+  };
+  auto upper = [&](const std::string& sign, double v) {  // x sign v
+    p->high = v;
+    p->highClosed = sign == kLessEqual;
+  };
+  double v = 0;
+  if (parts.size() == 3 && parts[0] == "x") {
+    if (!Number(parts[2], &v)) return false;
+    const std::string& s = parts[1];
+    if (s == "=") {
+      p->low = p->high = v;
+      p->lowClosed = p->highClosed = true;
+    } else if (s == "<" || s == kLessEqual) {
+      upper(s, v);
+    } else {
+      p->low = v;
+      p->lowClosed = s == kGreaterEqual;
+    }
+    return true;
+  }
+  if (parts.size() == 3 && parts[2] == "x") {
+    if (!Number(parts[0], &v)) return false;
+    const std::string& s = parts[1];
+    if (s == "<" || s == kLessEqual) {
+      lower(s, v);
+    } else {
+      p->high = v;
+      p->highClosed = s == kGreaterEqual;
+    }
+    return true;
+  }
+  if (parts.size() == 5 && parts[2] == "x") {
+    double a = 0;
+    double b = 0;
+    if (!Number(parts[0], &a) || !Number(parts[4], &b)) return false;
+    if ((parts[1] != "<" && parts[1] != kLessEqual) || (parts[3] != "<" && parts[3] != kLessEqual)) return false;
+    lower(parts[1], a);
+    upper(parts[3], b);
+    return true;
+  }
+  return false;
+}
+
+bool Near(double a, double b) {
+  if (std::isinf(a) || std::isinf(b)) return a == b;
+  return std::abs(a - b) <= 1e-8 * std::max(1.0, std::abs(b));
+}
+
+TEST(SolveSetVectors, IntervalAnswersAreTheOraclesSets) {
+  std::ifstream in(kVectorsFile);
+  ASSERT_TRUE(in) << "cannot read " << kVectorsFile;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  int checked = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (Trimmed(line).empty() || line[0] == '#') continue;
+    const std::size_t arrow = line.find(" => ");
+    ASSERT_NE(arrow, std::string::npos) << line;
+    const std::string command = line.substr(0, arrow);
+    std::vector<Piece> want;
+    const std::string rest = line.substr(arrow + 4);
+    for (std::size_t at = 0; !Trimmed(rest.substr(at)).empty();) {
+      const std::size_t semi = rest.find(';', at);
+      Piece p;
+      ASSERT_TRUE(OraclePiece(rest.substr(at, semi == std::string::npos ? std::string::npos : semi - at), &p)) << line;
+      want.push_back(p);
+      if (semi == std::string::npos) break;
+      at = semi + 1;
+    }
+    const casline::ShownLine shown = session.Run("approx(" + command + ")", false);
+    ++checked;
+    if (want.empty()) {
+      EXPECT_TRUE(shown.ok && (shown.text == "No Solution" || shown.text == "{}")) << command << " printed " << shown.text;
+      continue;
+    }
+    ASSERT_TRUE(shown.ok && shown.text.size() > 2 && shown.text.front() == '{') << command << " printed " << shown.text;
+    std::vector<Piece> got;
+    const std::string inner = shown.text.substr(1, shown.text.size() - 2);
+    for (std::size_t at = 0; at <= inner.size();) {
+      const std::size_t comma = inner.find(',', at);
+      Piece p;
+      ASSERT_TRUE(PrintedPiece(inner.substr(at, comma == std::string::npos ? std::string::npos : comma - at), &p))
+          << command << " printed " << shown.text;
+      got.push_back(p);
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+    auto before = [](const Piece& a, const Piece& b) { return a.low < b.low || (a.low == b.low && a.high < b.high); };
+    std::sort(got.begin(), got.end(), before);
+    std::sort(want.begin(), want.end(), before);
+    ASSERT_EQ(got.size(), want.size()) << command << " printed " << shown.text;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_TRUE(Near(got[i].low, want[i].low) && Near(got[i].high, want[i].high)) << command << " printed " << shown.text;
+      if (!std::isinf(want[i].low)) {
+        EXPECT_EQ(got[i].lowClosed, want[i].lowClosed) << command << " printed " << shown.text;
+      }
+      if (!std::isinf(want[i].high)) {
+        EXPECT_EQ(got[i].highClosed, want[i].highClosed) << command << " printed " << shown.text;
+      }
+    }
+  }
+  EXPECT_GT(checked, 50);
+}
+
+}  // namespace solve_set_vectors

@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Writes Decimal-mode answers of one operation on typed reals, as casline
+prints them: every line is one operation (+ - * / ^, square root, e^, 10^,
+ln, log, sin, cos, tan in radians and degrees, tan^-1 in radians, and the
+hyperbolic functions and their inverses) on operands typed with 1 to 15
+digits and exponents from -300 to 300.
+
+The oracle of one operation is the double kernel: Python's float operation
+on the operands' nearest doubles, rounded half up to 13 significant digits
+with a decimal context. Beside it stands the true value rounded the same way; the test accepts either, since
+the kernel's own functions may round the other way where the double's
+function is off by an ulp. The true value is taken at the decimal as typed
+(mpmath at 50 digits), which the kernel's degree functions reduce
+exactly. Operations whose value leaves the double range,
+or whose argument lies outside the function's domain, are not written.
+sin^-1 and cos^-1 are left out: the kernel forms them in grads and scales
+the angle, a second rounding of its own.
+
+Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
+--angle rad|deg), groups headed by "# ", then one line per operation:
+
+    <casline input> => <double, 13 digits> <true value, 13 digits>
+
+Run:  python3 tools/oracles/decimal_ops_oracle.py
+"""
+
+import math
+import os
+import random
+from decimal import Context, Decimal, ROUND_HALF_UP
+
+import mpmath
+
+mpmath.mp.dps = 50
+C13 = Context(prec=13, rounding=ROUND_HALF_UP)
+OUT = os.path.join(os.path.dirname(__file__), 'numeric', 'decimal_ops.txt')
+
+
+def r13(value):
+    d = C13.plus(Decimal(value) if isinstance(value, float) else Decimal(mpmath.nstr(value, 40, min_fixed=1, max_fixed=0)))
+    if d == 0:
+        return '0'
+    text = '{:E}'.format(d)
+    mantissa, exponent = text.split('E')
+    if '.' in mantissa:
+        mantissa = mantissa.rstrip('0').rstrip('.')
+    return '%sE%d' % (mantissa, int(exponent))
+
+
+def exact(text):
+    return mpmath.mpf(text.replace('_E', 'e'))
+
+
+def typed(rng, lo, hi, negative=True):
+    count = rng.randint(1, 15)
+    digits = str(rng.randint(1, 9)) + ''.join(rng.choice('0123456789') for _ in range(count - 1))
+    exponent = rng.choice([0, 0, 0, rng.randint(-3, 3), rng.randint(-20, 20), rng.randint(lo, hi)])
+    mantissa = digits[0] + '.' + digits[1:] if count > 1 else digits + '.'
+    sign = '-' if negative and rng.random() < 0.4 else ''
+    text = sign + mantissa + ('_E%d' % exponent if exponent else '')
+    return text, float(sign + mantissa + 'e%d' % exponent)
+
+
+def radians(x, degrees):
+    return x * mpmath.pi / 180 if degrees else x
+
+
+FUNCTIONS = {
+    # name: (casline form, mpmath, float, operand range (lo, hi, negative))
+    'sqrt': ('√(%s)', mpmath.sqrt, math.sqrt, (-5, 300, False)),
+    'exp': ('ℯ^(%s)', mpmath.exp, math.exp, (-3, 2, True)),
+    'p10': ('10^(%s)', lambda x: mpmath.power(10, x), lambda x: 10.0 ** x, (-3, 2, True)),
+    'ln': ('ln(%s)', mpmath.log, math.log, (-300, 300, False)),
+    'log': ('log(%s)', mpmath.log10, math.log10, (-300, 300, False)),
+    'sinh': ('sinh(%s)', mpmath.sinh, math.sinh, (-20, 2, True)),
+    'cosh': ('cosh(%s)', mpmath.cosh, math.cosh, (-20, 2, True)),
+    'tanh': ('tanh(%s)', mpmath.tanh, math.tanh, (-20, 1, True)),
+    'asinh': ('sinh⁻¹(%s)', mpmath.asinh, math.asinh, (-200, 200, True)),
+    'atanh': ('tanh⁻¹(%s)', mpmath.atanh, math.atanh, (-20, -1, True)),
+    'atan': ('tan⁻¹(%s)', mpmath.atan, math.atan, (-300, 300, True)),
+}
+TRIG = {
+    'sin': (mpmath.sin, math.sin),
+    'cos': (mpmath.cos, math.cos),
+    'tan': (mpmath.tan, math.tan),
+}
+
+
+def finite(value):
+    return value is not None and math.isfinite(value) and (value == 0 or 1e-300 < abs(value) < 1e300)
+
+
+def arithmetic(rng):
+    op = rng.choice('+-*/^')
+    if op == '^':
+        a, x = typed(rng, -5, 5, False)
+        b, y = typed(rng, -2, 1)
+    else:
+        a, x = typed(rng, -300, 300)
+        b, y = typed(rng, -300, 300)
+        if op in '+-' and rng.random() < 0.3:  # near cancellation
+            b, y = typed(rng, 0, 0)
+            keep = a.split('_E')
+            if len(keep[0].replace('-', '').replace('.', '')) > 3:
+                b = keep[0][:-1] + str(rng.randint(0, 9)) + ('_E' + keep[1] if len(keep) > 1 else '')
+                y = float(b.replace('_E', 'e'))
+    mx, my = exact(a), exact(b)
+    try:
+        value = {'+': x + y, '-': x - y, '*': x * y, '/': x / y if y else None, '^': x ** y}[op]
+    except (OverflowError, ZeroDivisionError):
+        return None
+    if not finite(value):
+        return None
+    true = {'+': mx + my, '-': mx - my, '*': mx * my, '/': mx / my, '^': mpmath.power(mx, my)}[op]
+    return '(%s)%s(%s)' % (a, op, b), value, true
+
+
+def function(rng):
+    name = rng.choice(sorted(FUNCTIONS))
+    form, precise, double, (lo, hi, negative) = FUNCTIONS[name]
+    a, x = typed(rng, lo, hi, negative)
+    if name in ('exp', 'p10', 'sinh', 'cosh') and abs(x) > 700:
+        return None
+    try:
+        value = double(x)
+    except (ValueError, OverflowError):
+        return None
+    if not finite(value):
+        return None
+    return form % a, value, precise(exact(a))
+
+
+def trig(rng, degrees):
+    name = rng.choice(sorted(TRIG))
+    precise, double = TRIG[name]
+    a, x = typed(rng, -10, 5)
+    if abs(x) >= 1e9:
+        return None
+    value = double(math.radians(x) if degrees else x)
+    if not finite(value) or abs(value) > 1e12:
+        return None
+    return '%s(%s)' % (name, a), value, precise(radians(exact(a), degrees))
+
+
+def rows(rng, count, make):
+    out = []
+    while len(out) < count:
+        row = make(rng)
+        if row is None:
+            continue
+        line, value, true = row
+        out.append('%s => %s %s' % (line, r13(value), r13(true)))
+    return out
+
+
+def main():
+    rng = random.Random(5160)
+    lines = ['# Generated by tools/oracles/decimal_ops_oracle.py; do not edit.', '--decimal --angle rad']
+    lines.append('# Typed reals whose exact form lost digits or the sign')
+    for text, value, true in [
+            ('sin(3.14159265358979)', math.sin(3.14159265358979), mpmath.sin(exact('3.14159265358979'))),
+            ('tan(76970.297542402)', math.tan(76970.297542402), mpmath.tan(exact('76970.297542402'))),
+            ('cos(-344247.86038102)', math.cos(-344247.86038102), mpmath.cos(exact('-344247.86038102'))),
+            ('log(6.)', math.log10(6.), mpmath.log10(6)),
+            ('√(6.4)', math.sqrt(6.4), mpmath.sqrt(exact('6.4'))),
+            ('ℯ^(-7.)', math.exp(-7.), mpmath.exp(-7)),
+            ('log(4.04)', math.log10(4.04), mpmath.log10(exact('4.04'))),
+            ('ln(4.26067802371496)', math.log(4.26067802371496), mpmath.log(exact('4.26067802371496'))),
+            ('ℯ^(634.93096563431)', math.exp(634.93096563431), mpmath.exp(exact('634.93096563431'))),
+            ('(-9.34598455514397)+(2.622519_E4)', -9.34598455514397 + 2.622519e4,
+             exact('-9.34598455514397') + exact('2.622519e4')),
+            ('1.01^300', 1.01 ** 300, mpmath.power(exact('1.01'), 300)),
+            ('(-8.6437585268763_E-15)-(-8.6437585268761_E-15)', -8.6437585268763e-15 + 8.6437585268761e-15,
+             exact('-8.6437585268763e-15') + exact('8.6437585268761e-15')),
+            ('π/4', math.pi / 4, mpmath.pi / 4),
+            ('sin(π/9)', math.sin(math.pi / 9), mpmath.sin(mpmath.pi / 9)),
+    ]:
+        lines.append("%s => %s %s" % (text, r13(value), r13(true)))
+    lines.append('# Arithmetic on typed reals')
+    lines += rows(rng, 200, arithmetic)
+    lines.append('# Functions of typed reals')
+    lines += rows(rng, 150, function)
+    lines.append('# sin, cos and tan in radians')
+    lines += rows(rng, 60, lambda r: trig(r, False))
+    lines.append('--decimal --angle deg')
+    lines.append('# sin, cos and tan in degrees')
+    lines.append('sin(20) => %s %s' % (r13(math.sin(math.radians(20))), r13(mpmath.sin(mpmath.pi / 9))))
+    lines += rows(rng, 60, lambda r: trig(r, True))
+    with open(OUT, 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
+if __name__ == '__main__':
+    main()
