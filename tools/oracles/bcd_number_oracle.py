@@ -15,8 +15,8 @@ backup/framework/tests/bcd_number.cpp. Kinds of line:
   cosdeg <x> = <value>     angle), to within 1E-11
   norm <x> = <value>       x modulo the true 2 pi (mpmath), to within 1E-11
 
-Rounding rows avoid exact ties at the rounding place (the fractional part
-they rest on is checked on its own elsewhere). Run without arguments:
+Rounding rows include exact ties at the rounding place (k + c/100 with c
+ending in 5, to one decimal). Run without arguments:
 python3 tools/oracles/bcd_number_oracle.py
 """
 
@@ -40,7 +40,6 @@ def text(d):
 
 
 def rounded(x, n):
-    """None for an exact tie at the rounding place."""
     whole = Decimal(int(x))
     f = x - whole
     if f == 0:
@@ -53,9 +52,6 @@ def rounded(x, n):
     if kept >= 15:
         return "err16"
     step = Decimal(1).scaleb(-places)
-    rest = (f.copy_abs() / step) % 1
-    if rest == Decimal("0.5"):
-        return None
     return whole + f.quantize(step, rounding=ROUND_HALF_UP)
 
 
@@ -71,12 +67,16 @@ def main():
     rng = random.Random(160)
     lines = ["# rounding: sweep of k + c/100 to one decimal, then random decimals"]
     fixed = [("7.06", 2), ("123.056", 4), ("9.0089652602489", 3), ("1902.087", 5), ("3980.1", 5), ("-7.06", 2),
-             ("9.96", 2), ("0.96", 1), ("-0.0456", 2), ("12345.6", 3)]
+             ("9.96", 2), ("0.96", 1), ("-0.0456", 2), ("12345.6", 3),
+             ("154.15", 4), ("-0.0065", 2), ("123456789.05", 10), ("0.123", 15), ("9.99", 2), ("0.0961", 1)]
     cases = [(Decimal(v), n) for v, n in fixed]
     for _ in range(300):
         k = rng.randint(1, 999)
         c = rng.randint(1, 99)
         cases.append((Decimal("%d.%02d" % (k, c)), len(str(k)) + 1))
+    for _ in range(100):
+        k = rng.randint(1, 99999)
+        cases.append((Decimal("%d.%d5" % (k, rng.randint(0, 9))) * rng.choice([-1, 1]), len(str(k)) + 1))
     for _ in range(300):
         digits = rng.randint(1, 12)
         m = rng.randint(1, 10 ** digits - 1)
@@ -84,8 +84,7 @@ def main():
         cases.append((x, rng.randint(1, 14)))
     for x, n in cases:
         r = rounded(x, n)
-        if r is not None:
-            lines.append("round %s %d = %s" % (text(x), n, r if r == "err16" else text(r)))
+        lines.append("round %s %d = %s" % (text(x), n, r if r == "err16" else text(r)))
     lines.append("# degree angles: poles of the tangent and exact turns up to 200 turns")
     for k in range(-801, 802, 2):
         if rng.random() < 0.25:
