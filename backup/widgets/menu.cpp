@@ -755,12 +755,44 @@ std::uint16_t MenuBar::Message(GuiMessage& m) {
       EndRouting();
       return 0;
     case GuiMessage::kKey:
+      if (PassesKeyOn(m)) return 0;
       HandleKey(m.code);
       return 0;
     default:
       Widget::Message(m);
       return 0;
   }
+}
+
+// With every menu closed (Esc, or a second tap on the title), the bar may
+// still hold the keys: one it has no use for ends that and goes to the
+// control that had the focus, instead of being lost.
+bool MenuBar::PassesKeyOn(const GuiMessage& m) {
+  switch (m.code) {
+    case gui_key::kMenu:
+    case gui_key::kLeft:
+    case gui_key::kRight:
+    case gui_key::kUp:
+    case gui_key::kDown:
+    case gui_key::kEnter:
+    case gui_key::kEsc:
+      return false;
+    default:
+      break;
+  }
+  GuiRoot* root = GuiGetRoot();
+  MessageQueue* queue = GuiGetMessageQueue();
+  if (root == nullptr || queue == nullptr || root->Focus() != this || MenuDeepestOpenItem(this) != nullptr) {
+    return false;
+  }
+  if (MenuItem* lit = MenuFindHighlighted(firstChild)) SendTo(lit, GuiMessage::kPointerLeft);
+  active_ = 0;
+  EndRouting();
+  if (root->Focus() == this) return false;
+  GuiMessage again = m;
+  again.target = nullptr;
+  queue->PushFront(again);
+  return true;
 }
 
 void MenuBar::Draw() {

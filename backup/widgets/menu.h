@@ -149,6 +149,7 @@ class MenuBar : public Widget {
 
  private:
   void InitCommon(std::uint8_t typeCode);
+  bool PassesKeyOn(const GuiMessage& m);
   std::uint32_t active_ = 0;
 };
 

@@ -322,7 +322,17 @@ def finite_only(fn):
 
 
 op_intpart = finite_only(lambda x: math.modf(x)[1])
-op_fracpart = finite_only(lambda x: math.modf(x)[0])
+_fracpart_double = finite_only(lambda x: math.modf(x)[0])
+
+
+def op_fracpart(a):
+    # On the value's own digits, rounded once to 13: exact where the double
+    # formula left 0.09999999999999 for 154.1.
+    if in_double_range(a) and Decimal(a) != 0:
+        d = Decimal(a)
+        f = d - d.to_integral_value(rounding=ROUND_DOWN)
+        return fmt_decimal(CTX.plus(f)) if f != 0 else "0"
+    return _fracpart_double(a)
 
 
 def floor_kernel(x):

@@ -7,9 +7,11 @@
 #include "backup/algebra/kernel/decimal/bcd_add.h"
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_div.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_mul.h"
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/algebra/kernel/decimal/bcd_sign.h"
+#include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
 #include "backup/algebra/kernel/decimal_math/bcd_exp_log.h"
 #include "backup/algebra/kernel/decimal_math/bcd_hyperbolic.h"
 #include "backup/algebra/kernel/decimal_math/bcd_pow.h"
@@ -76,6 +78,35 @@ BcdReal ApplyTrig(const CasNode* node, BcdStatus (*op)(BcdReal&, std::uint16_t))
   BcdReal v = AppDirectEvaluate(Operand(node, 0));
   if (!HasError(v)) op(v, static_cast<std::uint16_t>(CasGetAngleMode()));
   return v;
+}
+
+// sin, cos and tan. In degrees the angle is reduced exactly first, so sin
+// 180 is 0 and tan 90 undefined, as the engine answers, instead of the
+// residue of a binary pi/180.
+BcdReal ApplyCircular(const CasNode* node, BcdDegreeFunction function, BcdStatus (*op)(BcdReal&, std::uint16_t)) {
+  BcdReal v = AppDirectEvaluate(Operand(node, 0));
+  if (HasError(v)) return v;
+  const int unit = CasGetAngleMode();
+  if (unit == 0) {
+    BcdReal reduced = v;
+    const int outcome = BcdDegreeTrig(function, reduced);
+    if (outcome == kBcdDegreeDone) return reduced;
+    if (outcome == kBcdDegreePole) {
+      BcdMakeUndefined(v);
+      return v;
+    }
+  }
+  op(v, static_cast<std::uint16_t>(unit));
+  return v;
+}
+
+// The sign of zero is undefined, as the engine has it.
+BcdStatus SignumOfNonZero(BcdReal& x) {
+  if (BcdKindOf(x) == BcdKind::Finite && BcdToDouble(x) == 0.0) {
+    BcdMakeUndefined(x);
+    return 0;
+  }
+  return BcdSignum(x);
 }
 
 BcdReal ApplyBinary(const CasNode* node, Binary op) {
@@ -166,14 +197,14 @@ BcdReal AppDirectEvaluate(const CasNode* tree) {
     case kOpProduct:
     case kOpInertTimes: return ApplyNary(tree, BcdMul);
     case kOpSum: return ApplyNary(tree, BcdAdd);
-    case kOpSignum: return ApplyUnary(tree, BcdSignum);
+    case kOpSignum: return ApplyUnary(tree, SignumOfNonZero);
     case kOpAbs: return ApplyUnary(tree, BcdAbs);
     case kOpExp: return ApplyUnary(tree, BcdExp);
     case kOpLn: return ApplyUnary(tree, BcdLn);
     case kOpLog: return ApplyUnary(tree, BcdLog10);
-    case kOpSin: return ApplyTrig(tree, BcdSin);
-    case kOpCos: return ApplyTrig(tree, BcdCos);
-    case kOpTan: return ApplyTrig(tree, BcdTan);
+    case kOpSin: return ApplyCircular(tree, BcdDegreeFunction::kSin, BcdSin);
+    case kOpCos: return ApplyCircular(tree, BcdDegreeFunction::kCos, BcdCos);
+    case kOpTan: return ApplyCircular(tree, BcdDegreeFunction::kTan, BcdTan);
     case kOpAsin: return ApplyTrig(tree, BcdAsin);
     case kOpAcos: return ApplyTrig(tree, BcdAcos);
     case kOpAtan: return ApplyTrig(tree, BcdAtan);

@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -20,7 +21,6 @@
 #include "backup/algebra/kernel/print/cas_print.h"
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
-#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/framework/numbers/bcd_val.h"
 #include "backup/memstore/system/sys_setup_flags.h"
@@ -76,6 +76,23 @@ CasNode* NormalizeOrFail(CasNode* tree) {
   if (code != kCasOk) CasRaiseError(code);
   return tree;
 }
+
+// The evaluator computes trigonometric functions in radians: in degree
+// mode the value at a point and the numeric copy of an answer take the same
+// passes as a typed entry, so a value does not depend on the route that
+// computed it. Plain evaluation, approximation and comparison stay in
+// radians: applications build trees for them whose sin and cos take
+// radians whatever the unit (the conics' turn by atan or pi/4).
+template <class Work>
+CasNode* InAngleMode(CasNode* tree, Work&& work) {
+  const bool degrees = CasGetAngleMode() == 0;
+  if (degrees) tree = CasApplyDegreeMode(tree);
+  tree = work(tree);
+  if (degrees) tree = CasUndoDegreeMode(tree);
+  return tree;
+}
+
+CasNode* ApproximateInAngleMode(CasNode* tree) { return InAngleMode(tree, CasApproximate); }
 
 // A tree's numeric value for comparing: 1 with *value for a real number or
 // a signed infinity.
@@ -212,6 +229,7 @@ BcdReal AppGuardedValueAt(const CasNode* tree, const CasNode* name, const BcdRea
   const CasErrorCode code = cas::RunGuarded([&] {
     CasMarkServiceCall();
     CasNode* c = CasCopyTree(tree);
+    if (CasGetAngleMode() == 0) c = CasApplyDegreeMode(c);
     CasNode* r = CasNewRealLeaf(x);
     c = CasSubstituteFreeAndEval(c, name, r);
     CasClearFinalFlags(c);
@@ -373,7 +391,7 @@ CasNode* AppFractionsToReals(CasNode* tree) {
 }
 
 CasNode* AppApproximateTree(CasNode* tree) {
-  return AppGuardedTransform(AppGuardedTransform(tree, AppFractionsToReals), CasApproximate);
+  return AppGuardedTransform(AppGuardedTransform(tree, AppFractionsToReals), ApproximateInAngleMode);
 }
 
 CasNode* AppNewRealLeaf(const BcdReal& value) {

@@ -70,10 +70,36 @@ void EditLine::RememberForUndo(const CalcString& before) {
 }
 
 void EditLine::Undo() {
+  const std::string before = Text() != nullptr ? Text() : "";
   const CalcString current(Text());
   StoreText(undoText_.Text());
   undoText_.Assign(current);
+  PlaceCaretAfterSwap(before);
   Redraw();
+}
+
+// The caret goes to the end of what the swap put back, as if those
+// characters had just been typed: left at the start, the next key would
+// land in front of the text.
+void EditLine::PlaceCaretAfterSwap(const std::string& before) {
+  const std::string after = Text() != nullptr ? Text() : "";
+  std::size_t prefix = 0;
+  while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
+  std::size_t suffix = 0;
+  while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+         before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  const int target = static_cast<int>(after.size() - suffix);
+  const int length = Length();
+  int offset = 0;
+  while (offset < target && offset < length) offset += CharSizeAt(offset);
+  caret_ = static_cast<std::uint16_t>(std::min(offset, length));
+  anchor_ = caret_;
+  selStart_ = 0xFFFF;
+  selEnd_ = 0xFFFF;
+  UpdateCaretPosition();
+  ScrollToCaret();
 }
 
 void EditLine::Redraw() {

@@ -9,6 +9,7 @@
 // It lives with the framework because undo and the dragged text travel
 // through the framework's input client and clip data. One thread.
 #include <cstdint>
+#include <string>
 
 #include "backup/framework/input/input_client.h"
 #include "backup/memstore/text/calc_string.h"
@@ -78,6 +79,7 @@ class EditLine : public EditString {
   void Init();
   // The current text becomes the undo text and this line the undo target.
   void RememberForUndo(const CalcString& before);
+  void PlaceCaretAfterSwap(const std::string& before);
 
   LineClient client_{this};
   std::uint32_t dragState_ = kIdle;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "backup/memstore/text/char_class.h"
+
 namespace {
 
 constexpr char kEllipsis[] = {static_cast<char>(0xEE), static_cast<char>(0x8F)};
@@ -54,7 +56,7 @@ const char* FittedTextWidget::FittedText(int width, const GuiFont* font) {
     if (Widget::TextWidth(scratch.get(), f) > width) break;
     std::memcpy(fitted_.get(), scratch.get(), i + 3);
     if (i == length) break;
-    i += (GuiIsLeadByte(static_cast<std::uint8_t>(full[i])) && full[i + 1] != '\0') ? 2 : 1;
+    i += (TxtIsLeadByte(static_cast<std::uint8_t>(full[i])) && full[i + 1] != '\0') ? 2 : 1;
   }
   return fitted_.get();
 }

@@ -1,5 +1,8 @@
 #include "backup/framework/windows/dialog_window.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/message_queue.h"
@@ -126,7 +129,70 @@ void DialogWindow::RemoveCloseButton() {
   if (Widget* bar = TitleBarWidget()) static_cast<TitleBar*>(bar)->RemoveCloseButton();
 }
 
+// A signal other than a click aimed at one of the dialog's controls: only
+// clicks (the buttons', which panels hand on to the dialog) end a run.
+bool DialogWindow::IsControlSignal(const GuiMessage& message) const {
+  return GuiMessage::IsSignal(message.type) && GuiMessage::SignalNumber(message.type) != gui_signal::kClicked &&
+         message.target != nullptr && message.target != this && IsAncestorOf(message.target);
+}
+
+namespace {
+
+// The dialog's controls that take the focus (the title bar and other
+// decorations aside), in reading order: top to bottom, then left to
+// right; a selectable control's own children are its business.
+void CollectFocusable(Widget* parent, std::vector<Widget*>& out) {
+  for (Widget* w = parent->FirstChild(); w != nullptr; w = w->NextSibling()) {
+    if (!w->HasStatus(gui_status::kVisible) || w->HasStatus(gui_status::kDecoration)) continue;
+    if (w->HasStatus(gui_status::kSelectable)) {
+      if (w->Id() != 0) out.push_back(w);
+    } else {
+      CollectFocusable(w, out);
+    }
+  }
+}
+
+}  // namespace
+
+// Tab and Shift+Tab step through the controls, so that every one of them
+// can be reached from the keys (a drop-down box below the first could not).
+bool DialogWindow::StepFocus(const GuiMessage& message) {
+  if (message.type != GuiMessage::kKey || message.code != gui_key::kTab || message.target != nullptr ||
+      (message.Modifiers() & gui_key::kCtrl) != 0) {
+    return false;
+  }
+  GuiRoot* root = GuiGetRoot();
+  if (root == nullptr) return false;
+  std::vector<Widget*> controls;
+  CollectFocusable(this, controls);
+  if (controls.empty()) return false;
+  std::stable_sort(controls.begin(), controls.end(), [](const Widget* a, const Widget* b) {
+    return a->bounds.top != b->bounds.top ? a->bounds.top < b->bounds.top : a->bounds.left < b->bounds.left;
+  });
+  const int count = static_cast<int>(controls.size());
+  int current = -1;
+  for (int i = 0; i < count; ++i) {
+    if (controls[i]->HasStatus(gui_status::kFocusPath)) current = i;
+  }
+  const bool back = (message.Modifiers() & gui_key::kShift) != 0;
+  int next = 0;
+  if (current < 0) {
+    next = back ? count - 1 : 0;
+  } else {
+    next = (current + (back ? count - 1 : 1)) % count;
+  }
+  // A dropped-down box holds the pointer; releasing it later would hand the
+  // focus back to the box, so it is let go first.
+  while (Widget* held = root->TopCapture()) {
+    if (!IsAncestorOf(held)) break;
+    root->ReleasePointer(held);
+  }
+  root->DoSetFocus(controls[next]);  // the control itself, as a tap on it gives
+  return true;
+}
+
 std::uint16_t DialogWindow::ModalMessage(GuiMessage& message) {
+  if (StepFocus(message)) return 0;
   switch (message.type) {
     case GuiMessage::kPenMove:
     case GuiMessage::kPenDown:
@@ -146,6 +212,12 @@ std::uint16_t DialogWindow::ModalMessage(GuiMessage& message) {
       }
       return TitledWindow::ModalMessage(message);
     default: {
+      if (IsControlSignal(message)) {
+        // The control's answer is its own business (a drop-down box answers
+        // its item's focus signal with 1), never the dialog's result.
+        if (GuiRoot* root = GuiGetRoot()) root->Dispatch(this, message);
+        return 0;
+      }
       const std::uint16_t answer = TitledWindow::ModalMessage(message);
       if (answer != 0) RestoreKeyboard();
       return answer;

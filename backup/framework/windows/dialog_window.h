@@ -33,6 +33,8 @@ class DialogWindow : public TitledWindow {
 
   std::uint16_t Message(GuiMessage& message) override;
   std::uint16_t ModalMessage(GuiMessage& message) override;
+  bool IsControlSignal(const GuiMessage& message) const;
+  bool StepFocus(const GuiMessage& message);
 
   void FitKeyboard();
   void RestoreKeyboard();

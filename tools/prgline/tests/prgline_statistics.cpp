@@ -300,6 +300,42 @@ TEST_F(PrglineStatistics, DataFarFromZeroKeepsItsDigits) {
   EXPECT_TRUE(Near(Var(kVarMSe), 8.211821219715957e-08, 1e-3)) << Var(kVarMSe);
 }
 
+// The logarithmic line and the polynomials far from 0 in y: residuals and
+// spreads taken about the centroid's offsets as for the straight line
+// (expected: exact least squares on the typed values). Summed about ȳ,
+// LogReg's MSe was 3E-4 off and QuadReg's r² 7E-6.
+TEST_F(PrglineStatistics, OtherModelsFarFromZeroKeepTheirDigits) {
+  Ok("seq(1000+k/100,k,1,10)->xl");
+  Ok("{1000000.001444,1000000.002042,1000000.002529,1000000.00436,1000000.004976,1000000.006294,"
+     "1000000.007465,1000000.007755,1000000.009164,1000000.009553}->yl");
+  Ok("LogReg xl,yl");
+  EXPECT_TRUE(Near(Var(kVarMSe), 1.27244901870242e-7, 2e-5)) << Var(kVarMSe);
+  Ok("seq(k,k,1,11)->xl");
+  Ok("{1000000001.386,1000000000.448,1000000001.558,1000000000.941,1000000001.95,1000000000.593,"
+     "1000000001.897,1000000000.044,1000000000.852,1000000001.715,1000000001.876}->yl");
+  Ok("QuadReg xl,yl");
+  EXPECT_TRUE(Near(Var(kVarR2Corr), 0.0712284099176099, 2e-6)) << Var(kVarR2Corr);
+}
+
+// An inverse normal beyond the number range is an infinity of the
+// quantile's own sign: the left tail's small area far below, the right
+// tail's far above.
+TEST_F(PrglineStatistics, InvNormBeyondTheRangeTakesTheQuantilesSign) {
+  const struct {
+    const char* line;
+    double sign;
+  } rows[] = {
+      {"InvNorm \"L\",1ᴇ-30,1ᴇ299,0", -1},
+      {"InvNorm \"R\",1ᴇ-30,1ᴇ299,0", 1},
+      {"InvNorm \"L\",0.01,5ᴇ299,0", -1},
+      {"InvNorm \"L\",0.99,5ᴇ299,0", 1},
+  };
+  for (const auto& row : rows) {
+    Ok(row.line);
+    EXPECT_EQ(VarReal(kVarX1InvN).Kind(), row.sign > 0 ? BcdKind::PlusInfinity : BcdKind::MinusInfinity) << row.line;
+  }
+}
+
 TEST_F(PrglineStatistics, TheIssueDistributionRows) {
   Ok("NormCD -1.96,1.96,1,0");
   EXPECT_TRUE(Near(Var(kVarProb), 0.9500042097, 1e-10));

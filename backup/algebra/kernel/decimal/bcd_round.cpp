@@ -134,11 +134,35 @@ bool RoundUpDigits(BcdReal& x, int n) {
   return true;
 }
 
+// The digits after the point, with the value's sign, rounded once to the
+// kernel's 13 digits. Exact on the digits: through a double, 154.1 would
+// leave 0.09999999999999.
+bool FracDigits(BcdReal& x) {
+  char digits[16];
+  bool negative = false;
+  int exponent = 0;
+  if (!ReadDigits(x, digits, negative, exponent)) return false;
+  const int point = exponent + 1;  // the value is 0.d0d1... x 10^point
+  int first = std::max(point, 0);
+  while (first < 15 && digits[first] == '0') ++first;
+  if (first >= 15) {
+    MakeZero(x);
+    return true;
+  }
+  char kept[16];
+  std::memset(kept, '0', 15);
+  kept[15] = '\0';
+  std::memcpy(kept, digits + first, static_cast<std::size_t>(15 - first));
+  StoreKept(kept, 13, kept[13] >= '5', negative, point - first - 1, x);
+  return true;
+}
+
 }  // namespace
 
 BcdStatus BcdIntPart(BcdReal& x) { return OnFinite(x, IntegerPart); }
 
 BcdStatus BcdFracPart(BcdReal& x) {
+  if (Kind(x) == BcdKind::Finite && FracDigits(x)) return 0;
   return OnFinite(x, [](double v) {
     double whole = 0;
     return std::modf(v, &whole);

@@ -38,17 +38,22 @@ TEST_F(FittedTextTest, ALongTextKeepsWhatFitsBeforeTheEllipsis) {
   EXPECT_EQ(std::string(w.FittedText(Width("a" + kEllipsis), nullptr)), "a" + kEllipsis);
 }
 
+// Every lead byte of the calculator text (0x80 to 0xFE), not only the
+// display font's own.
 TEST_F(FittedTextTest, TwoByteCharactersAreNeverSplit) {
-  const std::string text = "ab\xEC\x41\xEC\x42z";
-  FittedTextWidget w(text.c_str(), GuiDefaultFont());
-  for (int width = Width(kEllipsis); width < Width(text); ++width) {
-    const std::string fitted = w.FittedText(width, nullptr);
-    ASSERT_GE(fitted.size(), 2u);
-    const std::string head = fitted.substr(0, fitted.size() - 2);
-    EXPECT_EQ(text.compare(0, head.size(), head), 0) << width;
-    // The cut lies on a character boundary of the text.
-    EXPECT_TRUE(head.size() != 3 && head.size() != 5) << width << " " << head.size();
-    EXPECT_LE(Width(fitted), width);
+  for (const char* lead : {"\xEC", "\x80", "\xA1", "\xE6", "\xFE"}) {
+    const std::string text = std::string("ab") + lead + "\x41" + lead + "\x42z";
+    FittedTextWidget w(text.c_str(), GuiDefaultFont());
+    for (int width = Width(kEllipsis); width < Width(text); ++width) {
+      const std::string fitted = w.FittedText(width, nullptr);
+      ASSERT_GE(fitted.size(), 2u);
+      const std::string head = fitted.substr(0, fitted.size() - 2);
+      EXPECT_EQ(text.compare(0, head.size(), head), 0) << width;
+      // The cut lies on a character boundary of the text.
+      EXPECT_TRUE(head.size() != 3 && head.size() != 5) << std::hex << int(lead[0] & 0xFF) << std::dec << " width "
+                                                        << width << " head " << head.size();
+      EXPECT_LE(Width(fitted), width);
+    }
   }
 }
 

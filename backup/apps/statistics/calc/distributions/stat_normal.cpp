@@ -157,8 +157,17 @@ uint16_t StatInvNorm(InvNormRecord& r) {
   const Real h = StatConstHuge() / StatConstSqrt2();
   const bool overflow = GreaterEq(r.sigma, one) ? GreaterEq(Abs(e), h / r.sigma) : GreaterEq(Abs(r.sigma * e), h);
   if (overflow) {
-    r.x1 = r.tail == 1 ? Real::MinusInf() : Real::PlusInf();
-    if (r.tail == 0) r.x2 = Real::MinusInf();
+    // The infinity takes the quantile's own sign: x1 is mu + d on the left
+    // tail and mu - d on the right, d having the sign of e.
+    const bool negative = Less(e, Real::Int(0));
+    if (r.tail == -1) {
+      r.x1 = negative ? Real::MinusInf() : Real::PlusInf();
+    } else if (r.tail == 1) {
+      r.x1 = negative ? Real::PlusInf() : Real::MinusInf();
+    } else {
+      r.x1 = Real::PlusInf();
+      r.x2 = Real::MinusInf();
+    }
     return 0;
   }
   const Real d = r.sigma * e * StatConstSqrt2();

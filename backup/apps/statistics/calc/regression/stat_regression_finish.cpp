@@ -52,7 +52,6 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
   };
   if (n == 0 || n > kStatMaxListCount || x.size() != n) return fail(9);
   Real w = Real::Int(0);
-  Real s = Real::Int(0);
   // Sums of the distances from the first point: their means are the
   // centroid's offsets to its full precision, where x̄ and ȳ themselves
   // would lose digits to their 13 when the data lie far from 0.
@@ -60,6 +59,10 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
   const Real y0 = y[0];
   Real sdx = Real::Int(0);
   Real sdy = Real::Int(0);
+  // The logarithmic model is the line in ln x: its offsets likewise.
+  const bool logLine = model == kModelLog && Ln(x0).IsFinite();
+  const Real lnX0 = logLine ? Ln(x0) : Real::Int(0);
+  Real sdl = Real::Int(0);
   bool negative = false;
   bool anyNonZero = false;
   for (size_t i = 0; i < n; ++i) {
@@ -68,23 +71,23 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
       if (Less(fi, Real::Int(0))) negative = true;
       if (!IsZero(fi)) anyNonZero = true;
       w += fi;
-      s += fi * y[i];
       sdx += fi * (x[i] - x0);
       sdy += fi * (y[i] - y0);
+      if (logLine) sdl += fi * (Ln(x[i]) - lnX0);
     } else {
-      s += y[i];
       sdx += x[i] - x0;
       sdy += y[i] - y0;
+      if (logLine) sdl += Ln(x[i]) - lnX0;
     }
     if (const uint16_t b = StatPollBreak()) return fail(b);
   }
   if (!useFreq) w = Real::Int(static_cast<int32_t>(n));
   if (useFreq && !anyNonZero) return fail(9);
-  const Real mean = s / w;
   // The line goes through (x̄, ȳ): its residuals taken about the means keep
   // their digits where x lies far from 0 (a·x + b cancels there).
   const Real offsetX = sdx / w;
   const Real offsetY = sdy / w;
+  const Real offsetL = sdl / w;
   Real lnA, lnB;
   if (logSpace) {
     lnA = Ln(coef.a);
@@ -109,6 +112,9 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
     } else if (model == kModelLinear) {
       predicted = ((x[i] - x0) - offsetX) * coef.a;
       observed = (y[i] - y0) - offsetY;
+    } else if (logLine) {
+      predicted = ((Ln(x[i]) - lnX0) - offsetL) * coef.b;
+      observed = (y[i] - y0) - offsetY;
     } else {
       predicted = Predict(model, x[i], coef, lnA, lnB, angleUnit);
     }
@@ -123,7 +129,10 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
     Real term = model == kModelLogistic ? Square(residual) : residual * residual;
     if (useFreq) term = term * (*f)[i];
     ssRes += term;
-    if (poly) ssTot += useFreq ? Square(y[i] - mean) * (*f)[i] : Square(y[i] - mean);
+    // About the centroid's offset: ȳ itself keeps only 13 digits of data
+    // far from 0.
+    const Real spread = (y[i] - y0) - offsetY;
+    if (poly) ssTot += useFreq ? Square(spread) * (*f)[i] : Square(spread);
     if (const uint16_t b = StatPollBreak()) return fail(b);
   }
   int k = 2;

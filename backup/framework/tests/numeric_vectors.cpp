@@ -1,0 +1,186 @@
+// The framework's numeric services against exact decimals and mpmath
+// (tools/oracles/framework_numeric_oracle.py): the fractional part and the
+// rounding of reals on their digits, byte for byte, and values at a point
+// in degree mode by every route (guarded engine call, handle, direct
+// evaluator), which must agree with each other and with the oracle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal/bcd_round.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/tests/bcd_test_values.h"
+#include "backup/framework/bridge/app_bridge.h"
+#include "backup/framework/bridge/app_direct_eval.h"
+#include "backup/framework/bridge/app_guarded.h"
+#include "backup/framework/bridge/app_text_eval.h"
+#include "backup/framework/bridge/expression_handle.h"
+#include "backup/framework/numbers/bcd_val.h"
+#include "backup/framework/tests/app_tree_fixture.h"
+#include "backup/memstore/text/calc_string.h"
+
+namespace {
+
+using bcd_test::Describe;
+using bcd_test::Matches;
+using bcd_test::Value;
+
+class NumericVectors : public apptest::AppTreeTest {
+ protected:
+  void SetUp() override {
+    apptest::AppTreeTest::SetUp();
+    angleBefore_ = CasGetAngleMode();
+    AppClearBindings();
+  }
+  void TearDown() override {
+    CasSetAngleMode(angleBefore_);
+    AppClearBindings();
+    FreeKept();
+    apptest::AppTreeTest::TearDown();
+  }
+  int angleBefore_ = 1;
+};
+
+std::ifstream Vectors() {
+  return std::ifstream(ROMWRIGHT_SOURCE_DIR "/backup/framework/tests/data/framework_numeric_vectors.txt");
+}
+
+// The engine route scales a degree angle by pi/180 at 13 digits, so a
+// large angle keeps about 1E-13 of itself as error (x times that in x cos 2x).
+bool Near(double got, double want, double x) {
+  return std::fabs(got - want) <= 1e-10 * (1 + std::fabs(want)) + 1e-12 * std::fabs(x) * (1 + std::fabs(want) + std::fabs(x));
+}
+
+TEST_F(NumericVectors, FracPartIsExactOnTheDigits) {
+  std::ifstream in = Vectors();
+  std::string line;
+  int rows = 0;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind, x, equals, expected;
+    words >> kind;
+    if (kind != "frac") continue;
+    words >> x >> equals >> expected;
+    SCOPED_TRACE(line);
+    BcdReal v = Value(x);
+    EXPECT_EQ(BcdFracPart(v), 0);
+    EXPECT_TRUE(Matches(v, expected)) << Describe(v);
+    // The direct evaluator's frac takes the same road.
+    AppBindSlot(0, "x", Value(x));
+    const BcdReal direct = AppDirectEvaluate(Built("(#183 x)"));
+    EXPECT_TRUE(Matches(direct, expected)) << Describe(direct);
+    ++rows;
+  }
+  EXPECT_GT(rows, 400) << "the vector file was read";
+}
+
+TEST_F(NumericVectors, RoundRealsRoundsHalvesOnTheDigits) {
+  std::ifstream in = Vectors();
+  std::string line;
+  int rows = 0;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind, x, equals, expected;
+    int n = 0;
+    words >> kind;
+    if (kind != "round") continue;
+    words >> x >> n >> equals >> expected;
+    SCOPED_TRACE(line);
+    const BcdReal v = BcdValRound(Value(x), n);
+    EXPECT_TRUE(Matches(v, expected)) << Describe(v);
+    ++rows;
+  }
+  EXPECT_GE(rows, 500) << "the vector file was read";
+}
+
+// Every route of a value at a point uses the angle setting: the engine's
+// and the handle's answers once took the angle as radians.
+TEST_F(NumericVectors, DegreeModeValueAtAgreesOnEveryRoute) {
+  CasSetAngleMode(0);
+  std::ifstream in = Vectors();
+  std::string line;
+  int rows = 0;
+  int direct = 0;
+  ExpressionHandle variable;
+  variable.SetName(CalcString("x"));
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind, expr, x, equals;
+    double want = 0;
+    words >> kind;
+    if (kind != "deg") continue;
+    words >> expr >> x >> equals >> want;
+    SCOPED_TRACE(line);
+    CasErrorCode code = kCasOk;
+    CasNode* tree = Keep(AppEvalTextToTree(expr.c_str(), AppHeapAllocate, AppHeapRelease, &code));
+    ASSERT_EQ(code, kCasOk);
+    ASSERT_NE(tree, nullptr);
+    const BcdReal at = Value(x);
+    const BcdReal guarded = AppGuardedValueAtReal(tree, Built("x"), at, 1);
+    EXPECT_TRUE(Near(BcdToDouble(guarded), want, BcdToDouble(at))) << "guarded engine call " << Describe(guarded);
+    ExpressionHandle handle;
+    handle.InitFromTree(tree);
+    const BcdReal viaHandle = handle.ValueAt(variable, at, 1);
+    EXPECT_TRUE(Near(BcdToDouble(viaHandle), want, BcdToDouble(at))) << "handle " << Describe(viaHandle);
+    AppBindSlot(0, "x", at);
+    const BcdReal plain = AppDirectEvaluate(tree);
+    if (BcdKindOf(plain) == BcdKind::Finite) {
+      EXPECT_TRUE(Near(BcdToDouble(plain), want, BcdToDouble(at))) << "direct " << Describe(plain);
+      ++direct;
+    }
+    ++rows;
+  }
+  EXPECT_GT(rows, 200) << "the vector file was read";
+  EXPECT_GT(direct, 100);
+}
+
+// The numeric copy of an exact degree answer: tan(-12) stays -tan 12
+// degrees, not the tangent of 12 radians.
+TEST_F(NumericVectors, DegreeModeNumericCopy) {
+  CasSetAngleMode(0);
+  struct Case {
+    const char* text;
+    double want;
+  } cases[] = {{"tan(-12)", -0.2125565616700221}, {"cos(5)", 0.9961946980917455}, {"sin(30)+x", 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CasErrorCode code = kCasOk;
+    CasNode* exact = Keep(AppEvalTextToTree(c.text, AppHeapAllocate, AppHeapRelease, &code));
+    ASSERT_EQ(code, kCasOk);
+    AppBindSlot(0, "x", Value("0"));
+    // The numeric copy takes over the tree it is given.
+    CasNode* copy = Keep(AppApproximateTree(AppCopyTree(exact, AppHeapAllocate, AppHeapRelease)));
+    const BcdReal v = AppDirectEvaluate(copy);
+    EXPECT_TRUE(Near(BcdToDouble(v), c.want, 0)) << Describe(v);
+  }
+}
+
+// Exact angles in degrees give the engine's special values in the direct
+// evaluator too, and the sign of zero is undefined.
+TEST_F(NumericVectors, DirectEvaluatorSpecialValues) {
+  struct Case {
+    int angleMode;
+    const char* prefix;
+    const char* x;
+    const char* want;
+  } cases[] = {
+      {0, "(sin x)", "30", "0.5"},   {0, "(tan x)", "90", "undef"}, {0, "(tan x)", "270", "undef"},
+      {0, "(tan x)", "-90", "undef"},
+      {0, "(sin x)", "180", "0"},    {0, "(cos x)", "90", "0"},      {0, "(sin x)", "360", "0"},
+      {0, "(tan x)", "180", "0"},    {0, "(sin x)", "30", "0.5"},    {0, "(cos x)", "60", "0.5"},
+      {0, "(tan x)", "45", "1"},     {1, "(signum x)", "0", "undef"}, {1, "(signum x)", "-2.5", "-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.prefix) + " at " + c.x);
+    CasSetAngleMode(c.angleMode);
+    AppBindSlot(0, "x", Value(c.x));
+    const BcdReal v = AppDirectEvaluate(Built(c.prefix));
+    EXPECT_TRUE(Matches(v, c.want)) << Describe(v);
+  }
+}
+
+}  // namespace

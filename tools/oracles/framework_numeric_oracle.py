@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""The framework's numeric services against exact decimals and mpmath.
+
+Writes backup/framework/tests/data/framework_numeric_vectors.txt, read by
+backup/framework/tests/numeric_vectors.cpp. Three kinds of line:
+
+  frac <x> = <value>        fractional part of a decimal, on its digits
+                            (sign kept), rounded half up to 13 digits
+  round <x> <n> = <value>   the framework's rounding of a real to n digits:
+                            the fraction F = x - int(x) is rounded to
+                            max(n - digits before the point, ...) places as
+                            the decimal object's rounding says, half away
+                            from zero, all in exact decimal
+  deg <expr> <x> = <value>  the expression's value at x in degree mode
+                            (mpmath, 40 digits), angles in degrees
+
+Decimals have up to 12 significant digits; half the round rows end in 5,
+so ties are tried. Degree rows keep clear of the tangent's poles.
+
+Run without arguments: python3 tools/oracles/framework_numeric_oracle.py
+"""
+
+import os
+import random
+from decimal import Decimal, ROUND_HALF_UP, getcontext
+
+import mpmath
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "backup", "framework", "tests", "data",
+                   "framework_numeric_vectors.txt")
+getcontext().prec = 50
+mpmath.mp.dps = 40
+
+
+def r13(v):
+    return +Decimal(v).normalize(getcontext()).quantize(Decimal(1).scaleb(Decimal(v).adjusted() - 12),
+                                                        rounding=ROUND_HALF_UP) if v != 0 else Decimal(0)
+
+
+def text(d):
+    return format(d.normalize(), "E") if d != 0 else "0"
+
+
+def random_decimal(r, digits_max=12, halves=False):
+    k = r.randint(1, digits_max)
+    d = "".join(r.choice("0123456789") for _ in range(k))
+    if halves:
+        d = d[:-1] + "5"
+    p = r.randint(0, k)
+    s = (d[:p] or "0") + "." + (d[p:] or "0")
+    if r.random() < 0.3:
+        s = "-" + s
+    return Decimal(s)
+
+
+def frac(x):
+    return x - Decimal(int(x))
+
+
+# The rounding of the framework's decimal object: k - 1 significant digits
+# of F, half away from zero (k of 1 gives F's integer part of the rounding).
+def round_significant(f, k):
+    if f == 0:
+        return f
+    digits = k - 1
+    if digits <= 0:
+        half = Decimal("0.5").scaleb(f.adjusted() + 1)
+        return Decimal(0) if abs(f) < half else Decimal(1).scaleb(f.adjusted() + 1).copy_sign(f)
+    return f.quantize(Decimal(1).scaleb(f.adjusted() - digits + 1), rounding=ROUND_HALF_UP)
+
+
+def framework_round(x, n):
+    whole = Decimal(int(x))
+    f = x - whole
+    if f == 0:
+        return whole
+    e_whole = whole.adjusted() if whole != 0 else 0
+    m = n - e_whole
+    negative = f < 0
+    f = abs(f)
+
+    def combine(g):
+        return r13(whole - g if negative else whole + g)
+
+    if m > 0:
+        if whole != 0:
+            m += f.adjusted()
+        if m == 0:
+            return combine(Decimal(int(round_significant(f, 1))))
+        if m > 0:
+            return combine(round_significant(f, m + 1))
+        return whole
+    return combine(Decimal(int(round_significant(f, 1))))
+
+
+def rad(x):
+    return mpmath.mpf(x) * mpmath.pi / 180
+
+
+DEGREE = {
+    "sin(x)": lambda x: mpmath.sinpi(mpmath.mpf(x) / 180),
+    "cos(x)": lambda x: mpmath.cospi(mpmath.mpf(x) / 180),
+    "tan(x)": lambda x: mpmath.sinpi(mpmath.mpf(x) / 180) / mpmath.cospi(mpmath.mpf(x) / 180),
+    "sin(x)+x^(1/3)": lambda x: mpmath.sinpi(mpmath.mpf(x) / 180) + mpmath.sign(mpmath.mpf(x)) * mpmath.cbrt(abs(mpmath.mpf(x))),
+    "x*cos(2*x)": lambda x: mpmath.mpf(x) * mpmath.cospi(2 * mpmath.mpf(x) / 180),
+}
+
+
+def main():
+    r = random.Random(20261215)
+    lines = []
+    fixed_frac = ["34.01", "154.1", "1145.6", "12345678.9", "496503917.6", "-2.5", "7", "0.125"]
+    randoms = [random_decimal(r) for _ in range(400)]
+    for x in [Decimal(v) for v in fixed_frac] + randoms:
+        lines.append("frac %s = %s" % (x, text(r13(frac(x)))))
+    fixed_round = [("0.6905", 3), ("1.005", 3), ("12345.15", 6), ("2529.95", 5), ("-0.0065", 2)]
+    pairs = [(Decimal(v), n) for v, n in fixed_round]
+    pairs += [(random_decimal(r, halves=r.random() < 0.5), r.randint(1, 12)) for _ in range(500)]
+    for x, n in pairs:
+        if x == 0:
+            continue
+        lines.append("round %s %d = %s" % (x, n, text(framework_round(x, n))))
+    for expr, g in DEGREE.items():
+        if expr == "sin(x)+x^(1/3)":
+            lines.append("deg %s -8 = %s" % (expr, mpmath.nstr(g("-8"), 17)))
+        def f(x, g=g):
+            return g(str(x))
+        for _ in range(40):
+            x = Decimal(r.randint(-3600, 3600)) / (10 if r.random() < 0.5 else 1)
+            if expr == "tan(x)" and abs(float(x) % 180 - 90) < 1:
+                continue
+            lines.append("deg %s %s = %s" % (expr, x, mpmath.nstr(f(x), 17, min_fixed=-30, max_fixed=30)))
+    with open(OUT, "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
