@@ -58,7 +58,7 @@ def frac(x):
 
 
 # The rounding of the framework's decimal object: k - 1 significant digits
-# of F, half away from zero (k of 1 gives F's integer part of the rounding).
+# of F, half away from zero (k of 1 gives one unit of F's leading place, or 0).
 def round_significant(f, k):
     if f == 0:
         return f
@@ -86,7 +86,9 @@ def framework_round(x, n):
         if whole != 0:
             m += f.adjusted()
         if m == 0:
-            return combine(Decimal(int(round_significant(f, 1))))
+            # F's first digit lies just past the kept places: it rounds to
+            # one unit of the last kept place, which is kept (7.06 -> 7.1).
+            return combine(round_significant(f, 1))
         if m > 0:
             return combine(round_significant(f, m + 1))
         return whole

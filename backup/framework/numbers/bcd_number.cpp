@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "backup/algebra/kernel/decimal/bcd_pack.h"
+#include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
+#include "backup/algebra/kernel/decimal_math/bcd_radian_turn.h"
 #include "backup/algebra/kernel/number_text/calc_string_from_real.h"
 #include "backup/framework/numbers/bcd_val.h"
 #include "backup/memstore/text/calc_string.h"
@@ -43,10 +45,8 @@ BcdReal OnePlusEpsilon() { const BcdReal e = Epsilon(); return BcdValAdd(One(), 
 BcdReal EpsilonMinusOne() { const BcdReal one = One(); return BcdValSub(Epsilon(), &one); }
 BcdReal MinusOneMinusEpsilon() { const BcdReal e = Epsilon(); return BcdValSub(MinusOne(), &e); }
 
-BcdNumber NegativeHalfPi() {
-  const BcdReal halfPi = HalfPi();
-  return BcdNumber(BcdValSub(BcdNumber::FromKind(BcdNumber::kFinite).Real(), &halfPi));
-}
+// Negated, not subtracted from zero: a subtraction would round to 13 digits.
+BcdNumber NegativeHalfPi() { return BcdNumber(BcdValNegate(HalfPi())); }
 
 BcdNumber TwoPi() {
   const BcdReal pi = Pi();
@@ -353,22 +353,23 @@ BcdNumber BcdNumberCeil(const BcdNumber& x) { return x.IsFinite() != 0 ? BcdNumb
 BcdNumber BcdNumberNormalizeAngle(const BcdNumber& x) {
   // An infinite angle has no place on the circle.
   if (x.IsInfinite() != 0) return Indeterminate();
-  BcdNumber angle = x;
-  // Far from the circle, whole turns come off in one step first, so the
-  // loops below take at most a turn or two.
+  if (x.IsFinite() == 0) return x;
+  // Within the turn (its 13-digit end included) the angle stays as it is.
   const BcdNumber turn = TwoPi();
-  const BcdNumber manyTurns = BcdNumberMul(turn, BcdNumber::FromInt(1000));
-  if (angle.IsFinite() != 0 && BcdNumberGreater(BcdNumberAbs(angle), manyTurns) != 0) {
-    const BcdNumber turns = BcdNumber(BcdValFloor(BcdNumberDiv(angle, turn).Real()));
-    angle = BcdNumberSub(angle, BcdNumberMul(turns, turn));
-  }
-  while (BcdNumberGreater(angle, TwoPi()) != 0) angle.SubtractInPlace(TwoPi());
-  while (BcdNumberLess(angle, BcdNumber::FromInt(0)) != 0) angle.AddInPlace(TwoPi());
-  return angle;
+  if (BcdNumberLess(x, BcdNumber::FromInt(0)) == 0 && BcdNumberGreater(x, turn) == 0) return x;
+  // Turns come off in one step against a wide 2 pi, not turn by turn: each
+  // 13-digit step would round, and the errors would add up.
+  BcdReal angle = x.Real();
+  if (!BcdRadiansWithinTurn(angle)) return Indeterminate();
+  return BcdNumber(angle);
 }
 
 BcdNumber BcdNumberDegToRad(const BcdNumber& x) {
-  return BcdNumberDiv(BcdNumberMul(x, BcdNumber(Pi())), BcdNumber(OneHundredEighty()));
+  // Whole turns come off the degrees exactly first: scaling a large angle
+  // by pi rounds its product, which then misses poles and exact turns.
+  BcdReal degrees = x.Real();
+  BcdDegreesWithinTurn(degrees);
+  return BcdNumberDiv(BcdNumberMul(BcdNumber(degrees), BcdNumber(Pi())), BcdNumber(OneHundredEighty()));
 }
 
 BcdNumber BcdNumberRadToDeg(const BcdNumber& x) {

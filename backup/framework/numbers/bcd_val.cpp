@@ -1,5 +1,6 @@
 #include "backup/framework/numbers/bcd_val.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "backup/algebra/kernel/decimal/bcd_add.h"
@@ -121,28 +122,22 @@ BcdReal BcdValRound(BcdReal a, int n) {
   BcdFracPart(fraction);
   BcdReal whole = a;
   BcdIntPart(whole);
-  const int fractionSign = BcdValSign(fraction);
-  if (fractionSign == 0) return whole;
-  int m = n - BcdExponent(whole);
+  if (BcdValSign(fraction) == 0) return whole;
   const bool wholeNonZero = BcdValIsZero(whole) == 0;
-  if (fractionSign < 0) BcdAbs(fraction);
-  // The rounding routine keeps one digit fewer than it is given.
-  const auto roundTo = [&](int digitsPlusOne) { BcdRoundSignificant(fraction, static_cast<std::uint16_t>(digitsPlusOne)); };
-  const auto combine = [&] { return fractionSign < 0 ? BcdValSub(whole, &fraction) : BcdValAdd(whole, &fraction); };
-  if (m > 0) {
-    if (wholeNonZero) m += BcdExponent(fraction);
-    if (m == 0) {
-      roundTo(1);
-      BcdIntPart(fraction);
-      return combine();
-    }
-    if (m > 0) {
-      roundTo(m + 1);
-      return combine();
-    }
-    return whole;
+  // Places kept after the point: those left by the integer digits, or
+  // those that give a pure fraction n significant digits.
+  const int places = std::max(wholeNonZero ? n - (BcdExponent(whole) + 1) : n - BcdExponent(a) - 1, 0);
+  // The fraction's own significant digits kept; the rounding routine takes
+  // at most 14, one more gives its error value.
+  if (places + BcdExponent(fraction) + 1 >= 15) {
+    BcdRoundSignificant(fraction, 16);
+    return fraction;
   }
-  roundTo(1);
-  BcdIntPart(fraction);
-  return combine();
+  // The value itself is rounded at that place, on its digits, so the unit
+  // carried out of the fraction reaches the integer digits (7.06 to two
+  // digits is 7.1, 9.96 is 10). A value keeps the kernel's 13 digits at most.
+  const int kept = places + BcdExponent(a) + 1;
+  if (kept < 0) return BcdValFromInt(0);
+  BcdRoundSignificant(a, static_cast<std::uint16_t>(std::min(kept, 13) + 1));
+  return a;
 }

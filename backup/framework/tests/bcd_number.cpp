@@ -1,11 +1,19 @@
 // The applications' decimal number: kinds, the settling of infinite and
 // indeterminate operands, rounding and the text form.
+// The vectors of tools/oracles/bcd_number_oracle.py (exact decimals and
+// mpmath) check rounding with its carry into the kept places, degree angles
+// at poles and exact turns, and angles brought into one turn from afar.
 #include "backup/framework/numbers/bcd_number.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/framework/numbers/bcd_val.h"
 #include "backup/memstore/text/calc_string.h"
@@ -143,6 +151,9 @@ TEST(BcdNumber, RoundingKeepsIntegerDigits) {
   const Row rows[] = {
       {"123.456", 4, "123.5"}, {"0.0456", 2, "0.046"}, {"12345.6", 3, "12346"},
       {"-123.456", 4, "-123.5"}, {"7", 3, "7"},       {"0.123", 14, "0.123"},
+      // The first digit past the kept places carries into them.
+      {"7.06", 2, "7.1"}, {"123.056", 4, "123.1"}, {"9.0089652602489", 3, "9.01"},
+      {"-7.06", 2, "-7.1"}, {"9.96", 2, "10"}, {"3980.1", 5, "3980.1"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
@@ -152,6 +163,35 @@ TEST(BcdNumber, RoundingKeepsIntegerDigits) {
   BcdNumber infinity = N("+inf");
   infinity.Round(3);
   EXPECT_EQ(infinity.Kind(), 2);
+}
+
+TEST(BcdNumber, HalfPiIsNegatedWithAllItsDigits) {
+  for (const BcdNumber& value : {BcdNumberAtan(N("-inf")), BcdNumberAsin(N("-1")), BcdNumberAsin(N("-1.00000000001"))}) {
+    EXPECT_TRUE(bcd_test::Matches(value.Real(), "-1.57079632679489")) << bcd_test::Describe(value.Real());
+  }
+  EXPECT_TRUE(bcd_test::Matches(BcdNumberAtan(N("+inf")).Real(), "1.57079632679489"));
+}
+
+TEST(BcdNumber, DegreesLoseWholeTurnsBeforeTheyBecomeRadians) {
+  // Within a turn the conversion is the plain one; beyond, whole turns come
+  // off exactly, so poles and exact turns stay where they are.
+  ExpectValue(BcdNumberDegToRad(N("-90")), "-1.570796326795");
+  ExpectValue(BcdNumberDegToRad(N("360")), "6.28318530718");
+  ExpectValue(BcdNumberDegToRad(N("400")), Text(BcdNumberDegToRad(N("40"))));
+  ExpectValue(BcdNumberDegToRad(N("-400")), Text(BcdNumberDegToRad(N("-40"))));
+  EXPECT_EQ(BcdNumberTan(BcdNumberDegToRad(N("6390"))).Kind(), BcdNumber::kPlusInfinity);
+  EXPECT_EQ(Text(BcdNumberCos(BcdNumberDegToRad(N("6420")))), "0.5");
+  EXPECT_EQ(Text(BcdNumberCos(BcdNumberDegToRad(N("6540")))), "0.5");
+  EXPECT_EQ(BcdNumberDegToRad(N("+inf")).Kind(), BcdNumber::kPlusInfinity);
+}
+
+TEST(BcdNumber, NormalizeAngleTakesTurnsOffInOneStep) {
+  ExpectValue(BcdNumberNormalizeAngle(N("3600.5")), "0.2348189861");
+  ExpectValue(BcdNumberNormalizeAngle(N("-1E12")), "0.6576247591");
+  ExpectValue(BcdNumberNormalizeAngle(N("1000")), "0.9735361584");
+  // Past the reach of the wide 2 pi the turn count is unknown.
+  EXPECT_EQ(BcdNumberNormalizeAngle(N("1E20")).Kind(), BcdNumber::kIndeterminate);
+  EXPECT_EQ(BcdNumberNormalizeAngle(N("undef")).Kind(), BcdNumber::kIndeterminate);
 }
 
 TEST(BcdNumber, NormalizeAngleLandsInOneTurn) {
@@ -187,3 +227,72 @@ TEST(BcdNumber, MagnitudeTextIntegersAndModerateValues) {
 }
 
 }  // namespace
+
+// A named namespace: unity builds join this file with other tests.
+namespace bcd_number_vectors {
+
+
+using bcd_test::Describe;
+using bcd_test::Matches;
+using bcd_test::Value;
+
+struct Row {
+  std::string line;
+  std::string op;
+  std::string x;
+  int digits = 0;
+  std::string expected;
+};
+
+std::map<std::string, int> ForEachRow(void (*check)(const Row&)) {
+  std::ifstream in(ROMWRIGHT_SOURCE_DIR "/backup/framework/tests/data/bcd_number_vectors.txt");
+  std::map<std::string, int> counts;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    Row row;
+    row.line = line;
+    std::istringstream words(line);
+    std::string equals;
+    words >> row.op >> row.x;
+    if (row.op == "round") words >> row.digits;
+    words >> equals >> row.expected;
+    SCOPED_TRACE(line);
+    check(row);
+    ++counts[row.op];
+  }
+  return counts;
+}
+
+// Within 1E-11 of the oracle's value: the faults were 1E-10 and more.
+void ExpectNear(const BcdNumber& got, const Row& row) {
+  ASSERT_EQ(got.Kind(), BcdNumber::kFinite) << Describe(got.Real());
+  EXPECT_NEAR(BcdToDouble(got.Real()), BcdToDouble(Value(row.expected)), 1e-11) << Describe(got.Real());
+}
+
+void Check(const Row& row) {
+  const BcdNumber x(Value(row.x));
+  if (row.op == "round") {
+    BcdNumber r = x;
+    r.Round(row.digits);
+    EXPECT_TRUE(Matches(r.Real(), row.expected)) << Describe(r.Real());
+  } else if (row.op == "tandeg") {
+    EXPECT_EQ(BcdNumberTan(BcdNumberDegToRad(x)).Kind(), BcdNumber::kPlusInfinity);
+  } else if (row.op == "sindeg") {
+    ExpectNear(BcdNumberSin(BcdNumberDegToRad(x)), row);
+  } else if (row.op == "cosdeg") {
+    ExpectNear(BcdNumberCos(BcdNumberDegToRad(x)), row);
+  } else if (row.op == "norm") {
+    ExpectNear(BcdNumberNormalizeAngle(x), row);
+  } else {
+    ADD_FAILURE() << "unknown kind of row";
+  }
+}
+
+TEST(BcdNumberVectors, AgreeWithTheOracle) {
+  std::map<std::string, int> counts = ForEachRow(Check);
+  // Every kind of row was read.
+  for (const char* op : {"round", "tandeg", "sindeg", "cosdeg", "norm"}) EXPECT_GT(counts[op], 50) << op;
+}
+
+}  // namespace bcd_number_vectors

@@ -5,6 +5,7 @@
 
 #include "backup/algebra/kernel/decimal/bcd_access.h"
 #include "backup/algebra/kernel/decimal/bcd_text.h"
+#include "backup/algebra/kernel/decimal_math/bcd_decimal_read.h"
 
 // A named namespace: unity builds put this file beside others with helpers
 // of the same names.
@@ -123,4 +124,24 @@ int BcdDegreeTrig(BcdDegreeFunction function, BcdReal& x) {
   const double result = value == 0 ? 0.0 : static_cast<double>(value);
   bcd_detail::Result(result, x);
   return kBcdDegreeDone;
+}
+
+void BcdDegreesWithinTurn(BcdReal& x) {
+  using namespace bcd_degree_detail;
+  if (BcdKindOf(x) != BcdKind::Finite) return;
+  const double magnitude = std::fabs(BcdToDouble(x));
+  if (!(magnitude > 360.0 && magnitude < kDegreeLimit)) return;
+  std::int64_t mantissa = 0;
+  int exponent = 0;
+  if (!ReadDecimal(x, &mantissa, &exponent)) return;
+  std::int64_t turns = 0;
+  long double rest = 0;
+  bool onQuarter = false;
+  Reduce(mantissa, exponent, magnitude, &turns, &rest, &onQuarter);
+  // Quarter turns within the turn plus the rest: [-45, 315) degrees, then
+  // moved to the angle's own side of zero.
+  long double angle = static_cast<long double>(((turns % 4) + 4) % 4) * 90.0L + rest;
+  if (mantissa > 0 && angle < 0) angle += 360.0L;
+  if (mantissa < 0 && angle > 0) angle -= 360.0L;
+  bcd_detail::Result(static_cast<double>(angle), x);
 }

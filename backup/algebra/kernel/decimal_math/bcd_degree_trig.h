@@ -20,3 +20,10 @@ inline constexpr int kBcdDegreeNotHandled = 2;  // not finite, or |x| of 9E9 or 
 
 // The function's value replaces *x (rounded like every result).
 int BcdDegreeTrig(BcdDegreeFunction function, BcdReal& x);
+
+// Takes whole turns off an angle in degrees of more than one turn, exactly
+// on its digits: the result keeps the sign and lies within one turn, so a
+// conversion to radians afterwards rounds only a small angle and lands
+// within rounding of its pole or zero. An angle of at most 360 degrees in
+// magnitude, and one beyond the forward functions' limit, stays as it is.
+void BcdDegreesWithinTurn(BcdReal& x);

@@ -30,6 +30,16 @@ TEST_F(Zoom, RoundKeepsACentreOfFiveDigits) {
   EXPECT_DOUBLE_EQ(D(GetView(kViewXMax)), 0.05 + 7.7);
 }
 
+TEST_F(Zoom, RoundCarriesIntoTheKeptDigits) {
+  // Centre 1234.06 to five digits is 1234.1: the digit past the kept places
+  // carries into them. The dot, 14.12 / 154, becomes 0.092.
+  SetView(kViewXMin, "1227");
+  SetView(kViewXMax, "1241.12");
+  ASSERT_EQ(GraphZoomCommand(*view, 3042), 0);
+  EXPECT_NEAR(D(GetView(kViewXMin)), 1234.1 - 0.092 * 77, 1e-9);
+  EXPECT_NEAR(D(GetView(kViewXMax)), 1234.1 + 0.092 * 77, 1e-9);
+}
+
 TEST_F(Zoom, IntegerInTheTallWindow) {
   owner->tall = true;
   ASSERT_EQ(GraphZoomCommand(*view, 3043), 0);
