@@ -17,6 +17,8 @@ TEST(RomwrightOptions, TakesItsOptionsAndLeavesTheRestToTheWizard) {
       {{}, false, nullptr, 0, {}},
       {{"/data"}, false, nullptr, 0, {"/data"}},
       {{"--yes", "/data", "17"}, true, nullptr, 0, {"/data", "17"}},
+      // A setup program's parameters between the folder and the owner.
+      {{"/data", "between", "17"}, false, nullptr, 0, {"/data", "between", "17"}},
       {{"/data", "--usb", "sim:/tmp/c.sock", "--timeout", "90"}, false, "sim:/tmp/c.sock", 90, {"/data"}},
       {{"--usb=sim:a,sim:b", "--timeout=5", "-s", "/d"}, false, "sim:a,sim:b", 5, {"-s", "/d"}},
       {{"--usb", "usb:07cf:6101", "-x", "/d", "12"}, false, "usb:07cf:6101", 0, {"-x", "/d", "12"}},
@@ -48,8 +50,6 @@ TEST(RomwrightOptions, RefusesBadOptionsWithAReason) {
       // Device texts that are neither sim:PATH nor usb:VID:PID.
       {"--usb", "calc.sock"}, {"--usb", "sim:"}, {"--usb", "usb:07cf"}, {"--usb", "usb:12345:1"},
       {"--usb", "sim:a,usb:xyz:1"}, {"--usb", ","},
-      // More than a data folder and an owner window.
-      {"/data", "17", "extra"},
   };
   for (const auto& args : cases) {
     std::string shown;

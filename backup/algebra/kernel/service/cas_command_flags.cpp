@@ -32,14 +32,10 @@ bool HasKeepShapeCommand(const CasNode* tree) {
 }
 
 CasNode* PrepareForEvaluation(CasNode* tree) {
-  if (CasTreeHasOpcode(tree, kOpReal)) {
-    // Approximate commands keep typed reals: made exact, ln(6.) would be
-    // ln(2)+ln(3) and sin of a 15-digit real its 13-digit rounding.
-    if (CasDecimalCommand())
-      tree = FoldDecimalLiterals(tree);
-    else
-      tree = CasRealsToRationals(tree);
-  }
+  // Reals are made exact in every mode for now: Main passes ans back as its
+  // 10-digit text, which only the fraction finder restores (0.3333333333 is
+  // 1/3); FoldDecimalLiterals keeps typed reals once ans keeps its digits.
+  if (CasTreeHasOpcode(tree, kOpReal)) tree = CasRealsToRationals(tree);
   if (CasGetAngleMode() == 0) {
     if (CasDecimalCommand()) tree = FoldDegreeTrig(tree);
     tree = CasApplyDegreeMode(tree);
