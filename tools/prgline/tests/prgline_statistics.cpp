@@ -329,6 +329,8 @@ TEST_F(PrglineStatistics, InvNormBeyondTheRangeTakesTheQuantilesSign) {
       {"InvNorm \"R\",1ᴇ-30,1ᴇ299,0", 1},
       {"InvNorm \"L\",0.01,5ᴇ299,0", -1},
       {"InvNorm \"L\",0.99,5ᴇ299,0", 1},
+      {"InvNorm \"L\",0.5,1,-9.99ᴇ299", -1},
+      {"InvNorm \"R\",0.5,1,9.99ᴇ299", 1},
   };
   for (const auto& row : rows) {
     Ok(row.line);

@@ -39,6 +39,11 @@ double RoundingOf(double v) {
   return 0.5 * std::pow(10.0, std::floor(std::log10(a)) - 12);
 }
 
+// A probe point beside the one asked for may lie past the number range or
+// outside the function's domain: that step has no value, and only a break
+// or a full memory end the whole derivative.
+bool ProbeHasNoValue(int code) { return code != 0 && code != kCasErrBreak && code != kCasErrMemory; }
+
 constexpr int kLevels = 14;
 constexpr int kMaxComponents = 3;
 constexpr int kMaxRuns = 8;
@@ -74,11 +79,9 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const GraphComponentEval&
     const BcdReal down = Sub(t, step);
     double fu[kMaxComponents] = {};
     double fd[kMaxComponents] = {};
-    // A value beyond the number range at a probe point leaves that step
-    // unusable, as a point outside the domain does; other codes end it.
     for (const auto& [at, values] : {std::pair{&up, fu}, std::pair{&down, fd}}) {
       const int code = eval(*at, values);
-      if (code == kCasErrOverflow) {
+      if (ProbeHasNoValue(code)) {
         values[0] = std::numeric_limits<double>::quiet_NaN();
       } else if (code != 0) {
         return code;
@@ -182,27 +185,40 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   };
   // The plain central difference over the short step h = 10^(e-8): only a
   // few digits sure, but a step far longer than the function's own scale
-  // cannot alias it. A table that misses it by more than a thousandth, or
-  // by more than rounding could move it (the function may cancel terms
-  // near 1 inside), agrees with another only by chance.
+  // cannot alias it. A table that misses it by more than a thousandth, by
+  // more than rounding could move it (the function may cancel terms near
+  // 1 inside), or by more than its own truncation (read off the same
+  // difference over 2h: near a pole or a domain edge the short step is
+  // itself far off) agrees with another only by chance.
   double anchor[kMaxComponents];
   double anchorSlack[kMaxComponents];
   for (int c = 0; c < n; ++c) anchor[c] = std::numeric_limits<double>::quiet_NaN();
   {
     const BcdReal h = GraphDerivativeStep(t);
-    const BcdReal up = Add(t, h);
-    const BcdReal down = Sub(t, h);
-    double fu[kMaxComponents] = {};
-    double fd[kMaxComponents] = {};
-    const int codeUp = eval(up, fu);
-    const int codeDown = eval(down, fd);
-    if (codeUp != 0 && codeUp != kCasErrOverflow) return codeUp;
-    if (codeDown != 0 && codeDown != kCasErrOverflow) return codeDown;
-    const double width = Real(up) - Real(down);
-    for (int c = 0; c < n && codeUp == 0 && codeDown == 0 && std::isfinite(width) && width > 0; ++c) {
-      if (!std::isfinite(fu[c]) || !std::isfinite(fd[c])) continue;
-      anchor[c] = (fu[c] - fd[c]) / width;
-      anchorSlack[c] = 1e-3 * std::fabs(anchor[c]) + 1e-11 * (std::max(std::fabs(fu[c]), std::fabs(fd[c])) + 1) / width;
+    double difference[2][kMaxComponents];
+    double noise[2][kMaxComponents];
+    bool usable[2] = {false, false};
+    for (int k = 0; k < 2; ++k) {
+      const BcdReal step = k == 0 ? h : Mul(h, Int(2));
+      const BcdReal up = Add(t, step);
+      const BcdReal down = Sub(t, step);
+      double fu[kMaxComponents] = {};
+      double fd[kMaxComponents] = {};
+      const int codeUp = eval(up, fu);
+      const int codeDown = eval(down, fd);
+      if (codeUp != 0 && !ProbeHasNoValue(codeUp)) return codeUp;
+      if (codeDown != 0 && !ProbeHasNoValue(codeDown)) return codeDown;
+      const double width = Real(up) - Real(down);
+      usable[k] = codeUp == 0 && codeDown == 0 && std::isfinite(width) && width > 0;
+      for (int c = 0; c < n && usable[k]; ++c) {
+        difference[k][c] = (fu[c] - fd[c]) / width;
+        noise[k][c] = 1e-11 * (std::max(std::fabs(fu[c]), std::fabs(fd[c])) + 1) / width;
+      }
+    }
+    for (int c = 0; c < n && usable[0] && usable[1]; ++c) {
+      if (!std::isfinite(difference[0][c]) || !std::isfinite(difference[1][c])) continue;
+      anchor[c] = difference[0][c];
+      anchorSlack[c] = 1e-3 * std::fabs(anchor[c]) + noise[0][c] + 2 * std::fabs(difference[1][c] - difference[0][c]);
     }
   }
   if (const int code = runFamily(1); code != 0) return code;

@@ -173,17 +173,21 @@ uint16_t StatInvNorm(InvNormRecord& r) {
   const Real d = r.sigma * e * StatConstSqrt2();
   const Real bound = Half() * StatConstHuge();
   const Real two = Real::Int(2);
+  // Beyond the range the infinity takes the sign of the half sum, the
+  // quantile's own (mu far below 0 with a small d stays below it).
   auto plus = [&](Real& out) {
-    if (GreaterEq(Abs(r.mu / two + d / two), bound)) {
-      out = Real::PlusInf();
+    const Real half = r.mu / two + d / two;
+    if (GreaterEq(Abs(half), bound)) {
+      out = Less(half, Real::Int(0)) ? Real::MinusInf() : Real::PlusInf();
       return false;
     }
     out = r.mu + d;
     return true;
   };
   auto minus = [&](Real& out) {
-    if (GreaterEq(Abs(r.mu / two - d / two), bound)) {
-      out = Real::MinusInf();
+    const Real half = r.mu / two - d / two;
+    if (GreaterEq(Abs(half), bound)) {
+      out = Less(half, Real::Int(0)) ? Real::MinusInf() : Real::PlusInf();
       return false;
     }
     out = r.mu - d;
