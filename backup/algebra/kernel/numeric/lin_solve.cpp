@@ -100,8 +100,8 @@ class LinearSolve {
     return 0;
   }
 
-  // largest = max(largest, |z|).
-  std::uint16_t Widen(BcdReal& largest, const SimComplex& z) {
+  // largest = max(largest, |z|); *widened tells whether |z| was larger.
+  std::uint16_t Widen(BcdReal& largest, const SimComplex& z, bool* widened = nullptr) {
     BcdReal m{};
     LIN_TRY(Modulus(z, m));
     BcdReal probe = largest;
@@ -111,6 +111,7 @@ class LinearSolve {
       return code != 0 ? code : kBadKinds;
     }
     if (r == BcdLess) largest = m;
+    if (widened != nullptr) *widened = r == BcdLess;
     return 0;
   }
 
@@ -151,18 +152,9 @@ class LinearSolve {
     int bestRow = k;
     for (int i = k + 1; i < n_; ++i) {
       LIN_TRY(Get(kLinWorkA, i, k, z));
-      BcdReal m{};
-      LIN_TRY(Modulus(z, m));
-      BcdReal probe = best;
-      const BcdRelation r = BcdCompare(probe, m);
-      if (r == BcdRelationError) {
-        const std::uint16_t code = BcdErrorCode(probe);
-        return code != 0 ? code : kBadKinds;
-      }
-      if (r == BcdLess) {
-        best = m;
-        bestRow = i;
-      }
+      bool widened = false;
+      LIN_TRY(Widen(best, z, &widened));
+      if (widened) bestRow = i;
     }
     BcdReal threshold{};
     BcdFromInt16(1, threshold);
