@@ -67,9 +67,11 @@ endfunction()
 #
 # Tests are found when ctest runs (not at build time), so that building does
 # not run every test program once; each test keeps its own time limit.
-# Tests compile unoptimised in every build: they are compiled much more
+# Tests compile unoptimised in the plain builds: they are compiled much more
 # often than they run, their own code is thin, and the libraries under test
 # keep their own level (in Release -O0 halves a test batch's compile time).
+# Not with the sanitizers: instrumented, -O0 code is the larger and slower
+# to compile (about 1.4 times -O1's time for a batch of test files).
 function(romwright_tests prefix)
   cmake_parse_arguments(ARG "RECURSE" "" "DEPS;AFTER;LONG" ${ARGN})
   if(ARG_RECURSE)
@@ -96,7 +98,7 @@ function(romwright_tests prefix)
   if(sources)
     _romwright_test_program(${prefix}_tests "" "${sources}" "${ARG_DEPS}" "${ARG_AFTER}")
   endif()
-  if(long_sources)
+  if(long_sources AND ROMWRIGHT_LONG_TESTS)
     _romwright_test_program(${prefix}_long_tests long "${long_sources}" "${ARG_DEPS}" "${ARG_AFTER}")
   endif()
 endfunction()
@@ -108,7 +110,9 @@ function(_romwright_test_program target label sources deps after)
                                           Threads::Threads)
   target_compile_definitions(${target} PRIVATE ROMWRIGHT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                ROMWRIGHT_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  target_compile_options(${target} PRIVATE -O0)
+  if(NOT ROMWRIGHT_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   # GoogleTest's headers are the biggest part of every test file: with clang
   # (the CI build) they are parsed once per program instead of once per
   # file. Not with GCC 12: precompiled, they make it report overflows inside
