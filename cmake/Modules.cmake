@@ -115,10 +115,14 @@ function(_romwright_test_program target label sources deps after)
   endif()
   # GoogleTest's headers are the biggest part of every test file: with clang
   # (the CI build) they are parsed once per program instead of once per
-  # file. Not with GCC 12: precompiled, they make it report overflows inside
-  # std::string's operator+ that no path reaches (false positives, which
-  # depend on the length of the build path).
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # unity batch. That pays only from three batches on: making the header
+  # costs about what parsing it in one batch does. Not with GCC 12:
+  # precompiled, they make it report overflows inside std::string's
+  # operator+ that no path reaches (false positives, which depend on the
+  # length of the build path).
+  list(LENGTH sources source_count)
+  math(EXPR two_batches "2 * ${ROMWRIGHT_UNITY_BATCH}")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (NOT ROMWRIGHT_UNITY OR source_count GREATER two_batches))
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   if(after)
