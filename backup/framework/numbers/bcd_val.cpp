@@ -125,8 +125,10 @@ BcdReal BcdValRound(BcdReal a, int n) {
   if (BcdValSign(fraction) == 0) return whole;
   const bool wholeNonZero = BcdValIsZero(whole) == 0;
   // Places kept after the point: those left by the integer digits, or
-  // those that give a pure fraction n significant digits.
-  const int places = std::max(wholeNonZero ? n - (BcdExponent(whole) + 1) : n - BcdExponent(a) - 1, 0);
+  // those that give a pure fraction n significant digits (none when no
+  // digit is asked for: then it is rounded to an integer too).
+  const int fractionPlaces = n > 0 ? n - BcdExponent(a) - 1 : 0;
+  const int places = std::max(wholeNonZero ? n - (BcdExponent(whole) + 1) : fractionPlaces, 0);
   // The fraction's own significant digits kept; the rounding routine takes
   // at most 14, one more gives its error value.
   if (places + BcdExponent(fraction) + 1 >= 15) {

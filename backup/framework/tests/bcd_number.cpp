@@ -154,6 +154,8 @@ TEST(BcdNumber, RoundingKeepsIntegerDigits) {
       // The first digit past the kept places carries into them.
       {"7.06", 2, "7.1"}, {"123.056", 4, "123.1"}, {"9.0089652602489", 3, "9.01"},
       {"-7.06", 2, "-7.1"}, {"9.96", 2, "10"}, {"3980.1", 5, "3980.1"},
+      // No digits asked: a pure fraction is rounded to an integer as well.
+      {"0.06", 0, "0"}, {"0.006", 0, "0"}, {"0.6", 0, "1"}, {"-0.96", 0, "-1"}, {"0.06", -2, "0"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
