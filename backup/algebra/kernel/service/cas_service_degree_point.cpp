@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/service/cas_service_internal.h"
 
 // Named: unity builds put this file beside others with helpers of the same
@@ -64,3 +65,5 @@ namespace cas::service {
 CasNode* EvaluateInDegrees(CasNode* tree) { return CasEvaluate(degree_point_detail::SettleDegreeTrig(tree)); }
 
 }  // namespace cas::service
+
+CasNode* CasEvaluateInDegrees(CasNode* tree) { return cas::service::EvaluateInDegrees(tree); }
