@@ -182,6 +182,41 @@ TEST_F(NumericVectors, DegreeModeValueAtReducesTheAngleExactly) {
   EXPECT_GE(poles, 8);
 }
 
+// The angle is whole only once the value is in: 2x+30 at 30 is the pole
+// of the tangent's 90, and inverse functions answer in degrees.
+TEST_F(NumericVectors, DegreeModeValueAtOfComposedAngles) {
+  CasSetAngleMode(0);
+  struct Case {
+    const char* text;
+    const char* x;
+    const char* want;
+  } cases[] = {
+      {"tan(2*x+30)", "30", "undef"}, {"sin(2*x+30)", "30", "1"},    {"cos(x/2)", "360", "-1"},
+      {"sin(x)*x", "180", "0"},       {"sin(x)+cos(x)", "90", "1"}, {"sin(x+90)", "-90", "0"},
+      // Inverse functions as answer trees (opcodes 24 to 26).
+      {"(#24 x)", "0.5", "30"},       {"(#25 x)", "0.5", "60"},     {"(#26 x)", "1", "45"},
+  };
+  ExpressionHandle variable;
+  variable.SetName(CalcString("x"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + c.x);
+    CasNode* tree = nullptr;
+    if (c.text[0] == '(') {
+      tree = Built(c.text);
+    } else {
+      CasErrorCode code = kCasOk;
+      tree = Keep(AppEvalTextToTree(c.text, AppHeapAllocate, AppHeapRelease, &code));
+      ASSERT_EQ(code, kCasOk);
+    }
+    const BcdReal guarded = AppGuardedValueAtReal(tree, Built("x"), Value(c.x), 1);
+    EXPECT_TRUE(Matches(guarded, c.want)) << "guarded engine call " << Describe(guarded);
+    ExpressionHandle handle;
+    handle.InitFromTree(tree);
+    const BcdReal viaHandle = handle.ValueAt(variable, Value(c.x), 1);
+    EXPECT_TRUE(Matches(viaHandle, c.want)) << "handle " << Describe(viaHandle);
+  }
+}
+
 // Where the direct evaluator gives up (the cube root of a negative), the
 // handle asks the engine, which must reduce the degree angle too: tan at
 // -90 plus a cube root is Undefined, not -9.67E12.
