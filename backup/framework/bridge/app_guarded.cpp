@@ -79,11 +79,10 @@ CasNode* NormalizeOrFail(CasNode* tree) {
 
 // The evaluator computes trigonometric functions in radians: in degree
 // mode the numeric copy of an answer and its decimal value take the same
-// passes as a typed entry, so one answer does not give two numbers. An
-// engine-built tree such as the conics' cos(atan(r)/2) reads the same
-// either way, since the pass scales the inverse function's result to
-// degrees and the outer argument back. Plain evaluation and comparison stay
-// in radians.
+// passes as a typed entry, so one answer does not give two numbers. A
+// caller holding a tree it built in radians (the conics' turn) sets the
+// unit to radians for the reading. Plain evaluation and comparison stay in
+// radians.
 template <class Work>
 CasNode* InAngleMode(CasNode* tree, Work&& work) {
   const bool degrees = CasGetAngleMode() == 0;
