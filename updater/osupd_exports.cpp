@@ -240,9 +240,10 @@ int osupd_GetResult(int index, char* destination, std::int32_t* state) {
 
 int osupd_GetDLLVersion(char* destination, int length, std::uint32_t* version) {
   if (!destination || !version) return -1;
-  // At most length - 1 characters, so the NUL stays inside the buffer.
-  if (length > 0) {
-    const size_t n = std::min<size_t>(std::strlen(kestrel::kLibraryName), static_cast<size_t>(length - 1));
+  // The length counts characters; the NUL comes after them, as callers
+  // size their buffers (length 5 gives the whole maker's name).
+  if (length >= 0) {
+    const size_t n = std::min<size_t>(std::strlen(kestrel::kLibraryName), static_cast<size_t>(length));
     std::memcpy(destination, kestrel::kLibraryName, n);
     destination[n] = '\0';
   }

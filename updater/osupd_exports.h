@@ -13,8 +13,10 @@
 
 extern "C" {
 
-// Copies the library's name (at most length - 1 characters and a NUL) and
-// stores 0x10001. 0, or -1 for a null destination or version pointer.
+// Copies the library's name, at most length characters, and a NUL after
+// them: the destination holds length + 1 bytes. A negative length writes
+// nothing. Stores 0x10001. 0, or -1 for a null destination or version
+// pointer.
 int osupd_GetDLLVersion(char* destination, int length, std::uint32_t* version);
 // -1 while a run is active, else 0 (0 without module).
 int osupd_GetStatus(void);

@@ -13,6 +13,18 @@ backup/framework/tests/numeric_vectors.cpp. Three kinds of line:
                             from zero, all in exact decimal
   deg <expr> <x> = <value>  the expression's value at x in degree mode
                             (mpmath, 40 digits), angles in degrees
+  degat <fn> <x> = <value>  sin, cos or tan at x degrees rounded half up to
+                            13 digits, or "undef" at a pole: every multiple
+                            of 15 from -720 to 720, then random decimals up
+                            to 1E4 and a few up to 1E8; a value within
+                            1E-3 of a unit of its last digit from a tie is
+                            left out (double arithmetic may go either way)
+  degmix <x> = <value>      tan(x)+x^(1/3) at negative x degrees (the
+                            direct evaluator gives up on the cube root, so
+                            the engine answers), 17 digits or "undef"
+  degexact <fn> <k> = <value>
+                            sin, cos or tan of the whole angle k degrees,
+                            17 digits: the decimal value of an exact answer
 
 Decimals have up to 12 significant digits; half the round rows end in 5,
 so ties are tried. Degree rows keep clear of the tangent's poles.
@@ -108,6 +120,60 @@ DEGREE = {
 }
 
 
+def degree_value(fn, x):
+    t = mpmath.mpf(x) / 180
+    s, c = mpmath.sinpi(t), mpmath.cospi(t)
+    if fn == "sin":
+        return s
+    if fn == "cos":
+        return c
+    return None if c == 0 else s / c
+
+
+def rounded13(v):
+    if v is None:
+        return "undef"
+    if v == 0:
+        return "0"
+    d = Decimal(mpmath.nstr(v, 30, min_fixed=-10**6, max_fixed=10**6))
+    r = +d.quantize(Decimal(1).scaleb(d.adjusted() - 12), rounding=ROUND_HALF_UP)
+    if r.adjusted() != d.adjusted():
+        r = +d.quantize(Decimal(1).scaleb(d.adjusted() - 11), rounding=ROUND_HALF_UP)
+    ulp = Decimal(1).scaleb(r.adjusted() - 12)
+    if abs(abs(d - r) - ulp / 2) < ulp / 1000:
+        return None
+    return text(r)
+
+
+def degree_point_lines():
+    r = random.Random(15)
+    angles = [Decimal(k) for k in range(-720, 721, 15)]
+    for _ in range(120):
+        digits = r.randint(1, 12)
+        v = Decimal(r.randint(1, 10**digits - 1)).scaleb(-r.randint(0, digits))
+        if v > 10000:
+            v = v.scaleb(-v.adjusted() + 3)
+        angles.append(-v if r.random() < 0.5 else v)
+    for _ in range(15):
+        angles.append(Decimal(r.randint(10**6, 10**8)) + Decimal(r.randint(0, 9)) / 10)
+    lines = []
+    for x in angles:
+        for fn in ("sin", "cos", "tan"):
+            value = rounded13(degree_value(fn, str(x)))
+            if value is not None:
+                lines.append("degat %s %s = %s" % (fn, x, value))
+    mixed = [Decimal(-90), Decimal(-270), Decimal(-450), Decimal("-55155869.9"), Decimal("-89.9")]
+    mixed += [-Decimal(r.randint(1, 10**6)) / 10 for _ in range(20)]
+    for x in mixed:
+        t = degree_value("tan", str(x))
+        value = "undef" if t is None else mpmath.nstr(t - mpmath.cbrt(-mpmath.mpf(str(x))), 17)
+        lines.append("degmix %s = %s" % (x, value))
+    for k in (-12, 5, 12, 20, 36, 72, 100, 200, 300, 1000):
+        for fn in ("sin", "cos", "tan"):
+            lines.append("degexact %s %d = %s" % (fn, k, mpmath.nstr(degree_value(fn, k), 17)))
+    return lines
+
+
 def main():
     r = random.Random(20261215)
     lines = []
@@ -132,6 +198,7 @@ def main():
             if expr == "tan(x)" and abs(float(x) % 180 - 90) < 1:
                 continue
             lines.append("deg %s %s = %s" % (expr, x, mpmath.nstr(f(x), 17, min_fixed=-30, max_fixed=30)))
+    lines += degree_point_lines()
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")
 

@@ -94,11 +94,18 @@ TEST_F(Exports, WithoutModuleEveryEntryAnswersItsCode) {
   EXPECT_EQ(osupd_FinalizeModule(), 0);
 }
 
-TEST_F(Exports, DllVersionNeverWritesPastTheGivenLength) {
+// The length counts the name's characters; the NUL follows them, so
+// length 5 gives the maker's whole name and nothing lands past length + 1.
+TEST_F(Exports, DllVersionCopiesLengthCharactersAndNul) {
   struct Case {
     int length;
     std::string text;
-  } cases[] = {{5, "ZORV"}, {1, ""}, {38, "ZORVA NEW KXQD OS UPDATING DLL MODULE"}, {200, "ZORVA NEW KXQD OS UPDATING DLL MODULE"}};
+  } cases[] = {{5, "ZORVA"},
+               {0, ""},
+               {1, "Z"},
+               {36, "ZORVA NEW KXQD OS UPDATING DLL MODUL"},
+               {37, "ZORVA NEW KXQD OS UPDATING DLL MODULE"},
+               {200, "ZORVA NEW KXQD OS UPDATING DLL MODULE"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
     std::vector<char> buffer(256, '#');
@@ -106,14 +113,14 @@ TEST_F(Exports, DllVersionNeverWritesPastTheGivenLength) {
     EXPECT_EQ(osupd_GetDLLVersion(buffer.data(), c.length, &version), 0);
     EXPECT_EQ(std::string(buffer.data()), c.text);
     EXPECT_EQ(version, 0x10001u);
-    EXPECT_TRUE(std::all_of(buffer.begin() + long(std::max(c.length, 0)), buffer.end(), [](char x) { return x == '#'; }));
+    EXPECT_TRUE(std::all_of(buffer.begin() + long(c.text.size() + 1), buffer.end(), [](char x) { return x == '#'; }));
   }
   uint32_t version = 0;
   char text[8];
   EXPECT_EQ(osupd_GetDLLVersion(nullptr, 8, &version), -1);
   EXPECT_EQ(osupd_GetDLLVersion(text, 8, nullptr), -1);
   std::vector<char> untouched(8, '#');
-  EXPECT_EQ(osupd_GetDLLVersion(untouched.data(), 0, &version), 0);
+  EXPECT_EQ(osupd_GetDLLVersion(untouched.data(), -1, &version), 0);
   EXPECT_EQ(untouched[0], '#');
 }
 

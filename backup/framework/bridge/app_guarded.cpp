@@ -78,11 +78,11 @@ CasNode* NormalizeOrFail(CasNode* tree) {
 }
 
 // The evaluator computes trigonometric functions in radians: in degree
-// mode the value at a point and the numeric copy of an answer take the same
-// passes as a typed entry, so a value does not depend on the route that
-// computed it. Plain evaluation, approximation and comparison stay in
-// radians: applications build trees for them whose sin and cos take
-// radians whatever the unit (the conics' turn by atan or pi/4).
+// mode the numeric copy of an answer and its decimal value take the same
+// passes as a typed entry, so one answer does not give two numbers. A
+// caller holding a tree it built in radians (the conics' turn) sets the
+// unit to radians for the reading. Plain evaluation and comparison stay in
+// radians.
 template <class Work>
 CasNode* InAngleMode(CasNode* tree, Work&& work) {
   const bool degrees = CasGetAngleMode() == 0;
@@ -150,7 +150,7 @@ CasNode* AppGuardedApproximate(const CasNode* tree) {
   if (tree->opcode == kOpReal) return AppCopyTree(tree, AppHeapAllocate, AppHeapRelease);
   return GuardedTree([&] {
     CasErrorCode ignored = kCasOk;
-    return CasNormalizeResult(CasApproximate(CasCopyTree(tree)), &ignored);
+    return CasNormalizeResult(ApproximateInAngleMode(CasCopyTree(tree)), &ignored);
   });
 }
 
@@ -229,11 +229,20 @@ BcdReal AppGuardedValueAt(const CasNode* tree, const CasNode* name, const BcdRea
   const CasErrorCode code = cas::RunGuarded([&] {
     CasMarkServiceCall();
     CasNode* c = CasCopyTree(tree);
-    if (CasGetAngleMode() == 0) c = CasApplyDegreeMode(c);
     CasNode* r = CasNewRealLeaf(x);
-    c = CasSubstituteFreeAndEval(c, name, r);
-    CasClearFinalFlags(c);
-    c = CasEvaluate(c);
+    if (CasGetAngleMode() == 0) {
+      // The value goes in before anything is evaluated, so that each sin,
+      // cos and tan sees its whole angle in degrees and reduces it exactly,
+      // as a typed entry does; scaling the tree by a 13-digit pi/180 first
+      // left sin 180 near -2E-13 and tan 90 a large number.
+      CasSubstitute(&c, name, r, 0);
+      CasClearFinalFlags(c);
+      c = CasEvaluateInDegrees(c);
+    } else {
+      c = CasSubstituteFreeAndEval(c, name, r);
+      CasClearFinalFlags(c);
+      c = CasEvaluate(c);
+    }
     c = CasSubstituteFreeAndEval(c, name, r);
     c = CasApproximateResult(c);
     const CasNode* v = c;

@@ -17,8 +17,8 @@
 // The answer (result words turned into answer nodes), made with allocate;
 // an error gives an error node of the code, also made with allocate.
 CasNode* AppGuardedEvaluate(const CasNode* tree, AppAllocateFn allocate, AppReleaseFn release);
-// A copy of a real leaf without the engine; else the approximation. Null on
-// an error.
+// A copy of a real leaf without the engine; else the approximation, its
+// sin, cos and tan read in the angle unit of the setting. Null on an error.
 CasNode* AppGuardedApproximate(const CasNode* tree);
 // A stored expression read into a tree; null on an error or a result word
 // that is a failure.

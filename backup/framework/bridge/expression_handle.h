@@ -104,6 +104,8 @@ class ExpressionHandle {
   CasNode* TakeTree();
 
   // ---- reading ----
+  // The decimal value; sin, cos and tan of an exact answer are read in the
+  // angle unit of the setting, as the answer was made.
   BcdNumber ToNumber() const;
   BcdReal ToReal() const;
   CasErrorCode PrintText(CalcString& out) const;

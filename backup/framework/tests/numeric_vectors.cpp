@@ -138,6 +138,154 @@ TEST_F(NumericVectors, DegreeModeValueAtAgreesOnEveryRoute) {
   EXPECT_GT(direct, 100);
 }
 
+// In degree mode the engine route reduces the angle exactly, as a typed
+// entry does: it once scaled the tree by a 13-digit pi/180, so sin 180 came
+// out -2.07E-13 and tan 90 a number. Every route must give the 13-digit
+// value itself, and Undefined at a pole.
+TEST_F(NumericVectors, DegreeModeValueAtReducesTheAngleExactly) {
+  CasSetAngleMode(0);
+  std::ifstream in = Vectors();
+  std::string line;
+  int rows = 0;
+  int poles = 0;
+  ExpressionHandle variable;
+  variable.SetName(CalcString("x"));
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind, fn, x, equals, want;
+    words >> kind;
+    if (kind != "degat") continue;
+    words >> fn >> x >> equals >> want;
+    SCOPED_TRACE(line);
+    const std::string text = fn + "(x)";
+    CasErrorCode code = kCasOk;
+    CasNode* tree = Keep(AppEvalTextToTree(text.c_str(), AppHeapAllocate, AppHeapRelease, &code));
+    ASSERT_EQ(code, kCasOk);
+    const BcdReal at = Value(x);
+    for (int realOnly : {1, 0}) {
+      const BcdReal guarded = AppGuardedValueAtReal(tree, Built("x"), at, realOnly);
+      EXPECT_TRUE(Matches(guarded, want)) << "guarded engine call, real-only " << realOnly << ": "
+                                          << Describe(guarded);
+    }
+    // A handle whose direct route failed once keeps to the engine.
+    ExpressionHandle handle;
+    handle.InitFromTree(tree);
+    const BcdReal first = handle.ValueAt(variable, at, 1);
+    EXPECT_TRUE(Matches(first, want)) << "handle " << Describe(first);
+    AppBindSlot(0, "x", at);
+    const BcdReal plain = AppDirectEvaluate(tree);
+    EXPECT_TRUE(Matches(plain, want)) << "direct " << Describe(plain);
+    if (want == "undef") ++poles;
+    ++rows;
+  }
+  EXPECT_GT(rows, 600) << "the vector file was read";
+  EXPECT_GE(poles, 8);
+}
+
+// The angle is whole only once the value is in: 2x+30 at 30 is the pole
+// of the tangent's 90, and inverse functions answer in degrees.
+TEST_F(NumericVectors, DegreeModeValueAtOfComposedAngles) {
+  CasSetAngleMode(0);
+  struct Case {
+    const char* text;
+    const char* x;
+    const char* want;
+  } cases[] = {
+      {"tan(2*x+30)", "30", "undef"}, {"sin(2*x+30)", "30", "1"},    {"cos(x/2)", "360", "-1"},
+      {"sin(x)*x", "180", "0"},       {"sin(x)+cos(x)", "90", "1"}, {"sin(x+90)", "-90", "0"},
+      // Inverse functions as answer trees (opcodes 24 to 26).
+      {"(#24 x)", "0.5", "30"},       {"(#25 x)", "0.5", "60"},     {"(#26 x)", "1", "45"},
+  };
+  ExpressionHandle variable;
+  variable.SetName(CalcString("x"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + c.x);
+    CasNode* tree = nullptr;
+    if (c.text[0] == '(') {
+      tree = Built(c.text);
+    } else {
+      CasErrorCode code = kCasOk;
+      tree = Keep(AppEvalTextToTree(c.text, AppHeapAllocate, AppHeapRelease, &code));
+      ASSERT_EQ(code, kCasOk);
+    }
+    const BcdReal guarded = AppGuardedValueAtReal(tree, Built("x"), Value(c.x), 1);
+    EXPECT_TRUE(Matches(guarded, c.want)) << "guarded engine call " << Describe(guarded);
+    ExpressionHandle handle;
+    handle.InitFromTree(tree);
+    const BcdReal viaHandle = handle.ValueAt(variable, Value(c.x), 1);
+    EXPECT_TRUE(Matches(viaHandle, c.want)) << "handle " << Describe(viaHandle);
+  }
+}
+
+// Where the direct evaluator gives up (the cube root of a negative), the
+// handle asks the engine, which must reduce the degree angle too: tan at
+// -90 plus a cube root is Undefined, not -9.67E12.
+TEST_F(NumericVectors, DegreeModeHandleEngineRoute) {
+  CasSetAngleMode(0);
+  std::ifstream in = Vectors();
+  std::string line;
+  int rows = 0;
+  ExpressionHandle variable;
+  variable.SetName(CalcString("x"));
+  CasErrorCode code = kCasOk;
+  CasNode* tree = Keep(AppEvalTextToTree("tan(x)+x^(1/3)", AppHeapAllocate, AppHeapRelease, &code));
+  ASSERT_EQ(code, kCasOk);
+  ExpressionHandle handle;
+  handle.InitFromTree(tree);
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind, x, equals, want;
+    words >> kind;
+    if (kind != "degmix") continue;
+    words >> x >> equals >> want;
+    SCOPED_TRACE(line);
+    const BcdReal v = handle.ValueAt(variable, Value(x), 1);
+    if (want == "undef") {
+      EXPECT_EQ(BcdKindOf(v), BcdKind::Undefined) << Describe(v);
+    } else {
+      const double w = std::stod(want);
+      EXPECT_NEAR(BcdToDouble(v), w, 5e-12 * std::fabs(w)) << Describe(v);
+    }
+    ++rows;
+  }
+  EXPECT_GT(rows, 20) << "the vector file was read";
+}
+
+// The decimal value of an exact degree answer (sin 12 held as sin(pi/15))
+// reads its angle in degrees, as the numeric copy of the same handle does:
+// one answer once gave two numbers.
+TEST_F(NumericVectors, DegreeModeDecimalOfExactAnswer) {
+  CasSetAngleMode(0);
+  std::ifstream in = Vectors();
+  std::string line;
+  int rows = 0;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind, fn, k, equals;
+    double want = 0;
+    words >> kind;
+    if (kind != "degexact") continue;
+    words >> fn >> k >> equals >> want;
+    SCOPED_TRACE(line);
+    const std::string text = fn + "(" + k + ")";
+    CasErrorCode code = kCasOk;
+    CasNode* exact = Keep(AppEvalTextToTree(text.c_str(), AppHeapAllocate, AppHeapRelease, &code));
+    ASSERT_EQ(code, kCasOk);
+    ExpressionHandle handle;
+    handle.InitFromTree(exact);
+    // The exact form (tan 100 is -tan(4 pi/9)) is approximated with a
+    // 13-digit pi: a few units of the 13th digit. Radians were off from the
+    // first digit.
+    const double tolerance = 1e-12 + 5e-12 * std::fabs(want);
+    const BcdReal real = handle.ToReal();
+    EXPECT_NEAR(BcdToDouble(real), want, tolerance) << Describe(real);
+    const BcdNumber number = handle.ToNumber();
+    EXPECT_NEAR(BcdToDouble(number.Real()), want, tolerance);
+    ++rows;
+  }
+  EXPECT_GE(rows, 30) << "the vector file was read";
+}
+
 // The numeric copy of an exact degree answer: tan(-12) stays -tan 12
 // degrees, not the tangent of 12 radians.
 TEST_F(NumericVectors, DegreeModeNumericCopy) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "backup/framework/controls/tab_selector.h"
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/message_queue.h"
@@ -138,14 +139,24 @@ bool DialogWindow::IsControlSignal(const GuiMessage& message) const {
 
 namespace {
 
+bool Shown(const Widget* w) {
+  return w->HasStatus(gui_status::kVisible) && !w->HasStatus(gui_status::kDecoration);
+}
+
 // The dialog's controls that take the focus (the title bar and other
 // decorations aside), in reading order: top to bottom, then left to
-// right; a selectable control's own children are its business.
+// right; a selectable control's own children are its business, except a
+// tab selector's: its shown page window holds controls of the dialog,
+// which Tab could not reach while the selector stood for them all.
 void CollectFocusable(Widget* parent, std::vector<Widget*>& out) {
   for (Widget* w = parent->FirstChild(); w != nullptr; w = w->NextSibling()) {
-    if (!w->HasStatus(gui_status::kVisible) || w->HasStatus(gui_status::kDecoration)) continue;
+    if (!Shown(w)) continue;
     if (w->HasStatus(gui_status::kSelectable)) {
       if (w->Id() != 0) out.push_back(w);
+      if (w->TypeCode() != tabsel::kTypeCode) continue;
+      for (Widget* page = w->FirstChild(); page != nullptr; page = page->NextSibling()) {
+        if (Shown(page)) CollectFocusable(page, out);
+      }
     } else {
       CollectFocusable(w, out);
     }

@@ -59,6 +59,11 @@ int TokCompileProgram(const char* folder, const char* name, int* position) {
   // would destroy the function.
   if (LoadLe32(data + 8) == 3) return kTokErrNotProgram;
   if (sourceLength > size - 12) return kTokErrItem;
+  // A source whose parameter list has no NUL inside the item (a restored
+  // item may bring one) is refused here as the header reader refuses it at
+  // run time: compiled, it would look runnable and then fail.
+  if (const int header = TokParseProgramHeader(data, size, type, nullptr, nullptr, nullptr); header != kTokOk)
+    return header;
 
   // The source is read from a copy: inserting into the item moves data.
   const std::vector<char> source(data + 12, data + 12 + sourceLength);

@@ -271,6 +271,28 @@ TEST_F(ProgramCompiler, ItemsThatAreNoProgram) {
   EXPECT_EQ(Read("main", "broken"), broken);
 }
 
+// A source whose parameter list has no NUL (header words 4, 0, k, then
+// "aaaa") once compiled and was then refused by the header reader when
+// run: the compiler refuses it with the same code and leaves it whole.
+TEST_F(ProgramCompiler, ParameterListWithoutNulIsRefusedAsTheHeaderReaderDoes) {
+  for (uint32_t kindWord : {0u, 1u, 2u}) {
+    SCOPED_TRACE(kindWord);
+    std::vector<uint8_t> item(16, 'a');
+    StoreLe32(item.data(), 4);
+    StoreLe32(item.data() + 4, 0);
+    StoreLe32(item.data() + 8, kindWord);
+    McsDeleteItem("main", "P");
+    ASSERT_EQ(McsWriteItem("main", "P", kItemTypeProgram, 16, item.data()), 0);
+    const char* parameters = nullptr;
+    const char* text = nullptr;
+    int kind = -1;
+    EXPECT_EQ(TokFunctionKind("main", "P", &parameters, &text, &kind), kTokErrNotProgram);
+    int position = -1;
+    EXPECT_EQ(TokCompileProgram("main", "P", &position), kTokErrNotProgram);
+    EXPECT_EQ(Read("main", "P"), item);
+  }
+}
+
 TEST_F(ProgramCompiler, SourceWithoutEndByteEndsAtTheSourceLength) {
   std::vector<uint8_t> item(16, 0);
   StoreLe32(item.data(), 3);

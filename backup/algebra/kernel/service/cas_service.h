@@ -106,6 +106,13 @@ int CasEvalTextExact(const char* text, BcdComplex* number, std::uint8_t** slot, 
 // condition still holding another name), or a condition's failure code.
 CasNode* CasEvalWithVariable(CasNode* expr, const CasNode* variable, const CasNode* value, int rationalise);
 
+// Evaluates a tree whose variables already hold real values, in degree
+// mode: each sin, cos and tan whose argument comes out a finite real takes
+// its value from that angle in degrees reduced exactly by whole and quarter
+// turns (sin 180 is 0, a tangent pole Undefined); every other angle is
+// scaled to radians as before. Takes over the tree; raises as CasEvaluate.
+CasNode* CasEvaluateInDegrees(CasNode* tree);
+
 // The value of the stored expression with the variable (text of at most 8
 // bytes, else 39) set to *value, written back into *value. With index n
 // above 0 and a list result, element n is taken (9 past the end). 43 for a

@@ -3,13 +3,16 @@
 // number and tan 90 as a huge one. Here each sine, cosine and tangent whose
 // argument comes out a finite real takes its value from the angle in
 // degrees, reduced exactly by whole and quarter turns before the rest
-// becomes radians; a tangent pole is Undefined, as on a command line.
+// becomes radians; a tangent pole is Undefined, as on a command line. The
+// inverse functions of a real in their domain answer in degrees directly.
 
 #include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
+#include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/service/cas_service_internal.h"
 
 // Named: unity builds put this file beside others with helpers of the same
@@ -40,11 +43,35 @@ CasNode* DegreeValue(const CasNode* node, BcdDegreeFunction function) {
   return CasNewRealLeaf(value);
 }
 
+// An inverse function of a finite real, answered in degrees by the decimal
+// routine: the engine's radian value times a 13-digit 180/pi left acos 0.5
+// at 60.00000000004. Null when the argument is no such real or lies
+// outside the function's domain (the caller then scales as before).
+CasNode* InverseDegreeValue(CasNode* node) {
+  node->u.links.first = CasEvaluate(node->u.links.first);
+  const CasNode* argument = node->u.links.first;
+  if (argument->opcode != kOpReal || BcdKindOf(argument->u.real) != BcdKind::Finite) return nullptr;
+  BcdReal value = argument->u.real;
+  const BcdStatus status = node->opcode == kOpAsin   ? BcdAsin(value, BcdDegrees)
+                           : node->opcode == kOpAcos ? BcdAcos(value, BcdDegrees)
+                                                     : BcdAtan(value, BcdDegrees);
+  if (status != 0 || BcdKindOf(value) != BcdKind::Finite) return nullptr;
+  return CasNewRealLeaf(value);
+}
+
 CasNode* SettleDegreeTrig(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree)) return tree;
   cas::RecursionGuard guard;
   CasMapOperands(&tree, SettleDegreeTrig);
-  if (IsInverseTrig(tree->opcode)) return CasScaleToDegrees(tree);
+  if (IsInverseTrig(tree->opcode)) {
+    if (tree->count == 1 && tree->u.links.first != nullptr) {
+      if (CasNode* value = InverseDegreeValue(tree); value != nullptr) {
+        CasFreeTree(tree);
+        return value;
+      }
+    }
+    return CasScaleToDegrees(tree);
+  }
   BcdDegreeFunction function{};
   if (!DegreeFunctionOf(tree->opcode, &function) || tree->count != 1 || tree->u.links.first == nullptr) return tree;
   tree->u.links.first = CasEvaluate(tree->u.links.first);
@@ -64,3 +91,5 @@ namespace cas::service {
 CasNode* EvaluateInDegrees(CasNode* tree) { return CasEvaluate(degree_point_detail::SettleDegreeTrig(tree)); }
 
 }  // namespace cas::service
+
+CasNode* CasEvaluateInDegrees(CasNode* tree) { return cas::service::EvaluateInDegrees(tree); }

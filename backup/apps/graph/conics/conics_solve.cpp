@@ -372,6 +372,21 @@ ExpressionHandle ConicsConstant(const char* text) {
   return ConicsEvaluate(text, ConicsProtect::kNone, &code);
 }
 
+namespace {
+
+// The decimal value of a tree the engine built in radians (cos and sin of
+// the turn): the handle reads exact answers in the angle unit of the
+// setting, so the unit is radians for the one reading.
+BcdReal TurnRadianValue(const ExpressionHandle& h) {
+  const std::uint8_t unit = SysGetSetupFlag(2);
+  SysSetSetupFlag(2, 1);
+  const BcdReal value = h.ToReal();
+  SysSetSetupFlag(2, unit);
+  return value;
+}
+
+}  // namespace
+
 ConicsPoint ConicsWork::Turn(const ConicsPoint& p) const {
   return {p.x * cosT - p.y * sinT, p.x * sinT + p.y * cosT};
 }
@@ -409,7 +424,7 @@ int ConicsWork::Load(const std::string& relation) {
     // mode keeps the exact forms.
     for (ExpressionHandle* h : {&cosT, &sinT}) {
       h->Evaluate();
-      h->InitFromReal(h->ToReal());
+      h->InitFromReal(TurnRadianValue(*h));
     }
   }
   t.A = c.A * (cosT * cosT) + B * cosT * sinT + c.C * (sinT * sinT);

@@ -207,8 +207,13 @@ std::uint16_t DataSelectDialog::Message(GuiMessage& message) {
     if (items_ != nullptr) items_->SelectIndex(0);
     return 0;
   }
+  // Enter in the Store form's name line hands the focus to the dialog. The
+  // Recall form's name box sends the same signal at each choice; taking its
+  // focus there left every later key off the box, so the keys moved it once.
   if (message.type == GuiMessage::SignalType(kNameId, 13)) {
-    if (GuiRoot* root = GuiGetRoot()) root->SetFocus(this);
+    if (recall_ == 0) {
+      if (GuiRoot* root = GuiGetRoot()) root->SetFocus(this);
+    }
     return 0;
   }
   return DialogWindow::Message(message);
