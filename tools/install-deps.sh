@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libusb-1.0-0-dev libpng-dev bison python3 mscompress libgmp-dev unifont
-          clang libclang-rt-14-dev
+          clang libclang-rt-14-dev lld
           python3-sympy python3-mpmath maxima maxima-share
           python3-scipy python3-numpy python3-statsmodels
           r-base-core)

@@ -13,6 +13,7 @@
 #                  used as it is, so the tests and the fuzzers share one
 #                  build; otherwise it is configured so here.
 #   FUZZ_JOBS      parallel compile jobs (default 4)
+#   FUZZ_PARALLEL  targets run at once (default: the number of cores)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 seconds="${FUZZ_SECONDS:-20}"
@@ -28,12 +29,11 @@ targets=()
 for source in "$root"/tools/fuzz/fuzz_*.cpp; do targets+=("$(basename "$source" .cpp)"); done
 cmake --build "$build" --target "${targets[@]}" -j "${FUZZ_JOBS:-4}" >/dev/null
 
-status=0
-for target in "${targets[@]}"; do
-  echo "== $target"
-  corpus="$build/fuzz/corpus/$target"
-  crashes="$build/fuzz/crashes/$target"
-  log="$build/fuzz/$target.log"
+# One target's run: its corpus copied, its findings kept; prints one line
+# (or the crash's log) into the target's report file.
+run_target() {
+  local target=$1
+  local corpus="$build/fuzz/corpus/$target" crashes="$build/fuzz/crashes/$target" log="$build/fuzz/$target.log"
   mkdir -p "$corpus" "$crashes"
   if [ -d "$root/tools/fuzz/corpus/$target" ]; then
     cp -r "$root/tools/fuzz/corpus/$target/." "$corpus/"
@@ -42,9 +42,32 @@ for target in "${targets[@]}"; do
       -artifact_prefix="$crashes/" "$corpus" 2>"$log"; then
     echo "$target: crash; input and log under $crashes/ and $log"
     tail -n 40 "$log"
-    status=1
-  else
-    tail -n 1 "$log"
+    return 1
   fi
+  tail -n 1 "$log"
+}
+
+# The targets run side by side, as many at once as there are cores
+# (FUZZ_PARALLEL); their reports follow in a fixed order.
+reports="$build/fuzz/reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+parallel="${FUZZ_PARALLEL:-$(nproc)}"
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$parallel" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  (run_target "$target" >"$reports/$target.out" 2>&1 || touch "$reports/$target.failed") &
+  running=$((running + 1))
+done
+wait
+
+status=0
+for target in "${targets[@]}"; do
+  echo "== $target"
+  cat "$reports/$target.out"
+  [ ! -e "$reports/$target.failed" ] || status=1
 done
 exit $status
