@@ -28,6 +28,8 @@ namespace fs = std::filesystem;
 const fs::path kVectors = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "integral_digits.txt";
 const fs::path kClosedFormVectors =
     fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "integral_closed_form.txt";
+const fs::path kCancellingVectors =
+    fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "integral_cancelling.txt";
 const fs::path kInfiniteVectors =
     fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "integral_infinite.txt";
 const std::string kExponent = "\xE1\xB4\x87";  // the exponent mark as printed
@@ -92,6 +94,11 @@ void ExpectOnlyRightDigits(const fs::path& file, int decimalMode) {
     const double want = std::strtod(line.substr(arrow + 4, min - arrow - 4).c_str(), nullptr);
     const int fewest = std::atoi(line.substr(min + 5).c_str());
     const casline::ShownLine shown = session.Run(command, false);
+    // min 0: no digit may be certain, and the integral may stay unevaluated.
+    if (fewest == 0 && shown.ok && shown.text.rfind("\xE2\x88\xAB", 0) == 0) {
+      ++checked;
+      continue;
+    }
     Printed got;
     ASSERT_TRUE(shown.ok && ParsePrinted(shown.text, &got)) << command << " printed " << shown.text;
     EXPECT_LE(std::fabs(got.value - want), got.unit) << command << " printed " << shown.text;
@@ -107,6 +114,13 @@ TEST(ShownDigits, NumericIntegralsShowOnlyRightDigits) { ExpectOnlyRightDigits(k
 // the two bounds: approximated term by term they showed wrong digits from
 // the 11th on.
 TEST(ShownDigits, ClosedFormIntegralsShowOnlyRightDigits) { ExpectOnlyRightDigits(kClosedFormVectors, 1); }
+
+// Decimal answers whose exact form has terms of both signs (|cos| across
+// many zeros, F(b) - F(a) over a very short range): the numeric value that
+// stood in for them was good to about 1E-6 only but showed 10 digits.
+TEST(ShownDigits, CancellingExactAnswersShowOnlyRightDigitsInDecimalMode) {
+  ExpectOnlyRightDigits(kCancellingVectors, 1);
+}
 
 TEST(ShownDigits, InfiniteRangesAnswerOnlyWhenTheyConverge) {
   std::ifstream in(kInfiniteVectors);

@@ -1,11 +1,17 @@
 // The numeric fallback of fMin and fMax: the expression handed to the
 // numeric extremum search as a stored expression.
 
+#include <cmath>
+#include <optional>
+
 #include "backup/algebra/calculus/extrema/cas_extremum.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/shared/cas_numeric_bounds.h"
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/numeric/num_complex.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -27,6 +33,132 @@ CasNode* NumericOnlyExpression(const CasNode* expression) {
 
 }  // namespace
 
+namespace cas::extrema::windows {
+
+constexpr int kCantSolve = 27;
+// Windows of half-width 10^1 .. 10^kWidestWindow.
+constexpr int kWidestWindow = 7;
+// A best value must hold in the two widest windows: a term that keeps
+// growing improves in each.
+constexpr int kSteadyWindows = 2;
+// Values this close (relative) are one extremum found twice: the refined
+// point of each window carries its own last-digit noise.
+constexpr double kSameValue = 1e-7;
+
+bool IsInfinite(const BcdReal& bound) {
+  const BcdKind k = BcdKindOf(bound);
+  return k == BcdKind::PlusInfinity || k == BcdKind::MinusInfinity;
+}
+
+double Margin(double best) { return kSameValue * std::fmax(1.0, std::fabs(best)); }
+
+// a clearly better than b for the search's side.
+bool ClearlyBetter(bool maximum, double a, double b) {
+  return maximum ? a > b + Margin(b) : a < b - Margin(b);
+}
+
+// Values past the real range are dropped by the search as unusable, so a
+// term that overflows far out (e^x sin(x)) leaves a huge finite value just
+// short of the overflow as its best; such a best stands for nothing.
+constexpr double kHugeValue = 1e100;
+constexpr CasErrorCode kOverflowCode = static_cast<CasErrorCode>(15);
+
+class OverflowWatch final : public NumPointFunction {
+ public:
+  explicit OverflowWatch(NumPointFunction& f) : f_(f) {}
+  CasErrorCode Evaluate(const BcdComplex& x, BcdComplex& value) override {
+    const CasErrorCode code = f_.Evaluate(x, value);
+    if (code == kOverflowCode || BcdErrorCode(value.re) == kOverflowCode) overflowed = true;
+    return code;
+  }
+  bool overflowed = false;
+
+ private:
+  NumPointFunction& f_;
+};
+
+BcdReal FromDouble(double d) {
+  BcdReal r{};
+  BcdFromDouble(d, r);
+  return r;
+}
+
+}  // namespace cas::extrema::windows
+
+int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
+                                 const BcdReal& digits, int complexMode, BcdReal& x, BcdReal& value) {
+  namespace w = cas::extrema::windows;
+  const bool maximum = mode == 1;
+  // The value at each infinite end: the infinity searched for is the
+  // answer; a finite value is what the best must beat, since the function
+  // comes arbitrarily close to it far out.
+  std::optional<double> endValues[2];
+  w::OverflowWatch watched(f);
+  {
+    cas::ModeScope scope(1, complexMode);
+    int side = 0;
+    for (const BcdReal* bound : {&lower, &upper}) {
+      const int at = side++;
+      if (!w::IsInfinite(*bound)) continue;
+      BcdComplex v{};
+      if (f.Evaluate(num::Complex(*bound), v) != 0 || BcdComplexKind(v) != BcdComplexIsReal) continue;
+      const BcdKind k = BcdKindOf(v.re);
+      if ((k == BcdKind::PlusInfinity && maximum) || (k == BcdKind::MinusInfinity && !maximum)) {
+        x = *bound;
+        value = v.re;
+        return 0;
+      }
+      if (k == BcdKind::Finite) endValues[at] = BcdToDouble(v.re);
+    }
+  }
+
+  const bool lowerInfinite = w::IsInfinite(lower);
+  const bool upperInfinite = w::IsInfinite(upper);
+  const double lo = lowerInfinite ? 0 : BcdToDouble(lower);
+  const double hi = upperInfinite ? 0 : BcdToDouble(upper);
+  double windowValues[w::kWidestWindow + 1] = {};
+  bool found[w::kWidestWindow + 1] = {};
+  bool any = false;
+  double best = 0;
+  BcdReal bestX{}, bestValue{};
+  for (int k = 1; k <= w::kWidestWindow; ++k) {
+    const double width = std::pow(10.0, k);
+    const double a = lowerInfinite ? (upperInfinite ? -width : hi - width) : lo;
+    const double b = upperInfinite ? (lowerInfinite ? width : lo + width) : hi;
+    BcdReal wx{}, wv{};
+    const int status = NumFindExtremum(mode, watched, w::FromDouble(a), w::FromDouble(b), digits, 1, complexMode, wx, wv);
+    if (status == w::kCantSolve) continue;
+    // A break, an evaluation error, an undefined value or the infinity
+    // searched for at a point inside ends the search as it would any
+    // single search.
+    if (status != 0 || BcdKindOf(wv) != BcdKind::Finite) {
+      x = wx;
+      value = wv;
+      return status;
+    }
+    const double v = BcdToDouble(wv);
+    found[k] = true;
+    windowValues[k] = v;
+    if (!any || (maximum ? v > best : v < best)) {
+      any = true;
+      best = v;
+      bestX = wx;
+      bestValue = wv;
+    }
+  }
+  if (!any) return w::kCantSolve;
+  int first = 0;
+  for (int k = 1; k <= w::kWidestWindow && first == 0; ++k)
+    if (found[k] && !w::ClearlyBetter(maximum, best, windowValues[k])) first = k;
+  if (first > w::kWidestWindow - w::kSteadyWindows) return w::kCantSolve;
+  if (watched.overflowed && std::fabs(best) >= w::kHugeValue) return w::kCantSolve;
+  for (const std::optional<double>& end : endValues)
+    if (end.has_value() && !w::ClearlyBetter(maximum, best, *end)) return w::kCantSolve;
+  x = bestX;
+  value = bestValue;
+  return 0;
+}
+
 CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, const CasNode* lo, const CasNode* hi,
                             int digits, int isMin) {
   const bool otherNames = CasHoldsOtherNames(expression, variable);
@@ -39,9 +171,11 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
 
   BcdReal x{};
   BcdReal value{};
+  const bool infinite = BcdKindOf(lower) != BcdKind::Finite || BcdKindOf(upper) != BcdKind::Finite;
+  const int complexMode = CasComplexAllowed() != 0 ? 2 : 1;
   const int status = CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& point) {
-    return NumFindExtremum(isMin != 0 ? 0 : 1, point, lower, upper, places, 1, CasComplexAllowed() != 0 ? 2 : 1, x,
-                           value);
+    if (infinite) return CasExtremumOverInfiniteRange(isMin != 0 ? 0 : 1, point, lower, upper, places, complexMode, x, value);
+    return NumFindExtremum(isMin != 0 ? 0 : 1, point, lower, upper, places, 1, complexMode, x, value);
   });
   if (BcdKindOf(x) == BcdKind::Error) return CasNewErrorNode(static_cast<CasErrorCode>(BcdErrorCode(x)));
   CasFreeTree(CasProtectName(variable));

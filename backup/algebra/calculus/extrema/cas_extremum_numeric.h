@@ -1,7 +1,9 @@
 #pragma once
 // The numeric extremum search behind fMin and fMax.
 
+#include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/kernel/numeric/num_point_eval.h"
 
 // {value name = value, variable = point}, the list holding only the
 // expression (other names in it, bounds that are no reals or infinities,
@@ -9,3 +11,19 @@
 // own codes). digits: 1 to 9. Nothing is taken over.
 CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, const CasNode* lo, const CasNode* hi,
                             int digits, int isMin);
+
+// The numeric extremum search over a range with an infinite end. A single
+// grid over (-9E299, 9E299) has steps far wider than any oscillation, so it
+// would report whatever value it met far out (0 of a decaying term, or a
+// large finite value of a growing one) as the extremum. The search runs
+// instead over finite windows that grow by powers of ten from the finite
+// end (or from 0), and answers only when the best value stops improving
+// well before the widest window and beats the value at each infinite end.
+// Anything else (a term that keeps growing, a supremum reached only at
+// infinity) is no answer: status 27.
+
+// Same contract as NumFindExtremum (mode 0 minimum, 1 maximum; x and value
+// set on status 0 or on an error that ended the search), for bounds of
+// which at least one is an infinity.
+int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
+                                 const BcdReal& digits, int complexMode, BcdReal& x, BcdReal& value);

@@ -179,6 +179,22 @@ CasNode* CasIntegrate(CasNode* node) {
     return Final(r);
   }
   if (kept == nullptr) return r;
+  // The answer shows only the digits that guaranteed bounds on the exact
+  // value fix: approximated term by term in 13-digit steps it may be off in
+  // its last digit, and much more where terms of both signs cancel. The
+  // numeric value is no better (a kink or a short range leaves it good to
+  // about 1E-6 only) and stands in only where the terms cancel and no
+  // bounds can be had, as before. Bounds that fix no digit leave the
+  // integral unevaluated: any value shown would be noise.
+  bool known = false;
+  CasNode* sure = CasSureDigitsValue(r, &known);
+  if (sure != nullptr || known) {
+    CasFreeTree(numericValue);
+    CasFreeTree(r);
+    if (sure == nullptr) return Final(kept);
+    CasFreeTree(kept);
+    return sure;
+  }
   CasFreeTree(kept);
   if (numericValue != nullptr && CasExactAnswerLosesDigits(r)) {
     CasFreeTree(r);

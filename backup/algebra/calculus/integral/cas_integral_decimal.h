@@ -13,6 +13,11 @@
 // (their sizes add up to more than the size of their sum), or when some
 // term has no real value to judge by.
 bool CasExactAnswerLosesDigits(const CasNode* exact);
+// The value of the exact answer (borrowed) from guaranteed bounds on it,
+// rounded to the significant digits (13 at most) that the bounds fix to
+// within one unit of the last: a real leaf. Null when the bounds fix no
+// digit; *known then tells whether bounds could be had at all.
+CasNode* CasSureDigitsValue(const CasNode* exact, bool* known);
 // The numeric path on a copy of the definite integral (borrowed) at the
 // finest tolerance; null when it gives no value.
 CasNode* CasNumericDefiniteValue(const CasNode* definite);

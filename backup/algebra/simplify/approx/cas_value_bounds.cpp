@@ -147,6 +147,43 @@ bool RealBounds(const BcdReal& real, CasBounds* out) {
 }
 
 // A constant the model does not carry: its decimal approximation, widened.
+// sin and cos of a narrow interval (the argument of a constant, known to
+// a few units of its last place) on which the function is monotone: its
+// values at the two ends, each within libm's error. glibc's long double sin
+// and cos reduce the argument exactly and are within a few units in the
+// last place. A wide interval, or one that may hold a turning point, is
+// left to the approximation.
+constexpr Real kNarrowArgument = 1e-6L;
+constexpr Real kLargestArgument = 1e6L;
+
+bool MonotoneTrig(const CasBounds& a, Real (*f)(Real), Real (*slope)(Real), CasBounds* out) {
+  if (!Finite(a) || a.high - a.low > kNarrowArgument || std::fabs(a.low) > kLargestArgument ||
+      std::fabs(a.high) > kLargestArgument)
+    return false;
+  const Real slopeLow = slope(a.low);
+  const Real slopeHigh = slope(a.high);
+  if (!(slopeLow > kNarrowArgument && slopeHigh > kNarrowArgument) &&
+      !(slopeLow < -kNarrowArgument && slopeHigh < -kNarrowArgument))
+    return false;
+  const Real low = f(a.low);
+  const Real high = f(a.high);
+  *out = {LibDown(std::fmin(low, high)), LibUp(std::fmax(low, high))};
+  return Finite(*out);
+}
+
+Real SinL(Real v) { return std::sin(v); }
+Real CosL(Real v) { return std::cos(v); }
+Real MinusSinL(Real v) { return -std::sin(v); }
+
+bool Sin(const CasBounds& a, CasBounds* out) { return MonotoneTrig(a, SinL, CosL, out); }
+// arctan rises everywhere: its values at the two ends, within libm's error.
+bool Atan(const CasBounds& a, CasBounds* out) {
+  if (!Finite(a)) return false;
+  *out = {LibDown(std::atan(a.low)), LibUp(std::atan(a.high))};
+  return Finite(*out);
+}
+bool Cos(const CasBounds& a, CasBounds* out) { return MonotoneTrig(a, CosL, MinusSinL, out); }
+
 bool ApproximatedBounds(const CasNode* x, CasBounds* out) {
   if ((x->flags & kCasFlagConstant) == 0) return false;
   CasNode* value = CasApproximate(CasCopyTree(x));
@@ -270,6 +307,18 @@ bool Bounds(const CasNode* x, CasBounds* out) {
       return ApproximatedBounds(x, out);
     case kOpSqrt:
       return UnaryBounds(x, Sqrt, out);
+    case kOpAtan:
+      if (x->count != 1 || CasGetAngleMode() != 1) return ApproximatedBounds(x, out);
+      return UnaryBounds(x, Atan, out);
+    case kOpSin:
+    case kOpCos: {
+      // In degree mode the argument is no radian measure.
+      if (x->count != 1 || CasGetAngleMode() != 1) return ApproximatedBounds(x, out);
+      CasBounds a{};
+      if (!Bounds(x->u.links.first, &a)) return false;
+      if ((x->opcode == kOpSin ? Sin(a, out) : Cos(a, out))) return true;
+      return ApproximatedBounds(x, out);
+    }
     case kOpAbs: {
       CasBounds a{};
       if (x->count != 1 || !Bounds(x->u.links.first, &a)) return false;

@@ -9,8 +9,9 @@
 // The bounds are intervals of 64-bit-mantissa long doubles, every result
 // rounded outward: numbers, pi and e, sums, products, powers, exp, ln, log,
 // square roots and abs are modelled exactly that way (a Real-mode odd root
-// of a negative base as the real root). Any other real
-// constant (the trigonometric family, for one) is taken from its decimal
+// of a negative base as the real root), and so are arctan in radians and
+// sin and cos in radians of a narrow argument on which they are monotone. Any other real
+// constant (the rest of the trigonometric family, for one) is taken from its decimal
 // approximation with a wide margin (1E-10 absolute and relative), which
 // covers the 13-digit noise of the functions the kernel evaluates.
 //

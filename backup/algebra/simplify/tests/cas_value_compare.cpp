@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
@@ -120,6 +121,39 @@ TEST_F(ValueCompare, BoundsHoldTheOracleValue) {
     ++rows;
   }
   EXPECT_EQ(rows, 300);
+}
+
+// sin, cos and arctan of constants (tools/oracles/trig_bounds_oracle.py,
+// SymPy to 25 digits): the bounds hold the value, also just off a turning
+// point or a zero, and where the argument is known narrowly they are narrow
+// enough to give a Decimal answer all its 13 digits.
+TEST_F(ValueCompare, TrigonometricBoundsHoldTheOracleValue) {
+  CasSetAngleMode(1);
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/tests/data/trig_bounds_vectors.txt"));
+  ASSERT_TRUE(in.good());
+  int rows = 0;
+  int narrow = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t bar = line.find(" | ");
+    ASSERT_NE(bar, std::string::npos) << line;
+    const std::string tree = line.substr(0, bar);
+    const long double value = std::strtold(line.c_str() + bar + 3, nullptr);
+    SCOPED_TRACE(line);
+    CasBounds b{};
+    bool bounded = false;
+    ASSERT_EQ(Raised([&] { bounded = CasValueBounds(Tree(tree.c_str()), &b); }), kCasOk);
+    ASSERT_TRUE(bounded);
+    const long double slack = std::fabs(value) * 0x1p-62L;
+    EXPECT_LE(b.low, value + slack);
+    EXPECT_GE(b.high, value - slack);
+    if (b.high - b.low <= 1e-15L * std::fmax(1.0L, std::fabs(value))) ++narrow;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 270);
+  // Only arguments on which the function turns, or that the bounds hold
+  // only widely, fall back to the approximation's margin.
+  EXPECT_GE(narrow, 250);
 }
 
 // What the bounds cannot follow gives none: names, non-real values, a

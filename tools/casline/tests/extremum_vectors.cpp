@@ -1,0 +1,94 @@
+// fMin and fMax of oscillating terms over infinite ranges, through casline's
+// line road in Standard and Decimal mode, against mpmath
+// (tools/oracles/extremum_oscillating_oracle.py writes
+// tools/oracles/numeric/extremum_oscillating.txt). A decaying oscillation
+// has its extremum near the origin, which the answer must name (not the 0
+// or the tiny value met far out); a term that grows while it oscillates has
+// none, and the answer must be the list holding only the expression, never
+// a large finite value. The numeric search refines its point to 4 digits:
+// the value holds to 1E-7, the point to 2E-3.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+
+namespace extremumvectors {
+
+namespace fs = std::filesystem;
+
+const fs::path kVectors = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "extremum_oscillating.txt";
+
+// The printed number, or its value approximated by the engine when it is
+// an exact form (2^(1/2)×ⅇ^(-1/4×π)/2).
+bool ValueOf(casline::Session& session, const std::string& text, double* value) {
+  std::string plain = text;
+  const std::string exponent = "\xE1\xB4\x87";  // ᴇ
+  for (std::size_t at = 0; (at = plain.find(exponent, at)) != std::string::npos;) plain.replace(at, exponent.size(), "e");
+  char* end = nullptr;
+  *value = std::strtod(plain.c_str(), &end);
+  if (end != nullptr && *end == '\0' && !plain.empty()) return true;
+  const casline::ShownLine shown = session.Run("approx(" + text + ")", false);
+  if (!shown.ok || shown.text == text) return false;
+  return ValueOf(session, shown.text, value);
+}
+
+// {MaxValue=v,x=p}: v and p as texts; false for any other shape.
+bool SplitAnswer(const std::string& text, std::string* value, std::string* point) {
+  const std::size_t equal = text.find('=');
+  const std::size_t comma = text.find(",x=");
+  if (text.size() < 2 || text.front() != '{' || text.back() != '}' || equal == std::string::npos ||
+      comma == std::string::npos || comma < equal || text.find(",x=", comma + 1) != std::string::npos)
+    return false;
+  *value = text.substr(equal + 1, comma - equal - 1);
+  *point = text.substr(comma + 3, text.size() - comma - 4);
+  return true;
+}
+
+void ExpectTrueExtremaOrNoAnswer(int decimalMode) {
+  std::ifstream in(kVectors);
+  ASSERT_TRUE(in) << "cannot read " << kVectors;
+  casline::Options options;
+  options.decimalMode = decimalMode;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(options));
+  int checked = 0;
+  for (std::string row; std::getline(in, row);) {
+    if (row.empty() || row[0] == '#') continue;
+    const std::size_t arrow = row.find(" => ");
+    ASSERT_NE(arrow, std::string::npos) << row;
+    const std::string line = row.substr(0, arrow);
+    const std::string expected = row.substr(arrow + 4);
+    const casline::ShownLine shown = session.Run(line, false);
+    ++checked;
+    if (expected == "none") {
+      EXPECT_TRUE(shown.ok && shown.text.front() == '{' && shown.text.find('=') == std::string::npos)
+          << line << " printed " << shown.text;
+      continue;
+    }
+    const std::size_t at = expected.find(" @ ");
+    const double trueValue = std::strtod(expected.substr(0, at).c_str(), nullptr);
+    const double truePoint = std::strtod(expected.substr(at + 3).c_str(), nullptr);
+    std::string valueText, pointText;
+    double value = NAN, point = NAN;
+    ASSERT_TRUE(shown.ok && SplitAnswer(shown.text, &valueText, &pointText)) << line << " printed " << shown.text;
+    ASSERT_TRUE(ValueOf(session, valueText, &value) && ValueOf(session, pointText, &point))
+        << line << " printed " << shown.text;
+    EXPECT_LE(std::fabs(value - trueValue), 1e-7 * std::fmax(1.0, std::fabs(trueValue)))
+        << line << " printed " << shown.text << ", true " << trueValue;
+    EXPECT_LE(std::fabs(point - truePoint), 2e-3 * std::fmax(1.0, std::fabs(truePoint)))
+        << line << " printed " << shown.text << ", true point " << truePoint;
+  }
+  EXPECT_GE(checked, 100);
+}
+
+TEST(ExtremumVectors, OscillatingTermsGiveTheTrueExtremumOrNoAnswerInStandardMode) { ExpectTrueExtremaOrNoAnswer(0); }
+
+TEST(ExtremumVectors, OscillatingTermsGiveTheTrueExtremumOrNoAnswerInDecimalMode) { ExpectTrueExtremaOrNoAnswer(1); }
+
+}  // namespace extremumvectors
