@@ -125,8 +125,6 @@ class EigenvalueVectors : public ::testing::TestWithParam<Section> {
 TEST(EigenvalueVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 3u); }
 
 TEST_P(EigenvalueVectors, EveryShownDigitIsRightAndEveryMultiplicityKept) {
-  if (GetParam().heading.find("sqrt(2) or pi") != std::string::npos)
-    GTEST_SKIP() << "known fault: matrices with irrational entries run out of the node pool since the last merges";
   const bool ownDigits = GetParam().heading.find("times") != std::string::npos;
   for (const Row& row : GetParam().rows) {
     SCOPED_TRACE(row.matrix);

@@ -199,7 +199,6 @@ TEST_F(MatrixEigen, EigVlWorkedCases) {
 // trailing block cycle without progress on eigenvalues that all have
 // modulus 1; the exceptional shifts every ten idle steps settle them.
 TEST_F(MatrixEigen, CyclicBlocksSettleByExceptionalShifts) {
-  GTEST_SKIP() << "known fault: with the value-bound comparisons the iteration runs out of the node pool here";
   CasSetComplexMode(2);
   CasSetComplexAllowed(1);
   std::vector<std::complex<double>> got;
