@@ -431,6 +431,35 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   return CasNewNodeOver(kOpList, values);
 }
 
+// Exact values carry the rounding of the formulas that gave them (the
+// cubic's radicals lose digits to cancellation); each group of equal
+// values takes Newton's method for its multiplicity on the matrix and
+// keeps its value when that does not settle near it.
+CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
+  if (list == nullptr || list->opcode != kOpList || list->count == 0) return list;
+  std::vector<Complex> values;
+  for (const CasNode* value : cas::OperandsOf(list)) {
+    const std::optional<Complex> z = ValueOfNode(value);
+    if (!z) return list;
+    values.push_back(*z);
+  }
+  const Grid a = ApproximateGrid(matrix);
+  if (a.size() != n) return list;
+  std::vector<CasNode*> refined;
+  std::uint32_t index = 0;
+  for (const CasNode* value : cas::OperandsOf(list)) {
+    std::size_t multiplicity = 0;
+    for (const Complex& other : values) multiplicity += other == values[index] ? 1 : 0;
+    const std::optional<Complex> root = MatrixNewton(a, values[index], multiplicity);
+    const bool kept = !root || !Near(*root, values[index], 1e-8L) ||
+                      (values[index].imag() == 0) != (root->imag() == 0 || std::fabs(root->imag()) <= kRealFraction * std::abs(*root));
+    refined.push_back(kept ? CasCopyTree(value) : ValueNode(values[index].imag() == 0 ? Complex(root->real(), 0) : *root));
+    ++index;
+  }
+  CasFreeTree(list);
+  return CasNewNodeOver(kOpList, refined);
+}
+
 }  // namespace eigen_poly_roots
 
 std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std::uint32_t n) {
@@ -469,6 +498,10 @@ std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std:
       for (std::uint32_t k = 0; k < factor.multiplicity; ++k) values.push_back(ValueNode(root));
   }
   return CasNewNodeOver(kOpList, values);
+}
+
+CasNode* CasRefineEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_t n) {
+  return eigen_poly_roots::Refine(list, matrix, n);
 }
 
 CasNode* CasPolishEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_t n) {

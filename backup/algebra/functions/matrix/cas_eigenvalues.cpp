@@ -346,6 +346,7 @@ ExactOutcome SolveRationalPart(const CasNode* q, const MatrixGrid& a, std::uint3
       if (CasComplexAllowed() == 0) scope.ComplexAllowed(1);
       scope.ComplexMode(2);
       outcome.values = SolveExactly(c, n, x);
+      if (outcome.values.has_value()) *outcome.values = CasRefineEigenvalues(*outcome.values, q, n);
     }
     CasFreeTree(c);
     CasFreeTree(x);
