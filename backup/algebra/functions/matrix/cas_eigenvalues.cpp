@@ -25,6 +25,7 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -331,10 +332,14 @@ struct ExactOutcome {
 
 // The exact route on the rational part Q (kept): the diagonal shortcut,
 // then up to 6 rows the solver. Q's polynomial stays small; should the
-// work still run out of nodes, the numeric method takes over.
+// work still run out of nodes, the numeric method takes over. What the
+// abandoned work took stays in the pool until the command ends, so it may
+// take half of the free pool at most, and the fallback has the other half.
 ExactOutcome SolveRationalPart(const CasNode* q, const MatrixGrid& a, std::uint32_t n) {
   ExactOutcome outcome;
+  const std::uint32_t freeBytes = kCasPoolBytes - cas::PoolBytesInUse();
   const CasErrorCode code = cas::RunGuarded([&] {
+    cas::PoolBudget budget(freeBytes / 2);
     CasNode* x = CasNewNameX();
     CasNode* c = CasCharacteristicPolynomial(q, x);
     if (IsDiagonalAnswer(c, MatrixGrid::CopyOf(q), x)) {
