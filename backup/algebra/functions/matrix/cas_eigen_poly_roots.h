@@ -34,7 +34,8 @@ CasNode* CasPolishEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_
 
 // The exact route's eigenvalue list (taken over) of the n × n matrix
 // (kept), each group of equal values refined by Newton's method for its
-// multiplicity as above; a value whose step does not settle within 10^-8
-// of it, or would leave or reach the real axis, is kept as it was. A list
+// multiplicity as above; a value whose step does not settle within 10^-3
+// of it, or settles on the root another value's step reaches, is kept as
+// it was; an imaginary part below 10^-12 of the size is dropped. A list
 // that is no list of numbers is returned as it is.
 CasNode* CasRefineEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_t n);

@@ -330,9 +330,10 @@ struct ExactOutcome {
   std::optional<CasNode*> values;
 };
 
-// The exact route on the rational part Q (kept): the diagonal shortcut,
-// then up to 6 rows the solver. Q's polynomial stays small; should the
-// work still run out of nodes, the numeric method takes over. What the
+// The exact route on the rational part Q (kept; a small or non-real matrix
+// of mixed entries stands for itself): the diagonal shortcut, then up to
+// 6 rows the solver. Q's polynomial stays small; should the work still run
+// out of nodes, the numeric method takes over. What the
 // abandoned work took stays in the pool until the command ends, so it may
 // take half of the free pool at most, and the fallback has the other half.
 ExactOutcome SolveRationalPart(const CasNode* q, const MatrixGrid& a, std::uint32_t n) {
@@ -408,12 +409,18 @@ CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n) {
   const bool real = CasContainsNonReal(matrix) == 0;
   std::optional<CasScaledMatrix> split = CasSplitScale(matrix);
   if (!split.has_value()) {
-    // Entries that mix rationals with roots, pi or powers of e: the exact
-    // polynomial would swell past the node pool, so the values come from
-    // the iteration, polished on the matrix.
-    if (!IsTriangular(a)) return CasEigenvaluesNumeric(matrix, n);
-    CasFreeTree(matrix);
-    return Sorted(Diagonal(a), real);
+    // Real entries that mix rationals with roots, pi or powers of e: from
+    // 4 × 4 on the exact polynomial would swell past the node pool, and
+    // the radicals of a cubic with such coefficients lose digits, so the
+    // values come from the iteration, polished on the matrix. Non-real
+    // entries (which the iteration may not settle) try the exact route on
+    // the matrix itself, bounded as for Q.
+    if (real) {
+      if (!IsTriangular(a)) return CasEigenvaluesNumeric(matrix, n);
+      CasFreeTree(matrix);
+      return Sorted(Diagonal(a), real);
+    }
+    split = CasScaledMatrix{CasCopyTree(matrix), nullptr};
   }
   ExactOutcome outcome = SolveRationalPart(split->rational, a, n);
   CasFreeTree(split->rational);
