@@ -130,7 +130,7 @@ class EigenvalueVectors : public ::testing::TestWithParam<Section> {
 
 TEST(EigenvalueVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 5u); }
 
-// The shown values in the order the Part of sorting asks: real parts do
+// The shown values in eigVl's order: real parts do
 // not grow (one unit of the coarser last digit of room), and every a-bi
 // has its a+bi, same digits, earlier in the list.
 void ExpectConjugatesInOrder(const std::vector<std::string>& elements) {

@@ -330,7 +330,7 @@ struct ExactOutcome {
   std::optional<CasNode*> values;
 };
 
-// The exact route on the rational part Q (kept; a small or non-real matrix
+// The exact route on the rational part Q (kept; a non-real matrix
 // of mixed entries stands for itself): the diagonal shortcut, then up to
 // 6 rows the solver. Q's polynomial stays small; should the work still run
 // out of nodes, the numeric method takes over. What the
