@@ -26,7 +26,19 @@ casline got wrong before the mend (FOUND and FOUND_SCALED, found with
 
 Run:  python3 tools/oracles/eigenvalue_digits_oracle.py
       python3 tools/oracles/eigenvalue_digits_oracle.py --check build/bin/casline
+      python3 tools/oracles/eigenvalue_digits_oracle.py --check-mixed build/bin/casline
 The second form writes nothing: it prints the indices of the wrong draws.
+
+Matrices that mix two kinds of entries (k*sqrt(2), k*pi, k/7+sqrt(3),
+k.25, e^k, integers k), 4 x 4 to 8 x 8, are no rational multiple of one
+number: their exact characteristic polynomial swells, and the values come
+from the iteration polished on the matrix. Their oracle is mpmath's eig
+at 40 digits, written to 16; the test runs each in Standard and in
+Decimal mode and wants every value within 1e-9 of its size (at least 1).
+
+Conjugate pairs of a real matrix are shown with equal real parts, a+bi
+first: 3 x 3 integer matrices with a real eigenvalue and a non-real pair
+(the test checks the order of every section).
 """
 import math
 import os
@@ -271,7 +283,99 @@ def check(casline):
     print("scaled:", wrong)
 
 
+MIXED_DRAWS = 120
+MIXED_SAMPLE_EVERY = 4
+# Entry kinds: the text casline reads and the exact value.
+MIXED_KINDS = [
+    ("%d*sqrt(2)", lambda k: k * mpmath.sqrt(2)),
+    ("%d*pi", lambda k: k * mpmath.pi),
+    ("%d/7+sqrt(3)", lambda k: mpmath.mpf(k) / 7 + mpmath.sqrt(3)),
+    ("%d.25", None),
+    ("_e^%d", lambda k: mpmath.e ** k),
+    ("%d", lambda k: mpmath.mpf(k)),
+]
+
+
+def mixed_draws():
+    """(text, values) of matrices whose entries mix two kinds."""
+    mpmath.mp.dps = 40
+    rng = random.Random(7112)
+    out = []
+    while len(out) < MIXED_DRAWS:
+        n = rng.choice([4, 4, 5, 5, 6, 6, 7, 8])
+        kinds = rng.sample(MIXED_KINDS, 2)
+        texts, values = [], []
+        for _ in range(n):
+            text_row, value_row = [], []
+            for _ in range(n):
+                form, value = rng.choice(kinds)
+                k = rng.randint(-4, 4)
+                if value is None:
+                    text_row.append(("%d.25" % k) if k >= 0 else ("-%d.25" % -k))
+                    value_row.append(mpmath.mpf(4 * k + (1 if k >= 0 else -1)) / 4)
+                else:
+                    text_row.append("(" + form % k + ")")
+                    value_row.append(value(k))
+            texts.append(text_row)
+            values.append(value_row)
+        if all(v == 0 for row in values for v in row):
+            continue
+        out.append(("[[" + "],[".join(",".join(row) for row in texts) + "]]", values))
+    return out
+
+
+def mixed_truth(values):
+    mpmath.mp.dps = 40
+    eigenvalues = mpmath.eig(mpmath.matrix(values), left=False, right=False)
+    return [mpmath.mpc(z) for z in eigenvalues]
+
+
+ORDER_FOUND = [
+    [[0, 0, -1], [1, -3, -2], [4, -1, 2]],
+    [[0, 0, -1], [1, 0, -1], [0, 1, -3]],
+]
+ORDER_DRAWS = 40
+
+
+def order_draws():
+    """3 x 3 integer matrices with one real eigenvalue and a non-real pair."""
+    rng = random.Random(7113)
+    out = [m for m in ORDER_FOUND]
+    while len(out) < len(ORDER_FOUND) + ORDER_DRAWS:
+        m = [[rng.randint(-4, 4) for _ in range(3)] for _ in range(3)]
+        if sum(1 for z in truth(m) if abs(z.imag) > 1e-6) == 2:
+            out.append(m)
+    return out
+
+
+def close(got, roots, relative=1e-9):
+    if got is None or len(got) != len(roots):
+        return False
+    left = [complex(z) for z in roots]
+    for g in got:
+        k = min(range(len(left)), key=lambda i: abs(left[i] - g))
+        t = left.pop(k)
+        if abs(g - t) > relative * max(1.0, abs(t)):
+            return False
+    return True
+
+
+def check_mixed(casline):
+    mixed = mixed_draws()
+    lines = ["eigVl(%s)" % text for text, _ in mixed]
+    for mode in (["--complex"], ["--complex", "--decimal"]):
+        done = subprocess.run([casline] + mode, input="\n".join(lines) + "\n", capture_output=True, text=True,
+                              timeout=1200)
+        out = done.stdout.splitlines()
+        wrong = [k for k, (_, values) in enumerate(mixed)
+                 if k >= len(out) or not close(shown_values(out[k]), mixed_truth(values))]
+        print("mixed", " ".join(mode), len(wrong), "of", len(mixed), wrong)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--check-mixed":
+        check_mixed(sys.argv[2])
+        return
     if len(sys.argv) == 3 and sys.argv[1] == "--check":
         check(sys.argv[2])
         return
@@ -293,6 +397,13 @@ def main():
         for index in FOUND_SCALED:
             scale, m = scaled[index]
             f.write("eigvl %s*%s | %s\n" % (scale, mat_text(m), " ; ".join(root_text(z) for z in scaled_truth(scale, m))))
+        f.write("# 3 x 3 matrices with a conjugate pair: equal real parts, a+bi first\n")
+        for m in order_draws():
+            f.write("eigvl %s | %s\n" % (mat_text(m), " ; ".join(root_text(z) for z in truth(m))))
+        f.write("# entries of two kinds mixed (no rational multiple of one number), to 1e-9\n")
+        for index, (text, values) in enumerate(mixed_draws()):
+            if index % MIXED_SAMPLE_EVERY == 0:
+                f.write("eigvl %s | %s\n" % (text, " ; ".join(root_text(z) for z in mixed_truth(values))))
 
 
 if __name__ == "__main__":

@@ -10,7 +10,11 @@
 // shown digit is wrong and no double root is split. The same draws times
 // sqrt(2) or pi (their own section) take the numeric iteration and the
 // polishing; a value the polishing cannot confirm may show fewer digits,
-// and must be right to the last digit it shows.
+// and must be right to the last digit it shows. Matrices whose entries mix
+// two kinds (roots, pi, powers of e, decimals, integers) run in Standard
+// and in Decimal mode, each value within 1e-9 of its size. In every
+// section the list comes largest real part first, and each a-bi of a real
+// matrix shows the real part of an a+bi before it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,44 +118,80 @@ std::vector<std::string> Elements(const std::string& list) {
 
 class EigenvalueVectors : public ::testing::TestWithParam<Section> {
  protected:
-  void SetUp() override {
+  void SetUp() override { ASSERT_TRUE(session.Start(Modes(0))) << "the calculator core did not start"; }
+  static casline::Options Modes(int decimalMode) {
     casline::Options options;
     options.complexMode = 2;
-    ASSERT_TRUE(session.Start(options)) << "the calculator core did not start";
+    options.decimalMode = decimalMode;
+    return options;
   }
   casline::Session session;
 };
 
-TEST(EigenvalueVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 3u); }
+TEST(EigenvalueVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 5u); }
+
+// The shown values in eigVl's order: real parts do
+// not grow (one unit of the coarser last digit of room), and every a-bi
+// has its a+bi, same digits, earlier in the list.
+void ExpectConjugatesInOrder(const std::vector<std::string>& elements) {
+  std::vector<std::complex<double>> values;
+  for (const std::string& element : elements) {
+    double re = 0;
+    double im = 0;
+    if (!vectortext::ParsePrintedParts(element, &re, &im)) return;
+    values.emplace_back(re, im);
+  }
+  for (std::size_t k = 1; k < values.size(); ++k)
+    EXPECT_LE(values[k].real(), values[k - 1].real() + std::max(ElementUnit(elements[k]), ElementUnit(elements[k - 1])))
+        << elements[k - 1] << " before " << elements[k];
+  std::vector<bool> used(values.size(), false);
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (values[k].imag() >= 0) continue;
+    bool found = false;
+    for (std::size_t j = 0; j < k && !found; ++j)
+      if (!used[j] && values[j] == std::conj(values[k])) found = used[j] = true;
+    EXPECT_TRUE(found) << elements[k] << " has no conjugate shown before it";
+  }
+}
+
+bool WithinRelative(std::complex<double> shown, std::complex<double> truth) {
+  return std::abs(shown - truth) <= 1e-9 * std::max(1.0, std::abs(truth));
+}
 
 TEST_P(EigenvalueVectors, EveryShownDigitIsRightAndEveryMultiplicityKept) {
-  if (GetParam().heading.find("sqrt(2) or pi") != std::string::npos)
-    GTEST_SKIP() << "known fault: matrices with irrational entries run out of the node pool since the last merges";
   const bool ownDigits = GetParam().heading.find("times") != std::string::npos;
-  for (const Row& row : GetParam().rows) {
-    SCOPED_TRACE(row.matrix);
-    const casline::ShownLine shown = session.Run("eigVl(" + row.matrix + ")", false);
-    ASSERT_TRUE(shown.ok) << shown.text;
-    SCOPED_TRACE(shown.text);
-    const std::vector<std::string> elements = Elements(shown.text);
-    ASSERT_EQ(elements.size(), row.roots.size());
-    std::vector<std::complex<double>> left = row.roots;
-    for (const std::string& element : elements) {
-      double re = 0;
-      double im = 0;
-      ASSERT_TRUE(vectortext::ParsePrintedParts(element, &re, &im)) << element;
-      const std::complex<double> value(re, im);
-      const auto nearest = std::min_element(left.begin(), left.end(), [&](const auto& a, const auto& b) {
-        return std::abs(a - value) < std::abs(b - value);
-      });
-      if (ownDigits) {
-        EXPECT_LE(std::abs(value - *nearest), 0.6 * 1.5 * ElementUnit(element))
-            << element << " for " << nearest->real() << " " << nearest->imag();
-      } else {
-        EXPECT_TRUE(PartRight(re, nearest->real()) && PartRight(im, nearest->imag()))
-            << element << " for " << nearest->real() << " " << nearest->imag();
+  const bool mixed = GetParam().heading.find("mixed") != std::string::npos;
+  for (const int decimalMode : mixed ? std::vector<int>{0, 1} : std::vector<int>{0}) {
+    SCOPED_TRACE(decimalMode == 1 ? "Decimal mode" : "Standard mode");
+    session.SetModes(Modes(decimalMode));
+    for (const Row& row : GetParam().rows) {
+      SCOPED_TRACE(row.matrix);
+      const casline::ShownLine shown = session.Run("eigVl(" + row.matrix + ")", false);
+      ASSERT_TRUE(shown.ok) << shown.text;
+      SCOPED_TRACE(shown.text);
+      const std::vector<std::string> elements = Elements(shown.text);
+      ASSERT_EQ(elements.size(), row.roots.size());
+      ExpectConjugatesInOrder(elements);
+      std::vector<std::complex<double>> left = row.roots;
+      for (const std::string& element : elements) {
+        double re = 0;
+        double im = 0;
+        ASSERT_TRUE(vectortext::ParsePrintedParts(element, &re, &im)) << element;
+        const std::complex<double> value(re, im);
+        const auto nearest = std::min_element(left.begin(), left.end(), [&](const auto& a, const auto& b) {
+          return std::abs(a - value) < std::abs(b - value);
+        });
+        if (mixed) {
+          EXPECT_TRUE(WithinRelative(value, *nearest)) << element << " for " << nearest->real() << " " << nearest->imag();
+        } else if (ownDigits) {
+          EXPECT_LE(std::abs(value - *nearest), 0.6 * 1.5 * ElementUnit(element))
+              << element << " for " << nearest->real() << " " << nearest->imag();
+        } else {
+          EXPECT_TRUE(PartRight(re, nearest->real()) && PartRight(im, nearest->imag()))
+              << element << " for " << nearest->real() << " " << nearest->imag();
+        }
+        left.erase(nearest);
       }
-      left.erase(nearest);
     }
   }
 }

@@ -1,9 +1,13 @@
 #include "backup/algebra/functions/matrix/cas_eigen_order.h"
 
+#include <cmath>
+#include <complex>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "backup/algebra/functions/matrix/cas_matrix.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -89,7 +93,60 @@ CasNode* EigenOrderListOf(std::vector<CasNode*> elements) {
   return CasNewNodeOver(kOpList, elements);
 }
 
+// Values of a pair this close, relative to their size, are one conjugate
+// pair computed twice: the accuracy eigVl vouches for is finer than the
+// digits it shows, so no two distinct eigenvalues are merged.
+constexpr double kPairTolerance = 1e-9;
+
+std::optional<std::complex<double>> ComplexLiteral(const CasNode* x) {
+  if (x->opcode != kOpComplex || x->count != 2) return std::nullopt;
+  const CasNode* re = x->u.links.first;
+  const CasNode* im = CasSecondOperand(x);
+  if (re->opcode != kOpReal || im->opcode != kOpReal) return std::nullopt;
+  const std::complex<double> z(BcdToDouble(re->u.real), BcdToDouble(im->u.real));
+  if (!std::isfinite(z.real()) || !std::isfinite(z.imag()) || z.imag() == 0) return std::nullopt;
+  return z;
+}
+
+CasNode* RealLeafOf(double value) {
+  BcdReal real;
+  BcdFromDouble(value, real);
+  return CasNewRealLeaf(real);
+}
+
 }  // namespace
+
+CasNode* CasPairConjugateEigenvalues(CasNode* list) {
+  if (list == nullptr || list->opcode != kOpList) CasRaiseError(kCasErrInternal);
+  std::vector<CasNode*> values = EigenElements(list);
+  CasFreeTree(list);
+  std::vector<std::optional<std::complex<double>>> z;
+  for (const CasNode* value : values) z.push_back(ComplexLiteral(value));
+  std::vector<bool> paired(values.size(), false);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (paired[i] || !z[i] || z[i]->imag() < 0) continue;
+    std::size_t partner = values.size();
+    double nearest = 0;
+    for (std::size_t j = 0; j < values.size(); ++j) {
+      if (j == i || paired[j] || !z[j] || z[j]->imag() > 0) continue;
+      const double distance = std::abs(*z[j] - std::conj(*z[i]));
+      if (partner == values.size() || distance < nearest) {
+        partner = j;
+        nearest = distance;
+      }
+    }
+    if (partner == values.size() || nearest > kPairTolerance * std::abs(*z[i])) continue;
+    paired[i] = paired[partner] = true;
+    if (nearest == 0) continue;
+    const double re = (z[i]->real() + z[partner]->real()) / 2;
+    const double im = (z[i]->imag() - z[partner]->imag()) / 2;
+    CasFreeTree(values[i]);
+    CasFreeTree(values[partner]);
+    values[i] = CasNewBinaryConst(kOpComplex, RealLeafOf(re), RealLeafOf(im));
+    values[partner] = CasNewBinaryConst(kOpComplex, RealLeafOf(re), RealLeafOf(-im));
+  }
+  return EigenOrderListOf(std::move(values));
+}
 
 CasNode* CasTidyEigenvalues(CasNode* list) {
   if (list == nullptr || list->opcode != kOpList) CasRaiseError(kCasErrInternal);

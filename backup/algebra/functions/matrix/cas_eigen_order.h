@@ -2,7 +2,10 @@
 // Clean-up and order of computed eigenvalues: values within 10^-6 of an
 // integer (or of the real axis, or of the imaginary axis) are snapped, and
 // the list is sorted in decreasing order, reals before complex numbers of
-// the same real part.
+// the same real part. The eigenvalues of a real matrix come in conjugate
+// pairs; computed ones may differ in their last digits, which would show
+// a pair with two real parts and let a-bi sort first, so pairs are made
+// exact conjugates before the sort.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
@@ -16,3 +19,8 @@ CasNode* CasTidyEigenvalues(CasNode* list);
 // largest key first; both taken over. Keys that are no numbers where a
 // comparison needs one stay where they are.
 CasNode* CasSortByEigenvalue(CasNode* list, CasNode* keys);
+// For the eigenvalues of a real matrix (the list taken over): each complex
+// literal and the one nearest to its conjugate, when the two lie within
+// 10^-9 of their size, become exact conjugates, the parts averaged. Other
+// elements are left as they are.
+CasNode* CasPairConjugateEigenvalues(CasNode* list);

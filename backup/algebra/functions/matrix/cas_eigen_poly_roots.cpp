@@ -431,6 +431,43 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   return CasNewNodeOver(kOpList, values);
 }
 
+// Exact values carry the rounding of the formulas that gave them (the
+// cubic's radicals of large coefficients lose digits to cancellation);
+// each group of equal values takes Newton's method for its multiplicity on
+// the matrix and keeps its value when that does not settle within 10^-3
+// of it, or settles where another value's step does.
+CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
+  if (list == nullptr || list->opcode != kOpList || list->count == 0) return list;
+  std::vector<Complex> values;
+  for (const CasNode* value : cas::OperandsOf(list)) {
+    const std::optional<Complex> z = ValueOfNode(value);
+    if (!z) return list;
+    values.push_back(*z);
+  }
+  const Grid a = ApproximateGrid(matrix);
+  if (a.size() != n) return list;
+  std::vector<std::optional<Complex>> roots;
+  for (const Complex& value : values) {
+    std::size_t multiplicity = 0;
+    for (const Complex& other : values) multiplicity += other == value ? 1 : 0;
+    std::optional<Complex> root = MatrixNewton(a, value, multiplicity);
+    if (root && !Near(*root, value, kClusterRadius)) root.reset();
+    roots.push_back(root);
+  }
+  // Two different values that reach one root: neither is trusted.
+  for (std::size_t i = 0; i < values.size(); ++i)
+    for (std::size_t j = 0; j < values.size(); ++j)
+      if (roots[i] && roots[j] && values[i] != values[j] && Near(*roots[i], *roots[j], 1e-9L)) roots[i].reset();
+  std::vector<CasNode*> refined;
+  std::size_t index = 0;
+  for (const CasNode* value : cas::OperandsOf(list)) {
+    refined.push_back(roots[index] ? ValueNode(*roots[index]) : CasCopyTree(value));
+    ++index;
+  }
+  CasFreeTree(list);
+  return CasNewNodeOver(kOpList, refined);
+}
+
 }  // namespace eigen_poly_roots
 
 std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std::uint32_t n) {
@@ -469,6 +506,10 @@ std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std:
       for (std::uint32_t k = 0; k < factor.multiplicity; ++k) values.push_back(ValueNode(root));
   }
   return CasNewNodeOver(kOpList, values);
+}
+
+CasNode* CasRefineEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_t n) {
+  return eigen_poly_roots::Refine(list, matrix, n);
 }
 
 CasNode* CasPolishEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_t n) {

@@ -31,3 +31,11 @@ std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std:
 // way confirms keeps the digits it has: 6, fewer when another value stands
 // closer. A list that is no list of numbers is returned as it is.
 CasNode* CasPolishEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_t n);
+
+// The exact route's eigenvalue list (taken over) of the n × n matrix
+// (kept), each group of equal values refined by Newton's method for its
+// multiplicity as above; a value whose step does not settle within 10^-3
+// of it, or settles on the root another value's step reaches, is kept as
+// it was; an imaginary part below 10^-12 of the size is dropped. A list
+// that is no list of numbers is returned as it is.
+CasNode* CasRefineEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_t n);

@@ -388,8 +388,11 @@ CasNode* CasQrIterateEigenvalues(CasNode* matrix, std::uint32_t n) {
         // pair from the size of the last subdiagonal entries breaks the
         // cycle, the standard remedy of the double-shift iteration.
         const std::uint32_t m = h.Rows();
+        // The trace is made before the determinant takes the size over:
+        // arguments are evaluated in no fixed order.
         CasNode* size = Add(CasNumberAbs(h.Copy(m, m - 1)), CasNumberAbs(h.Copy(m - 1, m - 2)));
-        FrancisStep(h, Mul(CasNewFraction(3, 2), CasCopyTree(size)), Square(size));
+        CasNode* trace = Mul(CasNewFraction(3, 2), CasCopyTree(size));
+        FrancisStep(h, trace, Square(size));
       } else {
         FrancisStep(h, TrailingTrace(h), TrailingDeterminant(h));
       }

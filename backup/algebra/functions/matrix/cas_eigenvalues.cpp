@@ -12,6 +12,7 @@
 #include "backup/algebra/functions/matrix/cas_eigen_order.h"
 #include "backup/algebra/functions/matrix/cas_eigen_poly_roots.h"
 #include "backup/algebra/functions/matrix/cas_eigen_qr.h"
+#include "backup/algebra/functions/matrix/cas_eigen_scale.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_args.h"
 #include "backup/algebra/functions/matrix/cas_matrix_grid.h"
@@ -24,6 +25,7 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -187,8 +189,11 @@ CasNode* RefuseNonReal(CasNode* list, bool raised) {
   return list;
 }
 
-CasNode* Sorted(CasNode* list) {
+// Sorted largest first; the eigenvalues of a real matrix as exact
+// conjugate pairs, so that a+bi comes before a-bi.
+CasNode* Sorted(CasNode* list, bool realMatrix) {
   if (!IsList(list) || list->count == 0) return list;
+  if (realMatrix) list = CasPairConjugateEigenvalues(list);
   return CasSortByEigenvalue(list, CasCopyTree(list));
 }
 
@@ -290,17 +295,88 @@ CasNode* CasRootMultiplicities(CasNode* solutions, const CasNode* polynomial, co
   return ListOf(std::move(out));
 }
 
+namespace {
+
+// The eigenvalues of the square matrix (kept) from the exact polynomial
+// of its rational part, times its scale; empty for a matrix that is no
+// rational multiple of one number, or when the roots do not settle.
+std::optional<CasNode*> ScaledPolynomialRoots(const CasNode* matrix, std::uint32_t n) {
+  std::optional<CasScaledMatrix> split = CasSplitScale(matrix);
+  if (!split.has_value()) return std::nullopt;
+  std::optional<CasNode*> roots = CasEigenvaluesFromPolynomial(split->rational, n);
+  CasFreeTree(split->rational);
+  if (roots.has_value()) *roots = CasScaleEigenvalues(*roots, split->scale);
+  CasFreeTree(split->scale);
+  return roots;
+}
+
+// Every element below (or every element above) the diagonal is zero.
+bool IsTriangular(const MatrixGrid& a) {
+  bool lower = true;
+  bool upper = true;
+  for (std::uint32_t r = 1; r <= a.Rows(); ++r)
+    for (std::uint32_t c = 1; c <= a.Columns(); ++c) {
+      if (r > c && CasIsZero(a.At(r, c)) == 0) lower = false;
+      if (r < c && CasIsZero(a.At(r, c)) == 0) upper = false;
+    }
+  return lower || upper;
+}
+
+// What the exact route found for s·Q: the diagonal of A (to be sorted as
+// it is), the eigenvalues of Q (to be scaled and tidied), an error node,
+// or nothing, when the numeric method must take over.
+struct ExactOutcome {
+  CasNode* diagonal = nullptr;
+  std::optional<CasNode*> values;
+};
+
+// The exact route on the rational part Q (kept; a non-real matrix
+// of mixed entries stands for itself): the diagonal shortcut, then up to
+// 6 rows the solver. Q's polynomial stays small; should the work still run
+// out of nodes, the numeric method takes over. What the
+// abandoned work took stays in the pool until the command ends, so it may
+// take half of the free pool at most, and the fallback has the other half.
+ExactOutcome SolveRationalPart(const CasNode* q, const MatrixGrid& a, std::uint32_t n) {
+  ExactOutcome outcome;
+  const std::uint32_t freeBytes = kCasPoolBytes - cas::PoolBytesInUse();
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::PoolBudget budget(freeBytes / 2);
+    CasNode* x = CasNewNameX();
+    CasNode* c = CasCharacteristicPolynomial(q, x);
+    if (IsDiagonalAnswer(c, MatrixGrid::CopyOf(q), x)) {
+      outcome.diagonal = Diagonal(a);
+    } else if (n <= 6) {
+      // The solver finds non-real roots only in Complex mode; Real mode
+      // refuses them afterwards.
+      cas::ModeScope scope;
+      if (CasComplexAllowed() == 0) scope.ComplexAllowed(1);
+      scope.ComplexMode(2);
+      outcome.values = SolveExactly(c, n, x);
+      if (outcome.values.has_value()) *outcome.values = CasRefineEigenvalues(*outcome.values, q, n);
+    }
+    CasFreeTree(c);
+    CasFreeTree(x);
+  });
+  if (code == kCasErrMemory) return ExactOutcome{};
+  if (code != kCasOk) CasRaiseError(code);
+  return outcome;
+}
+
+}  // namespace
+
 CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n) {
   CasNode* list = nullptr;
   const bool raised = CasComplexAllowed() == 0;
+  const bool real = CasContainsNonReal(matrix) == 0;
   {
     cas::ModeScope scope;
     if (raised) scope.ComplexAllowed(1);
     if (CasIsAssistMode()) scope.AssistMode(0);
-    // A matrix of rational numbers has an exact characteristic polynomial
-    // whose roots can be had to every digit shown, multiplicities intact;
-    // the iteration stops at a tolerance of 10^-6 and splits double roots.
-    if (std::optional<CasNode*> roots = CasEigenvaluesFromPolynomial(matrix, n); roots.has_value()) {
+    // A rational matrix, or a rational one times a number, has an exact
+    // characteristic polynomial whose roots can be had to every digit
+    // shown, multiplicities intact; the iteration stops at a tolerance of
+    // 10^-6 and splits double roots.
+    if (std::optional<CasNode*> roots = ScaledPolynomialRoots(matrix, n); roots.has_value()) {
       CasFreeTree(matrix);
       list = *roots;
     } else {
@@ -311,7 +387,7 @@ CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n) {
     }
     if (IsList(list)) list = CasTidyEigenvalues(list);
   }
-  return Sorted(RefuseNonReal(list, raised));
+  return Sorted(RefuseNonReal(list, raised), real);
 }
 
 CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n) {
@@ -330,36 +406,47 @@ CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n) {
     CasFreeTree(matrix);
     return ListOf({value});
   }
-  CasNode* x = CasNewNameX();
-  CasNode* c = CasCharacteristicPolynomial(matrix, x);
-  if (IsDiagonalAnswer(c, a, x)) {
-    CasFreeTree(c);
-    CasFreeTree(x);
-    CasFreeTree(matrix);
-    return Sorted(Diagonal(a));
+  const bool real = CasContainsNonReal(matrix) == 0;
+  std::optional<CasScaledMatrix> split = CasSplitScale(matrix);
+  if (!split.has_value()) {
+    // Real entries that mix rationals with roots, pi or powers of e: from
+    // 4 × 4 on the exact polynomial would swell past the node pool, and
+    // the radicals of a cubic with such coefficients lose digits, so the
+    // values come from the iteration, polished on the matrix. Non-real
+    // entries (which the iteration may not settle) try the exact route on
+    // the matrix itself, bounded as for Q.
+    if (real) {
+      if (!IsTriangular(a)) return CasEigenvaluesNumeric(matrix, n);
+      CasFreeTree(matrix);
+      return Sorted(Diagonal(a), real);
+    }
+    split = CasScaledMatrix{CasCopyTree(matrix), nullptr};
   }
-  if (n > 6) {
-    CasFreeTree(c);
-    CasFreeTree(x);
+  ExactOutcome outcome = SolveRationalPart(split->rational, a, n);
+  CasFreeTree(split->rational);
+  if (outcome.diagonal != nullptr) {
+    CasFreeTree(split->scale);
+    CasFreeTree(matrix);
+    return Sorted(outcome.diagonal, real);
+  }
+  if (!outcome.values.has_value()) {
+    CasFreeTree(split->scale);
     return CasEigenvaluesNumeric(matrix, n);
   }
+  CasFreeTree(matrix);
+  CasNode* values = *outcome.values;
+  if (!IsList(values)) {
+    CasFreeTree(split->scale);
+    return values;
+  }
   const bool raised = CasComplexAllowed() == 0;
-  std::optional<CasNode*> exact;
   {
-    // The solver finds non-real roots only in Complex mode; Real mode
-    // refuses them afterwards.
     cas::ModeScope scope;
     if (raised) scope.ComplexAllowed(1);
-    scope.ComplexMode(2);
-    exact = SolveExactly(c, n, x);
-    if (exact.has_value() && IsList(*exact)) *exact = CasTidyEigenvalues(*exact);
+    values = CasTidyEigenvalues(CasScaleEigenvalues(values, split->scale));
   }
-  CasFreeTree(c);
-  CasFreeTree(x);
-  if (!exact.has_value()) return CasEigenvaluesNumeric(matrix, n);
-  CasFreeTree(matrix);
-  if (!IsList(*exact)) return *exact;
-  return Sorted(RefuseNonReal(*exact, raised));
+  CasFreeTree(split->scale);
+  return Sorted(RefuseNonReal(values, raised), real);
 }
 
 CasNode* CasEvalEigVl(CasNode* node) {

@@ -1,12 +1,18 @@
 #pragma once
 // eigVl: the eigenvalues of a square matrix of numbers, approximate and
-// sorted largest first. A matrix whose characteristic polynomial is the
-// product of (x - d) over its diagonal (triangular and diagonal ones) has
-// its diagonal as the answer; up to 6 × 6 the characteristic polynomial is
-// solved exactly and the multiplicities restored by derivative tests;
-// larger matrices, and smaller ones the solver does not finish, take the
-// roots of the exact characteristic polynomial when every element is a
-// rational number, else the numeric QR iteration.
+// sorted largest first. The exact route is taken by matrices s·Q with Q
+// rational (s = 1 included), whose characteristic polynomial stays small,
+// and tried by non-real matrices of other entries: a matrix whose
+// characteristic polynomial is the product of (x - d) over its diagonal
+// (triangular and diagonal ones) has its diagonal as the answer; up to
+// 6 × 6 Q's characteristic polynomial is solved exactly, the
+// multiplicities restored by derivative tests, the values refined on the
+// matrix and multiplied by s. Larger matrices, smaller ones the solver does
+// not finish, and an exact route that runs out of its half of the free pool
+// take s times the roots of Q's exact polynomial. Real matrices whose
+// entries mix rationals with roots, pi or powers of e (their exact
+// polynomial swells past the pool from 4 × 4 on) take the numeric QR
+// iteration, polished on the matrix; a triangular one its diagonal.
 //
 // Non-real results are admitted while the work runs; in Real mode a
 // non-real eigenvalue then gives error 17. Switched settings come back on

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -19,8 +20,10 @@
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/tests/cas_symbols_fixture.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
@@ -114,9 +117,14 @@ TEST_F(MatrixEigen, EigenvaluesOfLargeMatricesAgreeWithNumpy) {
       return values;
     });
     ASSERT_EQ(got.size(), expected.size()) << shown;
-    // Largest real part first; conjugate pairs may come in either order,
-    // as their real parts differ in the last digits only.
+    // Largest real part first; a conjugate pair with equal real parts,
+    // a+bi first.
     for (std::size_t k = 1; k < got.size(); ++k) EXPECT_GE(got[k - 1].real(), got[k].real() - 1e-9) << shown;
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      if (got[k].imag() >= 0) continue;
+      const auto end = got.begin() + static_cast<std::ptrdiff_t>(k);
+      EXPECT_NE(std::find(got.begin(), end, std::conj(got[k])), end) << shown;
+    }
     std::vector<bool> used(got.size(), false);
     for (const auto& z : expected) {
       std::size_t best = got.size();
@@ -199,7 +207,6 @@ TEST_F(MatrixEigen, EigVlWorkedCases) {
 // trailing block cycle without progress on eigenvalues that all have
 // modulus 1; the exceptional shifts every ten idle steps settle them.
 TEST_F(MatrixEigen, CyclicBlocksSettleByExceptionalShifts) {
-  GTEST_SKIP() << "known fault: with the value-bound comparisons the iteration runs out of the node pool here";
   CasSetComplexMode(2);
   CasSetComplexAllowed(1);
   std::vector<std::complex<double>> got;
@@ -220,6 +227,67 @@ TEST_F(MatrixEigen, CyclicBlocksSettleByExceptionalShifts) {
     if (std::abs(z - 1.0) < 1e-5) ++ones;
   }
   EXPECT_EQ(ones, 3) << shown;
+}
+
+// All of the pool but about freeBytes held in small blocks, the free part
+// at the end; the pool is reset before it is filled.
+class PoolFiller {
+ public:
+  explicit PoolFiller(std::uint32_t freeBytes) {
+    cas::RunGuarded([&] {
+      for (;;) blocks_.push_back(CasAlloc(kBlockBytes));
+    });
+    const std::uint32_t each = cas::PoolBlockBytes(blocks_.back()) + 12;
+    for (std::uint32_t freed = 0; freed < freeBytes && !blocks_.empty(); freed += each) {
+      CasFree(blocks_.back());
+      blocks_.pop_back();
+    }
+  }
+  ~PoolFiller() {
+    for (void* block : blocks_) CasFree(block);
+  }
+
+ private:
+  static constexpr std::uint32_t kBlockBytes = 60;
+  std::vector<void*> blocks_;
+};
+
+// Solving a quartic by radicals takes more nodes than finding the roots of
+// the polynomial numerically; should the exact route run out of them, what
+// it took stays in the pool until the command ends. It may take half of
+// the free pool at most, so eigVl answers wherever the polynomial's roots
+// alone would fit twice (here the exact route needs more than that half,
+// and the roots come from the fallback).
+TEST_F(MatrixEigen, ExactRouteOutOfNodesLeavesRoomForTheFallback) {
+  CasSetComplexMode(2);
+  CasSetComplexAllowed(1);
+  const std::string matrix = "(mat (row 0 0 0 -1234567891) (row 1 0 0 987654321) (row 0 1 0 0) (row 0 0 1 -123456789))";
+  // The trial with about freeBytes free: the list, or empty.
+  const auto attempt = [&](std::uint32_t freeBytes, bool numericOnly) {
+    std::vector<std::complex<double>> got;
+    CasResetPool();
+    CasNode* a = CasEvaluate(Tree(matrix));
+    {
+      PoolFiller filler(freeBytes);
+      CasNode* values = nullptr;
+      if (cas::RunGuarded([&] { values = numericOnly ? CasEigenvaluesNumeric(a, 4) : CasEigenvalues(a, 4); }) ==
+              kCasOk &&
+          values->opcode == kOpList)
+        for (const CasNode* x : cas::OperandsOf(values)) got.push_back(ValueOf(x));
+    }
+    CasResetPool();
+    return got;
+  };
+  std::uint32_t enough = 0;
+  std::vector<std::complex<double>> roots;
+  for (std::uint32_t freeBytes = 1024; freeBytes <= 64 * 1024 && roots.empty(); freeBytes += 512) {
+    roots = attempt(freeBytes, true);
+    enough = freeBytes;
+  }
+  ASSERT_EQ(roots.size(), 4u) << "the polynomial's roots did not fit in 64 KiB";
+  const std::vector<std::complex<double>> got = attempt(2 * enough + 4096, false);
+  ASSERT_EQ(got.size(), 4u) << "no list with " << 2 * enough + 4096 << " bytes free";
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(std::abs(got[k] - roots[k]), 0.0, 1e-9 * std::abs(roots[k]));
 }
 
 TEST_F(MatrixEigen, SwitchedSettingsComeBackOnEveryExit) {

@@ -15,7 +15,7 @@ using namespace bcd_complex_detail;
 
 namespace {
 
-bool IsInfinite(const BcdReal& x) {
+bool IsInfiniteReal(const BcdReal& x) {
   const BcdKind k = BcdKindOf(x);
   return k == BcdKind::PlusInfinity || k == BcdKind::MinusInfinity;
 }
@@ -26,7 +26,7 @@ BcdStatus BcdComplexAbs(BcdComplex& z) {
   BcdStatus status = 0;
   if (Settle(z, nullptr, status)) return status;
   if (BcdComplexKind(z) == BcdComplexIsReal) return BcdAbs(z.re);
-  if (IsInfinite(z.re) || IsInfinite(z.im)) {
+  if (IsInfiniteReal(z.re) || IsInfiniteReal(z.im)) {
     BcdReal inf{};
     BcdMakePlusInfinity(inf);
     SetReal(z, inf);

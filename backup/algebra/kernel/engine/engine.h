@@ -63,6 +63,9 @@ class Engine {
   std::unique_ptr<std::uint64_t[]> poolStorage;
   std::uint8_t* poolBase = nullptr;  // the work heap itself
   bool freeSuppressed = false;       // set by a pool reset, cleared by an allocation
+  // Net bytes a bounded piece of work may still take from the pool
+  // (cas::PoolBudget); negative while no budget is set.
+  std::int64_t poolBudgetBytes = -1;
 
   // ---- mode switches ----
   bool approxArith = false;       // cleared by a pool reset

@@ -1,5 +1,6 @@
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -35,12 +36,22 @@ void* CasAlloc(std::uint32_t size) {
   if (size > kCasPoolBytes) CasRaiseError(kCasErrMemory);
   void* block = WorkHeapAlloc(engine.poolBase, kCasPoolBytes, AlignedRequest(size));
   if (block == nullptr) CasRaiseError(kCasErrMemory);
+  if (engine.poolBudgetBytes >= 0) {
+    const std::int64_t taken = PayloadBytes(block) + kWorkHeapBlockHeaderBytes;
+    if (taken > engine.poolBudgetBytes) {
+      WorkHeapFree(engine.poolBase, kCasPoolBytes, block);
+      CasRaiseError(kCasErrMemory);
+    }
+    engine.poolBudgetBytes -= taken;
+  }
   return CheckedAlignment(block);
 }
 
 void CasFree(void* block) {
   cas::Engine& engine = cas::TheEngine();
   if (engine.freeSuppressed || block == nullptr) return;
+  if (engine.poolBudgetBytes >= 0 && CasPoolContains(block))
+    engine.poolBudgetBytes += PayloadBytes(block) + kWorkHeapBlockHeaderBytes;
 #ifdef ROMWRIGHT_POOL_FREE_CHECK
   // Checking builds: a free the heap would ignore (a pointer into a block,
   // or one already freed) stops the program where it happens.
@@ -88,6 +99,17 @@ int CasPoolContains(const void* pointer) {
 }
 
 namespace cas {
+
+PoolBudget::PoolBudget(std::uint32_t bytes) : outer_(TheEngine().poolBudgetBytes) {
+  granted_ = outer_ < 0 ? static_cast<std::int64_t>(bytes) : std::min<std::int64_t>(bytes, outer_);
+  TheEngine().poolBudgetBytes = granted_;
+}
+
+PoolBudget::~PoolBudget() {
+  Engine& engine = TheEngine();
+  const std::int64_t taken = granted_ - engine.poolBudgetBytes;
+  engine.poolBudgetBytes = outer_ < 0 ? -1 : std::max<std::int64_t>(0, outer_ - taken);
+}
 
 std::uint32_t PoolBlockBytes(const void* block) {
   if (!CasPoolContains(block)) CasRaiseError(kCasErrInternal);

@@ -30,6 +30,25 @@ void CasResetPoolNoFill();
 int CasPoolContains(const void* pointer);
 
 namespace cas {
+
+// A bound on the pool for one piece of work that may be abandoned: while
+// it lives, an allocation that would take the net growth of the pool
+// (allocations less frees) past the given bytes raises 4, though the pool
+// has room. Work whose error path leaves its trees in the pool can so run
+// out of nodes and leave the rest of the pool to a fallback. Nested bounds
+// take the smaller; the outer one is charged with what the inner one took.
+class PoolBudget {
+ public:
+  explicit PoolBudget(std::uint32_t bytes);
+  ~PoolBudget();
+  PoolBudget(const PoolBudget&) = delete;
+  PoolBudget& operator=(const PoolBudget&) = delete;
+
+ private:
+  std::int64_t outer_;
+  std::int64_t granted_;
+};
+
 // Bytes in use by live blocks (headers included); 0 after a reset. Lets
 // callers and tests see that work gave back what it took.
 std::uint32_t PoolBytesInUse();

@@ -113,4 +113,41 @@ TEST_F(NodePool, FailedReallocLeavesTheOldBlock) {
   EXPECT_STREQ(block, "keepme!");
 }
 
+// A bounded piece of work runs out of nodes at its bound while the pool
+// still has room; frees give bytes back to the bound; an inner bound is
+// charged to the outer one; the bound ends with its scope, a raise included.
+TEST_F(NodePool, BudgetBoundsTheNetGrowthOfOneScope) {
+  const std::uint32_t before = cas::PoolBytesInUse();
+  int made = 0;
+  EXPECT_EQ(Raised([&] {
+              cas::PoolBudget budget(4096);
+              for (;;) {
+                CasAlloc(100);
+                ++made;
+              }
+            }),
+            kCasErrMemory);
+  EXPECT_GE(made, 20);
+  EXPECT_LE(cas::PoolBytesInUse() - before, 4096u);
+  EXPECT_EQ(Raised([] { CasAlloc(100000); }), kCasOk) << "the bound outlived its scope";
+
+  EXPECT_EQ(Raised([] {
+              cas::PoolBudget budget(1024);
+              for (int i = 0; i < 200; ++i) CasFree(CasAlloc(500));
+            }),
+            kCasOk)
+      << "blocks given back count no more against the bound";
+
+  EXPECT_EQ(Raised([] {
+              cas::PoolBudget outer(3000);
+              {
+                cas::PoolBudget inner(100000);  // no wider than the outer one
+                CasAlloc(1000);
+                CasAlloc(1000);
+              }
+              CasAlloc(1500);
+            }),
+            kCasErrMemory);
+}
+
 }  // namespace
