@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""abs of real constants within 10^-11 to 10^-18 of zero in Decimal mode,
-against SymPy at 60 digits.
+"""abs of real constants within 10^-11 to 10^-18 of zero, or exactly zero
+in disguise, in Decimal mode, against SymPy at 60 digits.
 
 Each constant is a root, pi, e or a logarithm minus a 12- to 16-digit
-rational next to it (both signs), or the rational minus the constant. The
+rational next to it (both signs), or the rational minus the constant; the
+zeros are radical and logarithm identities written as differences. The
 13-digit approximation of such a constant can come out with the other sign,
 as 0 or far from its value; abs must never show a negative number, and a
 number it shows must be the value to the digits shown.
@@ -15,7 +16,8 @@ Output: tools/oracles/constant_sign/abs_decimal.txt, one case per line,
 Lines starting with '#' head a group. Read by
 tools/casline/tests/constant_sign_vectors.cpp.
 
-Run:  python3 tools/oracles/abs_decimal_oracle.py [count]   (120 by default)
+Run:  python3 tools/oracles/abs_decimal_oracle.py [count] [zeros]
+(120 and 20 by default)
 """
 
 import os
@@ -25,7 +27,7 @@ import sys
 import sympy as sp
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from constant_sign_oracle import near_form, value  # noqa: E402
+from constant_sign_oracle import near_form, value, zero_form  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "constant_sign", "abs_decimal.txt")
 
@@ -42,10 +44,13 @@ def main():
         if i >= len(fixed) and rng.random() < 0.5:
             constant, rational = x.split("-", 1)
             x = "%s-%s" % (rational, constant)
-        v = abs(value(x))
-        if v == 0:
-            continue
-        lines.append("abs(%s) | %s" % (x, sp.Float(v, 15)))
+        lines.append("abs(%s) | %s" % (x, sp.Float(abs(value(x)), 15)))
+    lines.append("# zero in disguise")
+    zeros = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+    for _ in range(zeros):
+        x = zero_form(rng)
+        if abs(value(x)) < sp.Float("1e-50", 60):
+            lines.append("abs(%s) | 0" % x)
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -108,7 +108,8 @@ TEST_F(ConstantSignVectors, EverySignIsRightOrLeftStanding) {
 // In Decimal mode abs of a constant near 0 shows a number: never a negative
 // one, and each digit shown right (within one unit of the last, or the
 // approximation's noise of 1e-10 of the value); 0 or abs left standing is
-// allowed where the constant's bounds are too wide to settle it.
+// allowed where the constant's bounds are too wide to settle it. A constant
+// that is 0 in disguise shows 0, not the noise of its approximation.
 // tools/oracles/abs_decimal_oracle.py writes the file.
 TEST(ConstantSignDecimalAbs, ShowsTheValueToItsDigitsAndNeverNegative) {
   const std::string path = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/constant_sign/abs_decimal.txt";

@@ -7,6 +7,7 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_exact_zero.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 
@@ -47,8 +48,20 @@ bool CasDecimalAbsFromBounds(const CasNode* x, CasNode** value) {
   CasBounds bounds{};
   if (!CasValueBounds(x, &bounds)) return false;
   const int sign = CasBoundsSign(bounds);
-  if (sign != kCasSignPositive && sign != kCasSignNegative) return false;
   long double approximation = 0;
+  if (sign != kCasSignPositive && sign != kCasSignNegative) {
+    // Bounds about 0: only a constant proven to be 0 is settled, as 0
+    // (sqrt(2) + sqrt(3) - sqrt(5 + 2 sqrt(6)) came out -1E-12).
+    if (!ApproximateValue(x, &approximation) || approximation == 0) return false;
+    CasNode* zero = CasNewZero();
+    const bool isZero = CasDifferenceIsExactlyZero(x, zero);
+    if (isZero) {
+      *value = zero;
+    } else {
+      CasFreeTree(zero);
+    }
+    return isZero;
+  }
   if (!ApproximateValue(x, &approximation)) return false;
   const long double slack = kApproximationNoise * std::fabs(approximation);
   if (approximation >= bounds.low - slack && approximation <= bounds.high + slack) return false;

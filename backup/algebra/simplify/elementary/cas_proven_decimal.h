@@ -15,7 +15,9 @@
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
-// Outside a decimal command, without bounds of one sign, or when the
-// approximation of x lies within x's bounds: false (the approximation
-// stands). Otherwise true, with *value the real leaf of |midpoint|.
+// Outside a decimal command, without bounds, or when the approximation of x
+// lies within x's bounds: false (the approximation stands). Otherwise true,
+// with *value the real leaf of |midpoint| when the bounds lie on one side
+// of 0, or the integer 0 when they hold 0 and x is proven to be 0 (a
+// non-zero approximation of it is noise alone).
 bool CasDecimalAbsFromBounds(const CasNode* x, CasNode** value);
