@@ -147,4 +147,33 @@ TEST(ConstantSignDecimalAbs, ShowsTheValueToItsDigitsAndNeverNegative) {
   EXPECT_GT(shownNumbers, checked / 2) << "most of these constants have bounds that settle them";
 }
 
+// In Decimal mode a relation between a constant and the rational within
+// 10^-15 to 10^-19 of it is decided by the constant's bounds, never by its
+// 13-digit approximation: each row is one the bounds can separate, so TRUE
+// (which a standing relation also shows) or No Solution must be the truth.
+// tools/oracles/relation_decimal_oracle.py writes the file.
+TEST(ConstantSignDecimalRelations, AreDecidedByTheBoundsNotTheApproximation) {
+  const std::string path = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/constant_sign/relation_decimal.txt";
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << path;
+  casline::Options decimal;
+  decimal.decimalMode = 1;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(decimal));
+  int checked = 0;
+  for (std::string text; std::getline(in, text);) {
+    if (text.empty() || text[0] == '#') continue;
+    const std::vector<std::string> fields = vectortext::SplitTrimmed(text, " | ");
+    ASSERT_EQ(fields.size(), 3u) << text;
+    const casline::ShownLine shown = session.Run(fields[1], false);
+    const bool holds = fields[2] == "true";
+    const std::string want = holds ? "TRUE" : "No Solution";
+    const bool refuted = shown.text == "No Solution" || shown.text == "FALSE";
+    EXPECT_TRUE(shown.ok && (holds ? shown.text == "TRUE" : refuted))
+        << fields[1] << "\n  printed: " << shown.text << "\n  truth:   " << want;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+}
+
 }  // namespace constant_sign_vectors
