@@ -1,7 +1,8 @@
 // Complex square roots, powers, moduli, logarithms and inverse functions in
 // Decimal Complex mode against mpmath: every line of
 // tools/oracles/numeric/complex_decimal.txt and inverse_cuts.txt (written by
-// tools/oracles/complex_decimal_oracle.py) runs through
+// tools/oracles/complex_decimal_oracle.py) and inverse_hyperbolic.txt
+// (tools/oracles/inverse_hyperbolic_oracle.py) runs through
 // casline's line road, and each printed part must match the oracle's
 // within 1e-11 of that part's own size; a part the oracle has as 0 must
 // print as 0. Parts are judged one by one so that a small part with the
@@ -59,6 +60,13 @@ TEST(ComplexDecimalVectors, EachPartMatchesTheOracle) {
 // between -1 and 1 no real part at all.
 TEST(ComplexDecimalVectors, InverseFunctionsTakeTheirPrincipalValuesOnTheCuts) {
   CheckEachComplexPart(kNumericVectorFolder / "inverse_cuts.txt", kInversePartTolerance);
+}
+
+// Where the logarithm formulas cancel (a large negative real part, a point
+// beside the cut of sinh⁻¹, a small argument, a point near 1 or -1) every
+// part keeps its 13 digits, in Decimal mode and under approx alike.
+TEST(ComplexDecimalVectors, InverseHyperbolicFunctionsKeepTheirDigitsWhereTheFormulasCancel) {
+  CheckEachComplexPart(kNumericVectorFolder / "inverse_hyperbolic.txt", kPartTolerance);
 }
 
 }  // namespace

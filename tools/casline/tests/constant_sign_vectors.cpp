@@ -8,6 +8,7 @@
 // approximation cannot tell such values apart.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -102,6 +103,77 @@ TEST_F(ConstantSignVectors, EverySignIsRightOrLeftStanding) {
     ADD_FAILURE() << c.line << " (" << c.truth << "): " << fault;
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// In Decimal mode abs of a constant near 0 shows a number: never a negative
+// one, and each digit shown right (within one unit of the last, or the
+// approximation's noise of 1e-10 of the value); 0 or abs left standing is
+// allowed where the constant's bounds are too wide to settle it. A constant
+// that is 0 in disguise shows 0, not the noise of its approximation.
+// tools/oracles/abs_decimal_oracle.py writes the file.
+TEST(ConstantSignDecimalAbs, ShowsTheValueToItsDigitsAndNeverNegative) {
+  const std::string path = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/constant_sign/abs_decimal.txt";
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << path;
+  casline::Options decimal;
+  decimal.decimalMode = 1;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(decimal));
+  int checked = 0;
+  int shownNumbers = 0;
+  for (std::string text; std::getline(in, text);) {
+    if (text.empty() || text[0] == '#') continue;
+    const std::vector<std::string> fields = vectortext::SplitTrimmed(text, " | ");
+    ASSERT_EQ(fields.size(), 2u) << text;
+    const double truth = std::strtod(fields[1].c_str(), nullptr);
+    const casline::ShownLine shown = session.Run(fields[0], false);
+    ++checked;
+    if (shown.ok && StartsWith(shown.text, "abs(")) continue;
+    double value = 0;
+    double im = 0;
+    ASSERT_TRUE(shown.ok && vectortext::ParsePrintedParts(shown.text, &value, &im) && im == 0)
+        << fields[0] << " printed " << shown.text;
+    if (value == 0) continue;
+    ++shownNumbers;
+    // One unit of the last digit shown: the mantissa's digits after the point.
+    const std::string mantissa = shown.text.substr(0, shown.text.find("\xE1\xB4\x87"));
+    const std::size_t point = mantissa.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(value))) - decimals);
+    EXPECT_TRUE(value > 0 && std::fabs(value - truth) <= unit + 1e-10 * truth)
+        << fields[0] << "\n  printed: " << shown.text << "\n  oracle:  " << fields[1];
+  }
+  EXPECT_GT(checked, 100);
+  EXPECT_GT(shownNumbers, checked / 2) << "most of these constants have bounds that settle them";
+}
+
+// In Decimal mode a relation between a constant and the rational within
+// 10^-15 to 10^-19 of it is decided by the constant's bounds, never by its
+// 13-digit approximation: each row is one the bounds can separate, so TRUE
+// (which a standing relation also shows) or No Solution must be the truth.
+// tools/oracles/relation_decimal_oracle.py writes the file.
+TEST(ConstantSignDecimalRelations, AreDecidedByTheBoundsNotTheApproximation) {
+  const std::string path = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/constant_sign/relation_decimal.txt";
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << path;
+  casline::Options decimal;
+  decimal.decimalMode = 1;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(decimal));
+  int checked = 0;
+  for (std::string text; std::getline(in, text);) {
+    if (text.empty() || text[0] == '#') continue;
+    const std::vector<std::string> fields = vectortext::SplitTrimmed(text, " | ");
+    ASSERT_EQ(fields.size(), 3u) << text;
+    const casline::ShownLine shown = session.Run(fields[1], false);
+    const bool holds = fields[2] == "true";
+    const std::string want = holds ? "TRUE" : "No Solution";
+    const bool refuted = shown.text == "No Solution" || shown.text == "FALSE";
+    EXPECT_TRUE(shown.ok && (holds ? shown.text == "TRUE" : refuted))
+        << fields[1] << "\n  printed: " << shown.text << "\n  truth:   " << want;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
 }
 
 }  // namespace constant_sign_vectors

@@ -2,11 +2,14 @@
 
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_complex_util.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex_inverse_hyperbolic.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
@@ -241,11 +244,46 @@ CasNode* CasComplexArcTan(CasNode* node) {
   return Mul(CasMakeComplexForm(CasNewZero(), CasNewHalf()), difference);
 }
 
+namespace {
+
+// The decimal value of a real number part, or false.
+bool DecimalPart(const CasNode* x, BcdReal* out) {
+  CasNode* real = CasNumberToReal(CasCopyTree(x));
+  const bool ok = real->opcode == kOpReal;
+  if (ok) *out = real->u.real;
+  CasFreeTree(real);
+  return ok;
+}
+
+// The value of an inverse hyperbolic function of a complex number in a
+// decimal command, computed on the parts' decimal values: the logarithm
+// formulas cancel in 13-digit steps (z + sqrt(1 + z^2) for a large negative
+// real part, the imaginary part of a root beside a large real part, 1 + z
+// beside a small z), down to a wrong quadrant. Null, with z kept, where the
+// value is left to the formulas: outside a decimal command, a part beyond
+// the double range, or a zero imaginary part (on a cut).
+CasNode* DecimalInverseHyperbolic(CasNode* z, BcdStatus (*f)(BcdComplex&)) {
+  if (!CasDecimalCommand() || z->opcode != kOpComplex || z->count != 2 || !CasIsNumber(z)) return nullptr;
+  BcdComplex w{};
+  if (!DecimalPart(FirstOf(z), &w.re) || !DecimalPart(SecondOf(z), &w.im)) return nullptr;
+  if (!BcdComplexInverseHyperbolicFits(w)) return nullptr;
+  CasFreeTree(z);
+  f(w);
+  const CasErrorCode error = CasRealStatusToError(w.re);
+  if (error != kCasOk) return CasNewErrorNode(error);
+  CasNode* result = CasMakeComplexForm(CasNewRealLeaf(w.re), CasNewRealLeaf(w.im));
+  result->flags |= kCasFlagConstant;
+  return result;
+}
+
+}  // namespace
+
 CasNode* CasComplexArcSinh(CasNode* node) {
   NeedNode(node, kOpAsinh);
   if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
   CasNode* z = CasUnwrap(node);
   if (IsPureImaginaryValue(z)) return TimesI(Fn(kOpAsin, ImaginaryOf(z)));
+  if (CasNode* value = DecimalInverseHyperbolic(z, BcdComplexAsinh)) return value;
   // ln(z + sqrt(1 + z^2))
   CasNode* root = Pow(Add(CasNewOne(), Pow(CasCopyTree(z), CasNewTwo())), CasNewHalf());
   return Ln(Add(z, root));
@@ -275,8 +313,9 @@ CasNode* CasComplexArcCosh(CasNode* node) {
     // below the cut (-i·pi in place of +i·pi) and -1 < x < 1 off the axis.
     return ArcCoshOfDecimalBelowOne(CasUnwrap(node));
   }
-  // ln(z + sqrt(z - 1) sqrt(z + 1))
   CasNode* z = CasUnwrap(node);
+  if (CasNode* value = DecimalInverseHyperbolic(z, BcdComplexAcosh)) return value;
+  // ln(z + sqrt(z - 1) sqrt(z + 1))
   CasNode* minusOne = Mul(CasNewMinusOne(), CasNewOne());
   CasNode* below = Pow(Add(CasCopyTree(z), minusOne), CasNewHalf());
   CasNode* above = Pow(Add(CasCopyTree(z), CasNewOne()), CasNewHalf());
@@ -289,6 +328,7 @@ CasNode* CasComplexArcTanh(CasNode* node) {
   if (!IsComplexValue(a) && CasCompareAbsWithOne(a) != kCasSignPositive) return CasDispatch(node);
   CasNode* z = CasUnwrap(node);
   if (IsPureImaginaryValue(z)) return TimesI(Fn(kOpAtan, ImaginaryOf(z)));
+  if (CasNode* value = DecimalInverseHyperbolic(z, BcdComplexAtanh)) return value;
   // (ln(1 + z) - ln(1 - z)) / 2
   CasNode* plus = Ln(Add(CasNewOne(), CasCopyTree(z)));
   CasNode* minus = Ln(Add(CasNewOne(), Neg(z)));

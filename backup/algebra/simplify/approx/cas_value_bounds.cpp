@@ -22,9 +22,11 @@ using Real = long double;
 static_assert(std::numeric_limits<Real>::digits >= 64);
 
 constexpr Real kInf = std::numeric_limits<Real>::infinity();
-// glibc's long double exp, log, log10 are within a few units in the last
-// place; 2^-56 is a margin of 256 of them.
-constexpr Real kLibmRelative = 0x1p-56L;
+// glibc's long double exp, log, log10 are within 1.25 units in the last
+// place (measured against 40-digit values); 2^-60 is a margin of 8 to 16 of
+// them. A wider one hid differences near 1E-17 between a logarithm and a
+// 16-digit rational, leaving such relations undecided both ways.
+constexpr Real kLibmRelative = 0x1p-60L;
 // Margin of a value taken from the 13-digit approximation.
 constexpr Real kApproxMargin = 1e-10L;
 

@@ -21,6 +21,7 @@
 #include "backup/algebra/simplify/cas_holds.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/elementary/cas_arg.h"
+#include "backup/algebra/simplify/elementary/cas_proven_decimal.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/polynomial/cas_square_free.h"
 #include "backup/algebra/simplify/relations/cas_sign_helpers.h"
@@ -213,6 +214,16 @@ CasNode* CasEvalAbs(CasNode* node) {
     }
   }
   if (x->opcode == kOpProduct) return ThreadOverFactors(kOpAbs, CasUnwrap(node));
+  if (!CasIsNumber(x)) {
+    // A decimal command would show the approximation of x, which near 0
+    // can have the wrong sign or size; the rules below take the sign off
+    // and keep x, so the value is settled here.
+    CasNode* value = nullptr;
+    if (CasDecimalAbsFromBounds(x, &value)) {
+      CasFreeTree(node);
+      return value;
+    }
+  }
   if (SumIsItsOwnAbs(x)) return CasUnwrap(node);
   if (IsOpOf(x, kOpConjg)) {
     CasNode* y = CasUnwrap(CasUnwrap(node));

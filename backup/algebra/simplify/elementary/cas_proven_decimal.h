@@ -1,0 +1,23 @@
+#pragma once
+// The decimal absolute value of a real constant whose sign is proven, for a
+// decimal command.
+//
+// The 13-digit approximation rounds each term of a constant before the
+// terms meet, so a constant near 0 can come out far from its value, with
+// the other sign or as 0: pi - 3.1415926535897 (9.3E-14) approximates to
+// -2.1E-13. abs, which takes the proven sign off and keeps the constant,
+// would then show a negative number or 0. The guaranteed bounds of the
+// constant settle it: where the approximation leaves them by more than its
+// rounding noise, the bounds' midpoint stands instead, cut to the digits
+// the bounds carry.
+//
+// Reads its argument only; approximating may raise as CasApproximate does.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+// Outside a decimal command, without bounds, or when the approximation of x
+// lies within x's bounds: false (the approximation stands). Otherwise true,
+// with *value the real leaf of |midpoint| when the bounds lie on one side
+// of 0, or the integer 0 when they hold 0 and x is proven to be 0 (a
+// non-zero approximation of it is noise alone).
+bool CasDecimalAbsFromBounds(const CasNode* x, CasNode** value);
