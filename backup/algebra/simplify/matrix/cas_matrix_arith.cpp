@@ -23,7 +23,7 @@ constexpr int kMaxExponent = 32767;
 
 bool IsMatrixNode(const CasNode* x) { return x != nullptr && x->opcode == kOpMatrix; }
 
-std::vector<CasNode*> TakeOperands(CasNode* node) {
+std::vector<CasNode*> TakeMatrixOperands(CasNode* node) {
   std::vector<CasNode*> out;
   if (node->count > 0 && node->u.links.first != nullptr) out.push_back(node->u.links.first);
   for (CasOperandCell* cell = node->u.links.cells; cell != nullptr;) {
@@ -230,8 +230,8 @@ CasNode* CasMatrixArithmetic(CasNode* node, std::uint8_t kind) {
     if (a->count == 0 || b->count == 0) return Fail(a, b, kCasErrArgumentType);
     if (op == kOpSum) {
       if (a->count != b->count) return Fail(a, b, kCasErrDimension);
-      std::vector<CasNode*> left = TakeOperands(a);
-      std::vector<CasNode*> right = TakeOperands(b);
+      std::vector<CasNode*> left = TakeMatrixOperands(a);
+      std::vector<CasNode*> right = TakeMatrixOperands(b);
       std::vector<CasNode*> rows;
       for (std::size_t i = 0; i < left.size(); ++i) rows.push_back(Combine(kOpSum, left[i], right[i]));
       CasNode* result = Rebuild(rows);
@@ -253,7 +253,7 @@ CasNode* CasMatrixArithmetic(CasNode* node, std::uint8_t kind) {
       return MatrixPower(a, b);
     }
     std::vector<CasNode*> rows;
-    for (CasNode* row : TakeOperands(a)) rows.push_back(Combine(op, row, CasCopyTree(b)));
+    for (CasNode* row : TakeMatrixOperands(a)) rows.push_back(Combine(op, row, CasCopyTree(b)));
     CasFreeTree(b);
     CasNode* result = Rebuild(rows);
     CasNode* collapsed = result;
@@ -267,7 +267,7 @@ CasNode* CasMatrixArithmetic(CasNode* node, std::uint8_t kind) {
     return ScalarToMatrix(a, b);
   }
   std::vector<CasNode*> rows;
-  for (CasNode* row : TakeOperands(b)) rows.push_back(Combine(kOpProduct, CasCopyTree(a), row));
+  for (CasNode* row : TakeMatrixOperands(b)) rows.push_back(Combine(kOpProduct, CasCopyTree(a), row));
   CasFreeTree(a);
   CasNode* result = Rebuild(rows);
   CasNode* collapsed = result;
