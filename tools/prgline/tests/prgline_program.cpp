@@ -113,8 +113,6 @@ TEST(PrglineProgram, DecimalAnswersAndTheLastAnswerOnCommandLines) {
 // value as typed: taken apart exactly first, sin of 3.14159265358979 came
 // out near -2E-13 and large angles wrong from the 6th digit.
 TEST(PrglineProgram, DecimalFunctionsOfTypedRealsKeepEveryDigit) {
-  GTEST_SKIP() << "known fault: typed reals are made exact again in Decimal commands, since ans comes back as its "
-                  "10-digit text and kept as a real it lost its digits";
   const char* lines = "sin(3.14159265358979)\ntan(76970.297542402)\ncos(-344247.86038102)\nsin(123456.78901234)\n";
   const Outcome decimal = Prgline({"--decimal"}, lines);
   EXPECT_EQ(decimal.out, "3.231089149ᴇ-15\n3.311542702\n-8.617608903ᴇ-3\n-0.9986634446\n");

@@ -91,6 +91,30 @@ bool PowerOfTen(const CasNode* factor, int* k) {
   return CasIsSmallInt(factor->u.links.first, 10) && WholeExponent(factor->u.links.cells->operand, k);
 }
 
+// The value of an integer leaf as a real, when its digits fit a real
+// whole (below 2^48, so at most 15 digits).
+bool ExactIntegerAsReal(const CasNode* node, BcdReal* value) {
+  if (node == nullptr || node->opcode != kOpInteger || node->u.integer == nullptr) return false;
+  if (BigIsSpecial(node->u.integer) || BigLength(node->u.integer) > 6) return false;
+  CasErrorCode error = kCasOk;
+  *value = BigToBcd(BigCopy(node->u.integer), &error);
+  return error == kCasOk && BcdKindOf(*value) == BcdKind::Finite;
+}
+
+// The real of a reciprocal factor: a real or an integer to the power -1, or
+// the fraction 1/n that an integer divisor became while the line was read.
+bool ReciprocalOf(const CasNode* factor, BcdReal* divisor) {
+  if (factor->opcode == kOpPower && factor->count == 2 && factor->u.links.cells != nullptr &&
+      CasIsNegSmallInt(factor->u.links.cells->operand, 1)) {
+    const CasNode* base = factor->u.links.first;
+    if (base->opcode != kOpReal) return ExactIntegerAsReal(base, divisor);
+    *divisor = base->u.real;
+    return true;
+  }
+  return factor->opcode == kOpFraction && factor->count == 2 && CasIsSmallInt(factor->u.links.first, 1) &&
+         factor->u.links.cells != nullptr && ExactIntegerAsReal(factor->u.links.cells->operand, divisor);
+}
+
 }  // namespace
 
 namespace cas {
@@ -127,6 +151,20 @@ CasNode* FoldDecimalLiterals(CasNode* tree) {
       if (i > 0) --i;  // a sign before this one may now stand before the real
       continue;
     }
+    BcdReal dividend{};
+    BcdReal divisor{};
+    // 2/3. is one division of the double kernel, not 2 times a rounded
+    // reciprocal of 3.
+    if (ExactIntegerAsReal(a, &dividend) && b->opcode == kOpPower && ReciprocalOf(b, &divisor)) {
+      CasErrorCode error = kCasOk;
+      const BcdReal quotient = CasRealDiv(dividend, divisor, &error);
+      if (error == kCasOk) {
+        CasFreeTree(operands[i]);
+        operands[i] = CasNewRealLeaf(quotient);
+        drop(i + 1);
+        continue;
+      }
+    }
     if (a->opcode != kOpReal) {
       ++i;
       continue;
@@ -139,12 +177,11 @@ CasNode* FoldDecimalLiterals(CasNode* tree) {
         continue;
       }
     }
-    // a/b of two reals is one division, not a product with a rounded
-    // reciprocal.
-    if (b->opcode == kOpPower && b->count == 2 && b->u.links.first->opcode == kOpReal &&
-        b->u.links.cells != nullptr && CasIsNegSmallInt(b->u.links.cells->operand, 1)) {
+    // a/b of a real and a real or an integer is one division, not a
+    // product with a rounded reciprocal.
+    if (ReciprocalOf(b, &divisor)) {
       CasErrorCode error = kCasOk;
-      const BcdReal quotient = CasRealDiv(a->u.real, b->u.links.first->u.real, &error);
+      const BcdReal quotient = CasRealDiv(a->u.real, divisor, &error);
       if (error == kCasOk) {
         a->u.real = quotient;
         drop(i + 1);
