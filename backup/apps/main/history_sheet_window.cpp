@@ -326,13 +326,10 @@ std::string HistorySheetWindow::RowText(const HistoryRowBox* row, bool markSelec
 
 std::string HistorySheetWindow::AnswerOf(const HistoryRowBox* row) {
   const std::string shown = RowText(row, true);
-  // A row shows its reals rounded (to ten digits, or by Fix and Sci): the
-  // answer the next input sees keeps every digit, also when the row is
-  // selected whole, as a tap leaves it. A part of it that is selected is
-  // taken as shown, with its selection mark.
-  if (row == nullptr || row->AnswerText().empty()) return shown;
-  const std::string plain = RowText(row, false);
-  if (shown != plain && shown != "select(" + plain + ")") return shown;
+  // Under Fix and Sci the row shows its answer rounded: the answer the next
+  // input sees keeps every digit. A part of it that is selected is taken as
+  // shown, with its selection mark.
+  if (row == nullptr || row->AnswerText().empty() || shown != RowText(row, false)) return shown;
   return row->AnswerText();
 }
 
