@@ -2,12 +2,15 @@
 // kind's operation.
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_number_kinds.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
 
 using namespace cas::num;
 
@@ -128,7 +131,33 @@ CasNode* CasNumberAdd(CasNode* a, CasNode* b) {
   return Binary(a, b, CasIntegerAdd, CasFractionAdd, CasRealLeafAdd, CasComplexAdd);
 }
 
+namespace {
+
+bool SameReal(const BcdReal& x, const BcdReal& y) { return std::memcmp(x.bytes, y.bytes, sizeof x.bytes) == 0; }
+
+// -1 as an integer, or as a real that is exactly -1.
+bool IsMinusOne(const CasNode* x) {
+  if (x->opcode == kOpInteger) return CasIsNegSmallInt(x, 1) != 0;
+  return x->opcode == kOpReal && SameReal(x->u.real, CasRealMinusOne());
+}
+
+// A real times -1, in either place: the real with its sign turned; null
+// for any other pair.
+CasNode* RealTimesMinusOne(CasNode* a, CasNode* b) {
+  if (a->opcode != kOpReal || !IsMinusOne(b)) std::swap(a, b);
+  if (a->opcode != kOpReal || !IsMinusOne(b)) return nullptr;
+  CasFreeTree(b);
+  return CasRealLeafNegate(a);
+}
+
+}  // namespace
+
 CasNode* CasNumberMul(CasNode* a, CasNode* b) {
+  // The sign of a real is turned, not multiplied in: a product rounds to
+  // 13 digits, and va-vb of two stored 14-digit reals, read as va+(-1)vb,
+  // lost the last digit of vb.
+  if (a != nullptr && b != nullptr)
+    if (CasNode* negated = RealTimesMinusOne(a, b)) return negated;
   if (IntegerBesideFraction(a, b))
     if (CasNode* product = CasSmallMixedFractionMul(a, b)) return product;
   if (ExactRealBesideComplex(a, b)) return CasExactRealTimesComplex(a, b);

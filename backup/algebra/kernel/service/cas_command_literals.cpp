@@ -91,18 +91,24 @@ bool PowerOfTen(const CasNode* factor, int* k) {
   return CasIsSmallInt(factor->u.links.first, 10) && WholeExponent(factor->u.links.cells->operand, k);
 }
 
-// The value of an integer leaf as a real, when its digits fit a real
-// whole (below 2^48, so at most 15 digits).
+// The value of an integer leaf as a real, when the real holds it exactly:
+// at most 15 significant digits (9428 times 10^14, which a divisor and a
+// typed exponent make together, is one).
 bool ExactIntegerAsReal(const CasNode* node, BcdReal* value) {
   if (node == nullptr || node->opcode != kOpInteger || node->u.integer == nullptr) return false;
-  if (BigIsSpecial(node->u.integer) || BigLength(node->u.integer) > 6) return false;
+  if (BigIsSpecial(node->u.integer) || BigLength(node->u.integer) > 130) return false;
   CasErrorCode error = kCasOk;
   *value = BigToBcd(BigCopy(node->u.integer), &error);
-  return error == kCasOk && BcdKindOf(*value) == BcdKind::Finite;
+  if (error != kCasOk || BcdKindOf(*value) != BcdKind::Finite) return false;
+  BigInt* back = BigFromBcd(*value);
+  const bool same = BigCompare(back, node->u.integer) == 0;
+  BigFree(back);
+  return same;
 }
 
 // The real of a reciprocal factor: a real or an integer to the power -1, or
-// the fraction 1/n that an integer divisor became while the line was read.
+// the fraction 1/n or -1/n that an integer divisor became while the line
+// was read.
 bool ReciprocalOf(const CasNode* factor, BcdReal* divisor) {
   if (factor->opcode == kOpPower && factor->count == 2 && factor->u.links.cells != nullptr &&
       CasIsNegSmallInt(factor->u.links.cells->operand, 1)) {
@@ -111,8 +117,24 @@ bool ReciprocalOf(const CasNode* factor, BcdReal* divisor) {
     *divisor = base->u.real;
     return true;
   }
-  return factor->opcode == kOpFraction && factor->count == 2 && CasIsSmallInt(factor->u.links.first, 1) &&
-         factor->u.links.cells != nullptr && ExactIntegerAsReal(factor->u.links.cells->operand, divisor);
+  if (factor->opcode != kOpFraction || factor->count != 2 || factor->u.links.cells == nullptr) return false;
+  // A typed sign may have gone into the fraction: -1/n.
+  const bool negative = CasIsNegSmallInt(factor->u.links.first, 1) != 0;
+  if (!negative && !CasIsSmallInt(factor->u.links.first, 1)) return false;
+  if (!ExactIntegerAsReal(factor->u.links.cells->operand, divisor)) return false;
+  if (negative) BcdNegate(*divisor);
+  return true;
+}
+
+// k when a factor is -1/10^k: a typed sign that went into the exponent's
+// fraction, (-2.E-9) read as -1/10^9 times 2.
+bool NegativePowerOfTen(const CasNode* factor, int* k) {
+  if (factor == nullptr || factor->opcode != kOpFraction || factor->count != 2 ||
+      !CasIsNegSmallInt(factor->u.links.first, 1) || factor->u.links.cells == nullptr)
+    return false;
+  if (!IntegerPowerOfTen(factor->u.links.cells->operand, k)) return false;
+  *k = -*k;
+  return true;
 }
 
 }  // namespace
@@ -151,8 +173,37 @@ CasNode* FoldDecimalLiterals(CasNode* tree) {
       if (i > 0) --i;  // a sign before this one may now stand before the real
       continue;
     }
+    if (b->opcode == kOpReal && NegativePowerOfTen(a, &k)) {
+      BcdReal value = b->u.real;
+      if (ShiftExponent(value, k)) {
+        b->u.real = CasRealFlushUnderflow(value);
+        BcdNegate(b->u.real);
+        drop(i);
+        continue;
+      }
+    }
+    if (a->opcode == kOpReal && NegativePowerOfTen(b, &k)) {
+      BcdReal value = a->u.real;
+      if (ShiftExponent(value, k)) {
+        a->u.real = CasRealFlushUnderflow(value);
+        BcdNegate(a->u.real);
+        drop(i + 1);
+        continue;
+      }
+    }
     BcdReal dividend{};
     BcdReal divisor{};
+    // The divisor and the typed exponent's power of ten, made one fraction
+    // while the line was read, may stand before the real.
+    if (b->opcode == kOpReal && a->opcode == kOpFraction && ReciprocalOf(a, &divisor)) {
+      CasErrorCode error = kCasOk;
+      const BcdReal quotient = CasRealDiv(b->u.real, divisor, &error);
+      if (error == kCasOk) {
+        b->u.real = quotient;
+        drop(i);
+        continue;
+      }
+    }
     // 2/3. is one division of the double kernel, not 2 times a rounded
     // reciprocal of 3.
     if (ExactIntegerAsReal(a, &dividend) && b->opcode == kOpPower && ReciprocalOf(b, &divisor)) {
