@@ -22,7 +22,7 @@ division, not a product with a rounded reciprocal); int and intg of typed
 reals (exact: the truncation and the floor of the operand's double); and
 the same operations on reals read back, stored in va and vb or taken from
 ans, whose lines stand before the operation and print the value stored,
-every digit of it. A stored real is the double it was typed as, so the
+every digit of it (a stored real is divided by integers only here). A stored real is the double it was typed as, so the
 oracle of the operation is the same.
 
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
@@ -190,14 +190,19 @@ def stored(rng):
             row = arithmetic(rng)
         line, value, true = row
         op = next(c for c in '+-*/^' if (')%s(' % c) in line)
-        if op == '/':
-            return None
         a, b = line[1:-1].split(')%s(' % op)
+        if op == '/':
+            # Over a stored real the reciprocal is rounded before the
+            # product; over an integer the quotient is one division.
+            n = rng.randint(2, 9999)
+            x = float(a.replace('_E', 'e'))
+            return ['%s->va => %s' % (a, whole(a)),
+                    '(va)/(%d) => %s %s' % (n, r13(x / n), r13(exact(a) / n))]
         return ['%s->va => %s' % (a, whole(a)), '%s->vb => %s' % (b, whole(b)),
                 '(va)%s(vb) => %s %s' % (op, r13(value), r13(true))]
     row = None
     while row is None:
-        row = function(rng)
+        row = function(rng) if rng.random() < 0.5 else trig(rng, False)
     line, value, true = row
     if line.startswith('tan⁻¹'):
         return None  # formed in grads and scaled: a rounding of its own

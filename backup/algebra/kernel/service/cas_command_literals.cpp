@@ -91,21 +91,6 @@ bool PowerOfTen(const CasNode* factor, int* k) {
   return CasIsSmallInt(factor->u.links.first, 10) && WholeExponent(factor->u.links.cells->operand, k);
 }
 
-// The value of an integer leaf as a real, when the real holds it exactly:
-// at most 15 significant digits (9428 times 10^14, which a divisor and a
-// typed exponent make together, is one).
-bool ExactIntegerAsReal(const CasNode* node, BcdReal* value) {
-  if (node == nullptr || node->opcode != kOpInteger || node->u.integer == nullptr) return false;
-  if (BigIsSpecial(node->u.integer) || BigLength(node->u.integer) > 130) return false;
-  CasErrorCode error = kCasOk;
-  *value = BigToBcd(BigCopy(node->u.integer), &error);
-  if (error != kCasOk || BcdKindOf(*value) != BcdKind::Finite) return false;
-  BigInt* back = BigFromBcd(*value);
-  const bool same = BigCompare(back, node->u.integer) == 0;
-  BigFree(back);
-  return same;
-}
-
 // The real of a reciprocal factor: a real or an integer to the power -1, or
 // the fraction 1/n or -1/n that an integer divisor became while the line
 // was read.
@@ -113,7 +98,7 @@ bool ReciprocalOf(const CasNode* factor, BcdReal* divisor) {
   if (factor->opcode == kOpPower && factor->count == 2 && factor->u.links.cells != nullptr &&
       CasIsNegSmallInt(factor->u.links.cells->operand, 1)) {
     const CasNode* base = factor->u.links.first;
-    if (base->opcode != kOpReal) return ExactIntegerAsReal(base, divisor);
+    if (base->opcode != kOpReal) return CasIntegerAsExactReal(base, divisor);
     *divisor = base->u.real;
     return true;
   }
@@ -121,7 +106,7 @@ bool ReciprocalOf(const CasNode* factor, BcdReal* divisor) {
   // A typed sign may have gone into the fraction: -1/n.
   const bool negative = CasIsNegSmallInt(factor->u.links.first, 1) != 0;
   if (!negative && !CasIsSmallInt(factor->u.links.first, 1)) return false;
-  if (!ExactIntegerAsReal(factor->u.links.cells->operand, divisor)) return false;
+  if (!CasIntegerAsExactReal(factor->u.links.cells->operand, divisor)) return false;
   if (negative) BcdNegate(*divisor);
   return true;
 }
@@ -206,7 +191,7 @@ CasNode* FoldDecimalLiterals(CasNode* tree) {
     }
     // 2/3. is one division of the double kernel, not 2 times a rounded
     // reciprocal of 3.
-    if (ExactIntegerAsReal(a, &dividend) && b->opcode == kOpPower && ReciprocalOf(b, &divisor)) {
+    if (CasIntegerAsExactReal(a, &dividend) && b->opcode == kOpPower && ReciprocalOf(b, &divisor)) {
       CasErrorCode error = kCasOk;
       const BcdReal quotient = CasRealDiv(dividend, divisor, &error);
       if (error == kCasOk) {
