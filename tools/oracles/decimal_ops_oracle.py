@@ -16,6 +16,15 @@ or whose argument lies outside the function's domain, are not written.
 sin^-1 and cos^-1 are left out: the kernel forms them in grads and scales
 the angle, a second rounding of its own.
 
+Further groups, drawn from a random stream of their own so that the groups
+above stay as they were: a quotient of an integer and a typed real (one
+division, not a product with a rounded reciprocal); int and intg of typed
+reals (exact: the truncation and the floor of the operand's double); and
+the same operations on reals read back, stored in va and vb or taken from
+ans, whose lines stand before the operation and print the value stored,
+every digit of it (a stored real is divided by integers only here). A stored real is the double it was typed as, so the
+oracle of the operation is the same.
+
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
 --angle rad|deg), groups headed by "# ", then one line per operation:
 
@@ -142,6 +151,68 @@ def trig(rng, degrees):
     return '%s(%s)' % (name, a), value, precise(radians(exact(a), degrees))
 
 
+def whole(value):
+    """A typed real as casline prints it back, every digit (at most 15)."""
+    d = Decimal(value.replace('_E', 'E')).normalize()
+    if d == 0:
+        return '0'
+    text = '{:E}'.format(d)
+    mantissa, exponent = text.split('E')
+    if '.' in mantissa:
+        mantissa = mantissa.rstrip('0').rstrip('.')
+    return '%s %s' % (('%sE%d' % (mantissa, int(exponent)),) * 2)
+
+
+def integer_quotient(rng):
+    n = rng.randint(1, 99999) * rng.choice([1, 1, -1])
+    a, x = typed(rng, -20, 20)
+    if rng.random() < 0.5:
+        line, value, true = '(%d)/(%s)' % (n, a), n / x, mpmath.mpf(n) / exact(a)
+    else:
+        line, value, true = '(%s)/(%d)' % (a, n), x / n, exact(a) / n
+    return (line, value, true) if finite(value) else None
+
+
+def integer_part(rng):
+    a, x = typed(rng, -3, 14)
+    if abs(x) >= 1e15:
+        return None
+    if rng.random() < 0.5:
+        return 'int(%s)' % a, float(math.trunc(x)), mpmath.mpf(math.trunc(x))
+    return 'intg(%s)' % a, float(math.floor(x)), mpmath.mpf(math.floor(x))
+
+
+def stored(rng):
+    """Lines that store the operands, then the operation on the names."""
+    if rng.random() < 0.5:
+        row = None
+        while row is None:
+            row = arithmetic(rng)
+        line, value, true = row
+        op = next(c for c in '+-*/^' if (')%s(' % c) in line)
+        a, b = line[1:-1].split(')%s(' % op)
+        if op == '/':
+            # Over a stored real the reciprocal is rounded before the
+            # product; over an integer the quotient is one division.
+            n = rng.randint(2, 9999)
+            x = float(a.replace('_E', 'e'))
+            return ['%s->va => %s' % (a, whole(a)),
+                    '(va)/(%d) => %s %s' % (n, r13(x / n), r13(exact(a) / n))]
+        return ['%s->va => %s' % (a, whole(a)), '%s->vb => %s' % (b, whole(b)),
+                '(va)%s(vb) => %s %s' % (op, r13(value), r13(true))]
+    row = None
+    while row is None:
+        row = function(rng) if rng.random() < 0.5 else trig(rng, False)
+    line, value, true = row
+    if line.startswith('tan⁻¹'):
+        return None  # formed in grads and scaled: a rounding of its own
+    name = line[:line.index('(')]
+    a = line[len(name) + 1:-1]
+    if rng.random() < 0.5:
+        return ['%s->va => %s' % (a, whole(a)), '%s(va) => %s %s' % (name, r13(value), r13(true))]
+    return ['%s => %s' % (a, whole(a)), '%s(ans) => %s %s' % (name, r13(value), r13(true))]
+
+
 def rows(rng, count, make):
     out = []
     while len(out) < count:
@@ -186,6 +257,26 @@ def main():
     lines.append('# sin, cos and tan in degrees')
     lines.append('sin(20) => %s %s' % (r13(math.sin(math.radians(20))), r13(mpmath.sin(mpmath.pi / 9))))
     lines += rows(rng, 60, lambda r: trig(r, True))
+    more = random.Random(5161)
+    lines.append('--decimal --angle rad')
+    lines.append('# A quotient of an integer and a typed real is one division')
+    lines += rows(more, 60, integer_quotient)
+    lines.append('# int and intg of typed reals')
+    lines += rows(more, 60, integer_part)
+    lines.append('# Reals stored in va and vb, or taken from ans, and read back')
+    # A stored real's sign turned, not multiplied in: a product rounds to 13
+    # digits, and vb's 14th digit was lost in va-vb.
+    a, b = '5.2080183757516_E-3', '5.2080183757513_E-3'
+    lines += ['%s->va => %s' % (a, whole(a)), '%s->vb => %s' % (b, whole(b)),
+              '(va)-(vb) => %s %s' % (r13(5.2080183757516e-3 - 5.2080183757513e-3), r13(exact(a) - exact(b))),
+              '-vb => %s' % whole('-' + b)]
+    count = 0
+    while count < 120:
+        group = stored(more)
+        if group is None:
+            continue
+        lines += group
+        count += 1
     with open(OUT, 'w') as f:
         f.write('\n'.join(lines) + '\n')
 

@@ -31,6 +31,7 @@
 #include "backup/framework/windows/app_main_window.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_guarded.h"
+#include "backup/framework/bridge/app_text_eval.h"
 #include "backup/framework/bridge/expression_handle.h"
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
 #include "backup/memstore/text/calc_string.h"
@@ -393,7 +394,13 @@ LineResult Session::EvaluateLine(const std::string& line) {
     out.calcText = "ERROR: " + ErrorMessage(printCode);
     return out;
   }
-  if (full.ByteLength() != 0) CasStoreAnswerText(full.Text());
+  // ans keeps every digit of the answer's reals, as the Main area keeps it.
+  CalcString kept;
+  {
+    AppPlainNumberScope plain(true);
+    kept = answer.ToText();
+  }
+  if (kept.ByteLength() != 0) CasStoreAnswerText(kept.Text());
   if (CasGetDecimalMode() != 0) {
     int decimalCode = 0;
     out.calcText = ShownAnswer(full, &decimalCode);

@@ -6,6 +6,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
+#include "backup/framework/bridge/app_text_eval.h"
 #include "backup/framework/bridge/expression_handle.h"
 #include "backup/framework/editor_interface.h"
 #include "backup/framework/ui/message_boxes.h"
@@ -93,13 +94,21 @@ int HistoryRowBox::EvaluateText(CalcString& out, bool markSelection, TextRewrite
   CasErrorCode code = kCasOk;
   int position = -1;
   answer.InitFromStringErr(text, &code, 1, &position, 1);
-  if (code == kCasOk) out = answer.ToText();
+  CalcString full;
+  if (code == kCasOk) {
+    out = answer.ToText();
+    // The answer that ans reads keeps every digit of its reals: the shown
+    // ten are a rounding, and 2/3. less a rounded ans is not 0.
+    AppPlainNumberScope plain(true);
+    full = answer.ToText();
+  }
   // The mode the calculator was in comes back whichever way it was
   // switched, so a row evaluated the other way never changes the setup.
   if (switched) SetDecimal(decimal);
   if (code == kCasOk && out.ByteLength() != 0) {
-    CasStoreAnswerText(out.Text());
-    answerText_.assign(out.Text(), static_cast<std::size_t>(out.ByteLength()));
+    if (full.ByteLength() == 0) full = out;
+    CasStoreAnswerText(full.Text());
+    answerText_.assign(full.Text(), static_cast<std::size_t>(full.ByteLength()));
     return 1;
   }
   if (code == kCasOk) return 0;

@@ -76,8 +76,6 @@ TEST(DecimalOpsVectors, CanonicalFormOfPrintedNumbers) {
 }
 
 TEST(DecimalOpsVectors, EachAnswerIsTheDoubleKernelsOneRounding) {
-  GTEST_SKIP() << "known fault: typed reals are made exact again in Decimal commands, since ans comes back as its "
-                  "10-digit text and kept as a real it lost its digits";
   int checked = 0;
   vectortext::RunModedVectorFile(
       kDecimalOpsFile,

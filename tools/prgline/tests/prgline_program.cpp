@@ -113,12 +113,37 @@ TEST(PrglineProgram, DecimalAnswersAndTheLastAnswerOnCommandLines) {
 // value as typed: taken apart exactly first, sin of 3.14159265358979 came
 // out near -2E-13 and large angles wrong from the 6th digit.
 TEST(PrglineProgram, DecimalFunctionsOfTypedRealsKeepEveryDigit) {
-  GTEST_SKIP() << "known fault: typed reals are made exact again in Decimal commands, since ans comes back as its "
-                  "10-digit text and kept as a real it lost its digits";
   const char* lines = "sin(3.14159265358979)\ntan(76970.297542402)\ncos(-344247.86038102)\nsin(123456.78901234)\n";
   const Outcome decimal = Prgline({"--decimal"}, lines);
   EXPECT_EQ(decimal.out, "3.231089149ᴇ-15\n3.311542702\n-8.617608903ᴇ-3\n-0.9986634446\n");
   EXPECT_EQ(decimal.status, 0);
+}
+
+// ans and a stored real are read back in Decimal mode as the doubles they
+// are: ans was the ten digits shown (ans-1 after 1.0000000000001 gave 0,
+// not the double difference 9.992007221626E-14), and a stored real was
+// made exact and approximated again (sin of a stored 3.14159265358979 came
+// out as -2.068231071E-13). Standard mode still reads
+// a stored real as the exact number its digits spell.
+TEST(PrglineProgram, AnsAndStoredRealsKeepEveryDigitInDecimalMode) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* lines;
+    const char* printed;
+  } cases[] = {
+      {{"--decimal"}, "1.0000000000001\nans-1\n", "1\n9.992007222ᴇ-14\n"},
+      {{"--decimal"}, "2/3.\nans-2/3.\n", "0.6666666667\n0\n"},
+      {{"--decimal"}, "3.14159265358979->a\nsin(a)\n", "3.141592654\n3.231089149ᴇ-15\n"},
+      {{"--decimal"}, "-344247.86038102->c\ncos(c)\n", "-344247.8604\n-8.617608903ᴇ-3\n"},
+      {{"--decimal"}, "{3.14159265358979}->l\nsin(l[1])\n", "{3.141592654}\n3.231089149ᴇ-15\n"},
+      {{"--decimal"}, "[[76970.297542402]]->m\ntan(m[1,1])\n", "[[76970.29754]]\n3.311542702\n"},
+      {{}, "3.7->a\na*2\n", "37/10\n37/5\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Prgline(c.options, c.lines);
+    EXPECT_EQ(run.out, c.printed) << c.lines;
+    EXPECT_EQ(run.status, 0) << c.lines;
+  }
 }
 
 // A value past the decimal range has no decimal answer: in Decimal mode

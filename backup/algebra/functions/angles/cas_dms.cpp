@@ -16,6 +16,7 @@
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/elementary/cas_arg.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
 
@@ -148,6 +149,9 @@ CasNode* CasEvalDms(CasNode* node) {
 }
 
 CasNode* CasToDmsReal(CasNode* v) {
+  // A real is split by its exact digits, so that the seconds are rounded
+  // once: from v*60 rounded first, 0.0166666666666667 lost its 1.2E-13 s.
+  if (v->opcode == kOpReal) v = CasRealLeafToRational(v);
   const bool negative = CasCompareWithZero(v) == kCasSignNegative;
   if (negative) v = CasMultiplyExpand(CasNewMinusOne(), v);
   CasNode* degrees = Int(CasCopyTree(v));

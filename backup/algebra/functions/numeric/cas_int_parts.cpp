@@ -13,6 +13,7 @@
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 namespace {
@@ -115,6 +116,20 @@ CasNode* KeepShape(CasNode* t) {
 
 bool IsIntegerOrReal(const CasNode* t) { return t->opcode == kOpInteger || t->opcode == kOpReal; }
 
+// A real's integer part is taken from its digits, which are exact, and
+// given back as a real: as x less a remainder rounded to 13 digits,
+// int(0.0166666666666667) was -3.3E-15.
+// Null for a real whose digits have no exact form (x is then kept).
+CasNode* RealPart(CasNode** x, PartFunction part) {
+  CasNode* exact = CasRealLeafToRational(*x);
+  if (exact->opcode == kOpReal) {
+    *x = exact;
+    return nullptr;
+  }
+  CasNode* whole = part(exact);
+  return CasIsRationalNumber(whole) ? CasNumberToReal(whole) : whole;
+}
+
 }  // namespace
 
 CasNode* CasCheckIntegerValued(CasNode* tree) {
@@ -123,6 +138,8 @@ CasNode* CasCheckIntegerValued(CasNode* tree) {
 }
 
 CasNode* CasIntPart(CasNode* x) {
+  if (x->opcode == kOpReal)
+    if (CasNode* whole = RealPart(&x, CasIntPart)) return whole;
   if (HasConstn(x)) return CasCheckIntegerValued(x);
   CasNode* r = CasModValue(CasCopyTree(x), UnitWithSignOf(x));
   if (IsError(r)) {
@@ -133,6 +150,8 @@ CasNode* CasIntPart(CasNode* x) {
 }
 
 CasNode* CasIntgPart(CasNode* x) {
+  if (x->opcode == kOpReal)
+    if (CasNode* whole = RealPart(&x, CasIntgPart)) return whole;
   if (HasConstn(x)) return CasCheckIntegerValued(x);
   CasNode* r = CasModValue(CasCopyTree(x), CasNewOne());
   if (IsError(r)) {

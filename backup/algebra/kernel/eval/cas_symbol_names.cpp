@@ -11,6 +11,7 @@
 #include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/print/cas_display.h"
+#include "backup/algebra/kernel/service/cas_command.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -24,7 +25,6 @@
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/cas_holds.h"
-#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/memstore/tokens/tok_statement.h"
 
 namespace {
@@ -50,8 +50,15 @@ void LeafBytes(const CasNode* name, char (&out)[9]) {
 }  // namespace
 
 CasNode* CasPrepareFetchedValue(CasNode* tree) {
-  if (CasGetAngleMode() == 0) tree = CasApplyDegreeMode(tree);
-  if (CasTreeHasOpcode(tree, kOpReal)) tree = CasRealsToRationals(tree);
+  if (CasDecimalCommand()) {
+    // A stored real is the double it was when stored: made exact and
+    // approximated again, sin(a) of a stored 3.14159265358979 lost its sign.
+    tree = CasPrepareReals(tree);
+    if (CasGetAngleMode() == 0) tree = CasApplyDegreeMode(CasPrepareDegreeTrig(tree));
+  } else {
+    if (CasGetAngleMode() == 0) tree = CasApplyDegreeMode(tree);
+    tree = CasPrepareReals(tree);
+  }
   tree = CasReleaseHolds(tree);
   return CasUnwrapInertForms(tree);
 }

@@ -58,8 +58,9 @@ int CasNameKeepsItself(const CasNode* name);
 // no answer; error node 33 when the answer itself refers to "ans".
 CasNode* CasAnswerValue();
 // Applied to every value taken from the store or the answer: the degree
-// pass in degree mode, decimals to exact rationals, holds released and inert
-// forms unwrapped. Takes over the tree.
+// pass in degree mode, reals made exact unless the command runs
+// approximately (then kept as the doubles they are), holds released and
+// inert forms unwrapped. Takes over the tree.
 CasNode* CasPrepareFetchedValue(CasNode* tree);
 // A fetched value of the variable name evaluated with the name protected.
 // A value that contains the name or holds a call form comes back prepared

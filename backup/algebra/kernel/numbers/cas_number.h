@@ -136,6 +136,9 @@ int CasNumberSign(const CasNode* x);        // kept: -1, 0 or 1
 int CasNumberIsNegative(const CasNode* x);  // kept
 // Integers and fractions as real leaves; a real unchanged.
 CasNode* CasNumberToReal(CasNode* x);
+// true, with *value set, when an integer leaf is held exactly by a real:
+// at most 15 significant digits, inside the real's range.
+bool CasIntegerAsExactReal(const CasNode* node, BcdReal* value);
 // The greatest integer not above x.
 CasNode* CasNumberFloor(CasNode* x);
 // Raises the lower-kind operand in its slot to the other one's kind.

@@ -2,12 +2,16 @@
 // kind's operation.
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_number_kinds.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
 
 using namespace cas::num;
 
@@ -128,7 +132,54 @@ CasNode* CasNumberAdd(CasNode* a, CasNode* b) {
   return Binary(a, b, CasIntegerAdd, CasFractionAdd, CasRealLeafAdd, CasComplexAdd);
 }
 
+namespace {
+
+bool SameReal(const BcdReal& x, const BcdReal& y) { return std::memcmp(x.bytes, y.bytes, sizeof x.bytes) == 0; }
+
+// -1 as an integer, or as a real that is exactly -1.
+bool IsMinusOne(const CasNode* x) {
+  if (x->opcode == kOpInteger) return CasIsNegSmallInt(x, 1) != 0;
+  return x->opcode == kOpReal && SameReal(x->u.real, CasRealMinusOne());
+}
+
+// A real times -1, in either place: the real with its sign turned; null
+// for any other pair.
+CasNode* RealTimesMinusOne(CasNode* a, CasNode* b) {
+  if (a->opcode != kOpReal || !IsMinusOne(b)) std::swap(a, b);
+  if (a->opcode != kOpReal || !IsMinusOne(b)) return nullptr;
+  CasFreeTree(b);
+  return CasRealLeafNegate(a);
+}
+
+// A real times the fraction 1/q or -1/q: one division by q, when the
+// real holds q exactly; null for any other pair. n/7 of a real n was n
+// times 1/7 rounded to 13 digits, a second rounding.
+CasNode* RealOverInteger(CasNode* a, CasNode* b) {
+  if (a->opcode != kOpReal) std::swap(a, b);
+  if (a->opcode != kOpReal || b->opcode != kOpFraction || b->count != 2 || b->u.links.cells == nullptr)
+    return nullptr;
+  const bool negative = CasIsNegSmallInt(b->u.links.first, 1) != 0;
+  if (!negative && CasIsSmallInt(b->u.links.first, 1) == 0) return nullptr;
+  BcdReal divisor{};
+  if (!CasIntegerAsExactReal(b->u.links.cells->operand, &divisor)) return nullptr;
+  CasErrorCode error = kCasOk;
+  const BcdReal quotient = CasRealDiv(a->u.real, divisor, &error);
+  if (error != kCasOk) return nullptr;
+  a->u.real = CasRealFlushUnderflow(quotient);
+  CasFreeTree(b);
+  return negative ? CasRealLeafNegate(a) : a;
+}
+
+}  // namespace
+
 CasNode* CasNumberMul(CasNode* a, CasNode* b) {
+  // The sign of a real is turned, not multiplied in: a product rounds to
+  // 13 digits, and va-vb of two stored 14-digit reals, read as va+(-1)vb,
+  // lost the last digit of vb.
+  if (a != nullptr && b != nullptr)
+    if (CasNode* negated = RealTimesMinusOne(a, b)) return negated;
+  if (a != nullptr && b != nullptr)
+    if (CasNode* quotient = RealOverInteger(a, b)) return quotient;
   if (IntegerBesideFraction(a, b))
     if (CasNode* product = CasSmallMixedFractionMul(a, b)) return product;
   if (ExactRealBesideComplex(a, b)) return CasExactRealTimesComplex(a, b);
@@ -271,6 +322,18 @@ int CasNumberIsNegative(const CasNode* x) {
     default:
       return 0;
   }
+}
+
+bool CasIntegerAsExactReal(const CasNode* node, BcdReal* value) {
+  if (node == nullptr || node->opcode != kOpInteger || node->u.integer == nullptr) return false;
+  if (BigIsSpecial(node->u.integer) || BigLength(node->u.integer) > 130) return false;
+  CasErrorCode error = kCasOk;
+  *value = BigToBcd(BigCopy(node->u.integer), &error);
+  if (error != kCasOk || BcdKindOf(*value) != BcdKind::Finite) return false;
+  BigInt* back = BigFromBcd(*value);
+  const bool same = BigCompare(back, node->u.integer) == 0;
+  BigFree(back);
+  return same;
 }
 
 CasNode* CasNumberToReal(CasNode* x) {

@@ -80,6 +80,17 @@ CasNode* CasExecuteApply(CasNode* apply);
 // of a negation, relations and logical forms inside sums grouped.
 CasNode* CasRewriteForAssistTree(CasNode* tree);
 
+// The reals of a tree that the current command is about to evaluate, typed
+// or fetched from the store or the answer: an approximate command keeps
+// them as they are (a real written with its exponent or sign folded into
+// the one real it stands for), any other makes them exact rationals. Takes
+// over the tree.
+CasNode* CasPrepareReals(CasNode* tree);
+// For an approximate command in degree mode, before the degree pass: a
+// trigonometric function of a number becomes its value in degrees at once.
+// Any other command gets the tree back unchanged. Takes over the tree.
+CasNode* CasPrepareDegreeTrig(CasNode* tree);
+
 // Per-command flags (CasDecimalCommand, CasComplexAllowed: cas_mode_flags.h;
 // CasDisplayDone: cas_display.h).
 int CasToFracCommand();

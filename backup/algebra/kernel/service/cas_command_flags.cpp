@@ -16,6 +16,17 @@ void CasSetToFracCommand(int on) { cas::TheEngine().toFracCommand = on != 0 ? 1 
 int CasFullDisplay() { return cas::TheEngine().fullDisplay; }
 void CasSetFullDisplay(int full) { cas::TheEngine().fullDisplay = full != 0 ? 1 : 0; }
 
+CasNode* CasPrepareReals(CasNode* tree) {
+  if (!CasTreeHasOpcode(tree, kOpReal)) return tree;
+  // Approximate commands keep reals: made exact, ln(6.) would be
+  // ln(2)+ln(3) and sin of a 15-digit real its 13-digit rounding.
+  return CasDecimalCommand() ? cas::FoldDecimalLiterals(tree) : CasRealsToRationals(tree);
+}
+
+CasNode* CasPrepareDegreeTrig(CasNode* tree) {
+  return CasGetAngleMode() == 0 && CasDecimalCommand() ? cas::FoldDegreeTrig(tree) : tree;
+}
+
 namespace cas {
 
 void RefuseNestedDecompositions(const CasNode* tree) {
@@ -32,14 +43,8 @@ bool HasKeepShapeCommand(const CasNode* tree) {
 }
 
 CasNode* PrepareForEvaluation(CasNode* tree) {
-  // Reals are made exact in every mode for now: Main passes ans back as its
-  // 10-digit text, which only the fraction finder restores (0.3333333333 is
-  // 1/3); FoldDecimalLiterals keeps typed reals once ans keeps its digits.
-  if (CasTreeHasOpcode(tree, kOpReal)) tree = CasRealsToRationals(tree);
-  if (CasGetAngleMode() == 0) {
-    if (CasDecimalCommand()) tree = FoldDegreeTrig(tree);
-    tree = CasApplyDegreeMode(tree);
-  }
+  tree = CasPrepareReals(tree);
+  if (CasGetAngleMode() == 0) tree = CasApplyDegreeMode(CasPrepareDegreeTrig(tree));
   return tree;
 }
 

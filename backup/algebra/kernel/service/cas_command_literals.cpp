@@ -91,6 +91,37 @@ bool PowerOfTen(const CasNode* factor, int* k) {
   return CasIsSmallInt(factor->u.links.first, 10) && WholeExponent(factor->u.links.cells->operand, k);
 }
 
+// The real of a reciprocal factor: a real or an integer to the power -1, or
+// the fraction 1/n or -1/n that an integer divisor became while the line
+// was read.
+bool ReciprocalOf(const CasNode* factor, BcdReal* divisor) {
+  if (factor->opcode == kOpPower && factor->count == 2 && factor->u.links.cells != nullptr &&
+      CasIsNegSmallInt(factor->u.links.cells->operand, 1)) {
+    const CasNode* base = factor->u.links.first;
+    if (base->opcode != kOpReal) return CasIntegerAsExactReal(base, divisor);
+    *divisor = base->u.real;
+    return true;
+  }
+  if (factor->opcode != kOpFraction || factor->count != 2 || factor->u.links.cells == nullptr) return false;
+  // A typed sign may have gone into the fraction: -1/n.
+  const bool negative = CasIsNegSmallInt(factor->u.links.first, 1) != 0;
+  if (!negative && !CasIsSmallInt(factor->u.links.first, 1)) return false;
+  if (!CasIntegerAsExactReal(factor->u.links.cells->operand, divisor)) return false;
+  if (negative) BcdNegate(*divisor);
+  return true;
+}
+
+// k when a factor is -1/10^k: a typed sign that went into the exponent's
+// fraction, (-2.E-9) read as -1/10^9 times 2.
+bool NegativePowerOfTen(const CasNode* factor, int* k) {
+  if (factor == nullptr || factor->opcode != kOpFraction || factor->count != 2 ||
+      !CasIsNegSmallInt(factor->u.links.first, 1) || factor->u.links.cells == nullptr)
+    return false;
+  if (!IntegerPowerOfTen(factor->u.links.cells->operand, k)) return false;
+  *k = -*k;
+  return true;
+}
+
 }  // namespace
 
 namespace cas {
@@ -127,6 +158,49 @@ CasNode* FoldDecimalLiterals(CasNode* tree) {
       if (i > 0) --i;  // a sign before this one may now stand before the real
       continue;
     }
+    if (b->opcode == kOpReal && NegativePowerOfTen(a, &k)) {
+      BcdReal value = b->u.real;
+      if (ShiftExponent(value, k)) {
+        b->u.real = CasRealFlushUnderflow(value);
+        BcdNegate(b->u.real);
+        drop(i);
+        continue;
+      }
+    }
+    if (a->opcode == kOpReal && NegativePowerOfTen(b, &k)) {
+      BcdReal value = a->u.real;
+      if (ShiftExponent(value, k)) {
+        a->u.real = CasRealFlushUnderflow(value);
+        BcdNegate(a->u.real);
+        drop(i + 1);
+        continue;
+      }
+    }
+    BcdReal dividend{};
+    BcdReal divisor{};
+    // The divisor and the typed exponent's power of ten, made one fraction
+    // while the line was read, may stand before the real.
+    if (b->opcode == kOpReal && a->opcode == kOpFraction && ReciprocalOf(a, &divisor)) {
+      CasErrorCode error = kCasOk;
+      const BcdReal quotient = CasRealDiv(b->u.real, divisor, &error);
+      if (error == kCasOk) {
+        b->u.real = quotient;
+        drop(i);
+        continue;
+      }
+    }
+    // 2/3. is one division of the double kernel, not 2 times a rounded
+    // reciprocal of 3.
+    if (CasIntegerAsExactReal(a, &dividend) && b->opcode == kOpPower && ReciprocalOf(b, &divisor)) {
+      CasErrorCode error = kCasOk;
+      const BcdReal quotient = CasRealDiv(dividend, divisor, &error);
+      if (error == kCasOk) {
+        CasFreeTree(operands[i]);
+        operands[i] = CasNewRealLeaf(quotient);
+        drop(i + 1);
+        continue;
+      }
+    }
     if (a->opcode != kOpReal) {
       ++i;
       continue;
@@ -139,12 +213,11 @@ CasNode* FoldDecimalLiterals(CasNode* tree) {
         continue;
       }
     }
-    // a/b of two reals is one division, not a product with a rounded
-    // reciprocal.
-    if (b->opcode == kOpPower && b->count == 2 && b->u.links.first->opcode == kOpReal &&
-        b->u.links.cells != nullptr && CasIsNegSmallInt(b->u.links.cells->operand, 1)) {
+    // a/b of a real and a real or an integer is one division, not a
+    // product with a rounded reciprocal.
+    if (ReciprocalOf(b, &divisor)) {
       CasErrorCode error = kCasOk;
-      const BcdReal quotient = CasRealDiv(a->u.real, b->u.links.first->u.real, &error);
+      const BcdReal quotient = CasRealDiv(a->u.real, divisor, &error);
       if (error == kCasOk) {
         a->u.real = quotient;
         drop(i + 1);

@@ -524,6 +524,56 @@ CasNode* OneTimesSum(CasNode** slot) {
   return b;
 }
 
+// A real beside the fractions 1/q or -1/q is divided by each q, one
+// division of the double kernel: approximated first, 1/7 would be rounded
+// to 13 digits before the product (n/7 of a real 4 gave 0.5714285714284).
+// The real when nothing else is left (the product is then freed), else
+// null with the product changed in place.
+CasNode* DivideRealByUnitFractions(CasNode* product) {
+  std::vector<CasNode*> operands;
+  for (const CasNode* operand : cas::OperandsOf(product)) operands.push_back(const_cast<CasNode*>(operand));
+  std::size_t real = operands.size();
+  for (std::size_t i = 0; i < operands.size() && real == operands.size(); ++i)
+    if (operands[i]->opcode == kOpReal) real = i;
+  if (real == operands.size()) return nullptr;
+  // Is there a fraction to divide by? The reals are multiplied first, as
+  // a*b/c is: (-1)^n*n/7 divides the product of (-1)^n and n.
+  bool any = false;
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    const CasNode* f = operands[i];
+    any = any || (f->opcode == kOpFraction && f->count == 2 &&
+                  (CasIsSmallInt(f->u.links.first, 1) || CasIsNegSmallInt(f->u.links.first, 1)));
+  }
+  if (!any) return nullptr;
+  bool changed = false;
+  for (std::size_t i = real + 1; i < operands.size();) {
+    if (operands[i]->opcode != kOpReal) {
+      ++i;
+      continue;
+    }
+    operands[real] = CasNumberMul(operands[real], operands[i]);
+    operands.erase(operands.begin() + static_cast<std::ptrdiff_t>(i));
+    changed = true;
+  }
+  for (std::size_t i = 0; i < operands.size();) {
+    const CasNode* f = operands[i];
+    BcdReal divisor{};
+    if (i != real && f->opcode == kOpFraction && f->count == 2 && f->u.links.cells != nullptr &&
+        (CasIsSmallInt(f->u.links.first, 1) || CasIsNegSmallInt(f->u.links.first, 1)) &&
+        CasIntegerAsExactReal(f->u.links.cells->operand, &divisor)) {
+      operands[real] = CasNumberMul(operands[real], operands[i]);
+      operands.erase(operands.begin() + static_cast<std::ptrdiff_t>(i));
+      if (i < real) --real;
+      changed = true;
+      continue;
+    }
+    ++i;
+  }
+  if (!changed) return nullptr;
+  cas::SetOperands(product, operands);
+  return operands.size() == 1 ? CasUnwrap(product) : nullptr;
+}
+
 }  // namespace
 
 void CasSetProductShortcuts(bool on) { productShortcuts = on; }
@@ -574,7 +624,10 @@ CasNode* CasSimplifyProduct(CasNode* product) {
     return threaded;
   }
 
-  if (CasHasRealOperand(product)) CasApproximateConstOperands(product);
+  if (CasHasRealOperand(product)) {
+    if (CasNode* alone = DivideRealByUnitFractions(product)) return alone;
+    CasApproximateConstOperands(product);
+  }
   std::vector<CasNode*> factors = TakeOperands(product);
   {
     cas::ProductSortModeScope mode(kCasSortNumbersByMagnitude);

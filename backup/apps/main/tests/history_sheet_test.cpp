@@ -28,6 +28,7 @@
 #include "backup/matheditor/nodes/math_text_node.h"
 #include "backup/memstore/files/mcs_stream.h"
 #include "backup/memstore/store/mcs_items.h"
+#include "backup/memstore/system/sys_setup_flags.h"
 #include "backup/memstore/text/calc_string.h"
 #include "backup/program/prg_core_start.h"
 #include "backup/widgets/tests/kit_fixture.h"
@@ -265,6 +266,45 @@ TEST_F(MainSheetTaps, ATapOnAResultSelectsItWholeAndEnterMakesItTheAnswer) {
   TapInputEnd(0);
   TypeKeys("5");
   EXPECT_EQ(Rows()[0], "75");
+}
+
+// In Decimal mode a row shows ten digits, but ans is its answer with every
+// digit, whichever way it is set: Enter, a tap on a result and Enter there
+// (the chain below it runs again), the history read back from its item,
+// and a deleted pair. 2/3. less ans is then 0, where the ten digits shown
+// leave 3.329991838E-11.
+TEST_F(MainSheetTaps, InDecimalModeAnsKeepsEveryDigitOnEveryPathThatSetsIt) {
+  SysSetSetupFlag(kSetupDecimalMode, 1);
+  EnterTyped("2/3.");
+  ASSERT_EQ(Rows(), (Texts{"2/3.", "0.6666666667", ""}));
+  EXPECT_EQ(Answer(), "0.6666666666667");
+  EnterTyped("ans-2/3.");
+  EXPECT_EQ(Rows()[3], "0");
+  TapCentre(EditAt(1));
+  ASSERT_TRUE(EditAt(1)->HasSelection());
+  PressKey(gui_key::kEnter);
+  EXPECT_EQ(Rows()[3], "0");
+  Reopen();
+  Enter(2, "ans-2/3.");
+  EXPECT_EQ(Rows()[3], "0");
+  root->SetFocus(EditAt(3));
+  Sheet()->DeletePair();
+  ASSERT_EQ(Rows(), (Texts{"2/3.", "0.6666666667", ""}));
+  EXPECT_EQ(Answer(), "0.6666666666667");
+}
+
+// A history stored without its item of full answers (as an older one is)
+// gives ans as its rows show it: the ten digits are all there is.
+TEST_F(MainSheetTaps, AHistoryWithoutItsAnswersGivesAnsAsTheRowShowsIt) {
+  SysSetSetupFlag(kSetupDecimalMode, 1);
+  EnterTyped("2/3.");
+  EnterTyped("7");
+  Reopen([] {
+    ASSERT_EQ(McsFindItem("@APLWORK", "a_Histor", nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(McsDeleteItem("@APLWORK", "a_Histor"), 0);
+  });
+  Enter(2, "ans-2/3.");
+  EXPECT_EQ(Rows()[3], "3.329991838ᴇ-11");
 }
 
 // A tap and the keys typed right after it, queued together before the root
