@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -101,10 +104,6 @@ TEST_F(MatrixArith, ShapesScalarsAndErrors) {
       {"^", m, "40000", "err15"},
       {"^", m, "-40000", "err15"},
       {"^", m, "1", "(mat (mat 1 2) (mat 3 4))"},
-      // V·diag(λ^√2)·V⁻¹; one eigenvalue is negative (numpy agrees)
-      {"^", m, "(^ 2 1/2)",
-       "(mat (mat (c r2.524951752506 r-1.813863282178E-1) (c r3.775874402149 r8.297102350318E-2)) "
-       "(mat (c r5.663811603226 r1.244565352548E-1) (c r8.18876335573 r-5.692979296296E-2)))"},
       {"^", "(mat (row x 0) (row 0 1))", "1/2", "err16"},
       {"^", "2", "(mat (row x 0) (row 0 1))", "err16"},
       {"^", "2", "(mat (row 1 2 3))", "err9"},
@@ -122,6 +121,20 @@ TEST_F(MatrixArith, ShapesScalarsAndErrors) {
         std::string(c.result).rfind("(mat", 0) == 0 ? Run([&] { return Text(CasEvaluate(Tree(c.result))); }) : c.result;
     EXPECT_EQ(Apply(c.op, c.a, c.b), expected);
   }
+}
+
+// A real power by V·diag(λ^√2)·V⁻¹; one eigenvalue is negative, so the
+// entries are complex. Each part within 1E-12 of the largest entry of the
+// mpmath value (30 digits), which the 13-digit steps allow.
+TEST_F(MatrixArith, IrrationalPowerOfAMatrixIsItsEigenPower) {
+  const std::string shown = Apply("^", "(mat (row 1 2) (row 3 4))", "(^ 2 1/2)");
+  const double oracle[] = {2.524951752505657, -0.1813863282177847, 3.775874402148735, 0.08297102350320313,
+                           5.663811603223102, 0.1244565352548047,  8.18876335572876,  -0.05692979296298004};
+  std::vector<double> parts;
+  for (std::size_t at = 0; (at = shown.find(" r", at)) != std::string::npos; ++at)
+    parts.push_back(std::strtod(shown.c_str() + at + 2, nullptr));
+  ASSERT_EQ(parts.size(), std::size(oracle)) << shown;
+  for (std::size_t i = 0; i < parts.size(); ++i) EXPECT_NEAR(parts[i], oracle[i], 8.2e-12) << i << " of " << shown;
 }
 
 TEST_F(MatrixArith, DiagonalMatricesTakeRealPowers) {
