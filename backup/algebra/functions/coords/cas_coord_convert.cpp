@@ -225,8 +225,9 @@ static bool HoldsDecimal(const Point& point) {
 // φ of decimal coordinates (rho taken): arccos(z/ρ) is the same angle, but
 // near the axis z/ρ rounds to ±1 and the angle to 0 or π, however far the
 // point lies from the axis (toSph of [[-8.9, -0.6, 2.05ᴇ12]] would give
-// 0 for 4.35ᴇ-12). The arctangent of r/z keeps every digit: arctan(r/z)
-// above the plane, π + arctan(r/z) below it, π/2 in it.
+// 0 for 4.35ᴇ-12). The arctangent keeps every digit: arctan(r/z) above
+// the plane, π + arctan(r/z) below it, π/2 in it; and, so that r/z cannot
+// overflow far from the axis, π/2 - arctan(z/r) where |z| < r.
 // A z of undecided sign keeps arccos(z/ρ).
 static CasNode* DecimalPolarInclination(const Point& point, CasNode* rho) {
   const int zSign = CasCompareWithZero(point.z);
@@ -234,7 +235,12 @@ static CasNode* DecimalPolarInclination(const Point& point, CasNode* rho) {
     return CasMakeUnary(kOpAcos, CasMakeQuotient(CasCopyTree(point.z), rho));
   CasFreeTree(rho);
   if (zSign == kCasSignZero) return CasNewHalfPi();
-  CasNode* phi = CasMakeUnary(kOpAtan, CasMakeQuotient(Length(point.x, point.y, nullptr), CasCopyTree(point.z)));
+  CasNode* r = Length(point.x, point.y, nullptr);
+  CasNode* size = CasMakeUnary(kOpAbs, CasCopyTree(point.z));
+  const bool flat = CasCompareValues(size, r) == kCasSignNegative;
+  CasFreeTree(size);
+  if (flat) return CasMakeDifference(CasNewHalfPi(), CasMakeUnary(kOpAtan, CasMakeQuotient(CasCopyTree(point.z), r)));
+  CasNode* phi = CasMakeUnary(kOpAtan, CasMakeQuotient(r, CasCopyTree(point.z)));
   return zSign == kCasSignNegative ? CasMakeSum(phi, CasNewPi()) : phi;
 }
 
