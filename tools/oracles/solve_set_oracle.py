@@ -116,20 +116,16 @@ def power_cases():
 
 
 def fraction_power_cases():
-    """x^(m/k) = x^j with k odd, in Real mode the real k-th root: with
-    x = t^k it is t^m = t^(j·k), so x = 0 and the real roots of t^d = 1
-    (d = |j·k - m|). Only d whose t^d - 1 splits into factors of degree at
-    most 2 (d = 1, 2, 3, 4, 6) are written: for other d the solver still
-    leaves the factor without real roots as an unsolved equation. A few
-    with a coefficient and with two fraction powers follow."""
+    """x^(m/k) = x^j with k odd, in Real mode the real k-th root (every
+    m < 2k prime to k, j = 1, 2, 3), then a few with a coefficient and
+    with two fraction powers."""
     cases = []
     for k in (3, 5, 7):
         for m in range(1, 2 * k):
             if sp.gcd(m, k) != 1:
                 continue
             for j in (1, 2, 3):
-                if abs(j * k - m) in (1, 2, 3, 4, 6):
-                    cases.append(("solve(x^(%d/%d)=x^%d,x)" % (m, k, j), sp.real_root(x, k) ** m - x ** j))
+                cases.append(("solve(x^(%d/%d)=x^%d,x)" % (m, k, j), sp.real_root(x, k) ** m - x ** j))
     for command, e in [("solve(x^(1/3)=2x,x)", sp.real_root(x, 3) - 2 * x),
                        ("solve(x^(1/3)=x/4,x)", sp.real_root(x, 3) - x / 4),
                        ("solve(x^(1/3)=-x,x)", sp.real_root(x, 3) + x)]:

@@ -24,9 +24,9 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
-#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 
 namespace {
@@ -285,6 +285,57 @@ bool IsNonReal(const CasNode* value) {
   return nonReal;
 }
 
+// In Real mode, the real roots of a t-equation of two terms α·t^a + β·t^b
+// (a > b) with a rational ratio: 0 when b > 0, and the real roots of
+// t^(a-b) = -β/α, the real odd root of any c or ± the even root of a
+// positive c. The general solver would split t^d - c into d factors over
+// radicals and leave those without a real root unsolved. False for any
+// other equation.
+bool TwoTermRealRoots(const CasNode* g, const CasNode* t, std::vector<CasNode*>* roots) {
+  CasNode* list = CasToCoefficientList(CasCopyTree(g), t);
+  bool done = false;
+  if (list->opcode == kOpList && list->count == 2) {
+    CasNode* alpha = nullptr;
+    CasNode* a = nullptr;
+    CasNode* beta = nullptr;
+    CasNode* b = nullptr;
+    CasNextTerm(CasFirstTerm(list, &alpha, &a), &beta, &b);
+    CasNode* c = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), CasCopyTree(beta)), CasCopyTree(alpha));
+    CasNode* d = CasMakeDifference(CasCopyTree(a), CasCopyTree(b));
+    CasNode* halfD = CasMakeQuotient(CasCopyTree(d), CasNewTwo());
+    const bool rational = c->opcode == kOpInteger || c->opcode == kOpFraction;
+    if (rational && d->opcode == kOpInteger && a->opcode == kOpInteger && b->opcode == kOpInteger) {
+      done = true;
+      if (CasIsZero(b) == 0) roots->push_back(CasNewZero());
+      const int sign = CasCompareWithZero(c);
+      const bool even = halfD->opcode == kOpInteger;
+      CasNode* size = CasMakeUnary(kOpAbs, CasCopyTree(c));
+      CasNode* root = CasMakePower(size, CasMakeQuotient(CasNewOne(), CasCopyTree(d)));
+      if (!even) {
+        roots->push_back(sign == kCasSignNegative ? CasMakeProduct(CasNewMinusOne(), root) : root);
+      } else if (sign == kCasSignPositive) {
+        roots->push_back(CasMakeProduct(CasNewMinusOne(), CasCopyTree(root)));
+        roots->push_back(root);
+      } else {
+        CasFreeTree(root);
+      }
+    }
+    CasFreeTree(c);
+    CasFreeTree(d);
+    CasFreeTree(halfD);
+  }
+  CasFreeTree(list);
+  return done;
+}
+
+// The degree of a polynomial in t.
+int DegreeIn(const CasNode* g, const CasNode* t) {
+  CasNode* list = CasToCoefficientList(CasCopyTree(g), t);
+  const int degree = CasIntDegree(list);
+  CasFreeTree(list);
+  return degree;
+}
+
 // Every atom is x or x^(m/k), at least one a fraction power.
 bool AllRationalPowers(const CasNode* atoms, const CasNode* x) {
   bool anyFraction = false;
@@ -316,27 +367,6 @@ void RationalPowers(CasNode* f, const CasNode* atoms, SolveState& state) {
     if (ratio->opcode != kOpInteger) q = CasMakeProduct(q, CasCopyTree(k));
     CasFreeTree(ratio);
   }
-  // Past this degree in t the pieces over radicals outgrow the node pool
-  // (x^(m/k) = x^j gives degree j·k); such a factor stays unsolved. In
-  // Complex mode every root of t is a candidate, so the bound is lower.
-  constexpr std::uint8_t kMostDegreeReal = 24;
-  constexpr std::uint8_t kMostDegreeComplex = 12;
-  CasNode* most = CasNewIntegerFromByte(CasGetComplexMode() == 2 ? kMostDegreeComplex : kMostDegreeReal);
-  bool tooHigh = CasCompareValues(q, most) == 1;
-  for (const CasNode* a : cas::OperandsOf(atoms)) {
-    bool plain = false;
-    const CasNode* e = RationalPowerOf(a, x, &plain);
-    if (e == nullptr) continue;
-    CasNode* degree = CasMakeUnary(kOpAbs, CasMakeProduct(CasCopyTree(e), CasCopyTree(q)));
-    tooHigh = tooHigh || CasCompareValues(degree, most) == 1;
-    CasFreeTree(degree);
-  }
-  CasFreeTree(most);
-  if (tooHigh) {
-    CasFreeTree(q);
-    solve::AddUnsolved(state, f);
-    return;
-  }
   CasNode* t = CasNewIndexedTempName(101);
   CasNode* g = CasCopyTree(f);
   for (const CasNode* a : cas::OperandsOf(atoms)) {
@@ -352,6 +382,28 @@ void RationalPowers(CasNode* f, const CasNode* atoms, SolveState& state) {
   CasFreeTree(tq);
   g = CasReevaluateMarked(g);
   const bool realMode = CasGetComplexMode() != 2;
+  std::vector<CasNode*> roots;
+  if (realMode && TwoTermRealRoots(g, t, &roots)) {
+    for (CasNode* r : roots)
+      state.pending.push_back(CasEvaluate(CasMakeDifference(CasCopyTree(x), CasMakePower(r, CasCopyTree(q)))));
+    CasFreeTree(g);
+    CasFreeTree(t);
+    CasFreeTree(q);
+    CasFreeTree(f);
+    return;
+  }
+  // Past this degree in t the factors over radicals outgrow the node pool;
+  // such a factor stays unsolved. In Complex mode every root of t is a
+  // candidate, so the bound is lower.
+  constexpr std::uint8_t kMostDegreeReal = 24;
+  constexpr std::uint8_t kMostDegreeComplex = 12;
+  if (DegreeIn(g, t) > (realMode ? kMostDegreeReal : kMostDegreeComplex)) {
+    CasFreeTree(g);
+    CasFreeTree(t);
+    CasFreeTree(q);
+    solve::AddUnsolved(state, f);
+    return;
+  }
   CasNode* solved = nullptr;
   {
     // In Real mode only real t give real x (an odd q maps the reals onto
