@@ -12,7 +12,9 @@ Output: tools/oracles/algebra/dsolve.cases, one case per problem,
     y|dSolve(y''=-y,x,y,x=0,y=1,y'=0) :: cos(x)
 
 (the casline input takes the answer's right side with the with operator;
-the meaning is SymPy's solution), then algebra_oracle.py turns it into
+the meaning is SymPy's solution); the first-order problems are repeated in
+the Decimal modes (Real, Degree, Complex), where the meaning is the same;
+then algebra_oracle.py turns it into
 tools/oracles/algebra/dsolve.txt (values at random points, cross-checked
 against maxima once more), which tools/casline/tests/oracle_vectors.cpp
 checks like every other meaning vector.
@@ -208,15 +210,31 @@ def checked_solution(equation, conditions, statement):
     return f
 
 
+# The first-order problems again in the other number modes, where the
+# coefficients reach the methods as decimals; the meaning is the same.
+MODED_GROUPS = ("First order with an initial value", "y' = b - a*y on either side of b/a")
+MODES = ["--decimal", "--angle deg --decimal", "--angle rad --complex --decimal"]
+
+
 def main():
     lines = ["# Initial and boundary value problems of dSolve; written by tools/oracles/dsolve_oracle.py,",
              "# which checked each meaning against its equation and conditions and against maxima."]
+    moded = []
+    group = None
     for heading, command, equation, conditions, statement in PROBLEMS:
         if heading is not None:
             lines.append("# " + heading)
+            group = heading
         f = checked_solution(equation, conditions, statement)
         meaning = sympy.sstr(f).replace("**", "^").replace("exp(", "E^(")
         lines.append("y|%s :: %s" % (command, meaning))
+        if group in MODED_GROUPS:
+            moded.append("y|%s :: %s" % (command, meaning))
+    for options in MODES:
+        # In degrees sin, cos and tan mean other functions: those problems
+        # stay in radians.
+        rows = [row for row in moded if "deg" not in options or not re.search(r"sin|cos|tan", row)]
+        lines += ["# First order with an initial value, %s" % options, options, "@tol 1e-8"] + rows
     with open(os.path.join(algebra_oracle.FOLDER, "dsolve.cases"), "w") as f:
         f.write("\n".join(lines) + "\n")
     algebra_oracle.generate("dsolve")

@@ -72,10 +72,13 @@ CasNode* DropAbsInLogs(CasNode* tree) {
 }
 
 // The numeric factor of a product k·T (null when there is none, or it is
-// 1 or -1).
+// an exact 1 or -1). In Decimal mode k is a decimal (-0.5 for -1/2, 1.0
+// for 1) and is divided out the same way: a factor 1.0 left in front of
+// ln(u) would make its exponential the power u^1.0.
 const CasNode* NumericFactor(const CasNode* t) {
   if (t->opcode != kOpProduct || t->count < 2) return nullptr;
   const CasNode* k = t->u.links.first;
+  if (k->opcode == kOpReal) return k;
   if (k->opcode != kOpInteger && k->opcode != kOpFraction) return nullptr;
   if (CasIsOne(k) || CasIsMinusOne(k)) return nullptr;
   return k;
@@ -97,6 +100,20 @@ bool AbsorbsItsNumber(const CasNode* t) {
       return true;
   }
   return false;
+}
+
+// k·T (taken) without its numeric factor k: T as it stands, so that a
+// decimal k leaves no factor 1.0 behind (which would keep the exponential
+// of k·ln(u) a power of u).
+CasNode* WithoutFirstFactor(CasNode* product) {
+  std::vector<CasNode*> rest;
+  bool first = true;
+  for (const CasNode* f : cas::OperandsOf(product)) {
+    if (!first) rest.push_back(CasCopyTree(f));
+    first = false;
+  }
+  CasFreeTree(product);
+  return rest.size() == 1 ? rest[0] : Evaluated(CasNewNodeOver(kOpProduct, rest));
 }
 
 // right (taken) divided by k, the number beside an arbitrary constant
@@ -162,7 +179,7 @@ CasNode* CasDSolvePresentSolution(CasNode* d, const CasNode* y) {
     // would be lost), so both sides are divided by k first.
     if (const CasNode* k = NumericFactor(left)) {
       CasNode* factor = CasCopyTree(k);
-      left = Evaluated(Div(left, CasCopyTree(factor)));
+      left = WithoutFirstFactor(left);
       right = DivideKeepingConstants(right, factor);
       CasFreeTree(factor);
     }
@@ -183,7 +200,7 @@ CasNode* CasDSolvePresentSolution(CasNode* d, const CasNode* y) {
     // a·y = r is written y = r/a.
     if (const CasNode* k = NumericFactor(left); k != nullptr && CasTreesEqual(CasSecondOperand(left), y)) {
       CasNode* factor = CasCopyTree(k);
-      left = Evaluated(Div(left, CasCopyTree(factor)));
+      left = WithoutFirstFactor(left);
       right = DivideKeepingConstants(right, factor);
       CasFreeTree(factor);
     }

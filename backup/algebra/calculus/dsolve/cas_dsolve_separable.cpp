@@ -1,12 +1,14 @@
 // First-order methods that integrate directly: separation of variables,
 // linear and Bernoulli equations, exact equations.
 
+#include <cmath>
 #include <vector>
 
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/calculus/dsolve/cas_dsolve.h"
 #include "backup/algebra/calculus/dsolve/cas_dsolve_util.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -167,12 +169,28 @@ CasNode* CasDSolveSeparable(CasNode* d, const CasNode* x, const CasNode* y, std:
 
 namespace {
 
+// An integer, or a decimal of small whole value (Decimal mode writes -1 as
+// -1.0).
+bool IsWholeNumber(const CasNode* k) {
+  if (k->opcode == kOpInteger) return true;
+  if (k->opcode != kOpReal) return false;
+  const double value = BcdToDouble(k->u.real);
+  return std::fabs(value) < 1e9 && value == std::nearbyint(value);
+}
+
+// A whole number as an integer node, so that e^(k·ln(u)) is the power u^k
+// and not u^k.0.
+CasNode* AsInteger(const CasNode* k) {
+  if (k->opcode == kOpInteger) return CasCopyTree(k);
+  return IntNode(static_cast<int>(std::nearbyint(BcdToDouble(k->u.real))));
+}
+
 // k·ln(abs(u)) with an integer k (1 when there is no factor): u, and k
 // through out.
 const CasNode* IntegerTimesLnAbs(const CasNode* term, const CasNode** k) {
   *k = nullptr;
   const CasNode* ln = term;
-  if (term->opcode == kOpProduct && term->count == 2 && term->u.links.first->opcode == kOpInteger) {
+  if (term->opcode == kOpProduct && term->count == 2 && IsWholeNumber(term->u.links.first)) {
     *k = term->u.links.first;
     ln = CasSecondOperand(term);
   }
@@ -202,7 +220,7 @@ CasNode* SignFreeLogs(CasNode* exponent) {
     }
     changed = true;
     CasNode* ln = LnOf(CasCopyTree(u));
-    rebuilt = Add(rebuilt, k != nullptr ? Mul(CasCopyTree(k), ln) : ln);
+    rebuilt = Add(rebuilt, k != nullptr ? Mul(AsInteger(k), ln) : ln);
   }
   if (!changed) {
     CasFreeTree(rebuilt);

@@ -1,11 +1,15 @@
 // One limit at a point: both sides compared for a two-sided limit, the
-// methods tried in order, continuity, and the real-domain test.
+// methods tried in order, continuity, the real-domain test, and the values
+// that stand for 0 (sums that cancel, Decimal rounding leftovers).
+
+#include <cmath>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -21,6 +25,7 @@
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 using cas::series::Operands;
 
@@ -48,6 +53,62 @@ bool ValueCancels(const CasNode* value) {
     CasFreeTree(ratio);
   }
   CasFreeTree(size);
+  return cancels;
+}
+
+// In Decimal mode f(a) reaches a limit as a 13-digit number, so a
+// numerator f(x) - f(a) that is 0 at a in truth leaves a small decimal
+// there; its terms, each taken to 13 digits at the point, show that they
+// cancel. The bound lies far above the rounding of one decimal
+// (5·10^-13), so that the leftover of a few operations still counts, and
+// far below any difference a person would mean.
+constexpr double kRelativeRounding = 1e-10;
+
+// The value of a term at the point as a double; false when it is not a
+// real number there.
+static bool RealValueAt(const CasNode* term, const CasNode* variable, const CasNode* point, double* value) {
+  CasNode* v = CasApproximate(AtPoint(CasCopyTree(term), variable, point));
+  bool real = true;
+  if (v->opcode == kOpReal)
+    *value = BcdToDouble(v->u.real);
+  else if (CasIsZero(v) != 0)
+    *value = 0;
+  else
+    real = false;
+  CasFreeTree(v);
+  return real && std::isfinite(*value);
+}
+
+bool IsDecimalValue(const CasNode* value) {
+  if (value == nullptr) return false;
+  if (value->opcode == kOpComplex && value->count == 2)
+    return value->u.links.first->opcode == kOpReal || CasSecondOperand(value)->opcode == kOpReal;
+  return value->opcode == kOpReal;
+}
+
+bool NumeratorCancelsAt(const CasNode* tree, const CasNode* variable, const CasNode* point) {
+  if (point->opcode == kOpInfinity) return false;
+  CasNode* numerator = nullptr;
+  CasNode* denominator = nullptr;
+  CasSplitNumDen(CasCopyTree(tree), &numerator, &denominator);
+  CasFreeTree(denominator);
+  bool cancels = false;
+  if (numerator->opcode == kOpSum && numerator->count >= 2) {
+    double total = 0;
+    double size = 0;
+    bool real = true;
+    for (const CasNode* term : cas::OperandsOf(numerator)) {
+      double value = 0;
+      if (!RealValueAt(term, variable, point, &value)) {
+        real = false;
+        break;
+      }
+      total += value;
+      size += std::fabs(value);
+    }
+    cancels = real && size > 0 && std::fabs(total) <= kRelativeRounding * size;
+  }
+  CasFreeTree(numerator);
   return cancels;
 }
 

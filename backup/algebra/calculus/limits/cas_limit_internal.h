@@ -25,6 +25,13 @@ bool IsErrorCode(const CasNode* node, int code);
 // two ways (tan(1) and sin(1)/cos(1)) that a quotient must treat as the 0
 // it is. A lone small number is not such a sum.
 bool ValueCancels(const CasNode* value);
+// A decimal number, or a complex number with a decimal part.
+bool IsDecimalValue(const CasNode* value);
+// True when the numerator of a tree is a sum whose terms, each a real
+// number at a finite point, add up to 0 within 10^-10 of their sizes: in
+// Decimal mode a numerator f(x) - f(a) whose leftover at a is rounding,
+// not a pole's weight.
+bool NumeratorCancelsAt(const CasNode* tree, const CasNode* variable, const CasNode* point);
 // Frees the four inputs.
 void FreeInputs(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction);
 // -1, 0 or 1: the sign of a direction (a real number; anything else 0).

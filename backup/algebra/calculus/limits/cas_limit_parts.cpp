@@ -193,7 +193,8 @@ int Classify(const CasNode* factor, CasNode** limit, const CasNode* variable, co
     *limit = nullptr;
     return CasIsBoundedNear(factor, variable, point, direction) != 0 ? kBoundedUndecided : kFailedFactor;
   }
-  if (CasIsZero(l) != 0 || ValueCancels(l)) return kZero;
+  if (CasIsZero(l) != 0 || ValueCancels(l) || (IsDecimalValue(l) && NumeratorCancelsAt(factor, variable, point)))
+    return kZero;
   if (IsSinCos(l)) return kOther;
   if (l->opcode == kOpPower && l->count == 2) {
     const CasNode* exponent = CasSecondOperand(l);

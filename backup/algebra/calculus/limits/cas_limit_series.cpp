@@ -72,7 +72,15 @@ CasNode* Prepare(CasNode* e, const CasNode* point) {
 // +infinity times c.
 CasNode* Infinite(CasNode* c) { return CasMakeProduct(CasNewPlusInfinity(), c); }
 
-CasNode* FromLowestTerm(CasNode* list, int directionSign) {
+// The expression, its variable and point, read only when the pole
+// coefficient is a decimal.
+struct SeriesSource {
+  const CasNode* expression;
+  const CasNode* variable;
+  const CasNode* point;
+};
+
+CasNode* FromLowestTerm(CasNode* list, int directionSign, const SeriesSource& source) {
   CasNode* e0 = nullptr;
   CasNode* c0 = nullptr;
   CasOperandCell* cell = CasSeriesFirstTerm(list, &e0, &c0);
@@ -82,8 +90,11 @@ CasNode* FromLowestTerm(CasNode* list, int directionSign) {
   if (CasNumberIsNegative(e0) == 0) return CasNewZero();
   // A pole coefficient whose terms cancel is a zero the series did not see
   // (tan(1) beside sin(1)/cos(1)): the true leading term lies further on,
-  // so this method decides nothing.
-  if (ValueCancels(c0)) return Failed();
+  // so this method decides nothing. So is a decimal coefficient left by
+  // rounding where the numerator is 0 in value (Decimal mode).
+  if (ValueCancels(c0) ||
+      (IsDecimalValue(c0) && NumeratorCancelsAt(source.expression, source.variable, source.point)))
+    return Failed();
   if (e0->opcode == kOpInteger && BigTestBit(e0->u.integer, 0) == 0) return Infinite(CasCopyTree(c0));
   if (directionSign < 0) {
     // From below x^e0 is (-1)^e0 |x|^e0 for the principal power, so the
@@ -113,10 +124,10 @@ CasNode* LowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign) {
 }
 
 // The limit read off the series (taken over) from the side sign.
-CasNode* FromSeries(CasNode* node, int sign) {
+CasNode* FromSeries(CasNode* node, int sign, const SeriesSource& source) {
   if (cas::series::IsFailed(node)) return node;
   CasNode* list = cas::series::TermsOf(node);
-  CasNode* result = list->count == 0 ? CasNewZero() : FromLowestTerm(list, sign);
+  CasNode* result = list->count == 0 ? CasNewZero() : FromLowestTerm(list, sign, source);
   CasFreeTree(node);
   return result;
 }
@@ -129,10 +140,13 @@ int SeriesSign(const CasNode* a, const CasNode* d) {
 CasNode* KeptOrLowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign);
 
 CasNode* OneSided(CasNode* e, CasNode* x, CasNode* a, CasNode* d) {
+  CasNode* original[3] = {CasCopyTree(e), CasCopyTree(x), CasCopyTree(a)};
   e = Prepare(e, a);
   const int sign = SeriesSign(a, d);
   CasFreeTree(d);
-  return FromSeries(KeptOrLowestTermSeries(e, x, a, sign), sign);
+  CasNode* result = FromSeries(KeptOrLowestTermSeries(e, x, a, sign), sign, {original[0], original[1], original[2]});
+  for (CasNode* kept : original) CasFreeTree(kept);
+  return result;
 }
 
 // Numbers, names, sums, products and integer powers.

@@ -1,9 +1,12 @@
 // The special methods for a factor with several x-atoms: a case split for
 // absolute values, tangents rewritten and the tangent half-angle
 // substitution for trigonometric equations, logarithms split and
-// exponentiated, exponentials normalised, and square roots eliminated.
+// exponentiated, exponentials normalised, square roots eliminated, and
+// fraction powers of the variable made whole by x = t^q.
 // Each adds new expressions for the solver's loop or leaves the factor
 // unsolved; the solver's substitution test removes spurious candidates.
+#include <vector>
+
 #include "backup/algebra/calculus/cas_const_counters.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
@@ -12,6 +15,7 @@
 #include "backup/algebra/calculus/solve/cas_split_exponents.h"
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -19,8 +23,10 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 
 namespace {
@@ -260,6 +266,185 @@ void Radicals(CasNode* f, const CasNode* atoms, SolveState& state) {
   CasFreeTree(f);
 }
 
+// The exponent of an atom that is the variable itself (1) or a power of it
+// with a fraction exponent; null for any other atom.
+const CasNode* RationalPowerOf(const CasNode* atom, const CasNode* x, bool* plain) {
+  *plain = CasTreesEqual(atom, x) != 0;
+  if (*plain) return nullptr;
+  if (atom->opcode != kOpPower || atom->count != 2 || CasTreesEqual(atom->u.links.first, x) == 0) return nullptr;
+  const CasNode* e = CasSecondOperand(atom);
+  return e->opcode == kOpFraction ? e : nullptr;
+}
+
+// A value whose approximation is a complex number: no real x comes from
+// it, and its q-th power over radicals would only cost nodes.
+bool IsNonReal(const CasNode* value) {
+  CasNode* approx = CasApproximate(CasCopyTree(value));
+  const bool nonReal = approx->opcode == kOpComplex;
+  CasFreeTree(approx);
+  return nonReal;
+}
+
+// In Real mode, the real roots of a t-equation of two terms α·t^a + β·t^b
+// (a > b) with a rational ratio: 0 when b > 0, and the real roots of
+// t^(a-b) = -β/α, the real odd root of any c or ± the even root of a
+// positive c. The general solver would split t^d - c into d factors over
+// radicals and leave those without a real root unsolved. False for any
+// other equation.
+bool TwoTermRealRoots(const CasNode* g, const CasNode* t, std::vector<CasNode*>* roots) {
+  CasNode* list = CasToCoefficientList(CasCopyTree(g), t);
+  bool done = false;
+  if (list->opcode == kOpList && list->count == 2) {
+    CasNode* alpha = nullptr;
+    CasNode* a = nullptr;
+    CasNode* beta = nullptr;
+    CasNode* b = nullptr;
+    CasNextTerm(CasFirstTerm(list, &alpha, &a), &beta, &b);
+    CasNode* c = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), CasCopyTree(beta)), CasCopyTree(alpha));
+    CasNode* d = CasMakeDifference(CasCopyTree(a), CasCopyTree(b));
+    CasNode* halfD = CasMakeQuotient(CasCopyTree(d), CasNewTwo());
+    const bool rational = c->opcode == kOpInteger || c->opcode == kOpFraction;
+    if (rational && d->opcode == kOpInteger && a->opcode == kOpInteger && b->opcode == kOpInteger) {
+      done = true;
+      if (CasIsZero(b) == 0) roots->push_back(CasNewZero());
+      const int sign = CasCompareWithZero(c);
+      const bool even = halfD->opcode == kOpInteger;
+      CasNode* size = CasMakeUnary(kOpAbs, CasCopyTree(c));
+      CasNode* root = CasMakePower(size, CasMakeQuotient(CasNewOne(), CasCopyTree(d)));
+      if (!even) {
+        roots->push_back(sign == kCasSignNegative ? CasMakeProduct(CasNewMinusOne(), root) : root);
+      } else if (sign == kCasSignPositive) {
+        roots->push_back(CasMakeProduct(CasNewMinusOne(), CasCopyTree(root)));
+        roots->push_back(root);
+      } else {
+        CasFreeTree(root);
+      }
+    }
+    CasFreeTree(c);
+    CasFreeTree(d);
+    CasFreeTree(halfD);
+  }
+  CasFreeTree(list);
+  return done;
+}
+
+// The degree of a polynomial in t.
+int DegreeIn(const CasNode* g, const CasNode* t) {
+  CasNode* list = CasToCoefficientList(CasCopyTree(g), t);
+  const int degree = CasIntDegree(list);
+  CasFreeTree(list);
+  return degree;
+}
+
+// Every atom is x or x^(m/k), at least one a fraction power.
+bool AllRationalPowers(const CasNode* atoms, const CasNode* x) {
+  bool anyFraction = false;
+  for (const CasNode* a : cas::OperandsOf(atoms)) {
+    bool plain = false;
+    const CasNode* e = RationalPowerOf(a, x, &plain);
+    if (e == nullptr && !plain) return false;
+    anyFraction = anyFraction || e != nullptr;
+  }
+  return anyFraction;
+}
+
+// x^(m1/k1), x^(m2/k2), ..., x: with q a common multiple of the k and
+// x = t^q the factor is a polynomial in t (x^(1/3) - x becomes t - t^3).
+// Each solution t = v gives the candidate x = v^q. In Real mode an odd q
+// is a bijection of the reals (the real odd root of a negative x is
+// reached), and the substitution test drops what the principal or even
+// roots do not give (x = (-1)^2 from t = -1 under sqrt(x), or -1 from
+// x^(1/3) in Complex mode).
+void RationalPowers(CasNode* f, const CasNode* atoms, SolveState& state) {
+  const CasNode* x = state.variable;
+  CasNode* q = CasNewOne();
+  for (const CasNode* a : cas::OperandsOf(atoms)) {
+    bool plain = false;
+    const CasNode* e = RationalPowerOf(a, x, &plain);
+    if (e == nullptr) continue;
+    const CasNode* k = CasSecondOperand(e);
+    CasNode* ratio = CasMakeQuotient(CasCopyTree(q), CasCopyTree(k));
+    if (ratio->opcode != kOpInteger) q = CasMakeProduct(q, CasCopyTree(k));
+    CasFreeTree(ratio);
+  }
+  CasNode* t = CasNewIndexedTempName(101);
+  CasNode* g = CasCopyTree(f);
+  for (const CasNode* a : cas::OperandsOf(atoms)) {
+    bool plain = false;
+    const CasNode* e = RationalPowerOf(a, x, &plain);
+    if (e == nullptr) continue;
+    CasNode* power = CasMakePower(CasCopyTree(t), CasMakeProduct(CasCopyTree(e), CasCopyTree(q)));
+    CasReplaceSubtree(&g, a, power);
+    CasFreeTree(power);
+  }
+  CasNode* tq = CasMakePower(CasCopyTree(t), CasCopyTree(q));
+  CasReplaceSubtree(&g, x, tq);
+  CasFreeTree(tq);
+  g = CasReevaluateMarked(g);
+  const bool realMode = CasGetComplexMode() != 2;
+  std::vector<CasNode*> roots;
+  if (realMode && TwoTermRealRoots(g, t, &roots)) {
+    for (CasNode* r : roots)
+      state.pending.push_back(CasEvaluate(CasMakeDifference(CasCopyTree(x), CasMakePower(r, CasCopyTree(q)))));
+    CasFreeTree(g);
+    CasFreeTree(t);
+    CasFreeTree(q);
+    CasFreeTree(f);
+    return;
+  }
+  // Past this degree in t the factors over radicals outgrow the node pool;
+  // such a factor stays unsolved. In Complex mode every root of t is a
+  // candidate, so the bound is lower.
+  constexpr std::uint8_t kMostDegreeReal = 24;
+  constexpr std::uint8_t kMostDegreeComplex = 12;
+  if (DegreeIn(g, t) > (realMode ? kMostDegreeReal : kMostDegreeComplex)) {
+    CasFreeTree(g);
+    CasFreeTree(t);
+    CasFreeTree(q);
+    solve::AddUnsolved(state, f);
+    return;
+  }
+  CasNode* solved = nullptr;
+  {
+    // In Real mode only real t give real x (an odd q maps the reals onto
+    // the reals, an even q only t ≥ 0 onto x ≥ 0).
+    cas::ModeScope scope;
+    if (realMode) scope.ComplexAllowed(0);
+    solved = CasSolveForVariable(g, t);
+  }
+  bool equations = solved->opcode == kOpList;
+  if (equations)
+    for (const CasNode* entry : cas::OperandsOf(solved))
+      equations = equations && entry->opcode == kOpEqual && entry->count == 2;
+  if (!equations) {
+    CasFreeTree(solved);
+    CasFreeTree(t);
+    CasFreeTree(q);
+    solve::AddUnsolved(state, f);
+    return;
+  }
+  // A piece p(t) = 0 that the t-equation leaves unsolved stays unsolved as
+  // p(x^(1/q)) = 0.
+  CasNode* root = CasMakePower(CasCopyTree(x), CasMakeQuotient(CasNewOne(), CasCopyTree(q)));
+  for (const CasNode* entry : cas::OperandsOf(solved)) {
+    const CasNode* left = entry->u.links.first;
+    const CasNode* right = CasSecondOperand(entry);
+    if (CasTreesEqual(left, t) != 0 && CasTreeContains(t, right) == 0) {
+      if (realMode && IsNonReal(right)) continue;
+      CasNode* value = CasMakePower(CasCopyTree(right), CasCopyTree(q));
+      state.pending.push_back(CasEvaluate(CasMakeDifference(CasCopyTree(x), value)));
+    } else {
+      CasNode* piece = CasMakeDifference(CasCopyTree(left), CasCopyTree(right));
+      solve::AddUnsolved(state, CasSubstituteFreeAndEval(piece, t, root));
+    }
+  }
+  CasFreeTree(root);
+  CasFreeTree(solved);
+  CasFreeTree(t);
+  CasFreeTree(q);
+  CasFreeTree(f);
+}
+
 }  // namespace
 
 void CasSolveSpecialForms(CasNode* f, const CasNode* x, SolveState& state, int adjust) {
@@ -279,6 +464,8 @@ void CasSolveSpecialForms(CasNode* f, const CasNode* x, SolveState& state, int a
     Exponentials(f, atoms, state, adjust);
   } else if (roots == 1 || roots == 2) {
     Radicals(f, atoms, state);
+  } else if (AllRationalPowers(atoms, x)) {
+    RationalPowers(f, atoms, state);
   } else {
     solve::AddUnsolved(state, f);
   }

@@ -15,6 +15,8 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 
@@ -211,6 +213,37 @@ CasNode* CasEvalToCyl(CasNode* node) {
   });
 }
 
+// The answer will be a decimal: Decimal mode (typed reals arrive exact),
+// or a decimal among the coordinates.
+static bool HoldsDecimal(const Point& point) {
+  if (CasGetDecimalMode() != 0 || CasDecimalCommand() != 0) return true;
+  for (const CasNode* part : {point.x, point.y, point.z})
+    if (part != nullptr && CasTreeHasOpcode(part, kOpReal) != 0) return true;
+  return false;
+}
+
+// φ of decimal coordinates (rho taken): arccos(z/ρ) is the same angle, but
+// near the axis z/ρ rounds to ±1 and the angle to 0 or π, however far the
+// point lies from the axis (toSph of [[-8.9, -0.6, 2.05ᴇ12]] would give
+// 0 for 4.35ᴇ-12). The arctangent keeps every digit: arctan(r/z) above
+// the plane, π + arctan(r/z) below it, π/2 in it; and, so that r/z cannot
+// overflow far from the axis, π/2 - arctan(z/r) where |z| < r.
+// A z of undecided sign keeps arccos(z/ρ).
+static CasNode* DecimalPolarInclination(const Point& point, CasNode* rho) {
+  const int zSign = CasCompareWithZero(point.z);
+  if (zSign != kCasSignZero && zSign != kCasSignPositive && zSign != kCasSignNegative)
+    return CasMakeUnary(kOpAcos, CasMakeQuotient(CasCopyTree(point.z), rho));
+  CasFreeTree(rho);
+  if (zSign == kCasSignZero) return CasNewHalfPi();
+  CasNode* r = Length(point.x, point.y, nullptr);
+  CasNode* size = CasMakeUnary(kOpAbs, CasCopyTree(point.z));
+  const bool flat = CasCompareValues(size, r) == kCasSignNegative;
+  CasFreeTree(size);
+  if (flat) return CasMakeDifference(CasNewHalfPi(), CasMakeUnary(kOpAtan, CasMakeQuotient(CasCopyTree(point.z), r)));
+  CasNode* phi = CasMakeUnary(kOpAtan, CasMakeQuotient(r, CasCopyTree(point.z)));
+  return zSign == kCasSignNegative ? CasMakeSum(phi, CasNewPi()) : phi;
+}
+
 CasNode* CasEvalToSph(CasNode* node) {
   return PolarConversion(node, kOpToSph, 3, [](const Point& point, int i, bool whole) -> CasNode* {
     if (i == 1) return Length(point.x, point.y, point.z);
@@ -220,7 +253,8 @@ CasNode* CasEvalToSph(CasNode* node) {
       CasFreeTree(rho);
       return Marked(CasNewConstAtCounterPlus1(), whole);
     }
-    CasNode* phi = CasMakeUnary(kOpAcos, CasMakeQuotient(CasCopyTree(point.z), rho));
+    CasNode* phi = HoldsDecimal(point) ? DecimalPolarInclination(point, rho)
+                                       : CasMakeUnary(kOpAcos, CasMakeQuotient(CasCopyTree(point.z), rho));
     if (CasGetAngleMode() == 0) phi = CasScaleToDegrees(phi);
     return Marked(phi, whole);
   });

@@ -18,5 +18,8 @@ CasNode* NodeFromReal(const BcdReal& value, CasErrorCode* code, CasErrorCode und
 // taken as NodeFromReal takes it.
 CasNode* NodeFromComplex(const std::uint8_t* data, CasErrorCode* code, CasErrorCode undefinedVariableCode);
 std::string BoundedText(const std::uint8_t* data, std::uint32_t size);
+// 1 for a number node that no operation builds: a complex number with a
+// part that is not a real number, or a matrix of rows of different lengths.
+int IsMalformedNumber(const CasNode* node);
 
 }  // namespace cas::varbridge

@@ -7,6 +7,7 @@
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
 #include "backup/algebra/kernel/eval/cas_var_bridge_internal.h"
 #include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/memstore/variables/mcs_list_items.h"
 #include "backup/memstore/variables/mcs_var_resolve.h"
 #include "backup/memstore/tokens/tok_system_name.h"
@@ -15,6 +16,18 @@ namespace {
 
 using cas::varbridge::BoundedText;
 using cas::varbridge::NodeFromComplex;
+
+// A sound stored expression (PC form) that holds a number no operation
+// builds ((x, 1) as a complex number, [[1, 2], [3]]): refused like a
+// malformed record, in every mode, rather than computed with.
+bool HoldsMalformedNumber(const std::uint8_t* data) {
+  const int old = CasSetStoreSwap(0);
+  CasNode* tree = CasReadStoredExpr(data, CasReadStoredExprSize(data));
+  CasSetStoreSwap(old);
+  const bool malformed = CasTreeAnyNode(tree, cas::varbridge::IsMalformedNumber) != 0;
+  CasFreeTree(tree);
+  return malformed;
+}
 using cas::varbridge::NodeFromReal;
 using cas::varbridge::RealAt;
 
@@ -207,7 +220,7 @@ std::uint8_t* CasFetchVariable(const char* name, const char* folder, CasErrorCod
       if (size < 2) break;
       const std::uint16_t sizeWord = static_cast<std::uint16_t>(data[0] | data[1] << 8);
       if (sizeWord < 2 || sizeWord > size ||
-          cas::CheckStoredRecords(data + 2, data + sizeWord, false, nullptr) != kCasOk)
+          cas::CheckStoredRecords(data + 2, data + sizeWord, false, nullptr) != kCasOk || HoldsMalformedNumber(data))
         break;
       auto* block = static_cast<std::uint8_t*>(CasAlloc(size));
       std::memcpy(block, data, size);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/kernel/decimal_math/bcd_complex.h"
@@ -188,6 +189,22 @@ TEST_F(VarBridgeTest, VariablesAreFetchedByTheirItemType) {
   ASSERT_EQ(McsWriteItem("main", "e", 18, static_cast<std::uint32_t>(expr.size()), expr.data()), 0);
   Bytes bad = {0x0C, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0};
   ASSERT_EQ(McsWriteItem("main", "bad", 18, 12, bad.data()), 0);
+  // Sound as records, but numbers that no operation builds: a variable
+  // holding one is refused as malformed, not computed with ((x, 1) read as
+  // x + i, [[1, 2], [3]] as a 2 x 2 matrix).
+  const std::pair<const char*, const char*> malformed[] = {
+      {"cx", "(c x r1)"},
+      {"cc", "(c (c r1 r2) r1)"},
+      {"cl", "(c (list r1) r1)"},
+      {"rag", "(mat (row r1 r2) (row r3))"},
+      {"rags", "(+ x (mat (row r1 r2) (row r3)))"},
+  };
+  for (const auto& [name, tree] : malformed) {
+    const Bytes data = Stored(tree);
+    ASSERT_EQ(McsWriteItem("main", name, 18, static_cast<std::uint32_t>(data.size()), data.data()), 0) << name;
+  }
+  const Bytes square = Stored("(mat (row r1 r2) (row r3 r4))");
+  ASSERT_EQ(McsWriteItem("main", "sq", 18, static_cast<std::uint32_t>(square.size()), square.data()), 0);
 
   struct Row {
     const char* name;
@@ -205,6 +222,12 @@ TEST_F(VarBridgeTest, VariablesAreFetchedByTheirItemType) {
       {"pic", "code 58"},
       {"e", Expect("(^ x 2)")},
       {"bad", "code 156"},
+      {"cx", "code 156"},
+      {"cc", "code 156"},
+      {"cl", "code 156"},
+      {"rag", "code 156"},
+      {"rags", "code 156"},
+      {"sq", Expect("(mat (row r1 r2) (row r3 r4))")},
       {"nothing", "code 1"},
   };
   for (const Row& row : rows) {
