@@ -13,6 +13,9 @@ chain):
 - the T tests with large t (OneSampleTTest, TwoSampleTTest, LinRegTTest):
   t and df from the exact sums, p from the same tail, every alternative;
 - InvNorm in its far tails (areas down to 1E-300) and at levels near 1;
+- NormCD with an infinite bound while sigma or |mu| nears the number
+  range (the standardized bounds as NormCDZ rows), and InvNorm's left and
+  right tails with the area near 1/2, dense and random;
 - BinomialCD of a short tail at n from 1E4 to 2E9, summed term by term;
 - Binomial and Poisson probabilities past the largest exact count whose
   answer is settled (0 or 1 after the flush below 1E-99), and some that
@@ -347,6 +350,115 @@ def norm_rows():
     return out
 
 
+def ncd(lo, hi, sigma, mu):
+    """P(lo < X < hi) for X normal(mu, sigma), negative for lo > hi; an
+    infinite bound's tail is 0 or 1 whatever sigma and mu."""
+    def z(v):
+        return v if mp.isinf(v) else (v - mu) / sigma
+    a, b = z(lo), z(hi)
+    if a > b:
+        return -ncd(hi, lo, sigma, mu)
+    def phi(v):
+        # mpmath's erfc overflows far out; Phi is 0 or 1 there to any digits.
+        return mp.mpf(0) if v < -1e6 else (mp.mpf(1) if v > 1e6 else mp.ncdf(v))
+    # Above the mean the upper tails, so that a far tail keeps its digits.
+    return phi(-a) - phi(-b) if a >= 0 else phi(b) - phi(a)
+
+
+def bound(v):
+    return mp.inf if v == "inf" else (-mp.inf if v == "-inf" else mp.mpf(v))
+
+
+def d13(v):
+    """v as a 13-digit decimal text."""
+    if v == 0:
+        return "0"
+    return mp.nstr(mp.mpf(v), 13, strip_zeros=True).replace("e+", "e")
+
+
+def norm_range_rows():
+    """NormCD with an infinite bound while sigma or |mu| nears the number
+    range, where a finite stand-in for the infinity is no longer far out."""
+    out = ["# NormCD near the range: lower upper sigma mu = prob; NormCDZ ... = zLower zUpper"]
+    E = mp.mpf
+    cases = [("-inf", "inf", "1", "9e299"), ("-inf", "inf", "1e298", "5e298"), ("-inf", "inf", "1e299", "0"),
+             ("-inf", "0", "1e299", "0"), ("-inf", "-2e299", "2e298", "0"),
+             ("8.266191129068e299", "inf", "2.752801952756e299", "0"), ("inf", "-inf", "9.99e299", "-9.99e299"),
+             ("inf", "inf", "1e299", "0"), ("-inf", "-inf", "1", "9e299"), ("-inf", "inf", "1e-99", "-9.99e299"),
+             ("inf", "-inf", "5e299", "0"), ("-inf", "-9.99e299", "1e299", "9.99e299")]
+    # A dense sweep of the halves: 0.5 at every sigma.
+    for j in range(0, 300, 6):
+        sg = d13(E(10) ** (E(297) + E(j) / 100))
+        cases += [("-inf", "0", sg, "0"), ("0", "inf", sg, "0")]
+    import random
+    rnd = random.Random(13)
+    for _ in range(120):
+        # sigma near the range, the finite bound within 12 sigma of mu.
+        sg = mp.mpf(d13(E(10) ** rnd.uniform(296, 299.99)))
+        mu = mp.mpf(0) if rnd.random() < 0.4 else mp.mpf(d13(sg * rnd.uniform(-50, 50)))
+        b = mp.mpf(d13(mu + sg * rnd.uniform(-12, 12)))
+        if abs(mu) >= E("9.99e299") or abs(b) >= E("9.99e299"):
+            continue
+        lo, hi = ("-inf", d13(b)) if rnd.random() < 0.5 else (d13(b), "inf")
+        if rnd.random() < 0.2:
+            lo, hi = hi, lo
+        cases.append((lo, hi, d13(sg), d13(mu)))
+    for _ in range(40):
+        # mu near the range, sigma small: the bound at mu or at 0.
+        sg = d13(E(10) ** rnd.uniform(-5, 5))
+        mu = d13(rnd.choice([-1, 1]) * rnd.uniform(1, 9.99) * E(10) ** rnd.uniform(297, 299))
+        b = rnd.choice([mu, "0"])
+        cases.append(("-inf", b, sg, mu) if rnd.random() < 0.5 else (b, "inf", sg, mu))
+    for lo, hi, sg, mu in cases:
+        p = twice(lambda a, b, c, d: ncd(bound(a), bound(b), mp.mpf(c), mp.mpf(d)), lo, hi, sg, mu)
+        if p < 0:
+            out.append(f"NormCD {lo} {hi} {sg} {mu} = {num(p)} 1e-10")
+        elif p < mp.mpf("1e-99"):
+            out.append(f"NormCD {lo} {hi} {sg} {mu} = 0 1e-99")
+        else:
+            # b/sigma - mu/sigma keeps 13 digits of the larger part only.
+            out.append(f"NormCD {lo} {hi} {sg} {mu} = {num(p)} rel 1e-9" if p < mp.mpf("0.5")
+                       else f"NormCD {lo} {hi} {sg} {mu} = {num(p)} 1e-10")
+    # The standardized bounds with mu = 0: an infinite bound's z is infinite.
+    for lo, hi, sg, mu in cases:
+        if mu != "0":
+            continue
+        zs = [b if b in ("inf", "-inf") else num(mp.mpf(b) / mp.mpf(sg)) for b in (lo, hi)]
+        out.append(f"NormCDZ {lo} {hi} {sg} 0 = {zs[0]} {zs[1]} rel 1e-12")
+    return out
+
+
+def norm_median_rows():
+    """InvNorm's left and right tails with the area near 1/2, where
+    2 area - 1 cancels: the quantile from the area's exact offset."""
+    out = ["# InvNorm near the median: tail area sigma mu = x1"]
+    E = mp.mpf
+    half = E(1) / 2
+
+    def quantile(tail, area, sigma, mu):
+        d = mp.mpf(sigma) * mp.sqrt(2) * mp.erfinv(2 * (mp.mpf(area) - half))
+        return mp.mpf(mu) + d if tail < 0 else mp.mpf(mu) - d
+
+    cases = []
+    # Dense: 0.5 +- k 10^-j, j = 2 to 13, both tails.
+    for j in range(2, 14):
+        for k in range(1, 10):
+            for sign in (1, -1):
+                a = d13(half + sign * k * E(10) ** -j)
+                cases.append((-1 if (j + k) % 2 else 1, a, "1", "0"))
+    import random
+    rnd = random.Random(17)
+    for _ in range(120):
+        # 13-digit areas within 1E-2 of 1/2, sigma over the decades.
+        a = d13(half + rnd.choice([-1, 1]) * E(10) ** rnd.uniform(-13, -2))
+        sg = "1" if rnd.random() < 0.5 else d13(E(10) ** rnd.uniform(-50, 50))
+        cases.append((rnd.choice([-1, 1]), a, sg, "0"))
+    for tail, a, sg, mu in cases:
+        q = twice(quantile, tail, a, sg, mu)
+        out.append(f"InvNorm {tail} {a} {sg} {mu} = {num(q)} rel 1e-11")
+    return out
+
+
 def binom_lower(x, n, p):
     n, p = mp.mpf(n), mp.mpf(p)
     return sum(binom_pd(mp.mpf(k), n, p) for k in range(int(x) + 1))
@@ -441,7 +553,8 @@ def regression_rows():
 
 
 def main():
-    lines = t_rows() + t_small_rows() + chi_rows() + test_rows() + norm_rows() + discrete_rows() + regression_rows()
+    lines = (t_rows() + t_small_rows() + chi_rows() + test_rows() + norm_rows() + norm_range_rows() +
+             norm_median_rows() + discrete_rows() + regression_rows())
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
     print(f"{len(lines)} lines to {OUT}")

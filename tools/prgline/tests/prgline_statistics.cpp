@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backup/apps/statistics/calc/items/stat_graph_setting.h"
@@ -203,11 +204,12 @@ std::vector<OracleLine> OracleFiles(std::initializer_list<const char*> files) {
 // the exact range (tails.txt, 50-digit mpmath).
 TEST_F(PrglineStatistics, DistributionsAgainstTheOracle) {
   int run = 0;
-  static const char* const kNames[] = {"NormPD", "NormCD", "InvNorm", "TPD", "TCD", "ChiPD", "ChiCD", "FPD", "FCD",
+  static const char* const kNames[] = {"NormPD", "NormCD", "NormCDZ", "InvNorm", "TPD", "TCD", "ChiPD", "ChiCD", "FPD", "FCD",
                                        "BinomialPD", "BinomialCD", "PoissonPD", "PoissonCD", "GeoPD", "GeoCD"};
   for (const OracleLine& line : OracleFiles({"distributions.txt", "tails.txt", "limits.txt"})) {
     if (std::find(std::begin(kNames), std::end(kNames), line.name) == std::end(kNames)) continue;
-    std::string command = line.name + " ";
+    // NormCDZ rows are NormCD's standardized bounds.
+    std::string command = (line.name == "NormCDZ" ? std::string("NormCD") : line.name) + " ";
     if (line.name == "InvNorm") {
       const double tail = line.args[0];
       command += std::string(tail < 0 ? "\"L\"," : tail > 0 ? "\"R\"," : "\"C\",") + PutArgs(line.args, 1);
@@ -227,9 +229,14 @@ TEST_F(PrglineStatistics, DistributionsAgainstTheOracle) {
       EXPECT_TRUE(stattest::Matches(line, VarReal(kVarX1InvN), line.expected.size() > 1 ? low : line.expected[0]));
       continue;
     }
+    if (line.name == "NormCDZ") {
+      EXPECT_TRUE(stattest::Matches(line, VarReal(kVarZLower), line.expected[0]));
+      EXPECT_TRUE(stattest::Matches(line, VarReal(kVarZUpper), line.expected[1]));
+      continue;
+    }
     EXPECT_TRUE(stattest::Matches(line, VarReal(kVarProb), line.expected[0]));
   }
-  EXPECT_GT(run, 700);
+  EXPECT_GT(run, 1300);
 }
 
 // Fits on x clustered far from 0 and the far tails, typed as lines: a
@@ -338,13 +345,68 @@ TEST_F(PrglineStatistics, InvNormBeyondTheRangeTakesTheQuantilesSign) {
   }
 }
 
+// An infinite bound stays infinite whatever sigma and mu: its z is ±∞ and
+// its tail 0 or 1. A stand-in of ±1E299 gave the whole line 0 with mu
+// 9E299, 0.68 with sigma 1E299, and (-∞, -2E299) a negative probability.
+TEST_F(PrglineStatistics, NormCDInfiniteBoundStaysInfiniteNearTheRange) {
+  const double inf = INFINITY;
+  const struct {
+    const char* line;
+    double prob, zLower, zUpper;
+  } rows[] = {
+      {"NormCD -\xE2\x88\x9E,\xE2\x88\x9E,1,9ᴇ299", 1, -inf, inf},
+      {"NormCD -\xE2\x88\x9E,\xE2\x88\x9E,1ᴇ299,0", 1, -inf, inf},
+      {"NormCD -\xE2\x88\x9E,0,1ᴇ299,0", 0.5, -inf, 0},
+      {"NormCD -\xE2\x88\x9E,0,2,0", 0.5, -inf, 0},
+      {"NormCD -\xE2\x88\x9E,-2ᴇ299,2ᴇ298,0", 7.6198530241605261e-24, -inf, -10},
+      {"NormCD 8.266191129068ᴇ299,\xE2\x88\x9E,2.752801952756ᴇ299,0", 0.0013374172432733956, 3.0028281260089218, inf},
+      {"NormCD \xE2\x88\x9E,-\xE2\x88\x9E,9.99ᴇ299,-9.99ᴇ299", -1, inf, -inf},
+      {"NormCD \xE2\x88\x9E,\xE2\x88\x9E,1,0", 0, inf, inf},
+      {"NormCD -\xE2\x88\x9E,9.99ᴇ299,1ᴇ-5,9.99ᴇ299", 0.5, -inf, 0},
+  };
+  for (const auto& row : rows) {
+    Ok(row.line);
+    EXPECT_TRUE(Near(Var(kVarProb), row.prob, 1e-11)) << row.line << ": " << Var(kVarProb);
+    for (const auto& [code, z] : {std::pair{kVarZLower, row.zLower}, std::pair{kVarZUpper, row.zUpper}}) {
+      const Real value = VarReal(code);
+      if (std::isinf(z)) {
+        EXPECT_EQ(value.Kind(), z > 0 ? BcdKind::PlusInfinity : BcdKind::MinusInfinity) << row.line;
+      } else {
+        EXPECT_TRUE(value.IsFinite() && Near(value.ToDouble(), z, 1e-12)) << row.line << ": " << value.ToDouble();
+      }
+    }
+  }
+}
+
+// The left and right tails with the area near ½ as typed: 2·area - 1
+// cancelled, and the area read as a double had lost digits already
+// (0.50000001 gave 2.506628287E-8, 0.5000000000001 gave 0).
+TEST_F(PrglineStatistics, InvNormNearTheMedianKeepsItsDigits) {
+  const struct {
+    const char* line;
+    double x1;
+  } rows[] = {
+      {"InvNorm \"L\",0.50000001,1,0", 2.5066282746310008e-8},
+      {"InvNorm \"L\",0.500000001,1,0", 2.5066282746310005e-9},
+      {"InvNorm \"L\",0.5000000000001,1,0", 2.5066282746310005e-13},
+      {"InvNorm \"L\",0.4999999999999,1,0", -2.5066282746310005e-13},
+      {"InvNorm \"R\",0.5000000000009,1,0", -2.2559654471679005e-12},
+      {"InvNorm \"L\",0.5001622620902,1,0", 0.00040673075441028395},
+      {"InvNorm \"r\",0.4999999999941,3,0", 4.4367320460968709e-11},
+  };
+  for (const auto& row : rows) {
+    Ok(row.line);
+    EXPECT_TRUE(Near(Var(kVarX1InvN), row.x1, 1e-11)) << row.line << ": " << Var(kVarX1InvN);
+  }
+}
+
 TEST_F(PrglineStatistics, TheIssueDistributionRows) {
   Ok("NormCD -1.96,1.96,1,0");
   EXPECT_TRUE(Near(Var(kVarProb), 0.9500042097, 1e-10));
   EXPECT_EQ(StatCalcStateKind(), 119u);
   Ok("NormCD -\xE2\x88\x9E,0,2,0");
   EXPECT_EQ(Var(kVarProb), 0.5);
-  EXPECT_EQ(Var(kVarZLower), -5e298);
+  EXPECT_EQ(VarReal(kVarZLower).Kind(), BcdKind::MinusInfinity);
   Ok("InvNorm \"c\",0.95,1,0");
   EXPECT_TRUE(Near(Var(kVarX1InvN), -1.959963985, 1e-9));
   EXPECT_TRUE(Near(Var(kVarX2InvN), 1.959963985, 1e-9));

@@ -33,21 +33,17 @@ uint16_t StatNormPD(NormPDRecord& r) {
 uint16_t StatNormCD(NormCDRecord& r) {
   if (const uint16_t e = RequireFiniteAll({&r.sigma, &r.mu})) return e;
   if (const uint16_t e = StatCheckPositive(r.sigma)) return e;
-  auto working = [](const Real& bound) {
-    if (bound.Kind() == BcdKind::PlusInfinity) return StatConstE299();
-    if (bound.Kind() == BcdKind::MinusInfinity) return StatConstMinusE299();
-    return bound;
+  // An infinite bound keeps its infinity through the standardization, so
+  // its tail is 0 or 1 whatever σ and μ: a stand-in of ±1E299 stops being
+  // far out once σ or |μ| nears the range (σ = 9E299 gave the whole line
+  // probability 0, and a finite bound past the stand-in a negative one).
+  const bool sigmaBelowOne = Less(r.sigma, Real::Int(1));
+  auto standardize = [&](const Real& bound) {
+    if (bound.IsInfinite()) return bound;
+    return sigmaBelowOne ? (bound - r.mu) / r.sigma : bound / r.sigma - r.mu / r.sigma;
   };
-  const Real lower = working(r.lower);
-  const Real upper = working(r.upper);
-  Real zl, zu;
-  if (Less(r.sigma, Real::Int(1))) {
-    zl = (lower - r.mu) / r.sigma;
-    zu = (upper - r.mu) / r.sigma;
-  } else {
-    zl = lower / r.sigma - r.mu / r.sigma;
-    zu = upper / r.sigma - r.mu / r.sigma;
-  }
+  Real zl = standardize(r.lower);
+  Real zu = standardize(r.upper);
   r.zLower = zl;
   r.zUpper = zu;
   r.prob = Real::Int(0);
@@ -59,19 +55,24 @@ uint16_t StatNormCD(NormCDRecord& r) {
   if (!r.zUpper.IsInfinite()) {
     if (const uint16_t e = StatCheckResult(r.zUpper)) return e;
   }
+  // Two infinities of one sign bound nothing; the comparison cannot order
+  // them.
+  const bool empty = zl.IsInfinite() && zl.Kind() == zu.Kind();
   Real area = Real::Int(0);
-  if (!Equal(zl, zu)) {
+  if (!empty && !Equal(zl, zu)) {
     Real sign = Half();
     if (Greater(r.lower, r.upper)) {
       std::swap(zl, zu);
       sign = -Half();
     }
-    const Real uL = zl / StatConstSqrt2();
-    const Real uU = zu / StatConstSqrt2();
+    auto scaled = [](const Real& z) { return z.IsInfinite() ? z : z / StatConstSqrt2(); };
+    const Real uL = scaled(zl);
+    const Real uU = scaled(zu);
     const Real sixteen = Real::Int(16);
     const Real one = Real::Int(1), two = Real::Int(2);
     if (!(Less(uU, -sixteen) || Greater(uL, sixteen))) {
-      // u = z/√2; its square is taken as z²/2, exact where z is.
+      // u = z/√2; its square is taken as z²/2, exact where z is. Only the
+      // ends within ±16 are evaluated: the table takes none of the others.
       auto erfPart = [&](const Real& u, const Real& z) {
         Real out;
         if (LessEq(Abs(u), Half())) {
@@ -81,11 +82,12 @@ uint16_t StatNormCD(NormCDRecord& r) {
         }
         return out;
       };
-      const Real eL = erfPart(uL, zl);
-      const Real eU = erfPart(uU, zu);
+      const bool uLSmall = LessEq(uL, -sixteen);
       const bool uUBig = GreaterEq(uU, sixteen);
+      const Real eL = uLSmall ? Real::Int(0) : erfPart(uL, zl);
+      const Real eU = uUBig ? Real::Int(0) : erfPart(uU, zu);
       Real t;
-      if (LessEq(uL, -sixteen)) {
+      if (uLSmall) {
         if (Less(uU, -Half())) {
           t = eU;
         } else if (LessEq(uU, Half())) {
@@ -132,7 +134,9 @@ uint16_t StatInvNorm(InvNormRecord& r) {
   if (const uint16_t e = StatCheckPositive(r.sigma)) return e;
   if (const uint16_t e = StatCheckProbability(r.area)) return e;
   const Real one = Real::Int(1);
-  const Real w = r.tail == 0 ? r.area : Real::Int(2) * r.area - one;
+  // 2·area - 1 cancels near the median, so the left and right tails take
+  // the area's offset from ½ off its decimal digits.
+  const Real w = r.tail == 0 ? r.area : Real::Int(2) * StatOffsetFromHalf(r.area);
   // The infinite answers come from the area itself: 2·area - 1 is -1 to
   // 13 digits for every area below 5E-14.
   if (r.tail == 0 ? Equal(w, one) : Equal(r.area, one)) {

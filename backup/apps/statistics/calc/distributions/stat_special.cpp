@@ -116,30 +116,47 @@ Real FarTailFactor(const Real& s) {
   return kInvSqrtPi - s * (num + P[4]) / (den + Q[4]);
 }
 
+// x = m·10^-15 with m the 15 digits of its text "d.ddd…E-1", for x from 0.1
+// to 1; false for any other x.
+bool DigitsBelowOne(const Real& x, long long& m) {
+  if (!x.IsFinite() || !Less(x, One()) || !GreaterEq(x, SpecialReal(0.1))) return false;
+  char text[kBcdTextBytes];
+  BcdToText(x.v, text);
+  m = 0;
+  int digits = 0;
+  const char* c = text;
+  for (; *c != '\0' && *c != 'E'; ++c) {
+    if (*c >= '0' && *c <= '9') {
+      m = m * 10 + (*c - '0');
+      ++digits;
+    }
+  }
+  if (*c != 'E' || std::atoi(c + 1) != -1 || digits > 15) return false;
+  for (; digits < 15; ++digits) m *= 10;
+  return true;
+}
+
+// n·10^-15 for a whole |n| below 10^15, which a double holds exactly; to
+// the kernel's 13 digits.
+bool FromDigits(long long n, Real& out) {
+  out = Real::Of(static_cast<double>(n));
+  return BcdScalePow10(out.v, -15) == 0;
+}
+
 }  // namespace
 
 Real StatComplement(const Real& x) {
-  if (x.IsFinite() && Less(x, One()) && GreaterEq(x, SpecialReal(0.1))) {
-    // x = m·10^-15 with m the 15 digits of its text "d.ddd…E-1"; 1 - x is
-    // then (10^15 - m)·10^-15, whole numbers that a double holds exactly.
-    char text[kBcdTextBytes];
-    BcdToText(x.v, text);
-    long long m = 0;
-    int digits = 0;
-    const char* c = text;
-    for (; *c != '\0' && *c != 'E'; ++c) {
-      if (*c >= '0' && *c <= '9') {
-        m = m * 10 + (*c - '0');
-        ++digits;
-      }
-    }
-    if (*c == 'E' && std::atoi(c + 1) == -1 && digits <= 15) {
-      for (; digits < 15; ++digits) m *= 10;
-      Real r = Real::Of(static_cast<double>(1000000000000000LL - m));
-      if (BcdScalePow10(r.v, -15) == 0) return r;
-    }
-  }
+  long long m = 0;
+  Real r;
+  if (DigitsBelowOne(x, m) && FromDigits(1000000000000000LL - m, r)) return r;
   return One() - x;
+}
+
+Real StatOffsetFromHalf(const Real& x) {
+  long long m = 0;
+  Real r;
+  if (DigitsBelowOne(x, m) && FromDigits(m - 500000000000000LL, r)) return r;
+  return x - SpecialReal(0.5);
 }
 
 uint16_t StatErf(const Real& x, int selector, Real& out) { return StatErfWithSquare(x, Square(x), selector, out); }

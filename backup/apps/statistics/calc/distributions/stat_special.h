@@ -28,6 +28,10 @@ uint16_t StatErfWithSquare(const Real& x, const Real& xSquare, int selector, Rea
 // 1 - x, exact for 13-digit x from 0.1 to 1 (the subtraction of the
 // arithmetic is not: 1 - 0.9999999999999 came out 1.00031E-13).
 Real StatComplement(const Real& x);
+// x - ½ from the digits of x, exact to 13 digits for x from 0.1 to 1 (the
+// arithmetic reads x as a double first, which has already lost the last
+// digits of an x near ½: 0.50000001 - 0.5 came out 1.0000000006E-8).
+Real StatOffsetFromHalf(const Real& x);
 // y with erf(y) = x, -1 < x < 1.
 uint16_t StatInvErf(const Real& x, Real& out);
 // y > 0 with erfc(y) = s, 0 < s <= 0.3, to the relative digits of s

@@ -134,7 +134,9 @@ TEST_F(CommandsTest, DistributionCommands) {
   EXPECT_EQ(StatCalcStateKind(), 119u);
   ASSERT_EQ(StatCommandNormCD(Real::MinusInf(), Real::Int(0), Real::Int(2), Real::Int(0)), 0);
   EXPECT_EQ(Var(kVarProb), 0.5);
-  EXPECT_EQ(Var(kVarZLower), -5e298);
+  statcalc::Real zLower;
+  ASSERT_TRUE(StatSysVarGetReal(kVarZLower, zLower.v));
+  EXPECT_EQ(zLower.Kind(), BcdKind::MinusInfinity);  // the infinite bound's own z
   ASSERT_EQ(StatCommandInvNorm(StatTailCode("c"), Real::Of(0.95), Real::Int(1), Real::Int(0)), 0);
   EXPECT_TRUE(Near(Var(kVarX1InvN), -1.959963985, 1e-9));
   EXPECT_TRUE(Near(Var(kVarX2InvN), 1.959963985, 1e-9));

@@ -2,6 +2,7 @@
 // and the edge cases of the error numbers and saturations.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -23,6 +24,8 @@ const std::map<std::string, Compute>& Computations() {
   static const std::map<std::string, Compute> table = {
       {"NormPD", [](auto& a, auto& out) { NormPDRecord r{a[0], a[1], a[2], {}}; auto e = StatNormPD(r); out = {r.result}; return e; }},
       {"NormCD", [](auto& a, auto& out) { NormCDRecord r{a[0], a[1], a[2], a[3], {}, {}, {}}; auto e = StatNormCD(r); out = {r.prob}; return e; }},
+      // NormCD's standardized bounds.
+      {"NormCDZ", [](auto& a, auto& out) { NormCDRecord r{a[0], a[1], a[2], a[3], {}, {}, {}}; auto e = StatNormCD(r); out = {r.zLower, r.zUpper}; return e; }},
       {"InvNorm", [](auto& a, auto& out) {
          InvNormRecord r;
          r.tail = static_cast<int32_t>(a[0].ToDouble());
@@ -72,6 +75,13 @@ void ExpectEveryLine(const std::vector<OracleLine>& lines) {
   }
 }
 
+// The rows of tails.txt for the normal near the number range and near the
+// median.
+bool NearTheRange(const OracleLine& line) { return line.name == "NormCD" || line.name == "NormCDZ"; }
+bool NearTheMedian(const OracleLine& line) {
+  return line.name == "InvNorm" && line.args[0] != 0 && std::fabs(line.args[1] - 0.5) <= 0.0101;
+}
+
 TEST(DistributionOracle, EveryVectorLine) {
   const std::vector<OracleLine> lines = stattest::ReadOracle("distributions.txt");
   ASSERT_GT(lines.size(), 90u);
@@ -116,9 +126,34 @@ TEST(DistributionOracle, ChiSquareUpToTheDegreesOfFreedomLimit) {
 TEST(DistributionOracle, FarTailsOfTheTAndNormalAndSettledCounts) {
   std::vector<OracleLine> lines;
   for (const OracleLine& line : stattest::ReadOracle("tails.txt")) {
-    if (Computations().count(line.name) != 0) lines.push_back(line);
+    if (Computations().count(line.name) != 0 && !NearTheRange(line) && !NearTheMedian(line)) lines.push_back(line);
   }
   ASSERT_GT(lines.size(), 600u);
+  ExpectEveryLine(lines);
+}
+
+// NormCD with an infinite bound while sigma or |mu| nears the range, dense
+// and random, with the standardized bounds: a stand-in of ±1E299 for the
+// infinity gave 0 for the whole line at sigma 9E299, 0.68 at sigma 1E299,
+// and -2.9E-7 for (-inf, -2E299) at sigma 2E298.
+TEST(DistributionOracle, NormCDInfiniteBoundsNearTheRange) {
+  std::vector<OracleLine> lines;
+  for (const OracleLine& line : stattest::ReadOracle("tails.txt")) {
+    if (NearTheRange(line)) lines.push_back(line);
+  }
+  ASSERT_GT(lines.size(), 300u);
+  ExpectEveryLine(lines);
+}
+
+// InvNorm's left and right tails with the area within 1E-2 of ½, dense and
+// random: 2·area - 1 cancelled (0.5000000000001 gave 0, 0.50000001 eight
+// digits).
+TEST(DistributionOracle, InvNormNearTheMedianKeepsItsDigits) {
+  std::vector<OracleLine> lines;
+  for (const OracleLine& line : stattest::ReadOracle("tails.txt")) {
+    if (NearTheMedian(line)) lines.push_back(line);
+  }
+  ASSERT_GT(lines.size(), 300u);
   ExpectEveryLine(lines);
 }
 
@@ -181,11 +216,14 @@ TEST(Distributions, ExactEdgeValues) {
   EXPECT_EQ(out[0].ToDouble(), 1.0);
 }
 
+// An infinite bound's z is infinite whatever sigma: a finite stand-in gave
+// -5E298 here, and -1 with sigma 1E299.
 TEST(Distributions, NormCDBoundsOfInfiniteLimits) {
   NormCDRecord r{Real::MinusInf(), Real::Int(0), Real::Int(2), Real::Int(0), {}, {}, {}};
   ASSERT_EQ(StatNormCD(r), 0);
   EXPECT_EQ(r.prob.ToDouble(), 0.5);
-  EXPECT_EQ(r.zLower.ToDouble(), -5e298);
+  EXPECT_EQ(r.zLower.Kind(), BcdKind::MinusInfinity);
+  EXPECT_EQ(r.zUpper.ToDouble(), 0.0);
   NormCDRecord all{Real::MinusInf(), Real::PlusInf(), Real::Int(1), Real::Int(0), {}, {}, {}};
   ASSERT_EQ(StatNormCD(all), 0);
   EXPECT_EQ(all.prob.ToDouble(), 1.0);
@@ -208,6 +246,22 @@ TEST(SpecialFunctions, GammaIterationsConvergeOrReport) {
   Real series;
   EXPECT_EQ(StatGammaSeries(Real::Of(1e9), Real::Of(1e9), series), 53);
   EXPECT_EQ(series.ErrorCode(), 53);
+}
+
+// x - ½ from the digits: the arithmetic reads x as a double first, and
+// 0.50000001 - 0.5 came out 1.0000000006E-8.
+TEST(SpecialFunctions, OffsetFromHalfIsExact) {
+  const struct {
+    double x, offset;
+  } rows[] = {
+      {0.50000001, 1e-8},       {0.4999999999999, -1e-13}, {0.5000000000001, 1e-13}, {0.5, 0},
+      {0.1, -0.4},              {0.9999999999999, 0.4999999999999}, {0.1234567890123, -0.3765432109877},
+      {0.05, -0.45},            {1, 0.5},                  {0.7000000000003, 0.2000000000003},
+  };
+  for (const auto& row : rows) {
+    const Real offset = StatOffsetFromHalf(Real::Of(row.x));
+    EXPECT_TRUE(Equal(offset, Real::Of(row.offset))) << row.x << ": " << offset.ToDouble();
+  }
 }
 
 TEST(SpecialFunctions, ErfEdges) {
