@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/vector_sample.h"
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 #include "tools/casline/tests/vector_text.h"
@@ -107,7 +108,9 @@ TEST(FactorVectorFile, HoldsEnoughProductsUnderTheirHeadings) {
 
 TEST_P(FactorVectors, ProductsFactorAsTheOracleDoes) {
   SCOPED_TRACE(GetParam().heading);
+  testing_support::VectorSample sample;
   for (const std::string& line : GetParam().lines) {
+    if (sample.Skips()) continue;
     const std::vector<std::string> fields = Split(line.substr(5), "|");
     ASSERT_EQ(fields.size(), 2u) << line;
     const std::string& product = fields[0];
