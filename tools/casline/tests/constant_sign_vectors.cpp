@@ -43,6 +43,23 @@ std::vector<Case> Cases() {
 
 bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
+// The rows of a file beside the main one, each split at " | " and trimmed;
+// none when the file cannot be read (the tests then fail on their counts).
+std::vector<std::vector<std::string>> Rows(const std::string& name) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/constant_sign/" + name);
+  for (std::string text; std::getline(in, text);) {
+    if (!text.empty() && text[0] != '#') rows.push_back(vectortext::SplitTrimmed(text, " | "));
+  }
+  return rows;
+}
+
+casline::Options DecimalOptions() {
+  casline::Options decimal;
+  decimal.decimalMode = 1;
+  return decimal;
+}
+
 class ConstantSignVectors : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(session.Start(casline::Options{})) << "the calculator core did not start"; }
@@ -112,19 +129,12 @@ TEST_F(ConstantSignVectors, EverySignIsRightOrLeftStanding) {
 // that is 0 in disguise shows 0, not the noise of its approximation.
 // tools/oracles/abs_decimal_oracle.py writes the file.
 TEST(ConstantSignDecimalAbs, ShowsTheValueToItsDigitsAndNeverNegative) {
-  const std::string path = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/constant_sign/abs_decimal.txt";
-  std::ifstream in(path);
-  ASSERT_TRUE(in) << path;
-  casline::Options decimal;
-  decimal.decimalMode = 1;
   casline::Session session;
-  ASSERT_TRUE(session.Start(decimal));
+  ASSERT_TRUE(session.Start(DecimalOptions()));
   int checked = 0;
   int shownNumbers = 0;
-  for (std::string text; std::getline(in, text);) {
-    if (text.empty() || text[0] == '#') continue;
-    const std::vector<std::string> fields = vectortext::SplitTrimmed(text, " | ");
-    ASSERT_EQ(fields.size(), 2u) << text;
+  for (const std::vector<std::string>& fields : Rows("abs_decimal.txt")) {
+    ASSERT_EQ(fields.size(), 2u) << fields[0];
     const double truth = std::strtod(fields[1].c_str(), nullptr);
     const casline::ShownLine shown = session.Run(fields[0], false);
     ++checked;
@@ -153,18 +163,11 @@ TEST(ConstantSignDecimalAbs, ShowsTheValueToItsDigitsAndNeverNegative) {
 // (which a standing relation also shows) or No Solution must be the truth.
 // tools/oracles/relation_decimal_oracle.py writes the file.
 TEST(ConstantSignDecimalRelations, AreDecidedByTheBoundsNotTheApproximation) {
-  const std::string path = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/constant_sign/relation_decimal.txt";
-  std::ifstream in(path);
-  ASSERT_TRUE(in) << path;
-  casline::Options decimal;
-  decimal.decimalMode = 1;
   casline::Session session;
-  ASSERT_TRUE(session.Start(decimal));
+  ASSERT_TRUE(session.Start(DecimalOptions()));
   int checked = 0;
-  for (std::string text; std::getline(in, text);) {
-    if (text.empty() || text[0] == '#') continue;
-    const std::vector<std::string> fields = vectortext::SplitTrimmed(text, " | ");
-    ASSERT_EQ(fields.size(), 3u) << text;
+  for (const std::vector<std::string>& fields : Rows("relation_decimal.txt")) {
+    ASSERT_EQ(fields.size(), 3u) << fields[0];
     const casline::ShownLine shown = session.Run(fields[1], false);
     const bool holds = fields[2] == "true";
     const std::string want = holds ? "TRUE" : "No Solution";

@@ -40,6 +40,39 @@ class ValueCompare : public EngineTest {
       EXPECT_EQ(Code(compare, row.a, row.b), row.code);
     }
   }
+
+  struct BoundsFileRows {
+    int all = 0;
+    int narrow = 0;  // bounds within 1E-15 of the value's size
+  };
+
+  // Each row of a vector file ("tree | value") has bounds that hold the
+  // oracle's value.
+  BoundsFileRows CheckBoundsFile(const char* name) {
+    BoundsFileRows rows;
+    std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/tests/data/") + name);
+    EXPECT_TRUE(in.good()) << name;
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      SCOPED_TRACE(line);
+      const std::size_t bar = line.find(" | ");
+      EXPECT_NE(bar, std::string::npos);
+      if (bar == std::string::npos) continue;
+      const std::string tree = line.substr(0, bar);
+      const long double value = std::strtold(line.c_str() + bar + 3, nullptr);
+      CasBounds b{};
+      bool bounded = false;
+      EXPECT_EQ(Raised([&] { bounded = CasValueBounds(Tree(tree.c_str()), &b); }), kCasOk);
+      EXPECT_TRUE(bounded);
+      // The value read back carries its own rounding of one part in 2^64.
+      const long double slack = std::fabs(value) * 0x1p-62L;
+      EXPECT_LE(b.low, value + slack);
+      EXPECT_GE(b.high, value - slack);
+      if (b.high - b.low <= 1e-15L * std::fmax(1.0L, std::fabs(value))) ++rows.narrow;
+      ++rows.all;
+    }
+    return rows;
+  }
 };
 
 TEST_F(ValueCompare, TwoValues) {
@@ -99,28 +132,9 @@ TEST_F(ValueCompare, CloseConstantsAreOrderedOnlyWhenCertain) {
 // constants that differ in the 15th digit, past the 13 of the
 // approximation.
 TEST_F(ValueCompare, BoundsHoldTheOracleValue) {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/tests/data/value_bounds_vectors.txt"));
-  ASSERT_TRUE(in.good());
-  int rows = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    const std::size_t bar = line.find(" | ");
-    ASSERT_NE(bar, std::string::npos) << line;
-    const std::string tree = line.substr(0, bar);
-    const long double value = std::strtold(line.c_str() + bar + 3, nullptr);
-    SCOPED_TRACE(line);
-    CasBounds b{};
-    bool bounded = false;
-    ASSERT_EQ(Raised([&] { bounded = CasValueBounds(Tree(tree.c_str()), &b); }), kCasOk);
-    ASSERT_TRUE(bounded);
-    // The value read back carries its own rounding of one part in 2^64.
-    const long double slack = std::fabs(value) * 0x1p-62L;
-    EXPECT_LE(b.low, value + slack);
-    EXPECT_GE(b.high, value - slack);
-    EXPECT_LE(b.high - b.low, 1e-15L * std::fmax(1.0L, std::fabs(value)));
-    ++rows;
-  }
-  EXPECT_EQ(rows, 300);
+  const BoundsFileRows rows = CheckBoundsFile("value_bounds_vectors.txt");
+  EXPECT_EQ(rows.all, 300);
+  EXPECT_EQ(rows.narrow, rows.all);
 }
 
 // sin, cos and arctan of constants (tools/oracles/trig_bounds_oracle.py,
@@ -129,31 +143,11 @@ TEST_F(ValueCompare, BoundsHoldTheOracleValue) {
 // enough to give a Decimal answer all its 13 digits.
 TEST_F(ValueCompare, TrigonometricBoundsHoldTheOracleValue) {
   CasSetAngleMode(1);
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/tests/data/trig_bounds_vectors.txt"));
-  ASSERT_TRUE(in.good());
-  int rows = 0;
-  int narrow = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    const std::size_t bar = line.find(" | ");
-    ASSERT_NE(bar, std::string::npos) << line;
-    const std::string tree = line.substr(0, bar);
-    const long double value = std::strtold(line.c_str() + bar + 3, nullptr);
-    SCOPED_TRACE(line);
-    CasBounds b{};
-    bool bounded = false;
-    ASSERT_EQ(Raised([&] { bounded = CasValueBounds(Tree(tree.c_str()), &b); }), kCasOk);
-    ASSERT_TRUE(bounded);
-    const long double slack = std::fabs(value) * 0x1p-62L;
-    EXPECT_LE(b.low, value + slack);
-    EXPECT_GE(b.high, value - slack);
-    if (b.high - b.low <= 1e-15L * std::fmax(1.0L, std::fabs(value))) ++narrow;
-    ++rows;
-  }
-  EXPECT_EQ(rows, 270);
+  const BoundsFileRows rows = CheckBoundsFile("trig_bounds_vectors.txt");
+  EXPECT_EQ(rows.all, 270);
   // Only arguments on which the function turns, or that the bounds hold
   // only widely, fall back to the approximation's margin.
-  EXPECT_GE(narrow, 250);
+  EXPECT_GE(rows.narrow, 250);
 }
 
 // What the bounds cannot follow gives none: names, non-real values, a
