@@ -16,7 +16,8 @@ Near poles and domain edges away from 0, where only a few digits of the
 derivative can be sure, the same forms under the kinds ypole, ydegpole
 (the angle in degrees), polarpole and parampole, paramdegpole; and ynone
 <f> @ <x>: for a point where f itself has no value, so neither has its
-derivative.
+derivative. paramedge lines are parametric points within a step or two of
+a pole, where a readout may be undefined but never a wrong number.
 
 Angles are radians. Functions are in the engine's ASCII input (^ for
 powers); mpmath reads them after ^ becomes **. The points are ordinary
@@ -98,6 +99,7 @@ Y_DEGREE_POLE_CASES = [
 Y_NONE_CASES = [("ln((x-2)*(x-2.000001))", "2.0000005"), ("(x-1000)^(-1/2)", "999.9999999")]
 POLAR_POLE_CASES = [("1/(t-1000)", "1000.000263"), ("1/(t-1000)", "1000.000569"), ("1/(t-1000)", "1000.0001")]
 PARAM_POLE_CASES = [("t", "ln(t-1000)", "1000.0001"), ("t", "1/(t-7.5)", "7.4999988")]
+PARAM_EDGE_CASES = [("(t-1000)^(1/2)", "1/(t-1000)", "1000.000012"), ("(t-1000)^(1/2)", "1/(t-1000)", "1000.000001")]
 PARAM_DEGREE_POLE_CASES = [("t", "tan(t)", "89.999995"), ("t", "tan(t)", "90.000005"), ("t", "tan(t)", "89.999885")]
 
 
@@ -148,7 +150,8 @@ def main():
         f = function(f_text)
         assert mpmath.im(f(number(x_text))) != 0
         lines.append("ynone %s @ %s:" % (f_text, x_text))
-    for kind, cases, turn in (("parampole", PARAM_POLE_CASES, False), ("paramdegpole", PARAM_DEGREE_POLE_CASES, True)):
+    for kind, cases, turn in (("parampole", PARAM_POLE_CASES, False), ("paramdegpole", PARAM_DEGREE_POLE_CASES, True),
+                              ("paramedge", PARAM_EDGE_CASES, False)):
         for xt, yt, t_text in cases:
             fx = function(xt, "t")
             fy = function(yt, "t")

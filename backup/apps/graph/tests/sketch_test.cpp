@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "backup/apps/graph/sketch/graph_sketch.h"
@@ -362,7 +363,7 @@ TEST_F(Sketch, SlopesNearPolesShowOnlyRightDigits) {
   while (std::getline(in, line)) {
     SCOPED_TRACE(line);
     const std::string kind = line.substr(0, line.find(' '));
-    if (kind.find("pole") == std::string::npos && kind != "ynone") continue;
+    if (kind.find("pole") == std::string::npos && kind != "ynone" && kind != "paramedge") continue;
     std::istringstream words(line.substr(line.find(": ") + 1));
     std::vector<long double> o;
     for (std::string w; words >> w;) o.push_back(std::strtold(w.c_str(), nullptr));
@@ -380,6 +381,18 @@ TEST_F(Sketch, SlopesNearPolesShowOnlyRightDigits) {
         EXPECT_EQ(shown(s.dxdy), "undefined");
       } else {
         right(s.dydx, o[1], "dy/dx");
+      }
+    } else if (kind == "paramedge") {
+      // Within a step or two of a pole: undefined, or right; never a 0.
+      const std::string xt = subject.substr(0, subject.find('|'));
+      const std::string yt = subject.substr(subject.find('|') + 1);
+      auto item = GraphPlotItem::FromTexts(kItemPolar | kItemParam, SketchTokenText(xt.c_str()).c_str(),
+                                           SketchTokenText(yt.c_str()).c_str(), 1, 0);
+      ASSERT_NE(item, nullptr);
+      ASSERT_EQ(GraphSlopeParametric(*item, parameter(at), 1, 1, &s), 0);
+      for (const auto& [v, truth, what] : {std::tuple{s.dxdt, o[2], "dx/dt"}, std::tuple{s.dydt, o[3], "dy/dt"},
+                                           std::tuple{s.dydx, o[4], "dy/dx"}}) {
+        if (BcdKindOf(v) == BcdKind::Finite) derivativetest::ExpectRightDigits(shown(v), truth, 1, what);
       }
     } else if (kind == "parampole" || kind == "paramdegpole") {
       const std::string xt = subject.substr(0, subject.find('|'));

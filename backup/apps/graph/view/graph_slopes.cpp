@@ -241,7 +241,9 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       anchorSlack[c] = 1e-3 * std::fabs(d) + noise[0][c] + 2 * truncation;
       // The truncation of the difference over h is about a third of that over 2h.
       anchorError[c] = truncation + 2 * noise[0][c];
-      nearSingularity[c] = level > 0 || truncation > 1e-6 * std::fabs(d);
+      // Rounding alone moves the difference by its noise: only a curvature
+      // that stands out of it marks a singularity within reach.
+      nearSingularity[c] = level > 0 || truncation > std::max(1e-6 * std::fabs(d), 4 * noise[0][c]);
     }
     if (all) break;
   }
@@ -282,6 +284,8 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       }
     }
     a.error = std::max(widest, nearest);
+    // A bound that leaves no digit would show a 0 for a value that is not.
+    if (a.value != 0 && IsZero(GraphRoundToError(a.value, a.error))) return GraphDerivative{};
     return a;
   };
   const auto choose = [&]() {
@@ -306,8 +310,8 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   }
   for (int c = 0; c < n; ++c) {
     // Where no two tables agree, the plain difference stands when its own
-    // truncation leaves it a few sure digits.
-    if (!out[c].ok && std::isfinite(anchor[c]) && anchorError[c] <= 0.05 * std::fabs(anchor[c]))
+    // truncation leaves it a sure digit.
+    if (!out[c].ok && std::isfinite(anchor[c]) && anchor[c] != 0 && !IsZero(GraphRoundToError(anchor[c], anchorError[c])))
       out[c] = GraphDerivative{anchor[c], anchorError[c], true};
   }
   // No derivative where the function itself has no value.
@@ -378,7 +382,17 @@ BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* val
   const double e = (p.error + std::fabs(v) * q.error) / std::fabs(q.value);
   *value = v;
   *error = e;
-  return GraphRoundToError(v, e);
+  // Two numbers that show as not 0 have no quotient 0: a bound that leaves
+  // no digit of it leaves it undefined.
+  const BcdReal shown = GraphRoundToError(v, e);
+  if (IsZero(shown) && !IsZero(GraphRoundToError(p.value, p.error))) {
+    BcdReal r{};
+    BcdMakeUndefined(r);
+    *value = std::numeric_limits<double>::quiet_NaN();
+    *error = std::numeric_limits<double>::infinity();
+    return r;
+  }
+  return shown;
 }
 
 BcdReal Shown(const GraphDerivative& d) {
