@@ -17,7 +17,8 @@ derivative can be sure, the same forms under the kinds ypole, ydegpole
 (the angle in degrees), polarpole and parampole, paramdegpole; and ynone
 <f> @ <x>: for a point where f itself has no value, so neither has its
 derivative. paramedge lines are parametric points within a step or two of
-a pole, where a readout may be undefined but never a wrong number.
+a pole, and yedge lines points where f cancels most of its digits inside:
+there a readout may be undefined but never a wrong number.
 
 Angles are radians. Functions are in the engine's ASCII input (^ for
 powers); mpmath reads them after ^ becomes **. The points are ordinary
@@ -96,6 +97,7 @@ Y_DEGREE_POLE_CASES = [
     ("tan(x)", "89.999885"), ("tan(x)", "269.999839"), ("tan(x)", "269.999662"), ("tan(x)", "89.999258"),
     ("tan(x)", "269.9998765"), ("tan(x)", "89.9999"),
 ]
+Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.0000000001)", "0.99997012")]
 Y_NONE_CASES = [("ln((x-2)*(x-2.000001))", "2.0000005"), ("(x-1000)^(-1/2)", "999.9999999")]
 POLAR_POLE_CASES = [("1/(t-1000)", "1000.000263"), ("1/(t-1000)", "1000.000569"), ("1/(t-1000)", "1000.0001")]
 PARAM_POLE_CASES = [("t", "ln(t-1000)", "1000.0001"), ("t", "1/(t-7.5)", "7.4999988")]
@@ -139,7 +141,8 @@ def main():
         # A step on the point's own scale keeps mpmath inside the domain.
         h = mpmath.mpf(10) ** (mpmath.floor(mpmath.log10(abs(x))) - 15)
         lines.append("y %s @ %s: %s %s" % (f_text, x_text, fmt(f(x)), fmt(mpmath.diff(f, x, h=h))))
-    for kind, cases, turn in (("ypole", Y_POLE_CASES, False), ("ydegpole", Y_DEGREE_POLE_CASES, True)):
+    for kind, cases, turn in (("ypole", Y_POLE_CASES, False), ("ydegpole", Y_DEGREE_POLE_CASES, True),
+                              ("yedge", Y_EDGE_CASES, False)):
         for f_text, x_text in cases:
             f = function(f_text)
             f = degrees(f) if turn else f

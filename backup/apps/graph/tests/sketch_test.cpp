@@ -363,7 +363,7 @@ TEST_F(Sketch, SlopesNearPolesShowOnlyRightDigits) {
   while (std::getline(in, line)) {
     SCOPED_TRACE(line);
     const std::string kind = line.substr(0, line.find(' '));
-    if (kind.find("pole") == std::string::npos && kind != "ynone" && kind != "paramedge") continue;
+    if (kind.find("pole") == std::string::npos && kind != "ynone" && kind.find("edge") == std::string::npos) continue;
     std::istringstream words(line.substr(line.find(": ") + 1));
     std::vector<long double> o;
     for (std::string w; words >> w;) o.push_back(std::strtold(w.c_str(), nullptr));
@@ -372,11 +372,13 @@ TEST_F(Sketch, SlopesNearPolesShowOnlyRightDigits) {
     const bool degrees = kind.find("deg") != std::string::npos;
     SysSetSetupFlag(2, degrees ? 0 : 1);
     GraphSlopes s;
-    if (kind == "ypole" || kind == "ydegpole" || kind == "ynone") {
+    if (kind == "ypole" || kind == "ydegpole" || kind == "ynone" || kind == "yedge") {
       auto item = GraphPlotItem::FromText(kItemY, SketchTokenText(subject.c_str()).c_str(), 1, 0);
       ASSERT_NE(item, nullptr);
       ASSERT_EQ(GraphSlopeFromPoint(*item, parameter(at), 1, &s), 0);
-      if (kind == "ynone") {
+      if (kind == "yedge") {
+        if (BcdKindOf(s.dydx) == BcdKind::Finite) derivativetest::ExpectRightDigits(shown(s.dydx), o[1], 1, "dy/dx");
+      } else if (kind == "ynone") {
         EXPECT_EQ(shown(s.dydx), "undefined");
         EXPECT_EQ(shown(s.dxdy), "undefined");
       } else {

@@ -204,13 +204,18 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     anchor[c] = std::numeric_limits<double>::quiet_NaN();
     nearSingularity[c] = true;
   }
+  // The plain difference may stand alone only where its error behaves as
+  // truncation does, growing fourfold with the step; values noisier than
+  // their 13 digits (terms that cancel inside f) may agree by chance at
+  // two steps, seldom in that pattern at three.
+  bool anchorAlone[kMaxComponents] = {};
   for (int level = 0; level < 4; ++level) {
     const BcdReal h = PowerOfTen((IsZero(t) ? 0 : BcdExponent(t)) - 8 - level);
-    double difference[2][kMaxComponents];
-    double noise[2][kMaxComponents];
-    bool usable = true;
-    for (int k = 0; k < 2 && usable; ++k) {
-      const BcdReal step = k == 0 ? h : Mul(h, Int(2));
+    double difference[3][kMaxComponents];
+    double noise[3][kMaxComponents];
+    bool usable[3] = {true, true, true};
+    for (int k = 0; k < 3 && usable[std::max(k - 1, 0)]; ++k) {
+      const BcdReal step = k == 0 ? h : Mul(h, Int(k == 1 ? 2 : 4));
       const BcdReal up = Add(t, step);
       const BcdReal down = Sub(t, step);
       double fu[kMaxComponents] = {};
@@ -220,13 +225,13 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       if (codeUp != 0 && !ProbeHasNoValue(codeUp)) return codeUp;
       if (codeDown != 0 && !ProbeHasNoValue(codeDown)) return codeDown;
       const double width = Real(up) - Real(down);
-      usable = codeUp == 0 && codeDown == 0 && std::isfinite(width) && width > 0;
-      for (int c = 0; c < n && usable; ++c) {
+      usable[k] = codeUp == 0 && codeDown == 0 && std::isfinite(width) && width > 0;
+      for (int c = 0; c < n && usable[k]; ++c) {
         difference[k][c] = (fu[c] - fd[c]) / width;
         noise[k][c] = 1e-11 * (std::max(std::fabs(fu[c]), std::fabs(fd[c])) + 1) / width;
       }
     }
-    if (!usable) continue;
+    if (!usable[0] || !usable[1]) continue;
     bool all = true;
     for (int c = 0; c < n; ++c) {
       if (std::isfinite(anchor[c])) continue;
@@ -244,6 +249,11 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       // Rounding alone moves the difference by its noise: only a curvature
       // that stands out of it marks a singularity within reach.
       nearSingularity[c] = level > 0 || truncation > std::max(1e-6 * std::fabs(d), 4 * noise[0][c]);
+      if (usable[2] && std::isfinite(difference[2][c])) {
+        const double inner = difference[1][c] - d;
+        const double outer = difference[2][c] - difference[1][c];
+        anchorAlone[c] = inner != 0 && outer / inner >= 2.5 && outer / inner <= 8;
+      }
     }
     if (all) break;
   }
@@ -310,8 +320,8 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   }
   for (int c = 0; c < n; ++c) {
     // Where no two tables agree, the plain difference stands when its own
-    // truncation leaves it a sure digit.
-    if (!out[c].ok && std::isfinite(anchor[c]) && anchor[c] != 0 && !IsZero(GraphRoundToError(anchor[c], anchorError[c])))
+    // truncation leaves it a sure digit and behaves as truncation.
+    if (!out[c].ok && anchorAlone[c] && anchor[c] != 0 && !IsZero(GraphRoundToError(anchor[c], anchorError[c])))
       out[c] = GraphDerivative{anchor[c], anchorError[c], true};
   }
   // No derivative where the function itself has no value.
