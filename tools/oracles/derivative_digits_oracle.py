@@ -12,6 +12,14 @@ Every number is written to 20 significant digits. One line per case:
     max <f> in <a> <b>: <x>       the maximum of f inside (a, b)
     min <f> in <a> <b>: <x>
 
+Near poles and domain edges away from 0, where only a few digits of the
+derivative can be sure, the same forms under the kinds ypole, ydegpole
+(the angle in degrees), polarpole and parampole, paramdegpole; and ynone
+<f> @ <x>: for a point where f itself has no value, so neither has its
+derivative. paramedge lines are parametric points within a step or two of
+a pole, and yedge lines points where f cancels most of its digits inside:
+there a readout may be undefined but never a wrong number.
+
 Angles are radians. Functions are in the engine's ASCII input (^ for
 powers); mpmath reads them after ^ becomes **. The points are ordinary
 ones: the function is smooth there and the derivative is not close to 0,
@@ -73,6 +81,34 @@ EXTREMUM_CASES = [
 ]
 
 
+# Poles of 1/(x-a), 1/(x-a)^2 and tan, and a product with two close roots,
+# within tens to thousands of the short step 10^(e-8) of the point.
+Y_POLE_CASES = [
+    ("1/(x-7.5)", "7.4999988"), ("1/(x-7.5)", "7.49999886"), ("1/(x-7.5)", "7.50000114"), ("1/(x-7.5)", "7.49999947"),
+    ("1/(x-1000)", "1000.00001"), ("1/(x-7.5)", "7.5000312"),
+    ("1/(x-1000)^2", "1000.000001"), ("1/(x-1000)^2", "1000.000002"), ("1/(x-1000)^2", "1000.000003"),
+    ("1/(x-1000)^2", "1000.000004"),
+    ("1/(x-1000)^2", "1000.000013"), ("1/(x-1000)^2", "1000.00002"), ("1/(x-1000)^2", "999.99997"),
+    ("tan(x)", "1.5707963"), ("tan(x)", "1.5707961"), ("tan(x)", "4.712389"), ("tan(x)", "32.98672"),
+    ("ln((x-2)*(x-2.000001))", "2.0000011"), ("ln((x-2)*(x-2.000001))", "1.9999998"),
+    ("ln(x-1000)", "1000.000003"), ("(x-1000)^(1/2)", "1000.00002"),
+]
+Y_DEGREE_POLE_CASES = [
+    ("tan(x)", "89.999885"), ("tan(x)", "269.999839"), ("tan(x)", "269.999662"), ("tan(x)", "89.999258"),
+    ("tan(x)", "269.9998765"), ("tan(x)", "89.9999"),
+]
+Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.0000000001)", "0.99997012")]
+Y_NONE_CASES = [("ln((x-2)*(x-2.000001))", "2.0000005"), ("(x-1000)^(-1/2)", "999.9999999")]
+POLAR_POLE_CASES = [("1/(t-1000)", "1000.000263"), ("1/(t-1000)", "1000.000569"), ("1/(t-1000)", "1000.0001")]
+PARAM_POLE_CASES = [("t", "ln(t-1000)", "1000.0001"), ("t", "1/(t-7.5)", "7.4999988")]
+PARAM_EDGE_CASES = [("(t-1000)^(1/2)", "1/(t-1000)", "1000.000012"), ("(t-1000)^(1/2)", "1/(t-1000)", "1000.000001")]
+PARAM_DEGREE_POLE_CASES = [("t", "tan(t)", "89.999995"), ("t", "tan(t)", "90.000005"), ("t", "tan(t)", "89.999885")]
+
+
+def degrees(f):
+    return lambda v: f(v * mpmath.pi / 180)
+
+
 def function(text, var="x"):
     code = text.replace("^", "**")
 
@@ -105,6 +141,36 @@ def main():
         # A step on the point's own scale keeps mpmath inside the domain.
         h = mpmath.mpf(10) ** (mpmath.floor(mpmath.log10(abs(x))) - 15)
         lines.append("y %s @ %s: %s %s" % (f_text, x_text, fmt(f(x)), fmt(mpmath.diff(f, x, h=h))))
+    for kind, cases, turn in (("ypole", Y_POLE_CASES, False), ("ydegpole", Y_DEGREE_POLE_CASES, True),
+                              ("yedge", Y_EDGE_CASES, False)):
+        for f_text, x_text in cases:
+            f = function(f_text)
+            f = degrees(f) if turn else f
+            x = number(x_text)
+            # Far inside the distance to the pole.
+            lines.append("%s %s @ %s: %s %s" % (kind, f_text, x_text, fmt(f(x)), fmt(mpmath.diff(f, x, h=mpmath.mpf(10) ** -25))))
+    for f_text, x_text in Y_NONE_CASES:
+        f = function(f_text)
+        assert mpmath.im(f(number(x_text))) != 0
+        lines.append("ynone %s @ %s:" % (f_text, x_text))
+    for kind, cases, turn in (("parampole", PARAM_POLE_CASES, False), ("paramdegpole", PARAM_DEGREE_POLE_CASES, True),
+                              ("paramedge", PARAM_EDGE_CASES, False)):
+        for xt, yt, t_text in cases:
+            fx = function(xt, "t")
+            fy = function(yt, "t")
+            fy = degrees(fy) if turn else fy
+            t = number(t_text)
+            dx = mpmath.diff(fx, t, h=mpmath.mpf(10) ** -25)
+            dy = mpmath.diff(fy, t, h=mpmath.mpf(10) ** -25)
+            lines.append("%s %s|%s @ %s: %s %s %s %s %s" % (kind, xt, yt, t_text, fmt(fx(t)), fmt(fy(t)), fmt(dx), fmt(dy),
+                                                             fmt(dy / dx)))
+    for r_text, t_text in POLAR_POLE_CASES:
+        r = function(r_text, "t")
+        t = number(t_text)
+        dr = mpmath.diff(r, t, h=mpmath.mpf(10) ** -25)
+        dx = dr * mpmath.cos(t) - r(t) * mpmath.sin(t)
+        dy = dr * mpmath.sin(t) + r(t) * mpmath.cos(t)
+        lines.append("polarpole %s @ %s: %s %s %s" % (r_text, t_text, fmt(r(t)), fmt(dr), fmt(dy / dx)))
     for xt, yt, t_text in PARAM_CASES:
         fx = function(xt, "t")
         fy = function(yt, "t")

@@ -326,3 +326,60 @@ TEST_F(GraphWindowReadings, MaxAndMinShowOnlySettledDigits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value typed into the trace beside a pole or between two close roots:
+// the dy/dx readout shows the derivative with only right digits, never a
+// 0 for a huge slope, and "Error" where f itself has no value.
+TEST_F(GraphWindowReadings, TraceBesideAPoleShowsTheDerivativeOrError) {
+  SysSetSetupFlag(14, 1);
+  SysSetSetupFlag(22, 1);
+  struct Case {
+    const char* formula;
+    const char* xmin;
+    const char* xmax;
+    const char* typed;
+    const char* head;  // the oracle's line; null where there is no derivative
+  };
+  const Case cases[] = {
+      {"1/(x-1000)^2", "999", "1001", "1000.000002", "ypole 1/(x-1000)^2 @ 1000.000002"},
+      {"1/(x-1000)^2", "999", "1001", "1000.000013", "ypole 1/(x-1000)^2 @ 1000.000013"},
+      {"1/(x-7.5)", "7", "8", "7.4999988", "ypole 1/(x-7.5) @ 7.4999988"},
+      {"tan(x)", "1", "2", "1.5707963", "ypole tan(x) @ 1.5707963"},
+      {"ln((x-2)(x-2.000001))", "1", "3", "2.0000005", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.formula) + " at " + c.typed);
+    SetView(kViewXMin, c.xmin);
+    SetView(kViewXMax, c.xmax);
+    GraphWindow* w = Redraw(c.formula);
+    ASSERT_NE(w, nullptr);
+    w->View().RefreshDisplayFlags();
+    Signal(w, 3008);
+    {
+      const char* typed = c.typed;
+      DialogRun run({[typed](Widget* d) {
+        static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText(typed);
+        PressOk(d);
+      }});
+      Key(w, typed[0]);
+    }
+    ASSERT_TRUE(w->PromptBox() != nullptr);
+    ASSERT_EQ(Text(w->PromptBox()).substr(0, 6), "dy/dx=");
+    if (c.head == nullptr) {
+      EXPECT_EQ(Value(w->PromptBox()), "Error");
+    } else {
+      // Slopes of 1E10 and more: the box shows them in exponent form, with
+      // the calculator's exponent mark.
+      std::string shown = Value(w->PromptBox());
+      for (std::size_t at; (at = shown.find("\xEE\x03")) != std::string::npos;) shown.replace(at, 2, "E");
+      EXPECT_NE(shown, "0");
+      EXPECT_NE(shown, "Error");
+      ExpectRightDigits(shown, Oracle(c.head).at(1), 1, c.head);
+    }
+    Key(w, 27);
+  }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "backup/apps/graph/sketch/graph_sketch.h"
@@ -330,3 +331,93 @@ TEST_F(Sketch, SlopesShowEightOrMoreDigitsAllRight) {
 
 }  // namespace
 
+
+namespace {
+
+// Near poles and domain edges away from 0 (the oracle's pole kinds): every
+// derivative shows a value, each of its significant digits right; where f
+// itself has no value there is no derivative either.
+TEST_F(Sketch, SlopesNearPolesShowOnlyRightDigits) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
+  ASSERT_TRUE(in.good());
+  // The significant digits alone: a whole number's trailing zeros are
+  // rounding, not digits.
+  const auto shown = [](const BcdReal& v) {
+    if (BcdKindOf(v) != BcdKind::Finite) return std::string("undefined");
+    char text[40];
+    std::snprintf(text, sizeof text, "%.12e", D(v));
+    std::string s = text;
+    const std::size_t e = s.find('e');
+    std::size_t end = e;
+    while (end > 0 && s[end - 1] == '0') --end;
+    if (end > 0 && s[end - 1] == '.') --end;
+    return s.substr(0, end) + s.substr(e);
+  };
+  const auto parameter = [](const std::string& text) { return Real(text.c_str()); };
+  const auto right = [&](const BcdReal& v, long double truth, const char* what) {
+    ASSERT_EQ(BcdKindOf(v), BcdKind::Finite) << what << " undefined, truth " << static_cast<double>(truth);
+    derivativetest::ExpectRightDigits(shown(v), truth, 1, what);
+  };
+  std::string line;
+  int cases = 0;
+  while (std::getline(in, line)) {
+    SCOPED_TRACE(line);
+    const std::string kind = line.substr(0, line.find(' '));
+    if (kind.find("pole") == std::string::npos && kind != "ynone" && kind.find("edge") == std::string::npos) continue;
+    std::istringstream words(line.substr(line.find(": ") + 1));
+    std::vector<long double> o;
+    for (std::string w; words >> w;) o.push_back(std::strtold(w.c_str(), nullptr));
+    const std::string subject = line.substr(kind.size() + 1, line.find(" @ ") - kind.size() - 1);
+    const std::string at = line.substr(line.find(" @ ") + 3, line.find(':') - line.find(" @ ") - 3);
+    const bool degrees = kind.find("deg") != std::string::npos;
+    SysSetSetupFlag(2, degrees ? 0 : 1);
+    GraphSlopes s;
+    if (kind == "ypole" || kind == "ydegpole" || kind == "ynone" || kind == "yedge") {
+      auto item = GraphPlotItem::FromText(kItemY, SketchTokenText(subject.c_str()).c_str(), 1, 0);
+      ASSERT_NE(item, nullptr);
+      ASSERT_EQ(GraphSlopeFromPoint(*item, parameter(at), 1, &s), 0);
+      if (kind == "yedge") {
+        if (BcdKindOf(s.dydx) == BcdKind::Finite) derivativetest::ExpectRightDigits(shown(s.dydx), o[1], 1, "dy/dx");
+      } else if (kind == "ynone") {
+        EXPECT_EQ(shown(s.dydx), "undefined");
+        EXPECT_EQ(shown(s.dxdy), "undefined");
+      } else {
+        right(s.dydx, o[1], "dy/dx");
+      }
+    } else if (kind == "paramedge") {
+      // Within a step or two of a pole: undefined, or right; never a 0.
+      const std::string xt = subject.substr(0, subject.find('|'));
+      const std::string yt = subject.substr(subject.find('|') + 1);
+      auto item = GraphPlotItem::FromTexts(kItemPolar | kItemParam, SketchTokenText(xt.c_str()).c_str(),
+                                           SketchTokenText(yt.c_str()).c_str(), 1, 0);
+      ASSERT_NE(item, nullptr);
+      ASSERT_EQ(GraphSlopeParametric(*item, parameter(at), 1, 1, &s), 0);
+      for (const auto& [v, truth, what] : {std::tuple{s.dxdt, o[2], "dx/dt"}, std::tuple{s.dydt, o[3], "dy/dt"},
+                                           std::tuple{s.dydx, o[4], "dy/dx"}}) {
+        if (BcdKindOf(v) == BcdKind::Finite) derivativetest::ExpectRightDigits(shown(v), truth, 1, what);
+      }
+    } else if (kind == "parampole" || kind == "paramdegpole") {
+      const std::string xt = subject.substr(0, subject.find('|'));
+      const std::string yt = subject.substr(subject.find('|') + 1);
+      auto item = GraphPlotItem::FromTexts(kItemPolar | kItemParam, SketchTokenText(xt.c_str()).c_str(),
+                                           SketchTokenText(yt.c_str()).c_str(), 1, 0);
+      ASSERT_NE(item, nullptr);
+      ASSERT_EQ(GraphSlopeParametric(*item, parameter(at), 1, degrees ? 0 : 1, &s), 0);
+      right(s.dydt, o[3], "dy/dt");
+      right(s.dydx, o[4], "dy/dx");
+    } else if (kind == "polarpole") {
+      std::string r = subject;
+      for (std::size_t t; (t = r.find('t')) != std::string::npos;) r.replace(t, 1, "\xED\x6E");
+      auto item = GraphPlotItem::FromText(kItemPolar, SketchTokenText(r.c_str()).c_str(), 1, 0);
+      ASSERT_NE(item, nullptr);
+      ASSERT_EQ(GraphSlopePolar(*item, parameter(at), 1, 1, &s), 0);
+      right(s.drdt, o[1], "dr/dtheta");
+      right(s.dydx, o[2], "dy/dx");
+    }
+    ++cases;
+  }
+  SysSetSetupFlag(2, 1);
+  EXPECT_GE(cases, 30);
+}
+
+}  // namespace

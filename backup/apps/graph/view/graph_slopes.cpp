@@ -188,18 +188,34 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   // cannot alias it. A table that misses it by more than a thousandth, by
   // more than rounding could move it (the function may cancel terms near
   // 1 inside), or by more than its own truncation (read off the same
-  // difference over 2h: near a pole or a domain edge the short step is
-  // itself far off) agrees with another only by chance.
+  // difference over 2h) agrees with another only by chance. Where that
+  // truncation is not small against the difference itself (a pole or a
+  // domain edge within a few steps, or probes on both sides of a pole),
+  // the check moves to steps ten, a hundred and a thousand times shorter:
+  // a check as wide as the value would pass anything, even a 0 from long
+  // steps placed symmetrically about an even pole.
   double anchor[kMaxComponents];
   double anchorSlack[kMaxComponents];
-  for (int c = 0; c < n; ++c) anchor[c] = std::numeric_limits<double>::quiet_NaN();
-  {
-    const BcdReal h = GraphDerivativeStep(t);
-    double difference[2][kMaxComponents];
-    double noise[2][kMaxComponents];
-    bool usable[2] = {false, false};
-    for (int k = 0; k < 2; ++k) {
-      const BcdReal step = k == 0 ? h : Mul(h, Int(2));
+  double anchorError[kMaxComponents];
+  // The point lies near a singularity: the tables' own bounds, read off
+  // neighbouring entries, are then far too small.
+  bool nearSingularity[kMaxComponents];
+  for (int c = 0; c < n; ++c) {
+    anchor[c] = std::numeric_limits<double>::quiet_NaN();
+    nearSingularity[c] = true;
+  }
+  // The plain difference may stand alone only where its error behaves as
+  // truncation does, growing fourfold with the step; values noisier than
+  // their 13 digits (terms that cancel inside f) may agree by chance at
+  // two steps, seldom in that pattern at three.
+  bool anchorAlone[kMaxComponents] = {};
+  for (int level = 0; level < 4; ++level) {
+    const BcdReal h = PowerOfTen((IsZero(t) ? 0 : BcdExponent(t)) - 8 - level);
+    double difference[3][kMaxComponents];
+    double noise[3][kMaxComponents];
+    bool usable[3] = {true, true, true};
+    for (int k = 0; k < 3 && usable[std::max(k - 1, 0)]; ++k) {
+      const BcdReal step = k == 0 ? h : Mul(h, Int(k == 1 ? 2 : 4));
       const BcdReal up = Add(t, step);
       const BcdReal down = Sub(t, step);
       double fu[kMaxComponents] = {};
@@ -215,45 +231,105 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
         noise[k][c] = 1e-11 * (std::max(std::fabs(fu[c]), std::fabs(fd[c])) + 1) / width;
       }
     }
-    for (int c = 0; c < n && usable[0] && usable[1]; ++c) {
-      if (!std::isfinite(difference[0][c]) || !std::isfinite(difference[1][c])) continue;
-      anchor[c] = difference[0][c];
-      anchorSlack[c] = 1e-3 * std::fabs(anchor[c]) + noise[0][c] + 2 * std::fabs(difference[1][c] - difference[0][c]);
+    if (!usable[0] || !usable[1]) continue;
+    bool all = true;
+    for (int c = 0; c < n; ++c) {
+      if (std::isfinite(anchor[c])) continue;
+      const double d = difference[0][c];
+      const double truncation = std::fabs(difference[1][c] - d);
+      if (!std::isfinite(d) || !std::isfinite(truncation) ||
+          truncation > std::max(0.05 * std::fabs(d), 4 * noise[0][c])) {
+        all = false;
+        continue;
+      }
+      anchor[c] = d;
+      anchorSlack[c] = 1e-3 * std::fabs(d) + noise[0][c] + 2 * truncation;
+      // The truncation of the difference over h is about a third of that over 2h.
+      anchorError[c] = truncation + 2 * noise[0][c];
+      // Rounding alone moves the difference by its noise: only a curvature
+      // that stands out of it marks a singularity within reach.
+      nearSingularity[c] = level > 0 || truncation > std::max(1e-6 * std::fabs(d), 4 * noise[0][c]);
+      if (usable[2] && std::isfinite(difference[2][c])) {
+        const double inner = difference[1][c] - d;
+        const double outer = difference[2][c] - difference[1][c];
+        anchorAlone[c] = inner != 0 && outer / inner >= 2.5 && outer / inner <= 8;
+      }
     }
+    if (all) break;
   }
   if (const int code = runFamily(1); code != 0) return code;
   // Two tables agree when they differ by less than twice their bounds
   // together (each bound is an estimate).
-  const auto confirmed = [&](int i, int c) {
+  const auto agree = [&](int i, int j, int c) {
     const GraphDerivative& a = found[i][c];
-    if (!a.ok) return false;
-    if (std::isfinite(anchor[c]) && std::fabs(a.value - anchor[c]) > anchorSlack[c] + 2 * a.error) return false;
-    for (int j = 0; j < tables; ++j) {
-      const GraphDerivative& b = found[j][c];
-      if (j != i && b.ok && std::fabs(a.value - b.value) <= 2 * (a.error + b.error)) return true;
-    }
+    const GraphDerivative& b = found[j][c];
+    return i != j && a.ok && b.ok && std::fabs(a.value - b.value) <= 2 * (a.error + b.error);
+  };
+  const auto checked = [&](int i, int c) {
+    const GraphDerivative& a = found[i][c];
+    return a.ok && !(std::isfinite(anchor[c]) && std::fabs(a.value - anchor[c]) > anchorSlack[c] + 2 * a.error);
+  };
+  const auto agreedWith = [&](int i, int c) {
+    for (int j = 0; j < tables; ++j)
+      if (agree(i, j, c)) return true;
     return false;
+  };
+  // Table i as confirmed by another, or not ok. Near a singularity its
+  // bound grows to the nearest table that confirms it and to every checked
+  // and confirmed table that it contradicts: a tight but wrong table is
+  // otherwise passed by a loose one.
+  const auto confirmed = [&](int i, int c) {
+    GraphDerivative a = found[i][c];
+    if (!checked(i, c) || !agreedWith(i, c)) return GraphDerivative{};
+    if (!nearSingularity[c]) return a;
+    double nearest = std::numeric_limits<double>::infinity();
+    double widest = a.error;
+    for (int j = 0; j < tables; ++j) {
+      if (j == i) continue;
+      const double gap = std::fabs(a.value - found[j][c].value);
+      if (agree(i, j, c)) {
+        nearest = std::min(nearest, gap);
+      } else if (checked(j, c) && agreedWith(j, c)) {
+        widest = std::max(widest, gap);
+      }
+    }
+    a.error = std::max(widest, nearest);
+    // A bound that leaves no digit would show a 0 for a value that is not.
+    if (a.value != 0 && IsZero(GraphRoundToError(a.value, a.error))) return GraphDerivative{};
+    return a;
   };
   const auto choose = [&]() {
     bool all = true;
     for (int c = 0; c < n; ++c) {
-      out[c] = GraphDerivative{};
       // The longest steps carry the least rounding: their table when
       // another confirms it, else the confirmed one with the smallest bound.
-      if (confirmed(0, c)) {
-        out[c] = found[0][c];
-        continue;
-      }
-      for (int i = 1; i < tables; ++i) {
-        if (confirmed(i, c) && (!out[c].ok || found[i][c].error < out[c].error)) out[c] = found[i][c];
+      out[c] = confirmed(0, c);
+      if (!out[c].ok) {
+        for (int i = 1; i < tables; ++i) {
+          const GraphDerivative candidate = confirmed(i, c);
+          if (candidate.ok && (!out[c].ok || candidate.error < out[c].error)) out[c] = candidate;
+        }
       }
       all = all && out[c].ok;
     }
     return all;
   };
-  if (choose()) return 0;
-  if (const int code = runFamily(3); code != 0) return code;
-  choose();
+  if (!choose()) {
+    if (const int code = runFamily(3); code != 0) return code;
+    choose();
+  }
+  for (int c = 0; c < n; ++c) {
+    // Where no two tables agree, the plain difference stands when its own
+    // truncation leaves it a sure digit and behaves as truncation.
+    if (!out[c].ok && anchorAlone[c] && anchor[c] != 0 && !IsZero(GraphRoundToError(anchor[c], anchorError[c])))
+      out[c] = GraphDerivative{anchor[c], anchorError[c], true};
+  }
+  // No derivative where the function itself has no value.
+  double atPoint[kMaxComponents] = {};
+  const int code = eval(t, atPoint);
+  if (code != 0 && !ProbeHasNoValue(code)) return code;
+  for (int c = 0; c < n; ++c)
+    if (code != 0 || !std::isfinite(atPoint[c])) out[c] = GraphDerivative{};
   return 0;
 }
 
@@ -316,7 +392,17 @@ BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* val
   const double e = (p.error + std::fabs(v) * q.error) / std::fabs(q.value);
   *value = v;
   *error = e;
-  return GraphRoundToError(v, e);
+  // Two numbers that show as not 0 have no quotient 0: a bound that leaves
+  // no digit of it leaves it undefined.
+  const BcdReal shown = GraphRoundToError(v, e);
+  if (IsZero(shown) && !IsZero(GraphRoundToError(p.value, p.error))) {
+    BcdReal r{};
+    BcdMakeUndefined(r);
+    *value = std::numeric_limits<double>::quiet_NaN();
+    *error = std::numeric_limits<double>::infinity();
+    return r;
+  }
+  return shown;
 }
 
 BcdReal Shown(const GraphDerivative& d) {

@@ -41,8 +41,11 @@ using GraphComponentEval = std::function<int(const BcdReal& t, double* values)>;
 // down by two decades; from t's own scale below 1); of the tables that
 // another one agrees with, the entry with the smallest error. A component
 // that no two tables confirm gets a second family of tables from steps
-// three times as long before it is left undefined. 0 or the evaluation's
-// error.
+// three times as long; failing those, the plain central difference over
+// the short step (or a step a power of ten shorter, near a pole) with its
+// own truncation as the bound, when that leaves a few digits sure; else
+// it is left undefined. No component has a derivative where its value at
+// t itself is not finite. 0 or the evaluation's error.
 int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphComponentEval& eval,
                                 GraphDerivative* out);
 // value rounded where error leaves its digits right (one guard digit), at

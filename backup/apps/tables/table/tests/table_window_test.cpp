@@ -1063,3 +1063,79 @@ TEST_F(TableWindowTest, CellsPastTheNumberRangeReadErrorAndTheTableStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A column of the table, NaN for a cell that is not a finite number.
+std::vector<double> Cells(int column) {
+  std::vector<double> out;
+  std::uint32_t rows = 0, columns = 0;
+  if (McsGetMatrixDims("system", "\xE4\x2F", nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0) return out;
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    std::uint32_t size = 0;
+    std::uint8_t* data = nullptr;
+    int kind = 0;
+    EXPECT_EQ(McsLocateMatrixElement("system", "\xE4\x2F", r, static_cast<std::uint32_t>(column - 1), &size, &data, &kind), 0);
+    BcdReal v{};
+    std::memcpy(v.bytes, data, 12);
+    out.push_back(BcdKindOf(v) == BcdKind::Finite ? D(v) : std::nan(""));
+  }
+  return out;
+}
+
+// Beside poles and between two close roots the derivative column shows a
+// value with only right significant digits, never a 0 for a huge slope;
+// a row whose value is "Error" has no derivative either.
+TEST_F(TableWindowTest, DerivativeColumnsBesidePolesAndGaps) {
+  SysSetSetupFlag(22, 1);
+  struct Case {
+    const char* formula;
+    const char* oracle;  // the function as the oracle writes it
+    const char* start;
+    const char* end;
+    const char* step;
+    std::vector<const char*> points;  // the oracle's x; null where f has no value
+    int angle;                        // setup flag 2: 0 Degree, 1 Radian
+  };
+  const Case cases[] = {
+      {"1/(x-1000)^2", "1/(x-1000)^2", "1000.000001", "1000.0000045", "0.000001",
+       {"1000.000001", "1000.000002", "1000.000003", "1000.000004"}, 1},
+      {"ln((x-2)(x-2.000001))", "ln((x-2)*(x-2.000001))", "1.9999998", "2.0000012", "0.00000065",
+       {"1.9999998", nullptr, "2.0000011"}, 1},
+      {"1/(x-7.5)", "1/(x-7.5)", "7.4999988", "7.4999995", "0.00000067", {"7.4999988", "7.49999947"}, 1},
+      {"tan(x)", "tan(x)", "89.999885", "89.999905", "0.000015", {"89.999885", "89.9999"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    SysSetSetupFlag(2, static_cast<std::uint8_t>(c.angle));
+    ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, c.formula, 0, 1, nullptr), 0);
+    TableWindow* w = Open(c.start, c.end, c.step);
+    ASSERT_NE(w, nullptr);
+    Command(w, 3114);  // the table made again over the new range
+    const std::vector<double> values = Cells(4);  // x, y1, y1', y2, y2'
+    const std::vector<double> slopes = Cells(5);
+    ASSERT_EQ(slopes.size(), c.points.size());
+    for (std::size_t i = 0; i < slopes.size(); ++i) {
+      if (c.points[i] == nullptr) {
+        EXPECT_FALSE(std::isfinite(values[i])) << i;
+        EXPECT_FALSE(std::isfinite(slopes[i])) << "a derivative where f has no value, row " << i;
+        continue;
+      }
+      const std::string head = std::string(c.angle == 0 ? "ydegpole " : "ypole ") + c.oracle + " @ " + c.points[i];
+      ASSERT_TRUE(std::isfinite(slopes[i])) << head;
+      EXPECT_NE(slopes[i], 0.0) << head;
+      // Significant digits only: a whole number's trailing zeros are its rounding.
+      char shown[40];
+      std::snprintf(shown, sizeof shown, "%.12e", slopes[i]);
+      std::string s = shown;
+      const std::size_t e = s.find('e');
+      std::size_t end = e;
+      while (s[end - 1] == '0') --end;
+      if (s[end - 1] == '.') --end;
+      derivativetest::ExpectRightDigits(s.substr(0, end) + s.substr(e), derivativetest::Oracle(head).at(1), 1, head);
+    }
+  }
+  SysSetSetupFlag(2, 1);
+}
+
+}  // namespace
