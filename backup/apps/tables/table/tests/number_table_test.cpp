@@ -125,6 +125,31 @@ TEST_F(NumberTable, RowLimits) {
   }
 }
 
+// Decimal ranges whose quotient the binary kernel puts just under a whole
+// number of steps still end on their last value.
+TEST_F(NumberTable, DecimalRangesKeepTheirLastRow) {
+  struct Row {
+    const char* start;
+    const char* end;
+    const char* step;
+    std::size_t rows;
+  } rows[] = {
+      {"0.1", "0.3", "0.1", 3},
+      {"1000.000001", "1000.000004", "0.000001", 4},
+      {"1.9999998", "2.0000011", "0.00000065", 3},
+      {"-0.7", "0.7", "0.1", 15},
+      {"0", "1", "0.3", 4},  // 3.33 steps: the rows stop before the end
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.start) + ".." + row.end + " step " + row.step);
+    Range(row.start, row.end, row.step);
+    ASSERT_EQ(Generate(), 0);
+    const auto table = Table();
+    ASSERT_EQ(table.size(), row.rows);
+    EXPECT_NEAR(table.back()[0], std::stod(row.start) + static_cast<double>(row.rows - 1) * std::stod(row.step), 1e-12);
+  }
+}
+
 TEST_F(NumberTable, TinyValuesSnapToZeroAndGapsStayUndefined) {
   Store(1, "1/x");
   Range("-0.3", "0.3", "0.1");
