@@ -267,9 +267,16 @@ CasNode* FoldDegreeTrig(CasNode* tree) {
     case kOpCos:
       done = BcdDegreeTrig(BcdDegreeFunction::kCos, value) == kBcdDegreeDone;
       break;
-    case kOpTan:
-      done = BcdDegreeTrig(BcdDegreeFunction::kTan, value) == kBcdDegreeDone;
+    case kOpTan: {
+      const int status = BcdDegreeTrig(BcdDegreeFunction::kTan, value);
+      // Scaled by a 13-digit pi/180, a pole would come out a huge number.
+      if (status == kBcdDegreePole) {
+        CasFreeTree(tree);
+        return CasNewNode(kOpUndefined, 0);
+      }
+      done = status == kBcdDegreeDone;
       break;
+    }
     case kOpAsin:
       done = angle->opcode == kOpReal && BcdAsin(value, BcdDegrees) == 0;
       break;
