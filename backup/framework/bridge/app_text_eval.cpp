@@ -111,10 +111,12 @@ CasNode* AppEvalTextToTree(const char* text, AppAllocateFn allocate, AppReleaseF
     if (tree == nullptr) CasRaiseError(parseCode != kCasOk ? parseCode : CasErrorCode{kCasErrSyntax});
     CasResetCommandState();
     const bool degrees = CasGetAngleMode() == 0;
-    if (degrees) tree = CasApplyDegreeMode(tree);
     if (HoldsLuOrQr(tree)) CasRaiseError(kCasErrSyntax);
     CasClearServiceCall();
-    tree = CasEvaluate(tree);
+    // In degrees each sin, cos and tan of a number is taken from the angle
+    // reduced exactly by whole and quarter turns (sin 180 is 0, a tangent
+    // pole Undefined), not from a 13-digit pi/180.
+    tree = degrees ? CasEvaluateInDegrees(tree) : CasEvaluate(tree);
     if (degrees) tree = CasUndoDegreeMode(tree);
     CasErrorCode normalCode = kCasOk;
     tree = CasNormalizeResult(tree, &normalCode);

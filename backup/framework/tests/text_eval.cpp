@@ -82,6 +82,26 @@ TEST_F(TextEval, TextToTreeEvaluatesAndRefusesLuAndQr) {
   EXPECT_EQ(CasErrorDepth(), 0);
 }
 
+// In Degree mode a number's sin, cos and tan come from the angle reduced
+// exactly, as Main gives them: no residue of a 13-digit pi/180.
+TEST_F(TextEval, TextToTreeInDegreesReducesTheAngleExactly) {
+  CasSetAngleMode(0);
+  const struct {
+    const char* text;
+    const char* value;
+  } rows[] = {{"sin(180.)", "r0"}, {"cos(90.)", "r0"}, {"tan(45.)", "r1"}, {"tan(90.)", "(Undefined)"},
+              {"sin(-720.)", "r0"}, {"cos(300.)", "r5E-1"}, {"sin(x)", "(sin x)"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    CasErrorCode code = 99;
+    CasNode* tree = AppEvalTextToTree(row.text, AppHeapAllocate, AppHeapRelease, &code);
+    ASSERT_NE(tree, nullptr) << code;
+    EXPECT_EQ(treetext::Text(tree), row.value);
+    AppFreeTree(tree, AppHeapRelease);
+  }
+  CasSetAngleMode(1);
+}
+
 TEST_F(TextEval, CompiledFunctionEvaluatesPointByPoint) {
   const std::string tokens = Tokens("x^2-1");
   CasErrorCode code = 99;
