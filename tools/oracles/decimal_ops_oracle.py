@@ -221,13 +221,20 @@ def stored(rng):
 
 def read_back_quotient(rng):
     """Two reals read back and divided: both stored (va, vb), or one of them
-    taken from ans. The quotient is one division of the two doubles."""
+    taken from ans; or an integer over a stored real. The quotient is one
+    division of the two doubles."""
     a, x = typed(rng, -300, 300)
     b, y = typed(rng, -300, 300)
     if not y or not finite(x / y):
         return None
     tail = '%s %s' % (r13(x / y), r13(exact(a) / exact(b)))
-    kind = rng.choice(['names', 'ans over name', 'name over ans'])
+    kind = rng.choice(['names', 'ans over name', 'name over ans', 'integer over name'])
+    if kind == 'integer over name':
+        n = rng.randint(1, 99999) * rng.choice([1, -1])
+        if not finite(n / y):
+            return None
+        return ['%s->vb => %s' % (b, whole(b)),
+                '(%d)/(vb) => %s %s' % (n, r13(n / y), r13(mpmath.mpf(n) / exact(b)))]
     if kind == 'names':
         return ['%s->va => %s' % (a, whole(a)), '%s->vb => %s' % (b, whole(b)), '(va)/(vb) => ' + tail]
     if kind == 'ans over name':
