@@ -25,6 +25,12 @@ ans, whose lines stand before the operation and print the value stored,
 every digit of it (a stored real is divided by integers only here). A stored real is the double it was typed as, so the
 oracle of the operation is the same.
 
+Two last groups, from a third stream: quotients of two reals read back
+(stored, or one of them taken from ans: one division of the two doubles),
+and in degrees sin, cos and tan of a real read back (a quarter of them
+multiples of 90, whose sine or cosine is exactly 0 or 1) and the inverse
+functions, whose double-kernel value is formed in grads and scaled by 0.9.
+
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
 --angle rad|deg), groups headed by "# ", then one line per operation:
 
@@ -192,8 +198,8 @@ def stored(rng):
         op = next(c for c in '+-*/^' if (')%s(' % c) in line)
         a, b = line[1:-1].split(')%s(' % op)
         if op == '/':
-            # Over a stored real the reciprocal is rounded before the
-            # product; over an integer the quotient is one division.
+            # A stored real over an integer; two reals read back have a
+            # group of their own, drawn from another stream.
             n = rng.randint(2, 9999)
             x = float(a.replace('_E', 'e'))
             return ['%s->va => %s' % (a, whole(a)),
@@ -211,6 +217,93 @@ def stored(rng):
     if rng.random() < 0.5:
         return ['%s->va => %s' % (a, whole(a)), '%s(va) => %s %s' % (name, r13(value), r13(true))]
     return ['%s => %s' % (a, whole(a)), '%s(ans) => %s %s' % (name, r13(value), r13(true))]
+
+
+def read_back_quotient(rng):
+    """Two reals read back and divided: both stored (va, vb), or one of them
+    taken from ans; or an integer over a stored real. The quotient is one
+    division of the two doubles."""
+    a, x = typed(rng, -300, 300)
+    b, y = typed(rng, -300, 300)
+    if not y or not finite(x / y):
+        return None
+    tail = '%s %s' % (r13(x / y), r13(exact(a) / exact(b)))
+    kind = rng.choice(['names', 'ans over name', 'name over ans', 'integer over name'])
+    if kind == 'integer over name':
+        n = rng.randint(1, 99999) * rng.choice([1, -1])
+        if not finite(n / y):
+            return None
+        return ['%s->vb => %s' % (b, whole(b)),
+                '(%d)/(vb) => %s %s' % (n, r13(n / y), r13(mpmath.mpf(n) / exact(b)))]
+    if kind == 'names':
+        return ['%s->va => %s' % (a, whole(a)), '%s->vb => %s' % (b, whole(b)), '(va)/(vb) => ' + tail]
+    if kind == 'ans over name':
+        return ['%s->vb => %s' % (b, whole(b)), '%s => %s' % (a, whole(a)), '(ans)/(vb) => ' + tail]
+    return ['%s->va => %s' % (a, whole(a)), '%s => %s' % (b, whole(b)), '(va)/(ans) => ' + tail]
+
+
+def degree_value(name, text):
+    """sin, cos or tan of an angle typed in degrees, at the decimal as typed:
+    whole turns taken off exactly, so that a multiple of 90 has its exact
+    value (the kernel reduces the decimal digits the same way)."""
+    from fractions import Fraction
+    angle = Fraction(Decimal(text.replace('_E', 'E'))) % 360
+    quarter = {Fraction(0): (0, 1), Fraction(90): (1, 0), Fraction(180): (0, -1), Fraction(270): (-1, 0)}
+    if angle in quarter:
+        sine, cosine = quarter[angle]
+        if name == 'tan':
+            return None if cosine == 0 else mpmath.mpf(0)
+        return mpmath.mpf(sine if name == 'sin' else cosine)
+    return TRIG[name][0](mpmath.mpf(angle.numerator) / angle.denominator * mpmath.pi / 180)
+
+
+INVERSE = {'sin⁻¹': (mpmath.asin, math.asin), 'cos⁻¹': (mpmath.acos, math.acos), 'tan⁻¹': (mpmath.atan, math.atan)}
+
+
+def read_back_degrees(rng):
+    """sin, cos and tan of an angle in degrees, and the inverse functions in
+    degrees, of a real stored in va or taken from ans. Beside the true value
+    stands the double kernel: the forward functions of the angle in radians,
+    the inverse ones formed in grads (200/pi times the double function,
+    13 digits) and scaled by 0.9, a rounding of its own."""
+    name = rng.choice(['sin', 'cos', 'tan', 'sin⁻¹', 'cos⁻¹', 'tan⁻¹'])
+    if name in TRIG:
+        if rng.random() < 0.25:
+            a = '%d.' % (90 * rng.randint(-40, 40))
+        else:
+            a, _ = typed(rng, -10, 5)
+        x = float(a.replace('_E', 'e'))
+        if abs(x) >= 1e9:
+            return None
+        true = degree_value(name, a)
+        if true is None:
+            return None  # a pole of the tangent: no number
+        value = TRIG[name][1](math.radians(x))
+        if not finite(value) or abs(value) > 1e12:
+            return None
+        first = r13(value)
+    else:
+        a, x = typed(rng, -300, 300) if name == 'tan⁻¹' else typed(rng, -20, -1)
+        precise, double = INVERSE[name]
+        if abs(x) > 1 and name != 'tan⁻¹':
+            return None
+        true = precise(exact(a)) * 180 / mpmath.pi
+        grads = C13.plus(Decimal(double(x) * (200 / math.pi)))
+        first = r13(float(grads) * 0.9)
+    tail = '%s %s' % (first, r13(true))
+    if rng.random() < 0.5:
+        return ['%s->va => %s' % (a, whole(a)), '%s(va) => %s' % (name, tail)]
+    return ['%s => %s' % (a, whole(a)), '%s(ans) => %s' % (name, tail)]
+
+
+def groups(rng, count, make):
+    out = []
+    while count:
+        group = make(rng)
+        if group is not None:
+            out += group
+            count -= 1
+    return out
 
 
 def rows(rng, count, make):
@@ -277,6 +370,12 @@ def main():
             continue
         lines += group
         count += 1
+    other = random.Random(5162)
+    lines.append('# Quotients of two reals read back are one division')
+    lines += groups(other, 80, read_back_quotient)
+    lines.append('--decimal --angle deg')
+    lines.append('# Degree functions of reals read back')
+    lines += groups(other, 80, read_back_degrees)
     with open(OUT, 'w') as f:
         f.write('\n'.join(lines) + '\n')
 

@@ -146,6 +146,38 @@ TEST(PrglineProgram, AnsAndStoredRealsKeepEveryDigitInDecimalMode) {
   }
 }
 
+// Reals read back from a variable, a list or matrix element or ans are
+// computed on as typed ones are. A quotient is one division: a/b took b's
+// reciprocal rounded to 13 digits first, so ans minus the typed quotient
+// was -1E-12. In degree mode the angle's turns are taken off its digits:
+// sin of a stored 180 was the sine of a rounded pi (-2.068231071E-13) and
+// tan of a stored 90 a large number, where the pole is Undefined (a typed
+// 90. too); tan^-1 of a stored real was scaled from radians, a rounding
+// of its own. Standard mode keeps the exact quotient.
+TEST(PrglineProgram, QuotientsAndDegreeAnglesOfRealsReadBackAreOneOperation) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* lines;
+    const char* printed;
+  } cases[] = {
+      {{"--decimal"}, "5.->a\n3.->b\na/b\nans-5./3.\n", "5\n3\n1.666666667\n0\n"},
+      {{"--decimal"}, "{5.,3.}->l\nl[1]/l[2]\nans-5./3.\n", "{5,3}\n1.666666667\n0\n"},
+      {{"--decimal"}, "[[5.,3.]]->m\nm[1,1]/m[1,2]\nans-5./3.\n", "[[5,3]]\n1.666666667\n0\n"},
+      {{"--decimal"}, "3.->b\n5.\nans/b\nans-5./3.\n", "3\n5\n1.666666667\n0\n"},
+      {{"--decimal", "--angle", "deg"}, "180.->a\nsin(a)\n540.\nsin(ans)\n", "180\n0\n540\n0\n"},
+      {{"--decimal", "--angle", "deg"}, "{270.}->l\ncos(l[1])\n", "{270}\n0\n"},
+      {{"--decimal", "--angle", "deg"}, "90.->a\ntan(a)\n-90.->a\ntan(a)\ntan(90.)\n",
+       "90\nUndefined\n-90\nUndefined\nUndefined\n"},
+      {{"--decimal", "--angle", "deg"}, "7.18->c\ntan⁻¹(c)\nans-tan⁻¹(7.18)\n", "7.18\n82.07109152\n0\n"},
+      {{"--angle", "deg"}, "5.->a\n3.->b\na/b\n180.->a\nsin(a)\n", "5\n3\n5/3\n180\n0\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Prgline(c.options, c.lines);
+    EXPECT_EQ(run.out, c.printed) << c.lines;
+    EXPECT_EQ(run.status, 0) << c.lines;
+  }
+}
+
 // A value past the decimal range has no decimal answer: in Decimal mode
 // the line gives Overflow, as the Main area does, and the next line goes
 // on; a value below the range has underflowed and is zero, alone or as a

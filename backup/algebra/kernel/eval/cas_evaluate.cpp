@@ -3,8 +3,10 @@
 
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 
+#include "backup/algebra/kernel/eval/cas_decimal_operands.h"
 #include "backup/algebra/kernel/eval/cas_dispatch_table.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
@@ -69,7 +71,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   }
   // The held forms are never evaluated inside.
   const bool held = tree->opcode == kOpInert || tree->opcode == kOpInertFixed || tree->opcode == kOpInertTimes;
-  if (!held) CasMapOperands(&tree, CasEvaluate);
+  if (!held && !(CasDecimalCommand() && cas::EvaluateDecimalOperands(&tree))) CasMapOperands(&tree, CasEvaluate);
   return CasDispatch(tree);
 }
 

@@ -9,6 +9,7 @@
 #include "backup/algebra/kernel/decimal/bcd_sign.h"
 #include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include <vector>
@@ -260,23 +261,20 @@ CasNode* FoldDegreeTrig(CasNode* tree) {
   CasFreeTree(real);
   if (negative) BcdNegate(value);
   bool done = false;
+  int degreeStatus = kBcdDegreeNotHandled;
   switch (tree->opcode) {
     case kOpSin:
-      done = BcdDegreeTrig(BcdDegreeFunction::kSin, value) == kBcdDegreeDone;
+      degreeStatus = BcdDegreeTrig(BcdDegreeFunction::kSin, value);
       break;
     case kOpCos:
-      done = BcdDegreeTrig(BcdDegreeFunction::kCos, value) == kBcdDegreeDone;
+      degreeStatus = BcdDegreeTrig(BcdDegreeFunction::kCos, value);
       break;
-    case kOpTan: {
-      const int status = BcdDegreeTrig(BcdDegreeFunction::kTan, value);
-      // Scaled by a 13-digit pi/180, a pole would come out a huge number.
-      if (status == kBcdDegreePole) {
-        CasFreeTree(tree);
-        return CasNewNode(kOpUndefined, 0);
-      }
-      done = status == kBcdDegreeDone;
+    case kOpTan:
+      // tan(90.) is the pole, as tan(90) is; scaled by pi/180 it was a
+      // large number of the rounding.
+      degreeStatus = BcdDegreeTrig(BcdDegreeFunction::kTan, value);
+      if (degreeStatus == kBcdDegreePole) return CasReplaceByError(tree, kCasErrUndefined);
       break;
-    }
     case kOpAsin:
       done = angle->opcode == kOpReal && BcdAsin(value, BcdDegrees) == 0;
       break;
@@ -289,6 +287,7 @@ CasNode* FoldDegreeTrig(CasNode* tree) {
     default:
       break;
   }
+  done = done || degreeStatus == kBcdDegreeDone;
   if (!done || BcdKindOf(value) != BcdKind::Finite) return tree;
   CasFreeTree(tree);
   return CasNewRealLeaf(CasRealFlushUnderflow(value));

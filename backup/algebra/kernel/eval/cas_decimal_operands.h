@@ -1,0 +1,24 @@
+#pragma once
+// The evaluator's operand walk for a command that computes in decimal reals,
+// where the usual walk would round a value twice. Typed numbers are folded
+// before evaluation; these steps do the same once the values of names, the
+// answer and elements are known:
+// - a factor x^-1 whose base comes out as a real divides the product's
+//   reals (one division), instead of entering it as a rounded reciprocal;
+// - in degree mode, sin, cos and tan of an angle scaled to radians, and an
+//   inverse function scaled back to degrees, whose angle or argument comes
+//   out as a real, are the kernel's degree functions of that real (exact
+//   turns and poles), not functions of a rounded product with pi.
+// Only decimal commands take these steps; exact results never see them.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+namespace cas {
+
+// Evaluates the operands of *slot when one of the steps above applies and
+// returns true; *slot may then have been replaced by its value (a real, an
+// error node) or still need its dispatch, which the caller gives it either
+// way. False, with nothing evaluated, when the usual walk is to be taken.
+bool EvaluateDecimalOperands(CasNode** slot);
+
+}  // namespace cas
