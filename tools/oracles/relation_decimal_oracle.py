@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Relations between a logarithm, a root, pi or e and the 15- to 17-digit
-rational next to it, in Decimal mode, against SymPy at 60 digits.
+rational next to it, or a typed real of 12 to 15 digits next to it, in
+Decimal mode, against SymPy at 60 digits.
 
 The two sides differ by 10^-15 to 10^-19, far below the 13-digit
 approximation, so only the constant's guaranteed bounds decide them. Rows
@@ -46,6 +47,28 @@ def near_rows(rng):
     return ["rel | (%s)%s0 | %s" % (x, op, "true" if (diff < 0) == (op == "<") else "false") for op in ("<", ">")]
 
 
+def typed_rows(rng):
+    """A constant against a typed real of 12 to 15 digits next to it, as a
+    person writes it: c-d>0, c-d<0, c-d>=0, c-d=0, and c>d. The typed real is
+    its own value; the 13-digit difference of the two is 0 or noise."""
+    c = rng.choice(["ln(%d)" % rng.randint(2, 20), "sqrt(%d)" % rng.choice([2, 3, 5, 6, 7, 10, 11, 13]), "pi", "_e",
+                    "2*pi", "3*sqrt(2)"])
+    v = value(c)
+    digits = rng.randint(12, 15)
+    e = int(sp.floor(sp.log(abs(v), 10)))
+    q = int(sp.floor(v * sp.Integer(10) ** (digits - 1 - e) + sp.Rational(1, 2))) + rng.choice([-2, -1, 0, 0, 1, 2])
+    text = str(q)
+    point = len(text) - (digits - 1 - e)
+    typed = text[:point] + "." + text[point:]
+    diff = v - sp.Rational(typed)
+    if diff == 0 or abs(diff) < DECIDABLE * abs(v):
+        return []
+    above = diff > 0
+    rows = [("%s-%s>0", above), ("%s-%s<0", not above), ("%s-%s>=0", above), ("%s-%s=0", False),
+            ("%s>%s", above)]
+    return ["rel | %s | %s" % (f % (c, typed), "true" if t else "false") for f, t in rows]
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 60
     rng = random.Random(6147)
@@ -57,6 +80,15 @@ def main():
     made = 0
     while made < count:
         rows = near_rows(rng)
+        lines += rows
+        made += 1 if rows else 0
+    lines += ["# a constant against a typed real that agrees with it to 13 digits",
+              "rel | ln(3)-1.09861228866800>0 | true", "rel | ln(3)-1.098612288668=0 | false",
+              "rel | sqrt(2)-1.41421356237309>0 | true", "rel | pi-3.14159265358979<0 | false",
+              "rel | 2*pi-6.283185307180<0 | true"]
+    made = 0
+    while made < count // 2:
+        rows = typed_rows(rng)
         lines += rows
         made += 1 if rows else 0
     with open(OUT, "w") as f:

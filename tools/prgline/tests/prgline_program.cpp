@@ -178,6 +178,19 @@ TEST(PrglineProgram, QuotientsAndDegreeAnglesOfRealsReadBackAreOneOperation) {
   }
 }
 
+// A constant minus a typed real that agrees with it to 13 digits is 0 in
+// Decimal arithmetic, but the relation is decided by the constant's bounds:
+// decided on that 0, ln(3)-1.098612288668>0 (truly 1.1E-13) was No
+// Solution and ln(3)-1.098612288668=0 held. A relation that holds stands,
+// its sides in decimal form.
+TEST(PrglineProgram, DecimalRelationsOfAConstantAndATypedRealFollowTheBounds) {
+  const Outcome run = Prgline({"--decimal"},
+                              "ln(3)-1.098612288668>0\n√(2)-1.414213562373>0\nln(3)-1.098612288668=0\n"
+                              "π-3.14159265358979<0\n2*π-6.283185307180<0\nx+1.5>π\n");
+  EXPECT_EQ(run.out, "0>0\n0>0\nNo Solution\nNo Solution\n0<0\nx+1.5>3.141592654\n");
+  EXPECT_EQ(run.status, 0);
+}
+
 // A value past the decimal range has no decimal answer: in Decimal mode
 // the line gives Overflow, as the Main area does, and the next line goes
 // on; a value below the range has underflowed and is zero, alone or as a

@@ -38,5 +38,9 @@ int CasDecimalCommand() { return cas::TheEngine().decimalCommand ? 1 : 0; }
 void CasSetDecimalCommand(int on) { cas::TheEngine().decimalCommand = on != 0; }
 int CasComplexAllowed() { return cas::TheEngine().complexAllowed ? 1 : 0; }
 void CasSetComplexAllowed(int on) { cas::TheEngine().complexAllowed = on != 0; }
+int CasKeepConstantsBesideReals() {
+  const cas::Engine& engine = cas::TheEngine();
+  return engine.decimalCommand && engine.relationSideDepth > 0 ? 1 : 0;
+}
 int CasNumericRequest() { return cas::TheEngine().numericRequest != 0 ? 1 : 0; }
 void CasSetNumericRequest(int on) { cas::TheEngine().numericRequest = on != 0 ? 1 : 0; }

@@ -45,6 +45,12 @@ void CasSetDecimalCommand(int on);
 int CasComplexAllowed();
 void CasSetComplexAllowed(int on);
 
+// 1 while the sides of a relation are evaluated in a decimal command. A
+// constant beside a real then keeps its exact form: rounded to 13 digits
+// first, ln(3)-1.098612288668 is 0, and the relation would be decided on
+// that rounding instead of on the constant's guaranteed bounds.
+int CasKeepConstantsBesideReals();
+
 // The one-shot numeric request (set by the interactive dialogs): while 1,
 // solve, fMin and fMax take their numeric method even when their arguments
 // would choose the exact one. Evaluation entries clear it as they finish.

@@ -74,6 +74,9 @@ class Engine {
   // Set by the command driver for each command: 1 while the command is
   // evaluated approximately (exact results that overflow turn decimal).
   bool decimalCommand = false;
+  // Depth of relation sides being evaluated in such a command: there a
+  // constant beside a real stays symbolic for the relation to decide.
+  int relationSideDepth = 0;
   // Whether a non-real result is allowed (set from setup flag 3 per command).
   bool complexAllowed = false;
   // One-shot: 1 makes the next evaluation pick the numeric method of

@@ -7,8 +7,12 @@
 #include "backup/algebra/kernel/eval/cas_dispatch_table.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
 namespace {
@@ -47,6 +51,49 @@ bool ReevaluateMarked(CasNode** slot) {
   return marked;
 }
 
+// Marks, for its lifetime, the operands of a relation as relation sides
+// (see CasKeepConstantsBesideReals); an error frame unwinding through it
+// ends the mark too.
+class RelationSides {
+ public:
+  explicit RelationSides(const CasNode* node) : on_(CasIsRelation(node) != 0) {
+    if (on_) ++cas::TheEngine().relationSideDepth;
+  }
+  ~RelationSides() {
+    if (on_) --cas::TheEngine().relationSideDepth;
+  }
+  RelationSides(const RelationSides&) = delete;
+  RelationSides& operator=(const RelationSides&) = delete;
+
+ private:
+  bool on_;
+};
+
+// A side that kept its constants beside reals, approximated once the
+// relation is decided: what the command shows is the decimal value, and a
+// real printed to the display's digits beside an exact constant would
+// read back as that rounding's noise.
+void SettleSide(CasNode** side) {
+  if (CasIsLeaf(*side) || CasTreeHasOpcode(*side, kOpReal) == 0) return;
+  *side = CasApproximate(*side);
+}
+
+CasNode* SettleKeptSides(CasNode* tree) {
+  if (CasIsRelation(tree) != 0 && tree->count == 2 && tree->u.links.first != nullptr &&
+      tree->u.links.cells != nullptr) {
+    SettleSide(&tree->u.links.first);
+    SettleSide(&tree->u.links.cells->operand);
+    return tree;
+  }
+  // A chain a<b<c became the conjunction of its two pairs.
+  if (tree->opcode == kOpAnd && tree->count > 0 && tree->u.links.first != nullptr) {
+    tree->u.links.first = SettleKeptSides(tree->u.links.first);
+    for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+      cell->operand = SettleKeptSides(cell->operand);
+  }
+  return tree;
+}
+
 }  // namespace
 
 CasNode* CasEvaluate(CasNode* tree) {
@@ -71,8 +118,13 @@ CasNode* CasEvaluate(CasNode* tree) {
   }
   // The held forms are never evaluated inside.
   const bool held = tree->opcode == kOpInert || tree->opcode == kOpInertFixed || tree->opcode == kOpInertTimes;
-  if (!held && !(CasDecimalCommand() && cas::EvaluateDecimalOperands(&tree))) CasMapOperands(&tree, CasEvaluate);
-  return CasDispatch(tree);
+  const bool relation = CasIsRelation(tree) != 0;
+  if (!held) {
+    RelationSides sides(tree);
+    if (!(CasDecimalCommand() && cas::EvaluateDecimalOperands(&tree))) CasMapOperands(&tree, CasEvaluate);
+  }
+  tree = CasDispatch(tree);
+  return relation && CasDecimalCommand() != 0 ? SettleKeptSides(tree) : tree;
 }
 
 CasNode* CasReevaluateMarked(CasNode* tree) {

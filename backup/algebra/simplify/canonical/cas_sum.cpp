@@ -7,6 +7,7 @@
 
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_flatten.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -213,6 +214,9 @@ int CasHasRealOperand(const CasNode* node) {
 
 CasNode* CasApproximateConstOperands(CasNode* node) {
   if (node == nullptr || CasIsLeaf(node) || node->u.links.first == nullptr) CasRaiseError(kCasErrInternal);
+  // Relation sides keep them for the relation's bounds; the result is
+  // approximated when the command ends.
+  if (CasKeepConstantsBesideReals() != 0) return node;
   auto approximate = [](CasNode** slot) {
     if (((*slot)->flags & kCasFlagConstant) != 0 && (*slot)->opcode != kOpReal) *slot = CasApproximate(*slot);
   };
