@@ -426,6 +426,32 @@ TEST_F(NumericVectors, DegreeModeZeroTimesPoleIsUndefined) {
   EXPECT_GE(poles, 60);
 }
 
+// A pole inside a list leaves only its own element Undefined, as a typed
+// entry does; outside a list it takes the whole value.
+TEST_F(NumericVectors, DegreeModePoleInListStaysInItsElement) {
+  CasSetAngleMode(0);
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"{tan(90.),1}", "{Undefined,1}"},
+      {"{cos(90.)*tan(90.),sin(30)}", "{Undefined,1/2}"},
+      {"cos(90.)*tan(90.)", "Undefined"},
+      {"cos(3*90.)*tan(90.)+1", "Undefined"},
+      {"{{tan(270.),2}}", "{{Undefined,2}}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CasErrorCode code = kCasOk;
+    CasNode* tree = Keep(AppEvalTextToTree(c.text, AppHeapAllocate, AppHeapRelease, &code));
+    ASSERT_EQ(code, kCasOk);
+    char* text = AppTreeToText(tree, AppHeapAllocate, 0, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text), c.want);
+    AppHeapRelease(text);
+  }
+}
+
 // The numeric copy of an exact degree answer: tan(-12) stays -tan 12
 // degrees, not the tangent of 12 radians.
 TEST_F(NumericVectors, DegreeModeNumericCopy) {

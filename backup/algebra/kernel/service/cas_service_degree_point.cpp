@@ -82,9 +82,28 @@ CasNode* InverseDegreeValue(CasNode* node) {
   return CasNewRealLeaf(value);
 }
 
+CasNode* SettleDegreeTrig(CasNode* tree);
+
+// An element of a list or matrix holding a pole is Undefined by itself, as
+// a typed {tan 90, 1} gives {Undefined, 1}; its neighbours keep their values.
+CasNode* SettleElement(CasNode* element) {
+  const bool outer = Pass().pole;
+  Pass().pole = false;
+  element = SettleDegreeTrig(element);
+  const bool pole = Pass().pole;
+  Pass().pole = outer;
+  if (!pole) return element;
+  CasFreeTree(element);
+  return cas::service::NewWord(kOpUndefined);
+}
+
 CasNode* SettleDegreeTrig(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree)) return tree;
   cas::RecursionGuard guard;
+  if (tree->opcode == kOpList || tree->opcode == kOpMatrix) {
+    CasMapOperands(&tree, SettleElement);
+    return tree;
+  }
   CasMapOperands(&tree, SettleDegreeTrig);
   if (IsInverseTrig(tree->opcode)) {
     if (tree->count == 1 && tree->u.links.first != nullptr) {
@@ -112,7 +131,8 @@ CasNode* SettleDegreeTrig(CasNode* tree) {
 
 namespace cas::service {
 
-// One settling pass; a pole seen anywhere makes the whole tree Undefined.
+// One settling pass; a pole seen outside any list makes the whole tree
+// Undefined.
 CasNode* Settle(CasNode* tree, CasNode* (*reduce)(CasNode*), bool scaleRest) {
   degree_point_detail::SettlePass& pass = degree_point_detail::Pass();
   const degree_point_detail::SettlePass outer = pass;
