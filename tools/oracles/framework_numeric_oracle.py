@@ -24,7 +24,20 @@ backup/framework/tests/numeric_vectors.cpp. Three kinds of line:
                             the engine answers), 17 digits or "undef"
   degexact <fn> <k> = <value>
                             sin, cos or tan of the whole angle k degrees,
-                            17 digits: the decimal value of an exact answer
+                            rounded half up to 13 digits (ties left out),
+                            or "undef" at a pole: the decimal value of an
+                            exact answer
+  degsign <fn> <k> = <s>    the sign (-1, 0, 1) of sin, cos or tan of the
+                            whole angle k degrees, or "undef" at a pole
+  degscaled <fn> <k> <c> <x> = <value>
+                            fn(k*x+c) at x in degrees, k up to 1E7 and x
+                            with 3 decimals (k*x+c is exact in 13 digits),
+                            rounded half up to 13 digits (ties left out)
+  degpole <form> <x> = <value>
+                            a form with a zero factor beside a tangent at
+                            every multiple of 15 from -720 to 720: "undef"
+                            wherever the tangent has its pole, else 17
+                            digits
 
 Decimals have up to 12 significant digits; half the round rows end in 5,
 so ties are tried. Degree rows keep clear of the tangent's poles.
@@ -168,9 +181,63 @@ def degree_point_lines():
         t = degree_value("tan", str(x))
         value = "undef" if t is None else mpmath.nstr(t - mpmath.cbrt(-mpmath.mpf(str(x))), 17)
         lines.append("degmix %s = %s" % (x, value))
-    for k in (-12, 5, 12, 20, 36, 72, 100, 200, 300, 1000):
+    exact_angles = sorted(set(list(range(-720, 721, 7)) + [-629, -12, 5, 12, 20, 36, 62, 64, 89, 90, 100, 180,
+                                                          200, 270, 300, 1000]))
+    for k in exact_angles:
         for fn in ("sin", "cos", "tan"):
-            lines.append("degexact %s %d = %s" % (fn, k, mpmath.nstr(degree_value(fn, k), 17)))
+            value = rounded13(degree_value(fn, k))
+            if value is not None:
+                lines.append("degexact %s %d = %s" % (fn, k, value))
+    for k in range(-720, 721, 5):
+        for fn in ("sin", "cos", "tan"):
+            v = degree_value(fn, k)
+            sign = "undef" if v is None else ("0" if v == 0 else ("1" if v > 0 else "-1"))
+            lines.append("degsign %s %d = %s" % (fn, k, sign))
+    return lines
+
+
+def scaled_lines():
+    r = random.Random(7015892)
+    fixed = [("sin", 7015892, 30, "-9.676"), ("cos", 711688, 0, "-9.929"), ("tan", 6, 0, "-9.630"),
+             ("cos", 19, 0, "7.638"), ("tan", 7000021, 0, "-4.019")]
+    rows = [(fn, k, c, Decimal(x)) for fn, k, c, x in fixed]
+    while len(rows) < 150:
+        k = r.randint(2, 10 ** r.randint(1, 7))
+        x = Decimal(r.randint(-10000, 10000)) / 1000
+        rows.append((r.choice(("sin", "cos", "tan")), k, r.choice((0, 0, 30)), x))
+    lines = []
+    for fn, k, c, x in rows:
+        angle = k * x + c
+        value = rounded13(degree_value(fn, str(angle)))
+        if value is not None:
+            lines.append("degscaled %s %d %d %s = %s" % (fn, k, c, x, value))
+    return lines
+
+
+def tan_deg(x):
+    return degree_value("tan", x)
+
+
+POLE_FORMS = {
+    "cos(x)*tan(x)": (lambda x: degree_value("cos", x), lambda x: tan_deg(x)),
+    "sin(2*x)*tan(x)": (lambda x: degree_value("sin", 2 * x), lambda x: tan_deg(x)),
+    "cos(x)*tan(3*x)": (lambda x: degree_value("cos", x), lambda x: tan_deg(3 * x)),
+    "cos(x)^2*tan(x)": (lambda x: degree_value("cos", x) ** 2, lambda x: tan_deg(x)),
+    "(x-90)*tan(x)": (lambda x: mpmath.mpf(x - 90), lambda x: tan_deg(x)),
+}
+
+
+def pole_lines():
+    lines = []
+    for form, (factor, tangent) in POLE_FORMS.items():
+        for x in range(-720, 721, 15):
+            t = tangent(x)
+            value = "undef" if t is None else mpmath.nstr(factor(x) * t, 17, min_fixed=-30, max_fixed=30)
+            lines.append("degpole %s %d = %s" % (form, x, value))
+    for x in range(-720, 721, 15):
+        t = tan_deg(x)
+        value = "undef" if t is None else mpmath.nstr(degree_value("cos", 3 * x) * t + 1, 17)
+        lines.append("degpole cos(3*x)*tan(x)+1 %d = %s" % (x, value))
     return lines
 
 
@@ -199,6 +266,8 @@ def main():
                 continue
             lines.append("deg %s %s = %s" % (expr, x, mpmath.nstr(f(x), 17, min_fixed=-30, max_fixed=30)))
     lines += degree_point_lines()
+    lines += scaled_lines()
+    lines += pole_lines()
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")
 

@@ -8,7 +8,6 @@
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
-#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -78,26 +77,20 @@ CasNode* NormalizeOrFail(CasNode* tree) {
 }
 
 // The evaluator computes trigonometric functions in radians: in degree
-// mode the numeric copy of an answer and its decimal value take the same
-// passes as a typed entry, so one answer does not give two numbers. A
-// caller holding a tree it built in radians (the conics' turn) sets the
-// unit to radians for the reading. Plain evaluation and comparison stay in
-// radians.
-template <class Work>
-CasNode* InAngleMode(CasNode* tree, Work&& work) {
-  const bool degrees = CasGetAngleMode() == 0;
-  if (degrees) tree = CasApplyDegreeMode(tree);
-  tree = work(tree);
-  if (degrees) tree = CasUndoDegreeMode(tree);
-  return tree;
+// mode the numeric copy of an answer, its decimal value and its comparison
+// reduce each angle exactly in degrees, as a point value does, so one answer
+// does not give two numbers (a pi/180 round trip left tan 62 off in the 13th
+// digit, tan 90 a huge number and the coefficient of x off by 1E-13). A
+// caller holding a tree it built in radians (the conics' turn) sets the unit
+// to radians for the reading. Plain evaluation stays in radians.
+CasNode* ApproximateInAngleMode(CasNode* tree) {
+  return CasGetAngleMode() == 0 ? CasApproximateInDegrees(tree) : CasApproximate(tree);
 }
-
-CasNode* ApproximateInAngleMode(CasNode* tree) { return InAngleMode(tree, CasApproximate); }
 
 // A tree's numeric value for comparing: 1 with *value for a real number or
 // a signed infinity.
 bool ComparableValue(const CasNode* tree, BcdReal* value) {
-  CasNode* c = CasApproximate(CasCopyTree(tree));
+  CasNode* c = ApproximateInAngleMode(CasCopyTree(tree));
   const bool ok = CasResultToRealValue(c, value) == kCasOk && BcdKindOf(*value) != BcdKind::Undefined &&
                   BcdKindOf(*value) != BcdKind::Error && BcdKindOf(*value) != BcdKind::True &&
                   BcdKindOf(*value) != BcdKind::False;

@@ -18,7 +18,9 @@
 // an error gives an error node of the code, also made with allocate.
 CasNode* AppGuardedEvaluate(const CasNode* tree, AppAllocateFn allocate, AppReleaseFn release);
 // A copy of a real leaf without the engine; else the approximation, its
-// sin, cos and tan read in the angle unit of the setting. Null on an error.
+// sin, cos and tan read in the angle unit of the setting (in degrees each
+// angle reduced exactly; a tangent pole makes the whole value Undefined).
+// Null on an error.
 CasNode* AppGuardedApproximate(const CasNode* tree);
 // A stored expression read into a tree; null on an error or a result word
 // that is a failure.
@@ -33,6 +35,7 @@ CasNode* AppGuardedSubstituteAll(const CasNode* tree, const CasNode* oldTree, co
 CasNode* AppGuardedUnary(std::uint8_t opcode, const CasNode* tree);
 CasNode* AppGuardedBinary(std::uint8_t opcode, const CasNode* a, const CasNode* b);
 // 0 equal, 1 a greater, 2 a smaller, 3 not comparable (and on an error).
+// The values are read as AppGuardedApproximate reads them.
 int AppGuardedCompare(const CasNode* a, const CasNode* b);
 // Special values; null on an error.
 CasNode* AppGuardedErrorNode(CasErrorCode code);

@@ -126,7 +126,8 @@ class ExpressionHandle {
   BcdReal ValueAt(const ExpressionHandle& variable, const BcdReal& x, int realOnly);
 
   // ---- comparisons ----
-  // 0 equal, 1 this greater, 2 this smaller, 3 not comparable.
+  // 0 equal, 1 this greater, 2 this smaller, 3 not comparable; trig read
+  // in the angle unit of the setting, as ToReal reads it.
   int Compare(const ExpressionHandle& other) const;
   TruthValue IsEqual(const ExpressionHandle& other) const;
   TruthValue IsNotEqual(const ExpressionHandle& other) const;

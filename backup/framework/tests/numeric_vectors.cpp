@@ -13,6 +13,7 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_direct_eval.h"
@@ -53,6 +54,17 @@ std::ifstream Vectors() {
 // large angle keeps about 1E-13 of itself as error (x times that in x cos 2x).
 bool Near(double got, double want, double x) {
   return std::fabs(got - want) <= 1e-10 * (1 + std::fabs(want)) + 1e-12 * std::fabs(x) * (1 + std::fabs(want) + std::fabs(x));
+}
+
+// The 13-digit value, or within units of its last digit: an answer held as
+// radicals (sqrt(5-2 sqrt 5) for tan 36) is approximated in 13-digit steps.
+// Undefined and 0 must match exactly.
+bool WithinLastDigit(const BcdReal& got, const std::string& want, double units) {
+  if (want == "undef" || want == "0" || units == 0) return Matches(got, want);
+  if (BcdKindOf(got) != BcdKind::Finite) return false;
+  const double w = std::stod(want);
+  const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(w))) - 12);
+  return std::fabs(BcdToDouble(got) - w) <= (units + 0.01) * unit;
 }
 
 TEST_F(NumericVectors, FracPartIsExactOnTheDigits) {
@@ -251,18 +263,21 @@ TEST_F(NumericVectors, DegreeModeHandleEngineRoute) {
   EXPECT_GT(rows, 20) << "the vector file was read";
 }
 
-// The decimal value of an exact degree answer (sin 12 held as sin(pi/15))
-// reads its angle in degrees, as the numeric copy of the same handle does:
-// one answer once gave two numbers.
+// The decimal value of an exact degree answer reads its angle in degrees,
+// reduced exactly as a typed approx does: a pi/180 round trip once left
+// tan 62 at 1.880726465344 (two units of the last digit) and the same
+// answer gave two numbers. A handle
+// loaded as an answer (parsed only) reads the same way, so tan 90 is
+// Undefined there, not -9.67E12.
 TEST_F(NumericVectors, DegreeModeDecimalOfExactAnswer) {
   CasSetAngleMode(0);
   std::ifstream in = Vectors();
   std::string line;
   int rows = 0;
+  int poles = 0;
   while (std::getline(in, line)) {
     std::istringstream words(line);
-    std::string kind, fn, k, equals;
-    double want = 0;
+    std::string kind, fn, k, equals, want;
     words >> kind;
     if (kind != "degexact") continue;
     words >> fn >> k >> equals >> want;
@@ -271,19 +286,170 @@ TEST_F(NumericVectors, DegreeModeDecimalOfExactAnswer) {
     CasErrorCode code = kCasOk;
     CasNode* exact = Keep(AppEvalTextToTree(text.c_str(), AppHeapAllocate, AppHeapRelease, &code));
     ASSERT_EQ(code, kCasOk);
+    // Held as a sine, cosine or tangent, the value is the angle's own
+    // 13-digit value; held as radicals, a few units of the last digit.
+    const double units = CasTreeHasOpcodeTriple(exact, kOpSin, kOpCos, kOpTan) != 0 ? 0 : 5;
     ExpressionHandle handle;
     handle.InitFromTree(exact);
-    // The exact form (tan 100 is -tan(4 pi/9)) is approximated with a
-    // 13-digit pi: a few units of the 13th digit. Radians were off from the
-    // first digit.
-    const double tolerance = 1e-12 + 5e-12 * std::fabs(want);
     const BcdReal real = handle.ToReal();
-    EXPECT_NEAR(BcdToDouble(real), want, tolerance) << Describe(real);
-    const BcdNumber number = handle.ToNumber();
-    EXPECT_NEAR(BcdToDouble(number.Real()), want, tolerance);
+    EXPECT_TRUE(WithinLastDigit(real, want, units)) << "ToReal " << Describe(real);
+    if (want != "undef") {
+      const BcdNumber number = handle.ToNumber();
+      EXPECT_TRUE(WithinLastDigit(number.Real(), want, units)) << "ToNumber " << Describe(number.Real());
+    } else {
+      ++poles;
+    }
+    if (want != "undef") {
+      // The numeric copy takes over the tree it is given.
+      CasNode* copy = Keep(AppApproximateTree(AppCopyTree(exact, AppHeapAllocate, AppHeapRelease)));
+      const BcdReal copied = AppDirectEvaluate(copy);
+      EXPECT_TRUE(WithinLastDigit(copied, want, units)) << "numeric copy " << Describe(copied);
+    }
+    ExpressionHandle answer;
+    int position = 0;
+    ASSERT_EQ(answer.LoadText(text.c_str(), 0, &position, 1), 0);
+    const BcdReal loaded = answer.ToReal();
+    EXPECT_TRUE(WithinLastDigit(loaded, want, units)) << "answer-mode ToReal " << Describe(loaded);
     ++rows;
   }
-  EXPECT_GE(rows, 30) << "the vector file was read";
+  EXPECT_GE(rows, 600) << "the vector file was read";
+  EXPECT_GE(poles, 3);
+}
+
+// Compare reads an exact degree answer in degrees, as its ToReal does: it
+// once read tan 62 in radians and found it below 0.
+TEST_F(NumericVectors, DegreeModeCompareSignsOfExactAnswers) {
+  CasSetAngleMode(0);
+  std::ifstream in = Vectors();
+  std::string line;
+  int rows = 0;
+  ExpressionHandle zero;
+  zero.InitFromReal(Value("0"));
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind, fn, k, equals, want;
+    words >> kind;
+    if (kind != "degsign") continue;
+    words >> fn >> k >> equals >> want;
+    SCOPED_TRACE(line);
+    const std::string text = fn + "(" + k + ")";
+    CasErrorCode code = kCasOk;
+    CasNode* exact = Keep(AppEvalTextToTree(text.c_str(), AppHeapAllocate, AppHeapRelease, &code));
+    ASSERT_EQ(code, kCasOk);
+    ExpressionHandle handle;
+    handle.InitFromTree(exact);
+    const int expected = want == "undef" ? 3 : want == "0" ? 0 : want == "1" ? 1 : 2;
+    EXPECT_EQ(handle.Compare(zero), expected);
+    if (expected != 3) {
+      // Against its own decimal value the answer is equal.
+      ExpressionHandle real;
+      real.InitFromReal(handle.ToReal());
+      EXPECT_EQ(handle.Compare(real), 0) << Describe(handle.ToReal());
+    }
+    ++rows;
+  }
+  EXPECT_GE(rows, 800) << "the vector file was read";
+}
+
+// f(k*x+c) with a large k: the numeric copy once held k*(1 +- 1E-13) after a
+// pi/180 round trip, and the handle's first route lost up to 8 digits.
+TEST_F(NumericVectors, DegreeModeValueAtOfScaledAngles) {
+  CasSetAngleMode(0);
+  std::ifstream in = Vectors();
+  std::string line;
+  int rows = 0;
+  ExpressionHandle variable;
+  variable.SetName(CalcString("x"));
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind, fn, k, c, x, equals, want;
+    words >> kind;
+    if (kind != "degscaled") continue;
+    words >> fn >> k >> c >> x >> equals >> want;
+    SCOPED_TRACE(line);
+    const std::string text = fn + "(" + k + "*x+" + c + ")";
+    CasErrorCode code = kCasOk;
+    CasNode* tree = Keep(AppEvalTextToTree(text.c_str(), AppHeapAllocate, AppHeapRelease, &code));
+    ASSERT_EQ(code, kCasOk);
+    const BcdReal at = Value(x);
+    ApproxExpressionHandle handle(tree);
+    // The first value comes from the engine; once that succeeds the handle
+    // reads its numeric copy directly.
+    const BcdReal first = handle.ValueAt(variable, at, 1);
+    EXPECT_TRUE(Matches(first, want)) << "handle, first value " << Describe(first);
+    const BcdReal again = handle.ValueAt(variable, at, 1);
+    EXPECT_TRUE(Matches(again, want)) << "handle, route " << int{handle.Route()} << ": " << Describe(again);
+    const BcdReal guarded = AppGuardedValueAtReal(tree, Built("x"), at, 1);
+    EXPECT_TRUE(Matches(guarded, want)) << "guarded engine call " << Describe(guarded);
+    ++rows;
+  }
+  EXPECT_GE(rows, 140) << "the vector file was read";
+}
+
+// A zero factor beside a tangent at its pole leaves the value Undefined,
+// as a typed entry does: the pole once became an Undefined word that the
+// evaluator then multiplied by 0.
+TEST_F(NumericVectors, DegreeModeZeroTimesPoleIsUndefined) {
+  CasSetAngleMode(0);
+  std::ifstream in = Vectors();
+  std::string line;
+  int rows = 0;
+  int poles = 0;
+  ExpressionHandle variable;
+  variable.SetName(CalcString("x"));
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind, form, x, equals, want;
+    words >> kind;
+    if (kind != "degpole") continue;
+    words >> form >> x >> equals >> want;
+    SCOPED_TRACE(line);
+    CasErrorCode code = kCasOk;
+    CasNode* tree = Keep(AppEvalTextToTree(form.c_str(), AppHeapAllocate, AppHeapRelease, &code));
+    ASSERT_EQ(code, kCasOk);
+    const BcdReal at = Value(x);
+    ApproxExpressionHandle handle(tree);
+    const BcdReal results[] = {AppGuardedValueAtReal(tree, Built("x"), at, 1), AppGuardedValueAt(tree, Built("x"), at),
+                               handle.ValueAt(variable, at, 1), handle.ValueAt(variable, at, 1)};
+    for (const BcdReal& v : results) {
+      if (want == "undef") {
+        EXPECT_EQ(BcdKindOf(v), BcdKind::Undefined) << Describe(v);
+      } else {
+        const double w = std::stod(want);
+        EXPECT_NEAR(BcdToDouble(v), w, 1e-12 + 2e-12 * std::fabs(w)) << Describe(v);
+      }
+    }
+    if (want == "undef") ++poles;
+    ++rows;
+  }
+  EXPECT_GE(rows, 500) << "the vector file was read";
+  EXPECT_GE(poles, 60);
+}
+
+// A pole inside a list leaves only its own element Undefined, as a typed
+// entry does; outside a list it takes the whole value.
+TEST_F(NumericVectors, DegreeModePoleInListStaysInItsElement) {
+  CasSetAngleMode(0);
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"{tan(90.),1}", "{Undefined,1}"},
+      {"{cos(90.)*tan(90.),sin(30)}", "{Undefined,1/2}"},
+      {"cos(90.)*tan(90.)", "Undefined"},
+      {"cos(3*90.)*tan(90.)+1", "Undefined"},
+      {"{{tan(270.),2}}", "{{Undefined,2}}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CasErrorCode code = kCasOk;
+    CasNode* tree = Keep(AppEvalTextToTree(c.text, AppHeapAllocate, AppHeapRelease, &code));
+    ASSERT_EQ(code, kCasOk);
+    char* text = AppTreeToText(tree, AppHeapAllocate, 0, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text), c.want);
+    AppHeapRelease(text);
+  }
 }
 
 // The numeric copy of an exact degree answer: tan(-12) stays -tan 12

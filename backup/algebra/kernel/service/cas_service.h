@@ -112,6 +112,13 @@ CasNode* CasEvalWithVariable(CasNode* expr, const CasNode* variable, const CasNo
 // turns (sin 180 is 0, a tangent pole Undefined); every other angle is
 // scaled to radians as before. Takes over the tree; raises as CasEvaluate.
 CasNode* CasEvaluateInDegrees(CasNode* tree);
+// The decimal approximation of a tree in degree mode, read as
+// CasEvaluateInDegrees reads it. An angle that stays symbolic is kept in
+// degrees with its coefficients as they were (no pi/180 round trip), and
+// inverse functions of such angles stay as they are, so the result is read
+// in degrees like its source. A tangent pole makes the whole result
+// Undefined. Takes over the tree; raises as CasApproximate.
+CasNode* CasApproximateInDegrees(CasNode* tree);
 
 // The value of the stored expression with the variable (text of at most 8
 // bytes, else 39) set to *value, written back into *value. With index n

@@ -1,10 +1,14 @@
-// Point evaluation in degree mode. Scaling a decimal angle by pi/180 before
-// the function sees it rounds the product, so sin 180 came out as a tiny
-// number and tan 90 as a huge one. Here each sine, cosine and tangent whose
-// argument comes out a finite real takes its value from the angle in
-// degrees, reduced exactly by whole and quarter turns before the rest
-// becomes radians; a tangent pole is Undefined, as on a command line. The
-// inverse functions of a real in their domain answer in degrees directly.
+// Point evaluation and approximation in degree mode. Scaling a decimal
+// angle by pi/180 before the function sees it rounds the product, so sin 180
+// came out as a tiny number and tan 90 as a huge one. Here each sine, cosine
+// and tangent whose argument comes out a finite real takes its value from
+// the angle in degrees, reduced exactly by whole and quarter turns before
+// the rest becomes radians; a tangent pole makes the whole value Undefined,
+// as on a command line (a zero factor must not turn it into 0). The inverse
+// functions of a real in their domain answer in degrees directly.
+//
+// The passes keep their state in one file-level record: the engine is
+// single-threaded and not re-entrant.
 
 #include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
@@ -14,10 +18,26 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/service/cas_service_internal.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 
 // Named: unity builds put this file beside others with helpers of the same
 // names.
 namespace degree_point_detail {
+
+// How the pass reduces an argument, and what it does with an angle that
+// stays symbolic: evaluation scales it to radians for the evaluator; an
+// approximation keeps it in degrees, so that the numeric copy holds its
+// coefficients as typed and is read in degrees like the exact tree.
+struct SettlePass {
+  CasNode* (*reduce)(CasNode*) = CasEvaluate;
+  bool scaleRest = true;
+  bool pole = false;
+};
+
+SettlePass& Pass() {
+  static SettlePass pass;
+  return pass;
+}
 
 bool IsInverseTrig(std::uint8_t opcode) { return opcode == kOpAsin || opcode == kOpAcos || opcode == kOpAtan; }
 
@@ -38,7 +58,10 @@ CasNode* DegreeValue(const CasNode* node, BcdDegreeFunction function) {
   if (angle->opcode != kOpReal) return nullptr;
   BcdReal value = angle->u.real;
   const int status = BcdDegreeTrig(function, value);
-  if (status == kBcdDegreePole) return cas::service::NewWord(kOpUndefined);
+  if (status == kBcdDegreePole) {
+    Pass().pole = true;
+    return cas::service::NewWord(kOpUndefined);
+  }
   if (status != kBcdDegreeDone) return nullptr;
   return CasNewRealLeaf(value);
 }
@@ -48,7 +71,7 @@ CasNode* DegreeValue(const CasNode* node, BcdDegreeFunction function) {
 // at 60.00000000004. Null when the argument is no such real or lies
 // outside the function's domain (the caller then scales as before).
 CasNode* InverseDegreeValue(CasNode* node) {
-  node->u.links.first = CasEvaluate(node->u.links.first);
+  node->u.links.first = Pass().reduce(node->u.links.first);
   const CasNode* argument = node->u.links.first;
   if (argument->opcode != kOpReal || BcdKindOf(argument->u.real) != BcdKind::Finite) return nullptr;
   BcdReal value = argument->u.real;
@@ -59,9 +82,28 @@ CasNode* InverseDegreeValue(CasNode* node) {
   return CasNewRealLeaf(value);
 }
 
+CasNode* SettleDegreeTrig(CasNode* tree);
+
+// An element of a list or matrix holding a pole is Undefined by itself, as
+// a typed {tan 90, 1} gives {Undefined, 1}; its neighbours keep their values.
+CasNode* SettleElement(CasNode* element) {
+  const bool outer = Pass().pole;
+  Pass().pole = false;
+  element = SettleDegreeTrig(element);
+  const bool pole = Pass().pole;
+  Pass().pole = outer;
+  if (!pole) return element;
+  CasFreeTree(element);
+  return cas::service::NewWord(kOpUndefined);
+}
+
 CasNode* SettleDegreeTrig(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree)) return tree;
   cas::RecursionGuard guard;
+  if (tree->opcode == kOpList || tree->opcode == kOpMatrix) {
+    CasMapOperands(&tree, SettleElement);
+    return tree;
+  }
   CasMapOperands(&tree, SettleDegreeTrig);
   if (IsInverseTrig(tree->opcode)) {
     if (tree->count == 1 && tree->u.links.first != nullptr) {
@@ -70,15 +112,16 @@ CasNode* SettleDegreeTrig(CasNode* tree) {
         return value;
       }
     }
-    return CasScaleToDegrees(tree);
+    return Pass().scaleRest ? CasScaleToDegrees(tree) : tree;
   }
   BcdDegreeFunction function{};
   if (!DegreeFunctionOf(tree->opcode, &function) || tree->count != 1 || tree->u.links.first == nullptr) return tree;
-  tree->u.links.first = CasEvaluate(tree->u.links.first);
+  tree->u.links.first = Pass().reduce(tree->u.links.first);
   if (CasNode* value = DegreeValue(tree, function); value != nullptr) {
     CasFreeTree(tree);
     return value;
   }
+  if (!Pass().scaleRest) return tree;
   tree->u.links.first = CasScaleToRadians(tree->u.links.first);
   CasUpdateConstFlag(tree);
   return tree;
@@ -88,8 +131,36 @@ CasNode* SettleDegreeTrig(CasNode* tree) {
 
 namespace cas::service {
 
-CasNode* EvaluateInDegrees(CasNode* tree) { return CasEvaluate(degree_point_detail::SettleDegreeTrig(tree)); }
+// One settling pass; a pole seen outside any list makes the whole tree
+// Undefined.
+CasNode* Settle(CasNode* tree, CasNode* (*reduce)(CasNode*), bool scaleRest) {
+  degree_point_detail::SettlePass& pass = degree_point_detail::Pass();
+  const degree_point_detail::SettlePass outer = pass;
+  pass = {reduce, scaleRest, false};
+  tree = degree_point_detail::SettleDegreeTrig(tree);
+  const bool pole = pass.pole;
+  pass = outer;
+  if (!pole) return tree;
+  CasFreeTree(tree);
+  return NewWord(kOpUndefined);
+}
+
+bool IsUndefinedWord(const CasNode* tree) { return tree != nullptr && tree->opcode == kOpUndefined; }
+
+CasNode* EvaluateInDegrees(CasNode* tree) {
+  tree = Settle(tree, CasEvaluate, true);
+  return IsUndefinedWord(tree) ? tree : CasEvaluate(tree);
+}
+
+// Approximated whole, a trig node whose angle only becomes a number then
+// (sin(x-x+30)) is settled by the second pass.
+CasNode* ApproximateInDegrees(CasNode* tree) {
+  tree = Settle(tree, CasApproximate, false);
+  if (IsUndefinedWord(tree)) return tree;
+  return Settle(CasApproximate(tree), CasApproximate, false);
+}
 
 }  // namespace cas::service
 
 CasNode* CasEvaluateInDegrees(CasNode* tree) { return cas::service::EvaluateInDegrees(tree); }
+CasNode* CasApproximateInDegrees(CasNode* tree) { return cas::service::ApproximateInDegrees(tree); }
