@@ -67,11 +67,9 @@ endfunction()
 #
 # Tests are found when ctest runs (not at build time), so that building does
 # not run every test program once; each test keeps its own time limit.
-# Tests compile unoptimised in the plain builds: they are compiled much more
+# Tests compile unoptimised in every build: they are compiled much more
 # often than they run, their own code is thin, and the libraries under test
 # keep their own level (in Release -O0 halves a test batch's compile time).
-# Not with the sanitizers: instrumented, -O0 code is the larger and slower
-# to compile (about 1.4 times -O1's time for a batch of test files).
 function(romwright_tests prefix)
   cmake_parse_arguments(ARG "RECURSE" "" "DEPS;AFTER;LONG" ${ARGN})
   if(ARG_RECURSE)
@@ -110,19 +108,20 @@ function(_romwright_test_program target label sources deps after)
                                           Threads::Threads)
   target_compile_definitions(${target} PRIVATE ROMWRIGHT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                ROMWRIGHT_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  if(NOT ROMWRIGHT_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
+  target_compile_options(${target} PRIVATE -O0)
+  # In the sanitizer build the test programs' own code is not instrumented:
+  # the faults looked for are in the libraries under test, which are, and
+  # the runtime linked in still watches every allocation. Instrumented, a
+  # batch of test files took twice as long to compile as the libraries' own.
+  if(ROMWRIGHT_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
   endif()
   # GoogleTest's headers are the biggest part of every test file: with clang
   # (the CI build) they are parsed once per program instead of once per
-  # unity batch. That pays only from three batches on: making the header
-  # costs about what parsing it in one batch does. Not with GCC 12:
-  # precompiled, they make it report overflows inside std::string's
-  # operator+ that no path reaches (false positives, which depend on the
-  # length of the build path).
-  list(LENGTH sources source_count)
-  math(EXPR two_batches "2 * ${ROMWRIGHT_UNITY_BATCH}")
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (NOT ROMWRIGHT_UNITY OR source_count GREATER two_batches))
+  # file. Not with GCC 12: precompiled, they make it report overflows inside
+  # std::string's operator+ that no path reaches (false positives, which
+  # depend on the length of the build path).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   if(after)
