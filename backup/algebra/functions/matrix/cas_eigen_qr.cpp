@@ -248,14 +248,16 @@ void CheckStagnation(MatrixGrid& h, const MatrixGrid& saved) {
 }
 
 // A subdiagonal entry counts as zero below 10^-6 times the matrix's
-// scale (its largest entry), or below 10^-6 times the smaller of its two
-// diagonal neighbours. A fixed 10^-6 would split the pair of a matrix
-// whose entries are themselves that small into two false reals.
+// scale (its largest entry) where that is below 1, else below 10^-6, or
+// below 10^-6 times the smaller of its two diagonal neighbours. A fixed
+// 10^-6 would split the pair of a matrix whose entries are themselves that
+// small into two false reals; a looser bound for large entries would stop
+// a Jordan block early and lose its digits.
 bool SmallSubdiagonal(const MatrixGrid& c, std::uint32_t i, const CasNode* scale) {
   CasNode* entry = CasNumberAbs(c.Copy(i, i - 1));
   bool small = ExactZero(entry);
   if (!small) {
-    CasNode* bound = Mul(Tolerance(), CasCopyTree(scale));
+    CasNode* bound = Mul(Tolerance(), CasMin2(CasNewOne(), CasCopyTree(scale)));
     small = Greater(bound, entry);
     CasFreeTree(bound);
   }

@@ -335,7 +335,8 @@ struct ExactOutcome {
 // 6 rows the solver. Q's polynomial stays small; should the work still run
 // out of nodes, the numeric method takes over. What the
 // abandoned work took stays in the pool until the command ends, so it may
-// take half of the free pool at most, and the fallback has the other half.
+// take three quarters of the free pool at most (half was too little for
+// some 3 × 3 matrices of mixed entries), and the fallback has the rest.
 ExactOutcome SolveRationalPart(const CasNode* q, const MatrixGrid& a, std::uint32_t n) {
   ExactOutcome outcome;
   const std::uint32_t freeBytes = kCasPoolBytes - cas::PoolBytesInUse();
