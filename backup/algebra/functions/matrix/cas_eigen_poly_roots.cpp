@@ -1,5 +1,6 @@
 #include "backup/algebra/functions/matrix/cas_eigen_poly_roots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -469,6 +470,7 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   // lie within 10^-4 of each other are one root of their number when
   // Newton's method for that multiplicity settles within their spread.
   std::vector<bool> grouped(values.size(), false);
+  std::vector<std::optional<Complex>> rounded(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (roots[i] || grouped[i]) continue;
     std::vector<std::size_t> group{i};
@@ -481,7 +483,19 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     centre /= static_cast<long double>(group.size());
     for (const std::size_t k : group) spread = std::max(spread, std::abs(values[k] - centre));
     const std::optional<Complex> root = MatrixNewton(a, centre, group.size());
-    if (!root || std::abs(*root - centre) > spread + 1e-9L * std::max<long double>(1, std::abs(centre))) continue;
+    if (!root || std::abs(*root - centre) > spread + 1e-9L * std::max<long double>(1, std::abs(centre))) {
+      // Unconfirmed, the group keeps its centre to the digits its spread
+      // vouches for, not two values that differ in digits nobody knows.
+      const long double size = std::max<long double>(1, std::abs(centre));
+      const int digits = static_cast<int>(std::floor(-std::log10(std::max(2 * spread / size, 1e-30L))));
+      // Values that agree in every digit shown stay as they are.
+      if (digits >= 10) continue;
+      for (const std::size_t k : group) {
+        rounded[k] = RoundToDigits(centre, std::clamp(digits, 1, kUnconfirmedDigits));
+        grouped[k] = true;
+      }
+      continue;
+    }
     for (const std::size_t k : group) {
       roots[k] = *root;
       grouped[k] = true;
@@ -490,7 +504,11 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   std::vector<CasNode*> refined;
   std::size_t index = 0;
   for (const CasNode* value : cas::OperandsOf(list)) {
-    refined.push_back(roots[index] ? ValueNode(*roots[index]) : CasCopyTree(value));
+    if (rounded[index]) {
+      refined.push_back(PartsNode(*rounded[index]));
+    } else {
+      refined.push_back(roots[index] ? ValueNode(*roots[index]) : CasCopyTree(value));
+    }
     ++index;
   }
   CasFreeTree(list);
