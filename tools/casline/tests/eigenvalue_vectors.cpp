@@ -128,7 +128,7 @@ class EigenvalueVectors : public ::testing::TestWithParam<Section> {
   casline::Session session;
 };
 
-TEST(EigenvalueVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 5u); }
+TEST(EigenvalueVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 6u); }
 
 // The shown values in eigVl's order: real parts do
 // not grow (one unit of the coarser last digit of room), and every a-bi

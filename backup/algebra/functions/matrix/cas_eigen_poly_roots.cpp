@@ -1,5 +1,6 @@
 #include "backup/algebra/functions/matrix/cas_eigen_poly_roots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -238,6 +239,12 @@ CasNode* ValueNode(Complex z) {
 // Values of the iteration this close (relative above 1) may be one root of
 // several multiplicities, split by the iteration.
 constexpr long double kClusterRadius = 1e-3L;
+// Exact values this close (relative above 1) that Newton's method does not
+// confirm one by one may be one multiple root split by rounding.
+constexpr long double kSplitRadius = 1e-4L;
+// The radicals of a cubic whose coefficients mix roots and pi may lose the
+// 4th digit; Newton's method from such a value still finds its own root.
+constexpr long double kRefineRadius = 1e-2L;
 // The iteration stops at a tolerance of 10^-6: an isolated value nothing
 // confirms keeps 6 significant digits.
 constexpr int kUnconfirmedDigits = 6;
@@ -434,7 +441,7 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
 // Exact values carry the rounding of the formulas that gave them (the
 // cubic's radicals of large coefficients lose digits to cancellation);
 // each group of equal values takes Newton's method for its multiplicity on
-// the matrix and keeps its value when that does not settle within 10^-3
+// the matrix and keeps its value when that does not settle within 10^-2
 // of it, or settles where another value's step does.
 CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   if (list == nullptr || list->opcode != kOpList || list->count == 0) return list;
@@ -451,17 +458,57 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     std::size_t multiplicity = 0;
     for (const Complex& other : values) multiplicity += other == value ? 1 : 0;
     std::optional<Complex> root = MatrixNewton(a, value, multiplicity);
-    if (root && !Near(*root, value, kClusterRadius)) root.reset();
+    if (root && !Near(*root, value, kRefineRadius)) root.reset();
     roots.push_back(root);
   }
   // Two different values that reach one root: neither is trusted.
   for (std::size_t i = 0; i < values.size(); ++i)
     for (std::size_t j = 0; j < values.size(); ++j)
       if (roots[i] && roots[j] && values[i] != values[j] && Near(*roots[i], *roots[j], 1e-9L)) roots[i].reset();
+  // A multiple root whose radicals came apart by rounding (a Jordan block
+  // of a matrix of mixed entries): values that nothing confirmed alone and
+  // lie within 10^-4 of each other are one root of their number when
+  // Newton's method for that multiplicity settles within their spread.
+  std::vector<bool> grouped(values.size(), false);
+  std::vector<std::optional<Complex>> rounded(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (roots[i] || grouped[i]) continue;
+    std::vector<std::size_t> group{i};
+    for (std::size_t j = i + 1; j < values.size(); ++j)
+      if (!roots[j] && !grouped[j] && Near(values[i], values[j], kSplitRadius)) group.push_back(j);
+    if (group.size() < 2) continue;
+    Complex centre = 0;
+    long double spread = 0;
+    for (const std::size_t k : group) centre += values[k];
+    centre /= static_cast<long double>(group.size());
+    for (const std::size_t k : group) spread = std::max(spread, std::abs(values[k] - centre));
+    const std::optional<Complex> root = MatrixNewton(a, centre, group.size());
+    if (!root || std::abs(*root - centre) > spread + 1e-9L * std::max<long double>(1, std::abs(centre))) {
+      // Unconfirmed, the group keeps its centre to the digits its spread
+      // vouches for, not two values that differ in digits nobody knows.
+      const long double size = std::max<long double>(1, std::abs(centre));
+      const int digits = static_cast<int>(std::floor(-std::log10(std::max(2 * spread / size, 1e-30L))));
+      // Values that agree in every digit shown stay as they are.
+      if (digits >= 10) continue;
+      for (const std::size_t k : group) {
+        rounded[k] = RoundToDigits(centre, std::clamp(digits, 1, kUnconfirmedDigits));
+        grouped[k] = true;
+      }
+      continue;
+    }
+    for (const std::size_t k : group) {
+      roots[k] = *root;
+      grouped[k] = true;
+    }
+  }
   std::vector<CasNode*> refined;
   std::size_t index = 0;
   for (const CasNode* value : cas::OperandsOf(list)) {
-    refined.push_back(roots[index] ? ValueNode(*roots[index]) : CasCopyTree(value));
+    if (rounded[index]) {
+      refined.push_back(PartsNode(*rounded[index]));
+    } else {
+      refined.push_back(roots[index] ? ValueNode(*roots[index]) : CasCopyTree(value));
+    }
     ++index;
   }
   CasFreeTree(list);

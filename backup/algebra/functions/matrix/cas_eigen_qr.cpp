@@ -177,7 +177,9 @@ struct Givens {
 
 Givens GivensCoefficients(const CasNode* a, const CasNode* b) {
   CasNode* m = CasMax2(CasNumberAbs(CasCopyTree(a)), CasNumberAbs(CasCopyTree(b)));
-  if (ExactZero(m) || IsZeroEntry(m)) {
+  // Only an exact zero skips the rotation: entries of a matrix at a small
+  // scale are rotated like any others.
+  if (ExactZero(m)) {
     CasFreeTree(m);
     return {CasNewOne(), CasNewZero(), CasNewZero()};
   }
@@ -245,18 +247,39 @@ void CheckStagnation(MatrixGrid& h, const MatrixGrid& saved) {
     ExceptionalQrStep(h);
 }
 
-// A subdiagonal entry counts as zero below 10^-6, or below 10^-6 times the
-// smaller of its two diagonal neighbours.
-bool SmallSubdiagonal(const MatrixGrid& c, std::uint32_t i) {
+// A subdiagonal entry counts as zero below 10^-6 times the matrix's
+// scale (its largest entry) where that is below 1, else below 10^-6, or
+// below 10^-6 times the smaller of its two diagonal neighbours. A fixed
+// 10^-6 would split the pair of a matrix whose entries are themselves that
+// small into two false reals; a looser bound for large entries would stop
+// a Jordan block early and lose its digits.
+bool SmallSubdiagonal(const MatrixGrid& c, std::uint32_t i, const CasNode* scale) {
   CasNode* entry = CasNumberAbs(c.Copy(i, i - 1));
-  bool small = IsZeroEntry(entry);
+  bool small = ExactZero(entry);
   if (!small) {
-    CasNode* scale = Mul(Tolerance(), CasMin2(CasNumberAbs(c.Copy(i - 1, i - 1)), CasNumberAbs(c.Copy(i, i))));
-    small = Greater(scale, entry);
-    CasFreeTree(scale);
+    CasNode* bound = Mul(Tolerance(), CasMin2(CasNewOne(), CasCopyTree(scale)));
+    small = Greater(bound, entry);
+    CasFreeTree(bound);
+  }
+  if (!small) {
+    CasNode* bound = Mul(Tolerance(), CasMin2(CasNumberAbs(c.Copy(i - 1, i - 1)), CasNumberAbs(c.Copy(i, i))));
+    small = Greater(bound, entry);
+    CasFreeTree(bound);
   }
   CasFreeTree(entry);
   return small;
+}
+
+// The largest magnitude among the entries.
+CasNode* LargestEntry(const MatrixGrid& g) {
+  CasNode* largest = CasNewZero();
+  for (std::uint32_t r = 1; r <= g.Rows(); ++r)
+    for (std::uint32_t c = 1; c <= g.Columns(); ++c) {
+      CasNode* size = CasNumberAbs(g.Copy(r, c));
+      if (Greater(size, largest)) std::swap(size, largest);
+      CasFreeTree(size);
+    }
+  return largest;
 }
 
 MatrixGrid SubGrid(const MatrixGrid& g, std::uint32_t from, std::uint32_t to) {
@@ -269,12 +292,13 @@ MatrixGrid SubGrid(const MatrixGrid& g, std::uint32_t from, std::uint32_t to) {
 // Splits H at its small subdiagonal entries: blocks of one and two rows
 // give their eigenvalues, larger ones wait in the queue. H becomes the
 // largest waiting block (absent when none waits). True when H shrank.
-bool Deflate(std::vector<MatrixGrid>& queue, MatrixGrid& h, bool* present, std::vector<CasNode*>& result) {
+bool Deflate(std::vector<MatrixGrid>& queue, MatrixGrid& h, bool* present, std::vector<CasNode*>& result,
+             const CasNode* scale) {
   const std::uint32_t n = h.Rows();
   MatrixGrid c = h.Clone();
   std::vector<std::uint32_t> cuts{0};
   for (std::uint32_t i = 2; i <= n; ++i) {
-    if (!SmallSubdiagonal(c, i)) continue;
+    if (!SmallSubdiagonal(c, i, scale)) continue;
     c.Set(i, i - 1, CasNewZero());
     cuts.push_back(i - 1);
   }
@@ -367,6 +391,7 @@ CasNode* CasQrIterateEigenvalues(CasNode* matrix, std::uint32_t n) {
   MatrixGrid h = MatrixGrid::From(matrix);
   Hessenberg(h);
   MatrixGrid saved = SubGrid(h, n - 1, n);
+  CasNode* scale = LargestEntry(h);
   std::vector<MatrixGrid> queue;
   std::vector<CasNode*> result;
   bool present = true;
@@ -374,7 +399,7 @@ CasNode* CasQrIterateEigenvalues(CasNode* matrix, std::uint32_t n) {
   int idle = 1;
   while (present && idle < cas::kQrIdleStepLimit) {
     CasPollBreak();
-    if (Deflate(queue, h, &present, result)) {
+    if (Deflate(queue, h, &present, result, scale)) {
       idle = 1;
       stalled = false;
     } else if (!stalled && idle != 1) {
@@ -399,6 +424,7 @@ CasNode* CasQrIterateEigenvalues(CasNode* matrix, std::uint32_t n) {
     }
     ++idle;
   }
+  CasFreeTree(scale);
   if (present || !queue.empty()) {
     for (CasNode* value : result) CasFreeTree(value);
     return CasNewErrorNode(kCasErrCantSolve);

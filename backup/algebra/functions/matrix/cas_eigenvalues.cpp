@@ -335,12 +335,13 @@ struct ExactOutcome {
 // 6 rows the solver. Q's polynomial stays small; should the work still run
 // out of nodes, the numeric method takes over. What the
 // abandoned work took stays in the pool until the command ends, so it may
-// take half of the free pool at most, and the fallback has the other half.
+// take three quarters of the free pool at most (half was too little for
+// some 3 × 3 matrices of mixed entries), and the fallback has the rest.
 ExactOutcome SolveRationalPart(const CasNode* q, const MatrixGrid& a, std::uint32_t n) {
   ExactOutcome outcome;
   const std::uint32_t freeBytes = kCasPoolBytes - cas::PoolBytesInUse();
   const CasErrorCode code = cas::RunGuarded([&] {
-    cas::PoolBudget budget(freeBytes / 2);
+    cas::PoolBudget budget(freeBytes / 4 * 3);
     CasNode* x = CasNewNameX();
     CasNode* c = CasCharacteristicPolynomial(q, x);
     if (IsDiagonalAnswer(c, MatrixGrid::CopyOf(q), x)) {
@@ -409,17 +410,15 @@ CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n) {
   const bool real = CasContainsNonReal(matrix) == 0;
   std::optional<CasScaledMatrix> split = CasSplitScale(matrix);
   if (!split.has_value()) {
-    // Real entries that mix rationals with roots, pi or powers of e: from
-    // 4 × 4 on the exact polynomial would swell past the node pool, and
-    // the radicals of a cubic with such coefficients lose digits, so the
-    // values come from the iteration, polished on the matrix. Non-real
-    // entries (which the iteration may not settle) try the exact route on
-    // the matrix itself, bounded as for Q.
-    if (real) {
-      if (!IsTriangular(a)) return CasEigenvaluesNumeric(matrix, n);
+    // Entries that mix rationals with roots, pi or powers of e: up to 6
+    // rows the exact polynomial of the matrix itself, bounded as for Q, so
+    // that repeated values stay whole and a small pair stays a pair; the
+    // iteration takes over where the polynomial runs out of its budget.
+    if (real && IsTriangular(a)) {
       CasFreeTree(matrix);
       return Sorted(Diagonal(a), real);
     }
+    if (real && n > 6) return CasEigenvaluesNumeric(matrix, n);
     split = CasScaledMatrix{CasCopyTree(matrix), nullptr};
   }
   ExactOutcome outcome = SolveRationalPart(split->rational, a, n);
