@@ -730,8 +730,9 @@ void StatEditorWindow::OnMenuOwnerLost() {
   AppWorkWindow::OnMenuOwnerLost();
   StatListGrid* grid = editor_ != nullptr ? editor_->Grid() : nullptr;
   if (grid == nullptr) return;
-  // An unfinished entry is not carried to the other pane.
-  editor_->EndEdit(false);
+  // An unfinished entry is not carried to the other pane. A tap there has
+  // already taken the focus, and the cursor cell must not go on showing ">".
+  if (!editor_->EndEdit(false)) editor_->DropEntryAfterFocusLeft();
   grid->RefreshCells();
   grid->InvalidateClient();
   editor_->ShowEntry();

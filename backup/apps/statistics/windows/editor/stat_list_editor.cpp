@@ -102,6 +102,17 @@ bool StatListEditor::EndEdit(bool force) {
   return true;
 }
 
+bool StatListEditor::DropEntryAfterFocusLeft() {
+  if (entry_ == nullptr || grid_ == nullptr || !entry_->IsEditing()) return false;
+  entry_->SetText("");
+  entry_->EndEdit();
+  grid_->ShowEntryMark(false);
+  grid_->InvalidateClient();
+  grid_->Draw();
+  ShowEntry();
+  return true;
+}
+
 bool StatListEditor::EntryActive() const { return !StatRedefineQuestionOpen(); }
 
 bool StatListEditor::StartsEntry(const GuiMessage& key) {

@@ -42,6 +42,10 @@ class StatListEditor : public Window {
   // path, unless forced): the cells refreshed, the cursor cell focused,
   // the entry strip showing it again. True when it did anything.
   bool EndEdit(bool force);
+  // Drops an entry whose line has already lost the focus to another pane:
+  // the cells lose ">" and are drawn again, and the focus stays where it
+  // went. True when an entry was under way.
+  bool DropEntryAfterFocusLeft();
   // A pointer release while a drag is under way: the dragged text, when it
   // gives a matrix, fills list1 .. list6. False when nothing is dragged.
   bool DropFromDragSource();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -233,6 +235,55 @@ TEST_F(ListEditorTest, ANumberBeyondTheRealRangeIsRefusedWithOverflowAndTheTextK
   EXPECT_EQ(BcdKindOf(stored[2].v), BcdKind::Undefined) << "1/0 is stored as undefined, as before";
   EXPECT_EQ(BcdExponentWord(stored[3].v), 0) << "1E-500 has underflowed: a zero, every byte";
   EXPECT_EQ(window->Editor()->Grid()->Row(), 5);
+}
+
+// A quotient of decimal literals is rounded once, to the 13 digits of a
+// decimal real: typed into cells, each stores the oracle's digits
+// (tools/oracles/stat_cell_quotient_oracle.py), read back from the entry
+// line as a person sees it.
+TEST_F(ListEditorTest, TypedQuotientsStoreTheCorrectlyRoundedLastDigit) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) +
+                   "/backup/apps/statistics/windows/tests/data/cell_quotient_vectors.txt");
+  ASSERT_TRUE(in.good());
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (std::string line; std::getline(in, line);) {
+    const size_t arrow = line.find(" => ");
+    if (line.empty() || line[0] == '#' || arrow == std::string::npos) continue;
+    rows.emplace_back(line.substr(0, arrow), line.substr(arrow + 4));
+  }
+  ASSERT_GE(rows.size(), 40u);
+  Open();
+  std::string steps;
+  for (const auto& row : rows) steps += "type " + row.first + "\nkey enter\n";
+  RunSteps(steps);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].first + " => " + rows[i].second);
+    const std::string shown = statwin::StatEntryText(1, static_cast<int>(i) + 1);
+    size_t used = 0;
+    double got = 0;
+    ASSERT_NO_THROW(got = std::stod(shown, &used)) << shown;
+    EXPECT_EQ(used, shown.size()) << shown;
+    const double want = std::stod(rows[i].second);
+    // One unit of the 13th digit is at least 1e-13 relative; reading the
+    // texts as doubles costs far less.
+    EXPECT_LE(std::fabs(got - want), 1e-15 * std::fabs(want)) << "shown " << shown;
+  }
+}
+
+// A string typed with its quotes stays a string: the cell holds it as a
+// stored expression, shows it quoted, and arithmetic on it is refused.
+TEST_F(ListEditorTest, ATypedStringStaysAString) {
+  StatEditorWindow* window = Open();
+  RunSteps("type \"\"ab\"\"\nkey enter\n");
+  std::uint32_t size = 0;
+  std::uint8_t* data = nullptr;
+  int kind = 0;
+  ASSERT_EQ(McsLocateListElement("system", "\xe4\x5d", 0, &size, &data, &kind), 0);
+  EXPECT_EQ(kind, 18);
+  EXPECT_EQ(statwin::StatEntryText(1, 1), "\"ab\"");
+  window->Editor()->Grid()->Select(2, statwin::kStatCalRow);
+  const std::vector<std::string> shown = RunStepsReadingErrors("type list1+1\nkey enter\n");
+  EXPECT_EQ(shown, std::vector<std::string>{"Wrong Argument Type"}) << "not the symbol ab plus 1";
 }
 
 // Cells show their values rounded into the column, never cut and never as
