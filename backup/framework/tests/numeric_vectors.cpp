@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_round.h"
@@ -46,8 +47,14 @@ class NumericVectors : public apptest::AppTreeTest {
   int angleBefore_ = 1;
 };
 
-std::ifstream Vectors() {
-  return std::ifstream(ROMWRIGHT_SOURCE_DIR "/backup/framework/tests/data/framework_numeric_vectors.txt");
+// The vector file's lines of one kind (its first word).
+std::vector<std::string> LinesOf(const std::string& kind) {
+  std::ifstream in(ROMWRIGHT_SOURCE_DIR "/backup/framework/tests/data/framework_numeric_vectors.txt");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(kind + " ", 0) == 0) lines.push_back(line);
+  }
+  return lines;
 }
 
 // The engine route scales a degree angle by pi/180 at 13 digits, so a
@@ -68,14 +75,11 @@ bool WithinLastDigit(const BcdReal& got, const std::string& want, double units) 
 }
 
 TEST_F(NumericVectors, FracPartIsExactOnTheDigits) {
-  std::ifstream in = Vectors();
-  std::string line;
   int rows = 0;
-  while (std::getline(in, line)) {
+  for (const std::string& line : LinesOf("frac")) {
     std::istringstream words(line);
     std::string kind, x, equals, expected;
     words >> kind;
-    if (kind != "frac") continue;
     words >> x >> equals >> expected;
     SCOPED_TRACE(line);
     BcdReal v = Value(x);
@@ -91,15 +95,12 @@ TEST_F(NumericVectors, FracPartIsExactOnTheDigits) {
 }
 
 TEST_F(NumericVectors, RoundRealsRoundsHalvesOnTheDigits) {
-  std::ifstream in = Vectors();
-  std::string line;
   int rows = 0;
-  while (std::getline(in, line)) {
+  for (const std::string& line : LinesOf("round")) {
     std::istringstream words(line);
     std::string kind, x, equals, expected;
     int n = 0;
     words >> kind;
-    if (kind != "round") continue;
     words >> x >> n >> equals >> expected;
     SCOPED_TRACE(line);
     const BcdReal v = BcdValRound(Value(x), n);
@@ -113,18 +114,15 @@ TEST_F(NumericVectors, RoundRealsRoundsHalvesOnTheDigits) {
 // and the handle's answers once took the angle as radians.
 TEST_F(NumericVectors, DegreeModeValueAtAgreesOnEveryRoute) {
   CasSetAngleMode(0);
-  std::ifstream in = Vectors();
-  std::string line;
   int rows = 0;
   int direct = 0;
   ExpressionHandle variable;
   variable.SetName(CalcString("x"));
-  while (std::getline(in, line)) {
+  for (const std::string& line : LinesOf("deg")) {
     std::istringstream words(line);
     std::string kind, expr, x, equals;
     double want = 0;
     words >> kind;
-    if (kind != "deg") continue;
     words >> expr >> x >> equals >> want;
     SCOPED_TRACE(line);
     CasErrorCode code = kCasOk;
@@ -156,17 +154,14 @@ TEST_F(NumericVectors, DegreeModeValueAtAgreesOnEveryRoute) {
 // value itself, and Undefined at a pole.
 TEST_F(NumericVectors, DegreeModeValueAtReducesTheAngleExactly) {
   CasSetAngleMode(0);
-  std::ifstream in = Vectors();
-  std::string line;
   int rows = 0;
   int poles = 0;
   ExpressionHandle variable;
   variable.SetName(CalcString("x"));
-  while (std::getline(in, line)) {
+  for (const std::string& line : LinesOf("degat")) {
     std::istringstream words(line);
     std::string kind, fn, x, equals, want;
     words >> kind;
-    if (kind != "degat") continue;
     words >> fn >> x >> equals >> want;
     SCOPED_TRACE(line);
     const std::string text = fn + "(x)";
@@ -234,8 +229,6 @@ TEST_F(NumericVectors, DegreeModeValueAtOfComposedAngles) {
 // -90 plus a cube root is Undefined, not -9.67E12.
 TEST_F(NumericVectors, DegreeModeHandleEngineRoute) {
   CasSetAngleMode(0);
-  std::ifstream in = Vectors();
-  std::string line;
   int rows = 0;
   ExpressionHandle variable;
   variable.SetName(CalcString("x"));
@@ -244,11 +237,10 @@ TEST_F(NumericVectors, DegreeModeHandleEngineRoute) {
   ASSERT_EQ(code, kCasOk);
   ExpressionHandle handle;
   handle.InitFromTree(tree);
-  while (std::getline(in, line)) {
+  for (const std::string& line : LinesOf("degmix")) {
     std::istringstream words(line);
     std::string kind, x, equals, want;
     words >> kind;
-    if (kind != "degmix") continue;
     words >> x >> equals >> want;
     SCOPED_TRACE(line);
     const BcdReal v = handle.ValueAt(variable, Value(x), 1);
@@ -271,15 +263,12 @@ TEST_F(NumericVectors, DegreeModeHandleEngineRoute) {
 // Undefined there, not -9.67E12.
 TEST_F(NumericVectors, DegreeModeDecimalOfExactAnswer) {
   CasSetAngleMode(0);
-  std::ifstream in = Vectors();
-  std::string line;
   int rows = 0;
   int poles = 0;
-  while (std::getline(in, line)) {
+  for (const std::string& line : LinesOf("degexact")) {
     std::istringstream words(line);
     std::string kind, fn, k, equals, want;
     words >> kind;
-    if (kind != "degexact") continue;
     words >> fn >> k >> equals >> want;
     SCOPED_TRACE(line);
     const std::string text = fn + "(" + k + ")";
@@ -320,16 +309,13 @@ TEST_F(NumericVectors, DegreeModeDecimalOfExactAnswer) {
 // once read tan 62 in radians and found it below 0.
 TEST_F(NumericVectors, DegreeModeCompareSignsOfExactAnswers) {
   CasSetAngleMode(0);
-  std::ifstream in = Vectors();
-  std::string line;
   int rows = 0;
   ExpressionHandle zero;
   zero.InitFromReal(Value("0"));
-  while (std::getline(in, line)) {
+  for (const std::string& line : LinesOf("degsign")) {
     std::istringstream words(line);
     std::string kind, fn, k, equals, want;
     words >> kind;
-    if (kind != "degsign") continue;
     words >> fn >> k >> equals >> want;
     SCOPED_TRACE(line);
     const std::string text = fn + "(" + k + ")";
@@ -355,16 +341,13 @@ TEST_F(NumericVectors, DegreeModeCompareSignsOfExactAnswers) {
 // pi/180 round trip, and the handle's first route lost up to 8 digits.
 TEST_F(NumericVectors, DegreeModeValueAtOfScaledAngles) {
   CasSetAngleMode(0);
-  std::ifstream in = Vectors();
-  std::string line;
   int rows = 0;
   ExpressionHandle variable;
   variable.SetName(CalcString("x"));
-  while (std::getline(in, line)) {
+  for (const std::string& line : LinesOf("degscaled")) {
     std::istringstream words(line);
     std::string kind, fn, k, c, x, equals, want;
     words >> kind;
-    if (kind != "degscaled") continue;
     words >> fn >> k >> c >> x >> equals >> want;
     SCOPED_TRACE(line);
     const std::string text = fn + "(" + k + "*x+" + c + ")";
@@ -391,17 +374,14 @@ TEST_F(NumericVectors, DegreeModeValueAtOfScaledAngles) {
 // evaluator then multiplied by 0.
 TEST_F(NumericVectors, DegreeModeZeroTimesPoleIsUndefined) {
   CasSetAngleMode(0);
-  std::ifstream in = Vectors();
-  std::string line;
   int rows = 0;
   int poles = 0;
   ExpressionHandle variable;
   variable.SetName(CalcString("x"));
-  while (std::getline(in, line)) {
+  for (const std::string& line : LinesOf("degpole")) {
     std::istringstream words(line);
     std::string kind, form, x, equals, want;
     words >> kind;
-    if (kind != "degpole") continue;
     words >> form >> x >> equals >> want;
     SCOPED_TRACE(line);
     CasErrorCode code = kCasOk;
