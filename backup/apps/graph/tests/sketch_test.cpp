@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -45,6 +46,14 @@ std::string SketchTokenText(const char* display) {
   CalcString tokens;
   TokStringToTokenForm(tokens, CalcString(display));
   return tokens.Text();
+}
+
+// A parametric item from the vector files' "xt|yt".
+std::unique_ptr<GraphPlotItem> ParametricItem(const std::string& subject) {
+  const std::string xt = subject.substr(0, subject.find('|'));
+  const std::string yt = subject.substr(subject.find('|') + 1);
+  return GraphPlotItem::FromTexts(kItemPolar | kItemParam, SketchTokenText(xt.c_str()).c_str(),
+                                  SketchTokenText(yt.c_str()).c_str(), 1, 0);
 }
 
 TEST(SketchSwap, ExchangesOnlyTheLoneVariables) {
@@ -304,10 +313,7 @@ TEST_F(Sketch, SlopesShowEightOrMoreDigitsAllRight) {
       derivativetest::ExpectRightDigits(shown(s.dydx), o[1], 8, "dy/dx");
       derivativetest::ExpectRightDigits(shown(s.dxdy), 1 / o[1], 8, "dx/dy");
     } else if (kind == "param") {
-      const std::string xt = subject.substr(0, subject.find('|'));
-      const std::string yt = subject.substr(subject.find('|') + 1);
-      auto item = GraphPlotItem::FromTexts(kItemPolar | kItemParam, SketchTokenText(xt.c_str()).c_str(),
-                                           SketchTokenText(yt.c_str()).c_str(), 1, 0);
+      auto item = ParametricItem(subject);
       ASSERT_NE(item, nullptr);
       ASSERT_EQ(GraphSlopeParametric(*item, parameter(at), 1, 1, &s), 0);
       derivativetest::ExpectRightDigits(shown(s.dxdt), o[2], 8, "dx/dt");
@@ -386,10 +392,7 @@ TEST_F(Sketch, SlopesNearPolesShowOnlyRightDigits) {
       }
     } else if (kind == "paramedge") {
       // Within a step or two of a pole: undefined, or right; never a 0.
-      const std::string xt = subject.substr(0, subject.find('|'));
-      const std::string yt = subject.substr(subject.find('|') + 1);
-      auto item = GraphPlotItem::FromTexts(kItemPolar | kItemParam, SketchTokenText(xt.c_str()).c_str(),
-                                           SketchTokenText(yt.c_str()).c_str(), 1, 0);
+      auto item = ParametricItem(subject);
       ASSERT_NE(item, nullptr);
       ASSERT_EQ(GraphSlopeParametric(*item, parameter(at), 1, 1, &s), 0);
       for (const auto& [v, truth, what] : {std::tuple{s.dxdt, o[2], "dx/dt"}, std::tuple{s.dydt, o[3], "dy/dt"},
@@ -397,10 +400,7 @@ TEST_F(Sketch, SlopesNearPolesShowOnlyRightDigits) {
         if (BcdKindOf(v) == BcdKind::Finite) derivativetest::ExpectRightDigits(shown(v), truth, 1, what);
       }
     } else if (kind == "parampole" || kind == "paramdegpole") {
-      const std::string xt = subject.substr(0, subject.find('|'));
-      const std::string yt = subject.substr(subject.find('|') + 1);
-      auto item = GraphPlotItem::FromTexts(kItemPolar | kItemParam, SketchTokenText(xt.c_str()).c_str(),
-                                           SketchTokenText(yt.c_str()).c_str(), 1, 0);
+      auto item = ParametricItem(subject);
       ASSERT_NE(item, nullptr);
       ASSERT_EQ(GraphSlopeParametric(*item, parameter(at), 1, degrees ? 0 : 1, &s), 0);
       right(s.dydt, o[3], "dy/dt");
