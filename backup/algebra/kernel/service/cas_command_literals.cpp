@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include <vector>
@@ -232,6 +233,18 @@ CasNode* FoldDecimalLiterals(CasNode* tree) {
   return operands.size() == 1 ? CasUnwrap(tree) : tree;
 }
 
+// A typed angle worked out from numbers alone (90.+0, 180.-90, 2*45.):
+// sums, products and powers of numbers, nothing else.
+bool IsNumberArithmetic(const CasNode* node, int depth = 0) {
+  if (node->opcode == kOpReal || node->opcode == kOpInteger || node->opcode == kOpFraction) return true;
+  if (depth > 16 || (node->opcode != kOpSum && node->opcode != kOpProduct && node->opcode != kOpPower)) return false;
+  if (node->count == 0 || node->u.links.first == nullptr || !IsNumberArithmetic(node->u.links.first, depth + 1))
+    return false;
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    if (!IsNumberArithmetic(cell->operand, depth + 1)) return false;
+  return true;
+}
+
 // sin, cos and tan of a typed angle in degrees, and the inverse functions
 // of a typed real, as the one operation of the kernel in degrees. Scaled by
 // pi/180 first, the angle would be rounded before the function saw it
@@ -251,6 +264,22 @@ CasNode* FoldDegreeTrig(CasNode* tree) {
     negative = true;
     angle = angle->u.links.cells->operand;
   }
+  // Worked out first, such an angle is settled as a typed number is; scaled
+  // by a 13-digit pi/180, tan(90.+0) was a large number and sin(30.+0) one
+  // unit off. The value is kept until the function's end (the inverse
+  // functions read its kind).
+  CasNode* worked = nullptr;
+  if (angle->opcode != kOpReal && angle->opcode != kOpInteger && angle->opcode != kOpFraction &&
+      IsNumberArithmetic(angle)) {
+    worked = CasEvaluate(CasCopyTree(angle));
+    angle = worked;
+  }
+  struct FreeWorked {
+    CasNode* node;
+    ~FreeWorked() {
+      if (node != nullptr) CasFreeTree(node);
+    }
+  } freeWorked{worked};
   if (angle->opcode != kOpReal && angle->opcode != kOpInteger && angle->opcode != kOpFraction) return tree;
   CasNode* real = CasNumberToReal(CasCopyTree(angle));
   if (real->opcode != kOpReal) {
