@@ -26,6 +26,21 @@ class LinSolveTest : public NumTest {
       }
     }
   }
+  // A vector line's n×n matrix and right side ("re im" pairs, each part
+  // followed by a bar).
+  static void ReadSystem(std::istringstream& in, int n, std::vector<BcdComplex>* a, std::vector<BcdComplex>* b) {
+    std::string re, im, bar;
+    for (int k = 0; k < n * n; ++k) {
+      in >> re >> im;
+      a->push_back(C(re, im));
+    }
+    in >> bar;
+    for (int k = 0; k < n; ++k) {
+      in >> re >> im;
+      b->push_back(C(re, im));
+    }
+    in >> bar;
+  }
   uint16_t Solve(const std::vector<BcdComplex>& a, const std::vector<BcdComplex>& b) {
     const uint32_t n = static_cast<uint32_t>(b.size());
     Matrix("A", n, n, a);
@@ -72,16 +87,7 @@ TEST_F(LinSolveTest, AgreesWithSympy) {
     int n = 0;
     in >> kind >> n >> bar;
     std::vector<BcdComplex> a, b;
-    for (int k = 0; k < n * n; ++k) {
-      in >> re >> im;
-      a.push_back(C(re, im));
-    }
-    in >> bar;
-    for (int k = 0; k < n; ++k) {
-      in >> re >> im;
-      b.push_back(C(re, im));
-    }
-    in >> bar;
+    ReadSystem(in, n, &a, &b);
     TearDown();
     SetUp();
     ASSERT_EQ(Solve(a, b), 0);
@@ -123,16 +129,7 @@ TEST_F(LinSolveTest, SingularSystemsEndWith18AndRegularOnesAgreeWithSympy) {
     double tolerance = 0;
     in >> verdict >> kind >> n >> tolerance >> bar;
     std::vector<BcdComplex> a, b;
-    for (int k = 0; k < n * n; ++k) {
-      in >> re >> im;
-      a.push_back(C(re, im));
-    }
-    in >> bar;
-    for (int k = 0; k < n; ++k) {
-      in >> re >> im;
-      b.push_back(C(re, im));
-    }
-    in >> bar;
+    ReadSystem(in, n, &a, &b);
     TearDown();
     SetUp();
     const uint16_t status = Solve(a, b);
