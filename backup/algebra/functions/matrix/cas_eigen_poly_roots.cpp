@@ -364,16 +364,24 @@ int DigitsOf(const std::vector<Complex>& seeds, std::size_t k) {
   return std::max(digits, 1);
 }
 
-CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
-  if (list == nullptr || list->opcode != kOpList || list->count == 0) return list;
-  std::vector<Complex> seeds;
+// The numeric values of an eigenvalue list and the matrix's approximate
+// entries; false when a value is no number or the matrix is not n×n.
+bool ValuesAndGrid(const CasNode* list, const CasNode* matrix, std::uint32_t n, std::vector<Complex>* values,
+                   Grid* grid) {
+  if (list == nullptr || list->opcode != kOpList || list->count == 0) return false;
   for (const CasNode* value : cas::OperandsOf(list)) {
     const std::optional<Complex> z = ValueOfNode(value);
-    if (!z) return list;
-    seeds.push_back(*z);
+    if (!z) return false;
+    values->push_back(*z);
   }
-  const Grid a = ApproximateGrid(matrix);
-  if (a.size() != n) return list;
+  *grid = ApproximateGrid(matrix);
+  return grid->size() == n;
+}
+
+CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
+  std::vector<Complex> seeds;
+  Grid a;
+  if (!ValuesAndGrid(list, matrix, n, &seeds, &a)) return list;
   bool realMatrix = true;
   for (const auto& row : a)
     for (const Complex& x : row) realMatrix = realMatrix && x.imag() == 0;
@@ -444,15 +452,9 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
 // the matrix and keeps its value when that does not settle within 10^-2
 // of it, or settles where another value's step does.
 CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
-  if (list == nullptr || list->opcode != kOpList || list->count == 0) return list;
   std::vector<Complex> values;
-  for (const CasNode* value : cas::OperandsOf(list)) {
-    const std::optional<Complex> z = ValueOfNode(value);
-    if (!z) return list;
-    values.push_back(*z);
-  }
-  const Grid a = ApproximateGrid(matrix);
-  if (a.size() != n) return list;
+  Grid a;
+  if (!ValuesAndGrid(list, matrix, n, &values, &a)) return list;
   std::vector<std::optional<Complex>> roots;
   for (const Complex& value : values) {
     std::size_t multiplicity = 0;
