@@ -38,6 +38,20 @@ backup/framework/tests/numeric_vectors.cpp. Three kinds of line:
                             every multiple of 15 from -720 to 720: "undef"
                             wherever the tangent has its pole, else 17
                             digits
+  degshift <form> <x> = <value>
+                            a shifted tangent (tan(90-x), tan(-2*x+90),
+                            tan(x+90)+sin(x), ...) or a cotangent form at
+                            every multiple of 15 from -720 to 720 and at
+                            decimals: the angle is reduced exactly in
+                            fractions, "undef" where a tangent (or a
+                            cotangent's sine) has its pole, 17 digits
+                            otherwise; 1/tan(u) is the cotangent, 0 where
+                            tan(u) has its pole
+  radshift <form> <x> = <value>
+                            the same in radians with pi/2 shifts, at
+                            decimals with 3 places and at the 13-digit pi/2
+                            and 3pi/2 (mpmath, 17 digits), leaving out
+                            a pole of the form within rounding of x
 
 Decimals have up to 12 significant digits; half the round rows end in 5,
 so ties are tried. Degree rows keep clear of the tangent's poles.
@@ -48,6 +62,7 @@ Run without arguments: python3 tools/oracles/framework_numeric_oracle.py
 import os
 import random
 from decimal import Decimal, ROUND_HALF_UP, getcontext
+from fractions import Fraction
 
 import mpmath
 
@@ -241,6 +256,94 @@ def pole_lines():
     return lines
 
 
+def reduced_degrees(q):
+    """sin and cos of the exact angle q degrees (a Fraction), None-free."""
+    r = q % 360
+    if r % 90 == 0:
+        return {0: (0, 1), 90: (1, 0), 180: (0, -1), 270: (-1, 0)}[int(r)]
+    t = mpmath.mpf(r.numerator) / r.denominator / 180
+    return mpmath.sinpi(t), mpmath.cospi(t)
+
+
+def tan_exact(q):
+    s, c = reduced_degrees(q)
+    return None if c == 0 else mpmath.mpf(s) / c
+
+
+def cot_exact(q):
+    s, c = reduced_degrees(q)
+    return None if s == 0 else mpmath.mpf(c) / s
+
+
+def sin_exact(q):
+    return mpmath.mpf(reduced_degrees(q)[0])
+
+
+def cos_exact(q):
+    return mpmath.mpf(reduced_degrees(q)[1])
+
+
+def shift_sum(*parts):
+    values = [p() for p in parts]
+    return None if any(v is None for v in values) else sum(values)
+
+
+# The forms as the test types them, each with its value at x (a Fraction);
+# None where it has a pole.
+SHIFT_FORMS = {
+    "tan(90-x)": lambda x: tan_exact(90 - x),
+    "tan(90+x)": lambda x: tan_exact(90 + x),
+    "tan(x-90)": lambda x: tan_exact(x - 90),
+    "tan(270-x)": lambda x: tan_exact(270 - x),
+    "tan(90-2*x)": lambda x: tan_exact(90 - 2 * x),
+    "tan(-2*x+90)": lambda x: tan_exact(-2 * x + 90),
+    "tan(450-3*x)": lambda x: tan_exact(450 - 3 * x),
+    "tan(x+90)+sin(x)": lambda x: shift_sum(lambda: tan_exact(x + 90), lambda: sin_exact(x)),
+    "2*tan(90-x)+1": lambda x: shift_sum(lambda: tan_exact(90 - x), lambda: tan_exact(90 - x), lambda: 1),
+    "tan(90-x)^2": lambda x: None if tan_exact(90 - x) is None else tan_exact(90 - x) ** 2,
+    "tan(x)+tan(90-x)": lambda x: shift_sum(lambda: tan_exact(x), lambda: tan_exact(90 - x)),
+    "1/tan(x)": lambda x: cot_exact(x),
+    "cos(x)/sin(x)": lambda x: cot_exact(x),
+}
+
+
+def shift_text(v):
+    if v is None:
+        return "undef"
+    return "0" if v == 0 else mpmath.nstr(v, 17, min_fixed=-30, max_fixed=30)
+
+
+def shift_lines():
+    r = random.Random(9090)
+    xs = [Fraction(k) for k in range(-720, 721, 15)]
+    xs += [Fraction(s) for s in ("89.5", "90.5", "-269.75", "45.25", "0.5", "-0.5", "179.9", "90.01")]
+    xs += [Fraction(r.randint(-72000, 72000), 100) for _ in range(12)]
+    lines = []
+    for form, f in SHIFT_FORMS.items():
+        for x in xs:
+            lines.append("degshift %s %s = %s" % (form, Decimal(x.numerator) / x.denominator, shift_text(f(x))))
+    half_pi = mpmath.pi / 2
+    radian_forms = {
+        "tan(\u03C0/2-x)": lambda x: mpmath.tan(half_pi - x),
+        "tan(x+\u03C0/2)": lambda x: mpmath.tan(x + half_pi),
+        "tan(3\u03C0/2-x)": lambda x: mpmath.tan(3 * half_pi - x),
+        "tan(\u03C0/2-2*x)+sin(x)": lambda x: mpmath.tan(half_pi - 2 * x) + mpmath.sin(x),
+    }
+    points = [Decimal("1.570796326795"), Decimal("4.712388980385"), Decimal("-1.570796326795")]
+    points += [Decimal(r.randint(-7000, 7000)) / 1000 for _ in range(25)]
+    for form, f in radian_forms.items():
+        for x in points:
+            if x == 0:
+                continue
+            v = f(mpmath.mpf(str(x)))
+            # A pole of the form itself within rounding of x: 13 digits of x
+            # leave no digits of the value.
+            if abs(v) > 10**6:
+                continue
+            lines.append("radshift %s %s = %s" % (form, x, mpmath.nstr(v, 17, min_fixed=-30, max_fixed=30)))
+    return lines
+
+
 def main():
     r = random.Random(20261215)
     lines = []
@@ -268,6 +371,7 @@ def main():
     lines += degree_point_lines()
     lines += scaled_lines()
     lines += pole_lines()
+    lines += shift_lines()
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")
 

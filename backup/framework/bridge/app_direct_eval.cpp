@@ -118,6 +118,47 @@ BcdReal ApplyBinary(const CasNode* node, Binary op) {
   return a;
 }
 
+BcdReal Zero() {
+  BcdReal zero{};
+  BcdFromInt16(0, zero);
+  return zero;
+}
+
+// The angle u of a node tan(u) in degree mode, when u has a value.
+bool DegreeTangentAngle(const CasNode* node, BcdReal* angle) {
+  if (node == nullptr || node->opcode != kOpTan || node->count != 1 || CasGetAngleMode() != 0) return false;
+  *angle = AppDirectEvaluate(Operand(node, 0));
+  return !HasError(*angle);
+}
+
+// A shifted tangent is held as a reciprocal (tan(90-u) as 1/tan(u)), so
+// tan(u)^-n and a/tan(u) at a pole of tan(u) are its zero: 0, as the
+// unrewritten tangent gives, not Undefined.
+BcdReal ApplyPower(const CasNode* node) {
+  BcdReal angle{};
+  if (DegreeTangentAngle(Operand(node, 0), &angle)) {
+    const BcdReal exponent = AppDirectEvaluate(Operand(node, 1));
+    if (!HasError(exponent) && BcdDegreeCotangentZero(angle, exponent)) return Zero();
+  }
+  return ApplyBinary(node, BcdPow);
+}
+
+BcdReal ApplyDivide(const CasNode* node) {
+  BcdReal angle{};
+  BcdReal minusOne{};
+  BcdFromInt16(-1, minusOne);
+  if (DegreeTangentAngle(Operand(node, 1), &angle) && BcdDegreeCotangentZero(angle, minusOne)) {
+    const BcdReal numerator = AppDirectEvaluate(Operand(node, 0));
+    if (HasError(numerator) || BcdKindOf(numerator) == BcdKind::Finite) {
+      return HasError(numerator) ? numerator : Zero();
+    }
+    BcdReal undefined{};
+    BcdMakeUndefined(undefined);
+    return undefined;
+  }
+  return ApplyBinary(node, BcdDiv);
+}
+
 BcdReal ApplyNary(const CasNode* node, Binary op) {
   if (ShellPollBreak() != 0) return ErrorValue(1);
   // No empty sums or products reach here from answers; treat one as unknown.
@@ -190,10 +231,10 @@ BcdReal AppDirectEvaluate(const CasNode* tree) {
       const CasNode* value = tree->count > 0 ? tree->u.links.first : nullptr;
       return value != nullptr && value->opcode == kOpReal ? value->u.real : ErrorValue(4);
     }
-    case kOpFraction:
-    case kOpDivide: return ApplyBinary(tree, BcdDiv);
+    case kOpFraction: return ApplyBinary(tree, BcdDiv);
+    case kOpDivide: return ApplyDivide(tree);
     case kOpSubtract: return ApplyBinary(tree, Subtract);
-    case kOpPower: return ApplyBinary(tree, BcdPow);
+    case kOpPower: return ApplyPower(tree);
     case kOpProduct:
     case kOpInertTimes: return ApplyNary(tree, BcdMul);
     case kOpSum: return ApplyNary(tree, BcdAdd);

@@ -406,6 +406,116 @@ TEST_F(NumericVectors, DegreeModeZeroTimesPoleIsUndefined) {
   EXPECT_GE(poles, 60);
 }
 
+// The values of one tree at one point by every route: the guarded engine
+// call with and without the real-only settings, a fresh handle (engine),
+// a handle already on its numeric copy (direct evaluator), and the direct
+// evaluator on the tree itself.
+struct RouteValue {
+  const char* route;
+  BcdReal value;
+};
+
+std::vector<RouteValue> ValuesByRoute(const CasNode* tree, const CasNode* name, const BcdReal& at) {
+  ExpressionHandle variable;
+  variable.SetName(CalcString("x"));
+  ExpressionHandle engine;
+  engine.InitFromTree(tree);
+  ApproxExpressionHandle numeric(tree);
+  numeric.ValueAt(variable, bcd_test::Value("1"), 1);
+  std::vector<RouteValue> values = {{"guarded real-only", AppGuardedValueAtReal(tree, name, at, 1)},
+                                    {"guarded", AppGuardedValueAt(tree, name, at)},
+                                    {"handle", engine.ValueAt(variable, at, 1)},
+                                    {"handle on its numeric copy", numeric.ValueAt(variable, at, 1)}};
+  AppBindSlot(0, "x", at);
+  values.push_back({"direct", AppDirectEvaluate(tree)});
+  return values;
+}
+
+// A shifted tangent is held as a reciprocal (tan(90-x) as 1/tan(x)), so its
+// zeros sit on the poles of tan(x): every route once gave Undefined there,
+// where the tangent as typed gives 0 (and tan(x+90)+sin(x) at -450 gives
+// -1). Poles of the form itself stay Undefined.
+TEST_F(NumericVectors, DegreeModeShiftedTangentAtItsZero) {
+  CasSetAngleMode(0);
+  int rows = 0;
+  int zeros = 0;
+  int poles = 0;
+  for (const std::string& line : LinesOf("degshift")) {
+    std::istringstream words(line);
+    std::string kind, form, x, equals, want;
+    words >> kind >> form >> x >> equals >> want;
+    SCOPED_TRACE(line);
+    CasErrorCode code = kCasOk;
+    CasNode* tree = Keep(AppEvalTextToTree(form.c_str(), AppHeapAllocate, AppHeapRelease, &code));
+    ASSERT_EQ(code, kCasOk);
+    for (const RouteValue& v : ValuesByRoute(tree, Built("x"), Value(x))) {
+      if (want == "undef") {
+        EXPECT_EQ(BcdKindOf(v.value), BcdKind::Undefined) << v.route << ": " << Describe(v.value);
+      } else {
+        const double w = std::stod(want);
+        EXPECT_EQ(BcdKindOf(v.value), BcdKind::Finite) << v.route << ": " << Describe(v.value);
+        EXPECT_NEAR(BcdToDouble(v.value), w, 1e-12 + 2e-12 * std::fabs(w)) << v.route << ": " << Describe(v.value);
+      }
+    }
+    if (want == "0") ++zeros;
+    if (want == "undef") ++poles;
+    ++rows;
+  }
+  EXPECT_GE(rows, 1500) << "the vector file was read";
+  EXPECT_GE(zeros, 100);
+  EXPECT_GE(poles, 150);
+}
+
+// The rewrite itself stays: a shifted tangent prints as the reciprocal.
+TEST_F(NumericVectors, ShiftedTangentKeepsItsReciprocalForm) {
+  struct Case {
+    int angleMode;
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {0, "tan(90-x)", "1/tan(x)"},
+      {0, "tan(x+90)", "-1/tan(x)"},
+      {1, "tan(\xEE\x04/2-x)", "1/tan(x)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CasSetAngleMode(c.angleMode);
+    CasErrorCode code = kCasOk;
+    CasNode* tree = Keep(AppEvalTextToTree(c.text, AppHeapAllocate, AppHeapRelease, &code));
+    ASSERT_EQ(code, kCasOk);
+    char* text = AppTreeToText(tree, AppHeapAllocate, 0, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text), c.want);
+    AppHeapRelease(text);
+  }
+}
+
+// In radians a pi/2 shift is rewritten the same way; a decimal x never
+// lands on a pole exactly, and every route keeps the value near the
+// 13-digit pi/2 (where the conditioning of the tangent bounds the digits).
+TEST_F(NumericVectors, RadianModeShiftedTangentOnEveryRoute) {
+  CasSetAngleMode(1);
+  int rows = 0;
+  for (const std::string& line : LinesOf("radshift")) {
+    std::istringstream words(line);
+    std::string kind, form, x, equals, want;
+    words >> kind >> form >> x >> equals >> want;
+    SCOPED_TRACE(line);
+    const std::string pi = "\xCF\x80";
+    for (std::size_t at = form.find(pi); at != std::string::npos; at = form.find(pi)) form.replace(at, pi.size(), "\xEE\x04");
+    CasErrorCode code = kCasOk;
+    CasNode* tree = Keep(AppEvalTextToTree(form.c_str(), AppHeapAllocate, AppHeapRelease, &code));
+    ASSERT_EQ(code, kCasOk);
+    const double w = std::stod(want);
+    for (const RouteValue& v : ValuesByRoute(tree, Built("x"), Value(x))) {
+      EXPECT_EQ(BcdKindOf(v.value), BcdKind::Finite) << v.route << ": " << Describe(v.value);
+      EXPECT_NEAR(BcdToDouble(v.value), w, 1e-12 + 1e-9 * std::fabs(w)) << v.route << ": " << Describe(v.value);
+    }
+    ++rows;
+  }
+  EXPECT_GE(rows, 100) << "the vector file was read";
+}
+
 // A pole inside a list leaves only its own element Undefined, as a typed
 // entry does; outside a list it takes the whole value.
 TEST_F(NumericVectors, DegreeModePoleInListStaysInItsElement) {
@@ -419,6 +529,10 @@ TEST_F(NumericVectors, DegreeModePoleInListStaysInItsElement) {
       {"cos(90.)*tan(90.)", "Undefined"},
       {"cos(3*90.)*tan(90.)+1", "Undefined"},
       {"{{tan(270.),2}}", "{{Undefined,2}}"},
+      // A reciprocal tangent at the pole is the cotangent's zero; the pole
+      // beside it keeps its element.
+      {"{1/tan(90.),tan(90.)}", "{0,Undefined}"},
+      {"2/tan(270.)+1", "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -467,6 +581,11 @@ TEST_F(NumericVectors, DirectEvaluatorSpecialValues) {
       {0, "(sin x)", "180", "0"},    {0, "(cos x)", "90", "0"},      {0, "(sin x)", "360", "0"},
       {0, "(tan x)", "180", "0"},    {0, "(sin x)", "30", "0.5"},    {0, "(cos x)", "60", "0.5"},
       {0, "(tan x)", "45", "1"},     {1, "(signum x)", "0", "undef"}, {1, "(signum x)", "-2.5", "-1"},
+      // A reciprocal tangent at the pole is the shifted tangent's zero; a
+      // plain power keeps the pole.
+      {0, "(^ (tan x) -1)", "90", "0"}, {0, "(^ (tan x) -2)", "-270", "0"}, {0, "(/ 3 (tan x))", "450", "0"},
+      {0, "(^ (tan x) 2)", "90", "undef"}, {0, "(^ (tan x) r-0.5)", "90", "undef"},
+      {0, "(^ (tan x) -1)", "45", "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.prefix) + " at " + c.x);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "backup/algebra/kernel/decimal/bcd_access.h"
+#include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/algebra/kernel/decimal/bcd_text.h"
 #include "backup/algebra/kernel/decimal_math/bcd_decimal_read.h"
 
@@ -124,6 +125,14 @@ int BcdDegreeTrig(BcdDegreeFunction function, BcdReal& x) {
   const double result = value == 0 ? 0.0 : static_cast<double>(value);
   bcd_detail::Result(result, x);
   return kBcdDegreeDone;
+}
+
+bool BcdDegreeCotangentZero(const BcdReal& x, const BcdReal& exponent) {
+  if (BcdKindOf(exponent) != BcdKind::Finite || !(BcdToDouble(exponent) < 0)) return false;
+  BcdReal fraction = exponent;
+  if (BcdFracPart(fraction) != 0 || BcdToDouble(fraction) != 0) return false;
+  BcdReal angle = x;
+  return BcdDegreeTrig(BcdDegreeFunction::kTan, angle) == kBcdDegreePole;
 }
 
 void BcdDegreesWithinTurn(BcdReal& x) {

@@ -21,6 +21,13 @@ inline constexpr int kBcdDegreeNotHandled = 2;  // not finite, or |x| of 9E9 or 
 // The function's value replaces *x (rounded like every result).
 int BcdDegreeTrig(BcdDegreeFunction function, BcdReal& x);
 
+// Whether tan(x degrees) to the power of the exponent is a zero of the
+// cotangent: x an odd multiple of 90 and the exponent a negative whole
+// number. A shifted tangent such as tan(90-u) is held as 1/tan(u), so its
+// zeros sit on the poles of tan(u); there the reciprocal is 0, as the
+// unrewritten tangent gives, not Undefined. Reads only.
+bool BcdDegreeCotangentZero(const BcdReal& x, const BcdReal& exponent);
+
 // Takes whole turns off an angle in degrees of more than one turn, exactly
 // on its digits: the result keeps the sign and lies within one turn, so a
 // conversion to radians afterwards rounds only a small angle and lands

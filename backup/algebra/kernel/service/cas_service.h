@@ -109,7 +109,8 @@ CasNode* CasEvalWithVariable(CasNode* expr, const CasNode* variable, const CasNo
 // Evaluates a tree whose variables already hold real values, in degree
 // mode: each sin, cos and tan whose argument comes out a finite real takes
 // its value from that angle in degrees reduced exactly by whole and quarter
-// turns (sin 180 is 0, a tangent pole Undefined); every other angle is
+// turns (sin 180 is 0, a tangent pole Undefined, tan(u)^-n there 0, the
+// zero of the shifted tangent it stands for); every other angle is
 // scaled to radians as before. Takes over the tree; raises as CasEvaluate.
 CasNode* CasEvaluateInDegrees(CasNode* tree);
 // The decimal approximation of a tree in degree mode, read as

@@ -4,12 +4,17 @@
 // and tangent whose argument comes out a finite real takes its value from
 // the angle in degrees, reduced exactly by whole and quarter turns before
 // the rest becomes radians; a tangent pole makes the whole value Undefined,
-// as on a command line (a zero factor must not turn it into 0). The inverse
+// as on a command line (a zero factor must not turn it into 0), except
+// under a reciprocal power, where it is the zero of the shifted tangent
+// that the reciprocal stands for (tan(90-u) is held as 1/tan(u)). The inverse
 // functions of a real in their domain answer in degrees directly.
 //
 // The passes keep their state in one file-level record: the engine is
 // single-threaded and not re-entrant.
 
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/engine/engine.h"
@@ -84,6 +89,41 @@ CasNode* InverseDegreeValue(CasNode* node) {
 
 CasNode* SettleDegreeTrig(CasNode* tree);
 
+// The exponent of a power as a decimal when it is a plain number; only its
+// sign and wholeness are read, so an integer stands as -1 or 1.
+bool ExponentValue(const CasNode* exponent, BcdReal* value) {
+  if (exponent == nullptr) return false;
+  if (exponent->opcode == kOpReal) {
+    *value = exponent->u.real;
+    return true;
+  }
+  if (exponent->opcode != kOpInteger || exponent->u.integer == nullptr) return false;
+  BcdFromInt16(BigIsNegative(exponent->u.integer) ? -1 : 1, *value);
+  return true;
+}
+
+// tan(u)^-n whose angle comes out an odd multiple of 90: a shifted tangent
+// (tan(90-u) is held as 1/tan(u)) at its zero, so 0 rather than the pole
+// of tan(u). The angle is tried on a copy, so that the node itself is
+// settled once, as any other, when it is no such zero.
+bool IsCotangentZero(const CasNode* power) {
+  if (power->opcode != kOpPower || power->count != 2) return false;
+  const CasNode* base = power->u.links.first;
+  const CasOperandCell* cell = power->u.links.cells;
+  BcdReal exponent{};
+  if (base == nullptr || base->opcode != kOpTan || base->count != 1 || base->u.links.first == nullptr ||
+      cell == nullptr || !ExponentValue(cell->operand, &exponent)) {
+    return false;
+  }
+  if (BcdKindOf(exponent) != BcdKind::Finite || !(BcdToDouble(exponent) < 0)) return false;
+  const bool outerPole = Pass().pole;
+  CasNode* angle = Pass().reduce(SettleDegreeTrig(CasCopyTree(base->u.links.first)));
+  Pass().pole = outerPole;
+  const bool zero = angle->opcode == kOpReal && BcdDegreeCotangentZero(angle->u.real, exponent);
+  CasFreeTree(angle);
+  return zero;
+}
+
 // An element of a list or matrix holding a pole is Undefined by itself, as
 // a typed {tan 90, 1} gives {Undefined, 1}; its neighbours keep their values.
 CasNode* SettleElement(CasNode* element) {
@@ -103,6 +143,10 @@ CasNode* SettleDegreeTrig(CasNode* tree) {
   if (tree->opcode == kOpList || tree->opcode == kOpMatrix) {
     CasMapOperands(&tree, SettleElement);
     return tree;
+  }
+  if (IsCotangentZero(tree)) {
+    CasFreeTree(tree);
+    return CasNewIntegerFromByte(0);
   }
   CasMapOperands(&tree, SettleDegreeTrig);
   if (IsInverseTrig(tree->opcode)) {
