@@ -212,13 +212,14 @@ static bool HoldsDecimal(const Point& point) {
 // quarter turn and the difference keeps only rounding: [[1.0, 1ᴇ-20]] gave
 // 0 in radians and -1ᴇ-11 degrees, the wrong sign. Where |y| < |x| the
 // arctangent of y/x keeps every digit, plus a half turn of y's sign for a
-// negative x. Signs left undecided keep the general form.
+// negative x. Signs left undecided keep the general form, and so does a
+// negative x in Assistant mode, which would show the sum as written.
 static CasNode* DecimalPolarAngle(const Point& point) {
   const int xSign = CasCompareWithZero(point.x);
   const int ySign = CasCompareWithZero(point.y);
   const bool decided = (xSign == kCasSignPositive || xSign == kCasSignNegative) &&
                        (ySign == kCasSignPositive || ySign == kCasSignNegative);
-  if (!decided) return CasPolarAngle(point.x, point.y);
+  if (!decided || (xSign == kCasSignNegative && CasIsAssistMode() != 0)) return CasPolarAngle(point.x, point.y);
   CasNode* xSize = CasMakeUnary(kOpAbs, CasCopyTree(point.x));
   CasNode* ySize = CasMakeUnary(kOpAbs, CasCopyTree(point.y));
   const bool nearAxis = CasCompareValues(ySize, xSize) == kCasSignNegative;
