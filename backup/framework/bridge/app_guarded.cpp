@@ -13,6 +13,7 @@
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
@@ -83,8 +84,17 @@ CasNode* NormalizeOrFail(CasNode* tree) {
 // digit, tan 90 a huge number and the coefficient of x off by 1E-13). A
 // caller holding a tree it built in radians (the conics' turn) sets the unit
 // to radians for the reading. Plain evaluation stays in radians.
+// A tree loaded from an answer's text is not evaluated: the approximation
+// finds nothing to change in sin(8.458) and, in radians, left it there, so
+// its value read as Undefined (the degree pass computes such a function
+// itself). Holding no name, it is evaluated to its value.
 CasNode* ApproximateInAngleMode(CasNode* tree) {
-  return CasGetAngleMode() == 0 ? CasApproximateInDegrees(tree) : CasApproximate(tree);
+  if (CasGetAngleMode() == 0) return CasApproximateInDegrees(tree);
+  tree = CasApproximate(tree);
+  if (tree != nullptr && !CasIsLeaf(tree) && tree->opcode != kOpError && CasTreeHasOpcode(tree, kOpName) == 0 &&
+      CasTreeHasOpcode(tree, kOpReal) != 0)
+    tree = CasApproximate(CasEvaluate(tree));
+  return tree;
 }
 
 // A tree's numeric value for comparing: 1 with *value for a real number or

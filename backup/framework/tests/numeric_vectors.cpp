@@ -596,4 +596,28 @@ TEST_F(NumericVectors, DirectEvaluatorSpecialValues) {
   }
 }
 
+// An answer shown on the screen and loaded back (answer mode, no statement
+// run) is read at its value in either unit: sin(8.458) loaded in Radian
+// mode once read as Undefined, while Degree mode was right.
+TEST_F(NumericVectors, AnswerModeLoadOfDecimalTrigInEitherUnit) {
+  struct Row {
+    int angleMode;
+    const char* text;
+    double want;
+  } rows[] = {
+      {1, "sin(8.458)", 0.823060017436525},  {1, "cos(8.458)", -0.567954406354407}, {1, "tan(1.5)", 14.1014199471717},
+      {1, "sin(8.458)+1", 1.823060017436525}, {0, "sin(8.458)", 0.147084384989062}, {0, "cos(30.)", 0.866025403784439},
+  };
+  for (const Row& row : rows) {
+    CasSetAngleMode(row.angleMode);
+    SCOPED_TRACE(row.text);
+    ExpressionHandle answer;
+    int position = 0;
+    ASSERT_EQ(answer.LoadText(row.text, 0, &position, 1), 0);
+    const BcdReal loaded = answer.ToReal();
+    ASSERT_EQ(BcdKindOf(loaded), BcdKind::Finite) << Describe(loaded);
+    EXPECT_NEAR(BcdToDouble(loaded), row.want, 1e-9 * (1 + std::fabs(row.want)));
+  }
+}
+
 }  // namespace

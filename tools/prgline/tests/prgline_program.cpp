@@ -191,6 +191,24 @@ TEST(PrglineProgram, DecimalRelationsOfAConstantAndATypedRealFollowTheBounds) {
   EXPECT_EQ(run.status, 0);
 }
 
+// An angle a program works out from its loop variable is settled in
+// degrees once the variable's value is known: approx(cos(b-90)) at 180
+// was -1.03E-13 and approx(tan(b-90)) -9.67E12, both modes alike.
+TEST(PrglineProgram, DegreeAnglesWorkedOutFromALoopVariableAreSettledInDegrees) {
+  const std::string source = TempFile(
+      "Program d()\nFor 180->b To 180\nPrint approx(cos(b-90))\nPrint approx(tan(b-90))\n"
+      "Print approx(tan(b/2))\nNext\n");
+  for (const std::vector<std::string>& modes :
+       {std::vector<std::string>{"--angle", "deg"}, std::vector<std::string>{"--angle", "deg", "--decimal"}}) {
+    std::vector<std::string> args = modes;
+    for (const char* word : {"--load", source.c_str(), "--run", "d()"}) args.push_back(word);
+    const Outcome run = Prgline(args);
+    EXPECT_NE(run.out.find("PRINT 0\nPRINT Undefined\nPRINT Undefined\nEND\n"), std::string::npos)
+        << modes.back() << "\n" << run.out;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
 // A value past the decimal range has no decimal answer: in Decimal mode
 // the line gives Overflow, as the Main area does, and the next line goes
 // on; a value below the range has underflowed and is zero, alone or as a

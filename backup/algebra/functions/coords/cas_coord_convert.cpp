@@ -198,21 +198,6 @@ CasNode* CasEvalToRect(CasNode* node) {
   });
 }
 
-CasNode* CasEvalToPol(CasNode* node) {
-  return PolarConversion(node, kOpToPol, 2, [](const Point& point, int i, bool whole) -> CasNode* {
-    if (i == 1) return Length(point.x, point.y, nullptr);
-    return Marked(CasPolarAngle(point.x, point.y), whole);
-  });
-}
-
-CasNode* CasEvalToCyl(CasNode* node) {
-  return PolarConversion(node, kOpToCyl, 3, [](const Point& point, int i, bool whole) -> CasNode* {
-    if (i == 1) return Length(point.x, point.y, nullptr);
-    if (i == 2) return Marked(CasPolarAngle(point.x, point.y), whole);
-    return CasCopyTree(point.z);
-  });
-}
-
 // The answer will be a decimal: Decimal mode (typed reals arrive exact),
 // or a decimal among the coordinates.
 static bool HoldsDecimal(const Point& point) {
@@ -220,6 +205,52 @@ static bool HoldsDecimal(const Point& point) {
   for (const CasNode* part : {point.x, point.y, point.z})
     if (part != nullptr && CasTreeHasOpcode(part, kOpReal) != 0) return true;
   return false;
+}
+
+// θ of decimal coordinates. sign(y)·quarter turn − arctan(x/y) is the same
+// angle, but close to the x axis x/y is huge, its arctangent rounds to a
+// quarter turn and the difference keeps only rounding: [[1.0, 1ᴇ-20]] gave
+// 0 in radians and -1ᴇ-11 degrees, the wrong sign. Where |y| < |x| the
+// arctangent of y/x keeps every digit, plus a half turn of y's sign for a
+// negative x. Signs left undecided keep the general form, and so does a
+// negative x in Assistant mode, which would show the sum as written.
+static CasNode* DecimalPolarAngle(const Point& point) {
+  const int xSign = CasCompareWithZero(point.x);
+  const int ySign = CasCompareWithZero(point.y);
+  const bool decided = (xSign == kCasSignPositive || xSign == kCasSignNegative) &&
+                       (ySign == kCasSignPositive || ySign == kCasSignNegative);
+  if (!decided || (xSign == kCasSignNegative && CasIsAssistMode() != 0)) return CasPolarAngle(point.x, point.y);
+  CasNode* xSize = CasMakeUnary(kOpAbs, CasCopyTree(point.x));
+  CasNode* ySize = CasMakeUnary(kOpAbs, CasCopyTree(point.y));
+  const bool nearAxis = CasCompareValues(ySize, xSize) == kCasSignNegative;
+  CasFreeTree(xSize);
+  CasFreeTree(ySize);
+  if (!nearAxis) return CasPolarAngle(point.x, point.y);
+  const bool degrees = CasGetAngleMode() == 0;
+  CasNode* theta = CasMakeUnary(kOpAtan, CasMakeQuotient(CasCopyTree(point.y), CasCopyTree(point.x)));
+  if (degrees) theta = CasScaleToDegrees(theta);
+  if (xSign == kCasSignPositive) return theta;
+  CasNode* half = degrees ? CasNewIntegerFromByte(180) : CasNewPi();
+  return CasMakeSum(theta, ySign == kCasSignPositive ? half : CasMakeProduct(CasNewMinusOne(), half));
+}
+
+static CasNode* PolarAngle(const Point& point) {
+  return HoldsDecimal(point) ? DecimalPolarAngle(point) : CasPolarAngle(point.x, point.y);
+}
+
+CasNode* CasEvalToPol(CasNode* node) {
+  return PolarConversion(node, kOpToPol, 2, [](const Point& point, int i, bool whole) -> CasNode* {
+    if (i == 1) return Length(point.x, point.y, nullptr);
+    return Marked(PolarAngle(point), whole);
+  });
+}
+
+CasNode* CasEvalToCyl(CasNode* node) {
+  return PolarConversion(node, kOpToCyl, 3, [](const Point& point, int i, bool whole) -> CasNode* {
+    if (i == 1) return Length(point.x, point.y, nullptr);
+    if (i == 2) return Marked(PolarAngle(point), whole);
+    return CasCopyTree(point.z);
+  });
 }
 
 // φ of decimal coordinates (rho taken): arccos(z/ρ) is the same angle, but
@@ -247,7 +278,7 @@ static CasNode* DecimalPolarInclination(const Point& point, CasNode* rho) {
 CasNode* CasEvalToSph(CasNode* node) {
   return PolarConversion(node, kOpToSph, 3, [](const Point& point, int i, bool whole) -> CasNode* {
     if (i == 1) return Length(point.x, point.y, point.z);
-    if (i == 2) return Marked(CasPolarAngle(point.x, point.y), whole);
+    if (i == 2) return Marked(PolarAngle(point), whole);
     CasNode* rho = Length(point.x, point.y, point.z);
     if (CasIsZero(rho)) {
       CasFreeTree(rho);

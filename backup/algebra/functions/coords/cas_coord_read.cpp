@@ -6,6 +6,7 @@
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/elementary/cas_arg.h"
@@ -63,19 +64,26 @@ bool IsRealElement(const CasNode* x) {
 // The element itself, or the angle under its polar mark.
 const CasNode* Value(const CasNode* x) { return IsPolar(x) ? x->u.links.first : x; }
 
-// A copy of the angle in radians.
+// A copy of the angle in radians. A decimal angle in degrees stays the
+// product pi/180 times the angle, so that its cosine and sine are taken in
+// degrees (exact turns, zeros at 90 and 180); multiplied out, 90. became a
+// rounded pi/2 and the cosine -2.068ᴇ-13.
 CasNode* AngleInRadians(const CasNode* theta) {
   CasNode* angle = CasCopyTree(theta);
-  if (CasGetAngleMode() == 0) angle = CasExpand(CasScaleToRadians(angle));
-  return angle;
+  if (CasGetAngleMode() != 0) return angle;
+  if (CasGetDecimalMode() != 0 || CasDecimalCommand() != 0 || CasTreeHasOpcode(angle, kOpReal) != 0)
+    return CasHoldDegreeAngle(angle);
+  return CasExpand(CasScaleToRadians(angle));
 }
 
+// The function is evaluated, not only dispatched, so that the evaluator's
+// degree walk sees its angle.
 CasNode* TimesCos(CasNode* r, const CasNode* angle) {
-  return CasEvaluate(CasMakeProduct(r, CasMakeUnary(kOpCos, CasCopyTree(angle))));
+  return CasEvaluate(CasMakeProduct(r, CasEvaluate(CasNewUnary(kOpCos, CasCopyTree(angle)))));
 }
 
 CasNode* TimesSin(CasNode* r, const CasNode* angle) {
-  return CasEvaluate(CasMakeProduct(r, CasMakeUnary(kOpSin, CasCopyTree(angle))));
+  return CasEvaluate(CasMakeProduct(r, CasEvaluate(CasNewUnary(kOpSin, CasCopyTree(angle)))));
 }
 
 }  // namespace

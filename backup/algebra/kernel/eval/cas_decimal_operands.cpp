@@ -12,10 +12,12 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
@@ -193,76 +195,55 @@ bool EvaluateQuotient(CasNode** slot) {
   return true;
 }
 
-// The angle in degrees of a product r·pi·x1·x2... of evaluated reals, when
-// 180·r is a whole number: the reals multiplied in their order, then by
-// 180·r (x itself for 1/180, its sign turned for -1/180).
-bool AngleInDegrees(const CasNode* product, BcdReal* angle) {
-  const CasNode* rational = nullptr;
-  int pi = 0;
-  int reals = 0;
-  BcdReal x{};
-  for (const CasNode* operand : cas::OperandsOf(product)) {
-    if (operand->opcode == kOpPi) {
-      ++pi;
-    } else if (IsRational(operand) && rational == nullptr) {
-      rational = operand;
-    } else if (IsFiniteReal(operand)) {
-      if (reals++ == 0) {
-        x = operand->u.real;
-      } else {
-        CasErrorCode error = kCasOk;
-        x = CasRealMul(x, operand->u.real, &error);
-        if (error != kCasOk) return false;
-      }
-    } else {
-      return false;
-    }
-  }
-  BcdReal factor{};
-  int unit = 0;
-  if (pi != 1 || rational == nullptr || reals == 0 || !WholeFactor(rational, CasNewOneEighty(), &unit, &factor))
-    return false;
-  if (!TimesWhole(x, unit, factor)) return false;
-  *angle = x;
-  return true;
-}
-
 BcdDegreeFunction DegreeFunctionOf(std::uint8_t opcode) {
   return opcode == kOpSin ? BcdDegreeFunction::kSin
                           : opcode == kOpCos ? BcdDegreeFunction::kCos : BcdDegreeFunction::kTan;
 }
 
-// sin, cos or tan whose angle the degree pass scaled by pi/180.
+// The function of an evaluated angle in degrees: the kernel's degree
+// function of a real (exact turns, poles and zeros); a list element by
+// element; anything else scaled to radians again for the usual handler,
+// which the caller dispatches.
+CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
+  if (IsFiniteReal(degrees)) {
+    BcdReal value = degrees->u.real;
+    const int status = BcdDegreeTrig(DegreeFunctionOf(opcode), value);
+    if (status == kBcdDegreePole) return CasReplaceByError(degrees, kCasErrUndefined);
+    if (status == kBcdDegreeDone && BcdKindOf(value) == BcdKind::Finite) {
+      CasFreeTree(degrees);
+      return CasNewRealLeaf(CasRealFlushUnderflow(value));
+    }
+  }
+  if (degrees->opcode == kOpList && degrees->count > 0 && degrees->u.links.first != nullptr) {
+    for (CasNode** element : OperandSlots(degrees)) *element = CasDispatch(DegreeTrigOfValue(opcode, *element));
+    return degrees;
+  }
+  return CasNewUnary(opcode, CasEvaluate(CasScaleToRadians(degrees)));
+}
+
+// sin, cos or tan whose angle the degree pass scaled by pi/180. The angle
+// is worked out in degrees once the values of names and elements are
+// known (b-90 of a stored 180., 2*L of a list), so that turns, poles and
+// zeros are taken off its digits exactly; the radian form a 13-digit pi/180
+// gives (pi/180*b-pi/2) would come out near, not at, a pole or a zero.
 bool EvaluateDegreeTrig(CasNode** slot) {
   CasNode* trig = *slot;
-  CasNode** angleSlot = &trig->u.links.first;
-  const CasNode* angle = *angleSlot;
-  if (angle->opcode != kOpProduct || IsFinal(angle)) return false;
-  bool pi = false;
-  for (const CasNode* operand : cas::OperandsOf(angle)) pi = pi || operand->opcode == kOpPi;
-  if (!pi) return false;
+  const CasNode* angle = trig->u.links.first;
+  if (IsFinal(angle) || angle->opcode == kOpError) return false;
+  // The held angle as it is; another angle with pi and no real scaled back
+  // (a real there may be a rounded coefficient of pi).
+  const CasNode* held = CasHeldDegreeAngle(angle);
+  if (held == nullptr && (!CasTreeHasOpcode(angle, kOpPi) || CasTreeHasOpcode(angle, kOpReal))) return false;
 
-  if (!EvaluateQuotient(angleSlot)) CasMapOperands(angleSlot, CasEvaluate);
-  if (CasFindRealError(*angleSlot) != kCasOk) {
-    CasNode* failure = CasCopyTree(*angleSlot);
+  CasNode* degrees = CasEvaluate(held != nullptr ? CasCopyTree(held) : CasScaleToDegrees(CasCopyTree(angle)));
+  if (CasFindRealError(degrees) != kCasOk) {
     CasFreeTree(trig);
-    *slot = failure;
+    *slot = degrees;
     return true;
   }
-  BcdReal degrees{};
-  if ((*angleSlot)->opcode == kOpProduct && AngleInDegrees(*angleSlot, &degrees)) {
-    const int status = BcdDegreeTrig(DegreeFunctionOf(trig->opcode), degrees);
-    if (status == kBcdDegreePole) {
-      *slot = CasReplaceByError(trig, kCasErrUndefined);
-      return true;
-    }
-    if (status == kBcdDegreeDone && BcdKindOf(degrees) == BcdKind::Finite) {
-      CasFreeTree(trig);
-      *slot = CasNewRealLeaf(CasRealFlushUnderflow(degrees));
-      return true;
-    }
-  }
-  DispatchOperand(slot, angleSlot);
+  const std::uint8_t opcode = trig->opcode;
+  CasFreeTree(trig);
+  *slot = DegreeTrigOfValue(opcode, degrees);
   return true;
 }
 

@@ -5,10 +5,12 @@
 // answer and elements are known:
 // - a factor x^-1 whose base comes out as a real divides the product's
 //   reals (one division), instead of entering it as a rounded reciprocal;
-// - in degree mode, sin, cos and tan of an angle scaled to radians, and an
-//   inverse function scaled back to degrees, whose angle or argument comes
-//   out as a real, are the kernel's degree functions of that real (exact
-//   turns and poles), not functions of a rounded product with pi.
+// - in degree mode, sin, cos and tan of an angle held as pi/180 times the
+//   angle (or scaled to radians with no real in it) have the angle worked
+//   out in degrees first; a real, or each real of a list, goes to the
+//   kernel's degree functions (exact turns, zeros and poles), not to a
+//   function of a rounded product with pi; an inverse function scaled back
+//   to degrees whose argument comes out as a real is formed in degrees.
 // Only decimal commands take these steps; exact results never see them.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"

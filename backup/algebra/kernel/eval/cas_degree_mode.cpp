@@ -6,6 +6,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/cas_simplify.h"
@@ -61,12 +62,30 @@ CasNode* CasScaleToDegrees(CasNode* tree) {
   return DropLeadingOne(CasMultiplyExpand(factor, tree));
 }
 
+CasNode* CasHoldDegreeAngle(CasNode* angle) {
+  return CasNewBinary(kOpProduct, CasMakeQuotient(CasNewPi(), CasNewOneEighty()), angle);
+}
+
+const CasNode* CasHeldDegreeAngle(const CasNode* angle) {
+  if (angle == nullptr || angle->opcode != kOpProduct || angle->count != 2 || angle->u.links.first == nullptr ||
+      angle->u.links.cells == nullptr)
+    return nullptr;
+  CasNode* factor = CasMakeQuotient(CasNewPi(), CasNewOneEighty());
+  const bool held = CasTreesEqual(angle->u.links.first, factor) != 0;
+  CasFreeTree(factor);
+  return held ? angle->u.links.cells->operand : nullptr;
+}
+
 CasNode* CasApplyDegreeMode(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree)) return tree;
   cas::RecursionGuard guard;
   CasMapOperands(&tree, CasApplyDegreeMode);
   if (IsDirectTrig(tree->opcode) && tree->u.links.first != nullptr) {
-    tree->u.links.first = CasScaleToRadians(tree->u.links.first);
+    // A decimal command keeps the angle whole: multiplied out, pi/180 times
+    // b-90. or 0.5*b takes 13-digit coefficients and the angle can no
+    // longer be settled in degrees once b is known.
+    tree->u.links.first = CasDecimalCommand() != 0 && !CasIsAssistMode() ? CasHoldDegreeAngle(tree->u.links.first)
+                                                                         : CasScaleToRadians(tree->u.links.first);
     CasUpdateConstFlag(tree);
     return tree;
   }

@@ -15,7 +15,15 @@
 CasNode* CasScaleToRadians(CasNode* tree);
 // 180/pi times the tree, multiplied out; a leading factor 1 is dropped.
 CasNode* CasScaleToDegrees(CasNode* tree);
+// Before evaluation: sin, cos and tan take their angle scaled to radians
+// (in a decimal command the held product below), the inverse functions
+// their result scaled to degrees.
 CasNode* CasApplyDegreeMode(CasNode* tree);
+// The product node (pi/180, angle), not multiplied out, so that a decimal
+// evaluation can work the angle out in degrees and settle it exactly.
+CasNode* CasHoldDegreeAngle(CasNode* angle);
+// The angle of such a held product, else null.
+const CasNode* CasHeldDegreeAngle(const CasNode* angle);
 CasNode* CasUndoDegreeMode(CasNode* tree);
 // 1 when an inner node has an operand that is an inverse sine, cosine or
 // tangent.

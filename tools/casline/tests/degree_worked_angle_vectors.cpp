@@ -1,0 +1,128 @@
+// sin, cos and tan in Degree and Decimal mode of angles worked out rather
+// than typed (from typed numbers, a stored real, a stored list, and the
+// coordinate conversions): every line of
+// tools/oracles/numeric/degree_worked_angles.txt (written by
+// tools/oracles/degree_worked_angle_oracle.py, an exact degree oracle) runs
+// through casline's line road. A 0 or Undefined must print as such: scaled
+// by a 13-digit pi/180 first, tan(b-90) of a stored 180 was a large
+// number and cos(b/2) about 1E-13.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+#include "tools/casline/tests/moded_vector_file.h"
+#include "tools/casline/tests/vector_text.h"
+
+// Named apart: the unity build joins this file with other vector tests.
+namespace degree_worked_angles {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kVectorFile =
+    fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "degree_worked_angles.txt";
+
+// A printed number as its mantissa digits and decimal exponent; false for
+// text that is no plain number.
+struct Number {
+  bool negative = false;
+  std::string digits;  // no leading or trailing zeros; empty for zero
+  int exponent = 0;    // of the first digit
+};
+
+bool Parse(std::string text, Number* out) {
+  static const std::string kMark = "\xE1\xB4\x87";
+  static const std::string kMinus = "\xE2\x88\x92";
+  text = vectortext::ReplaceAll(vectortext::ReplaceAll(vectortext::Trim(text), kMark, "E"), kMinus, "-");
+  *out = Number{};
+  if (!text.empty() && text[0] == '-') {
+    out->negative = true;
+    text.erase(0, 1);
+  }
+  const std::size_t mark = text.find('E');
+  int exponent = 0;
+  if (mark != std::string::npos) {
+    try {
+      exponent = std::stoi(text.substr(mark + 1));
+    } catch (...) {
+      return false;
+    }
+  }
+  std::string digits;
+  int point = -1;
+  for (char c : text.substr(0, mark)) {
+    if (c == '.' && point < 0) {
+      point = static_cast<int>(digits.size());
+    } else if (c >= '0' && c <= '9') {
+      digits.push_back(c);
+    } else {
+      return false;
+    }
+  }
+  if (digits.empty()) return false;
+  if (point < 0) point = static_cast<int>(digits.size());
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return true;
+  out->exponent = exponent + point - 1 - static_cast<int>(first);
+  digits = digits.substr(first);
+  digits.erase(digits.find_last_not_of('0') + 1);
+  out->digits = digits;
+  return true;
+}
+
+// One printed element against the wanted one: Undefined and 0 exactly,
+// others digit for digit ("exact") or within one unit of the wanted last
+// digit ("near").
+bool Matches(const std::string& got, const std::string& want, bool exact, int digits) {
+  if (want == "Undefined") return vectortext::Trim(got) == "Undefined";
+  Number g, w;
+  if (!Parse(got, &g) || !Parse(want, &w)) return false;
+  if (w.digits.empty() || exact) return g.negative == w.negative && g.digits == w.digits && g.exponent == w.exponent;
+  if (g.digits.empty()) return false;
+  const auto value = [](const Number& n) {
+    return (n.negative ? -1.0L : 1.0L) * std::stold("0." + n.digits) * std::pow(10.0L, n.exponent + 1);
+  };
+  const long double unit = std::pow(10.0L, w.exponent - (digits - 1));
+  return std::fabs(value(g) - value(w)) <= 1.01L * unit;
+}
+
+std::vector<std::string> Elements(const std::string& text) {
+  const std::string t = vectortext::Trim(text);
+  if (t.size() < 2 || t.front() != '{' || t.back() != '}') return {t};
+  return vectortext::SplitTrimmed(t.substr(1, t.size() - 2), ",");
+}
+
+TEST(DegreeWorkedAngleVectors, ParsesPrintedNumbers) {
+  EXPECT_TRUE(Matches("0.5", "5E-1", true, 13));
+  EXPECT_TRUE(Matches("-1.732050807569", "-1.732050807568E0", false, 13));
+  EXPECT_FALSE(Matches("-1.732050807566", "-1.732050807568E0", false, 13));
+  EXPECT_FALSE(Matches("-1.03\xE1\xB4\x87-13", "0", true, 13));
+  EXPECT_FALSE(Matches("-9.670099380792\xE1\xB4\x87+12", "Undefined", true, 13));
+  EXPECT_EQ(Elements("{1.732050808,Undefined}").size(), 2u);
+}
+
+TEST(DegreeWorkedAngleVectors, EachAngleIsSettledInDegrees) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      kVectorFile,
+      [](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
+        const bool exact = line.second == "exact";
+        const std::vector<std::string> got = Elements(shown.ok ? shown.text : "");
+        const std::vector<std::string> want = Elements(line.first);
+        const int digits = want.size() > 1 || line.first.front() == '{' ? 10 : 13;
+        bool ok = shown.ok && got.size() == want.size();
+        for (std::size_t i = 0; ok && i < want.size(); ++i) ok = Matches(got[i], want[i], exact, digits);
+        EXPECT_TRUE(ok) << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text
+                        << "\n  wanted:  " << line.first << " (" << line.second << ")";
+      },
+      &checked);
+  EXPECT_GT(checked, 2000);
+}
+
+}  // namespace
+}  // namespace degree_worked_angles

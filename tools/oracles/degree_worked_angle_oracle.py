@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Writes Decimal-mode answers, in Degree mode, of sin, cos and tan of an
+angle that is worked out rather than typed: from typed numbers
+(A+90.-90, A.+0, 2*(A/2)., A./3*3), from a stored real (b-90, b/2, c+180,
+2*b), element by element from a stored list ({..}*2, {..}-90), and the
+coordinate conversions toRect and toPol near an axis.
+
+The oracle is exact: the angle is a rational number of degrees, reduced by
+whole turns with fractions; a multiple of 180 has sine 0, an odd multiple
+of 90 cosine 0 and no tangent (Undefined), and any other angle's value is
+taken with mpmath at 50 digits and rounded half up to 13 significant
+digits. The test takes the rounded value within one unit of the 13th digit
+(the kernel rounds the reduced angle once), and a 0 or Undefined exactly.
+
+Output: tools/oracles/numeric/degree_worked_angles.txt; directive lines
+(--decimal, --angle deg), groups headed by "# ", then one line per entry:
+
+    <casline input> => <value, 13 digits, or Undefined> <near|exact>
+
+"exact" rows must print that value digit for digit (0, Undefined, a
+stored value, 0.5, 1); "near" rows within one unit of the last digit
+(the 13th; the 10th for a list, which is shown to 10 digits).
+Every A from -720 to 720 in steps of 15 is written for the stored-value
+and list forms; the typed forms, already settled before evaluation, are
+sampled every 45 degrees.
+
+Run:  python3 tools/oracles/degree_worked_angle_oracle.py
+"""
+
+import os
+from decimal import Context, Decimal, ROUND_HALF_UP
+from fractions import Fraction
+
+import mpmath
+
+mpmath.mp.dps = 50
+C13 = Context(prec=13, rounding=ROUND_HALF_UP)
+C10 = Context(prec=10, rounding=ROUND_HALF_UP)
+OUT = os.path.join(os.path.dirname(__file__), 'numeric', 'degree_worked_angles.txt')
+FUNCTIONS = ('sin', 'cos', 'tan')
+
+
+def r13(value, context=C13):
+    if isinstance(value, Fraction):
+        value = mpmath.mpf(value.numerator) / value.denominator
+    d = context.plus(Decimal(mpmath.nstr(value, 40, min_fixed=1, max_fixed=0)))
+    if d == 0:
+        return '0'
+    mantissa, exponent = '{:E}'.format(d).split('E')
+    if '.' in mantissa:
+        mantissa = mantissa.rstrip('0').rstrip('.')
+    return '%sE%d' % (mantissa, int(exponent))
+
+
+def degree_value(name, angle, context=C13):
+    """(text, kind) of name(angle degrees), angle a Fraction."""
+    turn = angle % 360
+    if name == 'sin' and turn % 180 == 0:
+        return '0', 'exact'
+    if name == 'cos' and turn % 180 == 90:
+        return '0', 'exact'
+    if name == 'tan' and turn % 180 == 90:
+        return 'Undefined', 'exact'
+    if name == 'tan' and turn % 180 == 0:
+        return '0', 'exact'
+    x = mpmath.mpf(angle.numerator) / angle.denominator * mpmath.pi / 180
+    value = {'sin': mpmath.sin, 'cos': mpmath.cos, 'tan': mpmath.tan}[name](x)
+    text = r13(value, context)
+    exact = text.lstrip('-') in ('5E-1', '1E0')
+    return text, 'exact' if exact else 'near'
+
+
+def real(q):
+    """A Fraction with a finite decimal as a typed real."""
+    text = format(Decimal(q.numerator) / Decimal(q.denominator), 'f')
+    return text if '.' in text else text + '.'
+
+
+def stored_line(value, name):
+    return '%s->%s => %s exact' % (real(value), name, r13(mpmath.mpf(value.numerator) / value.denominator))
+
+
+def typed_rows(out):
+    out.append('# Angles worked out from typed numbers')
+    for a in range(-720, 721, 45):
+        for f in FUNCTIONS:
+            for form in ('%d.-90' % (a + 90), '%d.+0' % a, '2*%s' % real(Fraction(a, 2)), '%d./3*3' % a):
+                out.append('%s(%s) => %s %s' % ((f, form) + degree_value(f, Fraction(a))))
+
+
+def stored_rows(out):
+    out.append('# Angles worked out from a stored real')
+    for a in range(-720, 721, 15):
+        A = Fraction(a)
+        out.append(stored_line(A + 90, 'b'))
+        for f in FUNCTIONS:
+            out.append('%s(b-90) => %s %s' % ((f,) + degree_value(f, A)))
+        out.append(stored_line(2 * A, 'b'))
+        for f in FUNCTIONS:
+            out.append('%s(b/2) => %s %s' % ((f,) + degree_value(f, A)))
+        out.append(stored_line(A - 180, 'c'))
+        for f in FUNCTIONS:
+            out.append('%s(c+180) => %s %s' % ((f,) + degree_value(f, A)))
+        out.append(stored_line(A / 2, 'b'))
+        for f in FUNCTIONS:
+            out.append('%s(2*b) => %s %s' % ((f,) + degree_value(f, A)))
+
+
+def list_rows(out):
+    out.append('# Angles worked out element by element from a stored list (shown to 10 digits)')
+    for a in range(-720, 721, 15):
+        A = Fraction(a)
+        B = A + 45
+        out.append('{%s,%s}->L => {%s,%s} exact' % (real(A / 2), real(B / 2), r13(A / 2), r13(B / 2)))
+        for f in FUNCTIONS:
+            (v1, k1), (v2, k2) = degree_value(f, A, C10), degree_value(f, B, C10)
+            kind = 'exact' if k1 == k2 == 'exact' else 'near'
+            out.append('%s(L*2) => {%s,%s} %s' % (f, v1, v2, kind))
+
+
+def coordinate_rows(out):
+    out.append('# Coordinate conversions on and near an axis')
+    for a in range(-720, 721, 45):
+        A = Fraction(a)
+        c, kc = degree_value('cos', A)
+        s, ks = degree_value('sin', A)
+        out.append('toRect([[2.0,∠(%s)]],1) => %s %s' % (real(A), r13(2 * mpmath.mpf(c)) if c != '0' else '0', kc))
+        out.append('toRect([[2.0,∠(%s)]],2) => %s %s' % (real(A), r13(2 * mpmath.mpf(s)) if s != '0' else '0', ks))
+    for exponent in (-20, -15, -12, -5, -1):
+        for x, y in ((1, 1), (1, -1), (-1, 1), (-1, -1)):
+            yv = mpmath.mpf(y) * mpmath.mpf(10) ** exponent
+            theta = mpmath.atan2(yv, x) * 180 / mpmath.pi
+            out.append('toPol([[%d.0,%d_E%d]],2) => %s near' % (x, y, exponent, r13(theta)))
+
+
+def main():
+    out = ['# Generated by tools/oracles/degree_worked_angle_oracle.py; do not edit.', '--decimal --angle deg']
+    typed_rows(out)
+    stored_rows(out)
+    list_rows(out)
+    coordinate_rows(out)
+    with open(OUT, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(out) + '\n')
+
+
+if __name__ == '__main__':
+    main()
