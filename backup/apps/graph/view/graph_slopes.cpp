@@ -74,8 +74,8 @@ namespace {
 
 // The table from the steps m * 10^k / 2^i; out untouched when fewer than
 // two steps gave finite values.
-int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise, const GraphComponentEval& eval,
-                GraphDerivative* out) {
+int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise, const double* centre,
+                const GraphComponentEval& eval, GraphDerivative* out) {
   BcdReal step = m == 1 ? PowerOfTen(k) : Mul(PowerOfTen(k), Int(m));
   if (!Finite(step)) return 0;
   double table[kMaxComponents][kLevels][kLevels];
@@ -124,6 +124,13 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
       double (&r)[kLevels][kLevels] = noise[c];
       a[0][row] = (fu[c] - fd[c]) / width;
       r[0][row] = (RoundingOf(fu[c]) + RoundingOf(fd[c]) + 2 * valueNoise[c]) / width;
+      // f works on the binary neighbours of the decimal probes, whose
+      // centre lies up to half a binary unit of t off t: a term in f''
+      // that near a pole outweighs the rest.
+      if (std::isfinite(centre[c])) {
+        const double curvature = std::fabs(fu[c] + fd[c] - 2 * centre[c]) / (0.25 * width * width);
+        r[0][row] += curvature * std::max(std::fabs(Real(t)), width) * std::numeric_limits<double>::epsilon();
+      }
       if (row == 0) {
         best[c] = a[0][0];
         all = false;
@@ -168,8 +175,9 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
 
 // A bound on the noise of each component's values near t, from the third
 // differences of seven points a unit of t's 13th digit apart (smooth
-// parts of f cancel there); 0 where a point has no value.
-int MeasureNoise(const BcdReal& t, int n, const GraphComponentEval& eval, double* valueNoise) {
+// parts of f cancel there), and the values at t in *centre (untouched
+// where a point has no value; the noise is then 0).
+int MeasureNoise(const BcdReal& t, int n, const GraphComponentEval& eval, double* valueNoise, double* centre) {
   constexpr int kPoints = 7;
   const BcdReal unit = PowerOfTen((IsZero(t) ? 0 : BcdExponent(t)) - 12);
   double values[kPoints][kMaxComponents] = {};
@@ -181,6 +189,7 @@ int MeasureNoise(const BcdReal& t, int n, const GraphComponentEval& eval, double
     if (code != 0) return 0;
   }
   for (int c = 0; c < n; ++c) {
+    centre[c] = values[kPoints / 2][c];
     double widest = 0;
     for (int j = 0; j + 3 < kPoints; ++j) {
       const double third = values[j + 3][c] - 3 * values[j + 2][c] + 3 * values[j + 1][c] - values[j][c];
@@ -223,7 +232,9 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   // is rounded in radians), so near a pole f may be far noisier than its
   // 13 digits. Third differences over t's last digit leave the noise alone.
   double valueNoise[kMaxComponents] = {};
-  if (const int code = MeasureNoise(t, n, eval, valueNoise); code != 0) return code;
+  double centre[kMaxComponents];
+  for (double& v : centre) v = std::numeric_limits<double>::quiet_NaN();
+  if (const int code = MeasureNoise(t, n, eval, valueNoise, centre); code != 0) return code;
   // A second family of tables, from steps three times as long, is tried
   // when a component has no confirmed table: the first family's tables may
   // each be fine yet miss one another by a hair at points where the
@@ -232,9 +243,8 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   int tables = 0;
   const auto runFamily = [&](int multiplier) {
     for (int i = 0; i < runs; ++i, ++tables) {
-      if (const int code = Extrapolate(t, n, starts[i], multiplier, valueNoise, eval, found[tables]); code != 0) {
-        return code;
-      }
+      const int code = Extrapolate(t, n, starts[i], multiplier, valueNoise, centre, eval, found[tables]);
+      if (code != 0) return code;
     }
     return 0;
   };
