@@ -46,9 +46,9 @@ using GraphComponentEval = std::function<int(const BcdReal& t, double* values)>;
 // own truncation as the bound, when that leaves a few digits sure; else
 // it is left undefined. No component has a derivative where its value at
 // t itself is not finite. Probe points lie exactly symmetric about t, and
-// every bound counts the noise that the values show beside t (a degree
-// angle's rounding in radians makes tan far noisier than 13 digits near
-// its poles). 0 or the evaluation's error.
+// every bound counts the noise that the values show beside t (what f
+// rounds inside may make them far noisier than their 13 digits near a
+// pole) and the binary centre of its probes. 0 or the evaluation's error.
 int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphComponentEval& eval,
                                 GraphDerivative* out);
 // value rounded where error leaves its digits right (one guard digit), at
