@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/engine/cas_error_codes.h"
 
 #include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_exact_decimal.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 
 using namespace graphbcd;
@@ -44,6 +45,20 @@ double RoundingOf(double v) {
 // or a full memory end the whole derivative.
 bool ProbeHasNoValue(int code) { return code != 0 && code != kCasErrBreak && code != kCasErrMemory; }
 
+// The probe points t - step and t + step, symmetric about t: the step is
+// first rounded to a unit of t's last stored digit, so that both sums are
+// exact. The engine's own sums round each to 13 digits apart, and the
+// central difference of two points at unequal distances carries a term in
+// f'' that no extrapolation removes; near a pole it swamps the digits.
+// false when the rounded step is 0.
+bool Probes(const BcdReal& t, const BcdReal& step, BcdReal* down, BcdReal* up) {
+  const BcdReal s = IsZero(t) ? step : GraphExactRoundToUnit(step, BcdExponent(t) - 14);
+  if (!Finite(s) || IsZero(s)) return false;
+  *up = GraphExactAffine(t, s, 1);
+  *down = GraphExactAffine(t, s, -1);
+  return Finite(*up) && Finite(*down);
+}
+
 constexpr int kLevels = 14;
 constexpr int kMaxComponents = 3;
 constexpr int kMaxRuns = 8;
@@ -59,7 +74,8 @@ namespace {
 
 // The table from the steps m * 10^k / 2^i; out untouched when fewer than
 // two steps gave finite values.
-int Extrapolate(const BcdReal& t, int n, int k, int m, const GraphComponentEval& eval, GraphDerivative* out) {
+int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise, const double* centre,
+                const GraphComponentEval& eval, GraphDerivative* out) {
   BcdReal step = m == 1 ? PowerOfTen(k) : Mul(PowerOfTen(k), Int(m));
   if (!Finite(step)) return 0;
   double table[kMaxComponents][kLevels][kLevels];
@@ -73,10 +89,11 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const GraphComponentEval&
   bool done[kMaxComponents] = {};
   for (double& e : error) e = std::numeric_limits<double>::infinity();
   double firstWidth = 0;
+  double widths[kLevels] = {};
   int rows = 0;
   for (int level = 0; level < kLevels; ++level, step = Div(step, Int(2))) {
-    const BcdReal up = Add(t, step);
-    const BcdReal down = Sub(t, step);
+    BcdReal up{}, down{};
+    if (!Probes(t, step, &down, &up)) break;
     double fu[kMaxComponents] = {};
     double fd[kMaxComponents] = {};
     for (const auto& [at, values] : {std::pair{&up, fu}, std::pair{&down, fd}}) {
@@ -98,6 +115,7 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const GraphComponentEval&
     }
     if (rows == 0) firstWidth = width;
     const int row = rows++;
+    widths[row] = width;
     bool all = true;
     for (int c = 0; c < n; ++c) {
       scale[c] = std::max({scale[c], std::fabs(fu[c]), std::fabs(fd[c])});
@@ -105,14 +123,24 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const GraphComponentEval&
       double (&a)[kLevels][kLevels] = table[c];
       double (&r)[kLevels][kLevels] = noise[c];
       a[0][row] = (fu[c] - fd[c]) / width;
-      r[0][row] = (RoundingOf(fu[c]) + RoundingOf(fd[c])) / width;
+      r[0][row] = (RoundingOf(fu[c]) + RoundingOf(fd[c]) + 2 * valueNoise[c]) / width;
+      // f works on the binary neighbours of the decimal probes, whose
+      // centre lies up to half a binary unit of t off t: a term in f''
+      // that near a pole outweighs the rest.
+      if (std::isfinite(centre[c])) {
+        const double curvature = std::fabs(fu[c] + fd[c] - 2 * centre[c]) / (0.25 * width * width);
+        r[0][row] += curvature * std::max(std::fabs(Real(t)), width) * std::numeric_limits<double>::epsilon();
+      }
       if (row == 0) {
         best[c] = a[0][0];
         all = false;
         continue;
       }
-      double factor = 4;
-      for (int j = 1; j <= row; ++j, factor *= 4) {
+      for (int j = 1; j <= row; ++j) {
+        // Extrapolation in the square of the steps actually taken: their
+        // rounding to t's digits leaves the ratios near 2, not at it.
+        const double ratio = widths[row - j] / widths[row];
+        const double factor = ratio * ratio;
         a[j][row] = (a[j - 1][row] * factor - a[j - 1][row - 1]) / (factor - 1);
         r[j][row] = (r[j - 1][row] * factor + r[j - 1][row - 1]) / (factor - 1);
         // The entry whose steps agree best once their rounding is counted:
@@ -145,6 +173,34 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const GraphComponentEval&
   return 0;
 }
 
+// A bound on the noise of each component's values near t, from the third
+// differences of seven points a unit of t's 13th digit apart (smooth
+// parts of f cancel there), and the values at t in *centre (untouched
+// where a point has no value; the noise is then 0).
+int MeasureNoise(const BcdReal& t, int n, const GraphComponentEval& eval, double* valueNoise, double* centre) {
+  constexpr int kPoints = 7;
+  const BcdReal unit = PowerOfTen((IsZero(t) ? 0 : BcdExponent(t)) - 12);
+  double values[kPoints][kMaxComponents] = {};
+  for (int j = 0; j < kPoints; ++j) {
+    const BcdReal at = GraphExactAffine(t, unit, j - kPoints / 2);
+    if (!Finite(at)) return 0;
+    const int code = eval(at, values[j]);
+    if (code != 0 && !ProbeHasNoValue(code)) return code;
+    if (code != 0) return 0;
+  }
+  for (int c = 0; c < n; ++c) {
+    centre[c] = values[kPoints / 2][c];
+    double widest = 0;
+    for (int j = 0; j + 3 < kPoints; ++j) {
+      const double third = values[j + 3][c] - 3 * values[j + 2][c] + 3 * values[j + 1][c] - values[j][c];
+      widest = std::max(widest, std::fabs(third));
+    }
+    // Independent noise of size s gives third differences of about 4.5 s.
+    valueNoise[c] = std::isfinite(widest) ? widest / 3 : 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphComponentEval& eval,
@@ -171,6 +227,14 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   for (int i = 0; i < 4; ++i) addStart(top - 2 * i);
   if (e < 0)
     for (int i = 1; i <= 3; ++i) addStart(e - 2 * i);
+  // The values' own noise beside t: the engine rounds what f works on
+  // inside (x - a of a far a carries the binary error of x; a degree angle
+  // is rounded in radians), so near a pole f may be far noisier than its
+  // 13 digits. Third differences over t's last digit leave the noise alone.
+  double valueNoise[kMaxComponents] = {};
+  double centre[kMaxComponents];
+  for (double& v : centre) v = std::numeric_limits<double>::quiet_NaN();
+  if (const int code = MeasureNoise(t, n, eval, valueNoise, centre); code != 0) return code;
   // A second family of tables, from steps three times as long, is tried
   // when a component has no confirmed table: the first family's tables may
   // each be fine yet miss one another by a hair at points where the
@@ -179,7 +243,8 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   int tables = 0;
   const auto runFamily = [&](int multiplier) {
     for (int i = 0; i < runs; ++i, ++tables) {
-      if (const int code = Extrapolate(t, n, starts[i], multiplier, eval, found[tables]); code != 0) return code;
+      const int code = Extrapolate(t, n, starts[i], multiplier, valueNoise, centre, eval, found[tables]);
+      if (code != 0) return code;
     }
     return 0;
   };
@@ -216,8 +281,11 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     bool usable[3] = {true, true, true};
     for (int k = 0; k < 3 && usable[std::max(k - 1, 0)]; ++k) {
       const BcdReal step = k == 0 ? h : Mul(h, Int(k == 1 ? 2 : 4));
-      const BcdReal up = Add(t, step);
-      const BcdReal down = Sub(t, step);
+      BcdReal up{}, down{};
+      if (!Probes(t, step, &down, &up)) {
+        usable[k] = false;
+        continue;
+      }
       double fu[kMaxComponents] = {};
       double fd[kMaxComponents] = {};
       const int codeUp = eval(up, fu);
@@ -228,7 +296,7 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       usable[k] = codeUp == 0 && codeDown == 0 && std::isfinite(width) && width > 0;
       for (int c = 0; c < n && usable[k]; ++c) {
         difference[k][c] = (fu[c] - fd[c]) / width;
-        noise[k][c] = 1e-11 * (std::max(std::fabs(fu[c]), std::fabs(fd[c])) + 1) / width;
+        noise[k][c] = (1e-11 * (std::max(std::fabs(fu[c]), std::fabs(fd[c])) + 1) + 2 * valueNoise[c]) / width;
       }
     }
     if (!usable[0] || !usable[1]) continue;

@@ -45,7 +45,10 @@ using GraphComponentEval = std::function<int(const BcdReal& t, double* values)>;
 // the short step (or a step a power of ten shorter, near a pole) with its
 // own truncation as the bound, when that leaves a few digits sure; else
 // it is left undefined. No component has a derivative where its value at
-// t itself is not finite. 0 or the evaluation's error.
+// t itself is not finite. Probe points lie exactly symmetric about t, and
+// every bound counts the noise that the values show beside t (what f
+// rounds inside may make them far noisier than their 13 digits near a
+// pole) and the binary centre of its probes. 0 or the evaluation's error.
 int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphComponentEval& eval,
                                 GraphDerivative* out);
 // value rounded where error leaves its digits right (one guard digit), at

@@ -19,4 +19,5 @@ const GuiBitmap& GraphIconPicture(std::uint16_t id);
 // show 19 x 13 pictures).
 const GuiBitmap& GraphIconPicture(std::uint16_t id, int width, int height);
 // Adds the fourteen buttons, 22 x 16 bitmap buttons, to the bar's two
-// pages.void GraphFillIconBar(AppToolBar* bar);
+// pages.
+void GraphFillIconBar(AppToolBar* bar);

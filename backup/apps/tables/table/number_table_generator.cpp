@@ -1,6 +1,7 @@
 // Collecting the number table's column sources and generating FResult.
 
 #include "backup/apps/tables/table/number_table_generator.h"
+#include "backup/apps/graph/view/graph_exact_decimal.h"
 
 #include <cstdio>
 #include <cstring>
@@ -66,22 +67,6 @@ std::uint32_t FlagsOfTableType(int type) {
 }
 
 
-// The count of steps from start to end. The bounds and step are decimals
-// but the kernel's difference is binary: 1000.000004 - 1000.000001 over
-// 0.000001 comes out 2.9999999924. A quotient within the bounds' own
-// rounding (a few units of their last binary place, over the step) of a
-// whole number is that number, so such a range keeps its last row.
-BcdReal StepCount(const BcdReal& start, const BcdReal& end, const BcdReal& step) {
-  const BcdReal n = Div(Sub(end, start), step);
-  long long whole = 0;
-  int sign = 0;
-  if (!Finite(n) || !RoundHalfUp(n, &whole, &sign)) return n;
-  const BcdReal nearest = BcdValFromInt(static_cast<std::int32_t>(whole));
-  const BcdReal units = Div(Int(4), Mul(Int(1 << 26), Int(1 << 26)));  // 4 * 2^-52
-  const BcdReal span = Less(BcdValAbs(start), BcdValAbs(end)) ? BcdValAbs(end) : BcdValAbs(start);
-  const BcdReal slack = Div(Mul(units, span), BcdValAbs(step));
-  return LessEq(BcdValAbs(Sub(n, nearest)), slack) ? nearest : n;
-}
 }  // namespace
 
 int NumberTableGenerator::ColumnsPerSource(std::uint32_t flags, bool derivatives) {
@@ -234,9 +219,11 @@ int NumberTableGenerator::FillFromRange() {
     step = BcdValNegate(step);
     GraphWriteSystemReal(0xE42E, step);
   }
-  const BcdReal n = StepCount(start, end, step);
-  if (!Finite(n) || BcdValSign(n) < 0 || Less(Int(kMaxQuotient), n)) return kRangeError;
-  const int rows = BcdValToInt(n) + 1;
+  // On the typed digits, not the engine's 13-digit binary arithmetic: that
+  // one loses a last row, or snaps a tiny start's quotient to one row more.
+  int steps = 0;
+  if (!GraphExactStepCount(start, end, step, kMaxQuotient, &steps)) return kRangeError;
+  const int rows = steps + 1;
   if (rows > kTableMaxRows) return kRangeError;
   const int columns = 1 + columnsPerSource_ * SourceCount();
   if (McsCreateMatrix("system", kTable, kElementBytes, static_cast<std::uint32_t>(rows),
@@ -247,7 +234,8 @@ int NumberTableGenerator::FillFromRange() {
   cells_.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), BcdReal{});
   gathering_ = true;
   for (int i = 0; i < rows; ++i) {
-    BcdReal value = Add(Mul(step, Int(i)), start);
+    // Exact and rounded once, so row x keeps the digits the range gives it.
+    BcdReal value = GraphExactAffine(start, step, i);
     if (BcdCheckError(value) != 0) {
       gathering_ = false;
       return BcdErrorCode(value) != 0 ? BcdErrorCode(value) : kRangeError;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "backup/algebra/kernel/decimal/bcd_text.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/tables/table/number_table_generator.h"
@@ -19,6 +21,14 @@ namespace {
 
 using graphtest::D;
 using graphtest::Real;
+
+std::string Digits(const std::uint8_t* element) {
+  BcdReal v{};
+  std::memcpy(v.bytes, element, 12);
+  char text[kBcdTextBytes] = {};
+  BcdToText(v, text);
+  return text;
+}
 
 class NumberTable : public graphtest::GraphTest {
  protected:
@@ -148,6 +158,50 @@ TEST_F(NumberTable, DecimalRangesKeepTheirLastRow) {
     ASSERT_EQ(table.size(), row.rows);
     EXPECT_NEAR(table.back()[0], std::stod(row.start) + static_cast<double>(row.rows - 1) * std::stod(row.step), 1e-12);
   }
+}
+
+// Row counts and row values against exact decimal arithmetic: a tiny start
+// beside a large end ends at or before the end, and row x keeps the 14th
+// and 15th digits that start + k * step gives it.
+TEST_F(NumberTable, RangeRowsAndValuesAreExactDecimals) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/tables/table/tests/data/table_range_vectors.txt");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int cases = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    SCOPED_TRACE(line);
+    std::istringstream fields(line);
+    std::string start, end, step, arrow;
+    int rows = 0;
+    fields >> start >> end >> step >> arrow >> rows;
+    Range(start.c_str(), end.c_str(), step.c_str());
+    ++cases;
+    if (rows == 118) {
+      EXPECT_EQ(Generate(), 118);
+      continue;
+    }
+    ASSERT_EQ(Generate(), 0);
+    std::uint8_t type = 0;
+    McsDirEntry* entry = nullptr;
+    std::uint8_t* data = nullptr;
+    std::uint32_t size = 0, count = 0, columns = 0;
+    ASSERT_EQ(McsGetMatrixDims("system", "\xE4\x2F", &type, &entry, &data, &size, &count, &columns), 0);
+    ASSERT_EQ(count, static_cast<std::uint32_t>(rows));
+    std::string bar, sample;
+    fields >> bar;
+    while (fields >> sample) {
+      const std::size_t colon = sample.find(':');
+      const auto k = static_cast<std::uint32_t>(std::stoul(sample.substr(0, colon)));
+      const BcdReal expected = Real(sample.substr(colon + 1).c_str());
+      std::uint32_t elementSize = 0;
+      std::uint8_t* element = nullptr;
+      int kind = 0;
+      ASSERT_EQ(McsLocateMatrixElement("system", "\xE4\x2F", k, 0, &elementSize, &element, &kind), 0);
+      EXPECT_EQ(std::memcmp(element, expected.bytes, 12), 0) << "row " << k << " is " << Digits(element);
+    }
+  }
+  EXPECT_GT(cases, 100);
 }
 
 TEST_F(NumberTable, TinyValuesSnapToZeroAndGapsStayUndefined) {

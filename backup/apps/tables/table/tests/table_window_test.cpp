@@ -357,6 +357,25 @@ TEST_F(TableWindowTest, TheCursorCellHoldsTheFocusAndFollowsTheKeys) {
   EXPECT_EQ(std::string(w->GridPanel()->FormulaLine()->Text() ? w->GridPanel()->FormulaLine()->Text() : ""), "");
 }
 
+// A row's x is start + k * step to the last stored digit: the edit line
+// of the second row shows the 14 digits the range gives it, and y1 is
+// worked out from that x.
+TEST_F(TableWindowTest, TheEditLineShowsARowsXToItsLastDigit) {
+  TableWindow* w = Open("1169.98", "1169.9801", "0.0000345768");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Column(1).size(), 3u);
+  auto press = [this](int key) {
+    Send(GuiMessage::Key(static_cast<std::uint16_t>(key), 0));
+    Settle();
+  };
+  press(607);  // row 2 of the variable column
+  EXPECT_STREQ(w->CellEditLine()->Text(), "1169.9800345768");
+  press(609);  // onto y1
+  // 1169.9800345768^2 - 1 = 1368852.28130833..., to 13 digits (the x of
+  // 13 digits, 1169.980034577, gives 1368852.281309)
+  EXPECT_STREQ(w->CellEditLine()->Text(), "1368852.281308");
+}
+
 // A click on a cell label moves the cursor onto it: its column from the
 // id, its row from the labels of that id after it.
 TEST_F(TableWindowTest, AClickedCellBecomesTheCursorCell) {
