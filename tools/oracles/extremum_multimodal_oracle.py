@@ -63,21 +63,31 @@ def text(v):
     return mpmath.nstr(v, 13, min_fixed=-5, max_fixed=5)
 
 
+# Ranges once answered with a lower peak.
+FIXED = [(False, "cos", "sin", "\u03c0", mpmath.pi, -1, 99), (False, "cos", "sin", "3", mpmath.mpf(3), 3, 13),
+         (True, "cos", "sin", "\u03c0", mpmath.pi, -4, 96), (True, "sin", "sin", "\u221a(3)", mpmath.sqrt(3), -3, 97)]
+
+
+def finite_row(is_min, t1, t2, c_text, c, a, b):
+    f = lambda t: trig(t1)(t) + trig(t2)(c * t)
+    found = peaks(is_min, f, mpmath.mpf(a), mpmath.mpf(b), (b - a) * PER_UNIT)
+    line = "%s(%s(x)+%s(%s*x),x,%d,%d)" % ("fMin" if is_min else "fMax", t1, t2, c_text, a, b)
+    return found, "%s => %s @ %s" % (line, text(found[0][0]), text(found[0][1]))
+
+
 def finite_rows(rng):
-    rows = []
-    while len(rows) < FINITE:
+    rows = [finite_row(*fixed)[1] for fixed in FIXED]
+    while len(rows) < FINITE + len(FIXED):
         t1, t2 = rng.choice(["sin", "cos"]), rng.choice(["sin", "cos"])
         c_text, c = rng.choice(FACTORS)
         a = rng.randint(-5, 5)
         length = rng.choice([5, 10, 20, 50, 100])
         is_min = rng.random() < 0.5
-        f = lambda t, t1=t1, t2=t2, c=c: trig(t1)(t) + trig(t2)(c * t)
-        found = peaks(is_min, f, mpmath.mpf(a), mpmath.mpf(a + length), length * PER_UNIT)
+        found, row = finite_row(is_min, t1, t2, c_text, c, a, a + length)
         (v1, p1), (v2, p2) = found[0], found[1]
         if abs(v1 - v2) < 1e-6 and abs(p1 - p2) > 1e-3:
             continue
-        line = "%s(%s(x)+%s(%s*x),x,%d,%d)" % ("fMin" if is_min else "fMax", t1, t2, c_text, a, a + length)
-        rows.append("%s => %s @ %s" % (line, text(v1), text(p1)))
+        rows.append(row)
     return rows
 
 
