@@ -53,6 +53,13 @@ CASES = [
     ("∫(sin(x)/x,x,1,2)", ("sin(x)/x", [1, 2], 10, "Si(2) - Si(1)")),
     ("∫(sin(x)/x,x,0,20)", ("sin(x)/x", [0, 20], 10, "Si(20)")),
     ("∫(1/ln(x),x,2,10)", ("1/log(x)", [2, 10], 10, "li(10) - li(2)")),
+    ("# Kinks of |sin| and |cos|, one of them close to an end, where the error estimate of a panel fails", None),
+    ("∫(abs(cos(x))/2,x,8,11,0.00001)", ("abs(cos(x))/2", [8, "7*pi/2", 11], 4, "(2 + sin(8) + sin(11))/2")),
+    ("∫(3*abs(cos(x/2)),x,-3,13,0.00001)", ("3*abs(cos(x/2))", [-3, "pi", "3*pi", 13], 2,
+                                            "3*(8 + 2*sin(13/2) + 2*sin(3/2))")),
+    ("∫(x*abs(x)+abs(sin(x)),x,-4,10,0.00001)", ("x*abs(x)+abs(sin(x))", [-4, "-pi", 0, "pi", "2*pi", "3*pi", 10], 4,
+                                                  "322 + cos(10) + cos(4)")),
+    ("∫(abs(sin(x)),x,0,10,0.00001)", ("abs(sin(x))", [0, "pi", "2*pi", "3*pi", 10], 4, "7 + cos(10)")),
 ]
 
 
@@ -61,11 +68,14 @@ def mp_point(p):
         return mpmath.inf
     if p == "-oo":
         return -mpmath.inf
+    if isinstance(p, str) and "pi" in p:
+        return mpmath.mpf(eval(p.replace("pi", "mpmath.pi"), {"mpmath": mpmath}))
     return mpmath.mpf(sympy.Rational(p).p) / sympy.Rational(p).q
 
 
 def value(integrand, points):
-    names = {"sqrt": mpmath.sqrt, "exp": mpmath.exp, "sin": mpmath.sin, "log": mpmath.log, "abs": abs}
+    names = {"sqrt": mpmath.sqrt, "exp": mpmath.exp, "sin": mpmath.sin, "cos": mpmath.cos, "log": mpmath.log,
+             "abs": abs}
     f = eval("lambda x: " + integrand.replace("1/3", "mpmath.mpf(1)/3"), {"mpmath": mpmath, **names})
     pts = [mp_point(p) for p in points]
     a, error = mpmath.quad(f, pts, method="tanh-sinh", error=True)
@@ -74,7 +84,7 @@ def value(integrand, points):
         if mpmath.isinf(lo) or mpmath.isinf(hi):
             finer.append(0 if lo < 0 < hi else (lo + 1 if mpmath.isinf(hi) else hi - 1))
         else:
-            finer.append((lo + hi) / 3)
+            finer.append(lo + (hi - lo) / 3)
         finer.append(hi)
     b = mpmath.quad(f, finer, method="tanh-sinh")
     if error > mpmath.mpf(10) ** -20 or abs(a - b) > mpmath.mpf(10) ** -20 * max(1, abs(a)):

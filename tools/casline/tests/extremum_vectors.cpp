@@ -6,7 +6,8 @@
 // or the tiny value met far out); a term that grows while it oscillates has
 // none, and the answer must be the list holding only the expression, never
 // a large finite value. The numeric search refines its point to 4 digits:
-// the value holds to 1E-7, the point to 2E-3.
+// the value holds to 1E-7, the point to 2E-3. Sums of two waves
+// (tools/oracles/extremum_multimodal_oracle.py) are read the same way.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +23,9 @@ namespace extremumvectors {
 
 namespace fs = std::filesystem;
 
-const fs::path kVectors = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "extremum_oscillating.txt";
+const fs::path kFolder = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric";
+const fs::path kVectors = kFolder / "extremum_oscillating.txt";
+const fs::path kMultimodal = kFolder / "extremum_multimodal.txt";
 
 // The printed number, or its value approximated by the engine when it is
 // an exact form (2^(1/2)×ⅇ^(-1/4×π)/2).
@@ -50,9 +53,18 @@ bool SplitAnswer(const std::string& text, std::string* value, std::string* point
   return true;
 }
 
-void ExpectTrueExtremaOrNoAnswer(int decimalMode) {
-  std::ifstream in(kVectors);
-  ASSERT_TRUE(in) << "cannot read " << kVectors;
+// How far a shown value may be from the true one. Where tinyRelative is
+// set, values below 1E-3 are held to 1E-7 of themselves: two peaks of
+// sin(x)/(x^2 + 10^8) differ by parts in 10^7 of a value near 1E-8.
+double ValueTolerance(double trueValue, bool tinyRelative) {
+  if (tinyRelative && std::fabs(trueValue) < 1e-3) return 1e-7 * std::fabs(trueValue);
+  return 1e-7 * std::fmax(1.0, std::fabs(trueValue));
+}
+
+void ExpectTrueExtremaOrNoAnswer(const fs::path& vectors, int decimalMode, bool tinyRelative = false,
+                                 int leastRows = 100) {
+  std::ifstream in(vectors);
+  ASSERT_TRUE(in) << "cannot read " << vectors;
   casline::Options options;
   options.decimalMode = decimalMode;
   casline::Session session;
@@ -79,16 +91,31 @@ void ExpectTrueExtremaOrNoAnswer(int decimalMode) {
     ASSERT_TRUE(shown.ok && SplitAnswer(shown.text, &valueText, &pointText)) << line << " printed " << shown.text;
     ASSERT_TRUE(ValueOf(session, valueText, &value) && ValueOf(session, pointText, &point))
         << line << " printed " << shown.text;
-    EXPECT_LE(std::fabs(value - trueValue), 1e-7 * std::fmax(1.0, std::fabs(trueValue)))
+    EXPECT_LE(std::fabs(value - trueValue), ValueTolerance(trueValue, tinyRelative))
         << line << " printed " << shown.text << ", true " << trueValue;
     EXPECT_LE(std::fabs(point - truePoint), 2e-3 * std::fmax(1.0, std::fabs(truePoint)))
         << line << " printed " << shown.text << ", true point " << truePoint;
   }
-  EXPECT_GE(checked, 100);
+  EXPECT_GE(checked, leastRows);
 }
 
-TEST(ExtremumVectors, OscillatingTermsGiveTheTrueExtremumOrNoAnswerInStandardMode) { ExpectTrueExtremaOrNoAnswer(0); }
+TEST(ExtremumVectors, OscillatingTermsGiveTheTrueExtremumOrNoAnswerInStandardMode) {
+  ExpectTrueExtremaOrNoAnswer(kVectors, 0);
+}
 
-TEST(ExtremumVectors, OscillatingTermsGiveTheTrueExtremumOrNoAnswerInDecimalMode) { ExpectTrueExtremaOrNoAnswer(1); }
+TEST(ExtremumVectors, OscillatingTermsGiveTheTrueExtremumOrNoAnswerInDecimalMode) {
+  ExpectTrueExtremaOrNoAnswer(kVectors, 1);
+}
+
+// Many peaks on a finite range: the highest, not the one nearest the
+// first sampling's best point. Two waves over an infinite range: no answer
+// unless they peak together.
+TEST(ExtremumVectors, ManyPeaksGiveTheGlobalExtremumAndUnattainedBoundsNoAnswerInStandardMode) {
+  ExpectTrueExtremaOrNoAnswer(kMultimodal, 0, true, 50);
+}
+
+TEST(ExtremumVectors, ManyPeaksGiveTheGlobalExtremumAndUnattainedBoundsNoAnswerInDecimalMode) {
+  ExpectTrueExtremaOrNoAnswer(kMultimodal, 1, true, 50);
+}
 
 }  // namespace extremumvectors

@@ -20,6 +20,7 @@
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/numeric/num_real_steps.h"
 #include "backup/algebra/kernel/numeric/num_solve.h"
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
@@ -44,6 +45,12 @@ constexpr int kSteadyWindows = 2;
 // Values this close (relative) are one extremum found twice: the refined
 // point of each window carries its own last-digit noise.
 constexpr double kSameValue = 1e-7;
+// The sampling of a window: no denser than the first, as the wide windows
+// stay coarser than their waves whatever their sampling (the steady-best
+// rule allows for that), and the narrow ones are dense enough with it.
+constexpr int kMostWindowIntervals = 1000;
+// The first sampling of a finite range.
+constexpr int kMostRangeIntervals = 64000;
 
 bool IsInfinite(const BcdReal& bound) {
   const BcdKind k = BcdKindOf(bound);
@@ -81,6 +88,22 @@ BcdReal FromDouble(double d) {
   BcdReal r{};
   BcdFromDouble(d, r);
   return r;
+}
+
+// Whether the best point found reaches the bound of a quasi-periodic sum:
+// only then is it a maximum that is attained (cos(x) + cos(sqrt(2) x) at 0);
+// a value short of the bound is beaten farther out. The point is refined
+// to nine places first, so that the test does not read the search's own
+// last-place error as a shortfall.
+bool ReachesBound(int mode, NumPointFunction& f, const BcdReal& at, int complexMode, double bound) {
+  const double x0 = BcdToDouble(at);
+  const double delta = 1e-3 * std::fmax(1.0, std::fabs(x0));
+  BcdReal px{}, pv{};
+  if (NumFindExtremum(mode, f, FromDouble(x0 - delta), FromDouble(x0 + delta), num::Real(9), 1, complexMode, px, pv) != 0 ||
+      BcdKindOf(pv) != BcdKind::Finite)
+    return false;
+  const double shortfall = mode == 1 ? bound - BcdToDouble(pv) : BcdToDouble(pv) - bound;
+  return shortfall <= 1e-10 * std::fmax(1.0, std::fabs(bound));
 }
 
 }  // namespace cas::extrema::windows
@@ -126,7 +149,8 @@ int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& l
     const double a = lowerInfinite ? (upperInfinite ? -width : hi - width) : lo;
     const double b = upperInfinite ? (lowerInfinite ? width : lo + width) : hi;
     BcdReal wx{}, wv{};
-    const int status = NumFindExtremum(mode, watched, w::FromDouble(a), w::FromDouble(b), digits, 1, complexMode, wx, wv);
+    const int status = CasExtremumOverFiniteRange(mode, watched, w::FromDouble(a), w::FromDouble(b), digits, complexMode,
+                                                  w::kMostWindowIntervals, wx, wv);
     if (status == w::kCantSolve) continue;
     // A break, an evaluation error, an undefined value or the infinity
     // searched for at a point inside ends the search as it would any
@@ -173,9 +197,18 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
   BcdReal value{};
   const bool infinite = BcdKindOf(lower) != BcdKind::Finite || BcdKindOf(upper) != BcdKind::Finite;
   const int complexMode = CasComplexAllowed() != 0 ? 2 : 1;
+  const int mode = isMin != 0 ? 0 : 1;
+  const std::optional<double> quasiBound =
+      infinite ? CasQuasiPeriodicBound(expression, variable, mode, complexMode) : std::nullopt;
   const int status = CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& point) {
-    if (infinite) return CasExtremumOverInfiniteRange(isMin != 0 ? 0 : 1, point, lower, upper, places, complexMode, x, value);
-    return NumFindExtremum(isMin != 0 ? 0 : 1, point, lower, upper, places, 1, complexMode, x, value);
+    if (infinite) {
+      const int found = CasExtremumOverInfiniteRange(mode, point, lower, upper, places, complexMode, x, value);
+      if (found != 0 || !quasiBound.has_value()) return found;
+      return cas::extrema::windows::ReachesBound(mode, point, x, complexMode, *quasiBound) ? 0
+                                                                                          : cas::extrema::windows::kCantSolve;
+    }
+    return CasExtremumOverFiniteRange(isMin != 0 ? 0 : 1, point, lower, upper, places, complexMode,
+                                      cas::extrema::windows::kMostRangeIntervals, x, value);
   });
   if (BcdKindOf(x) == BcdKind::Error) return CasNewErrorNode(static_cast<CasErrorCode>(BcdErrorCode(x)));
   CasFreeTree(CasProtectName(variable));

@@ -1,6 +1,8 @@
 #pragma once
 // The numeric extremum search behind fMin and fMax.
 
+#include <optional>
+
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
 #include "backup/algebra/kernel/numeric/num_point_eval.h"
@@ -27,3 +29,26 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
 // which at least one is an infinity.
 int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
                                  const BcdReal& digits, int complexMode, BcdReal& x, BcdReal& value);
+
+// The numeric extremum search over a finite range. The plain search scans
+// about a hundred points and refines around the best one only, so a
+// function with many waves (cos(x) + sin(pi x) over a hundred units) loses
+// its highest peak between two points. The first sampling here is made
+// denser (up to mostIntervals) until every run between two turns of the
+// sampled values holds many points; the plain search then refines every
+// sampled peak, end points included, whose value with its curvature margin
+// could still be the best. A sample that the plain search treats as an
+// answer or an error of its own (undefined, an infinity, a break) hands
+// the whole range to it. Same contract as NumFindExtremum.
+int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
+                               const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x,
+                               BcdReal& value);
+
+// For a sum of terms periodic in the variable whose periods have no common
+// multiple (sin(x) + sin(sqrt(2) x)): the sum over its groups of terms with
+// one period of each group's best value, a bound that no value of the sum
+// passes and that it comes arbitrarily close to far out; a value short of
+// it is never the extremum over an infinite range. Nothing for any other
+// expression. Mode as for NumFindExtremum.
+std::optional<double> CasQuasiPeriodicBound(const CasNode* expression, const CasNode* variable, int mode,
+                                            int complexMode);

@@ -120,8 +120,9 @@ CasNode* CutPoints(const CasNode* solutions, const CasNode* u, const CasNode* x,
   return CasAppendOperand(list, CasCopyTree(hi));
 }
 
-// ∫ abs(u) from p to c, u keeping one sign there; null when it fails.
-CasNode* Piece(const CasNode* node, const CasNode* u, const CasNode* p, const CasNode* c) {
+// ∫ q*abs(u) from p to c (q null for 1), u keeping one sign there; null
+// when it fails.
+CasNode* Piece(const CasNode* node, const CasNode* u, const CasNode* q, const CasNode* p, const CasNode* c) {
   const CasNode* x = CasSecondOperand(node);
   CasNode* middle = CasEvaluate(CasNewBinary(kOpProduct, CasNewBinary(kOpSum, CasCopyTree(p), CasCopyTree(c)), CasNewHalf()));
   CasNode* at = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(u), x, middle));
@@ -131,6 +132,7 @@ CasNode* Piece(const CasNode* node, const CasNode* u, const CasNode* p, const Ca
   CasFreeTree(at);
   if (!real) return nullptr;
   CasNode* g = negative ? CasMakeProduct(CasNewMinusOne(), CasCopyTree(u)) : CasCopyTree(u);
+  if (q != nullptr) g = CasMakeProduct(CasCopyTree(q), g);
   CasNode* pair = CasIntegratePair(g, CasCopyTree(x));
   const bool complete = IsNothing(CasSecondOperand(pair));
   CasNode* G = CasCopyTree(pair->u.links.first);
@@ -150,30 +152,24 @@ CasNode* Piece(const CasNode* node, const CasNode* u, const CasNode* p, const Ca
   return value;
 }
 
-}  // namespace
-
-CasNode* CasDefiniteAbsSplit(const CasNode* node, CasNode** pair) {
-  if (node == nullptr || node->opcode != kOpIntegral || node->count != 4) CasRaiseError(kCasErrInternal);
+// ∫ q*abs(u) over the node's range (q null for 1), cut at the zeros of u;
+// null when the split does not apply or fails; the error node Break.
+CasNode* SplitOne(const CasNode* node, const CasNode* u, const CasNode* q) {
   const CasNode* lower = CasThirdOperand(node);
   const CasNode* upper = CasFourthOperand(node);
   const CasNode* x = CasSecondOperand(node);
-  const CasNode* R = CasSecondOperand(*pair);
-  if ((lower->flags & kCasFlagConstant) == 0 || (upper->flags & kCasFlagConstant) == 0 ||
-      CasApproximatesToReal(lower) == 0 || CasApproximatesToReal(upper) == 0 || R->opcode != kOpAbs || R->count != 1)
-    return CasNewZero();
-  const CasNode* u = R->u.links.first;
   CasNode* variables = CasCollectVariables(u);
   const bool one = variables->opcode == kOpList && variables->count == 1 &&
                    (CasTreesEqual(variables->u.links.first, x) != 0 || CasTreesEqual(variables->u.links.first, u) != 0);
   const bool polynomial = one && CasIsPolynomialIn(u, variables->u.links.first) != 0;
   CasFreeTree(variables);
-  if (!polynomial) return CasNewZero();
+  if (!polynomial) return nullptr;
   CasNode* solutions = CasSolveForVariable(CasCopyTree(u), x);
   if (solutions->opcode == kOpError) {
     if (CasErrorNodeHasCode(solutions, kCasErrBreak) != 0) return solutions;
     const bool none = CasErrorNodeHasCode(solutions, kCasErrNoSolution) != 0;
     CasFreeTree(solutions);
-    if (!none) return CasNewZero();
+    if (!none) return nullptr;
     solutions = CasNewNode(kOpList, 0);
   }
   // Over the ordered range, so that the caller's negation for exchanged
@@ -183,22 +179,82 @@ CasNode* CasDefiniteAbsSplit(const CasNode* node, CasNode** pair) {
   const CasNode* hi = exchanged ? lower : upper;
   CasNode* cuts = CutPoints(solutions, u, x, lo, hi);
   CasFreeTree(solutions);
-  if (cuts == nullptr) return CasNewZero();
-  if (cuts->opcode != kOpList) return cuts;
+  if (cuts == nullptr || cuts->opcode != kOpList) return cuts;
   CasNode* sum = CasNewZero();
   const CasNode* p = lo;
   for (const CasNode* c : cas::OperandsOf(cuts)) {
-    CasNode* value = Piece(node, u, p, c);
+    CasNode* value = Piece(node, u, q, p, c);
     if (value == nullptr) {
       CasFreeTree(sum);
       CasFreeTree(cuts);
-      return CasNewZero();
+      return nullptr;
     }
     sum = CasMakeSum(sum, value);
     p = c;
   }
   CasFreeTree(cuts);
+  return sum;
+}
+
+// A term c*abs(u): its u, and the product c of the other factors (null
+// for 1), which may hold x only as a polynomial (no pole a piece's limits
+// at its ends would miss). A constant in front of the abs is no part of
+// what is cut: 3*abs(cos(x)) is split as abs(cos(x)) is, and scaled.
+const CasNode* AbsOfTerm(const CasNode* term, CasNode** factor) {
+  *factor = nullptr;
+  if (term->opcode == kOpAbs) return term->count == 1 ? term->u.links.first : nullptr;
+  if (term->opcode != kOpProduct) return nullptr;
+  const CasNode* abs = nullptr;
+  for (const CasNode* f : cas::OperandsOf(term)) {
+    if (f->opcode == kOpAbs && f->count == 1 && abs == nullptr) abs = f;
+    else if (CasTreeHasOpcode(f, kOpAbs) != 0) return nullptr;
+  }
+  if (abs == nullptr) return nullptr;
+  CasNode* c = CasNewOne();
+  for (const CasNode* f : cas::OperandsOf(term))
+    if (f != abs) c = CasMakeProduct(c, CasCopyTree(f));
+  *factor = c;
+  return abs->u.links.first;
+}
+
+}  // namespace
+
+CasNode* CasDefiniteAbsSplit(const CasNode* node, CasNode** pair) {
+  if (node == nullptr || node->opcode != kOpIntegral || node->count != 4) CasRaiseError(kCasErrInternal);
+  const CasNode* lower = CasThirdOperand(node);
+  const CasNode* upper = CasFourthOperand(node);
+  const CasNode* x = CasSecondOperand(node);
+  const CasNode* R = CasSecondOperand(*pair);
+  if ((lower->flags & kCasFlagConstant) == 0 || (upper->flags & kCasFlagConstant) == 0 ||
+      CasApproximatesToReal(lower) == 0 || CasApproximatesToReal(upper) == 0)
+    return CasNewZero();
+  // A sum of such terms (abs(x+2) + 3*abs(cos(x/2)) leaves both) is split
+  // term by term; all must split, or the remainder stays whole.
+  std::vector<const CasNode*> terms;
+  if (R->opcode == kOpSum) {
+    for (const CasNode* t : cas::OperandsOf(R)) terms.push_back(t);
+  } else {
+    terms.push_back(R);
+  }
+  CasNode* total = CasNewZero();
+  for (const CasNode* term : terms) {
+    CasNode* factor = nullptr;
+    const CasNode* u = AbsOfTerm(term, &factor);
+    const bool inside = factor != nullptr && CasTreeContains(x, factor) != 0;
+    if (inside && CasIsPolynomialIn(factor, x) == 0) u = nullptr;
+    CasNode* value = u == nullptr ? nullptr : SplitOne(node, u, inside ? factor : nullptr);
+    if (inside) {
+      CasFreeTree(factor);
+      factor = nullptr;
+    }
+    if (value == nullptr || value->opcode == kOpError) {
+      CasFreeTree(factor);
+      CasFreeTree(total);
+      return value == nullptr ? CasNewZero() : value;
+    }
+    total = CasMakeSum(total, factor == nullptr ? value : CasMakeProduct(factor, value));
+  }
   CasFreeTree(CasSecondOperand(*pair));
   (*pair)->u.links.cells->operand = CasNewZero();
-  return sum;
+  return total;
 }

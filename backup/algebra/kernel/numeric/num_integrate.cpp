@@ -249,41 +249,76 @@ class Integrator {
   // own estimates. Where the halves' estimates fell to a thirty-second of
   // the panel's the integrand is smooth there, the halves are far more
   // accurate than the panel, and its error is close to d (taken twice).
-  // No panel counts for more than its own |K - G|.
+  // No panel counts for more than its own |K - G| unless the halves or the
+  // quarters disprove it.
   BcdStatus ErrorBound(const std::vector<Panel>& panels, double& bound) {
     bound = 0;
-    BcdReal half{};
-    BcdMakeHalf(half);
     for (const Panel& p : panels) {
-      BcdReal middle = p.b;
-      if (const BcdStatus s = BcdSub(middle, p.a)) return s;
-      if (const BcdStatus s = BcdMul(middle, half)) return s;
-      if (const BcdStatus s = BcdAdd(middle, p.a)) return s;
-      Panel left{p.a, middle, {}, {}, 0};
-      Panel right{middle, p.b, {}, {}, 0};
       // A panel too narrow to halve, or an integrand that fails at a node
       // of the halves, keeps its own estimate; a break ends the work.
-      BcdStatus s = Integrate(left);
-      if (s == 0) s = Integrate(right);
+      Panel left{}, right{};
+      BcdStatus s = Halve(p, left, right);
       if (s == kBreak) return s;
       if (s != 0) {
         bound += p.error;
         continue;
       }
-      BcdComplex change = p.integral;
-      if (const BcdStatus s = BcdComplexSub(change, left.integral)) return s;
-      if (const BcdStatus s = BcdComplexSub(change, right.integral)) return s;
-      BcdReal modulus{};
-      if (const BcdStatus s = num::Modulus(change, modulus)) return s;
-      const double d = BcdToDouble(modulus);
+      double d = 0;
+      if (const BcdStatus s = Change(p.integral, left, right, d)) return s;
       const double halves = left.error + right.error;
-      const double panelBound = halves * 32 <= p.error ? 2 * d : d + halves;
-      bound += std::min(p.error, panelBound);
+      // A change above the panel's own |K - G| disproves that estimate (a
+      // kink of |cos x| inside can make it tiny): the change stands then.
+      double panelBound = d > p.error ? d + halves : std::min(p.error, halves * 32 <= p.error ? 2 * d : d + halves);
+      // A kink of |cos x| between the last node and the end of both the
+      // panel and its halves fools |K - G| and d alike, both far below the
+      // error; the change from the halves to the quarters sees it.
+      Panel q[4]{};
+      s = Halve(left, q[0], q[1]);
+      if (s == 0) s = Halve(right, q[2], q[3]);
+      if (s == kBreak) return s;
+      if (s == 0) {
+        BcdComplex halvesSum = left.integral;
+        if (const BcdStatus s = BcdComplexAdd(halvesSum, right.integral)) return s;
+        Panel firstHalf = q[0];
+        if (const BcdStatus s = BcdComplexAdd(firstHalf.integral, q[1].integral)) return s;
+        Panel secondHalf = q[2];
+        if (const BcdStatus s = BcdComplexAdd(secondHalf.integral, q[3].integral)) return s;
+        double d2 = 0;
+        if (const BcdStatus s = Change(halvesSum, firstHalf, secondHalf, d2)) return s;
+        panelBound = std::max(panelBound, 2 * d2);
+      }
+      bound += panelBound;
     }
     return 0;
   }
 
  private:
+  // The two halves of a panel, each integrated.
+  BcdStatus Halve(const Panel& p, Panel& left, Panel& right) {
+    BcdReal half{};
+    BcdMakeHalf(half);
+    BcdReal middle = p.b;
+    if (const BcdStatus s = BcdSub(middle, p.a)) return s;
+    if (const BcdStatus s = BcdMul(middle, half)) return s;
+    if (const BcdStatus s = BcdAdd(middle, p.a)) return s;
+    left = Panel{p.a, middle, {}, {}, 0};
+    right = Panel{middle, p.b, {}, {}, 0};
+    BcdStatus s = Integrate(left);
+    if (s == 0) s = Integrate(right);
+    return s;
+  }
+
+  // |whole - left - right| of the integrals.
+  static BcdStatus Change(const BcdComplex& whole, const Panel& left, const Panel& right, double& d) {
+    BcdComplex change = whole;
+    if (const BcdStatus s = BcdComplexSub(change, left.integral)) return s;
+    if (const BcdStatus s = BcdComplexSub(change, right.integral)) return s;
+    BcdReal modulus{};
+    if (const BcdStatus s = num::Modulus(change, modulus)) return s;
+    d = BcdToDouble(modulus);
+    return 0;
+  }
+
   NumPointFunction& f_;
   bool substitute_;
 };
@@ -399,17 +434,6 @@ int PlaceOf(double bound) { return static_cast<int>(std::ceil(std::log10(2 * bou
 
 // Significant digits of the part that lie at or above the place.
 int DigitsAbove(const BcdReal& part, int place) { return BcdExponent(part) - place + 1; }
-
-// Whether every non-zero part keeps its ten digits under the bound.
-bool TenDigitsHold(const BcdComplex& z, double bound) {
-  if (bound <= 0) return true;
-  const int place = PlaceOf(bound);
-  for (const BcdReal* part : {&z.re, &z.im}) {
-    BcdReal probe = *part;
-    if (BcdIsZero(probe) != BcdEqual && DigitsAbove(*part, place) < kIntegralDigits) return false;
-  }
-  return true;
-}
 
 // Rounds each part to the digits the bound guarantees, ten at most. A part
 // with no guaranteed digit is 0 when the bound is below the ten-digit
@@ -536,9 +560,7 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
   // while ten are shown. The digits shown are those the error bound
   // guarantees.
   double bound = outcome.estimate;
-  if (!TenDigitsHold(result, bound)) {
-    if (const BcdStatus s = integrator.ErrorBound(outcome.panels, bound)) return Fail(out, s);
-  }
+  if (const BcdStatus s = integrator.ErrorBound(outcome.panels, bound)) return Fail(out, s);
   // The integral beyond the substituted range joins the sum, within the
   // tolerance; its error widens the bound on the digits shown.
   for (const double end : ends) {

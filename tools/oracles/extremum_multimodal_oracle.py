@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""fMin and fMax of sums of two waves, from mpmath.
+
+Writes tools/oracles/numeric/extremum_multimodal.txt, run through casline's
+line road in Standard and Decimal mode by
+tools/casline/tests/extremum_vectors.cpp (same line format as
+extremum_oscillating_oracle.py). The derivative of these sums has no zeros
+the exact method can write, so the numeric search answers:
+
+  - on a finite range with up to a hundred local peaks (cos(x) + sin(pi x)
+    over [-1, 99]) the answer is the highest peak (or an end), never a
+    lower one; mpmath samples 200 points per unit and refines every peak of
+    the grid to a zero of the derivative at 30 digits; ranges whose two best
+    peaks are closer than 1E-6 are skipped, as their point is a coin toss;
+  - sin(b x)/(x^2 + c) over the real line, with c large: the peak at the
+    origin's side beats the next one by a few parts in 10^7 only;
+  - over an infinite range, a sum of two waves whose periods have no common
+    multiple comes arbitrarily close to the sum of the two waves' best
+    values and, unless both reach it at one point, never reaches it: no
+    extremum ("none"). Where both reach it at one point (cos(x) +
+    cos(sqrt(2) x) at 0) that point is the extremum.
+
+Run without arguments: python3 tools/oracles/extremum_multimodal_oracle.py
+"""
+
+import os
+import random
+
+import mpmath
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "numeric", "extremum_multimodal.txt")
+mpmath.mp.dps = 30
+FINITE = 40
+PER_UNIT = 200
+
+FACTORS = [("\u221a(2)", mpmath.sqrt(2)), ("\u221a(3)", mpmath.sqrt(3)), ("\u03c0", mpmath.pi),
+           ("\u221a(5)", mpmath.sqrt(5)), ("3", mpmath.mpf(3)), ("1/2", mpmath.mpf(1) / 2)]
+
+
+def trig(name):
+    return mpmath.sin if name == "sin" else mpmath.cos
+
+
+def peaks(is_min, f, a, b, steps):
+    """Every peak of the grid refined, and the ends, best first."""
+    sign = -1 if is_min else 1
+    grid = [a + (b - a) * mpmath.mpf(i) / steps for i in range(steps + 1)]
+    values = [sign * f(t) for t in grid]
+    found = [(values[0], grid[0]), (values[-1], grid[-1])]
+    for i in range(1, steps):
+        if values[i] >= values[i - 1] and values[i] >= values[i + 1]:
+            try:
+                root = mpmath.findroot(lambda t: mpmath.diff(f, t), grid[i])
+            except (ValueError, ZeroDivisionError):
+                continue
+            if not isinstance(root, mpmath.mpc) and a <= root <= b:
+                found.append((sign * f(root), root))
+    found.sort(key=lambda p: -p[0])
+    return [(sign * v, t) for v, t in found]
+
+
+def text(v):
+    return mpmath.nstr(v, 13, min_fixed=-5, max_fixed=5)
+
+
+# Ranges once answered with a lower peak.
+FIXED = [(False, "cos", "sin", "\u03c0", mpmath.pi, -1, 99), (False, "cos", "sin", "3", mpmath.mpf(3), 3, 13),
+         (True, "cos", "sin", "\u03c0", mpmath.pi, -4, 96), (True, "sin", "sin", "\u221a(3)", mpmath.sqrt(3), -3, 97)]
+
+
+def finite_row(is_min, t1, t2, c_text, c, a, b):
+    f = lambda t: trig(t1)(t) + trig(t2)(c * t)
+    found = peaks(is_min, f, mpmath.mpf(a), mpmath.mpf(b), (b - a) * PER_UNIT)
+    line = "%s(%s(x)+%s(%s*x),x,%d,%d)" % ("fMin" if is_min else "fMax", t1, t2, c_text, a, b)
+    return found, "%s => %s @ %s" % (line, text(found[0][0]), text(found[0][1]))
+
+
+def finite_rows(rng):
+    rows = [finite_row(*fixed)[1] for fixed in FIXED]
+    while len(rows) < FINITE + len(FIXED):
+        t1, t2 = rng.choice(["sin", "cos"]), rng.choice(["sin", "cos"])
+        c_text, c = rng.choice(FACTORS)
+        a = rng.randint(-5, 5)
+        length = rng.choice([5, 10, 20, 50, 100])
+        is_min = rng.random() < 0.5
+        found, row = finite_row(is_min, t1, t2, c_text, c, a, a + length)
+        (v1, p1), (v2, p2) = found[0], found[1]
+        if abs(v1 - v2) < 1e-6 and abs(p1 - p2) > 1e-3:
+            continue
+        rows.append(row)
+    return rows
+
+
+def narrow_rows():
+    rows = []
+    for tr, b, c in [("sin", 1, 10**8), ("sin", 1, 10**6), ("cos", 2, 10**7)]:
+        f = lambda t, tr=tr, b=b, c=c: trig(tr)(b * t) / (t * t + c)
+        # cos is even: its least value is taken at two points.
+        for is_min in [False] if tr == "cos" else [False, True]:
+            v, p = peaks(is_min, f, mpmath.mpf(-40), mpmath.mpf(40), 80 * PER_UNIT)[0]
+            line = "%s(%s(%d*x)/(x^2+%d),x)" % ("fMin" if is_min else "fMax", tr, b, c)
+            rows.append("%s => %s @ %s" % (line, text(v), text(p)))
+    return rows
+
+
+def infinite_rows():
+    rows = []
+    # Two waves that never peak together: no extremum.
+    never = [("sin(x)+sin(\u221a(2)*x)", ""), ("cos(x)+sin(\u221a(5)*x)", ",-3,\u221e"),
+             ("cos(x)+sin(\u03c0*x)", ",2,\u221e"), ("sin(x)+cos(\u221a(3)*x)", ""),
+             ("sin(2*x)+sin(\u221a(2)*x)", ",0,\u221e"), ("2*sin(x)+cos(\u03c0*x)", ""),
+             ("sin(x)+sin(\u221a(2)*x)+1", ",-\u221e,5")]
+    for expression, bounds in never:
+        for name in ["fMin", "fMax"]:
+            rows.append("%s(%s,x%s) => none" % (name, expression, bounds))
+    # Two waves that peak together once.
+    together = [("fMax", "cos(x)+cos(\u221a(2)*x)", lambda t: mpmath.cos(t) + mpmath.cos(mpmath.sqrt(2) * t), 0),
+                ("fMin", "-cos(x)-cos(\u03c0*x)", lambda t: -mpmath.cos(t) - mpmath.cos(mpmath.pi * t), 0),
+                ("fMax", "cos(x-1)+cos(\u221a(3)*(x-1))",
+                 lambda t: mpmath.cos(t - 1) + mpmath.cos(mpmath.sqrt(3) * (t - 1)), 1)]
+    for name, expression, f, p in together:
+        rows.append("%s(%s,x) => %s @ %s" % (name, expression, text(f(mpmath.mpf(p))), text(mpmath.mpf(p))))
+    return rows
+
+
+def main():
+    rng = random.Random(8141)
+    lines = ["# Generated by tools/oracles/extremum_multimodal_oracle.py; do not edit.",
+             "# line => value @ point, 13 significant digits (mpmath at 30 digits); none: no extremum",
+             "# finite ranges with many peaks"]
+    lines += finite_rows(rng)
+    lines.append("# a peak that beats the next by parts in 10^7")
+    lines += narrow_rows()
+    lines.append("# two waves over an infinite range")
+    lines += infinite_rows()
+    with open(OUT, "w") as out:
+        out.write("\n".join(lines) + "\n")
+    print("%s: %d lines" % (OUT, len(lines)))
+
+
+if __name__ == "__main__":
+    main()
