@@ -4,9 +4,10 @@
 // sqrt(2), 1+sqrt(2), pi or integers, and Gaussian-integer matrices, with
 // the true eigenvalues (J's diagonal, or mpmath's eig at 40 digits) and the
 // number of independent eigenvectors. Each line goes through casline's line
-// road in Complex mode. Every value must be right to the last digit it
-// shows and within 1e-9 of its size (a defective value's cluster shows its
-// mean, which is well conditioned); every eigVc column must be a unit
+// road in Complex mode, Standard and Decimal. Every value must be right to
+// the last digit it shows and within 1e-9 of its size (a defective value's
+// cluster shows its mean, which is well conditioned); every eigVc column
+// must be a unit
 // eigenvector of its value, and the columns must span as many dimensions
 // as the matrix has independent eigenvectors, so that no column repeats
 // another where the eigenspace has room.
@@ -109,74 +110,86 @@ int Rank(std::vector<std::vector<Complex>> columns) {
 
 class EigenClusterVectors : public ::testing::TestWithParam<Section> {
  protected:
-  void SetUp() override {
+  void SetUp() override { ASSERT_TRUE(session.Start(Modes(0))) << "the calculator core did not start"; }
+  static casline::Options Modes(int decimalMode) {
     casline::Options options;
     options.complexMode = 2;
-    ASSERT_TRUE(session.Start(options)) << "the calculator core did not start";
+    options.decimalMode = decimalMode;
+    return options;
   }
   casline::Session session;
 };
 
 TEST(EigenClusterVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 2u); }
 
-TEST_P(EigenClusterVectors, EveryShownDigitIsRightAndEveryEigenspaceSpanned) {
-  for (const Row& row : GetParam().rows) {
-    SCOPED_TRACE(row.matrix);
-    const std::size_t n = row.roots.size();
-    ASSERT_EQ(row.entries.size(), n * n);
-    const casline::ShownLine values = session.Run("eigVl(" + row.matrix + ")", false);
-    ASSERT_TRUE(values.ok) << values.text;
-    SCOPED_TRACE(values.text);
-    const std::vector<std::vector<std::string>> list = Cells(values.text);
-    ASSERT_EQ(list.size(), 1u);
-    ASSERT_EQ(list[0].size(), n);
-    std::vector<Complex> shown;
-    std::vector<Complex> left = row.roots;
-    for (const std::string& element : list[0]) {
+// One row in the session's modes: eigVl's values against the truth, then
+// eigVc's columns against the matrix.
+void ExpectRowRight(casline::Session& session, const Row& row) {
+  const std::size_t n = row.roots.size();
+  ASSERT_EQ(row.entries.size(), n * n);
+  const casline::ShownLine values = session.Run("eigVl(" + row.matrix + ")", false);
+  ASSERT_TRUE(values.ok) << values.text;
+  SCOPED_TRACE(values.text);
+  const std::vector<std::vector<std::string>> list = Cells(values.text);
+  ASSERT_EQ(list.size(), 1u);
+  ASSERT_EQ(list[0].size(), n);
+  std::vector<Complex> shown;
+  std::vector<Complex> left = row.roots;
+  for (const std::string& element : list[0]) {
+    double re = 0;
+    double im = 0;
+    ASSERT_TRUE(ParsePrintedParts(element, &re, &im)) << element;
+    const Complex value(re, im);
+    shown.push_back(value);
+    const auto nearest = std::min_element(left.begin(), left.end(), [&](const Complex& a, const Complex& b) {
+      return std::abs(a - value) < std::abs(b - value);
+    });
+    EXPECT_LE(std::abs(value - *nearest), 0.6 * 1.5 * ElementUnit(element)) << element << " for " << *nearest;
+    EXPECT_LE(std::abs(value - *nearest), 1e-9 * std::max(1.0, std::abs(*nearest))) << element << " for " << *nearest;
+    left.erase(nearest);
+  }
+
+  const casline::ShownLine vectors = session.Run("eigVc(" + row.matrix + ")", false);
+  ASSERT_TRUE(vectors.ok) << vectors.text;
+  SCOPED_TRACE(vectors.text);
+  const std::vector<std::vector<std::string>> v = Cells(vectors.text);
+  ASSERT_EQ(v.size(), n);
+  double size = 0;
+  for (const Complex& x : row.entries) size = std::max(size, std::abs(x));
+  std::vector<std::vector<Complex>> columns;
+  for (std::size_t j = 0; j < n; ++j) {
+    std::vector<Complex> column;
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(v[i].size(), n);
       double re = 0;
       double im = 0;
-      ASSERT_TRUE(ParsePrintedParts(element, &re, &im)) << element;
-      const Complex value(re, im);
-      shown.push_back(value);
-      const auto nearest = std::min_element(left.begin(), left.end(), [&](const Complex& a, const Complex& b) {
-        return std::abs(a - value) < std::abs(b - value);
-      });
-      EXPECT_LE(std::abs(value - *nearest), 0.6 * 1.5 * ElementUnit(element)) << element << " for " << *nearest;
-      EXPECT_LE(std::abs(value - *nearest), 1e-9 * std::max(1.0, std::abs(*nearest))) << element << " for " << *nearest;
-      left.erase(nearest);
+      ASSERT_TRUE(ParsePrintedParts(v[i][j], &re, &im)) << v[i][j];
+      column.emplace_back(re, im);
     }
+    double length = 0;
+    double residual = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      length += std::norm(column[i]);
+      Complex s = -shown[j] * column[i];
+      for (std::size_t k = 0; k < n; ++k) s += row.entries[i * n + k] * column[k];
+      residual = std::max(residual, std::abs(s));
+    }
+    EXPECT_NEAR(std::sqrt(length), 1, 1e-8) << "column " << j + 1;
+    EXPECT_LE(residual, 1e-6 * std::max(1.0, std::abs(shown[j])) * std::max(1.0, size))
+        << "column " << j + 1 << " is no eigenvector of " << list[0][j];
+    columns.push_back(column);
+  }
+  EXPECT_GE(Rank(columns), row.independent) << "independent columns";
+}
 
-    const casline::ShownLine vectors = session.Run("eigVc(" + row.matrix + ")", false);
-    ASSERT_TRUE(vectors.ok) << vectors.text;
-    SCOPED_TRACE(vectors.text);
-    const std::vector<std::vector<std::string>> v = Cells(vectors.text);
-    ASSERT_EQ(v.size(), n);
-    double size = 0;
-    for (const Complex& x : row.entries) size = std::max(size, std::abs(x));
-    std::vector<std::vector<Complex>> columns;
-    for (std::size_t j = 0; j < n; ++j) {
-      std::vector<Complex> column;
-      for (std::size_t i = 0; i < n; ++i) {
-        ASSERT_EQ(v[i].size(), n);
-        double re = 0;
-        double im = 0;
-        ASSERT_TRUE(ParsePrintedParts(v[i][j], &re, &im)) << v[i][j];
-        column.emplace_back(re, im);
-      }
-      double length = 0;
-      double residual = 0;
-      for (std::size_t i = 0; i < n; ++i) {
-        length += std::norm(column[i]);
-        Complex s = -shown[j] * column[i];
-        for (std::size_t k = 0; k < n; ++k) s += row.entries[i * n + k] * column[k];
-        residual = std::max(residual, std::abs(s));
-      }
-      EXPECT_NEAR(std::sqrt(length), 1, 1e-8) << "column " << j + 1;
-      EXPECT_LE(residual, 1e-6 * std::max(1.0, std::abs(shown[j])) * std::max(1.0, size))
-          << "column " << j + 1 << " is no eigenvector of " << list[0][j];
-      columns.push_back(column);
+TEST_P(EigenClusterVectors, EveryShownDigitIsRightAndEveryEigenspaceSpanned) {
+  for (const int decimalMode : {0, 1}) {
+    SCOPED_TRACE(decimalMode == 1 ? "Decimal mode" : "Standard mode");
+    session.SetModes(Modes(decimalMode));
+    for (const Row& row : GetParam().rows) {
+      SCOPED_TRACE(row.matrix);
+      ExpectRowRight(session, row);
     }
-    EXPECT_GE(Rank(columns), row.independent) << "independent columns";
   }
 }
 
