@@ -17,8 +17,8 @@ checked against numpy. The independent eigenvectors are SymPy's count on J
 (for complex draws, n: their values are simple).
 Lines:
   cluster <matrix> | <re> <im> ; ... | <independent eigenvectors> | <entries: re im ; ... row by row>
-The hand-picked matrices of earlier reports come first (HAND, 3 x 3 and
-4 x 4, SymPy's exact eigenvectors).
+The hand-picked matrices of earlier reports come first (HAND, 3 x 3 to
+7 x 7; SymPy's exact eigenvectors for the real ones).
 
 The test (tools/casline/tests/eigen_cluster_vectors.cpp) runs eigVl and
 eigVc through casline in Complex mode: every value right to the last digit
@@ -121,12 +121,14 @@ def draw(rng):
 
 # Matrices of the earlier reports: a triple sqrt(2) with two eigenvectors,
 # a double pi and a double sqrt(2) beside a simple value, and a complex
-# 4 x 4 with one entry i.
+# 4 x 4 with one entry i, and a complex 7 x 7.
 HAND = [
     "[[sqrt(2)+3,-3,0],[3,-3+sqrt(2),0],[2,-2,sqrt(2)]]",
     "[[-8+9*pi,-8+8*pi,18-18*pi],[0,pi,0],[-4+4*pi,-4+4*pi,9-8*pi]]",
     "[[sqrt(2)+6,-4,-8],[21-6*sqrt(2),-14+5*sqrt(2),-32+10*sqrt(2)],[-6+3*sqrt(2),4-2*sqrt(2),10-4*sqrt(2)]]",
     "[[I,1,0,0],[0,0,1,0],[0,0,0,1],[1,0,0,0]]",
+    # past 6 rows the exact route is not tried
+    "[[-2+1*I,1-2*I,-1+1*I,0+2*I,1-3*I,1-3*I,3+0*I],[-1+1*I,-2-2*I,2+0*I,1+3*I,1+0*I,0+2*I,3-2*I],[-2+2*I,-2+3*I,1+0*I,2-3*I,2+3*I,-3-2*I,3+1*I],[-3-1*I,3-3*I,3+3*I,-1+0*I,1+2*I,0+2*I,3+0*I],[0+2*I,3+1*I,0-2*I,-1-3*I,-3-2*I,0-2*I,-1+2*I],[0+3*I,2+3*I,-1+0*I,1+3*I,0+1*I,-1+1*I,1+0*I],[1-2*I,-1+2*I,-3+3*I,-1+1*I,2+2*I,-2+2*I,3-1*I]]",
 ]
 
 
