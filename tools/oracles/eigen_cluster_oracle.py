@@ -153,6 +153,23 @@ def hand_draws():
     return out
 
 
+# Draws of a second run (seed 7122, Decimal mode) whose eigVc failed once
+# the values were right: error entries from a pivot zero to the last digit,
+# and a pool used up by exact entries.
+VECTOR_SEED = 7122
+VECTOR_FOUND = [5, 37, 222, 365]
+
+
+def vector_draws():
+    rng = random.Random(VECTOR_SEED)
+    out = []
+    while len(out) <= max(VECTOR_FOUND):
+        kind, m, j = draw(rng)
+        if len(text_of(m)) <= 700:
+            out.append((kind, m, j))
+    return [out[k] for k in VECTOR_FOUND]
+
+
 def draws():
     rng = random.Random(7120)
     out = []
@@ -249,6 +266,8 @@ def main():
             f.write(line_of(*draw))
         for index in FOUND:
             f.write(line_of(*all_draws[index]))
+        for draw in vector_draws():
+            f.write(line_of(*draw))
         f.write("# a sample of the other draws\n")
         for index in range(0, DRAWS, SAMPLE_EVERY):
             if index not in FOUND:
