@@ -399,10 +399,6 @@ class Spectrum {
   }
   // The error bound of a value found alone.
   long double ErrorOf(Complex z) const { return cas::CasValueError(a_, *shaken_, z); }
-  bool Sure(Complex z) const {
-    const std::optional<Complex> vouched = Vouched(z, ErrorOf(z));
-    return vouched && *vouched == (real_ && std::fabs(z.imag()) <= ErrorOf(z) ? Complex(z.real(), 0) : z);
-  }
   // The mean of the m values near the centre, to the digits it is known to.
   std::optional<Complex> Mean(Complex centre, std::size_t m) const {
     const std::optional<cas::ClusterMean> mean = cas::CasClusterMean(a_, *dense_, *shaken_, centre, m);
@@ -457,9 +453,12 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     centre /= static_cast<long double>(cluster.size());
     for (const std::size_t k : cluster) spread = std::max(spread, std::abs(seeds[k] - centre));
     if (judged && cluster.size() > 1) {
-      bool sure = true;
-      for (const std::size_t k : cluster) sure = sure && spectrum.Sure(seeds[k]);
-      if (!sure) {
+      // Shaken at more than their own uncertainty, the values of one
+      // defective eigenvalue move further than they lie apart (their spread
+      // grows as a root of the shaking); distinct values hardly move.
+      long double moved = 0;
+      for (const std::size_t k : cluster) moved = std::max(moved, spectrum.ErrorOf(seeds[k]));
+      if (moved >= spread / 2) {
         const std::optional<Complex> mean = spectrum.Mean(centre, cluster.size());
         for (const std::size_t k : cluster) shown[k] = mean;
         if (mean) continue;
@@ -497,8 +496,12 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     for (std::size_t m = 0; m < cluster.size(); ++m) {
       polished[cluster[m]] = alone[m];
       confirmed[cluster[m]] = true;
-      // A simple value that the shaken entries move keeps what is sure.
-      if (judged && cluster.size() == 1) shown[cluster[m]] = spectrum.Vouched(alone[m], spectrum.ErrorOf(seeds[cluster[m]]));
+      // A simple value that the shaken entries move keeps what is sure;
+      // one without a sure digit keeps what the iteration vouches for.
+      if (judged && cluster.size() == 1) {
+        shown[cluster[m]] = spectrum.Vouched(alone[m], spectrum.ErrorOf(seeds[cluster[m]]));
+        if (!shown[cluster[m]]) confirmed[cluster[m]] = false;
+      }
     }
   }
   std::vector<CasNode*> values;
