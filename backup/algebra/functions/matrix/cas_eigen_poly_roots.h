@@ -29,8 +29,8 @@ std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std:
 // polynomial's 13-digit coefficients would lose more than they gain).
 // Each value keeps the digits that shaking the entries at their own
 // uncertainty leaves sure. A cluster of values within 10^-3 that the
-// shaking moves further is one defective eigenvalue and shows its mean;
-// other clusters become one root of their size when that settles within
+// shaking moves further than they lie apart is one defective eigenvalue
+// and shows its mean; other clusters become one root of their size when that settles within
 // them, else each value is polished alone; a value no way confirms keeps
 // the digits it has: 6, fewer when another value stands closer. A list
 // that is no list of numbers is returned as it is.
