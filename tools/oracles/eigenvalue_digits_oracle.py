@@ -384,10 +384,8 @@ MIXED_FOUND = [
     "[[(2+3*sqrt(2)*_i),(1+_i),(-3+3*_i)],[(1-3*sqrt(2)*_i),(-2+2*_i),(2-_i)],[-2,(3-3*sqrt(2)*_i),2]]",
 ]
 FOUND_DRAWS = 24
-# Draws still answered with too few digits (4 x 4 and 5 x 5 Jordan blocks
-# and a 4 x 4 repeated value that fall to the iteration): kept out of the
-# file until the iteration confirms such values.
-FOUND_LEFT = [7, 16, 19]
+# Draws kept out of the file (none since clusters show their means).
+FOUND_LEFT = []
 
 
 def found_values(text):

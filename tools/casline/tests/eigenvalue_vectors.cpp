@@ -33,6 +33,7 @@
 // Named, since the files of a test program may share one translation unit.
 namespace eigenvalue_digit_vectors {
 
+using vectortext::ElementUnit;
 using vectortext::Split;
 using vectortext::Trim;
 
@@ -72,39 +73,6 @@ std::vector<Section> Sections() {
 
 // A shown part against the true one: within 0.6 units of the 10th
 // significant digit; a true 0 must show below the tidying threshold.
-// The place of the last digit of a shown part: "4.24" gives 0.01.
-double LastDigitUnit(std::string text) {
-  static const std::string kMark = "\xE1\xB4\x87";  // ᴇ
-  int exponent = 0;
-  if (const std::size_t at = text.find(kMark); at != std::string::npos) {
-    exponent = std::stoi(text.substr(at + kMark.size()));
-    text = text.substr(0, at);
-  }
-  const std::size_t point = text.find('.');
-  const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
-  return std::pow(10.0, exponent - decimals);
-}
-
-// The coarser of the two parts' last-digit places of a shown value.
-double ElementUnit(std::string element) {
-  static const std::string kTimesImag = "\xC3\x97\xE2\x85\x88", kImag = "\xE2\x85\x88";
-  for (std::size_t at; (at = element.find(kTimesImag)) != std::string::npos;) element.erase(at, kTimesImag.size());
-  for (std::size_t at; (at = element.find(kImag)) != std::string::npos;) element.erase(at, kImag.size());
-  double unit = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 1; i <= element.size(); ++i) {
-    const bool cut = i == element.size() ||
-                     ((element[i] == '+' || element[i] == '-') && (std::isdigit(static_cast<unsigned char>(element[i - 1])) ||
-                                                                   element[i - 1] == '.'));
-    if (!cut) continue;
-    std::string part = element.substr(start, i - start);
-    while (!part.empty() && (part[0] == '+' || part[0] == '-')) part.erase(0, 1);
-    if (!part.empty()) unit = std::max(unit, LastDigitUnit(part));
-    start = i;
-  }
-  return unit;
-}
-
 bool PartRight(double shown, double truth) {
   if (truth == 0) return std::abs(shown) < 1e-6;
   const double unit = std::pow(10.0, std::floor(std::log10(std::abs(truth))) - 9);

@@ -1,6 +1,8 @@
 #pragma once
 // Reading the fields of an oracle's vector lines, for the file-driven tests.
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -94,6 +96,39 @@ inline bool ParsePrintedParts(std::string text, double* re, double* im) {
   if (imPart.empty() || imPart == "+") imPart = "1";
   if (imPart == "-") imPart = "-1";
   return (split == std::string::npos || number(body.substr(0, split), re)) && number(imPart, im);
+}
+
+// The place of the last digit of a shown part: "4.24" gives 0.01.
+inline double LastDigitUnit(std::string text) {
+  static const std::string kMark = "\xE1\xB4\x87";  // ᴇ
+  int exponent = 0;
+  if (const std::size_t at = text.find(kMark); at != std::string::npos) {
+    exponent = std::stoi(text.substr(at + kMark.size()));
+    text = text.substr(0, at);
+  }
+  const std::size_t point = text.find('.');
+  const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+  return std::pow(10.0, exponent - decimals);
+}
+
+// The coarser of the two parts' last-digit places of a shown value.
+inline double ElementUnit(std::string element) {
+  static const std::string kTimesImag = "\xC3\x97\xE2\x85\x88", kImag = "\xE2\x85\x88";
+  for (std::size_t at; (at = element.find(kTimesImag)) != std::string::npos;) element.erase(at, kTimesImag.size());
+  for (std::size_t at; (at = element.find(kImag)) != std::string::npos;) element.erase(at, kImag.size());
+  double unit = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 1; i <= element.size(); ++i) {
+    const bool cut = i == element.size() ||
+                     ((element[i] == '+' || element[i] == '-') && (std::isdigit(static_cast<unsigned char>(element[i - 1])) ||
+                                                                   element[i - 1] == '.'));
+    if (!cut) continue;
+    std::string part = element.substr(start, i - start);
+    while (!part.empty() && (part[0] == '+' || part[0] == '-')) part.erase(0, 1);
+    if (!part.empty()) unit = std::max(unit, LastDigitUnit(part));
+    start = i;
+  }
+  return unit;
 }
 
 }  // namespace vectortext

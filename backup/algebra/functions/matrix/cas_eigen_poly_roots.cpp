@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "backup/algebra/functions/matrix/cas_eigen_dense.h"
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_grid.h"
@@ -274,27 +275,6 @@ std::optional<Complex> ValueOfNode(const CasNode* x) {
   return std::nullopt;
 }
 
-// The approximated matrix in extended precision; empty when an element is
-// no number.
-Grid ApproximateGrid(const CasNode* matrix) {
-  CasNode* approximated = CasApproximate(CasCopyTree(matrix));
-  Grid grid;
-  bool ok = CasIsMatrix(approximated);
-  if (ok) {
-    for (const CasNode* row : cas::OperandsOf(approximated)) {
-      std::vector<Complex> values;
-      for (const CasNode* element : cas::OperandsOf(row)) {
-        const std::optional<Complex> z = ValueOfNode(element);
-        if (!z) ok = false;
-        values.push_back(z.value_or(Complex(0)));
-      }
-      grid.push_back(values);
-    }
-  }
-  CasFreeTree(approximated);
-  if (!ok) grid.clear();
-  return grid;
-}
 
 // trace((z·I - A)^-1) = p'(z)/p(z) for p = det(x·I - A), by elimination with
 // pivoting by magnitude; empty when z·I - A is singular to the last bit.
@@ -364,31 +344,99 @@ int DigitsOf(const std::vector<Complex>& seeds, std::size_t k) {
   return std::max(digits, 1);
 }
 
-// The numeric values of an eigenvalue list and the matrix's approximate
-// entries; false when a value is no number or the matrix is not n×n.
+// The numeric values of an eigenvalue list and the matrix's entries in
+// extended precision (a 13-digit grid let Newton's method confirm a root
+// only to the 13th digit, and a cluster's mean no better); false when a
+// value is no number or the matrix is not n×n.
 bool ValuesAndGrid(const CasNode* list, const CasNode* matrix, std::uint32_t n, std::vector<Complex>* values,
-                   Grid* grid) {
+                   cas::ExtendedMatrix* grid) {
   if (list == nullptr || list->opcode != kOpList || list->count == 0) return false;
   for (const CasNode* value : cas::OperandsOf(list)) {
     const std::optional<Complex> z = ValueOfNode(value);
     if (!z) return false;
     values->push_back(*z);
   }
-  *grid = ApproximateGrid(matrix);
-  return grid->size() == n;
+  *grid = cas::CasExtendedMatrix(matrix);
+  return grid->grid.size() == n;
 }
+
+// The matrix's eigenvalues in extended precision and how far each moves
+// when the entries are shaken at their own uncertainty: the judge of how
+// many digits a value has. A defective eigenvalue of multiplicity m is
+// fixed only to about the m-th root of the entries' precision, each value
+// of its cluster alike, and Newton's method from any of them settles on
+// one of the split roots; the cluster's mean, the trace of its invariant
+// block over m, is well conditioned and stands for every value of it.
+class Spectrum {
+ public:
+  explicit Spectrum(const cas::ExtendedMatrix& a) : a_(a) {
+    for (const auto& row : a.grid)
+      for (const Complex& x : row) real_ = real_ && x.imag() == 0;
+  }
+
+  bool Ready() {
+    if (!tried_) {
+      tried_ = true;
+      dense_ = cas::CasDenseEigenvalues(a_.grid);
+      if (dense_) shaken_ = cas::CasShakenEigenvalues(a_);
+    }
+    return dense_.has_value() && shaken_.has_value();
+  }
+  const std::vector<Complex>& Values() const { return *dense_; }
+
+  // z rounded to the digits an error bound vouches for (all it has from 13
+  // on): the last digit shown stays put under a tenth of its unit. Empty
+  // when not one digit is sure.
+  std::optional<Complex> Vouched(Complex z, long double error) const {
+    // A real matrix's real value: the imaginary part is noise.
+    if (real_ && std::fabs(z.imag()) <= error) z = Complex(z.real(), 0);
+    const long double size = std::abs(z);
+    if (size == 0 || error <= 0) return z;
+    const int digits = static_cast<int>(std::floor(std::log10(size)) - std::floor(std::log10(10 * error)));
+    if (digits >= 13) return z;
+    if (digits < 1) return std::nullopt;
+    return RoundToDigits(z, digits);
+  }
+  // The error bound of a value found alone.
+  long double ErrorOf(Complex z) const { return cas::CasValueError(a_, *shaken_, z); }
+  // The mean of the m values near the centre, to the digits it is known to.
+  std::optional<Complex> Mean(Complex centre, std::size_t m) const {
+    const std::optional<cas::ClusterMean> mean = cas::CasClusterMean(a_, *dense_, *shaken_, centre, m);
+    if (!mean) return std::nullopt;
+    return Vouched(mean->mean, mean->error);
+  }
+
+ private:
+  const cas::ExtendedMatrix& a_;
+  bool real_ = true;
+  bool tried_ = false;
+  std::optional<std::vector<Complex>> dense_;
+  std::optional<cas::ShakenSpectra> shaken_;
+};
 
 CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   std::vector<Complex> seeds;
-  Grid a;
-  if (!ValuesAndGrid(list, matrix, n, &seeds, &a)) return list;
+  cas::ExtendedMatrix extended;
+  if (!ValuesAndGrid(list, matrix, n, &seeds, &extended)) return list;
+  const Grid& a = extended.grid;
+  // The iteration on the trees works to 13 digits and stops at 10^-6, so
+  // the values of one defective eigenvalue came far apart there; the same
+  // iteration in extended precision gives closer seeds, a whole list where
+  // the trees' one stopped short, and the means of its clusters.
+  Spectrum spectrum(extended);
+  const bool judged = spectrum.Ready();
+  if (judged && spectrum.Values().size() == n) seeds = spectrum.Values();
+  std::vector<std::optional<Complex>> shown(seeds.size());
   bool realMatrix = true;
   for (const auto& row : a)
     for (const Complex& x : row) realMatrix = realMatrix && x.imag() == 0;
-  // Clusters of the iteration's values are polished as one root of their
-  // size when Newton's method for that multiplicity settles within them,
-  // else each value alone; a value neither way confirms keeps the digits
-  // the iteration vouches for.
+  // A cluster whose values the shaken entries move by more than the shown
+  // digits allow is one defective eigenvalue: its mean stands for it.
+  // Other clusters of the iteration's values are polished as one root of
+  // their size when Newton's method for that multiplicity settles within
+  // them, else each value alone, and keep the digits their error bound
+  // vouches for; a value nothing confirms keeps the digits the iteration
+  // vouches for.
   std::vector<Complex> polished(seeds);
   std::vector<bool> confirmed(seeds.size(), false);
   std::vector<bool> done(seeds.size(), false);
@@ -404,6 +452,18 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     for (const std::size_t k : cluster) centre += seeds[k];
     centre /= static_cast<long double>(cluster.size());
     for (const std::size_t k : cluster) spread = std::max(spread, std::abs(seeds[k] - centre));
+    if (judged && cluster.size() > 1) {
+      // Shaken at more than their own uncertainty, the values of one
+      // defective eigenvalue move further than they lie apart (their spread
+      // grows as a root of the shaking); distinct values hardly move.
+      long double moved = 0;
+      for (const std::size_t k : cluster) moved = std::max(moved, spectrum.ErrorOf(seeds[k]));
+      if (moved >= spread / 2) {
+        const std::optional<Complex> mean = spectrum.Mean(centre, cluster.size());
+        for (const std::size_t k : cluster) shown[k] = mean;
+        if (mean) continue;
+      }
+    }
     if (cluster.size() > 1) {
       const std::optional<Complex> root = MatrixNewton(a, centre, cluster.size());
       if (root && std::abs(*root - centre) <= spread + 1e-6L * std::max<long double>(1, std::abs(centre))) {
@@ -426,16 +486,30 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
         if (Near(other, *root, 1e-9L)) distinct = false;
       alone.push_back(*root);
     }
-    if (!distinct) continue;
+    if (!distinct) {
+      if (judged) {
+        const std::optional<Complex> mean = spectrum.Mean(centre, cluster.size());
+        for (const std::size_t k : cluster) shown[k] = mean;
+      }
+      continue;
+    }
     for (std::size_t m = 0; m < cluster.size(); ++m) {
       polished[cluster[m]] = alone[m];
       confirmed[cluster[m]] = true;
+      // A simple value that the shaken entries move keeps what is sure;
+      // one without a sure digit keeps what the iteration vouches for.
+      if (judged && cluster.size() == 1) {
+        shown[cluster[m]] = spectrum.Vouched(alone[m], spectrum.ErrorOf(seeds[cluster[m]]));
+        if (!shown[cluster[m]]) confirmed[cluster[m]] = false;
+      }
     }
   }
   std::vector<CasNode*> values;
   for (std::size_t k = 0; k < seeds.size(); ++k) {
     Complex z = polished[k];
-    if (!confirmed[k]) {
+    if (shown[k]) {
+      values.push_back(realMatrix ? ValueNode(*shown[k]) : PartsNode(*shown[k]));
+    } else if (!confirmed[k]) {
       const int digits = DigitsOf(seeds, k);
       values.push_back(PartsNode(RoundToDigits(z, digits)));
     } else {
@@ -453,14 +527,22 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
 // of it, or settles where another value's step does.
 CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   std::vector<Complex> values;
-  Grid a;
-  if (!ValuesAndGrid(list, matrix, n, &values, &a)) return list;
+  cas::ExtendedMatrix extended;
+  if (!ValuesAndGrid(list, matrix, n, &values, &extended)) return list;
+  const Grid& a = extended.grid;
+  Spectrum spectrum(extended);
+  const bool judged = spectrum.Ready();
   std::vector<std::optional<Complex>> roots;
   for (const Complex& value : values) {
     std::size_t multiplicity = 0;
     for (const Complex& other : values) multiplicity += other == value ? 1 : 0;
-    std::optional<Complex> root = MatrixNewton(a, value, multiplicity);
+    std::optional<Complex> root;
+    // Newton's method for a multiple root that is defective settles on one
+    // of the values it splits into; the cluster's mean does not.
+    if (judged && multiplicity > 1) root = spectrum.Mean(value, multiplicity);
+    if (!root) root = MatrixNewton(a, value, multiplicity);
     if (root && !Near(*root, value, kRefineRadius)) root.reset();
+    if (root && judged && multiplicity == 1) root = spectrum.Vouched(*root, spectrum.ErrorOf(*root));
     roots.push_back(root);
   }
   // Two different values that reach one root: neither is trusted.
@@ -486,14 +568,17 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     for (const std::size_t k : group) spread = std::max(spread, std::abs(values[k] - centre));
     const std::optional<Complex> root = MatrixNewton(a, centre, group.size());
     if (!root || std::abs(*root - centre) > spread + 1e-9L * std::max<long double>(1, std::abs(centre))) {
-      // Unconfirmed, the group keeps its centre to the digits its spread
+      // Unconfirmed, the group shows its cluster's mean to the digits that
+      // mean is known to; failing that its centre to the digits its spread
       // vouches for, not two values that differ in digits nobody knows.
       const long double size = std::max<long double>(1, std::abs(centre));
       const int digits = static_cast<int>(std::floor(-std::log10(std::max(2 * spread / size, 1e-30L))));
       // Values that agree in every digit shown stay as they are.
       if (digits >= 10) continue;
+      const std::optional<Complex> mean =
+          judged ? spectrum.Mean(centre, group.size()) : std::optional<Complex>{};
       for (const std::size_t k : group) {
-        rounded[k] = RoundToDigits(centre, std::clamp(digits, 1, kUnconfirmedDigits));
+        rounded[k] = mean ? *mean : RoundToDigits(centre, std::clamp(digits, 1, kUnconfirmedDigits));
         grouped[k] = true;
       }
       continue;

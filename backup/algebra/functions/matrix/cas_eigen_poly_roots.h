@@ -22,20 +22,26 @@
 std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std::uint32_t n);
 
 // The iteration's eigenvalue list (taken over) of the n × n matrix (kept),
-// each value polished by Newton's method on det(x·I - A), whose step is
-// k / trace((x·I - A)^-1) for a root of multiplicity k, in extended
-// precision on the approximated matrix (the characteristic polynomial's
-// 13-digit coefficients would lose more than they gain). A cluster of
-// values within 10^-3 becomes one root of its size when that settles
-// within the cluster, else each value is polished alone; a value neither
-// way confirms keeps the digits it has: 6, fewer when another value stands
-// closer. A list that is no list of numbers is returned as it is.
+// its values replaced by those of the same iteration in extended precision
+// (cas_eigen_dense.h) and polished by Newton's method on det(x·I - A),
+// whose step is k / trace((x·I - A)^-1) for a root of multiplicity k, on
+// the matrix's entries in extended precision (the characteristic
+// polynomial's 13-digit coefficients would lose more than they gain).
+// Each value keeps the digits that shaking the entries at their own
+// uncertainty leaves sure. A cluster of values within 10^-3 that the
+// shaking moves further than they lie apart is one defective eigenvalue
+// and shows its mean; other clusters become one root of their size when that settles within
+// them, else each value is polished alone; a value no way confirms keeps
+// the digits it has: 6, fewer when another value stands closer. A list
+// that is no list of numbers is returned as it is.
 CasNode* CasPolishEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_t n);
 
 // The exact route's eigenvalue list (taken over) of the n × n matrix
-// (kept), each group of equal values refined by Newton's method for its
-// multiplicity as above; a value whose step does not settle within 10^-3
-// of it, or settles on the root another value's step reaches, is kept as
-// it was; an imaginary part below 10^-12 of the size is dropped. A list
-// that is no list of numbers is returned as it is.
+// (kept): a group of equal values shows its cluster's mean, a single value
+// is refined by Newton's method, each to the digits the shaken entries
+// leave sure; a value whose step does not settle within 10^-2 of it, or
+// settles on the root another value's step reaches, is kept as it was;
+// values that rounding split apart show their cluster's mean; an
+// imaginary part below 10^-12 of the size is dropped. A list that is no
+// list of numbers is returned as it is.
 CasNode* CasRefineEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_t n);

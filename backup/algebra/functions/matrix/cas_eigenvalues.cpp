@@ -9,6 +9,7 @@
 #include "backup/algebra/calculus/dsolve/cas_cubic_roots.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
+#include "backup/algebra/functions/matrix/cas_eigen_dense.h"
 #include "backup/algebra/functions/matrix/cas_eigen_order.h"
 #include "backup/algebra/functions/matrix/cas_eigen_poly_roots.h"
 #include "backup/algebra/functions/matrix/cas_eigen_qr.h"
@@ -380,6 +381,19 @@ CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n) {
     if (std::optional<CasNode*> roots = ScaledPolynomialRoots(matrix, n); roots.has_value()) {
       CasFreeTree(matrix);
       list = *roots;
+    } else if (!real) {
+      // Complex entries: the iteration in extended precision, whose
+      // values Newton's method then confirms one by one; the exact
+      // polynomial's solver cannot take such a polynomial from 4 rows on.
+      CasNode* kept = CasCopyTree(matrix);
+      list = cas::CasDenseEigenvalueList(matrix);
+      if (list == nullptr) {
+        list = CasQrIterateEigenvalues(CasApproximate(matrix), n);
+      } else {
+        CasFreeTree(matrix);
+      }
+      list = CasPolishEigenvalues(list, kept, n);
+      CasFreeTree(kept);
     } else {
       CasNode* kept = CasCopyTree(matrix);
       list = CasQrIterateEigenvalues(CasApproximate(matrix), n);
@@ -432,8 +446,15 @@ CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n) {
     CasFreeTree(split->scale);
     return CasEigenvaluesNumeric(matrix, n);
   }
-  CasFreeTree(matrix);
   CasNode* values = *outcome.values;
+  if (!IsList(values) && !real) {
+    // The solver gives up on most polynomials of complex coefficients;
+    // the numeric method finds their roots all the same.
+    CasFreeTree(values);
+    CasFreeTree(split->scale);
+    return CasEigenvaluesNumeric(matrix, n);
+  }
+  CasFreeTree(matrix);
   if (!IsList(values)) {
     CasFreeTree(split->scale);
     return values;

@@ -13,6 +13,8 @@
 // entries mix rationals with roots, pi or powers of e (their exact
 // polynomial swells past the pool from 4 × 4 on) take the numeric QR
 // iteration, polished on the matrix; a triangular one its diagonal.
+// Complex matrices whose polynomial the solver gives up on take the same
+// iteration in extended precision, each value confirmed on the matrix.
 //
 // Non-real results are admitted while the work runs; in Real mode a
 // non-real eigenvalue then gives error 17. Switched settings come back on

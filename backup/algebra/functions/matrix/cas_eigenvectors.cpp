@@ -200,6 +200,17 @@ std::vector<CasNode*> NullSpaceVector(CasNode* m, std::uint32_t n, int mode, int
   return DefaultVector(e, n, mode);
 }
 
+// Every entry approximates to a number.
+bool AllNumbers(const std::vector<CasNode*>& x) {
+  for (const CasNode* value : x) {
+    CasNode* approximated = CasApproximate(CasCopyTree(value));
+    const bool number = CasIsNumber(approximated) != 0;
+    CasFreeTree(approximated);
+    if (!number) return false;
+  }
+  return true;
+}
+
 CasNode* NormalizeVector(std::vector<CasNode*> x) {
   CasNode* s = CasNewZero();
   for (CasNode* value : x) s = CasMakeSum(s, CasMakePower(CasNumberAbs(CasApproximate(CasCopyTree(value))), CasNewTwo()));
@@ -248,10 +259,28 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode) {
     for (std::uint32_t r = 1; r <= n; ++r)
       for (std::uint32_t c = 1; c <= n; ++c)
         m.Set(r, c, CasMakeDifference(r == c ? CasCopyTree(lambda) : CasNewZero(), a.Copy(r, c)));
-    CasNode* column = NormalizeVector(NullSpaceVector(m.Clone().Release(), n, mode, index, search));
     std::vector<const CasNode*> earlier;
     for (std::uint32_t k = 0; k < j; ++k)
       if (CasEigenvaluesAgree(lambdas[k], lambda)) earlier.push_back(columns[k]);
+    std::vector<CasNode*> raw;
+    // The eigenvalues' exact route may have left little of the pool; what
+    // a construction that runs out of nodes took stays there until the
+    // command ends, and the numeric null space needs next to none.
+    const CasErrorCode code =
+        cas::RunGuarded([&] { raw = NullSpaceVector(m.Clone().Release(), n, mode, index, search); });
+    if (code != kCasOk && code != kCasErrMemory) CasRaiseError(code);
+    // Near a repeated eigenvalue known to every digit, the elimination can
+    // divide by a pivot that is zero to the last digit and hand back error
+    // entries, which no norm can take; the numeric null space takes over.
+    if (code != kCasOk || !AllNumbers(raw)) {
+      CasNode* found = CasNullSpaceColumn(m, earlier, mode);
+      if (found == nullptr) found = NormalizeVector(UnitVector(n, 1));
+      for (CasNode* value : raw) CasFreeTree(value);
+      raw.clear();
+      for (std::uint32_t r = 0; r < n; ++r) raw.push_back(CasCopyOperandAt(found, r));
+      CasFreeTree(found);
+    }
+    CasNode* column = NormalizeVector(std::move(raw));
     // The construction can miss a free variable at a repeated eigenvalue
     // and hand back a vector that is none, or one already handed out while
     // the eigenspace has more; the null space itself decides.
@@ -284,7 +313,10 @@ CasNode* CasEvalEigVc(CasNode* node) {
     CasFreeTree(copy);
     return CasNewUnary(kOpMatrix, CasNewUnary(kOpMatrix, CasNewOne()));
   }
-  return CasEigenvectorMatrix(copy, values, 1);
+  // The approximated matrix, as deigvc takes it: the exact entries made
+  // every entry of lambda*I - A a tree of its own, which ran out of nodes
+  // where the eigenvalues' exact route had used up most of the pool.
+  return CasEigenvectorMatrix(CasApproximate(copy), values, 1);
 }
 
 CasNode* CasEvalDeigvc(CasNode* node) {

@@ -1,0 +1,201 @@
+// eigVl and eigVc of repeated eigenvalues and of complex matrices against
+// tools/oracles/eigen_cluster_oracle.py (matrix/eigenclusters.txt): 4 × 4
+// to 6 × 6 matrices P·J·P^-1 with Jordan blocks or repeated values at
+// sqrt(2), 1+sqrt(2), pi or integers, and Gaussian-integer matrices, with
+// the true eigenvalues (J's diagonal, or mpmath's eig at 40 digits) and the
+// number of independent eigenvectors. Each line goes through casline's line
+// road in Complex mode, Standard and Decimal. Every value must be right to
+// the last digit it shows and within 1e-9 of its size (a defective value's
+// cluster shows its mean, which is well conditioned); every eigVc column
+// must be a unit
+// eigenvector of its value, and the columns must span as many dimensions
+// as the matrix has independent eigenvectors, so that no column repeats
+// another where the eigenspace has room.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+#include "tools/casline/tests/vector_text.h"
+
+// Named, since the files of a test program may share one translation unit.
+namespace eigen_cluster_vectors {
+
+using vectortext::ElementUnit;
+using vectortext::ParsePrintedParts;
+using vectortext::Split;
+using vectortext::Trim;
+using Complex = std::complex<double>;
+
+struct Row {
+  std::string matrix;
+  std::vector<Complex> roots;
+  int independent = 0;
+  std::vector<Complex> entries;  // row by row
+};
+
+struct Section {
+  std::string heading;
+  std::vector<Row> rows;
+};
+
+void PrintTo(const Section& section, std::ostream* out) { *out << section.heading; }
+
+std::vector<Complex> Pairs(const std::string& field) {
+  std::vector<Complex> out;
+  for (const std::string& pair : Split(field, ";")) {
+    const std::vector<std::string> parts = Split(Trim(pair), " ");
+    if (parts.size() == 2) out.emplace_back(std::stod(parts[0]), std::stod(parts[1]));
+  }
+  return out;
+}
+
+std::vector<Section> Sections() {
+  std::vector<Section> sections;
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/matrix/eigenclusters.txt");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# ", 0) == 0) {
+      sections.push_back({line.substr(2), {}});
+      continue;
+    }
+    if (line.rfind("cluster ", 0) != 0 || sections.empty()) continue;
+    const std::vector<std::string> fields = Split(line.substr(8), "|");
+    if (fields.size() != 4) continue;
+    sections.back().rows.push_back({Trim(fields[0]), Pairs(fields[1]), std::stoi(Trim(fields[2])), Pairs(fields[3])});
+  }
+  std::erase_if(sections, [](const Section& section) { return section.rows.empty(); });
+  return sections;
+}
+
+// "{a,b}" or "[[a,b],[c,d]]" as the texts of its elements, row by row.
+std::vector<std::vector<std::string>> Cells(std::string text) {
+  text = Trim(text);
+  std::vector<std::vector<std::string>> out;
+  if (text.size() >= 2 && text.front() == '{' && text.back() == '}') {
+    out.push_back(Split(text.substr(1, text.size() - 2), ","));
+    return out;
+  }
+  if (text.size() < 4 || text.rfind("[[", 0) != 0 || text.substr(text.size() - 2) != "]]") return out;
+  for (const std::string& row : Split(text.substr(2, text.size() - 4), "],[")) out.push_back(Split(row, ","));
+  return out;
+}
+
+// The number of independent vectors among the columns, by elimination
+// with a tolerance fit for unit vectors of 10 digits.
+int Rank(std::vector<std::vector<Complex>> columns) {
+  int rank = 0;
+  const std::size_t n = columns.empty() ? 0 : columns[0].size();
+  for (std::size_t row = 0; row < n && !columns.empty(); ++row) {
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < columns.size(); ++k)
+      if (std::abs(columns[k][row]) > std::abs(columns[best][row])) best = k;
+    if (std::abs(columns[best][row]) < 1e-6) continue;
+    const std::vector<Complex> pivot = columns[best];
+    columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(best));
+    for (auto& column : columns) {
+      const Complex f = column[row] / pivot[row];
+      for (std::size_t i = 0; i < n; ++i) column[i] -= f * pivot[i];
+    }
+    ++rank;
+  }
+  return rank;
+}
+
+class EigenClusterVectors : public ::testing::TestWithParam<Section> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(session.Start(Modes(0))) << "the calculator core did not start"; }
+  static casline::Options Modes(int decimalMode) {
+    casline::Options options;
+    options.complexMode = 2;
+    options.decimalMode = decimalMode;
+    return options;
+  }
+  casline::Session session;
+};
+
+TEST(EigenClusterVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 2u); }
+
+// One row in the session's modes: eigVl's values against the truth, then
+// eigVc's columns against the matrix.
+void ExpectRowRight(casline::Session& session, const Row& row) {
+  const std::size_t n = row.roots.size();
+  ASSERT_EQ(row.entries.size(), n * n);
+  const casline::ShownLine values = session.Run("eigVl(" + row.matrix + ")", false);
+  ASSERT_TRUE(values.ok) << values.text;
+  SCOPED_TRACE(values.text);
+  const std::vector<std::vector<std::string>> list = Cells(values.text);
+  ASSERT_EQ(list.size(), 1u);
+  ASSERT_EQ(list[0].size(), n);
+  std::vector<Complex> shown;
+  std::vector<Complex> left = row.roots;
+  for (const std::string& element : list[0]) {
+    double re = 0;
+    double im = 0;
+    ASSERT_TRUE(ParsePrintedParts(element, &re, &im)) << element;
+    const Complex value(re, im);
+    shown.push_back(value);
+    const auto nearest = std::min_element(left.begin(), left.end(), [&](const Complex& a, const Complex& b) {
+      return std::abs(a - value) < std::abs(b - value);
+    });
+    EXPECT_LE(std::abs(value - *nearest), 0.6 * 1.5 * ElementUnit(element)) << element << " for " << *nearest;
+    EXPECT_LE(std::abs(value - *nearest), 1e-9 * std::max(1.0, std::abs(*nearest))) << element << " for " << *nearest;
+    left.erase(nearest);
+  }
+
+  const casline::ShownLine vectors = session.Run("eigVc(" + row.matrix + ")", false);
+  ASSERT_TRUE(vectors.ok) << vectors.text;
+  SCOPED_TRACE(vectors.text);
+  const std::vector<std::vector<std::string>> v = Cells(vectors.text);
+  ASSERT_EQ(v.size(), n);
+  double size = 0;
+  for (const Complex& x : row.entries) size = std::max(size, std::abs(x));
+  std::vector<std::vector<Complex>> columns;
+  for (std::size_t j = 0; j < n; ++j) {
+    std::vector<Complex> column;
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(v[i].size(), n);
+      double re = 0;
+      double im = 0;
+      ASSERT_TRUE(ParsePrintedParts(v[i][j], &re, &im)) << v[i][j];
+      column.emplace_back(re, im);
+    }
+    double length = 0;
+    double residual = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      length += std::norm(column[i]);
+      Complex s = -shown[j] * column[i];
+      for (std::size_t k = 0; k < n; ++k) s += row.entries[i * n + k] * column[k];
+      residual = std::max(residual, std::abs(s));
+    }
+    EXPECT_NEAR(std::sqrt(length), 1, 1e-8) << "column " << j + 1;
+    EXPECT_LE(residual, 1e-6 * std::max(1.0, std::abs(shown[j])) * std::max(1.0, size))
+        << "column " << j + 1 << " is no eigenvector of " << list[0][j];
+    columns.push_back(column);
+  }
+  EXPECT_GE(Rank(columns), row.independent) << "independent columns";
+}
+
+TEST_P(EigenClusterVectors, EveryShownDigitIsRightAndEveryEigenspaceSpanned) {
+  for (const int decimalMode : {0, 1}) {
+    SCOPED_TRACE(decimalMode == 1 ? "Decimal mode" : "Standard mode");
+    session.SetModes(Modes(decimalMode));
+    for (const Row& row : GetParam().rows) {
+      SCOPED_TRACE(row.matrix);
+      ExpectRowRight(session, row);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Eigenvalues, EigenClusterVectors, ::testing::ValuesIn(Sections()),
+                         [](const ::testing::TestParamInfo<Section>& info) {
+                           return "section" + std::to_string(info.index);
+                         });
+
+}  // namespace eigen_cluster_vectors

@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""Writes tools/oracles/matrix/eigenclusters.txt: matrices whose eigenvalues
+repeat, and complex matrices, 4 x 4 to 6 x 6, for eigVl and eigVc.
+
+Draws:
+  jordan    P*J*P^-1, J with Jordan blocks of size 2 to 4 at sqrt(2),
+            1+sqrt(2), pi or -sqrt(2) beside integers (P integer, det 1):
+            entries that mix integers with roots or pi, so the values come
+            from the numeric iteration, where a defective value of
+            multiplicity m is fixed only to about eps^(1/m)
+  repeated  P*D*P^-1, D diagonal with such a value two to four times
+  rational  P*J*P^-1 with integer Jordan blocks (the exact polynomial)
+  complex   Gaussian-integer entries, some times sqrt(2)
+The truth of the first three is J's diagonal (exact by construction),
+written at 16 digits; of the complex ones mpmath's eig at 40 digits,
+checked against numpy. The independent eigenvectors are SymPy's count on J
+(for complex draws, n: their values are simple).
+Lines:
+  cluster <matrix> | <re> <im> ; ... | <independent eigenvectors> | <entries: re im ; ... row by row>
+The hand-picked matrices of earlier reports come first (HAND, 3 x 3 to
+7 x 7; SymPy's exact eigenvectors for the real ones).
+
+The test (tools/casline/tests/eigen_cluster_vectors.cpp) runs eigVl and
+eigVc through casline in Complex mode: every value right to the last digit
+it shows and within 1e-9 of its size, and every eigVc column a unit
+eigenvector of its value, the columns spanning as many dimensions as the
+matrix has independent eigenvectors.
+
+Run:  python3 tools/oracles/eigen_cluster_oracle.py
+      python3 tools/oracles/eigen_cluster_oracle.py --check build/bin/casline
+The second form writes nothing: it prints the wrong draws by index.
+"""
+import os
+import random
+import subprocess
+import sys
+
+import mpmath
+import numpy
+import sympy
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "matrix", "eigenclusters.txt")
+
+DRAWS = 160
+SAMPLE_EVERY = 8
+# Draws casline answered wrongly before the mend (found with --check).
+FOUND = [0, 1, 2, 3, 4, 6, 7, 13, 15, 18, 19, 20, 22, 23, 25, 27, 28, 29, 30, 31, 32, 36, 38, 40, 41, 42, 44, 45, 46, 47, 49, 51, 54, 57, 58, 59, 62, 63, 66, 70, 72, 73, 75, 76, 77, 78, 79, 81, 84, 85, 91, 93, 95, 96, 98, 99, 100, 101, 102, 104, 105, 106, 108, 109, 110, 111, 113, 114, 115, 117, 120, 121, 122, 126, 127, 131, 133, 134, 135, 136, 137, 138, 139, 143, 146, 148, 149, 154, 155, 157]
+
+S2 = sympy.sqrt(2)
+VALUES = [S2, 1 + S2, sympy.pi, -S2]
+
+
+def unimodular(rng, n):
+    u = sympy.eye(n)
+    for _ in range(n + 1):
+        i, j = rng.sample(range(n), 2)
+        u[i, :] = u[i, :] + rng.choice([1, -1, 2]) * u[j, :]
+    return u
+
+
+def jordan(blocks):
+    """blocks: (value, size) pairs."""
+    n = sum(size for _, size in blocks)
+    j = sympy.zeros(n, n)
+    at = 0
+    for value, size in blocks:
+        for k in range(size):
+            j[at + k, at + k] = value
+            if k + 1 < size:
+                j[at + k, at + k + 1] = 1
+        at += size
+    return j
+
+
+def text_of(m):
+    n = m.shape[0]
+    cell = lambda e: "(" + sympy.sstr(sympy.expand(e)).replace("**", "^").replace("I", "_i") + ")"
+    return "[[" + "],[".join(",".join(cell(m[r, c]) for c in range(n)) for r in range(n)) + "]]"
+
+
+def independent(j):
+    n = j.shape[0]
+    count = 0
+    for value in set(j[k, k] for k in range(n)):
+        count += n - (j - value * sympy.eye(n)).rank(simplify=True)
+    return count
+
+
+def draw(rng):
+    kind = rng.choice(["jordan", "jordan", "jordan", "repeated", "rational", "complex", "complex"])
+    n = rng.choice([4, 5, 6])
+    if kind == "complex":
+        m = sympy.Matrix(n, n, lambda i, j: rng.randint(-3, 3) + rng.randint(-3, 3) * sympy.I *
+                         rng.choice([1, 1, 1, S2]))
+        return kind, m, None
+    blocks = []
+    left = n
+    if kind == "rational":
+        while left:
+            size = min(left, rng.choice([1, 2, 2, 3]))
+            blocks.append((sympy.Integer(rng.randint(-3, 3)), size))
+            left -= size
+    else:
+        value = rng.choice(VALUES)
+        size = min(n, rng.choice([2, 3, 4]) if kind == "jordan" else 1)
+        repeats = 1 if kind == "jordan" else rng.choice([2, 3, 4])
+        for _ in range(repeats):
+            blocks.append((value, size))
+            left -= size
+        while left > 0:
+            other = rng.choice([value, sympy.Integer(rng.randint(-3, 3)), rng.choice(VALUES)])
+            size = min(left, rng.choice([1, 1, 2]) if kind == "jordan" else 1)
+            blocks.append((other, size))
+            left -= size
+    j = jordan(blocks)
+    p = unimodular(rng, n)
+    m = (p * j * p.inv()).applyfunc(sympy.expand)
+    return kind, m, j
+
+
+# Matrices of the earlier reports: a triple sqrt(2) with two eigenvectors,
+# a double pi and a double sqrt(2) beside a simple value, and a complex
+# 4 x 4 with one entry i, and a complex 7 x 7.
+HAND = [
+    "[[sqrt(2)+3,-3,0],[3,-3+sqrt(2),0],[2,-2,sqrt(2)]]",
+    "[[-8+9*pi,-8+8*pi,18-18*pi],[0,pi,0],[-4+4*pi,-4+4*pi,9-8*pi]]",
+    "[[sqrt(2)+6,-4,-8],[21-6*sqrt(2),-14+5*sqrt(2),-32+10*sqrt(2)],[-6+3*sqrt(2),4-2*sqrt(2),10-4*sqrt(2)]]",
+    "[[I,1,0,0],[0,0,1,0],[0,0,0,1],[1,0,0,0]]",
+    # past 6 rows the exact route is not tried
+    "[[-2+1*I,1-2*I,-1+1*I,0+2*I,1-3*I,1-3*I,3+0*I],[-1+1*I,-2-2*I,2+0*I,1+3*I,1+0*I,0+2*I,3-2*I],[-2+2*I,-2+3*I,1+0*I,2-3*I,2+3*I,-3-2*I,3+1*I],[-3-1*I,3-3*I,3+3*I,-1+0*I,1+2*I,0+2*I,3+0*I],[0+2*I,3+1*I,0-2*I,-1-3*I,-3-2*I,0-2*I,-1+2*I],[0+3*I,2+3*I,-1+0*I,1+3*I,0+1*I,-1+1*I,1+0*I],[1-2*I,-1+2*I,-3+3*I,-1+1*I,2+2*I,-2+2*I,3-1*I]]",
+]
+
+
+def hand_draws():
+    out = []
+    for text in HAND:
+        m = sympy.Matrix(sympy.sympify(text))
+        if m.has(sympy.I):
+            out.append(("hand", m, None))
+            continue
+        # J's diagonal and eigenvector count from SymPy's exact eigenvectors.
+        n = m.shape[0]
+        j = sympy.zeros(n, n)
+        at = 0
+        count = 0
+        for value, algebraic, basis in m.eigenvects():
+            for _ in range(algebraic):
+                j[at, at] = value
+                at += 1
+            count += len(basis)
+        out.append(("hand", m, (j, count)))
+    return out
+
+
+# Draws of a second run (seed 7122, Decimal mode) whose eigVc failed once
+# the values were right: error entries from a pivot zero to the last digit,
+# and a pool used up by exact entries.
+VECTOR_SEED = 7122
+VECTOR_FOUND = [5, 37, 222, 365]
+
+
+def vector_draws():
+    rng = random.Random(VECTOR_SEED)
+    out = []
+    while len(out) <= max(VECTOR_FOUND):
+        kind, m, j = draw(rng)
+        if len(text_of(m)) <= 700:
+            out.append((kind, m, j))
+    return [out[k] for k in VECTOR_FOUND]
+
+
+def draws():
+    rng = random.Random(7120)
+    out = []
+    while len(out) < DRAWS:
+        kind, m, j = draw(rng)
+        if len(text_of(m)) > 700:
+            continue
+        out.append((kind, m, j))
+    return out
+
+
+def truth(m, j):
+    mpmath.mp.dps = 40
+    n = m.shape[0]
+    if isinstance(j, tuple):
+        return [mpmath.mpc(sympy.N(j[0][k, k], 40)) for k in range(n)], j[1]
+    if j is not None:
+        return [mpmath.mpc(sympy.N(j[k, k], 40)) for k in range(n)], independent(j)
+    a = mpmath.matrix([[mpmath.mpmathify(sympy.N(m[r, c], 45)) for c in range(n)] for r in range(n)])
+    values = list(mpmath.eig(a, left=False, right=False))
+    check = numpy.linalg.eigvals(numpy.array([[complex(sympy.N(m[r, c])) for c in range(n)] for r in range(n)]))
+    for z in values:
+        assert min(abs(complex(z) - w) for w in check) < 1e-8 * max(1, abs(complex(z)))
+    return values, n
+
+
+def number_text(x):
+    return mpmath.nstr(x, 17, min_fixed=-300, max_fixed=300) if abs(x) > mpmath.mpf(10) ** -40 else "0"
+
+
+def line_of(kind, m, j):
+    values, count = truth(m, j)
+    n = m.shape[0]
+    roots = " ; ".join(number_text(mpmath.re(z)) + " " + number_text(mpmath.im(z)) for z in values)
+    entries = " ; ".join(number_text(mpmath.re(mpmath.mpmathify(sympy.N(m[r, c], 30)))) + " " +
+                         number_text(mpmath.im(mpmath.mpmathify(sympy.N(m[r, c], 30))))
+                         for r in range(n) for c in range(n))
+    return "cluster %s | %s | %d | %s\n" % (text_of(m), roots, count, entries)
+
+
+# ---- --check: the eigenvalue half of the test's judgement ----
+
+def shown_values(line):
+    if not line.startswith("{"):
+        return None
+    out = []
+    for element in line[1:-1].split(","):
+        element = element.replace("\u1d07", "e").replace("\u00d7\u2148", "i").replace("\u2148", "i")
+        element = element.replace("i", "j") if "i" in element else element
+        if element.endswith("j") and element[:-1] in ("", "+", "-"):
+            element = element[:-1] + "1j"
+        try:
+            out.append(complex(element))
+        except ValueError:
+            return None
+    return out
+
+
+def right(line, values):
+    got = shown_values(line)
+    if got is None or len(got) != len(values):
+        return False
+    left = [complex(z) for z in values]
+    for g in got:
+        k = min(range(len(left)), key=lambda i: abs(left[i] - g))
+        if abs(left.pop(k) - g) > 1e-9 * max(1.0, abs(g)):
+            return False
+    return True
+
+
+def check(casline):
+    all_draws = draws() + hand_draws()
+    lines = ["eigVl(%s)" % text_of(m) for _, m, _ in all_draws]
+    done = subprocess.run([casline, "--complex"], input="\n".join(lines) + "\n", capture_output=True, text=True,
+                          timeout=3000)
+    out = done.stdout.splitlines()
+    wrong = []
+    for k, (kind, m, j) in enumerate(all_draws):
+        if k >= len(out) or not right(out[k], truth(m, j)[0]):
+            wrong.append(k)
+            print(k, kind, out[k] if k < len(out) else "(no line)")
+    print("wrong:", wrong)
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--check":
+        check(sys.argv[2])
+        return
+    all_draws = draws()
+    with open(OUT, "w") as f:
+        f.write("# generated by tools/oracles/eigen_cluster_oracle.py (SymPy, mpmath, numpy)\n")
+        f.write("# draws answered wrongly before: digits lost to repeated values, Can't Solve for complex entries\n")
+        for draw in hand_draws():
+            f.write(line_of(*draw))
+        for index in FOUND:
+            f.write(line_of(*all_draws[index]))
+        for draw in vector_draws():
+            f.write(line_of(*draw))
+        f.write("# a sample of the other draws\n")
+        for index in range(0, DRAWS, SAMPLE_EVERY):
+            if index not in FOUND:
+                f.write(line_of(*all_draws[index]))
+
+
+if __name__ == "__main__":
+    main()
