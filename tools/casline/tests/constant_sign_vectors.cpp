@@ -125,8 +125,10 @@ TEST_F(ConstantSignVectors, EverySignIsRightOrLeftStanding) {
 // In Decimal mode abs of a constant near 0 shows a number: never a negative
 // one, and each digit shown right (within one unit of the last, or the
 // approximation's noise of 1e-10 of the value); 0 or abs left standing is
-// allowed where the constant's bounds are too wide to settle it. A constant
-// that is 0 in disguise shows 0, not the noise of its approximation.
+// allowed where the constant's bounds are too wide to settle it (rationals
+// of 17 to 20 digits: their noise of 1E-13 was shown for 4.6E-19). A
+// constant that is 0 in disguise shows 0, not the noise of its
+// approximation.
 // tools/oracles/abs_decimal_oracle.py writes the file.
 TEST(ConstantSignDecimalAbs, ShowsTheValueToItsDigitsAndNeverNegative) {
   casline::Session session;
@@ -138,7 +140,8 @@ TEST(ConstantSignDecimalAbs, ShowsTheValueToItsDigitsAndNeverNegative) {
     const double truth = std::strtod(fields[1].c_str(), nullptr);
     const casline::ShownLine shown = session.Run(fields[0], false);
     ++checked;
-    if (shown.ok && StartsWith(shown.text, "abs(")) continue;
+    // abs standing, alone or times a whole number pulled out of it.
+    if (shown.ok && shown.text.find("abs(") != std::string::npos) continue;
     double value = 0;
     double im = 0;
     ASSERT_TRUE(shown.ok && vectortext::ParsePrintedParts(shown.text, &value, &im) && im == 0)

@@ -1,4 +1,5 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/elementary/cas_proven_decimal.h"
 
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_scale.h"
@@ -182,6 +183,18 @@ CasNode* ApproximateRationalMultiple(const CasNode* product, std::uint8_t mode) 
 
 CasNode* ApproximateAbs(CasNode* node, int* changed, std::uint8_t mode) {
   if (!HasOperands(node)) return node;
+  if (!CasIsNumber(node->u.links.first)) {
+    // Near 0 the approximation of the operand can be its rounding noise
+    // alone: the bounds give the value, or tell that no digit is known,
+    // and abs of the exact constant then stands.
+    CasNode* settled = nullptr;
+    if (CasDecimalAbsFromBounds(node->u.links.first, &settled)) {
+      if (settled == nullptr) return node;
+      CasFreeTree(node);
+      *changed = 1;
+      return settled;
+    }
+  }
   node->u.links.first = CasApproximateTree(node->u.links.first, changed, mode);
   CasNode* operand = node->u.links.first;
   if (!CasIsRealNumber(operand)) return node;
