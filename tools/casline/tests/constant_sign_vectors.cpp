@@ -182,4 +182,34 @@ TEST(ConstantSignDecimalRelations, AreDecidedByTheBoundsNotTheApproximation) {
   EXPECT_GT(checked, 100);
 }
 
+// Closer than that (rationals of 17 to 20 digits) the bounds often cannot
+// separate the sides: the relation then stands, shown as typed, and no
+// truth value is read from it. One shown must be the truth: both (c-r)>0
+// and (c-r)<0 read TRUE once. relation_decimal_near.txt, from
+// tools/oracles/relation_decimal_oracle.py.
+TEST(ConstantSignDecimalRelations, TooNearToDecideStandsAndNeverReadsAsAWrongTruth) {
+  casline::Session session;
+  ASSERT_TRUE(session.Start(DecimalOptions()));
+  int checked = 0;
+  int standing = 0;
+  for (const std::vector<std::string>& fields : Rows("relation_decimal_near.txt")) {
+    ASSERT_EQ(fields.size(), 3u) << fields[0];
+    const casline::ShownLine shown = session.Run(fields[1], false);
+    ++checked;
+    const bool holds = fields[2] == "true";
+    const bool isTrue = shown.text == "TRUE";
+    const bool isFalse = shown.text == "No Solution" || shown.text == "FALSE";
+    ASSERT_TRUE(shown.ok) << fields[1] << " printed " << shown.text;
+    if (!isTrue && !isFalse) {
+      // Standing: the relation itself, its sides exact, no decimal noise.
+      EXPECT_EQ(shown.text.find("\xE1\xB4\x87"), std::string::npos) << fields[1] << " printed " << shown.text;
+      ++standing;
+      continue;
+    }
+    EXPECT_EQ(isTrue, holds) << fields[1] << "\n  printed: " << shown.text << "\n  truth:   " << fields[2];
+  }
+  EXPECT_GT(checked, 100);
+  EXPECT_GT(standing, 0) << "some of these lie beyond what the bounds can tell";
+}
+
 }  // namespace constant_sign_vectors

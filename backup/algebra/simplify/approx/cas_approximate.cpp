@@ -282,6 +282,17 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       return ApproximatePower(tree, changed, mode);
     case kOpAbs:
       return ApproximateAbs(tree, changed, mode);
+    case kOpEqual:
+    case kOpNotEqual:
+    case kOpLess:
+    case kOpGreater:
+    case kOpLessEqual:
+    case kOpGreaterEqual:
+      // A relation whose sides its bounds could not tell apart stands as
+      // it is: its sides' 13-digit values would show their noise and be
+      // decided on it.
+      if ((tree->flags & kCasFlagUndecided) != 0) return tree;
+      return GeneralRule(tree, changed, mode);
     case kOpProduct:
       if (CasNode* value = ApproximateRationalMultiple(tree, mode)) {
         CasFreeTree(tree);
