@@ -17,19 +17,50 @@ Lines starting with '#' head a group. Read by
 tools/casline/tests/constant_sign_vectors.cpp.
 
 Run:  python3 tools/oracles/abs_decimal_oracle.py [count] [zeros]
-(120 and 20 by default)
+(120 and 20 by default). A last group, from a stream of its own, has
+rationals of 17 to 20 digits, valued by mpmath at 60 digits.
 """
 
 import os
 import random
 import sys
 
+import mpmath
 import sympy as sp
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from constant_sign_oracle import near_form, value, zero_form  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "constant_sign", "abs_decimal.txt")
+
+
+def tiny_rows(rng, count):
+    """A root, pi or e minus the rational of 17 to 20 digits
+    next to it, either way round and sometimes doubled: closer to 0 than
+    the 13-digit approximation's noise, and often than the bounds can tell.
+    Shown, the value must be right to its last digit; abs may stand.
+    Logarithms are left out: their simplification takes a second a line."""
+    mpmath.mp.dps = 60
+    constants = {"pi": mpmath.pi, "_e": mpmath.e}
+    for n in (2, 3, 5, 7, 10, 11):
+        constants["sqrt(%d)" % n] = mpmath.sqrt(n)
+    fixed = [("pi", 3141592653589793238, 18, False, 1), ("_e", 2718281828459045236, 18, False, 1),
+             ("_e", 2718281828459045234, 18, False, 2)]
+    rows = []
+    for i in range(len(fixed) + count):
+        if i < len(fixed):
+            c, r, d, swap, k = fixed[i]
+        else:
+            c = rng.choice(sorted(constants))
+            d = rng.randint(17, 20)
+            r = int(mpmath.floor(constants[c] * 10 ** d + mpmath.mpf(1) / 2)) + rng.choice([-1, 0, 1])
+            swap, k = rng.random() < 0.5, rng.choice([1, 1, 2])
+        x = "%d/10^%d-%s" % (r, d, c) if swap else "%s-%d/10^%d" % (c, r, d)
+        v = abs(k * (constants[c] - mpmath.mpf(r) / mpmath.mpf(10) ** d))
+        if v == 0:
+            continue
+        rows.append("abs(%s) | %s" % (x if k == 1 else "%d*(%s)" % (k, x), mpmath.nstr(v, 15)))
+    return rows
 
 
 def main():
@@ -51,6 +82,8 @@ def main():
         x = zero_form(rng)
         if abs(value(x)) < sp.Float("1e-50", 60):
             lines.append("abs(%s) | 0" % x)
+    lines.append("# constants within 1E-16 to 1E-21 of zero (mpmath)")
+    lines += tiny_rows(random.Random(61331), 30)
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -31,6 +31,9 @@ and in degrees sin, cos and tan of a real read back (a quarter of them
 multiples of 90, whose sine or cosine is exactly 0 or 1) and the inverse
 functions, whose double-kernel value is formed in grads and scaled by 0.9.
 
+A last group, from a fourth stream: lists and matrices of reals read back
+and divided element by element, each element one division.
+
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
 --angle rad|deg), groups headed by "# ", then one line per operation:
 
@@ -296,6 +299,47 @@ def read_back_degrees(rng):
     return ['%s => %s' % (a, whole(a)), '%s(ans) => %s' % (name, tail)]
 
 
+def element_quotient(rng):
+    """A list of typed reals stored in vl (and vk), divided element by
+    element: list over real, real over list, list over list, an integer
+    over a list, and a matrix over a real; the quotient is stored in vm and
+    read back element by element. Each element is one division of two
+    doubles (a reciprocal rounded to 13 digits first is a second rounding).
+    Lines that store a list or a matrix are written "> line": they must run,
+    and their text is not compared."""
+    n = rng.randint(1, 4)
+    a = [typed(rng, -20, 20) for _ in range(n)]
+    b = [typed(rng, -20, 20) for _ in range(n)]
+    c, z = typed(rng, -20, 20)
+    kind = rng.choice(['list over real', 'real over list', 'list over list', 'integer over list',
+                       'matrix over real'])
+    lines = ['> {%s}->vl' % ','.join(t for t, _ in a)]
+    if kind == 'list over real':
+        pairs = [(x, z, exact(t) / exact(c)) for t, x in a]
+        lines.append('> (vl)/(%s)->vm' % c)
+    elif kind == 'real over list':
+        pairs = [(z, x, exact(c) / exact(t)) for t, x in a]
+        lines.append('> (%s)/(vl)->vm' % c)
+    elif kind == 'list over list':
+        pairs = [(x, y, exact(t) / exact(u)) for (t, x), (u, y) in zip(a, b)]
+        lines += ['> {%s}->vk' % ','.join(u for u, _ in b), '> (vl)/(vk)->vm']
+    elif kind == 'integer over list':
+        m = rng.randint(1, 99999) * rng.choice([1, -1])
+        pairs = [(float(m), x, mpmath.mpf(m) / exact(t)) for t, x in a]
+        lines.append('> (%d)/(vl)->vm' % m)
+    else:
+        lines = ['> [[%s],[%s]]->vl' % (','.join(t for t, _ in a), ','.join(u for u, _ in b)),
+                 '> (vl)/(%s)->vm' % c]
+        pairs = [(x, z, exact(t) / exact(c)) for t, x in a + b]
+    values = [x / y if y else None for x, y, _ in pairs]
+    if not all(finite(v) for v in values):
+        return None
+    for k, ((_, _, true), value) in enumerate(zip(pairs, values)):
+        at = '%d' % (k + 1) if kind != 'matrix over real' else '%d,%d' % (k // n + 1, k % n + 1)
+        lines.append('vm[%s] => %s %s' % (at, r13(value), r13(true)))
+    return lines
+
+
 def groups(rng, count, make):
     out = []
     while count:
@@ -376,6 +420,16 @@ def main():
     lines.append('--decimal --angle deg')
     lines.append('# Degree functions of reals read back')
     lines += groups(other, 80, read_back_degrees)
+    lists = random.Random(5163)
+    lines.append('--decimal --angle rad')
+    lines.append('# Lists and matrices of reals divided element by element')
+    # The reported cases first: 0.3/3. was 0.09999999999999 and 6./7.
+    # three units off in the last digit.
+    lines += ['> {0.3,6.}->vl', '> (vl)/(3.)->vm', 'vm[1] => 1E-1 1E-1', 'vm[2] => 2E0 2E0',
+              '> (3.)/(vl)->vm', 'vm[2] => 5E-1 5E-1', '> {3.,7.}->vk', '> (vl)/(vk)->vm',
+              'vm[1] => 1E-1 1E-1', 'vm[2] => %s %s' % (r13(6. / 7.), r13(mpmath.mpf(6) / 7)),
+              '> {1.77}->vl', '> (vl)/(6.)->vm', 'vm[1] => %s %s' % (r13(1.77 / 6.), r13(exact('1.77') / 6))]
+    lines += groups(lists, 60, element_quotient)
     with open(OUT, 'w') as f:
         f.write('\n'.join(lines) + '\n')
 

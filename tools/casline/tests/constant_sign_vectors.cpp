@@ -125,8 +125,10 @@ TEST_F(ConstantSignVectors, EverySignIsRightOrLeftStanding) {
 // In Decimal mode abs of a constant near 0 shows a number: never a negative
 // one, and each digit shown right (within one unit of the last, or the
 // approximation's noise of 1e-10 of the value); 0 or abs left standing is
-// allowed where the constant's bounds are too wide to settle it. A constant
-// that is 0 in disguise shows 0, not the noise of its approximation.
+// allowed where the constant's bounds are too wide to settle it (rationals
+// of 17 to 20 digits: their noise of 1E-13 was shown for 4.6E-19). A
+// constant that is 0 in disguise shows 0, not the noise of its
+// approximation.
 // tools/oracles/abs_decimal_oracle.py writes the file.
 TEST(ConstantSignDecimalAbs, ShowsTheValueToItsDigitsAndNeverNegative) {
   casline::Session session;
@@ -138,7 +140,8 @@ TEST(ConstantSignDecimalAbs, ShowsTheValueToItsDigitsAndNeverNegative) {
     const double truth = std::strtod(fields[1].c_str(), nullptr);
     const casline::ShownLine shown = session.Run(fields[0], false);
     ++checked;
-    if (shown.ok && StartsWith(shown.text, "abs(")) continue;
+    // abs standing, alone or times a whole number pulled out of it.
+    if (shown.ok && shown.text.find("abs(") != std::string::npos) continue;
     double value = 0;
     double im = 0;
     ASSERT_TRUE(shown.ok && vectortext::ParsePrintedParts(shown.text, &value, &im) && im == 0)
@@ -177,6 +180,36 @@ TEST(ConstantSignDecimalRelations, AreDecidedByTheBoundsNotTheApproximation) {
     ++checked;
   }
   EXPECT_GT(checked, 100);
+}
+
+// Closer than that (rationals of 17 to 20 digits) the bounds often cannot
+// separate the sides: the relation then stands, shown as typed, and no
+// truth value is read from it. One shown must be the truth: both (c-r)>0
+// and (c-r)<0 read TRUE once. relation_decimal_near.txt, from
+// tools/oracles/relation_decimal_oracle.py.
+TEST(ConstantSignDecimalRelations, TooNearToDecideStandsAndNeverReadsAsAWrongTruth) {
+  casline::Session session;
+  ASSERT_TRUE(session.Start(DecimalOptions()));
+  int checked = 0;
+  int standing = 0;
+  for (const std::vector<std::string>& fields : Rows("relation_decimal_near.txt")) {
+    ASSERT_EQ(fields.size(), 3u) << fields[0];
+    const casline::ShownLine shown = session.Run(fields[1], false);
+    ++checked;
+    const bool holds = fields[2] == "true";
+    const bool isTrue = shown.text == "TRUE";
+    const bool isFalse = shown.text == "No Solution" || shown.text == "FALSE";
+    ASSERT_TRUE(shown.ok) << fields[1] << " printed " << shown.text;
+    if (!isTrue && !isFalse) {
+      // Standing: the relation itself, its sides exact, no decimal noise.
+      EXPECT_EQ(shown.text.find("\xE1\xB4\x87"), std::string::npos) << fields[1] << " printed " << shown.text;
+      ++standing;
+      continue;
+    }
+    EXPECT_EQ(isTrue, holds) << fields[1] << "\n  printed: " << shown.text << "\n  truth:   " << fields[2];
+  }
+  EXPECT_GT(checked, 100);
+  EXPECT_GT(standing, 0) << "some of these lie beyond what the bounds can tell";
 }
 
 }  // namespace constant_sign_vectors

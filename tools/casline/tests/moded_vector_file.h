@@ -1,7 +1,8 @@
 #pragma once
 // A vector file of "input => first second" lines run through one casline
 // session: "# " lines name the group that follows, "--" lines change the
-// modes as a case file's directives do, blank lines are passed over. Each
+// modes as a case file's directives do, "> " lines set up the lines after
+// them and must run, blank lines are passed over. Each
 // line's printed answer and its two wanted fields go to the check.
 #include <gtest/gtest.h>
 
@@ -46,6 +47,13 @@ inline void RunModedVectorFile(const std::filesystem::path& file, const ModedChe
       casline::Options changed;
       ASSERT_TRUE(caselines::ApplyDirective(line, casline::Options{}, &changed, &error)) << line << ": " << error;
       session.SetModes(changed);
+      continue;
+    }
+    if (line.rfind("> ", 0) == 0) {
+      // A line that sets up the lines after it (a list stored): it must
+      // run, and what it prints is not compared.
+      const casline::ShownLine shown = session.Run(line.substr(2), false);
+      EXPECT_TRUE(shown.ok) << "[" << group << "] " << line << "\n  printed: " << shown.text;
       continue;
     }
     const std::vector<std::string> sides = Split(line, " => ");

@@ -109,6 +109,21 @@ TEST(PrglineProgram, DecimalAnswersAndTheLastAnswerOnCommandLines) {
   }
 }
 
+// In Decimal mode a relation of two constants that lie closer together
+// than their bounds can tell stands with its exact sides: the sides' 13-digit
+// values showed their noise (-2.100541963E-13>0 for a difference of
+// -5.4E-19, and pi>r as 3.141592654>3.141592654). One the bounds decide
+// is decided as before.
+TEST(PrglineProgram, DecimalRelationsTooNearToDecideStandWithTheirExactSides) {
+  const Outcome run = Prgline({"--decimal"},
+                              "(pi-3141592653589793239/10^18)>0\npi>3141592653589793239/10^18\n"
+                              "(pi-31415926535897/10^13)<0\n2<1\n");
+  EXPECT_EQ(run.out,
+            "-3141592653589793239/1000000000000000000+\xCF\x80>0\n"
+            "\xCF\x80>3141592653589793239/1000000000000000000\nNo Solution\nNo Solution\n");
+  EXPECT_EQ(run.status, 0);
+}
+
 // A function of a typed real in Decimal mode is the one operation on the
 // value as typed: taken apart exactly first, sin of 3.14159265358979 came
 // out near -2E-13 and large angles wrong from the 6th digit.

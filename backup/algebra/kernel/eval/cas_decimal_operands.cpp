@@ -109,6 +109,161 @@ bool TimesWhole(BcdReal& x, int unit, const BcdReal& factor) {
   return error == kCasOk;
 }
 
+// The value of a list's or a matrix's element: a real, or a whole number a
+// real holds exactly.
+bool ElementValue(const CasNode* node, BcdReal* value) {
+  if (IsFiniteReal(node)) {
+    *value = node->u.real;
+    return true;
+  }
+  return node != nullptr && node->opcode == kOpInteger && CasIntegerAsExactReal(node, value);
+}
+
+// The element slots of a list, or of a matrix row by row; false when an
+// element holds no real value.
+bool ElementSlots(CasNode* array, std::vector<CasNode**>* elements) {
+  elements->clear();
+  BcdReal value{};
+  auto take = [&](CasNode* row) {
+    if (row->count == 0 || row->u.links.first == nullptr) return false;
+    for (CasNode** element : OperandSlots(row)) {
+      if (!ElementValue(*element, &value)) return false;
+      elements->push_back(element);
+    }
+    return true;
+  };
+  if (array == nullptr || (array->opcode != kOpList && array->opcode != kOpMatrix)) return false;
+  if (array->count == 0 || array->u.links.first == nullptr) return false;
+  if (array->opcode == kOpList || array->u.links.first->opcode != kOpMatrix) return take(array);
+  for (CasNode** row : OperandSlots(array))
+    if ((*row)->opcode != kOpMatrix || !take(*row)) return false;
+  return true;
+}
+
+bool IsRealList(CasNode* node) {
+  std::vector<CasNode**> elements;
+  return node != nullptr && node->opcode == kOpList && ElementSlots(node, &elements);
+}
+
+bool IsRealArray(CasNode* node) {
+  std::vector<CasNode**> elements;
+  return ElementSlots(node, &elements);
+}
+
+// One factor's share of element k: a scalar real, or element k of an array.
+struct ElementSource {
+  std::size_t slot;
+  bool scalar;
+  BcdReal value;
+  std::vector<CasNode**> elements;
+};
+
+BcdReal ElementAt(const ElementSource& source, std::size_t k) {
+  if (source.scalar) return source.value;
+  BcdReal value{};
+  ElementValue(*source.elements[k], &value);
+  return value;
+}
+
+// The quotient element by element, when a held base is a list of reals or
+// the dividend holds a list or a matrix of reals: element k is the reals
+// of the product (element k of the array among them) multiplied in their
+// order, then divided by each held base (element k of a held list), one
+// division each, as for two reals. A matrix is divided by reals only
+// (a matrix base is its inverse). False, with nothing changed, when the
+// shapes differ, a value leaves the range or a divisor is zero: the usual
+// walk then forms the product and reports what it reports.
+bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>& held,
+                    std::size_t* carrierSlot, std::vector<bool>* used) {
+  std::vector<ElementSource> dividends;
+  std::vector<ElementSource> divisors;
+  std::size_t length = 0;
+  bool array = false;
+  bool matrix = false;
+  auto fits = [&](const ElementSource& source) {
+    if (source.scalar) return true;
+    if (array && source.elements.size() != length) return false;
+    length = source.elements.size();
+    array = true;
+    return true;
+  };
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    CasNode* factor = *slots[i];
+    ElementSource source{i, true, {}, {}};
+    if (held[i]) {
+      CasNode* base = factor->u.links.first;
+      if (IsFiniteReal(base)) {
+        source.value = base->u.real;
+      } else {
+        source.scalar = false;
+        ElementSlots(base, &source.elements);
+      }
+      if (!fits(source)) return false;
+      divisors.push_back(source);
+    } else if (IsFiniteReal(factor)) {
+      source.value = factor->u.real;
+      dividends.push_back(source);
+    } else if (IsRealArray(factor)) {
+      if (factor->opcode == kOpMatrix) matrix = true;
+      source.scalar = false;
+      ElementSlots(factor, &source.elements);
+      if (!fits(source)) return false;
+      dividends.push_back(source);
+    }
+  }
+  if (!array) return false;
+  // A matrix beside another array is no element-wise quotient.
+  std::size_t arrays = 0;
+  for (const ElementSource& source : dividends) arrays += source.scalar ? 0 : 1;
+  for (const ElementSource& source : divisors) arrays += source.scalar ? 0 : 1;
+  if (matrix && arrays > 1) return false;
+  if (dividends.empty()) {
+    // A whole number over the list, as a whole number over a real.
+    for (std::size_t i = 0; i < slots.size() && dividends.empty(); ++i) {
+      ElementSource source{i, true, {}, {}};
+      if (!held[i] && CasIntegerAsExactReal(*slots[i], &source.value)) dividends.push_back(source);
+    }
+    if (dividends.empty()) return false;
+  }
+
+  std::vector<BcdReal> values(length);
+  for (std::size_t k = 0; k < length; ++k) {
+    BcdReal x = ElementAt(dividends[0], k);
+    for (std::size_t j = 1; j < dividends.size(); ++j) {
+      CasErrorCode error = kCasOk;
+      x = CasRealMul(x, ElementAt(dividends[j], k), &error);
+      if (error != kCasOk) return false;
+    }
+    for (const ElementSource& divisor : divisors) {
+      CasErrorCode error = kCasOk;
+      x = CasRealDiv(x, ElementAt(divisor, k), &error);
+      if (error != kCasOk) return false;
+    }
+    values[k] = CasRealFlushUnderflow(x);
+  }
+
+  // The values go into the first array's elements: a dividend's, else a
+  // held base's, which then stands as a factor of its own.
+  const ElementSource* carrier = nullptr;
+  for (const ElementSource& source : dividends)
+    if (carrier == nullptr && !source.scalar) carrier = &source;
+  for (const ElementSource& source : divisors)
+    if (carrier == nullptr && !source.scalar) carrier = &source;
+  for (std::size_t k = 0; k < length; ++k) {
+    CasFreeTree(*carrier->elements[k]);
+    *carrier->elements[k] = CasNewRealLeaf(values[k]);
+  }
+  if (held[carrier->slot]) {
+    CasNode* reciprocal = *slots[carrier->slot];
+    *slots[carrier->slot] = CasCopyTree(reciprocal->u.links.first);
+    CasFreeTree(reciprocal);
+  }
+  used->assign(slots.size(), false);
+  for (const ElementSource& source : dividends) (*used)[source.slot] = true;
+  *carrierSlot = carrier->slot;
+  return true;
+}
+
 // A reciprocal's base is evaluated and, when it is a real, the reciprocal
 // is held back: the reals of the product (multiplied in their order), or
 // else a whole number the real holds, are divided by each held base. a/b
@@ -128,7 +283,7 @@ bool EvaluateQuotient(CasNode** slot) {
       continue;
     }
     if (!EvaluateOperand(slot, &factor->u.links.first)) return true;
-    if (IsFiniteReal(factor->u.links.first)) {
+    if (IsFiniteReal(factor->u.links.first) || IsRealList(factor->u.links.first)) {
       held[i] = true;
       continue;
     }
@@ -138,6 +293,40 @@ bool EvaluateQuotient(CasNode** slot) {
   bool anyHeld = false;
   for (const bool h : held) anyHeld = anyHeld || h;
   if (!anyHeld) return true;
+
+  // The reciprocals as the usual walk forms them; the product then reports
+  // what it reports.
+  auto formHeld = [&]() {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      if (!held[i]) continue;
+      if (!EvaluateOperand(slot, &(*slots[i])->u.links.cells->operand)) return;
+      if (!DispatchOperand(slot, slots[i])) return;
+    }
+  };
+  bool elementWise = false;
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    elementWise = elementWise || (held[i] ? !IsFiniteReal((*slots[i])->u.links.first) : IsRealArray(*slots[i]));
+  if (elementWise) {
+    std::size_t carrier = 0;
+    std::vector<bool> used;
+    if (!DivideElements(slots, held, &carrier, &used)) {
+      formHeld();
+      return true;
+    }
+    std::vector<CasNode*> operands;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      if (i == carrier) {
+        operands.push_back(*slots[i]);
+      } else if (held[i] || used[i]) {
+        CasFreeTree(*slots[i]);
+      } else {
+        operands.push_back(*slots[i]);
+      }
+    }
+    cas::SetOperands(product, operands);
+    if (operands.size() == 1) *slot = CasUnwrap(product);
+    return true;
+  }
 
   // The dividend: the reals multiplied, or a whole number.
   std::size_t at = slots.size();
@@ -170,13 +359,8 @@ bool EvaluateQuotient(CasNode** slot) {
     sound = error == kCasOk;
   }
   if (!sound) {
-    // Past the range, or by zero: the reciprocals as the usual walk forms
-    // them, and the product reports what it reports.
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-      if (!held[i]) continue;
-      if (!EvaluateOperand(slot, &(*slots[i])->u.links.cells->operand)) return true;
-      if (!DispatchOperand(slot, slots[i])) return true;
-    }
+    // Past the range, or by zero.
+    formHeld();
     return true;
   }
   std::vector<CasNode*> operands;

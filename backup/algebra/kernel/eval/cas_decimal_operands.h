@@ -5,6 +5,8 @@
 // answer and elements are known:
 // - a factor x^-1 whose base comes out as a real divides the product's
 //   reals (one division), instead of entering it as a rounded reciprocal;
+//   a base that is a list of reals, and a list or matrix of reals among
+//   the product's factors, divide element by element the same way;
 // - in degree mode, sin, cos and tan of an angle held as pi/180 times the
 //   angle (or scaled to radians with no real in it) have the angle worked
 //   out in degrees first; a real, or each real of a list, goes to the

@@ -60,6 +60,9 @@ inline constexpr std::uint8_t kCasFlagFinal = 0x01;      // a finished value
 inline constexpr std::uint8_t kCasFlagReevaluate = 0x02; // dispatch again
 inline constexpr std::uint8_t kCasFlagConstant = 0x04;   // a numeric constant
 inline constexpr std::uint8_t kCasFlagKeepShape = 0x08;  // leave the arrangement as built
+// A relation left standing because its sides could not be told apart, not
+// because it holds: no truth value may be read from it.
+inline constexpr std::uint8_t kCasFlagUndecided = 0x10;
 
 // A leaf has no operands to visit: opcode at most 4, or 213.
 inline bool CasIsLeaf(const CasNode* node) { return CasIsLeafOpcode(node->opcode); }

@@ -18,7 +18,7 @@ CasErrorCode ErrorNodeFailure(const CasNode* node) {
 }
 
 bool IsNameFreeRelation(const CasNode* node) {
-  return CasIsRelation(node) != 0 && CasTreeHasOpcode(node, kOpName) == 0;
+  return CasIsRelation(node) != 0 && CasTreeHasOpcode(node, kOpName) == 0 && (node->flags & kCasFlagUndecided) == 0;
 }
 
 CasNode* NewWord(std::uint8_t opcode) {

@@ -1,4 +1,6 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/elementary/cas_proven_decimal.h"
 
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_scale.h"
@@ -180,8 +182,31 @@ CasNode* ApproximateRationalMultiple(const CasNode* product, std::uint8_t mode) 
   return result;
 }
 
+// A relation of two exact constants that its sides' bounds cannot order,
+// in a decimal command.
+bool UndecidedExactRelation(const CasNode* tree) {
+  if (!CasDecimalCommand() || !HasOperands(tree) || tree->count != 2 || tree->u.links.cells == nullptr) return false;
+  const CasNode* left = tree->u.links.first;
+  const CasNode* right = tree->u.links.cells->operand;
+  if (CasIsExactConstantExpr(left) == 0 || CasIsExactConstantExpr(right) == 0) return false;
+  if (CasIsNumber(left) && CasIsNumber(right)) return false;
+  return CasCompareByDifference(left, right) == 3;
+}
+
 CasNode* ApproximateAbs(CasNode* node, int* changed, std::uint8_t mode) {
   if (!HasOperands(node)) return node;
+  if (!CasIsNumber(node->u.links.first)) {
+    // Near 0 the approximation of the operand can be its rounding noise
+    // alone: the bounds give the value, or tell that no digit is known,
+    // and abs of the exact constant then stands.
+    CasNode* settled = nullptr;
+    if (CasDecimalAbsFromBounds(node->u.links.first, &settled)) {
+      if (settled == nullptr) return node;
+      CasFreeTree(node);
+      *changed = 1;
+      return settled;
+    }
+  }
   node->u.links.first = CasApproximateTree(node->u.links.first, changed, mode);
   CasNode* operand = node->u.links.first;
   if (!CasIsRealNumber(operand)) return node;
@@ -269,6 +294,18 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       return ApproximatePower(tree, changed, mode);
     case kOpAbs:
       return ApproximateAbs(tree, changed, mode);
+    case kOpEqual:
+    case kOpNotEqual:
+    case kOpLess:
+    case kOpGreater:
+    case kOpLessEqual:
+    case kOpGreaterEqual:
+      // A relation whose sides its bounds could not tell apart stands as
+      // it is: its sides' 13-digit values would show their noise and be
+      // decided on it. The mark does not outlive a stored result, so
+      // exact sides read back are asked again.
+      if ((tree->flags & kCasFlagUndecided) != 0 || UndecidedExactRelation(tree)) return tree;
+      return GeneralRule(tree, changed, mode);
     case kOpProduct:
       if (CasNode* value = ApproximateRationalMultiple(tree, mode)) {
         CasFreeTree(tree);

@@ -220,6 +220,10 @@ CasNode* CasEvalAbs(CasNode* node) {
     // and keep x, so the value is settled here.
     CasNode* value = nullptr;
     if (CasDecimalAbsFromBounds(x, &value)) {
+      if (value == nullptr) {
+        node->flags |= kCasFlagFinal;
+        return node;
+      }
       CasFreeTree(node);
       return value;
     }

@@ -18,6 +18,8 @@
 // Outside a decimal command, without bounds, or when the approximation of x
 // lies within x's bounds: false (the approximation stands). Otherwise true,
 // with *value the real leaf of |midpoint| when the bounds lie on one side
-// of 0, or the integer 0 when they hold 0 and x is proven to be 0 (a
-// non-zero approximation of it is noise alone).
+// of 0 and fix at least its first digit, or the integer 0 when they hold 0
+// and x is proven to be 0 (a non-zero approximation of it is noise alone).
+// True with *value null when the bounds fix no digit of |x|: abs(x) is to
+// stand, since any number shown would be noise.
 bool CasDecimalAbsFromBounds(const CasNode* x, CasNode** value);

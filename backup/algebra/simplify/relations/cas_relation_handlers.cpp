@@ -32,7 +32,15 @@ bool HasTwoSides(const CasNode* node) {
          node->u.links.cells != nullptr;
 }
 
-void HandlerClearConstant(CasNode* node) { node->flags &= static_cast<std::uint8_t>(~kCasFlagConstant); }
+void HandlerClearConstant(CasNode* node) {
+  node->flags &= static_cast<std::uint8_t>(~(kCasFlagConstant | kCasFlagUndecided));
+}
+
+// The relation stands because its truth is open.
+CasNode* Undecided(CasNode* node) {
+  node->flags |= kCasFlagUndecided;
+  return node;
+}
 
 int HandlerIsLogicNode(const CasNode* node) { return CasIsLogicalOp(node->opcode); }
 
@@ -175,14 +183,15 @@ CasNode* CasEvalEquation(CasNode* node) {
   }
   if (!IsNonRealNumeric(node)) {
     const int code = CasCompareByDifference(HandlerLeft(node), HandlerRight(node));
-    return code == 1 || code == 2 ? CasReplaceByError(node, kCasErrNoSolution) : node;
+    if (code == 1 || code == 2) return CasReplaceByError(node, kCasErrNoSolution);
+    return code == 0 ? node : Undecided(node);
   }
   PartOrder real = PartOrder::kUndecided;
   PartOrder imaginary = PartOrder::kUndecided;
   if (CompareNumberParts(node, &real, &imaginary) &&
       (real == PartOrder::kDiffer || imaginary == PartOrder::kDiffer))
     return CasReplaceByError(node, kCasErrNoSolution);
-  return node;
+  return real == PartOrder::kEqual && imaginary == PartOrder::kEqual ? node : Undecided(node);
 }
 
 CasNode* CasEvalNotEqual(CasNode* node) {
@@ -221,14 +230,14 @@ CasNode* CasEvalNotEqual(CasNode* node) {
     }
     equation->opcode = kOpNotEqual;
     CasFreeTree(node);
-    return equation;
+    return code == 1 || code == 2 ? equation : Undecided(equation);
   }
   PartOrder real = PartOrder::kUndecided;
   PartOrder imaginary = PartOrder::kUndecided;
   CasFreeTree(equation);
   if (CompareNumberParts(node, &real, &imaginary) && real == PartOrder::kEqual && imaginary == PartOrder::kEqual)
     return CasReplaceByError(node, kCasErrNoSolution);
-  return node;
+  return real == PartOrder::kDiffer || imaginary == PartOrder::kDiffer ? node : Undecided(node);
 }
 
 CasNode* CasEvalInequality(CasNode* node) {
@@ -253,11 +262,13 @@ CasNode* CasEvalInequality(CasNode* node) {
   if (BothExact(node)) {
     const int code = ExactDifferenceSign(HandlerLeft(node), HandlerRight(node));
     // An exact difference whose sign is still undecided proves nothing.
-    if (code == kCasSignUnknown || Holds(node->opcode, code)) return node;
+    if (code == kCasSignUnknown) return Undecided(node);
+    if (Holds(node->opcode, code)) return node;
     return CasReplaceByError(node, kCasErrNoSolution);
   }
   const int code = CasCompareByDifference(HandlerLeft(node), HandlerRight(node));
-  return Refutes(node->opcode, code) ? CasReplaceByError(node, kCasErrNoSolution) : node;
+  if (Refutes(node->opcode, code)) return CasReplaceByError(node, kCasErrNoSolution);
+  return code == 3 ? Undecided(node) : node;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -267,6 +268,66 @@ TEST_F(ListEditorTest, TypedQuotientsStoreTheCorrectlyRoundedLastDigit) {
     // One unit of the 13th digit is at least 1e-13 relative; reading the
     // texts as doubles costs far less.
     EXPECT_LE(std::fabs(got - want), 1e-15 * std::fabs(want)) << "shown " << shown;
+  }
+}
+
+// A Cal formula that divides the lists divides each element once: list1
+// and list2 typed into their cells, then list1/list2 on list3's Cal row and
+// list1/3. on list4's; each element read back from the entry line as a
+// person sees it holds the oracle's 13 digits
+// (tools/oracles/stat_cell_quotient_oracle.py). A rounded reciprocal
+// multiplied in left 0.3/3. as 0.09999999999999.
+TEST_F(ListEditorTest, CalFormulasDivideEachElementOnce) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) +
+                   "/backup/apps/statistics/windows/tests/data/cal_quotient_vectors.txt");
+  ASSERT_TRUE(in.good());
+  struct Row {
+    std::string a, b, quotient, third;
+  };
+  std::vector<Row> rows;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    Row row;
+    std::string arrow;
+    if (line.empty() || line[0] == '#' || !(fields >> row.a >> row.b >> arrow >> row.quotient >> row.third)) continue;
+    rows.push_back(row);
+  }
+  ASSERT_GE(rows.size(), 20u);
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  std::string list1;
+  std::string list2;
+  for (const Row& row : rows) {
+    list1 += "type " + row.a + "\nkey enter\n";
+    list2 += "type " + row.b + "\nkey enter\n";
+  }
+  RunSteps(list1);
+  grid->Select(2, 1);
+  RunSteps(list2);
+  grid->Select(3, statwin::kStatCalRow);
+  RunSteps("type list1/list2\nkey enter\n");
+  grid->Select(4, statwin::kStatCalRow);
+  RunSteps("type list1/3.\nkey enter\n");
+  auto near = [](const std::string& shown, const std::string& wanted) {
+    size_t used = 0;
+    double got = 0;
+    try {
+      got = std::stod(shown, &used);
+    } catch (...) {
+      return false;
+    }
+    const double want = std::stod(wanted);
+    // One unit of the 13th digit is at least 1e-13 relative.
+    return used == shown.size() && std::fabs(got - want) <= 1e-15 * std::fabs(want);
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    const int at = static_cast<int>(i) + 1;
+    const std::string quotient = statwin::StatEntryText(3, at);
+    const std::string third = statwin::StatEntryText(4, at);
+    EXPECT_TRUE(near(quotient, row.quotient)) << row.a << "/" << row.b << ": shown " << quotient << ", wanted "
+                                              << row.quotient;
+    EXPECT_TRUE(near(third, row.third)) << row.a << "/3.: shown " << third << ", wanted " << row.third;
   }
 }
 
