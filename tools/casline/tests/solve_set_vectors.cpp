@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ namespace solve_set_vectors {
 namespace fs = std::filesystem;
 
 const fs::path kVectorsFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "solve_sets.txt";
+const fs::path kFractionPowersFile =
+    fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "fraction_powers.txt";
 const std::string kLessEqual = "\xE2\x89\xA4";
 const std::string kGreaterEqual = "\xE2\x89\xA5";
 const std::string kExponent = "\xE1\xB4\x87";
@@ -154,60 +157,87 @@ bool Near(double a, double b) {
   return std::abs(a - b) <= 1e-8 * std::max(1.0, std::abs(b));
 }
 
-TEST(SolveSetVectors, IntervalAnswersAreTheOraclesSets) {
-  std::ifstream in(kVectorsFile);
-  ASSERT_TRUE(in) << "cannot read " << kVectorsFile;
-  casline::Session session;
-  ASSERT_TRUE(session.Start(casline::Options{}));
-  int checked = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (Trimmed(line).empty() || line[0] == '#') continue;
-    const std::size_t arrow = line.find(" => ");
-    ASSERT_NE(arrow, std::string::npos) << line;
-    const std::string command = line.substr(0, arrow);
-    std::vector<Piece> want;
-    const std::string rest = line.substr(arrow + 4);
-    for (std::size_t at = 0; !Trimmed(rest.substr(at)).empty();) {
-      const std::size_t semi = rest.find(';', at);
-      Piece p;
-      ASSERT_TRUE(OraclePiece(rest.substr(at, semi == std::string::npos ? std::string::npos : semi - at), &p)) << line;
-      want.push_back(p);
-      if (semi == std::string::npos) break;
-      at = semi + 1;
+// One vector line: the command run in approx(...) prints the line's pieces.
+// In Decimal mode an equation without a real solution shows FALSE, as
+// x^2 = -1 does.
+void CheckLine(casline::Session& session, const std::string& line, bool decimal) {
+  const std::size_t arrow = line.find(" => ");
+  ASSERT_NE(arrow, std::string::npos) << line;
+  const std::string command = line.substr(0, arrow);
+  std::vector<Piece> want;
+  const std::string rest = line.substr(arrow + 4);
+  for (std::size_t at = 0; !Trimmed(rest.substr(at)).empty();) {
+    const std::size_t semi = rest.find(';', at);
+    Piece p;
+    ASSERT_TRUE(OraclePiece(rest.substr(at, semi == std::string::npos ? std::string::npos : semi - at), &p)) << line;
+    want.push_back(p);
+    if (semi == std::string::npos) break;
+    at = semi + 1;
+  }
+  const casline::ShownLine shown = session.Run("approx(" + command + ")", false);
+  if (want.empty()) {
+    EXPECT_TRUE(shown.ok && (shown.text == "No Solution" || shown.text == "{}" || (decimal && shown.text == "FALSE")))
+        << command << " printed " << shown.text;
+    return;
+  }
+  ASSERT_TRUE(shown.ok && shown.text.size() > 2 && shown.text.front() == '{') << command << " printed " << shown.text;
+  std::vector<Piece> got;
+  const std::string inner = shown.text.substr(1, shown.text.size() - 2);
+  for (std::size_t at = 0; at <= inner.size();) {
+    const std::size_t comma = inner.find(',', at);
+    Piece p;
+    ASSERT_TRUE(PrintedPiece(inner.substr(at, comma == std::string::npos ? std::string::npos : comma - at), &p))
+        << command << " printed " << shown.text;
+    got.push_back(p);
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  auto before = [](const Piece& a, const Piece& b) { return a.low < b.low || (a.low == b.low && a.high < b.high); };
+  std::sort(got.begin(), got.end(), before);
+  std::sort(want.begin(), want.end(), before);
+  ASSERT_EQ(got.size(), want.size()) << command << " printed " << shown.text;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_TRUE(Near(got[i].low, want[i].low) && Near(got[i].high, want[i].high)) << command << " printed " << shown.text;
+    if (!std::isinf(want[i].low)) {
+      EXPECT_EQ(got[i].lowClosed, want[i].lowClosed) << command << " printed " << shown.text;
     }
-    const casline::ShownLine shown = session.Run("approx(" + command + ")", false);
-    ++checked;
-    if (want.empty()) {
-      EXPECT_TRUE(shown.ok && (shown.text == "No Solution" || shown.text == "{}")) << command << " printed " << shown.text;
-      continue;
-    }
-    ASSERT_TRUE(shown.ok && shown.text.size() > 2 && shown.text.front() == '{') << command << " printed " << shown.text;
-    std::vector<Piece> got;
-    const std::string inner = shown.text.substr(1, shown.text.size() - 2);
-    for (std::size_t at = 0; at <= inner.size();) {
-      const std::size_t comma = inner.find(',', at);
-      Piece p;
-      ASSERT_TRUE(PrintedPiece(inner.substr(at, comma == std::string::npos ? std::string::npos : comma - at), &p))
-          << command << " printed " << shown.text;
-      got.push_back(p);
-      if (comma == std::string::npos) break;
-      at = comma + 1;
-    }
-    auto before = [](const Piece& a, const Piece& b) { return a.low < b.low || (a.low == b.low && a.high < b.high); };
-    std::sort(got.begin(), got.end(), before);
-    std::sort(want.begin(), want.end(), before);
-    ASSERT_EQ(got.size(), want.size()) << command << " printed " << shown.text;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_TRUE(Near(got[i].low, want[i].low) && Near(got[i].high, want[i].high)) << command << " printed " << shown.text;
-      if (!std::isinf(want[i].low)) {
-        EXPECT_EQ(got[i].lowClosed, want[i].lowClosed) << command << " printed " << shown.text;
-      }
-      if (!std::isinf(want[i].high)) {
-        EXPECT_EQ(got[i].highClosed, want[i].highClosed) << command << " printed " << shown.text;
-      }
+    if (!std::isinf(want[i].high)) {
+      EXPECT_EQ(got[i].highClosed, want[i].highClosed) << command << " printed " << shown.text;
     }
   }
-  EXPECT_GT(checked, 50);
+}
+
+// Every line of one vector file; "#! decimal" and "#! standard" start a
+// session in that mode for the lines after them. Returns the lines run.
+int CheckVectorFile(const fs::path& file) {
+  std::ifstream in(file);
+  EXPECT_TRUE(in) << "cannot read " << file;
+  auto session = std::make_unique<casline::Session>();
+  EXPECT_TRUE(session->Start(casline::Options{}));
+  int checked = 0;
+  bool decimal = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("#! ", 0) == 0) {
+      casline::Options options;
+      decimal = Trimmed(line.substr(3)) == "decimal";
+      options.decimalMode = decimal ? 1 : 0;
+      session = std::make_unique<casline::Session>();
+      EXPECT_TRUE(session->Start(options)) << line;
+      continue;
+    }
+    if (Trimmed(line).empty() || line[0] == '#') continue;
+    CheckLine(*session, line, decimal);
+    ++checked;
+  }
+  return checked;
+}
+
+TEST(SolveSetVectors, IntervalAnswersAreTheOraclesSets) { EXPECT_GT(CheckVectorFile(kVectorsFile), 50); }
+
+// Two or three powers of x with fraction powers among them: every real
+// root, none that does not hold, in Standard and Decimal mode.
+TEST(SolveSetVectors, FractionPowerAnswersAreTheOraclesRealRoots) {
+  EXPECT_GT(CheckVectorFile(kFractionPowersFile), 50);
 }
 
 }  // namespace solve_set_vectors
