@@ -20,10 +20,14 @@ Lines where solveset answers and the two disagree stop the script. Every
 root is then put back into the original at 40 digits (mpmath), and the
 original is sampled for sign changes between the roots, so that a root
 missing from both would show.
+Complex mode (a sample of the same lines): every root of the polynomial in
+t (mpmath's polyroots at 40 digits), x = t^L, kept where the equation holds
+with principal powers at 40 digits.
 Line format (as tools/oracles/solve/solve_sets.txt):
     <casline input> => {v} ; {v} ...
-an empty right side: no real solution. "#! decimal" and "#! standard" set
-casline's mode for the lines after them. Values to 15 digits.
+an empty right side: no solution; a complex root is written {re|im}.
+"#! decimal", "#! complex" and "#! standard" set casline's mode for the
+lines after them. Values to 15 digits.
 tools/casline/tests/solve_set_vectors.cpp runs each input in approx(...)
 and compares the printed roots with these.
 Run with python3-sympy:  python3 tools/oracles/solve_fraction_power_oracle.py
@@ -140,6 +144,49 @@ def check(terms, roots):
             previous = (p, total)
 
 
+def principal_value(terms, v):
+    """The left side with principal powers at a complex v, and its size."""
+    total = mp.mpc(0)
+    scale = mp.mpf(0)
+    for c, e in terms:
+        e = sp.Rational(e)
+        if v == 0:
+            p = mp.mpc(0) if e > 0 else mp.mpc(1)
+        else:
+            p = mp.exp(mp.mpf(e.p) / e.q * mp.log(v))
+        c = mp.mpf(sp.Rational(c).p) / sp.Rational(c).q
+        total += c * p
+        scale += abs(c * p)
+    return total, scale
+
+
+def complex_roots(terms):
+    """Complex mode: every root of the polynomial in t (mpmath's polyroots
+    at 40 digits), x = t^L, kept where the equation holds with principal
+    powers at 40 digits; each x once. None when the degree is above 30."""
+    L = 1
+    for _, e in terms:
+        L = L * sp.Rational(e).q // math.gcd(L, sp.Rational(e).q)
+    poly = sp.Poly(sum(sp.Rational(c) * t ** int(sp.Rational(e) * L) for c, e in terms), t)
+    low = min(int(sp.Rational(e) * L) for _, e in terms)
+    reduced = sp.Poly(sp.expand(poly.as_expr() / t ** low), t)
+    if reduced.degree() > 30:
+        return None
+    coefficients = [mp.mpf(sp.Rational(c).p) / sp.Rational(c).q for c in reduced.all_coeffs()]
+    ts = mp.polyroots(coefficients, maxsteps=400, extraprec=200) if reduced.degree() > 0 else []
+    candidates = list(ts) + ([mp.mpc(0)] if low > 0 else [])
+    found = []
+    for r in candidates:
+        xv = mp.mpc(r) ** L
+        total, scale = principal_value(terms, xv)
+        if abs(total) > mp.mpf(10) ** -25 * max(1, scale):
+            continue
+        if any(abs(xv - f) <= mp.mpf(10) ** -20 * max(1, abs(xv)) for f in found):
+            continue
+        found.append(xv)
+    return sorted(found, key=lambda z: (float(z.real), float(z.imag)))
+
+
 def text_of(c):
     c = sp.Rational(c)
     return str(c) if c.q == 1 else "%d/%d" % (c.p, c.q)
@@ -228,6 +275,18 @@ def main():
     lines.append("# Two or three powers of x, fraction powers among them (Standard)")
     lines.append("#! standard")
     lines.extend(rows["standard"])
+    lines.append("# Complex mode: principal powers, complex roots as {re|im}")
+    lines.append("#! complex")
+    complex_rows = 0
+    for terms in cases[::3]:
+        roots = complex_roots(terms)
+        if roots is None:
+            continue
+        shown = " ; ".join("{%.15g|%.15g}" % (float(z.real), float(z.imag)) for z in roots)
+        lines.append("%s => %s" % (command(terms), shown))
+        complex_rows += 1
+        if complex_rows == 60:
+            break
     lines.append("# The same kind in Decimal mode")
     lines.append("#! decimal")
     lines.extend(rows["decimal"])

@@ -204,8 +204,7 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
       continue;
     }
     lastFallbackNotEqual = e->opcode == kOpNotEqual;
-    CasNode* powers = RealMode() && typed != nullptr && e->opcode == kOpEqual ? CasFractionPowerRealRoots(d, x, typed)
-                                                                              : nullptr;
+    CasNode* powers = typed != nullptr && e->opcode == kOpEqual ? CasFractionPowerRoots(d, x, typed) : nullptr;
     if (powers != nullptr) {
       for (CasNode* s : solve::TakeElements(powers)) kept.push_back(s);
       CasFreeTree(d);

@@ -391,6 +391,14 @@ void RealRootsOf(const CasNode* w, int step, std::vector<CasNode*>* roots) {
   else roots->push_back(root);
 }
 
+// step divides q (an integer node).
+bool StepDivides(int step, const CasNode* q) {
+  CasNode* ratio = CasEvaluate(CasMakeQuotient(CasCopyTree(q), CasNewIntegerFromShort(static_cast<std::int16_t>(step))));
+  const bool divides = ratio->opcode == kOpInteger;
+  CasFreeTree(ratio);
+  return divides;
+}
+
 // The degree of a polynomial in t.
 int DegreeIn(const CasNode* g, const CasNode* t) {
   CasNode* list = CasToCoefficientList(CasCopyTree(g), t);
@@ -438,22 +446,25 @@ void RationalPowers(CasNode* f, const CasNode* atoms, SolveState& state) {
     CasFreeTree(f);
     return;
   }
-  // In Real mode t^step = u is solved by its real roots at once: split over
-  // radicals into step factors, the real root would come out in non-real
-  // parts, and the substitution test drops a value that looks non-real.
+  // g = t^low·h(t^step) is solved for u = t^step. In Real mode each real u
+  // gives its real roots t at once: split over radicals into step factors,
+  // the real root would come out in non-real parts, and the substitution
+  // test drops a value that looks non-real. In Complex mode, when step
+  // divides q, x = u^(q/step) for every root u: the step roots t of one u
+  // give one x, which their forms over radicals would not show.
   CasNode* u = CasNewIndexedTempName(103);
   CasNode* h = nullptr;
   int low = 0;
   int step = 0;
-  if (realMode && SplitPowerOfT(g, t, u, &h, &low, &step)) {
+  if (SplitPowerOfT(g, t, u, &h, &low, &step) && (realMode || StepDivides(step, q))) {
     CasFreeTree(g);
     if (low > 0) state.pending.push_back(CasCopyTree(x));
     CasNode* xPower = CasMakePower(CasCopyTree(x), CasMakeQuotient(CasNewIntegerFromShort(static_cast<std::int16_t>(step)),
                                                                     CasCopyTree(q)));
     CasNode* solved = nullptr;
-    if (DegreeIn(h, u) <= kMostDegreeReal) {
+    if (DegreeIn(h, u) <= (realMode ? kMostDegreeReal : kMostDegreeComplex)) {
       cas::ModeScope scope;
-      scope.ComplexAllowed(0);
+      if (realMode) scope.ComplexAllowed(0);
       solved = CasSolveForVariable(CasCopyTree(h), u);
     }
     bool equations = solved != nullptr && solved->opcode == kOpList;
@@ -470,6 +481,12 @@ void RationalPowers(CasNode* f, const CasNode* atoms, SolveState& state) {
         if (CasTreesEqual(left, u) == 0 || CasTreeContains(u, right) != 0) {
           CasNode* piece = CasMakeDifference(CasCopyTree(left), CasCopyTree(right));
           solve::AddUnsolved(state, CasSubstituteFreeAndEval(piece, u, xPower));
+          continue;
+        }
+        if (!realMode) {
+          // x = t^q = u^(q/step): every t with t^step = u gives the same x.
+          CasNode* power = CasMakeQuotient(CasCopyTree(q), CasNewIntegerFromShort(static_cast<std::int16_t>(step)));
+          state.pending.push_back(CasEvaluate(CasMakeDifference(CasCopyTree(x), CasMakePower(CasCopyTree(right), power))));
           continue;
         }
         if (IsNonReal(right)) continue;
