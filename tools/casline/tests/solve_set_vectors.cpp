@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/casline/casline_options.h"
@@ -23,6 +25,8 @@ namespace solve_set_vectors {
 namespace fs = std::filesystem;
 
 const fs::path kVectorsFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "solve_sets.txt";
+const fs::path kFractionPowersFile =
+    fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "fraction_powers.txt";
 const std::string kLessEqual = "\xE2\x89\xA4";
 const std::string kGreaterEqual = "\xE2\x89\xA5";
 const std::string kExponent = "\xE1\xB4\x87";
@@ -154,60 +158,165 @@ bool Near(double a, double b) {
   return std::abs(a - b) <= 1e-8 * std::max(1.0, std::abs(b));
 }
 
-TEST(SolveSetVectors, IntervalAnswersAreTheOraclesSets) {
-  std::ifstream in(kVectorsFile);
-  ASSERT_TRUE(in) << "cannot read " << kVectorsFile;
-  casline::Session session;
-  ASSERT_TRUE(session.Start(casline::Options{}));
-  int checked = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (Trimmed(line).empty() || line[0] == '#') continue;
-    const std::size_t arrow = line.find(" => ");
-    ASSERT_NE(arrow, std::string::npos) << line;
-    const std::string command = line.substr(0, arrow);
-    std::vector<Piece> want;
-    const std::string rest = line.substr(arrow + 4);
-    for (std::size_t at = 0; !Trimmed(rest.substr(at)).empty();) {
-      const std::size_t semi = rest.find(';', at);
-      Piece p;
-      ASSERT_TRUE(OraclePiece(rest.substr(at, semi == std::string::npos ? std::string::npos : semi - at), &p)) << line;
-      want.push_back(p);
-      if (semi == std::string::npos) break;
-      at = semi + 1;
+// One vector line: the command run in approx(...) prints the line's pieces.
+// In Decimal mode an equation without a real solution shows FALSE, as
+// x^2 = -1 does.
+void CheckLine(casline::Session& session, const std::string& line, bool decimal) {
+  const std::size_t arrow = line.find(" => ");
+  ASSERT_NE(arrow, std::string::npos) << line;
+  const std::string command = line.substr(0, arrow);
+  std::vector<Piece> want;
+  const std::string rest = line.substr(arrow + 4);
+  for (std::size_t at = 0; !Trimmed(rest.substr(at)).empty();) {
+    const std::size_t semi = rest.find(';', at);
+    Piece p;
+    ASSERT_TRUE(OraclePiece(rest.substr(at, semi == std::string::npos ? std::string::npos : semi - at), &p)) << line;
+    want.push_back(p);
+    if (semi == std::string::npos) break;
+    at = semi + 1;
+  }
+  const casline::ShownLine shown = session.Run("approx(" + command + ")", false);
+  if (want.empty()) {
+    EXPECT_TRUE(shown.ok && (shown.text == "No Solution" || shown.text == "{}" || (decimal && shown.text == "FALSE")))
+        << command << " printed " << shown.text;
+    return;
+  }
+  ASSERT_TRUE(shown.ok && shown.text.size() > 2 && shown.text.front() == '{') << command << " printed " << shown.text;
+  std::vector<Piece> got;
+  const std::string inner = shown.text.substr(1, shown.text.size() - 2);
+  for (std::size_t at = 0; at <= inner.size();) {
+    const std::size_t comma = inner.find(',', at);
+    Piece p;
+    ASSERT_TRUE(PrintedPiece(inner.substr(at, comma == std::string::npos ? std::string::npos : comma - at), &p))
+        << command << " printed " << shown.text;
+    got.push_back(p);
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  auto before = [](const Piece& a, const Piece& b) { return a.low < b.low || (a.low == b.low && a.high < b.high); };
+  std::sort(got.begin(), got.end(), before);
+  std::sort(want.begin(), want.end(), before);
+  ASSERT_EQ(got.size(), want.size()) << command << " printed " << shown.text;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_TRUE(Near(got[i].low, want[i].low) && Near(got[i].high, want[i].high)) << command << " printed " << shown.text;
+    if (!std::isinf(want[i].low)) {
+      EXPECT_EQ(got[i].lowClosed, want[i].lowClosed) << command << " printed " << shown.text;
     }
-    const casline::ShownLine shown = session.Run("approx(" + command + ")", false);
-    ++checked;
-    if (want.empty()) {
-      EXPECT_TRUE(shown.ok && (shown.text == "No Solution" || shown.text == "{}")) << command << " printed " << shown.text;
-      continue;
-    }
-    ASSERT_TRUE(shown.ok && shown.text.size() > 2 && shown.text.front() == '{') << command << " printed " << shown.text;
-    std::vector<Piece> got;
-    const std::string inner = shown.text.substr(1, shown.text.size() - 2);
-    for (std::size_t at = 0; at <= inner.size();) {
-      const std::size_t comma = inner.find(',', at);
-      Piece p;
-      ASSERT_TRUE(PrintedPiece(inner.substr(at, comma == std::string::npos ? std::string::npos : comma - at), &p))
-          << command << " printed " << shown.text;
-      got.push_back(p);
-      if (comma == std::string::npos) break;
-      at = comma + 1;
-    }
-    auto before = [](const Piece& a, const Piece& b) { return a.low < b.low || (a.low == b.low && a.high < b.high); };
-    std::sort(got.begin(), got.end(), before);
-    std::sort(want.begin(), want.end(), before);
-    ASSERT_EQ(got.size(), want.size()) << command << " printed " << shown.text;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_TRUE(Near(got[i].low, want[i].low) && Near(got[i].high, want[i].high)) << command << " printed " << shown.text;
-      if (!std::isinf(want[i].low)) {
-        EXPECT_EQ(got[i].lowClosed, want[i].lowClosed) << command << " printed " << shown.text;
-      }
-      if (!std::isinf(want[i].high)) {
-        EXPECT_EQ(got[i].highClosed, want[i].highClosed) << command << " printed " << shown.text;
-      }
+    if (!std::isinf(want[i].high)) {
+      EXPECT_EQ(got[i].highClosed, want[i].highClosed) << command << " printed " << shown.text;
     }
   }
-  EXPECT_GT(checked, 50);
+}
+
+// "re|im" of the oracle, or a printed a, a+b×ⅈ, a-b×ⅈ, b×ⅈ.
+bool ComplexNumber(std::string text, double* re, double* im) {
+  text = Trimmed(text);
+  const std::size_t bar = text.find('|');
+  if (bar != std::string::npos) return Number(text.substr(0, bar), re) && Number(text.substr(bar + 1), im);
+  const std::string unit = "\xC3\x97\xE2\x85\x88";  // ×ⅈ
+  *re = 0;
+  *im = 0;
+  if (text.size() < unit.size() || text.compare(text.size() - unit.size(), unit.size(), unit) != 0) {
+    const std::string bare = "\xE2\x85\x88";  // ⅈ alone
+    if (text == bare || text == "-" + bare) {
+      *im = text[0] == '-' ? -1 : 1;
+      return true;
+    }
+    return Number(text, re);
+  }
+  text.erase(text.size() - unit.size());
+  // The sign between the two parts: the last + or - that is not the first
+  // character and does not follow an exponent mark.
+  std::size_t split = std::string::npos;
+  for (std::size_t i = 1; i < text.size(); ++i)
+    if ((text[i] == '+' || text[i] == '-') &&
+        !(i >= kExponent.size() && text.compare(i - kExponent.size(), kExponent.size(), kExponent) == 0))
+      split = i;
+  if (split == std::string::npos) return Number(text, im);
+  return Number(text.substr(0, split), re) && Number(text.substr(split), im);
+}
+
+// A Complex-mode line: the printed x = v are the oracle's complex points.
+void CheckComplexLine(casline::Session& session, const std::string& line) {
+  const std::size_t arrow = line.find(" => ");
+  ASSERT_NE(arrow, std::string::npos) << line;
+  const std::string command = line.substr(0, arrow);
+  using Point = std::pair<double, double>;
+  std::vector<Point> want;
+  const std::string rest = line.substr(arrow + 4);
+  for (std::size_t at = 0; !Trimmed(rest.substr(at)).empty();) {
+    const std::size_t semi = rest.find(';', at);
+    const std::string piece = Trimmed(rest.substr(at, semi == std::string::npos ? std::string::npos : semi - at));
+    Point p;
+    ASSERT_TRUE(piece.size() > 2 && ComplexNumber(piece.substr(1, piece.size() - 2), &p.first, &p.second)) << line;
+    want.push_back(p);
+    if (semi == std::string::npos) break;
+    at = semi + 1;
+  }
+  const casline::ShownLine shown = session.Run("approx(" + command + ")", false);
+  if (want.empty()) {
+    EXPECT_TRUE(shown.ok && (shown.text == "No Solution" || shown.text == "{}")) << command << " printed " << shown.text;
+    return;
+  }
+  ASSERT_TRUE(shown.ok && shown.text.size() > 2 && shown.text.front() == '{') << command << " printed " << shown.text;
+  std::vector<Point> got;
+  const std::string inner = shown.text.substr(1, shown.text.size() - 2);
+  for (std::size_t at = 0; at <= inner.size();) {
+    const std::size_t comma = inner.find(',', at);
+    const std::string entry = inner.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    Point p;
+    ASSERT_TRUE(entry.rfind("x=", 0) == 0 && ComplexNumber(entry.substr(2), &p.first, &p.second))
+        << command << " printed " << shown.text;
+    got.push_back(p);
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  ASSERT_EQ(got.size(), want.size()) << command << " printed " << shown.text;
+  for (const Point& w : want) {
+    bool found = false;
+    for (const Point& g : got) found = found || (Near(g.first, w.first) && Near(g.second, w.second));
+    EXPECT_TRUE(found) << command << " printed " << shown.text << ", missing " << w.first << "|" << w.second;
+  }
+}
+
+// Every line of one vector file; "#! decimal", "#! complex" and
+// "#! standard" start a session in that mode for the lines after them. Returns the lines run.
+int CheckVectorFile(const fs::path& file) {
+  std::ifstream in(file);
+  EXPECT_TRUE(in) << "cannot read " << file;
+  auto session = std::make_unique<casline::Session>();
+  EXPECT_TRUE(session->Start(casline::Options{}));
+  int checked = 0;
+  bool decimal = false;
+  bool complex = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("#! ", 0) == 0) {
+      casline::Options options;
+      decimal = Trimmed(line.substr(3)) == "decimal";
+      complex = Trimmed(line.substr(3)) == "complex";
+      options.decimalMode = decimal ? 1 : 0;
+      options.complexMode = complex ? 2 : 1;
+      session = std::make_unique<casline::Session>();
+      EXPECT_TRUE(session->Start(options)) << line;
+      continue;
+    }
+    if (Trimmed(line).empty() || line[0] == '#') continue;
+    if (complex)
+      CheckComplexLine(*session, line);
+    else
+      CheckLine(*session, line, decimal);
+    ++checked;
+  }
+  return checked;
+}
+
+TEST(SolveSetVectors, IntervalAnswersAreTheOraclesSets) { EXPECT_GT(CheckVectorFile(kVectorsFile), 50); }
+
+// Two or three powers of x with fraction powers among them: every real
+// root, none that does not hold, in Standard and Decimal mode; every root
+// with principal powers in Complex mode.
+TEST(SolveSetVectors, FractionPowerAnswersAreTheOraclesRealRoots) {
+  EXPECT_GT(CheckVectorFile(kFractionPowersFile), 50);
 }
 
 }  // namespace solve_set_vectors

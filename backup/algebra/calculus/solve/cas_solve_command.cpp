@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "backup/algebra/calculus/solve/cas_fraction_power_roots.h"
 #include "backup/algebra/calculus/solve/cas_linear_system.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/solve/cas_solve_inequality.h"
@@ -163,6 +164,13 @@ bool SolvedFor(const CasNode* entry, const CasNode* x) {
 CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
   CasNode* x = CasCopyTree(CasSecondOperand(node));
   const bool system = node->u.links.first->opcode == kOpList;
+  // The equation as typed, against which numeric roots of its unsolved
+  // pieces are checked.
+  CasNode* typed = node->u.links.first->opcode == kOpEqual ? Difference(node->u.links.first) : nullptr;
+  struct Release {
+    CasNode*& tree;
+    ~Release() { CasFreeTree(tree); }
+  } releaseTyped{typed};
   CasNode* answer = SolveExact(node, flag);
   if (answer->opcode == kOpError) {
     CasFreeTree(x);
@@ -196,6 +204,13 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
       continue;
     }
     lastFallbackNotEqual = e->opcode == kOpNotEqual;
+    CasNode* powers = typed != nullptr && e->opcode == kOpEqual ? CasFractionPowerRoots(d, x, typed) : nullptr;
+    if (powers != nullptr) {
+      for (CasNode* s : solve::TakeElements(powers)) kept.push_back(s);
+      CasFreeTree(d);
+      CasFreeTree(e);
+      continue;
+    }
     CasNode* numeric = CasSolveNumericNode(SolveNode(d, x, CasNewZero(), CasNewMinusInfinity(), CasNewPlusInfinity()));
     if (numeric->opcode == kOpList) {
       for (CasNode* s : solve::TakeElements(numeric)) {

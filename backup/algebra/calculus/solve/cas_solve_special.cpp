@@ -5,10 +5,13 @@
 // fraction powers of the variable made whole by x = t^q.
 // Each adds new expressions for the solver's loop or leaves the factor
 // unsolved; the solver's substitution test removes spurious candidates.
+#include <numeric>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/calculus/cas_const_counters.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
+#include "backup/algebra/calculus/solve/cas_fraction_powers.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/solve/cas_solve_steps.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
@@ -28,6 +31,7 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
+#include "backup/algebra/simplify/sets/cas_operand_sets.h"
 
 namespace {
 
@@ -266,23 +270,31 @@ void Radicals(CasNode* f, const CasNode* atoms, SolveState& state) {
   CasFreeTree(f);
 }
 
-// The exponent of an atom that is the variable itself (1) or a power of it
-// with a fraction exponent; null for any other atom.
-const CasNode* RationalPowerOf(const CasNode* atom, const CasNode* x, bool* plain) {
-  *plain = CasTreesEqual(atom, x) != 0;
-  if (*plain) return nullptr;
-  if (atom->opcode != kOpPower || atom->count != 2 || CasTreesEqual(atom->u.links.first, x) == 0) return nullptr;
-  const CasNode* e = CasSecondOperand(atom);
-  return e->opcode == kOpFraction ? e : nullptr;
+// The approximation of a value as Real mode takes it: a negative number
+// to a power with an odd denominator is its real odd root. (The solver's
+// factoring allows complex results, under which it would be the
+// principal, non-real root.)
+CasNode* RealApproximation(const CasNode* value) {
+  cas::ModeScope scope;
+  scope.ComplexAllowed(0);
+  return CasApproximate(CasCopyTree(value));
 }
 
-// A value whose approximation is a complex number: no real x comes from
-// it, and its q-th power over radicals would only cost nodes.
+// A value with no real approximation: no real x comes from it, and its
+// q-th power over radicals would only cost nodes.
 bool IsNonReal(const CasNode* value) {
-  CasNode* approx = CasApproximate(CasCopyTree(value));
-  const bool nonReal = approx->opcode == kOpComplex;
+  CasNode* approx = RealApproximation(value);
+  const bool nonReal = approx->opcode == kOpComplex || approx->opcode == kOpError;
   CasFreeTree(approx);
   return nonReal;
+}
+
+// A value whose real approximation is below 0.
+bool IsNegative(const CasNode* value) {
+  CasNode* approx = RealApproximation(value);
+  const bool negative = CasIsRealNumber(approx) && CasCompareWithZero(approx) == kCasSignNegative;
+  CasFreeTree(approx);
+  return negative;
 }
 
 // In Real mode, the real roots of a t-equation of two terms α·t^a + β·t^b
@@ -328,6 +340,65 @@ bool TwoTermRealRoots(const CasNode* g, const CasNode* t, std::vector<CasNode*>*
   return done;
 }
 
+// g = t^low·h(t^step) with step > 1 the greatest common divisor of the
+// exponents above the lowest: h (a new tree in u) and the two numbers. False
+// when g is not so, or a coefficient holds t.
+bool SplitPowerOfT(const CasNode* g, const CasNode* t, const CasNode* u, CasNode** h, int* low, int* step) {
+  CasNode* list = CasToCoefficientList(CasCopyTree(g), t);
+  std::vector<std::pair<const CasNode*, int>> terms;
+  bool ok = list->opcode == kOpList && list->count >= 2;
+  CasNode* c = nullptr;
+  CasNode* e = nullptr;
+  CasOperandCell* next = ok ? CasFirstTerm(list, &c, &e) : nullptr;
+  while (ok && c != nullptr) {
+    ok = e->opcode == kOpInteger && CasTreeContains(t, c) == 0;
+    if (ok) terms.push_back({c, CasIntegerToShort(e)});
+    if (next == nullptr) break;
+    next = CasNextTerm(next, &c, &e);
+  }
+  const int m = ok ? terms.back().second : 0;  // exponents descend
+  int d = 0;
+  for (const auto& term : terms) d = std::gcd(d, term.second - m);
+  if (!ok || d < 2 || m < 0) {
+    CasFreeTree(list);
+    return false;
+  }
+  CasNode* sum = CasNewZero();
+  for (const auto& term : terms) {
+    CasNode* power = CasMakePower(CasCopyTree(u), CasNewIntegerFromShort(static_cast<std::int16_t>((term.second - m) / d)));
+    sum = CasMakeSum(sum, CasMakeProduct(CasCopyTree(term.first), power));
+  }
+  CasFreeTree(list);
+  *h = CasEvaluate(sum);
+  *low = m;
+  *step = d;
+  return true;
+}
+
+// The real roots t of t^step = w for a real w (appended as new trees): the
+// real odd root of any w, ± the even root of w > 0, 0 for w = 0.
+void RealRootsOf(const CasNode* w, int step, std::vector<CasNode*>* roots) {
+  if (solve::ApproxIsZero(w)) {
+    roots->push_back(CasNewZero());
+    return;
+  }
+  const bool negative = IsNegative(w);
+  if (negative && step % 2 == 0) return;
+  CasNode* size = negative ? CasMakeProduct(CasNewMinusOne(), CasCopyTree(w)) : CasCopyTree(w);
+  CasNode* root = CasMakePower(size, CasMakeQuotient(CasNewOne(), CasNewIntegerFromShort(static_cast<std::int16_t>(step))));
+  if (negative || step % 2 == 0) roots->push_back(CasMakeProduct(CasNewMinusOne(), CasCopyTree(root)));
+  if (negative) CasFreeTree(root);
+  else roots->push_back(root);
+}
+
+// step divides q (an integer node).
+bool StepDivides(int step, const CasNode* q) {
+  CasNode* ratio = CasEvaluate(CasMakeQuotient(CasCopyTree(q), CasNewIntegerFromShort(static_cast<std::int16_t>(step))));
+  const bool divides = ratio->opcode == kOpInteger;
+  CasFreeTree(ratio);
+  return divides;
+}
+
 // The degree of a polynomial in t.
 int DegreeIn(const CasNode* g, const CasNode* t) {
   CasNode* list = CasToCoefficientList(CasCopyTree(g), t);
@@ -336,19 +407,7 @@ int DegreeIn(const CasNode* g, const CasNode* t) {
   return degree;
 }
 
-// Every atom is x or x^(m/k), at least one a fraction power.
-bool AllRationalPowers(const CasNode* atoms, const CasNode* x) {
-  bool anyFraction = false;
-  for (const CasNode* a : cas::OperandsOf(atoms)) {
-    bool plain = false;
-    const CasNode* e = RationalPowerOf(a, x, &plain);
-    if (e == nullptr && !plain) return false;
-    anyFraction = anyFraction || e != nullptr;
-  }
-  return anyFraction;
-}
-
-// x^(m1/k1), x^(m2/k2), ..., x: with q a common multiple of the k and
+// x^(m1/k1), x^(m2/k2), ..., x: with q the least common multiple of the k and
 // x = t^q the factor is a polynomial in t (x^(1/3) - x becomes t - t^3).
 // Each solution t = v gives the candidate x = v^q. In Real mode an odd q
 // is a bijection of the reals (the real odd root of a negative x is
@@ -356,47 +415,102 @@ bool AllRationalPowers(const CasNode* atoms, const CasNode* x) {
 // roots do not give (x = (-1)^2 from t = -1 under sqrt(x), or -1 from
 // x^(1/3) in Complex mode).
 void RationalPowers(CasNode* f, const CasNode* atoms, SolveState& state) {
+  // Past this degree in t the factors over radicals outgrow the node pool;
+  // such a factor stays unsolved. In Complex mode every root of t is a
+  // candidate, so the bound is lower.
+  constexpr int kMostDegreeReal = 24;
+  constexpr int kMostDegreeComplex = 12;
   const CasNode* x = state.variable;
-  CasNode* q = CasNewOne();
-  for (const CasNode* a : cas::OperandsOf(atoms)) {
-    bool plain = false;
-    const CasNode* e = RationalPowerOf(a, x, &plain);
-    if (e == nullptr) continue;
-    const CasNode* k = CasSecondOperand(e);
-    CasNode* ratio = CasMakeQuotient(CasCopyTree(q), CasCopyTree(k));
-    if (ratio->opcode != kOpInteger) q = CasMakeProduct(q, CasCopyTree(k));
-    CasFreeTree(ratio);
-  }
+  CasNode* q = CasFractionPowerLcm(atoms, x);
   CasNode* t = CasNewIndexedTempName(101);
-  CasNode* g = CasCopyTree(f);
-  for (const CasNode* a : cas::OperandsOf(atoms)) {
-    bool plain = false;
-    const CasNode* e = RationalPowerOf(a, x, &plain);
-    if (e == nullptr) continue;
-    CasNode* power = CasMakePower(CasCopyTree(t), CasMakeProduct(CasCopyTree(e), CasCopyTree(q)));
-    CasReplaceSubtree(&g, a, power);
-    CasFreeTree(power);
-  }
-  CasNode* tq = CasMakePower(CasCopyTree(t), CasCopyTree(q));
-  CasReplaceSubtree(&g, x, tq);
-  CasFreeTree(tq);
-  g = CasReevaluateMarked(g);
+  CasNode* g = CasFractionPowerSubstitute(f, atoms, x, t, q);
   const bool realMode = CasGetComplexMode() != 2;
+  // With an even q, x = t^q gives x^(1/q) = |t|: a root t < 0 is no root
+  // of the factor (the principal powers of x = t^q would have to be taken
+  // as they are, and the substitution test cannot always see the sign).
+  CasNode* halfQ = CasEvaluate(CasMakeQuotient(CasCopyTree(q), CasNewTwo()));
+  const bool evenQ = halfQ->opcode == kOpInteger;
+  CasFreeTree(halfQ);
   std::vector<CasNode*> roots;
   if (realMode && TwoTermRealRoots(g, t, &roots)) {
-    for (CasNode* r : roots)
+    for (CasNode* r : roots) {
+      if (evenQ && IsNegative(r)) {
+        CasFreeTree(r);
+        continue;
+      }
       state.pending.push_back(CasEvaluate(CasMakeDifference(CasCopyTree(x), CasMakePower(r, CasCopyTree(q)))));
+    }
     CasFreeTree(g);
     CasFreeTree(t);
     CasFreeTree(q);
     CasFreeTree(f);
     return;
   }
-  // Past this degree in t the factors over radicals outgrow the node pool;
-  // such a factor stays unsolved. In Complex mode every root of t is a
-  // candidate, so the bound is lower.
-  constexpr std::uint8_t kMostDegreeReal = 24;
-  constexpr std::uint8_t kMostDegreeComplex = 12;
+  // g = t^low·h(t^step) is solved for u = t^step. In Real mode each real u
+  // gives its real roots t at once: split over radicals into step factors,
+  // the real root would come out in non-real parts, and the substitution
+  // test drops a value that looks non-real. In Complex mode, when step
+  // divides q, x = u^(q/step) for every root u: the step roots t of one u
+  // give one x, which their forms over radicals would not show.
+  CasNode* u = CasNewIndexedTempName(103);
+  CasNode* h = nullptr;
+  int low = 0;
+  int step = 0;
+  if (SplitPowerOfT(g, t, u, &h, &low, &step) && (realMode || StepDivides(step, q))) {
+    CasFreeTree(g);
+    if (low > 0) state.pending.push_back(CasCopyTree(x));
+    CasNode* xPower = CasMakePower(CasCopyTree(x), CasMakeQuotient(CasNewIntegerFromShort(static_cast<std::int16_t>(step)),
+                                                                    CasCopyTree(q)));
+    CasNode* solved = nullptr;
+    if (DegreeIn(h, u) <= (realMode ? kMostDegreeReal : kMostDegreeComplex)) {
+      cas::ModeScope scope;
+      if (realMode) scope.ComplexAllowed(0);
+      solved = CasSolveForVariable(CasCopyTree(h), u);
+    }
+    bool equations = solved != nullptr && solved->opcode == kOpList;
+    if (equations)
+      for (const CasNode* entry : cas::OperandsOf(solved))
+        equations = equations && entry->opcode == kOpEqual && entry->count == 2;
+    if (!equations) {
+      solve::AddUnsolved(state, CasSubstituteFreeAndEval(h, u, xPower));
+      h = nullptr;
+    } else {
+      for (const CasNode* entry : cas::OperandsOf(solved)) {
+        const CasNode* left = entry->u.links.first;
+        const CasNode* right = CasSecondOperand(entry);
+        if (CasTreesEqual(left, u) == 0 || CasTreeContains(u, right) != 0) {
+          CasNode* piece = CasMakeDifference(CasCopyTree(left), CasCopyTree(right));
+          solve::AddUnsolved(state, CasSubstituteFreeAndEval(piece, u, xPower));
+          continue;
+        }
+        if (!realMode) {
+          // x = t^q = u^(q/step): every t with t^step = u gives the same x.
+          CasNode* power = CasMakeQuotient(CasCopyTree(q), CasNewIntegerFromShort(static_cast<std::int16_t>(step)));
+          state.pending.push_back(CasEvaluate(CasMakeDifference(CasCopyTree(x), CasMakePower(CasCopyTree(right), power))));
+          continue;
+        }
+        if (IsNonReal(right)) continue;
+        std::vector<CasNode*> ts;
+        RealRootsOf(right, step, &ts);
+        for (CasNode* r : ts) {
+          if (evenQ && IsNegative(r)) {
+            CasFreeTree(r);
+            continue;
+          }
+          state.pending.push_back(CasEvaluate(CasMakeDifference(CasCopyTree(x), CasMakePower(r, CasCopyTree(q)))));
+        }
+      }
+    }
+    CasFreeTree(solved);
+    CasFreeTree(h);
+    CasFreeTree(xPower);
+    CasFreeTree(u);
+    CasFreeTree(t);
+    CasFreeTree(q);
+    CasFreeTree(f);
+    return;
+  }
+  CasFreeTree(u);
   if (DegreeIn(g, t) > (realMode ? kMostDegreeReal : kMostDegreeComplex)) {
     CasFreeTree(g);
     CasFreeTree(t);
@@ -430,7 +544,7 @@ void RationalPowers(CasNode* f, const CasNode* atoms, SolveState& state) {
     const CasNode* left = entry->u.links.first;
     const CasNode* right = CasSecondOperand(entry);
     if (CasTreesEqual(left, t) != 0 && CasTreeContains(t, right) == 0) {
-      if (realMode && IsNonReal(right)) continue;
+      if (realMode && (IsNonReal(right) || (evenQ && IsNegative(right)))) continue;
       CasNode* value = CasMakePower(CasCopyTree(right), CasCopyTree(q));
       state.pending.push_back(CasEvaluate(CasMakeDifference(CasCopyTree(x), value)));
     } else {
@@ -462,10 +576,12 @@ void CasSolveSpecialForms(CasNode* f, const CasNode* x, SolveState& state, int a
     Logarithms(f, atoms, state);
   } else if (AllOf(atoms, {kOpPower}) && !CasTreeContains(x, atoms->u.links.first->u.links.first)) {
     Exponentials(f, atoms, state, adjust);
+  } else if (CasFractionPowersOnly(atoms, x)) {
+    // Before the radical method: squaring one root at a time leaves the
+    // others, and its candidates from the squared equation need not hold.
+    RationalPowers(f, atoms, state);
   } else if (roots == 1 || roots == 2) {
     Radicals(f, atoms, state);
-  } else if (AllRationalPowers(atoms, x)) {
-    RationalPowers(f, atoms, state);
   } else {
     solve::AddUnsolved(state, f);
   }

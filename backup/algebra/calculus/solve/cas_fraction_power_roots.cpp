@@ -1,0 +1,235 @@
+#include "backup/algebra/calculus/solve/cas_fraction_power_roots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
+#include "backup/algebra/calculus/solve/cas_fraction_powers.h"
+#include "backup/algebra/calculus/solve/cas_solve_numeric.h"
+#include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/calculus/solve/sparse_real_roots.h"
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+#include "backup/algebra/simplify/sets/cas_operand_sets.h"
+
+namespace {
+
+// Past this degree in t the root search costs more than a person waits.
+constexpr int kMostDegree = 600;
+// A root holds when the typed equation's terms cancel to this fraction of
+// their sizes (the root carries 13 digits; its powers lose a few).
+constexpr double kRelativeResidual = 1e-9;
+
+// The value of a real-number node as a double; false for anything else.
+bool RealValue(const CasNode* tree, double* out) {
+  CasNode* a = CasApproximate(CasCopyTree(tree));
+  const bool ok = a->opcode == kOpReal || a->opcode == kOpInteger;
+  if (ok) {
+    BcdReal r{};
+    CasNodeToBcdReal(a, &r);
+    *out = BcdToDouble(r);
+  }
+  CasFreeTree(a);
+  return ok && std::isfinite(*out);
+}
+
+// The value of a real or complex number node; false for anything else.
+bool ComplexValue(const CasNode* tree, double* re, double* im) {
+  *im = 0;
+  if (RealValue(tree, re)) return true;
+  CasNode* a = CasApproximate(CasCopyTree(tree));
+  bool ok = a->opcode == kOpComplex && a->count == 2;
+  if (ok) ok = RealValue(a->u.links.first, re) && RealValue(CasSecondOperand(a), im);
+  CasFreeTree(a);
+  return ok;
+}
+
+// The terms of the numerator of g (a polynomial in t); false when a
+// coefficient is not a real number or the degree is out of reach.
+bool Terms(const CasNode* g, const CasNode* t, std::vector<solve::SparseTerm>* terms) {
+  CasNode* n = nullptr;
+  CasNode* d = nullptr;
+  CasSplitNumDen(CasNormalForm(CasCopyTree(g)), &n, &d);
+  CasFreeTree(d);
+  CasNode* list = CasToCoefficientList(n, t);
+  bool ok = list->opcode == kOpList;
+  CasNode* coefficient = nullptr;
+  CasNode* exponent = nullptr;
+  CasOperandCell* next = ok ? CasFirstTerm(list, &coefficient, &exponent) : nullptr;
+  while (ok && coefficient != nullptr) {
+    double c = 0;
+    double e = 0;
+    ok = exponent->opcode == kOpInteger && RealValue(exponent, &e) && e >= 0 && e <= kMostDegree &&
+         !CasTreeContains(t, coefficient) && RealValue(coefficient, &c);
+    if (ok) terms->push_back({static_cast<long double>(c), static_cast<int>(e)});
+    if (next == nullptr) break;
+    next = CasNextTerm(next, &coefficient, &exponent);
+  }
+  CasFreeTree(list);
+  return ok && !terms->empty();
+}
+
+// The typed difference at x = value: its terms, each approximated, must be
+// numbers (real ones in Real mode) and cancel within kRelativeResidual of
+// their sizes.
+bool Holds(const CasNode* typed, const CasNode* x, const CasNode* value, bool complex) {
+  std::vector<const CasNode*> parts;
+  if (typed->opcode == kOpSum)
+    for (const CasNode* p : cas::OperandsOf(typed)) parts.push_back(p);
+  else
+    parts.push_back(typed);
+  double sumRe = 0;
+  double sumIm = 0;
+  double size = 0;
+  for (const CasNode* p : parts) {
+    CasNode* at = CasSubstituteFreeAndEval(CasCopyTree(p), x, value);
+    double re = 0;
+    double im = 0;
+    const bool number = complex ? ComplexValue(at, &re, &im) : RealValue(at, &re);
+    CasFreeTree(at);
+    if (!number) return false;
+    sumRe += re;
+    sumIm += im;
+    size += std::hypot(re, im);
+  }
+  return std::hypot(sumRe, sumIm) <= kRelativeResidual * size;
+}
+
+// Complex mode: every root t of the numerator of g (degree up to 30, the
+// numeric root finder's), each x = t^L kept once where the typed equation
+// holds with its principal powers.
+CasNode* ComplexRoots(const CasNode* g, const CasNode* t, const CasNode* lcm, const CasNode* x, const CasNode* typed) {
+  constexpr int kMostComplexDegree = 30;
+  CasNode* n = nullptr;
+  CasNode* d = nullptr;
+  CasSplitNumDen(CasNormalForm(CasCopyTree(g)), &n, &d);
+  CasFreeTree(d);
+  // t^low divides n: its root t = 0 is x = 0, and the rest keeps the degree
+  // within the root finder's reach.
+  CasNode* list = CasToCoefficientList(CasCopyTree(n), t);
+  int degree = 0;
+  int low = 0;
+  if (list->opcode == kOpList && list->count > 0) {
+    degree = CasCoefficientListDegree(list);
+    CasNode* c = nullptr;
+    CasNode* e = nullptr;
+    for (CasOperandCell* next = CasFirstTerm(list, &c, &e); next != nullptr; next = CasNextTerm(next, &c, &e)) {
+    }
+    double value = 0;
+    low = e != nullptr && e->opcode == kOpInteger && RealValue(e, &value) ? static_cast<int>(value) : 0;
+  }
+  CasFreeTree(list);
+  if (degree - low < 0 || degree - low > kMostComplexDegree) {
+    CasFreeTree(n);
+    return nullptr;
+  }
+  std::vector<CasNode*> candidates;
+  if (low > 0) candidates.push_back(CasNewZero());
+  if (degree - low >= 1) {
+    CasNode* power = CasMakePower(CasCopyTree(t), CasNewIntegerFromShort(static_cast<std::int16_t>(low)));
+    CasNode* reduced = CasExpand(CasMakeQuotient(n, power));
+    CasNode* roots = CasNumericPolyRoots(reduced, t, degree - low, 0);
+    if (roots->opcode != kOpList) {
+      CasFreeTree(roots);
+      for (CasNode* c : candidates) CasFreeTree(c);
+      return nullptr;
+    }
+    for (const CasNode* entry : cas::OperandsOf(roots))
+      candidates.push_back(CasApproximate(CasMakePower(CasCopyTree(CasSecondOperand(entry)), CasCopyTree(lcm))));
+    CasFreeTree(roots);
+  } else {
+    CasFreeTree(n);
+  }
+  CasNode* answer = solve::NewList();
+  std::vector<std::pair<double, double>> seen;
+  for (CasNode* value : candidates) {
+    double re = 0;
+    double im = 0;
+    bool keep = ComplexValue(value, &re, &im);
+    // An imaginary part left by rounding alone: the root is real.
+    if (keep && im != 0 && std::fabs(im) <= 1e-11 * std::fabs(re)) {
+      BcdReal r{};
+      BcdFromDouble(re, r);
+      CasErrorCode code = kCasOk;
+      CasFreeTree(value);
+      value = CasNodeFromBcd(r, &code);
+      im = 0;
+      keep = code == kCasOk;
+    }
+    keep = keep && Holds(typed, x, value, true);
+    for (const auto& [sRe, sIm] : seen)
+      keep = keep && std::hypot(re - sRe, im - sIm) > 1e-9 * std::max(std::hypot(re, im), std::hypot(sRe, sIm));
+    if (!keep) {
+      CasFreeTree(value);
+      continue;
+    }
+    seen.push_back({re, im});
+    CasAppendOperand(answer, solve::NewEquation(CasCopyTree(x), value));
+  }
+  return answer;
+}
+
+}  // namespace
+
+CasNode* CasFractionPowerRoots(const CasNode* d, const CasNode* x, const CasNode* typed) {
+  CasNode* atoms = CasSharedVariables(d, x);
+  if (!CasFractionPowersOnly(atoms, x)) {
+    CasFreeTree(atoms);
+    return nullptr;
+  }
+  CasNode* lcm = CasFractionPowerLcm(atoms, x);
+  double l = 0;
+  if (!RealValue(lcm, &l) || l > kMostDegree) {
+    CasFreeTree(lcm);
+    CasFreeTree(atoms);
+    return nullptr;
+  }
+  const int power = static_cast<int>(l);
+  CasNode* t = CasNewIndexedTempName(102);
+  CasNode* g = CasFractionPowerSubstitute(d, atoms, x, t, lcm);
+  CasFreeTree(atoms);
+  if (CasGetComplexMode() == 2) {
+    CasNode* answer = ComplexRoots(g, t, lcm, x, typed);
+    CasFreeTree(g);
+    CasFreeTree(t);
+    CasFreeTree(lcm);
+    return answer;
+  }
+  CasFreeTree(lcm);
+  std::vector<solve::SparseTerm> terms;
+  const bool polynomial = Terms(g, t, &terms);
+  CasFreeTree(g);
+  CasFreeTree(t);
+  if (!polynomial) return nullptr;
+  CasNode* answer = solve::NewList();
+  for (long double root : solve::SparseRealRoots(terms)) {
+    // An even L: x = t^L and x^(1/L) = |t|, so only t >= 0 stands for x.
+    if (power % 2 == 0 && root < 0) continue;
+    const long double xValue = std::pow(root, static_cast<long double>(power));
+    BcdReal r{};
+    BcdFromDouble(static_cast<double>(xValue), r);
+    CasErrorCode code = kCasOk;
+    CasNode* value = CasNodeFromBcd(r, &code);
+    if (code != kCasOk || !Holds(typed, x, value, false)) {
+      CasFreeTree(value);
+      continue;
+    }
+    CasAppendOperand(answer, solve::NewEquation(CasCopyTree(x), value));
+  }
+  return answer;
+}

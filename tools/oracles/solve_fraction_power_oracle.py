@@ -1,0 +1,298 @@
+#!/usr/bin/env python3
+"""Writes tools/oracles/solve/fraction_powers.txt: solve lines with two or
+three powers of x, at least one a fraction power x^(m/k), with their real
+solution sets in Real mode (the real k-th root for odd k, no value below 0
+for even k).
+
+Families, drawn with a fixed seed plus the hand cases written out below:
+  - c1*x^e1 + c2*x^e2 [+ c3*x^e3] = 0 with small integer or half
+    coefficients, exponents m/k (k up to 7) and whole powers, and a constant
+    term in some;
+  - x^(3/2) + x^(1/2) = c, x^(1/2) - x^(1/4) = c and the like over c.
+The set is found twice, independently:
+  - SymPy's solveset over the reals on the equation written with
+    real_root (odd k) and with the principal root of a non-negative
+    variable (even k), where solveset gives a finite set;
+  - the real roots of the polynomial in t after x = t^L (L the least common
+    multiple of the denominators; t >= 0 when L is even), SymPy's exact
+    real_roots, mapped back by x = t^L.
+Lines where solveset answers and the two disagree stop the script. Every
+root is then put back into the original at 40 digits (mpmath), and the
+original is sampled for sign changes between the roots, so that a root
+missing from both would show.
+Complex mode (a sample of the same lines): every root of the polynomial in
+t (mpmath's polyroots at 40 digits), x = t^L, kept where the equation holds
+with principal powers at 40 digits.
+Line format (as tools/oracles/solve/solve_sets.txt):
+    <casline input> => {v} ; {v} ...
+an empty right side: no solution; a complex root is written {re|im}.
+"#! decimal", "#! complex" and "#! standard" set casline's mode for the
+lines after them. Values to 15 digits.
+tools/casline/tests/solve_set_vectors.cpp runs each input in approx(...)
+and compares the printed roots with these.
+Run with python3-sympy:  python3 tools/oracles/solve_fraction_power_oracle.py
+"""
+import math
+import os
+import random
+import signal
+
+import mpmath as mp
+import sympy as sp
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "solve", "fraction_powers.txt")
+
+x = sp.Symbol("x", real=True)
+t = sp.Symbol("t", real=True)
+R = random.Random(20261216)
+mp.mp.dps = 40
+
+
+def real_power(v, e):
+    """x^e with the real odd root of a negative x; None where no real value."""
+    e = sp.Rational(e)
+    if v == 0:
+        return mp.mpf(0) if e > 0 else None
+    if v < 0:
+        if e.q % 2 == 0:
+            return None
+        return (-1) ** int(e.p % 2) * mp.power(-v, mp.mpf(e.p) / e.q)
+    return mp.power(v, mp.mpf(e.p) / e.q)
+
+
+def value(terms, v):
+    total = mp.mpf(0)
+    scale = mp.mpf(0)
+    for c, e in terms:
+        p = real_power(v, e) if e != 0 else mp.mpf(1)
+        if p is None:
+            return None, None
+        total += mp.mpf(sp.Rational(c).p) / sp.Rational(c).q * p
+        scale += abs(p * sp.Rational(c))
+    return total, scale
+
+
+def substitution_roots(terms):
+    L = 1
+    for _, e in terms:
+        L = L * sp.Rational(e).q // math.gcd(L, sp.Rational(e).q)
+    poly = sp.Poly(sum(sp.Rational(c) * t ** int(sp.Rational(e) * L) for c, e in terms), t)
+    roots = set()
+    for r in poly.real_roots():
+        if L % 2 == 0 and r < 0:
+            continue
+        xv = r ** L
+        if xv == 0 and any(sp.Rational(e) <= 0 for _, e in terms):
+            continue
+        roots.add(sp.nsimplify(xv) if xv.is_rational else xv)
+    return sorted(roots, key=lambda r: float(sp.N(r, 30)))
+
+
+class Slow(Exception):
+    pass
+
+
+def _alarm(*_):
+    raise Slow()
+
+
+def solveset_roots(terms):
+    """SymPy's own answer, or None when it gives no finite set in time."""
+    even = any(sp.Rational(e).q % 2 == 0 for _, e in terms)
+    y = sp.Symbol("y", nonnegative=True) if even else x
+
+    def power(e):
+        e = sp.Rational(e)
+        if e.q == 1:
+            return y ** e.p
+        return sp.real_root(y, e.q) ** e.p if e.q % 2 else y ** e
+
+    expr = sum(sp.Rational(c) * power(e) for c, e in terms)
+    domain = sp.Interval(0, sp.oo) if even else sp.S.Reals
+    signal.signal(signal.SIGALRM, _alarm)
+    signal.alarm(8)
+    try:
+        s = sp.solveset(sp.Eq(expr, 0), y, domain)
+    except (Slow, NotImplementedError, ValueError, TypeError):
+        return None
+    finally:
+        signal.alarm(0)
+    if not isinstance(s, sp.FiniteSet):
+        return None
+    return sorted(s, key=lambda r: float(sp.N(r, 30)))
+
+
+def check(terms, roots):
+    """Each root holds at 40 digits; no sign change of the original is left
+    between or beyond them on a sample of the line."""
+    for r in roots:
+        v = mp.mpf(sp.N(r, 45))
+        total, scale = value(terms, v)
+        assert total is not None and abs(total) <= mp.mpf(10) ** -25 * max(1, scale), (terms, r, total)
+    even = any(sp.Rational(e).q % 2 == 0 for _, e in terms)
+    probes = [mp.mpf(k) / 64 for k in range(-640, 641)] + [mp.mpf(s) * 10 ** k for s in (1, -1) for k in range(-4, 5)]
+    probes = sorted(set(p for p in probes if not (even and p < 0) and p != 0))
+    known = [mp.mpf(sp.N(r, 45)) for r in roots]
+    previous = None
+    for p in probes:
+        total, _ = value(terms, p)
+        if previous is not None and total is not None and previous[1] * total < 0:
+            a, b = previous[0], p
+            assert any(a <= k <= b for k in known), (terms, a, b)
+        if total is not None:
+            previous = (p, total)
+
+
+def principal_value(terms, v):
+    """The left side with principal powers at a complex v, and its size."""
+    total = mp.mpc(0)
+    scale = mp.mpf(0)
+    for c, e in terms:
+        e = sp.Rational(e)
+        if v == 0:
+            p = mp.mpc(0) if e > 0 else mp.mpc(1)
+        else:
+            p = mp.exp(mp.mpf(e.p) / e.q * mp.log(v))
+        c = mp.mpf(sp.Rational(c).p) / sp.Rational(c).q
+        total += c * p
+        scale += abs(c * p)
+    return total, scale
+
+
+def complex_roots(terms):
+    """Complex mode: every root of the polynomial in t (mpmath's polyroots
+    at 40 digits), x = t^L, kept where the equation holds with principal
+    powers at 40 digits; each x once. None when the degree is above 30."""
+    L = 1
+    for _, e in terms:
+        L = L * sp.Rational(e).q // math.gcd(L, sp.Rational(e).q)
+    poly = sp.Poly(sum(sp.Rational(c) * t ** int(sp.Rational(e) * L) for c, e in terms), t)
+    low = min(int(sp.Rational(e) * L) for _, e in terms)
+    reduced = sp.Poly(sp.expand(poly.as_expr() / t ** low), t)
+    if reduced.degree() > 30:
+        return None
+    coefficients = [mp.mpf(sp.Rational(c).p) / sp.Rational(c).q for c in reduced.all_coeffs()]
+    ts = mp.polyroots(coefficients, maxsteps=400, extraprec=200) if reduced.degree() > 0 else []
+    candidates = list(ts) + ([mp.mpc(0)] if low > 0 else [])
+    found = []
+    for r in candidates:
+        xv = mp.mpc(r) ** L
+        total, scale = principal_value(terms, xv)
+        if abs(total) > mp.mpf(10) ** -25 * max(1, scale):
+            continue
+        if any(abs(xv - f) <= mp.mpf(10) ** -20 * max(1, abs(xv)) for f in found):
+            continue
+        found.append(xv)
+    return sorted(found, key=lambda z: (float(z.real), float(z.imag)))
+
+
+def text_of(c):
+    c = sp.Rational(c)
+    return str(c) if c.q == 1 else "%d/%d" % (c.p, c.q)
+
+
+def command(terms):
+    """c1*x^e1 + ... = -(last term), the way a person types it."""
+    def term(c, e):
+        e = sp.Rational(e)
+        power = "1" if e == 0 else ("x" if e == 1 else ("x^%d" % e.p if e.q == 1 else "x^(%d/%d)" % (e.p, e.q)))
+        if e == 0:
+            return "(%s)" % text_of(c)
+        return "(%s)*%s" % (text_of(c), power)
+    left = "+".join(term(c, e) for c, e in terms[:-1])
+    c, e = terms[-1]
+    return "solve(%s=%s,x)" % (left, term(-sp.Rational(c), e))
+
+
+def random_terms():
+    count = R.choice([2, 2, 3, 3])
+    terms = []
+    for i in range(count):
+        k = R.choice([1, 2, 2, 3, 3, 4, 5, 5, 6, 7])
+        m = R.randint(1, 2 * k + 3)
+        if i == count - 1 and R.random() < 0.4:
+            k, m = 1, R.randint(0, 2)
+        c = R.choice([1, 1, -1, 2, -2, 3, -3, sp.Rational(1, 2), sp.Rational(-1, 2)])
+        terms.append((c, sp.Rational(m, k)))
+    exps = [e for _, e in terms]
+    if len(set(exps)) < len(exps) or all(e.q == 1 for e in exps):
+        return None
+    # Past this degree of the polynomial in t exact real roots cost minutes.
+    L = 1
+    for e in exps:
+        L = L * e.q // math.gcd(L, e.q)
+    if max(exps) * L > 60:
+        return None
+    return terms
+
+
+HAND = [
+    [(1, "1/2"), (1, "1/3"), (-2, 0)],
+    [(1, "2/3"), (-3, "1/3"), (2, 0)],
+    [(1, "1/2"), (-1, "1/4"), (-6, 0)],
+    [(1, "3/2"), (-1, "1/2"), (1, 0)],
+    [(1, "5/2"), (1, "1/2"), (1, 0)],
+    [(-2, "5/2"), (2, "7/2"), (1, 1)],
+    [(1, 2), (1, "8/5"), (-2, "2/3")],
+    [(3, 2), (1, 5), (-2, "15/7")],
+    [(sp.Rational(1, 2), 2), (1, "4/3"), (-1, 0)],
+    [(-2, "1/3"), (1, 3), (-1, 0)],
+    [(1, "1/2"), (-1, 1), (2, 0)],
+    [(1, "1/3"), (-1, "1/5")],
+    [(1, "1/6"), (-1, "1/4"), (-1, 0)],
+] + [[(1, "3/2"), (1, "1/2"), (-c, 0)] for c in (-1, 0, 1, 2, 3, 10, sp.Rational(1, 2))] + [
+    [(1, "1/2"), (-1, "1/4"), (-c, 0)] for c in (-1, sp.Rational(-1, 4), 0, 2, 12)]
+
+
+def main():
+    cases = []
+    seen = set()
+    for h in HAND:
+        cases.append([(sp.Rational(c), sp.Rational(e)) for c, e in h if c != 0])
+    while len(cases) < 260:
+        terms = random_terms()
+        if terms is not None:
+            cases.append(terms)
+    lines = ["# Generated by tools/oracles/solve_fraction_power_oracle.py; do not edit."]
+    rows = {"standard": [], "decimal": []}
+    for i, terms in enumerate(cases):
+        line = command(terms)
+        if line in seen:
+            continue
+        seen.add(line)
+        roots = substitution_roots(terms)
+        other = solveset_roots(terms)
+        if other is not None:
+            a = [float(sp.N(r, 30)) for r in roots]
+            b = [float(sp.N(r, 30)) for r in other]
+            if len(a) != len(b) or any(abs(p - q) > 1e-12 * max(1, abs(q)) for p, q in zip(a, b)):
+                raise SystemExit("solveset and the substitution differ on %s: %s %s" % (line, a, b))
+        check(terms, roots)
+        shown = " ; ".join("{%.15g}" % float(sp.N(r, 30)) for r in roots)
+        # Every fourth drawn line runs in Decimal mode too.
+        rows["decimal" if i % 4 == 3 else "standard"].append("%s => %s" % (line, shown))
+    lines.append("# Two or three powers of x, fraction powers among them (Standard)")
+    lines.append("#! standard")
+    lines.extend(rows["standard"])
+    lines.append("# Complex mode: principal powers, complex roots as {re|im}")
+    lines.append("#! complex")
+    complex_rows = 0
+    for terms in cases[::3]:
+        roots = complex_roots(terms)
+        if roots is None:
+            continue
+        shown = " ; ".join("{%.15g|%.15g}" % (float(z.real), float(z.imag)) for z in roots)
+        lines.append("%s => %s" % (command(terms), shown))
+        complex_rows += 1
+        if complex_rows == 60:
+            break
+    lines.append("# The same kind in Decimal mode")
+    lines.append("#! decimal")
+    lines.extend(rows["decimal"])
+    with open(OUT, "w", encoding="utf-8") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
