@@ -23,6 +23,7 @@
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
+#include "tools/casline/tests/complex_mode_session.h"
 #include "tools/casline/tests/vector_text.h"
 
 // Named, since the files of a test program may share one translation unit.
@@ -108,17 +109,7 @@ int Rank(std::vector<std::vector<Complex>> columns) {
   return rank;
 }
 
-class EigenClusterVectors : public ::testing::TestWithParam<Section> {
- protected:
-  void SetUp() override { ASSERT_TRUE(session.Start(Modes(0))) << "the calculator core did not start"; }
-  static casline::Options Modes(int decimalMode) {
-    casline::Options options;
-    options.complexMode = 2;
-    options.decimalMode = decimalMode;
-    return options;
-  }
-  casline::Session session;
-};
+class EigenClusterVectors : public vectortext::ComplexModeSessionTest<Section> {};
 
 TEST(EigenClusterVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 2u); }
 

@@ -28,6 +28,7 @@
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
+#include "tools/casline/tests/complex_mode_session.h"
 #include "tools/casline/tests/vector_text.h"
 
 // Named, since the files of a test program may share one translation unit.
@@ -84,17 +85,7 @@ std::vector<std::string> Elements(const std::string& list) {
   return Split(list.substr(1, list.size() - 2), ",");
 }
 
-class EigenvalueVectors : public ::testing::TestWithParam<Section> {
- protected:
-  void SetUp() override { ASSERT_TRUE(session.Start(Modes(0))) << "the calculator core did not start"; }
-  static casline::Options Modes(int decimalMode) {
-    casline::Options options;
-    options.complexMode = 2;
-    options.decimalMode = decimalMode;
-    return options;
-  }
-  casline::Session session;
-};
+class EigenvalueVectors : public vectortext::ComplexModeSessionTest<Section> {};
 
 TEST(EigenvalueVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 6u); }
 
