@@ -44,6 +44,17 @@ class NumericVectors : public apptest::AppTreeTest {
     FreeKept();
     apptest::AppTreeTest::TearDown();
   }
+  // The text evaluated in the current angle unit and printed back.
+  std::string EvaluatedText(const char* text) {
+    CasErrorCode code = kCasOk;
+    CasNode* tree = Keep(AppEvalTextToTree(text, AppHeapAllocate, AppHeapRelease, &code));
+    EXPECT_EQ(code, kCasOk);
+    char* printed = AppTreeToText(tree, AppHeapAllocate, 0, nullptr);
+    if (printed == nullptr) return "(no text)";
+    std::string shown(printed);
+    AppHeapRelease(printed);
+    return shown;
+  }
   int angleBefore_ = 1;
 };
 
@@ -480,13 +491,7 @@ TEST_F(NumericVectors, ShiftedTangentKeepsItsReciprocalForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     CasSetAngleMode(c.angleMode);
-    CasErrorCode code = kCasOk;
-    CasNode* tree = Keep(AppEvalTextToTree(c.text, AppHeapAllocate, AppHeapRelease, &code));
-    ASSERT_EQ(code, kCasOk);
-    char* text = AppTreeToText(tree, AppHeapAllocate, 0, nullptr);
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(std::string(text), c.want);
-    AppHeapRelease(text);
+    EXPECT_EQ(EvaluatedText(c.text), c.want);
   }
 }
 
@@ -536,13 +541,7 @@ TEST_F(NumericVectors, DegreeModePoleInListStaysInItsElement) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    CasErrorCode code = kCasOk;
-    CasNode* tree = Keep(AppEvalTextToTree(c.text, AppHeapAllocate, AppHeapRelease, &code));
-    ASSERT_EQ(code, kCasOk);
-    char* text = AppTreeToText(tree, AppHeapAllocate, 0, nullptr);
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(std::string(text), c.want);
-    AppHeapRelease(text);
+    EXPECT_EQ(EvaluatedText(c.text), c.want);
   }
 }
 
