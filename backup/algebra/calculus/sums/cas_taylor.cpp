@@ -4,6 +4,7 @@
 
 #include "backup/algebra/calculus/sums/cas_taylor.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -14,11 +15,13 @@
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -269,6 +272,38 @@ CasNode* CasTaylorByDerivatives(CasNode* node) {
   return sum;
 }
 
+namespace {
+
+// The series method may take three fifths of the pool that is free when the
+// command starts. At a point other than 0 each coefficient is built from
+// copies of the earlier ones (sin, cos, roots and logarithms of the point,
+// left unnormalised), so its work can grow geometrically with the order;
+// the derivative method then has the rest, since what the abandoned work
+// took stays in the pool until the command ends.
+std::uint32_t SeriesShareBytes() {
+  const std::uint32_t freeBytes = kCasPoolBytes - cas::PoolBytesInUse();
+  return freeBytes / 5 * 3;
+}
+
+// The series method, declining (the node given back) when its work runs out
+// of its share of the pool.
+CasNode* TaylorBySeriesWithinShare(CasNode* node) {
+  // Without a free frame the attempt could not be abandoned: it then has
+  // the whole pool, as any other work.
+  if (CasErrorDepth() >= kCasErrorFrameSlots) return CasTaylorBySeries(node);
+  const std::uint32_t shareBytes = SeriesShareBytes();
+  CasNode* result = node;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::PoolBudget budget(shareBytes);
+    result = CasTaylorBySeries(node);
+  });
+  if (code == kCasErrMemory) return node;
+  if (code != kCasOk) CasRaiseError(code);
+  return result;
+}
+
+}  // namespace
+
 CasNode* CasEvalTaylor(CasNode* node) {
   if (node == nullptr || node->opcode != kOpTaylor || node->count < 3) CasRaiseError(kCasErrInternal);
   if (CasCheckOperandsStrict(&node) != 0) return node;
@@ -277,7 +312,7 @@ CasNode* CasEvalTaylor(CasNode* node) {
   if (CasHasOperandOpcode(node, kOpList) != 0) return CasThreadOverLists(node, kOpList);
   if (CasIsMatrix(node->u.links.first) != 0) return CasReplaceByError(node, kCasErrArgumentType);
   if (CasFreezeIfOperandInert(&node) != 0) return node;
-  CasNode* result = CasTaylorBySeries(node);
+  CasNode* result = TaylorBySeriesWithinShare(node);
   if (result != node) return result;
   result = CasTaylorByDerivatives(node);
   if (result == node) node->flags |= kCasFlagFinal;
