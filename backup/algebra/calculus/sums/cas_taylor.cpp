@@ -355,10 +355,10 @@ CasNode* DerivativeAttempt(CasNode* node, bool* outOfRoom) {
 // Both methods, each attempt declining when it runs out of room: the
 // series method within three fifths of the pool with raw coefficients
 // (the smaller polynomial of that and the shortened ones when it is large),
-// then with shortened ones, then the derivative method, and last, when that
-// ran out of room, the series method with the whole pool, as without
-// attempts (its raise is the command's). The node is given back when the
-// methods decline.
+// then with shortened ones, then the derivative method; when that ran out
+// of room too, the series method with the whole pool, shortened, and last
+// raw, as without attempts (its raise is the command's). The node is given
+// back when the methods decline.
 CasNode* TaylorByAttempts(CasNode* node) {
   CasNode* best = SeriesAttempt(node, false, true);
   if (best == nullptr || CasCountNodes(best) > kRoomyResultNodes) {
@@ -368,7 +368,9 @@ CasNode* TaylorByAttempts(CasNode* node) {
   }
   bool outOfRoom = false;
   if (best == nullptr) best = DerivativeAttempt(node, &outOfRoom);
-  if (best == nullptr) return outOfRoom ? CasTaylorBySeries(node) : node;
+  if (best == nullptr && !outOfRoom) return node;
+  if (best == nullptr) best = SeriesAttempt(node, true, false);
+  if (best == nullptr) return CasTaylorBySeries(node);
   CasFreeTree(node);
   return best;
 }
