@@ -211,7 +211,7 @@ CasNode* CasSeriesLn(CasNode* node, int order, std::uint8_t* flag) {
     CasNode* g = CasMakeProduct(Int(i), CasSeriesCoefficientAt(u, i));
     CasNode* divisor = i == 1 ? CasCopyTree(u0) : CasMakeProduct(Int(i), CasCopyTree(u0));
     CasNode* h = CasMakeQuotient(CasMakeDifference(g, f), divisor);
-    CasSeriesSetTerm(l, Int(i), h);
+    CasSeriesSetTerm(l, Int(i), CasShortenRecurrenceCoefficient(h));
   }
   weights.Free();
   CasFreeTree(u0);

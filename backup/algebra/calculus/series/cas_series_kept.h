@@ -12,6 +12,7 @@
 // looked up node for node on all of these, the settings compared on every
 // look-up, and freed when the outermost expansion ends (or raises).
 
+#include <cstddef>
 #include <cstdint>
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
@@ -46,6 +47,9 @@ const CasNode* KeepConstPowerSeries(CasNode* series, const CasNode* factor, int 
 // Off only for the tests that compare the products with and without the
 // kept series (on by default).
 void SetConstPowerSeriesKept(bool on);
+// How many series and pairs the open scope keeps (0 with none open): work
+// that kept none may have its blocks given back after a raise.
+std::size_t KeptSeriesCount();
 
 // The pair e^(k·u), e^(-k·u) (k = i or 1) that the rewrites of sin and cos
 // (or sinh and cosh) make of the same argument u, kept within the open scope:

@@ -351,6 +351,11 @@ const CasNode* KeepConstPowerSeries(CasNode* series, const CasNode* factor, int 
 
 void SetConstPowerSeriesKept(bool on) { constPowersKept = on; }
 
+std::size_t KeptSeriesCount() {
+  if (openKeptConstPowers == nullptr) return 0;
+  return openKeptConstPowers->kept.size() + openKeptConstPowers->pairs.size();
+}
+
 bool ExpPairMayBeKept(const CasNode* node, const CasNode* u) {
   if (openKeptConstPowers == nullptr || !expPairsKept) return false;
   const CasNode* variable = VariableOf(node);

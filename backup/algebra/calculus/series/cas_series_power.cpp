@@ -248,7 +248,7 @@ CasNode* PowerRecurrence(const CasNode* a, const CasNode* alpha, int n) {
     } else {
       quotient = CasMakeQuotient(g, CasMakeProduct(Int(i), CasCopyTree(a0)));
     }
-    CasSeriesSetTerm(b, exponent, quotient);
+    CasSeriesSetTerm(b, exponent, CasShortenRecurrenceCoefficient(quotient));
   }
   weightsOfA.Free();
   weightsOfB.Free();
@@ -551,7 +551,7 @@ CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag) {
     // The exponent f is also the divisor: one integer serves both.
     CasNode* exponent = Int(f);
     if (f > 1) h = CasMakeQuotientByCopyOf(h, exponent);
-    CasSeriesSetTerm(b, exponent, h);
+    CasSeriesSetTerm(b, exponent, CasShortenRecurrenceCoefficient(h));
   }
   weights.Free();
   CasFreeTree(lnA);

@@ -1,15 +1,23 @@
 // The coefficient recurrences' shared steps: coefficient lookup by integer
-// exponent, the two convolution sums and the tidying of a coefficient.
+// exponent, the two convolution sums, the tidying of a coefficient and its
+// shortening by simplification.
+
+#include <algorithm>
 
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/series/cas_series_kept.h"
 #include "backup/algebra/calculus/series/cas_series_rules.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 using namespace cas::series;
@@ -127,3 +135,54 @@ CasNode* CasTidyCoefficient(CasNode* t) {
   if (t == nullptr || CasTreeHasOpcode(t, kOpFraction) == 0 || CasCountNodes(t) > 100) return t;
   return CasToCommonDenominator(CasEvaluate(t));
 }
+
+namespace {
+
+// Integers in a shortened coefficient may be this much longer than the
+// longest one it had (in bytes), and no more.
+constexpr int kShortenedIntegerSlackBytes = 8;
+
+// Recurrence coefficients this small are left as built.
+constexpr int kShortenFromNodes = 12;
+
+bool recurrenceCoefficientsShortened = false;
+
+int LongestIntegerBytes(const CasNode* tree) {
+  if (tree->opcode == kOpInteger) return tree->count;
+  if (CasIsLeaf(tree)) return 0;
+  int longest = 0;
+  for (const CasNode* operand : cas::OperandsOf(tree)) longest = std::max(longest, LongestIntegerBytes(operand));
+  return longest;
+}
+
+}  // namespace
+
+CasNode* CasShortenCoefficient(CasNode* t, int fromNodes) {
+  if (t == nullptr || CasIsLeaf(t) || CasIsRealNumber(t) != 0 || CasCountNodes(t) < fromNodes) return t;
+  if (CasErrorDepth() >= kCasErrorFrameSlots) return t;
+  const std::size_t keptBefore = cas::series::KeptSeriesCount();
+  cas::PoolMark mark;
+  CasNode* simpler = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { simpler = CasSimplify(CasCopyTree(t)); });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk) {
+    // Blocks of failed work are given back unless a series it made is kept
+    // (it then stays to the pool's bound).
+    if (cas::series::KeptSeriesCount() == keptBefore) mark.ReleaseNewBlocks();
+    return t;
+  }
+  const bool better = CasTreeHasOpcode(simpler, kOpError) == 0 && CasCountNodes(simpler) < CasCountNodes(t) &&
+                      LongestIntegerBytes(simpler) <= LongestIntegerBytes(t) + kShortenedIntegerSlackBytes;
+  if (!better) {
+    CasFreeTree(simpler);
+    return t;
+  }
+  CasFreeTree(t);
+  return simpler;
+}
+
+CasNode* CasShortenRecurrenceCoefficient(CasNode* t) {
+  return recurrenceCoefficientsShortened ? CasShortenCoefficient(t, kShortenFromNodes) : t;
+}
+
+void CasSetRecurrenceCoefficientsShortened(bool on) { recurrenceCoefficientsShortened = on; }

@@ -57,3 +57,16 @@ CasNode* CasSeriesConvolveInner(const CasNode* b, const CasNode* a, int k, CasSe
 // A coefficient holding a fraction, of at most 100 nodes, over a common
 // denominator after evaluation; anything else as it is.
 CasNode* CasTidyCoefficient(CasNode* t);
+// A coefficient of at least fromNodes nodes in its simplified form when
+// that has fewer nodes; as it is when simplifying it fails (a raise other
+// than a break, whose work is given back) or lengthens its integers
+// (k ln(5) folded into ln(5^k), hundreds of digits for k in the hundreds).
+CasNode* CasShortenCoefficient(CasNode* t, int fromNodes);
+// What the ln, power and exponential recurrences do with each coefficient
+// they make: CasShortenCoefficient while shortening is on, else nothing.
+// Later coefficients are built from copies of the earlier ones, so without
+// it their size can grow with each step; but simplified forms hold cos(2),
+// cos(3), ... that can make later products larger than the raw ones
+// (e^x/cos(x) at 1). Off by default; the taylor command tries both ways.
+CasNode* CasShortenRecurrenceCoefficient(CasNode* t);
+void CasSetRecurrenceCoefficientsShortened(bool on);

@@ -4,6 +4,7 @@
 
 #include "backup/algebra/calculus/sums/cas_taylor.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -11,14 +12,17 @@
 #include "backup/algebra/calculus/series/cas_series.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/series/cas_series_node.h"
+#include "backup/algebra/calculus/series/cas_series_rules.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -62,11 +66,7 @@ void ShortenCoefficients(CasNode* terms) {
   auto shorten = [](CasNode* term) {
     if (term == nullptr || term->opcode != kOpList || term->count != 2 || term->u.links.cells == nullptr) return;
     CasNode** slot = &term->u.links.cells->operand;
-    if (CasIsLeaf(*slot) || CasIsRealNumber(*slot) != 0) return;
-    CasNode* simpler = CasSimplify(CasCopyTree(*slot));
-    const bool shorter = CasTreeHasOpcode(simpler, kOpError) == 0 && CasCountNodes(simpler) < CasCountNodes(*slot);
-    if (shorter) std::swap(simpler, *slot);
-    CasFreeTree(simpler);
+    *slot = CasShortenCoefficient(*slot, 0);
   };
   if (terms->count == 0) return;
   shorten(terms->u.links.first);
@@ -162,7 +162,11 @@ int CasIsSinCosMonomial(const CasNode* tree, const CasNode* variable) {
              : 0;
 }
 
-CasNode* CasTaylorBySeries(CasNode* node) {
+namespace {
+
+// The series method's polynomial, or null when the method declines; the
+// node stays the caller's either way.
+CasNode* TaylorPolynomialBySeries(const CasNode* node) {
   if (node == nullptr || node->opcode != kOpTaylor || node->count < 4) CasRaiseError(kCasErrInternal);
   const std::vector<const CasNode*> operands = cas::OperandsOf(node);
   const CasNode* expression = operands[0];
@@ -170,7 +174,7 @@ CasNode* CasTaylorBySeries(CasNode* node) {
   const CasNode* orderLeaf = operands[2];
   const CasNode* point = operands[3];
   const int order = OrderOf(orderLeaf);
-  if (order < 0 || variable->opcode != kOpName || CasTreeContains(variable, point) != 0) return node;
+  if (order < 0 || variable->opcode != kOpName || CasTreeContains(variable, point) != 0) return nullptr;
 
   const bool polynomial = CasIsLaurentPolynomialAt(expression, variable, point) != 0;
   CasNode* prepared = CasTanToSinCos(CasCopyTree(expression));
@@ -187,14 +191,14 @@ CasNode* CasTaylorBySeries(CasNode* node) {
   } else {
     if (order >= kMaxOrder) {
       CasFreeTree(prepared);
-      return node;
+      return nullptr;
     }
     std::uint8_t sumMet = 0;
     series = CasSeriesExpand(CasNewSeriesNode(variable, point, prepared, nullptr), orderLeaf, &sumMet);
   }
   if (series->opcode == kOpFailed || CasSeriesHasPole(series) != 0 || CasSeriesHasFractionExponent(series) != 0) {
     CasFreeTree(series);
-    return node;
+    return nullptr;
   }
   series = CasSeriesTruncate(series, orderLeaf);
   // The terms are handed over rather than copied: the series goes now.
@@ -203,8 +207,16 @@ CasNode* CasTaylorBySeries(CasNode* node) {
   CasNode* result = PolynomialOfTerms(terms, variable, point);
   if (CasGetComplexMode() == 1 && CasTreeHasOpcode(result, kOpComplex) != 0) {
     CasFreeTree(result);
-    return node;
+    return nullptr;
   }
+  return result;
+}
+
+}  // namespace
+
+CasNode* CasTaylorBySeries(CasNode* node) {
+  CasNode* result = TaylorPolynomialBySeries(node);
+  if (result == nullptr) return node;
   CasFreeTree(node);
   return result;
 }
@@ -269,6 +281,102 @@ CasNode* CasTaylorByDerivatives(CasNode* node) {
   return sum;
 }
 
+namespace {
+
+// Sets whether the series recurrences shorten their coefficients for one
+// attempt; the default comes back however the attempt ends.
+class RecurrenceCoefficientsShortened {
+ public:
+  explicit RecurrenceCoefficientsShortened(bool on) { CasSetRecurrenceCoefficientsShortened(on); }
+  ~RecurrenceCoefficientsShortened() { CasSetRecurrenceCoefficientsShortened(false); }
+  RecurrenceCoefficientsShortened(const RecurrenceCoefficientsShortened&) = delete;
+  RecurrenceCoefficientsShortened& operator=(const RecurrenceCoefficientsShortened&) = delete;
+};
+
+// A polynomial of more nodes than this may not fit the room that its
+// evaluation and display take, so the other attempt is made as well.
+constexpr int kRoomyResultNodes = 400;
+
+// The share of the free pool that a first attempt of the series method may
+// take: one that needs more tends to give a polynomial too large to show,
+// where the derivative method's is smaller.
+std::uint32_t SeriesShareBytes() {
+  const std::uint32_t freeBytes = kCasPoolBytes - cas::PoolBytesInUse();
+  return freeBytes / 5 * 3;
+}
+
+// Runs work (which sets *result, null when it declines) guarded. Running
+// out of room (or of the share given), or a non-real value in Real mode,
+// declines as a complex coefficient does; what the work took is then given
+// back, so that the next attempt has the pool the command started with:
+// the taylor work changes nothing that existed before it.
+// outOfRoom (when given) tells whether it ran out.
+template <typename Work>
+CasNode* Attempt(Work&& work, bool* outOfRoom = nullptr) {
+  cas::PoolMark mark;
+  CasNode* result = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { result = work(); });
+  if (outOfRoom != nullptr) *outOfRoom = code == kCasErrMemory;
+  if (code == kCasErrMemory || code == kCasErrNonReal) {
+    mark.ReleaseNewBlocks();
+    return nullptr;
+  }
+  if (code != kCasOk) CasRaiseError(code);
+  return result;
+}
+
+// One attempt of the series method, with the recurrences' coefficients
+// shortened or not, within a share of the pool or not: the polynomial, or
+// null. At a point other than 0 each coefficient is built from copies of
+// the earlier ones (sin, cos, roots and logarithms of the point), so the
+// work can grow geometrically with the order.
+CasNode* SeriesAttempt(const CasNode* node, bool shortened, bool withinShare) {
+  const std::uint32_t shareBytes = withinShare ? SeriesShareBytes() : kCasPoolBytes;
+  return Attempt([&] {
+    const RecurrenceCoefficientsShortened setting(shortened);
+    cas::PoolBudget budget(shareBytes);
+    return TaylorPolynomialBySeries(node);
+  });
+}
+
+// The derivative method as an attempt: the polynomial or null.
+CasNode* DerivativeAttempt(CasNode* node, bool* outOfRoom) {
+  return Attempt([&]() -> CasNode* {
+    CasNode* copy = CasCopyTree(node);
+    CasNode* result = CasTaylorByDerivatives(copy);
+    if (result == copy) {
+      CasFreeTree(copy);
+      return nullptr;
+    }
+    return result;
+  }, outOfRoom);
+}
+
+// Both methods, each attempt declining when it runs out of room: the
+// series method within three fifths of the pool with raw coefficients
+// (the smaller polynomial of that and the shortened ones when it is large),
+// then with shortened ones, then the derivative method; when that ran out
+// of room too, the series method with the whole pool, shortened, and last
+// raw, as without attempts (its raise is the command's). The node is given
+// back when the methods decline.
+CasNode* TaylorByAttempts(CasNode* node) {
+  CasNode* best = SeriesAttempt(node, false, true);
+  if (best == nullptr || CasCountNodes(best) > kRoomyResultNodes) {
+    CasNode* other = SeriesAttempt(node, true, true);
+    if (best == nullptr || (other != nullptr && CasCountNodes(other) < CasCountNodes(best))) std::swap(best, other);
+    CasFreeTree(other);
+  }
+  bool outOfRoom = false;
+  if (best == nullptr) best = DerivativeAttempt(node, &outOfRoom);
+  if (best == nullptr && !outOfRoom) return node;
+  if (best == nullptr) best = SeriesAttempt(node, true, false);
+  if (best == nullptr) return CasTaylorBySeries(node);
+  CasFreeTree(node);
+  return best;
+}
+
+}  // namespace
+
 CasNode* CasEvalTaylor(CasNode* node) {
   if (node == nullptr || node->opcode != kOpTaylor || node->count < 3) CasRaiseError(kCasErrInternal);
   if (CasCheckOperandsStrict(&node) != 0) return node;
@@ -277,9 +385,15 @@ CasNode* CasEvalTaylor(CasNode* node) {
   if (CasHasOperandOpcode(node, kOpList) != 0) return CasThreadOverLists(node, kOpList);
   if (CasIsMatrix(node->u.links.first) != 0) return CasReplaceByError(node, kCasErrArgumentType);
   if (CasFreezeIfOperandInert(&node) != 0) return node;
-  CasNode* result = CasTaylorBySeries(node);
-  if (result != node) return result;
-  result = CasTaylorByDerivatives(node);
+  // Without a free frame no attempt could be abandoned: the methods then
+  // run once each, with the whole pool, as any other work.
+  CasNode* result = nullptr;
+  if (CasErrorDepth() >= kCasErrorFrameSlots) {
+    result = CasTaylorBySeries(node);
+    if (result == node) result = CasTaylorByDerivatives(node);
+  } else {
+    result = TaylorByAttempts(node);
+  }
   if (result == node) node->flags |= kCasFlagFinal;
   return result;
 }

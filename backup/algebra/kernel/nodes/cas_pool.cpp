@@ -116,6 +116,47 @@ std::uint32_t PoolBlockBytes(const void* block) {
   return PayloadBytes(block);
 }
 
+namespace {
+
+// Calls visit(offset, block) for each block of the chain, the terminator
+// excluded; none while the heap is empty.
+template <typename Visit>
+void ForEachBlock(const Engine& engine, Visit visit) {
+  WorkHeapHeader heap;
+  std::memcpy(&heap, engine.poolBase, sizeof heap);
+  if (heap.rover == 0) return;
+  std::uint32_t offset = kWorkHeapHeaderBytes;
+  while (offset + kWorkHeapBlockHeaderBytes <= kCasPoolBytes) {
+    WorkHeapBlock block;
+    std::memcpy(&block, engine.poolBase + offset, sizeof block);
+    if (block.sizeBytes == 0) break;  // the terminator
+    visit(offset, block);
+    offset += block.sizeBytes;
+  }
+}
+
+}  // namespace
+
+PoolMark::PoolMark() : live_(kCasPoolBytes / 4, false) {
+  ForEachBlock(TheEngine(), [&](std::uint32_t offset, const WorkHeapBlock& block) {
+    if (block.inUse) live_[offset / 4] = true;
+  });
+}
+
+std::uint32_t PoolMark::ReleaseNewBlocks() {
+  Engine& engine = TheEngine();
+  std::vector<void*> fresh;
+  std::uint32_t bytes = 0;
+  ForEachBlock(engine, [&](std::uint32_t offset, const WorkHeapBlock& block) {
+    if (!block.inUse || live_[offset / 4]) return;
+    fresh.push_back(engine.poolBase + offset + kWorkHeapBlockHeaderBytes);
+    bytes += block.sizeBytes;
+  });
+  // Collected first: a free merges neighbours and so changes the chain.
+  for (void* payload : fresh) CasFree(payload);
+  return bytes;
+}
+
 std::uint32_t PoolBytesInUse() {
   const Engine& engine = TheEngine();
   WorkHeapHeader heap;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Block of at least size bytes (not zeroed); clears the free suppression;
 // raises 4 when no block fits.
@@ -47,6 +48,23 @@ class PoolBudget {
  private:
   std::int64_t outer_;
   std::int64_t granted_;
+};
+
+// The live blocks of the pool at one moment, so that work which failed can
+// give back exactly what it took: ReleaseNewBlocks frees every live block
+// that was not live when the mark was made. Only for work whose new blocks
+// nothing older points to (its result is dropped). A block the work freed
+// and whose place a new block took at the same offset is kept, never freed
+// twice. No effect across a pool reset.
+class PoolMark {
+ public:
+  PoolMark();
+  // Frees the blocks made since the mark that are still live; returns their
+  // bytes (headers included).
+  std::uint32_t ReleaseNewBlocks();
+
+ private:
+  std::vector<bool> live_;  // by block offset / 4
 };
 
 // Bytes in use by live blocks (headers included); 0 after a reset. Lets

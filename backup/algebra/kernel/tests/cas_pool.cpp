@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 
 namespace {
@@ -148,6 +149,41 @@ TEST_F(NodePool, BudgetBoundsTheNetGrowthOfOneScope) {
               CasAlloc(1500);
             }),
             kCasErrMemory);
+}
+
+// Work abandoned after a raise gives back exactly the blocks it made: the
+// blocks that were live at the mark stay (their contents too), blocks the
+// work freed are not freed twice, and the pool is as large as before.
+TEST_F(NodePool, ReleaseToMarkFreesOnlyWhatTheAbandonedWorkMade) {
+  std::vector<CasNode*> kept;
+  void* freedByWork = nullptr;
+  ASSERT_EQ(Raised([&] {
+              for (int i = 0; i < 50; ++i) kept.push_back(CasNewIntegerFromInt(i));
+              freedByWork = CasAlloc(200);
+            }),
+            kCasOk);
+  const std::uint32_t before = cas::PoolBytesInUse();
+  cas::PoolMark mark;
+  EXPECT_EQ(Raised([&] {
+              CasFree(freedByWork);
+              for (int i = 0; i < 30; ++i) CasNewNode(kOpList, 0);
+              for (;;) CasAlloc(1000);
+            }),
+            kCasErrMemory);
+  const std::uint32_t released = mark.ReleaseNewBlocks();
+  EXPECT_GT(released, 0u);
+  EXPECT_LE(cas::PoolBytesInUse(), before);
+  EXPECT_GE(cas::PoolBytesInUse() + 200, before) << "a block live at the mark was freed";
+  ASSERT_EQ(Raised([&] {
+              for (int i = 0; i < 50; ++i) {
+                CasNode* same = CasNewIntegerFromInt(i);
+                EXPECT_NE(CasTreesEqual(kept[static_cast<std::size_t>(i)], same), 0) << "block " << i;
+                CasFreeTree(same);
+              }
+            }),
+            kCasOk);
+  EXPECT_EQ(mark.ReleaseNewBlocks(), 0u) << "a second release finds nothing new";
+  EXPECT_EQ(Raised([] { CasAlloc(kCasPoolBytes / 2); }), kCasOk) << "the abandoned work's room came back";
 }
 
 }  // namespace
