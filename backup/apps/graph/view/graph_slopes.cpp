@@ -315,7 +315,9 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       // The truncation of the difference over h is about a third of that over 2h.
       anchorError[c] = truncation + 2 * noise[0][c];
       // Rounding alone moves the difference by its noise: only a curvature
-      // that stands out of it marks a singularity within reach.
+      // that stands out of it marks a singularity within reach. A pole
+      // thousands of short steps away moves it by parts in 1E7 and
+      // already leaves the tables' own bounds too tight.
       nearSingularity[c] = level > 0 || truncation > std::max(1e-8 * std::fabs(d), 4 * noise[0][c]);
       if (usable[2] && std::isfinite(difference[2][c])) {
         const double inner = difference[1][c] - d;

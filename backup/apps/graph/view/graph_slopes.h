@@ -41,7 +41,8 @@ using GraphComponentEval = std::function<int(const BcdReal& t, double* values)>;
 // The derivatives of `components` components at t: central differences
 // with steps 10^k halved up to 13 times, extrapolated to step 0, for
 // several first steps k (from e-2, e the exponent of t and at least 0,
-// down by two decades; from t's own scale below 1); of the tables that
+// down by two decades; from t's own scale below 1; near a singularity
+// also from two decades below the last); of the tables that
 // another one agrees with, the entry with the smallest error. A component
 // that no two tables confirm gets a second family of tables from steps
 // three times as long; failing those, the plain central difference over
