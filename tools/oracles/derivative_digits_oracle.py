@@ -29,6 +29,7 @@ Run without arguments: python3 tools/oracles/derivative_digits_oracle.py
 """
 
 import os
+import random
 
 import mpmath
 
@@ -81,6 +82,21 @@ EXTREMUM_CASES = [
 ]
 
 
+def degree_pole_sample(count, seed=7):
+    """Degree tan at points 10h to 10^4 h (h = 10^(e-8)) from a pole
+    90 + 180k, k in -50..60, 13 significant digits: a seeded sample."""
+    rng = random.Random(seed)
+    cases = []
+    for _ in range(count):
+        pole = 90 + 180 * rng.randint(-50, 60)
+        h = 10.0 ** (len(str(abs(pole))) - 1 - 8)
+        d = h * 10 ** rng.uniform(1.05, 4)
+        sign = rng.choice([-1, 1])
+        x = mpmath.mpf("%.13g" % (pole + sign * d))
+        cases.append(("tan(x)", mpmath.nstr(x, 13, strip_zeros=True, min_fixed=-30, max_fixed=30)))
+    return cases
+
+
 # Poles of 1/(x-a), 1/(x-a)^2 and tan, and a product with two close roots,
 # within tens to thousands of the short step 10^(e-8) of the point.
 Y_POLE_CASES = [
@@ -98,14 +114,21 @@ Y_POLE_CASES = [
 Y_DEGREE_POLE_CASES = [
     ("tan(x)", "89.999885"), ("tan(x)", "269.999839"), ("tan(x)", "269.999662"), ("tan(x)", "89.999258"),
     ("tan(x)", "269.9998765"), ("tan(x)", "89.9999"),
-]
+    # Bounds that fix fewer digits than the plain form has places, and far
+    # poles whose curvature moves the last digits.
+    ("tan(x)", "89.999541"), ("tan(x)", "8369.998414274"), ("tan(x)", "90.000461"), ("tan(x)", "-89.9996"),
+    ("tan(x)", "1889.99973"),
+    # Closer to a pole than every first step of the tables but the last.
+    ("tan(x)", "9629.999868751"), ("tan(x)", "449.9999877254"),
+] + degree_pole_sample(30)
 Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.0000000001)", "0.99997012")]
 Y_NONE_CASES = [("ln((x-2)*(x-2.000001))", "2.0000005"), ("(x-1000)^(-1/2)", "999.9999999")]
 POLAR_POLE_CASES = [("1/(t-1000)", "1000.000263"), ("1/(t-1000)", "1000.000569"), ("1/(t-1000)", "1000.0001")]
 PARAM_POLE_CASES = [("t", "ln(t-1000)", "1000.0001"), ("t", "1/(t-7.5)", "7.4999988")]
 PARAM_EDGE_CASES = [("(t-1000)^(1/2)", "1/(t-1000)", "1000.000012"), ("(t-1000)^(1/2)", "1/(t-1000)", "1000.000001")]
 PARAM_DEGREE_POLE_CASES = [("t", "tan(t)", "89.999995"), ("t", "tan(t)", "90.000005"), ("t", "tan(t)", "89.999885"),
-                           ("t", "tan(t)", "90.001413"), ("t", "tan(t)", "90.001424"), ("t", "tan(t)", "90.001441")]
+                           ("t", "tan(t)", "90.001413"), ("t", "tan(t)", "90.001424"), ("t", "tan(t)", "90.001441"),
+                           ("t", "tan(t)", "9629.999868751"), ("t", "tan(t)", "449.9999877254")]
 
 
 def degrees(f):

@@ -330,8 +330,10 @@ TEST_F(GraphWindowReadings, MaxAndMinShowOnlySettledDigits) {
 namespace {
 
 // A value typed into the trace beside a pole or between two close roots:
-// the dy/dx readout shows the derivative with only right digits, never a
-// 0 for a huge slope, and "Error" where f itself has no value.
+// the dy/dx readout shows the derivative with only right digits (a whole
+// number's trailing zeros read as digits: where they are none, E notation
+// with the sure digits), never a 0 for a huge slope, and "Error" where f
+// itself has no value.
 TEST_F(GraphWindowReadings, TraceBesideAPoleShowsTheDerivativeOrError) {
   SysSetSetupFlag(14, 1);
   SysSetSetupFlag(22, 1);
@@ -341,6 +343,7 @@ TEST_F(GraphWindowReadings, TraceBesideAPoleShowsTheDerivativeOrError) {
     const char* xmax;
     const char* typed;
     const char* head;  // the oracle's line; null where there is no derivative
+    bool degrees = false;
   };
   const Case cases[] = {
       {"1/(x-1000)^2", "999", "1001", "1000.000002", "ypole 1/(x-1000)^2 @ 1000.000002"},
@@ -348,9 +351,15 @@ TEST_F(GraphWindowReadings, TraceBesideAPoleShowsTheDerivativeOrError) {
       {"1/(x-7.5)", "7", "8", "7.4999988", "ypole 1/(x-7.5) @ 7.4999988"},
       {"tan(x)", "1", "2", "1.5707963", "ypole tan(x) @ 1.5707963"},
       {"ln((x-2)(x-2.000001))", "1", "3", "2.0000005", nullptr},
+      // Degrees: bounds that fix fewer digits than the whole number has
+      // places, and poles closer than all but the shortest steps.
+      {"tan(x)", "89", "91", "89.999885", "ydegpole tan(x) @ 89.999885", true},
+      {"tan(x)", "8369", "8371", "8369.998414274", "ydegpole tan(x) @ 8369.998414274", true},
+      {"tan(x)", "9629", "9631", "9629.999868751", "ydegpole tan(x) @ 9629.999868751", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.formula) + " at " + c.typed);
+    SysSetSetupFlag(2, c.degrees ? 0 : 1);
     SetView(kViewXMin, c.xmin);
     SetView(kViewXMax, c.xmax);
     GraphWindow* w = Redraw(c.formula);
@@ -380,6 +389,7 @@ TEST_F(GraphWindowReadings, TraceBesideAPoleShowsTheDerivativeOrError) {
     }
     Key(w, 27);
   }
+  SysSetSetupFlag(2, 1);
 }
 
 }  // namespace

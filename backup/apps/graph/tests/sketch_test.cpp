@@ -16,7 +16,9 @@
 #include "backup/apps/graph/tests/derivative_oracle.h"
 #include "backup/apps/graph/tests/graph_view_fixture.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_fixed_digits.h"
 #include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/memstore/text/calc_string.h"
@@ -278,17 +280,25 @@ TEST_F(Sketch, TangentsAndNormalsMatchTheOracle) {
   EXPECT_EQ(cases, 12);
 }
 
+// A slope as the edit line shows it: all its digits, or in E notation
+// only those its bound fixes.
+std::string Displayed(const BcdReal& v, int fixed) {
+  std::string text = GraphFixedDigitsText(v, fixed, 0);
+  if (text.empty()) {
+    char out[kTxtNumberBytes] = {};
+    TxtFormatReal(v, out);
+    text = out;
+  }
+  for (std::size_t at; (at = text.find(kTxtExponentMark)) != std::string::npos;) text.replace(at, 2, "E");
+  return text;
+}
+
 // Every derivative of the oracle's cases as the readouts, the table and
 // the sketches take it: at least 8 significant digits, each of them right
 // (the value rounded where its error bound leaves it).
 TEST_F(Sketch, SlopesShowEightOrMoreDigitsAllRight) {
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
   ASSERT_TRUE(in.good());
-  const auto shown = [](const BcdReal& v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.13g", D(v));
-    return std::string(text);
-  };
   // A point as text (1E-50 too), or pi/4.
   const auto parameter = [](const std::string& text) {
     BcdReal v{};
@@ -310,23 +320,23 @@ TEST_F(Sketch, SlopesShowEightOrMoreDigitsAllRight) {
       auto item = GraphPlotItem::FromText(kItemY, SketchTokenText(subject.c_str()).c_str(), 1, 0);
       ASSERT_NE(item, nullptr);
       ASSERT_EQ(GraphSlopeFromPoint(*item, parameter(at), 1, &s), 0);
-      derivativetest::ExpectRightDigits(shown(s.dydx), o[1], 8, "dy/dx");
-      derivativetest::ExpectRightDigits(shown(s.dxdy), 1 / o[1], 8, "dx/dy");
+      derivativetest::ExpectRightDigits(Displayed(s.dydx, s.dydxDigits), o[1], 8, "dy/dx");
+      derivativetest::ExpectRightDigits(Displayed(s.dxdy, s.dxdyDigits), 1 / o[1], 8, "dx/dy");
     } else if (kind == "param") {
       auto item = ParametricItem(subject);
       ASSERT_NE(item, nullptr);
       ASSERT_EQ(GraphSlopeParametric(*item, parameter(at), 1, 1, &s), 0);
-      derivativetest::ExpectRightDigits(shown(s.dxdt), o[2], 8, "dx/dt");
-      derivativetest::ExpectRightDigits(shown(s.dydt), o[3], 8, "dy/dt");
-      derivativetest::ExpectRightDigits(shown(s.dydx), o[4], 8, "dy/dx");
+      derivativetest::ExpectRightDigits(Displayed(s.dxdt, s.dxdtDigits), o[2], 8, "dx/dt");
+      derivativetest::ExpectRightDigits(Displayed(s.dydt, s.dydtDigits), o[3], 8, "dy/dt");
+      derivativetest::ExpectRightDigits(Displayed(s.dydx, s.dydxDigits), o[4], 8, "dy/dx");
     } else if (kind == "polar") {
       std::string r = subject;
       for (std::size_t t; (t = r.find('t')) != std::string::npos;) r.replace(t, 1, "\xED\x6E");
       auto item = GraphPlotItem::FromText(kItemPolar, SketchTokenText(r.c_str()).c_str(), 1, 0);
       ASSERT_NE(item, nullptr);
       ASSERT_EQ(GraphSlopePolar(*item, parameter(at), 1, 1, &s), 0);
-      derivativetest::ExpectRightDigits(shown(s.drdt), o[1], 8, "dr/dtheta");
-      derivativetest::ExpectRightDigits(shown(s.dydx), o[2], 8, "dy/dx");
+      derivativetest::ExpectRightDigits(Displayed(s.drdt, s.drdtDigits), o[1], 8, "dr/dtheta");
+      derivativetest::ExpectRightDigits(Displayed(s.dydx, s.dydxDigits), o[2], 8, "dy/dx");
     } else {
       continue;
     }
@@ -341,8 +351,10 @@ TEST_F(Sketch, SlopesShowEightOrMoreDigitsAllRight) {
 namespace {
 
 // Near poles and domain edges away from 0 (the oracle's pole kinds): every
-// derivative shows a value, each of its significant digits right; where f
-// itself has no value there is no derivative either.
+// derivative shows a value, each of its significant digits right (as the
+// edit line shows it, with the digits its bound fixes: a whole number's
+// trailing zeros read as digits); where f itself has no value there is no
+// derivative either.
 TEST_F(Sketch, SlopesNearPolesShowOnlyRightDigits) {
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
   ASSERT_TRUE(in.good());
@@ -360,9 +372,9 @@ TEST_F(Sketch, SlopesNearPolesShowOnlyRightDigits) {
     return s.substr(0, end) + s.substr(e);
   };
   const auto parameter = [](const std::string& text) { return Real(text.c_str()); };
-  const auto right = [&](const BcdReal& v, long double truth, const char* what) {
+  const auto right = [&](const BcdReal& v, int fixed, long double truth, const char* what) {
     ASSERT_EQ(BcdKindOf(v), BcdKind::Finite) << what << " undefined, truth " << static_cast<double>(truth);
-    derivativetest::ExpectRightDigits(shown(v), truth, 1, what);
+    derivativetest::ExpectRightDigits(Displayed(v, fixed), truth, 1, what);
   };
   std::string line;
   int cases = 0;
@@ -388,7 +400,7 @@ TEST_F(Sketch, SlopesNearPolesShowOnlyRightDigits) {
         EXPECT_EQ(shown(s.dydx), "undefined");
         EXPECT_EQ(shown(s.dxdy), "undefined");
       } else {
-        right(s.dydx, o[1], "dy/dx");
+        right(s.dydx, s.dydxDigits, o[1], "dy/dx");
       }
     } else if (kind == "paramedge") {
       // Within a step or two of a pole: undefined, or right; never a 0.
@@ -403,16 +415,16 @@ TEST_F(Sketch, SlopesNearPolesShowOnlyRightDigits) {
       auto item = ParametricItem(subject);
       ASSERT_NE(item, nullptr);
       ASSERT_EQ(GraphSlopeParametric(*item, parameter(at), 1, degrees ? 0 : 1, &s), 0);
-      right(s.dydt, o[3], "dy/dt");
-      right(s.dydx, o[4], "dy/dx");
+      right(s.dydt, s.dydtDigits, o[3], "dy/dt");
+      right(s.dydx, s.dydxDigits, o[4], "dy/dx");
     } else if (kind == "polarpole") {
       std::string r = subject;
       for (std::size_t t; (t = r.find('t')) != std::string::npos;) r.replace(t, 1, "\xED\x6E");
       auto item = GraphPlotItem::FromText(kItemPolar, SketchTokenText(r.c_str()).c_str(), 1, 0);
       ASSERT_NE(item, nullptr);
       ASSERT_EQ(GraphSlopePolar(*item, parameter(at), 1, 1, &s), 0);
-      right(s.drdt, o[1], "dr/dtheta");
-      right(s.dydx, o[2], "dy/dx");
+      right(s.drdt, s.drdtDigits, o[1], "dr/dtheta");
+      right(s.dydx, s.dydxDigits, o[2], "dy/dx");
     }
     ++cases;
   }

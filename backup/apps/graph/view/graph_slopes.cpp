@@ -315,8 +315,10 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       // The truncation of the difference over h is about a third of that over 2h.
       anchorError[c] = truncation + 2 * noise[0][c];
       // Rounding alone moves the difference by its noise: only a curvature
-      // that stands out of it marks a singularity within reach.
-      nearSingularity[c] = level > 0 || truncation > std::max(1e-6 * std::fabs(d), 4 * noise[0][c]);
+      // that stands out of it marks a singularity within reach. A pole
+      // thousands of short steps away moves it by parts in 1E7 and
+      // already leaves the tables' own bounds too tight.
+      nearSingularity[c] = level > 0 || truncation > std::max(1e-8 * std::fabs(d), 4 * noise[0][c]);
       if (usable[2] && std::isfinite(difference[2][c])) {
         const double inner = difference[1][c] - d;
         const double outer = difference[2][c] - difference[1][c];
@@ -324,6 +326,15 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       }
     }
     if (all) break;
+  }
+  // Beside a pole closer than every first step but the last, that one
+  // table has no other to confirm it: one more from a step two decades
+  // shorter.
+  for (int c = 0; c < n; ++c) {
+    if (nearSingularity[c]) {
+      addStart(top - 8);
+      break;
+    }
   }
   if (const int code = runFamily(1); code != 0) return code;
   // Two tables agree when they differ by less than twice their bounds
@@ -401,9 +412,10 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   return 0;
 }
 
-BcdReal GraphRoundToError(double value, double error, double* shownError) {
+BcdReal GraphRoundToError(double value, double error, double* shownError, int* fixedDigits) {
   BcdReal r{};
   if (shownError != nullptr) *shownError = 0;
+  if (fixedDigits != nullptr) *fixedDigits = 0;
   if (!std::isfinite(value) || !std::isfinite(error)) {
     BcdMakeUndefined(r);
     if (shownError != nullptr) *shownError = std::numeric_limits<double>::infinity();
@@ -417,14 +429,12 @@ BcdReal GraphRoundToError(double value, double error, double* shownError) {
   int unit = std::numeric_limits<int>::min();
   if (e > 0) unit = static_cast<int>(std::ceil(std::log10(20 * e)));
   if (magnitude > 0) unit = std::max(unit, static_cast<int>(std::floor(std::log10(magnitude))) - 9);
-  // Below 1E10 a number shows whole: rounding left of its units would show
-  // zeros that read as right digits. A units digit at most one off is
-  // shown instead.
-  if (unit > 0 && magnitude < 1e10 && e <= 0.5) unit = 0;
   const double scale = std::pow(10.0, unit);
   const double rounded = std::round(value / scale) * scale;
   BcdFromDouble(rounded, r);
   if (shownError != nullptr) *shownError = e + std::fabs(rounded - value);
+  if (fixedDigits != nullptr && rounded != 0)
+    *fixedDigits = std::max(0, static_cast<int>(std::floor(std::log10(std::fabs(rounded)))) - unit + 1);
   return r;
 }
 
@@ -447,7 +457,9 @@ namespace {
 
 // The quotient p / q of two derivatives, shown; *value and *error before
 // the rounding. Undefined when q shows as 0.
-BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error) {
+BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error,
+                 int* digits = nullptr) {
+  if (digits != nullptr) *digits = 0;
   if (!p.ok || !q.ok || IsZero(GraphRoundToError(q.value, q.error))) {
     BcdReal r{};
     BcdMakeUndefined(r);
@@ -462,7 +474,7 @@ BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* val
   *error = e;
   // Two numbers that show as not 0 have no quotient 0: a bound that leaves
   // no digit of it leaves it undefined.
-  const BcdReal shown = GraphRoundToError(v, e);
+  const BcdReal shown = GraphRoundToError(v, e, nullptr, digits);
   if (IsZero(shown) && !IsZero(GraphRoundToError(p.value, p.error))) {
     BcdReal r{};
     BcdMakeUndefined(r);
@@ -473,8 +485,9 @@ BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* val
   return shown;
 }
 
-BcdReal Shown(const GraphDerivative& d) {
-  if (d.ok) return GraphRoundToError(d.value, d.error);
+BcdReal Shown(const GraphDerivative& d, int* digits) {
+  *digits = 0;
+  if (d.ok) return GraphRoundToError(d.value, d.error, nullptr, digits);
   BcdReal r{};
   BcdMakeUndefined(r);
   return r;
@@ -501,9 +514,14 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
   // d is dy/dx of y=f(x) and dx/dy of x=f(y).
   double inverseValue = 0;
   double inverseError = 0;
-  const BcdReal inverse = Quotient(kOne, d, &inverseValue, &inverseError);
-  out->dydx = xFunction ? inverse : Shown(d);
-  out->dxdy = xFunction ? Shown(d) : inverse;
+  int inverseDigits = 0;
+  int directDigits = 0;
+  const BcdReal inverse = Quotient(kOne, d, &inverseValue, &inverseError, &inverseDigits);
+  const BcdReal direct = Shown(d, &directDigits);
+  out->dydx = xFunction ? inverse : direct;
+  out->dxdy = xFunction ? direct : inverse;
+  out->dydxDigits = xFunction ? inverseDigits : directDigits;
+  out->dxdyDigits = xFunction ? directDigits : inverseDigits;
   out->dydxValue = xFunction ? inverseValue : d.value;
   out->dydxError = xFunction ? inverseError : d.error;
   if (!d.ok && !xFunction) out->dydxValue = std::numeric_limits<double>::quiet_NaN();
@@ -534,20 +552,20 @@ int GraphSlopePolar(const GraphPlotItem& item, const BcdReal& theta, int member,
   GraphDerivative d[3];
   if (const int code = ParameterDerivatives(item, theta, member, angleUnit, 3, out, d); code != 0) return code;
   out->value = out->r;
-  out->drdt = Shown(d[2]);
+  out->drdt = Shown(d[2], &out->drdtDigits);
   double unused = 0;
-  out->dydx = Quotient(d[1], d[0], &out->dydxValue, &out->dydxError);
-  out->dxdy = Quotient(d[0], d[1], &unused, &unused);
+  out->dydx = Quotient(d[1], d[0], &out->dydxValue, &out->dydxError, &out->dydxDigits);
+  out->dxdy = Quotient(d[0], d[1], &unused, &unused, &out->dxdyDigits);
   return 0;
 }
 
 int GraphSlopeParametric(const GraphPlotItem& item, const BcdReal& t, int member, int angleUnit, GraphSlopes* out) {
   GraphDerivative d[3];
   if (const int code = ParameterDerivatives(item, t, member, angleUnit, 2, out, d); code != 0) return code;
-  out->dxdt = Shown(d[0]);
-  out->dydt = Shown(d[1]);
+  out->dxdt = Shown(d[0], &out->dxdtDigits);
+  out->dydt = Shown(d[1], &out->dydtDigits);
   double unused = 0;
-  out->dydx = Quotient(d[1], d[0], &out->dydxValue, &out->dydxError);
-  out->dxdy = Quotient(d[0], d[1], &unused, &unused);
+  out->dydx = Quotient(d[1], d[0], &out->dydxValue, &out->dydxError, &out->dydxDigits);
+  out->dxdy = Quotient(d[0], d[1], &unused, &unused, &out->dxdyDigits);
   return 0;
 }

@@ -24,6 +24,9 @@ struct GraphSlopes {
   // through the point takes its numbers from these).
   double dydxValue = 0;
   double dydxError = 0;
+  // How many leading digits of each slope its bound fixes (0: all it
+  // shows); a readout shows no digits past them (GraphFixedDigitsText).
+  int dydxDigits = 0, dxdyDigits = 0, drdtDigits = 0, dxdtDigits = 0, dydtDigits = 0;
 };
 
 // A derivative and a bound on its error; ok false when no step gave finite
@@ -38,7 +41,8 @@ using GraphComponentEval = std::function<int(const BcdReal& t, double* values)>;
 // The derivatives of `components` components at t: central differences
 // with steps 10^k halved up to 13 times, extrapolated to step 0, for
 // several first steps k (from e-2, e the exponent of t and at least 0,
-// down by two decades; from t's own scale below 1); of the tables that
+// down by two decades; from t's own scale below 1; near a singularity
+// also from two decades below the last); of the tables that
 // another one agrees with, the entry with the smallest error. A component
 // that no two tables confirm gets a second family of tables from steps
 // three times as long; failing those, the plain central difference over
@@ -53,8 +57,12 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
                                 GraphDerivative* out);
 // value rounded where error leaves its digits right (one guard digit), at
 // most 10 significant digits; undefined for a value or error that is not
-// finite. *shownError: the bound on |result - true value|.
-BcdReal GraphRoundToError(double value, double error, double* shownError = nullptr);
+// finite. *shownError: the bound on |result - true value|. *fixedDigits:
+// the significant digits of the result that the bound fixes, from its
+// leading digit to its last rounded one (0 for 0 or undefined); a whole
+// number below 1E10 may have fewer, and its other places are zeros that
+// are no digits.
+BcdReal GraphRoundToError(double value, double error, double* shownError = nullptr, int* fixedDigits = nullptr);
 // Tangent (tangent true) or normal through (x0, y0) where dy/dx is m
 // (error mError): y = slope x + offset, both rounded to their right digits.
 // false when the line has no such form (m not finite, or 0 for a normal).

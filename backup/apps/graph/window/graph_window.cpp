@@ -318,7 +318,7 @@ void GraphWindow::WriteReadouts() {
     readoutY_->SetPrefixAndValue("yc=", point_.y, 0);
     if (derivative) {
       GraphSlopeParametric(item, point_.t, member, view_->AngleUnit(), &slopes);
-      UpperBox(true)->SetPrefixAndValue("m=", slopes.dydx, 6);
+      UpperBox(true)->SetPrefixAndValue("m=", slopes.dydx, 6, slopes.dydxDigits);
     }
     return;
   }
@@ -326,9 +326,9 @@ void GraphWindow::WriteReadouts() {
     if (derivative) {
       GraphSlopeParametric(item, point_.t, member, view_->AngleUnit(), &slopes);
       readoutX_->SetPrefixAndValue("tc=", point_.t, 9);
-      readoutY_->SetPrefixAndValue("dy/dx=", slopes.dydx, 6);
-      UpperBox(false)->SetPrefixAndValue("dx/dt=", slopes.dxdt, 6);
-      UpperBox(true)->SetPrefixAndValue("dy/dt=", slopes.dydt, 6);
+      readoutY_->SetPrefixAndValue("dy/dx=", slopes.dydx, 6, slopes.dydxDigits);
+      UpperBox(false)->SetPrefixAndValue("dx/dt=", slopes.dxdt, 6, slopes.dxdtDigits);
+      UpperBox(true)->SetPrefixAndValue("dy/dt=", slopes.dydt, 6, slopes.dydtDigits);
     } else {
       UpperBox(false)->SetPrefixAndValue("tc=", point_.t, 9);
       readoutX_->SetPrefixAndValue("xc=", point_.x, 0);
@@ -341,8 +341,8 @@ void GraphWindow::WriteReadouts() {
     readoutX_->SetPrefixAndValue("rc=", slopes.r, 9);
     readoutY_->SetPrefixAndValue("\xED\x6E" "c=", point_.t, 9);
     if (derivative) {
-      UpperBox(false)->SetPrefixAndValue("dr/d\xED\x6E=", slopes.drdt, 6);
-      UpperBox(true)->SetPrefixAndValue("dy/dx=", slopes.dydx, 6);
+      UpperBox(false)->SetPrefixAndValue("dr/d\xED\x6E=", slopes.drdt, 6, slopes.drdtDigits);
+      UpperBox(true)->SetPrefixAndValue("dy/dx=", slopes.dydx, 6, slopes.dydxDigits);
     }
     return;
   }
@@ -359,7 +359,7 @@ void GraphWindow::WriteReadouts() {
   readoutY_->SetPrefixAndValue(yPrefix.c_str(), point_.y, 0);
   if (derivative && (item.flags & (kItemY | kItemX)) != 0) {
     GraphSlopeFromPoint(item, xSide ? point_.y : point_.x, member, &slopes);
-    UpperBox(true)->SetPrefixAndValue(conicLine ? "m=" : "dy/dx=", slopes.dydx, 6);
+    UpperBox(true)->SetPrefixAndValue(conicLine ? "m=" : "dy/dx=", slopes.dydx, 6, slopes.dydxDigits);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/algebra/kernel/number_text/txt_digits.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/apps/graph/view/graph_fixed_digits.h"
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/text_mixin.h"
 
@@ -152,19 +153,21 @@ void ValueLabel::SetText(const char* text) {
 
 void ValueLabel::SetPrefix(const char* prefix) { prefix_ = prefix != nullptr ? prefix : ""; }
 
-void ValueLabel::SetValue(const BcdReal& value, int digits) {
+void ValueLabel::SetValue(const BcdReal& value, int digits, int fixed) {
   value_ = value;
+  fixed_ = fixed;
   if (digits == 0) {
     const GuiFont* small = GuiGetFont(6);
     const int width = small != nullptr ? TextWidth(prefix_.c_str(), small) : 0;
     digits = width >= 37 ? 4 : width >= 19 ? 6 : 9;
   }
-  TextLabel::SetText((prefix_ + Formatted(value, digits)).c_str());
+  const std::string sure = GraphFixedDigitsText(value, fixed, digits);
+  TextLabel::SetText((prefix_ + (sure.empty() ? Formatted(value, digits) : sure)).c_str());
 }
 
-void ValueLabel::SetPrefixAndValue(const char* prefix, const BcdReal& value, int digits) {
+void ValueLabel::SetPrefixAndValue(const char* prefix, const BcdReal& value, int digits, int fixed) {
   SetPrefix(prefix);
-  SetValue(value, digits);
+  SetValue(value, digits, fixed);
 }
 
 const char* ValueLabel::DisplayText() {
@@ -172,6 +175,8 @@ const char* ValueLabel::DisplayText() {
     display_ = Text() != nullptr ? Text() : "";
   } else if (BcdKindOf(value_) != BcdKind::Finite) {
     display_ = prefix_ + "Error";
+  } else if (const std::string sure = GraphFixedDigitsText(value_, fixed_, 0); !sure.empty()) {
+    display_ = prefix_ + sure;
   } else {
     char text[40] = {};
     TxtFormatReal(value_, text);

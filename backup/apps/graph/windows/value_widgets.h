@@ -32,15 +32,18 @@ class ValueLabel : public TextLabel {
   void SetText(const char* text) override;
   void SetPrefix(const char* prefix);
   // digits 0: 9, 6 or 4 by the prefix's width in the small font (below 19,
-  // below 37, else). A value that is not finite shows "Error".
-  void SetValue(const BcdReal& value, int digits);
-  void SetPrefixAndValue(const char* prefix, const BcdReal& value, int digits);
+  // below 37, else). A value that is not finite shows "Error". fixed: the
+  // significant digits the value's bound fixes (0: all); a whole number
+  // whose plain form would show zeros past them shows in E notation.
+  void SetValue(const BcdReal& value, int digits, int fixed = 0);
+  void SetPrefixAndValue(const char* prefix, const BcdReal& value, int digits, int fixed = 0);
   // The label's text, or prefix + the value in the standard display form.
   const char* DisplayText();
   const BcdReal& Value() const { return value_; }
 
  private:
   BcdReal value_{};
+  int fixed_ = 0;
   std::string prefix_;
   std::string display_;
 };

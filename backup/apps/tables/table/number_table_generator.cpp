@@ -12,6 +12,7 @@
 #include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_fixed_digits.h"
 #include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 #include "backup/apps/graph/view/graph_view.h"
@@ -110,7 +111,18 @@ void NumberTableGenerator::CollectSources() {
   }
 }
 
-void NumberTableGenerator::Put(int row, int column, const BcdReal& value) {
+int NumberTableGenerator::FixedDigits(int row, int column, const BcdReal& value) const {
+  const auto found = fixed_.find({row, column});
+  if (found == fixed_.end() || std::memcmp(found->second.first.bytes, value.bytes, sizeof value.bytes) != 0) return 0;
+  return found->second.second;
+}
+
+void NumberTableGenerator::Put(int row, int column, const BcdReal& value, int fixed) {
+  if (GraphShowsFalseZeros(value, fixed)) {
+    fixed_[{row, column}] = {value, fixed};
+  } else {
+    fixed_.erase({row, column});
+  }
   if (gathering_) {
     const std::size_t at = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(cellColumns_) +
                            static_cast<std::size_t>(column - 1);
@@ -147,7 +159,8 @@ int NumberTableGenerator::FillSource(const BcdReal& value, int row, int k) {
     if (derivatives_) {
       if (const int code = GraphSlopeFromPoint(source, value, member, &s); code != 0) return code;
       Put(row, 2 + 2 * k, s.value);
-      Put(row, 3 + 2 * k, (source.flags & kItemX) != 0 ? s.dxdy : s.dydx);
+      const bool xFunction = (source.flags & kItemX) != 0;
+      Put(row, 3 + 2 * k, xFunction ? s.dxdy : s.dydx, xFunction ? s.dxdyDigits : s.dydxDigits);
     } else {
       BcdReal v{};
       if (const int code = GraphTraceFunction(source, value, member, &v); code != 0) return code;
@@ -160,9 +173,9 @@ int NumberTableGenerator::FillSource(const BcdReal& value, int row, int k) {
       if (const int code = GraphSlopeParametric(source, value, member, angle, &s); code != 0) return code;
       Put(row, 2 + 5 * k, s.x);
       Put(row, 3 + 5 * k, s.y);
-      Put(row, 4 + 5 * k, s.dxdt);
-      Put(row, 5 + 5 * k, s.dydt);
-      Put(row, 6 + 5 * k, s.dydx);
+      Put(row, 4 + 5 * k, s.dxdt, s.dxdtDigits);
+      Put(row, 5 + 5 * k, s.dydt, s.dydtDigits);
+      Put(row, 6 + 5 * k, s.dydx, s.dydxDigits);
     } else {
       if (const int code = GraphTracePolarParam(source, value, member, angle, &s.x, &s.y); code != 0) return code;
       Put(row, 2 + 2 * k, s.x);
@@ -173,8 +186,8 @@ int NumberTableGenerator::FillSource(const BcdReal& value, int row, int k) {
   if (derivatives_) {
     if (const int code = GraphSlopePolar(source, value, member, angle, &s); code != 0) return code;
     Put(row, 2 + 3 * k, s.r);
-    Put(row, 3 + 3 * k, s.drdt);
-    Put(row, 4 + 3 * k, s.dydx);
+    Put(row, 3 + 3 * k, s.drdt, s.drdtDigits);
+    Put(row, 4 + 3 * k, s.dydx, s.dydxDigits);
   } else {
     if (const int code = GraphTracePolarParam(source, value, member, angle, &s.x, &s.y, &s.r); code != 0) {
       return code;
@@ -190,6 +203,7 @@ int NumberTableGenerator::Generate() {
     if ((source->flags & (kItemList | kItemCondition)) != 0) return kArgumentType;
   }
   CopyDerivativeSwitch();
+  fixed_.clear();
   // Each source's text is compiled once for the whole table.
   GraphCompileScope compiled;
   columnsPerSource_ = sources_.empty() ? 1 : ColumnsPerSource(sources_[0]->flags, derivatives_);

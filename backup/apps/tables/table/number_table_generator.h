@@ -7,7 +7,9 @@
 // number table window owns one and shows FResult.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
@@ -37,6 +39,10 @@ class NumberTableGenerator {
   int FillRow(const BcdReal& value, int row);
 
   bool Derivatives() const { return derivatives_; }
+  // How many leading digits of the derivative cell (row and column from 1)
+  // its bound fixes, when the cell still holds the value they were counted
+  // for and its plain form would show zeros past them; else 0.
+  int FixedDigits(int row, int column, const BcdReal& value) const;
   // Takes the derivative switch (setup flag 22) for the columns, as
   // generation does.
   void CopyDerivativeSwitch();
@@ -44,7 +50,7 @@ class NumberTableGenerator {
  private:
   int FillFromRange();
   int FillFromList();
-  void Put(int row, int column, const BcdReal& value);
+  void Put(int row, int column, const BcdReal& value, int fixed = 0);
   // The cells of source k in one row: 0, or the evaluation's error code.
   int FillSource(const BcdReal& value, int row, int k);
 
@@ -54,6 +60,10 @@ class NumberTableGenerator {
   int cellColumns_ = 0;
   bool gathering_ = false;
   int WriteGathered(int rows);
+
+  // The derivative cells that show fewer digits than their plain form:
+  // (row, column) to the value and its count.
+  std::map<std::pair<int, int>, std::pair<BcdReal, int>> fixed_;
 
   std::vector<std::unique_ptr<GraphPlotItem>> sources_;
   bool derivatives_ = false;

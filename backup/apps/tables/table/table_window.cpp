@@ -24,6 +24,7 @@
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/framework/editing/edit_line.h"
+#include "backup/apps/graph/view/graph_fixed_digits.h"
 #include "backup/apps/graph/view/graph_plot_item.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/windows/graph_dialog_parts.h"
@@ -548,8 +549,12 @@ void TableWindow::RefreshCells() {
           if (kind != 0 && kind != 1) BcdMakeUndefined(v);
           if (kind != 1 || BcdKindOf(v) == BcdKind::Finite) {
             SetTextStyle(label, 0x20);
-            full = kind != 0 ? FullText(v) : "";
-            label->SetText(kind != 0 ? TableCellText(v, digits_).c_str() : "");
+            // A derivative that its bound fixes to fewer digits than its
+            // plain form shows keeps to those digits.
+            const int fixed = kind != 0 ? generator_.FixedDigits(row, index + 1, v) : 0;
+            const std::string sure = GraphFixedDigitsText(v, fixed, digits_ + 1);
+            full = kind == 0 ? "" : fixed != 0 ? GraphFixedDigitsText(v, fixed, 0) : FullText(v);
+            label->SetText(kind == 0 ? "" : !sure.empty() ? sure.c_str() : TableCellText(v, digits_).c_str());
           } else {
             SetTextStyle(label, 0x40);
             label->SetText("Error");

@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/view/graph_fixed_digits.h"
 #include "backup/apps/graph/tests/derivative_oracle.h"
 #include "backup/apps/graph/tests/drag_source.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
@@ -58,8 +61,8 @@ class TableWindowTest : public appkit::CoreKitTest {
     GraphRegisterWindows();
   }
   // y1 = x^2-1 over start..end step 1, in a number table beside the home pane.
-  TableWindow* Open(const char* start, const char* end, const char* step = "1") {
-    EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, "x^2-1", 0, 1, nullptr), 0);
+  TableWindow* Open(const char* start, const char* end, const char* step = "1", const char* formula = "x^2-1") {
+    EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, formula, 0, 1, nullptr), 0);
     for (auto [name, text] : {std::pair{"\xE4\x2C", start}, std::pair{"\xE4\x2D", end}, std::pair{"\xE4\x2E", step}}) {
       const BcdReal v = Real(text);
       EXPECT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
@@ -82,6 +85,27 @@ class TableWindowTest : public appkit::CoreKitTest {
       out.push_back(D(v));
     }
     return out;
+  }
+  // A cell (row and column from 1) as the edit line shows it: a slope
+  // with only the digits its bound fixes, else all digits.
+  static std::string Shown(const TableWindow* w, int row, int column) {
+    std::uint32_t size = 0;
+    std::uint8_t* data = nullptr;
+    int kind = 0;
+    BcdReal v{};
+    if (McsLocateMatrixElement("system", kTable, static_cast<std::uint32_t>(row - 1),
+                               static_cast<std::uint32_t>(column - 1), &size, &data, &kind) != 0) {
+      return "";
+    }
+    std::memcpy(v.bytes, data, 12);
+    std::string text = GraphFixedDigitsText(v, w->Generator().FixedDigits(row, column, v), 0);
+    if (text.empty()) {
+      char out[kTxtNumberBytes] = {};
+      TxtFormatReal(v, out);
+      text = out;
+    }
+    for (std::size_t at; (at = text.find(kTxtExponentMark)) != std::string::npos;) text.replace(at, 2, "E");
+    return text;
   }
   static bool TableExists() { return McsFindItem("system", kTable, nullptr, nullptr, nullptr, nullptr) == 0; }
   void Command(TableWindow* w, int id) { appkit::SendClick(w, id); }
@@ -374,6 +398,43 @@ TEST_F(TableWindowTest, TheEditLineShowsARowsXToItsLastDigit) {
   // 1169.9800345768^2 - 1 = 1368852.28130833..., to 13 digits (the x of
   // 13 digits, 1169.980034577, gives 1368852.281309)
   EXPECT_STREQ(w->CellEditLine()->Text(), "1368852.281308");
+}
+
+// A derivative whose bound fixes only its first digits: the cell and the
+// edit line show those digits in E notation, never zeros that read as
+// digits (tan in degrees just below its pole at 90, a slope of 4.3E9).
+TEST_F(TableWindowTest, ADerivativeShowsOnlyTheDigitsItsBoundFixes) {
+  SysSetSetupFlag(2, 0);
+  SysSetSetupFlag(6, 0);  // cells of nine digits: the plain form would fit
+  SysSetSetupFlag(22, 1);
+  TableWindow* w = Open("89.999885", "89.999886", "0.000001", "tan(x)");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Column(3).size(), 2u);
+  auto press = [this](int key) {
+    Send(GuiMessage::Key(static_cast<std::uint16_t>(key), 0));
+    Settle();
+  };
+  press(609);
+  press(609);  // onto y'1 of the first row
+  ASSERT_EQ(w->ColumnName(2), "y\xED\xE1" "1");
+  const auto plain = [](std::string text) {
+    for (std::size_t at; (at = text.find("\xEE\x03")) != std::string::npos;) text.replace(at, 2, "E");
+    return text;
+  };
+  const std::string edit = plain(w->CellEditLine()->Text() != nullptr ? w->CellEditLine()->Text() : "");
+  SCOPED_TRACE("edit line " + edit);
+  ASSERT_NE(edit.find('E'), std::string::npos);
+  const long double truth = derivativetest::Oracle("ydegpole tan(x) @ 89.999885").at(1);
+  derivativetest::ExpectRightDigits(edit, truth, 4, "edit line");
+  // The cell on screen: the same digits, fitted into its width.
+  std::string cell;
+  for (TextLabel* l : w->CellLabels()) {
+    if (l->HasStatus(gui_status::kFocusPath)) cell = plain(l->Text() != nullptr ? l->Text() : "");
+  }
+  ASSERT_NE(cell.find('E'), std::string::npos) << cell;
+  derivativetest::ExpectRightDigits(cell, truth, 4, "cell");
+  // The edit line reads back as the stored cell.
+  EXPECT_EQ(std::strtod(edit.c_str(), nullptr), Column(3)[0]);
 }
 
 // A click on a cell label moves the cursor onto it: its column from the
@@ -975,7 +1036,7 @@ TEST_F(TableWindowTest, DerivativeColumnsFarFromZeroFastAndNearZero) {
       {"sin(x)", "sin(x)", "10000", "30000", "10000", {"10000", "20000", "30000"}},
       {"cos(x)", "cos(x)", "1000", "3000", "1000", {"1000", "2000", "3000"}},
       {"sin(1000x)", "sin(1000*x)", "1", "3", "1", {"1", "2", "3"}},
-      {"exp(10x)", "exp(10*x)", "2", "2", "1", {"2"}},  // ten whole digits
+      {"exp(10x)", "exp(10*x)", "2", "2", "1", {"2"}},  // ten places before the point
       {"1/x", "1/x", "0.001", "0.009", "0.002", {"0.001", "0.003", "0.005", "0.007", "0.009"}},
       {"x^0.5", "x^(1/2)", "0.001", "0.009", "0.004", {"0.001", "0.005", "0.009"}},
       {"ln(x)", "ln(x)", "0.000001", "0.000009", "0.000004", {"1E-6", "5E-6", "9E-6"}},
@@ -991,10 +1052,9 @@ TEST_F(TableWindowTest, DerivativeColumnsFarFromZeroFastAndNearZero) {
     ASSERT_EQ(slopes.size(), c.points.size());
     for (std::size_t i = 0; i < slopes.size(); ++i) {
       const std::string head = std::string("y ") + c.oracle + " @ " + c.points[i];
-      char shown[40];
-      std::snprintf(shown, sizeof shown, "%.13g", slopes[i]);
       ASSERT_TRUE(std::isfinite(slopes[i])) << head;
-      derivativetest::ExpectRightDigits(shown, derivativetest::Oracle(head).at(1), 8, head);
+      derivativetest::ExpectRightDigits(Shown(w, static_cast<int>(i) + 1, 5), derivativetest::Oracle(head).at(1), 8,
+                                        head);
     }
   }
 }
