@@ -202,8 +202,8 @@ BcdDegreeFunction DegreeFunctionOf(std::uint8_t opcode) {
 
 // The function of an evaluated angle in degrees: the kernel's degree
 // function of a real (exact turns, poles and zeros); a list element by
-// element; an angle with a free name (k of seq or a sum, before its values
-// are put in) held whole, so that it is settled in degrees once k is known:
+// element; an angle with a free name in the body of seq, a sum, a product
+// or an integral (the index, before its values are put in) held whole, so that it is settled in degrees once k is known:
 // scaled now, 90.*k becomes 1.570796326795*k and tan at k = 1 a large
 // number; anything else scaled to radians again for the usual handler,
 // which the caller dispatches.
@@ -221,7 +221,8 @@ CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
     for (CasNode** element : OperandSlots(degrees)) *element = CasDispatch(DegreeTrigOfValue(opcode, *element));
     return degrees;
   }
-  if ((degrees->flags & kCasFlagConstant) == 0 && CasFindRealError(degrees) == kCasOk)
+  if (CasHoldIndexedDegreeAngles() != 0 && (degrees->flags & kCasFlagConstant) == 0 &&
+      CasFindRealError(degrees) == kCasOk)
     return CasNewUnary(opcode, CasHoldDegreeAngle(degrees));
   return CasNewUnary(opcode, CasEvaluate(CasScaleToRadians(degrees)));
 }

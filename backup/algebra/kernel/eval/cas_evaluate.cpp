@@ -106,6 +106,25 @@ class RelationSides {
   bool on_;
 };
 
+// Marks, for its lifetime, the operands of seq, a sum, a product or an
+// integral as an indexed body (see CasHoldIndexedDegreeAngles).
+class IndexedBody {
+ public:
+  explicit IndexedBody(const CasNode* node)
+      : on_(node->opcode == kOpSeq || node->opcode == kOpSumSign || node->opcode == kOpProductSign ||
+            node->opcode == kOpIntegral) {
+    if (on_) ++cas::TheEngine().indexedBodyDepth;
+  }
+  ~IndexedBody() {
+    if (on_) --cas::TheEngine().indexedBodyDepth;
+  }
+  IndexedBody(const IndexedBody&) = delete;
+  IndexedBody& operator=(const IndexedBody&) = delete;
+
+ private:
+  bool on_;
+};
+
 // A side that kept its constants beside reals, approximated once the
 // relation is decided: what the command shows is the decimal value, and a
 // real printed to the display's digits beside an exact constant would
@@ -158,6 +177,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   const bool relation = CasIsRelation(tree) != 0;
   if (!held) {
     RelationSides sides(tree);
+    IndexedBody body(tree);
     if (!(CasDecimalCommand() && cas::EvaluateDecimalOperands(&tree))) CasMapOperands(&tree, CasEvaluate);
   }
   tree = CasDispatch(tree);
