@@ -224,6 +224,25 @@ TEST(PrglineProgram, DegreeAnglesWorkedOutFromALoopVariableAreSettledInDegrees) 
   }
 }
 
+// An angle worked out from seq's or a sum's own index times a typed decimal
+// is settled in degrees once the index has its value, in a loop as on the
+// command line: in Decimal mode tan at 90 inside seq was -9.67E12 and the
+// sum of cosines at 60, 120 and 180 -0.9999999999985.
+TEST(PrglineProgram, DegreeAnglesOfASeqOrSumIndexAreSettledInDegrees) {
+  const std::string source = TempFile(
+      "Program s()\nFor 1->n To 2\nPrint seq(tan(k*45.*n),k,0,2)\nPrint \xCE\xA3(cos(k*60.*n),k,1,3)\nNext\n");
+  for (const std::vector<std::string>& modes :
+       {std::vector<std::string>{"--angle", "deg"}, std::vector<std::string>{"--angle", "deg", "--decimal"}}) {
+    std::vector<std::string> args = modes;
+    for (const char* word : {"--load", source.c_str(), "--run", "s()"}) args.push_back(word);
+    const Outcome run = Prgline(args);
+    EXPECT_NE(run.out.find("PRINT {0,1,Undefined}\nPRINT -1\nPRINT {0,Undefined,0}\nPRINT 0\nEND\n"),
+              std::string::npos)
+        << modes.back() << "\n" << run.out;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
 // A value past the decimal range has no decimal answer: in Decimal mode
 // the line gives Overflow, as the Main area does, and the next line goes
 // on; a value below the range has underflowed and is zero, alone or as a

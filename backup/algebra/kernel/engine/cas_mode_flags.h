@@ -50,6 +50,9 @@ void CasSetComplexAllowed(int on);
 // first, ln(3)-1.098612288668 is 0, and the relation would be decided on
 // that rounding instead of on the constant's guaranteed bounds.
 int CasKeepConstantsBesideReals();
+// 1 in a decimal command while the operands of seq, a sum, a product or an
+// integral are evaluated.
+int CasHoldIndexedDegreeAngles();
 
 // The one-shot numeric request (set by the interactive dialogs): while 1,
 // solve, fMin and fMax take their numeric method even when their arguments

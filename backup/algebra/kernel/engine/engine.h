@@ -77,6 +77,10 @@ class Engine {
   // Depth of relation sides being evaluated in such a command: there a
   // constant beside a real stays symbolic for the relation to decide.
   int relationSideDepth = 0;
+  // Depth of the bodies of seq, sums, products and integrals being
+  // evaluated in such a command: there an angle in degrees with the free
+  // index in it stays whole until the index has its value.
+  int indexedBodyDepth = 0;
   // Whether a non-real result is allowed (set from setup flag 3 per command).
   bool complexAllowed = false;
   // One-shot: 1 makes the next evaluation pick the numeric method of

@@ -386,7 +386,10 @@ BcdDegreeFunction DegreeFunctionOf(std::uint8_t opcode) {
 
 // The function of an evaluated angle in degrees: the kernel's degree
 // function of a real (exact turns, poles and zeros); a list element by
-// element; anything else scaled to radians again for the usual handler,
+// element; an angle with a free name in the body of seq, a sum, a product
+// or an integral (the index, before its values are put in) held whole, so that it is settled in degrees once k is known:
+// scaled now, 90.*k becomes 1.570796326795*k and tan at k = 1 a large
+// number; anything else scaled to radians again for the usual handler,
 // which the caller dispatches.
 CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
   if (IsFiniteReal(degrees)) {
@@ -402,6 +405,9 @@ CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
     for (CasNode** element : OperandSlots(degrees)) *element = CasDispatch(DegreeTrigOfValue(opcode, *element));
     return degrees;
   }
+  if (CasHoldIndexedDegreeAngles() != 0 && (degrees->flags & kCasFlagConstant) == 0 &&
+      CasFindRealError(degrees) == kCasOk)
+    return CasNewUnary(opcode, CasHoldDegreeAngle(degrees));
   return CasNewUnary(opcode, CasEvaluate(CasScaleToRadians(degrees)));
 }
 
@@ -507,6 +513,16 @@ bool EvaluateDecimalOperands(CasNode** slot) {
     default:
       return false;
   }
+}
+
+CasNode* SettleHeldDegreeTrig(CasNode* trig) {
+  using namespace decimal_walk;
+  CasNode* angle = trig->u.links.first;
+  CasNode* degrees = angle->u.links.cells->operand;
+  angle->u.links.cells->operand = CasNewZero();
+  const std::uint8_t opcode = trig->opcode;
+  CasFreeTree(trig);
+  return DegreeTrigOfValue(opcode, degrees);
 }
 
 }  // namespace cas

@@ -25,4 +25,9 @@ namespace cas {
 // way. False, with nothing evaluated, when the usual walk is to be taken.
 bool EvaluateDecimalOperands(CasNode** slot);
 
+// sin, cos or tan (taken over) of a held degree angle whose angle has been
+// evaluated again (a value put in for a name): the function settled in
+// degrees as above; the caller dispatches what comes back.
+CasNode* SettleHeldDegreeTrig(CasNode* trig);
+
 }  // namespace cas

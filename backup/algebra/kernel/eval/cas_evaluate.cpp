@@ -4,8 +4,10 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 
 #include "backup/algebra/kernel/eval/cas_decimal_operands.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_dispatch_table.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
@@ -27,10 +29,45 @@ CasNode* CallSymbolHandler(CasNode* node) { return cas::CallHandler(cas::Handler
 
 // Re-dispatches the marked nodes below *slot and their ancestors; true when
 // *slot was dispatched again (so its parent must be too).
+bool ReevaluateMarked(CasNode** slot);
+
+// sin, cos or tan of a held degree angle in a decimal command: the angle
+// inside the hold is evaluated again and the function settled in degrees;
+// dispatched as it is, the hold would multiply out to a rounded radian
+// angle (tan(k*90.) of seq at k = 1 a large number, not Undefined).
+bool IsHeldDegreeTrig(const CasNode* node) {
+  return (node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan) && node->count == 1 &&
+         CasDecimalCommand() != 0 && CasGetAngleMode() == 0 && CasHeldDegreeAngle(node->u.links.first) != nullptr;
+}
+
+bool ReevaluateHeldDegreeTrig(CasNode** slot) {
+  CasNode* node = *slot;
+  CasNode* hold = node->u.links.first;
+  CasNode** angle = &hold->u.links.cells->operand;
+  const bool marked = ReevaluateMarked(angle) || Marked(node) || Marked(hold);
+  if (CasFindRealError(*angle) != kCasOk) {
+    CasNode* failure = CasCopyTree(*angle);
+    CasFreeTree(node);
+    *slot = failure;
+    return false;
+  }
+  if (!marked) return false;
+  // A pole is the unsigned infinity the exact tangent gives at one (shown
+  // Undefined): an error node would take the whole of a seq list with it.
+  CasNode* settled = cas::SettleHeldDegreeTrig(node);
+  if (CasErrorNodeHasCode(settled, kCasErrUndefined) != 0) {
+    CasFreeTree(settled);
+    settled = CasNewUnsignedInfinity();
+  }
+  *slot = CasDispatch(settled);
+  return true;
+}
+
 bool ReevaluateMarked(CasNode** slot) {
   CasNode* node = *slot;
   if (node == nullptr) return false;
   cas::RecursionGuard guard;
+  if (IsHeldDegreeTrig(node)) return ReevaluateHeldDegreeTrig(slot);
   bool marked = Marked(node);
   if (!CasIsLeaf(node) && node->u.links.first != nullptr) {
     auto visit = [&](CasNode** operandSlot) {
@@ -64,6 +101,25 @@ class RelationSides {
   }
   RelationSides(const RelationSides&) = delete;
   RelationSides& operator=(const RelationSides&) = delete;
+
+ private:
+  bool on_;
+};
+
+// Marks, for its lifetime, the operands of seq, a sum, a product or an
+// integral as an indexed body (see CasHoldIndexedDegreeAngles).
+class IndexedBody {
+ public:
+  explicit IndexedBody(const CasNode* node)
+      : on_(node->opcode == kOpSeq || node->opcode == kOpSumSign || node->opcode == kOpProductSign ||
+            node->opcode == kOpIntegral) {
+    if (on_) ++cas::TheEngine().indexedBodyDepth;
+  }
+  ~IndexedBody() {
+    if (on_) --cas::TheEngine().indexedBodyDepth;
+  }
+  IndexedBody(const IndexedBody&) = delete;
+  IndexedBody& operator=(const IndexedBody&) = delete;
 
  private:
   bool on_;
@@ -121,6 +177,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   const bool relation = CasIsRelation(tree) != 0;
   if (!held) {
     RelationSides sides(tree);
+    IndexedBody body(tree);
     if (!(CasDecimalCommand() && cas::EvaluateDecimalOperands(&tree))) CasMapOperands(&tree, CasEvaluate);
   }
   tree = CasDispatch(tree);
