@@ -32,7 +32,9 @@ multiples of 90, whose sine or cosine is exactly 0 or 1) and the inverse
 functions, whose double-kernel value is formed in grads and scaled by 0.9.
 
 A last group, from a fourth stream: lists and matrices of reals read back
-and divided element by element, each element one division.
+and divided element by element, each element one division; then lists
+with elements that are no real, fractions over reals, and in Complex mode
+a complex number over a real, each part one division.
 
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
 --angle rad|deg), groups headed by "# ", then one line per operation:
@@ -461,6 +463,12 @@ def main():
     lines += groups(lists, 60, element_quotient)
     lines.append('# Elements that are no real leave the others their one division')
     lines += mixed_elements()
+    lines.append('--decimal --complex')
+    lines.append('# A complex number over a real: each part divided once')
+    for re_, im_, r in [('0.3', '0.6', '3.'), ('1.77', '-0.7', '6.'), ('-2.9', '0.3', '7.3'), ('6.', '0.3', '0.7')]:
+        lines.append('> (%s%s%sⅈ)/(%s)->vm' % (re_, '' if im_[0] == '-' else '+', im_, r))
+        lines.append('re(vm) => %s %s' % (r13(float(re_) / float(r)), r13(exact(re_) / exact(r))))
+        lines.append('im(vm) => %s %s' % (r13(float(im_) / float(r)), r13(exact(im_) / exact(r))))
     with open(OUT, 'w') as f:
         f.write('\n'.join(lines) + '\n')
 

@@ -322,6 +322,39 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
   return true;
 }
 
+// A complex number over reals, when no real stands among the factors:
+// each part divided by each real, one division each, as for two reals.
+// The first complex factor whose parts are numbers takes the quotient in
+// place; false, with nothing changed, when there is none or a division
+// fails.
+bool DivideComplexParts(const std::vector<CasNode**>& slots, const std::vector<bool>& held,
+                        std::vector<bool>* used) {
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    CasNode* complex = *slots[i];
+    if (held[i] || complex->opcode != kOpComplex || complex->count != 2) continue;
+    Operand parts[2];
+    if (!OperandOf(complex->u.links.first, &parts[0]) || !OperandOf(SecondOperand(complex), &parts[1])) return false;
+    for (Operand& part : parts) {
+      for (std::size_t j = 0; j < slots.size(); ++j) {
+        if (!held[j]) continue;
+        Operand divisor;
+        divisor.real = (*slots[j])->u.links.first->u.real;
+        if (!Combine(part, divisor, true)) return false;
+      }
+      if (part.isRatio) BcdFromDouble(part.ratio, part.real);
+    }
+    CasNode* re = complex->u.links.first;
+    CasNode* im = complex->u.links.cells->operand;
+    cas::SetOperands(complex, {CasNewRealLeaf(CasRealFlushUnderflow(parts[0].real)),
+                               CasNewRealLeaf(CasRealFlushUnderflow(parts[1].real))});
+    CasFreeTree(re);
+    CasFreeTree(im);
+    (*used)[i] = true;
+    return true;
+  }
+  return false;
+}
+
 // A reciprocal's base is evaluated and, when it is a real, the reciprocal
 // is held back: the reals of the product (multiplied in their order), or
 // else a whole number the real holds, are divided by each held base. a/b
@@ -408,6 +441,19 @@ bool EvaluateQuotient(CasNode** slot) {
       at = i;
       used[i] = true;
     }
+  }
+  if (at == slots.size() && DivideComplexParts(slots, held, &used)) {
+    std::vector<CasNode*> operands;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      if (held[i]) {
+        CasFreeTree(*slots[i]);
+      } else {
+        operands.push_back(*slots[i]);
+      }
+    }
+    cas::SetOperands(product, operands);
+    if (operands.size() == 1) *slot = CasUnwrap(product);
+    return true;
   }
   sound = sound && at != slots.size();
   for (std::size_t i = 0; i < slots.size() && sound; ++i) {
