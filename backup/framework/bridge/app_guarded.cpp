@@ -86,13 +86,29 @@ CasNode* NormalizeOrFail(CasNode* tree) {
 // to radians for the reading. Plain evaluation stays in radians.
 // A tree loaded from an answer's text is not evaluated: the approximation
 // finds nothing to change in sin(8.458) and, in radians, left it there, so
-// its value read as Undefined (the degree pass computes such a function
-// itself). Holding no name, it is evaluated to its value.
+// its value read as Undefined. Holding no name, it is evaluated to its
+// value; in degrees through the degree evaluation, since the degree
+// approximation alone settles one trig function, not sin(30)+sin(60).
+bool HoldsNoName(const CasNode* tree) {
+  return tree != nullptr && !CasIsLeaf(tree) && tree->opcode != kOpError && CasTreeHasOpcode(tree, kOpName) == 0;
+}
+
 CasNode* ApproximateInAngleMode(CasNode* tree) {
-  if (CasGetAngleMode() == 0) return CasApproximateInDegrees(tree);
+  if (CasGetAngleMode() == 0) {
+    // Only a tree the approximation leaves unread: an evaluated answer is
+    // already in the form the degree approximation reads.
+    CasNode* source = HoldsNoName(tree) ? CasCopyTree(tree) : nullptr;
+    tree = CasApproximateInDegrees(tree);
+    if (source == nullptr) return tree;
+    if (tree == nullptr || CasIsLeaf(tree)) {
+      CasFreeTree(source);
+      return tree;
+    }
+    CasFreeTree(tree);
+    return CasApproximateInDegrees(CasEvaluateInDegrees(source));
+  }
   tree = CasApproximate(tree);
-  if (tree != nullptr && !CasIsLeaf(tree) && tree->opcode != kOpError && CasTreeHasOpcode(tree, kOpName) == 0 &&
-      CasTreeHasOpcode(tree, kOpReal) != 0)
+  if (HoldsNoName(tree) && CasTreeHasOpcode(tree, kOpReal) != 0)
     tree = CasApproximate(CasEvaluate(tree));
   return tree;
 }

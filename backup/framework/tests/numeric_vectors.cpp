@@ -597,7 +597,7 @@ TEST_F(NumericVectors, DirectEvaluatorSpecialValues) {
 
 // An answer shown on the screen and loaded back (answer mode, no statement
 // run) is read at its value in either unit: sin(8.458) loaded in Radian
-// mode once read as Undefined, while Degree mode was right.
+// mode once read as Undefined, and so did sin(30)+sin(60) in Degree mode.
 TEST_F(NumericVectors, AnswerModeLoadOfDecimalTrigInEitherUnit) {
   struct Row {
     int angleMode;
@@ -606,6 +606,10 @@ TEST_F(NumericVectors, AnswerModeLoadOfDecimalTrigInEitherUnit) {
   } rows[] = {
       {1, "sin(8.458)", 0.823060017436525},  {1, "cos(8.458)", -0.567954406354407}, {1, "tan(1.5)", 14.1014199471717},
       {1, "sin(8.458)+1", 1.823060017436525}, {0, "sin(8.458)", 0.147084384989062}, {0, "cos(30.)", 0.866025403784439},
+      // Sums and products of several functions, each settled in degrees.
+      {0, "sin(30)+sin(60)", 1.366025403784439}, {0, "sin(30)*sin(30)", 0.25},
+      {0, "tan(30)+tan(60)", 2.309401076758503}, {0, "sin(8.458)*cos(8.458)", 0.1454846875089579},
+      {0, "cos(45)^2+tan(10.5)", 0.6853390449315344}, {1, "sin(1)+sin(2)", 1.750768411633578},
   };
   for (const Row& row : rows) {
     CasSetAngleMode(row.angleMode);

@@ -329,6 +329,24 @@ TEST(PrglineProgram, DegreeAnglesOfASeqOrSumIndexAreSettledInDegrees) {
   }
 }
 
+// The value a with puts into its body is an angle settled in degrees: in
+// Decimal mode tan(x)|x=c at a stored 90. was -9.67E12, sin at 180. -2E-13.
+TEST(PrglineProgram, DegreeAnglesPutInByAWithAreSettledInDegrees) {
+  const std::string source = TempFile(
+      "Program w()\nFor 1->n To 2\n90.*n->c\nPrint tan(x)|x=c\nPrint sin(x)|x=2*c\nPrint {tan(x),cos(x)}|x=c\n"
+      "Next\n");
+  for (const std::vector<std::string>& modes :
+       {std::vector<std::string>{"--angle", "deg"}, std::vector<std::string>{"--angle", "deg", "--decimal"}}) {
+    std::vector<std::string> args = modes;
+    for (const char* word : {"--load", source.c_str(), "--run", "w()"}) args.push_back(word);
+    const Outcome run = Prgline(args);
+    EXPECT_NE(run.out.find("PRINT Undefined\nPRINT 0\nPRINT {Undefined,0}\nPRINT 0\nPRINT 0\nPRINT {0,-1}\nEND\n"),
+              std::string::npos)
+        << modes.back() << "\n" << run.out;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
 // A value past the decimal range has no decimal answer: in Decimal mode
 // the line gives Overflow, as the Main area does, and the next line goes
 // on; a value below the range has underflowed and is zero, alone or as a

@@ -539,6 +539,12 @@ bool EvaluateDegreeTrig(CasNode** slot) {
   const std::uint8_t opcode = trig->opcode;
   CasFreeTree(trig);
   *slot = DegreeTrigOfValue(opcode, degrees);
+  // A held angle's pole is the unsigned infinity, as where the index is put
+  // in: an error would take a whole list with it ({tan(x),sin(x)}|x=90.).
+  if (held != nullptr && CasErrorNodeHasCode(*slot, kCasErrUndefined) != 0) {
+    CasFreeTree(*slot);
+    *slot = CasNewUnsignedInfinity();
+  }
   return true;
 }
 

@@ -106,13 +106,14 @@ class RelationSides {
   bool on_;
 };
 
-// Marks, for its lifetime, the operands of seq, a sum, a product or an
-// integral as an indexed body (see CasHoldIndexedDegreeAngles).
+// Marks, for its lifetime, the operands of seq, a sum, a product, an
+// integral or a with as an indexed body (see CasHoldIndexedDegreeAngles):
+// the with puts its value in after its body is evaluated.
 class IndexedBody {
  public:
   explicit IndexedBody(const CasNode* node)
       : on_(node->opcode == kOpSeq || node->opcode == kOpSumSign || node->opcode == kOpProductSign ||
-            node->opcode == kOpIntegral) {
+            node->opcode == kOpIntegral || node->opcode == kOpWith) {
     if (on_) ++cas::TheEngine().indexedBodyDepth;
   }
   ~IndexedBody() {
