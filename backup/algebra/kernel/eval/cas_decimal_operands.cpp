@@ -194,6 +194,7 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
       CasNode* base = factor->u.links.first;
       if (IsFiniteReal(base)) {
         source.value = base->u.real;
+      } else if (base->opcode == kOpInteger && CasIntegerAsExactReal(base, &source.value)) {
       } else {
         source.scalar = false;
         ElementSlots(base, &source.elements);
@@ -283,15 +284,24 @@ bool EvaluateQuotient(CasNode** slot) {
       continue;
     }
     if (!EvaluateOperand(slot, &factor->u.links.first)) return true;
-    if (IsFiniteReal(factor->u.links.first) || IsRealList(factor->u.links.first)) {
+    BcdReal whole{};
+    if (IsFiniteReal(factor->u.links.first) || IsRealList(factor->u.links.first) ||
+        (factor->u.links.first->opcode == kOpInteger && CasIntegerAsExactReal(factor->u.links.first, &whole))) {
       held[i] = true;
       continue;
     }
     if (!EvaluateOperand(slot, &factor->u.links.cells->operand)) return true;
     if (!DispatchOperand(slot, slots[i])) return true;
   }
+  // Whole divisors are held too (a*3/3 of a stored real is (a*3)/3), but a
+  // quotient with no real in it is left to the usual walk.
   bool anyHeld = false;
-  for (const bool h : held) anyHeld = anyHeld || h;
+  bool anyReal = false;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    anyHeld = anyHeld || held[i];
+    const CasNode* value = held[i] ? (*slots[i])->u.links.first : *slots[i];
+    anyReal = anyReal || IsFiniteReal(value) || IsRealArray(const_cast<CasNode*>(value));
+  }
   if (!anyHeld) return true;
 
   // The reciprocals as the usual walk forms them; the product then reports
@@ -303,9 +313,13 @@ bool EvaluateQuotient(CasNode** slot) {
       if (!DispatchOperand(slot, slots[i])) return;
     }
   };
+  if (!anyReal) {
+    formHeld();
+    return true;
+  }
   bool elementWise = false;
   for (std::size_t i = 0; i < slots.size(); ++i)
-    elementWise = elementWise || (held[i] ? !IsFiniteReal((*slots[i])->u.links.first) : IsRealArray(*slots[i]));
+    elementWise = elementWise || (held[i] ? IsRealList((*slots[i])->u.links.first) : IsRealArray(*slots[i]));
   if (elementWise) {
     std::size_t carrier = 0;
     std::vector<bool> used;
@@ -328,36 +342,43 @@ bool EvaluateQuotient(CasNode** slot) {
     return true;
   }
 
-  // The dividend: the reals multiplied, or a whole number.
+  // The factors in the order written, one rounding per step: a real or a
+  // whole number a real holds multiplies the running value, a held base
+  // divides it, so that a*b/c is (a*b)/c and a/b*c is (a/b)*c. Bases held
+  // before any value divide the first value that comes.
   std::size_t at = slots.size();
   std::vector<bool> used(slots.size(), false);
+  std::vector<std::size_t> pending;
   BcdReal quotient{};
   bool sound = true;
+  auto divide = [&](std::size_t i) {
+    BcdReal divisor{};
+    ElementValue((*slots[i])->u.links.first, &divisor);
+    CasErrorCode error = kCasOk;
+    quotient = CasRealDiv(quotient, divisor, &error);
+    sound = error == kCasOk;
+  };
   for (std::size_t i = 0; i < slots.size() && sound; ++i) {
-    if (held[i] || !IsFiniteReal(*slots[i])) continue;
-    if (at == slots.size()) {
-      quotient = (*slots[i])->u.real;
-      at = i;
-    } else {
-      CasErrorCode error = kCasOk;
-      quotient = CasRealMul(quotient, (*slots[i])->u.real, &error);
-      sound = error == kCasOk;
+    if (held[i]) {
+      if (at == slots.size()) pending.push_back(i);
+      else divide(i);
+      continue;
     }
+    BcdReal value{};
+    if (IsFiniteReal(*slots[i])) value = (*slots[i])->u.real;
+    else if (!CasIntegerAsExactReal(*slots[i], &value)) continue;
     used[i] = true;
-  }
-  for (std::size_t i = 0; i < slots.size() && at == slots.size(); ++i) {
-    if (!held[i] && CasIntegerAsExactReal(*slots[i], &quotient)) {
-      at = i;
-      used[i] = true;
+    if (at != slots.size()) {
+      CasErrorCode error = kCasOk;
+      quotient = CasRealMul(quotient, value, &error);
+      sound = error == kCasOk;
+      continue;
     }
+    quotient = value;
+    at = i;
+    for (std::size_t k = 0; k < pending.size() && sound; ++k) divide(pending[k]);
   }
   sound = sound && at != slots.size();
-  for (std::size_t i = 0; i < slots.size() && sound; ++i) {
-    if (!held[i]) continue;
-    CasErrorCode error = kCasOk;
-    quotient = CasRealDiv(quotient, (*slots[i])->u.links.first->u.real, &error);
-    sound = error == kCasOk;
-  }
   if (!sound) {
     // Past the range, or by zero.
     formHeld();
@@ -392,8 +413,11 @@ BcdDegreeFunction DegreeFunctionOf(std::uint8_t opcode) {
 // number; anything else scaled to radians again for the usual handler,
 // which the caller dispatches.
 CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
-  if (IsFiniteReal(degrees)) {
-    BcdReal value = degrees->u.real;
+  // A whole number takes the road of the same value as a real: an answer
+  // read back (969. prints as 969) is one.
+  BcdReal value{};
+  if (IsFiniteReal(degrees) || (degrees->opcode == kOpInteger && CasIntegerAsExactReal(degrees, &value))) {
+    if (IsFiniteReal(degrees)) value = degrees->u.real;
     const int status = BcdDegreeTrig(DegreeFunctionOf(opcode), value);
     if (status == kBcdDegreePole) return CasReplaceByError(degrees, kCasErrUndefined);
     if (status == kBcdDegreeDone && BcdKindOf(value) == BcdKind::Finite) {
@@ -462,8 +486,9 @@ bool EvaluateDegreeInverse(CasNode** slot) {
 
   if (!EvaluateOperand(slot, &(*inverse)->u.links.first)) return true;
   const CasNode* argument = (*inverse)->u.links.first;
-  if (IsFiniteReal(argument)) {
-    BcdReal value = argument->u.real;
+  BcdReal value{};
+  if (IsFiniteReal(argument) || (argument->opcode == kOpInteger && CasIntegerAsExactReal(argument, &value))) {
+    if (IsFiniteReal(argument)) value = argument->u.real;
     BcdStatus status = 1;
     switch ((*inverse)->opcode) {
       case kOpAsin:
