@@ -34,6 +34,15 @@ functions, whose double-kernel value is formed in grads and scaled by 0.9.
 A last group, from a fourth stream: lists and matrices of reals read back
 and divided element by element, each element one division.
 
+Two more, from a fifth stream: products with a quotient in fifteen shapes
+((a*b)/c, a*(b/c), a/b*c, 3*a/b, (a+b)*c/d, ...), the operands typed,
+stored in va..vd, or the first taken from ans; the oracle is one double
+operation rounded to 13 digits per step, in the grouping the line gives,
+and it stands in both fields (the true value rounded once can match a
+regrouped product by chance). Then sin, cos and tan in degrees of a whole
+real taken from ans (it prints, and reads back, as an integer), and
+tan^-1 of a small one, beside the same value typed.
+
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
 --angle rad|deg), groups headed by "# ", then one line per operation:
 
