@@ -41,7 +41,8 @@ operation rounded to 13 digits per step, in the grouping the line gives,
 and it stands in both fields (the true value rounded once can match a
 regrouped product by chance). Then sin, cos and tan in degrees of a whole
 real taken from ans (it prints, and reads back, as an integer), and
-tan^-1 of a small one, beside the same value typed.
+tan^-1 of a small one, beside the same value typed. Typed products also
+run through approx in Standard mode, which takes the same steps.
 
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
 --angle rad|deg), groups headed by "# ", then one line per operation:
@@ -530,6 +531,16 @@ def main():
               '4.77835337_E-1->vc => 4.77835337E-1 4.77835337E-1',
               'va*(vb/vc) => %s %s' % ((r13(R(2.417776317e-3 * R(1.743915000806e2 / 4.77835337e-1))),) * 2)]
     lines += groups(shapes, 300, written_product)
+    lines.append('--standard --angle rad')
+    lines.append('# The same through approx in Standard mode, operands typed')
+    lines.append('approx((5.49863*4.)/3.6856) => %s %s' % ((r13(R(R(5.49863 * 4.) / 3.6856)),) * 2))
+    typed_rows = []
+    while len(typed_rows) < 30:
+        group = written_product(shapes)
+        if group is not None and len(group) == 1 and 'ans' not in group[0]:
+            line, tail = group[0].split(' => ')
+            typed_rows.append('approx(%s) => %s' % (line, tail))
+    lines += typed_rows
     lines.append('--decimal --angle deg')
     lines.append('# Degree functions of whole reals from ans, as typed')
     lines += ['1.->va => 1E0 1E0', 'cos⁻¹(va*3/3) => 0 0',
