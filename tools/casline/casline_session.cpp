@@ -103,7 +103,11 @@ int StoreResult(const std::string& target, int result, const BcdComplex& number,
   if (const int code = McsCheckVarName(name.data()); code != 0) return code;
   if (result == kCasCommandNumber) {
     const CasErrorCode code = cas::RunGuarded([&] {
-      CasNode* tree = CasNewRealLeaf(number.re);
+      // TRUE, FALSE, the infinities and Undefined come back as special
+      // decimal values: they are stored as the words they stand for.
+      CasErrorCode special = kCasOk;
+      CasNode* tree = CasNodeFromBcd(number.re, &special);
+      if (tree == nullptr) CasRaiseError(special);
       if (!IsZero(number.im)) tree = CasNewBinary(kOpComplex, tree, CasNewRealLeaf(number.im));
       const std::uint16_t size = CasStoredExprSize(tree);
       if (size > stored.size()) CasRaiseError(kCasErrMemory);

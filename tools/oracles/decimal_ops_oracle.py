@@ -31,8 +31,8 @@ and in degrees sin, cos and tan of a real read back (a quarter of them
 multiples of 90, whose sine or cosine is exactly 0 or 1) and the inverse
 functions, whose double-kernel value is formed in grads and scaled by 0.9.
 
-A last group, from a fourth stream: lists and matrices of reals read back
-and divided element by element, each element one division.
+A group from a fourth stream: lists and matrices of reals read back and
+divided element by element, each element one division.
 
 Two more, from a fifth stream: products with a quotient in fifteen shapes
 ((a*b)/c, a*(b/c), a/b*c, 3*a/b, (a+b)*c/d, ...), the operands typed,
@@ -43,6 +43,10 @@ regrouped product by chance). Then sin, cos and tan in degrees of a whole
 real taken from ans (it prints, and reads back, as an integer), and
 tan^-1 of a small one, beside the same value typed. Typed products also
 run through approx in Standard mode, which takes the same steps.
+
+Last, fixed rows: lists with elements that are no real, fractions over
+reals, and in Complex mode a complex number over a real, each part one
+division.
 
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
 --angle rad|deg), groups headed by "# ", then one line per operation:
@@ -431,6 +435,35 @@ def degree_ans(rng):
             '%s(%s) => %s %s' % (name, text, first, r13(true))]
 
 
+def mixed_elements():
+    """Lists with an element that is no typed real: a gap (0/0 is the
+    Undefined the list editor pads a gap with), a name, a fraction typed
+    in the line (a stored list holds its decimal value), a zero divisor. Each real element pair is still one division of two doubles;
+    a fraction p/q over a real r is the double p/q divided by r once. The
+    other elements are not compared here (they are no number), but the
+    list keeps its length. Also a fraction over a real outside a list."""
+    def row(line, value, true):
+        return '%s => %s %s' % (line, r13(value), r13(true))
+    lines = ['> {0.3,0/0,2.}->vl', '> (vl)/(3.)->vm',
+             row('vm[1]', 0.3 / 3., exact('0.3') / 3), row('vm[3]', 2. / 3., mpmath.mpf(2) / 3),
+             row('dim(vm)', 3., 3)]
+    lines += ['> {0.3,x,2.}->vl', '> (vl)/(3.)->vm',
+              row('vm[1]', 0.3 / 3., exact('0.3') / 3), row('vm[3]', 2. / 3., mpmath.mpf(2) / 3)]
+    lines += ['> ({5/4,0.3})/(6.)->vm',
+              row('vm[1]', (5 / 4) / 6., mpmath.mpf(5) / 24), row('vm[2]', 0.3 / 6., exact('0.3') / 6)]
+    lines += ['> {7.,0.3}->vk', '> ({1/3,0.7})/(vk)->vm',
+              row('vm[1]', (1 / 3) / 7., mpmath.mpf(1) / 21), row('vm[2]', 0.7 / 0.3, exact('0.7') / exact('0.3'))]
+    lines += ['> {0.3,2.}->vl', '> {3.,0}->vk', '> (vl)/(vk)->vm',
+              row('vm[1]', 0.3 / 3., exact('0.3') / 3), row('dim(vm)', 2., 2)]
+    lines += ['> {0.3,0.,1.,2.}->vk', '> {0.3,1.,2.,6.}->vl', '> (vl)/(vk)->vm',
+              row('vm[1]', 0.3 / 0.3, 1), row('vm[3]', 2. / 1., 2), row('vm[4]', 6. / 2., 3)]
+    lines += [row('(5/4)/(6.)', (5 / 4) / 6., mpmath.mpf(5) / 24),
+              row('(1/2)/(6.)', (1 / 2) / 6., mpmath.mpf(1) / 12),
+              row('(2/3)/(0.7)', (2 / 3) / 0.7, mpmath.mpf(2) / 3 / exact('0.7')),
+              row('(-7/9)/(3.1)', (-7 / 9) / 3.1, mpmath.mpf(-7) / 9 / exact('3.1'))]
+    return lines
+
+
 def groups(rng, count, make):
     out = []
     while count:
@@ -547,6 +580,15 @@ def main():
               '9.69_E2 => 9.69E2 9.69E2', 'cos(ans) => %s %s' % (r13(math.cos(math.radians(969))), r13(degree_value('cos', '969'))),
               '-98736. => -9.8736E4 -9.8736E4', 'tan(ans) => %s %s' % (r13(math.tan(math.radians(-98736))), r13(degree_value('tan', '-98736')))]
     lines += groups(shapes, 80, degree_ans)
+    lines.append('--decimal --angle rad')
+    lines.append('# Elements that are no real leave the others their one division')
+    lines += mixed_elements()
+    lines.append('--decimal --complex')
+    lines.append('# A complex number over a real: each part divided once')
+    for re_, im_, r in [('0.3', '0.6', '3.'), ('1.77', '-0.7', '6.'), ('-2.9', '0.3', '7.3'), ('6.', '0.3', '0.7')]:
+        lines.append('> (%s%s%sⅈ)/(%s)->vm' % (re_, '' if im_[0] == '-' else '+', im_, r))
+        lines.append('re(vm) => %s %s' % (r13(float(re_) / float(r)), r13(exact(re_) / exact(r))))
+        lines.append('im(vm) => %s %s' % (r13(float(im_) / float(r)), r13(exact(im_) / exact(r))))
     with open(OUT, 'w') as f:
         f.write('\n'.join(lines) + '\n')
 

@@ -170,6 +170,85 @@ def vector_draws():
     return [out[k] for k in VECTOR_FOUND]
 
 
+# Near values and triples of a re-audit: two simple values 1e-3 to 1e-6
+# apart were shown as one repeated value (a rational 4 x 4, one with pi,
+# one with sqrt(2), a rational 8 x 8 whose polynomial has the factors
+# (1000x - 2001)(1000x - 1999)), a triple 1+sqrt(2) or 2+sqrt(2) with a
+# Jordan block came apart as three non-real values, an 8 x 8 with entries
+# sqrt(2)*i + (i - j) ran out of memory, and a near-defective 5 x 5 gave an
+# eigVc column that was no eigenvector.
+NEAR_HAND = [
+    "[[(280000000003/10000000000),(79999999991/10000000000),(240000000003/10000000000),(-14)],[(120000000001/10000000000),(19999999997/10000000000),(120000000001/10000000000),(-6)],[(6),(-7),(10),(-2)],[(290000000003/5000000000),(9999999991/5000000000),(290000000003/5000000000),(-27)]]",
+    "[[(-200000009/100000000),(299999997/100000000 + pi),(100000003/50000000 + pi),(-200000003/50000000 + 2*pi)],[(300000003/100000000 + pi),(-299999999/100000000),(-pi - 150000001/50000000),(1/50000000)],[(-pi - 50000003/25000000),(74999999/25000000 + pi),(25000001/12500000 + 2*pi),(-50000001/12500000 + 2*pi)],[(0),(0),(0),(2)]]",
+    "[[(166666666667/500000000000 + sqrt(2)),(83333333333/250000000000),(-83333333333/250000000000)],[(-333333333333/1000000000000 + sqrt(2)/3),(sqrt(2)/3 + 333333333333/500000000000),(166666666667/500000000000 - sqrt(2)/3)],[(sqrt(2)/3),(1 - 2*sqrt(2)/3),(2*sqrt(2)/3)]]",
+    "[[(-112),(1),(-13),(-38)],[(102000000000001/1000000000000),(2),(10000000000001/1000000000000),(34)],[(108),(0),(13),(36)],[(285),(-3),(33),(97)]]",
+    "[[(-9),(1),(0),(8),(-20),(0),(-52),(8)],[(-999999/1000000),(1),(0),(0),(-999999/500000),(0),(-999999/250000),(0)],[(0),(0),(-1),(-4),(4),(0),(8),(-4)],[(-14),(0),(0),(13),(-32),(0),(-78),(14)],[(-2),(2),(0),(4),(-3),(0),(-14),(4)],[(-10),(-2),(0),(2),(-20),(-1),(-42),(2)],[(4),(-1),(0),(-4),(8),(0),(23),(-4)],[(20),(0),(0),(-16),(44),(0),(108),(-17)]]",
+    "[[(1+sqrt(2))+1,-1,0],[1,(1+sqrt(2))-1,0],[0,0,1+sqrt(2)]]",
+    "[[(2+sqrt(2))+1,-1,0],[1,(2+sqrt(2))-1,0],[0,0,2+sqrt(2)]]",
+    "[[(sqrt(2)+3),3,7],[-20,(-19+sqrt(2)),-45],[8,8,(sqrt(2)+19)]]",
+    "[[(-1+sqrt(2)),-1,-1],[0,(1+sqrt(2)),0],[4,2,(sqrt(2)+3)]]",
+    "[[(1/12500000000000+sqrt(2)),(-16),(-57-8*sqrt(2)),(0),(-87499999999999/6250000000000+2*sqrt(2))],[(7/100000000000000),(-13),(-43-7*sqrt(2)),(0),(-599999999999993/50000000000000)],[(-1/100000000000000),(0),(sqrt(2)),(0),(-1/50000000000000)],[(3/50000000000000),(-6),(-26-6*sqrt(2)),(0),(-99999999999997/25000000000000)],[(-1/25000000000000),(8),(4*sqrt(2)+28),(0),(87499999999999/12500000000000)]]",
+    "[" + ",".join("[" + ",".join("sqrt(2)*I+(%d)" % (r - c) for c in range(8)) + "]" for r in range(8)) + "]",
+]
+NEAR_REPEATED = {
+    NEAR_HAND[4]: [sympy.Integer(1), sympy.Integer(-1)],
+    NEAR_HAND[5]: [1 + S2],
+    NEAR_HAND[6]: [2 + S2],
+    NEAR_HAND[7]: [1 + S2],
+    NEAR_HAND[8]: [1 + S2],
+    NEAR_HAND[10]: [sympy.Integer(0)],
+}
+# Still answered wrongly (--check lists them; the file leaves them out
+# until they are mended): near pairs beside pi or sqrt(2) merged by the
+# refinement, near pairs 2e-5 or less apart whose eigVc columns coincide,
+# the 8 x 8 shown as 2, 2, and the 5 x 5's second eigVc column.
+NEAR_OPEN_HAND = [1, 2, 3, 4, 9]
+NEAR_OPEN_DRAWS = [2, 5]
+NEAR_SEED = 7130
+
+
+def near_draws():
+    """Rational P*D*P^-1 with a pair a +- 10^-k (k = 3..6) beside integers,
+    4 x 4 to 6 x 6 and two 8 x 8; 3 x 3 P*J*P^-1 with a triple a+sqrt(2) in
+    one Jordan block of 2 or 3."""
+    rng = random.Random(NEAR_SEED)
+    out = []
+    for n in [4, 4, 5, 5, 6, 6, 8, 8]:
+        a = sympy.Integer(rng.randint(-3, 3))
+        eps = sympy.Rational(1, 10 ** rng.randint(3, 6))
+        blocks = [(a + eps, 1), (a - eps, 1)] + [(sympy.Integer(rng.randint(-4, 4)), 1) for _ in range(n - 2)]
+        j = jordan(blocks)
+        p = unimodular(rng, n)
+        out.append(("ratnear", (p * j * p.inv()).applyfunc(sympy.expand), j))
+    for a in [1, 2, sympy.Rational(1, 2), -1, 3, 1]:
+        value = a + S2
+        j = jordan([(value, rng.choice([2, 3]))])
+        if j.shape[0] == 2:
+            j = jordan([(value, 2), (value, 1)])
+        p = unimodular(rng, 3)
+        out.append(("triple", (p * j * p.inv()).applyfunc(sympy.expand), j))
+    return out
+
+
+def near_hand_draws():
+    out = []
+    for text in NEAR_HAND:
+        m = sympy.Matrix(sympy.sympify(text))
+        n = m.shape[0]
+        # Exact roots of the characteristic polynomial and SymPy's rank at
+        # each for the number of eigenvectors.
+        values, _ = truth(m, ("mp", 0))
+        # The eigenvectors: n less the exact rank at each repeated exact
+        # value (NEAR_REPEATED), one for every other value.
+        count = 0
+        repeated = NEAR_REPEATED.get(text, [])
+        for value in repeated:
+            count += n - (m - value * sympy.eye(n)).rank(simplify=True)
+        count += sum(1 for z in values if all(abs(complex(z) - complex(sympy.N(v))) > 1e-6 for v in repeated))
+        out.append(("nearhand", m, ("mp", count)))
+    return out
+
+
 def draws():
     rng = random.Random(7120)
     out = []
@@ -184,6 +263,14 @@ def draws():
 def truth(m, j):
     mpmath.mp.dps = 40
     n = m.shape[0]
+    if isinstance(j, tuple) and j[0] == "mp":
+        # Near pairs and defective triples: mpmath's eig at 80 digits, where
+        # a triple root is split by no more than 10^-26.
+        mpmath.mp.dps = 80
+        a = mpmath.matrix([[mpmath.mpmathify(sympy.N(m[r, c], 90)) for c in range(n)] for r in range(n)])
+        values = list(mpmath.eig(a, left=False, right=False))
+        mpmath.mp.dps = 40
+        return [mpmath.mpc(z) for z in values], j[1]
     if isinstance(j, tuple):
         return [mpmath.mpc(sympy.N(j[0][k, k], 40)) for k in range(n)], j[1]
     if j is not None:
@@ -241,7 +328,7 @@ def right(line, values):
 
 
 def check(casline):
-    all_draws = draws() + hand_draws()
+    all_draws = draws() + hand_draws() + near_hand_draws() + near_draws()
     lines = ["eigVl(%s)" % text_of(m) for _, m, _ in all_draws]
     done = subprocess.run([casline, "--complex"], input="\n".join(lines) + "\n", capture_output=True, text=True,
                           timeout=3000)
@@ -268,6 +355,13 @@ def main():
             f.write(line_of(*all_draws[index]))
         for draw in vector_draws():
             f.write(line_of(*draw))
+        f.write("# near simple values shown as one repeated value, a triple a+sqrt(2) split, an 8 x 8 out of memory\n")
+        for k, draw in enumerate(near_hand_draws()):
+            if k not in NEAR_OPEN_HAND:
+                f.write(line_of(*draw))
+        for k, draw in enumerate(near_draws()):
+            if k not in NEAR_OPEN_DRAWS:
+                f.write(line_of(*draw))
         f.write("# a sample of the other draws\n")
         for index in range(0, DRAWS, SAMPLE_EVERY):
             if index not in FOUND:

@@ -23,6 +23,12 @@ missing from both would show.
 Complex mode (a sample of the same lines): every root of the polynomial in
 t (mpmath's polyroots at 40 digits), x = t^L, kept where the equation holds
 with principal powers at 40 digits.
+Other forms of the same equations (Standard, a sample plus hand cases):
+the expression alone (meaning expression = 0), the not-equal (x<>v for
+each root, every x when there is none), 2*(f)=0, (f)*(x-2)=0 (2 added),
+(f)^2=0, and f^2 written out in powers of x, whose polynomial in t has
+every root twice; its roots are found on the square and must be the
+roots of f.
 Line format (as tools/oracles/solve/solve_sets.txt):
     <casline input> => {v} ; {v} ...
 an empty right side: no solution; a complex root is written {re|im}.
@@ -205,6 +211,100 @@ def command(terms):
     return "solve(%s=%s,x)" % (left, term(-sp.Rational(c), e))
 
 
+def expression(terms):
+    """c1*x^e1 + ... + ck*x^ek, all on one side."""
+    def term(c, e):
+        e = sp.Rational(e)
+        if e == 0:
+            return "(%s)" % text_of(c)
+        power = "x" if e == 1 else ("x^%d" % e.p if e.q == 1 else "x^(%d/%d)" % (e.p, e.q))
+        return "(%s)*%s" % (text_of(c), power)
+    return "+".join(term(c, e) for c, e in terms)
+
+
+def squared(terms):
+    """The terms of f^2, written out in powers of x."""
+    out = {}
+    for c1, e1 in terms:
+        for c2, e2 in terms:
+            e = sp.Rational(e1) + sp.Rational(e2)
+            out[e] = out.get(e, 0) + sp.Rational(c1) * sp.Rational(c2)
+    return [(c, e) for e, c in sorted(out.items()) if c != 0]
+
+
+def shown_set(roots):
+    return " ; ".join("{%.15g}" % float(sp.N(r, 30)) for r in roots)
+
+
+def other_form_rows(terms):
+    """The lines of the other forms of f = 0 with their oracle sets."""
+    roots = substitution_roots(terms)
+    check(terms, roots)
+    f = expression(terms)
+    rows = ["solve(%s,x) => %s" % (f, shown_set(roots))]
+    rows.append("%s => %s" % (command(terms).replace("=", "<>", 1), shown_set(roots) or "(-oo,oo)"))
+    rows.append("solve(2*(%s)=0,x) => %s" % (f, shown_set(roots)))
+    with_two = sorted(set(roots) | {sp.Integer(2)}, key=lambda r: float(sp.N(r, 30)))
+    rows.append("solve((%s)*(x-2)=0,x) => %s" % (f, shown_set(with_two)))
+    rows.append("solve((%s)^2=0,x) => %s" % (f, shown_set(roots)))
+    return rows
+
+
+def double_row(terms):
+    """f^2 written out: its roots, found on the square, are f's."""
+    square = squared(terms)
+    roots = substitution_roots(square)
+    mine = substitution_roots(terms)
+    assert [float(sp.N(r, 30)) for r in roots] == [float(sp.N(r, 30)) for r in mine], terms
+    return "solve(%s=0,x) => %s" % (expression(square), shown_set(roots))
+
+
+OTHER_HAND = [
+    [(3, 2), (1, 5), (-2, "15/7")],
+    [(sp.Rational(1, 2), 2), (1, "4/3"), (-1, 0)],
+    [(-2, "1/3"), (1, 3), (-1, 0)],
+    [(1, "5/3"), (-1, "1/3"), (-1, 0)],
+    [(1, "1/2"), (-1, "1/4"), (1, 0)],
+]
+
+DOUBLE_HAND = [
+    [(1, "5/3"), (-1, "1/3"), (-1, 0)],
+    [(1, "5/3"), (-2, "1/3"), (3, 0)],
+    [(1, "5/3"), (-3, "1/3"), (-1, 0)],
+    [(1, "7/5"), (-2, "1/5"), (1, 0)],
+    [(1, "3/2"), (-3, "1/2"), (1, 0)],
+]
+
+
+def other_forms(cases):
+    """The section of other forms: hand cases, then a sample of the draws."""
+    pick = random.Random(20261215)
+    lines = ["# The expression, not-equal, multiple, product and power forms, and written-out squares (Standard)",
+             "#! standard"]
+    for h in OTHER_HAND:
+        lines.extend(other_form_rows([(sp.Rational(c), sp.Rational(e)) for c, e in h]))
+    lines.append("solve((x^(5/3)-x^(1/3)-1)*(x^2+1)=0,x) => %s" % shown_set(substitution_roots(
+        [(1, sp.Rational(5, 3)), (-1, sp.Rational(1, 3)), (-1, 0)])))
+    lines.append("solve(x^(1/3)*(x^(5/3)-x^(1/3)-1)=0,x) => {0} ; %s" % shown_set(substitution_roots(
+        [(1, sp.Rational(5, 3)), (-1, sp.Rational(1, 3)), (-1, 0)])))
+    drawn = [c for c in cases[len(HAND):] if max(sp.Rational(e) * degree_lcm(c) for _, e in c) <= 30]
+    for terms in pick.sample(drawn, 14):
+        lines.extend(other_form_rows(terms))
+    for h in DOUBLE_HAND:
+        lines.append(double_row([(sp.Rational(c), sp.Rational(e)) for c, e in h]))
+    small = [c for c in drawn if max(sp.Rational(e) * degree_lcm(c) for _, e in c) <= 15]
+    for terms in pick.sample(small, 14):
+        lines.append(double_row(terms))
+    return lines
+
+
+def degree_lcm(terms):
+    L = 1
+    for _, e in terms:
+        L = L * sp.Rational(e).q // math.gcd(L, sp.Rational(e).q)
+    return L
+
+
 def random_terms():
     count = R.choice([2, 2, 3, 3])
     terms = []
@@ -290,6 +390,7 @@ def main():
     lines.append("# The same kind in Decimal mode")
     lines.append("#! decimal")
     lines.extend(rows["decimal"])
+    lines.extend(other_forms(cases))
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
 

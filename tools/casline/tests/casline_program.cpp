@@ -84,6 +84,26 @@ TEST(Casline, ReadsLinesAndItsStatusSaysWhetherEveryLineWorked) {
   ExpectLines({"--raw", "--complex"}, {{"sqrt(-4)", "2\\xEE\\x10\\xEE\\x01"}}, 0);
 }
 
+// A truth value stored in Decimal mode is read back as that truth value by
+// the logic operators and judge: it was stored as a special decimal and read
+// back as Overflow.
+TEST(Casline, TruthValuesStoredInDecimalModeReadBackAsTruthValues) {
+  {
+    ExpectLines({"--decimal"},
+                {{"TRUE->q", "TRUE"},
+                 {"not(q)", "FALSE"},
+                 {"judge(q)", "TRUE"},
+                 {"q and 1<2", "TRUE"},
+                 {"q or 1>2", "TRUE"},
+                 {"1<2->p", "TRUE"},
+                 {"not(p)", "FALSE"},
+                 {"FALSE->f", "FALSE"},
+                 {"not(f)", "TRUE"},
+                 {"f or q", "TRUE"}},
+                0);
+  }
+}
+
 TEST(Casline, ArgumentsAreCommandLines) {
   Outcome run = Casline({"2^3", "ans+1", "--", "--1"});
   EXPECT_EQ(run.status, 0);

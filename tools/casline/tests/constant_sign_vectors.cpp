@@ -212,4 +212,50 @@ TEST(ConstantSignDecimalRelations, TooNearToDecideStandsAndNeverReadsAsAWrongTru
   EXPECT_GT(standing, 0) << "some of these lie beyond what the bounds can tell";
 }
 
+// A relation of a constant and a rational or typed real next to it, read as
+// a truth value by judge, not, and and or, in both modes: decided from the
+// constant's bounds, never from the 13-digit values (judge(pi>3.14159265358979)
+// was FALSE, judge((pi-3141592653589793238/10^18)<0) TRUE). Where the bounds
+// cannot tell ("may" rows) the reading stays standing; a truth value read
+// must be the truth. relation_truth.txt, from
+// tools/oracles/relation_truth_oracle.py.
+TEST(ConstantSignDecimalRelations, TruthReadingsFollowTheBoundsOrStayStanding) {
+  const std::vector<std::vector<std::string>> rows = Rows("relation_truth.txt");
+  ASSERT_GT(rows.size(), 40u);
+  for (const int mode : {1, 0}) {
+    casline::Options options;
+    options.decimalMode = mode;
+    casline::Session session;
+    ASSERT_TRUE(session.Start(options));
+    int standing = 0;
+    for (const std::vector<std::string>& fields : rows) {
+      ASSERT_EQ(fields.size(), 4u) << fields[0];
+      // A constant minus a typed real is still folded to its 13-digit value
+      // before it is read as a truth value: left open.
+      if (fields[3] == "folded") continue;
+      const bool holds = fields[2] == "true";
+      const bool must = fields[3] == "must";
+      const std::string rel = "(" + fields[1] + ")";
+      const struct {
+        std::string line;
+        bool truth;
+      } readings[] = {{"judge" + rel, holds}, {"not" + rel, !holds}, {rel + " and 1<2", holds}, {rel + " or 1>2", holds}};
+      for (const auto& reading : readings) {
+        const casline::ShownLine shown = session.Run(reading.line, false);
+        const std::string where = reading.line + (mode == 1 ? " (Decimal)" : " (Standard)") + "\n  printed: " + shown.text;
+        ASSERT_TRUE(shown.ok) << where;
+        const bool isTrue = shown.text == "TRUE";
+        const bool isFalse = shown.text == "FALSE" || shown.text == "No Solution";
+        if (!isTrue && !isFalse) {
+          EXPECT_FALSE(must) << where << "\n  the bounds decide this one";
+          ++standing;
+          continue;
+        }
+        EXPECT_EQ(isTrue, reading.truth) << where;
+      }
+    }
+    EXPECT_GT(standing, 0) << "some rows lie beyond what the bounds can tell";
+  }
+}
+
 }  // namespace constant_sign_vectors

@@ -1,7 +1,8 @@
 // eigVl and eigVc of repeated eigenvalues and of complex matrices against
-// tools/oracles/eigen_cluster_oracle.py (matrix/eigenclusters.txt): 4 × 4
-// to 6 × 6 matrices P·J·P^-1 with Jordan blocks or repeated values at
-// sqrt(2), 1+sqrt(2), pi or integers, and Gaussian-integer matrices, with
+// tools/oracles/eigen_cluster_oracle.py (matrix/eigenclusters.txt): 3 × 3
+// to 8 × 8 matrices P·J·P^-1 with Jordan blocks or repeated values at
+// sqrt(2), 1+sqrt(2), pi or integers, Gaussian-integer matrices, and
+// simple values 10^-3 to 10^-6 apart that must not be merged, with
 // the true eigenvalues (J's diagonal, or mpmath's eig at 40 digits) and the
 // number of independent eigenvectors. Each line goes through casline's line
 // road in Complex mode, Standard and Decimal. Every value must be right to
@@ -111,7 +112,7 @@ int Rank(std::vector<std::vector<Complex>> columns) {
 
 class EigenClusterVectors : public vectortext::ComplexModeSessionTest<Section> {};
 
-TEST(EigenClusterVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 2u); }
+TEST(EigenClusterVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 3u); }
 
 // One row in the session's modes: eigVl's values against the truth, then
 // eigVc's columns against the matrix.

@@ -182,8 +182,16 @@ void CheckLine(casline::Session& session, const std::string& line, bool decimal)
     return;
   }
   ASSERT_TRUE(shown.ok && shown.text.size() > 2 && shown.text.front() == '{') << command << " printed " << shown.text;
+  // A not-equal prints x≠v for each root of its equation (read as x=v), or
+  // x=x when there is none.
+  std::string text = shown.text;
+  if (command.find("<>") != std::string::npos && text != "{x=x}") {
+    const std::string notEqual = "\xE2\x89\xA0";
+    EXPECT_EQ(text.find('='), std::string::npos) << command << " printed " << shown.text;
+    for (std::size_t at; (at = text.find(notEqual)) != std::string::npos;) text.replace(at, notEqual.size(), "=");
+  }
   std::vector<Piece> got;
-  const std::string inner = shown.text.substr(1, shown.text.size() - 2);
+  const std::string inner = text.substr(1, text.size() - 2);
   for (std::size_t at = 0; at <= inner.size();) {
     const std::size_t comma = inner.find(',', at);
     Piece p;

@@ -206,6 +206,92 @@ TEST(PrglineProgram, DecimalRelationsOfAConstantAndATypedRealFollowTheBounds) {
   EXPECT_EQ(run.status, 0);
 }
 
+// The rows of a vector file of tools/oracles/constant_sign, split at " | ".
+std::vector<std::vector<std::string>> VectorRows(const std::string& name) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/constant_sign/" + name);
+  for (std::string text; std::getline(in, text);) {
+    if (text.empty() || text[0] == '#') continue;
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+      const std::size_t at = text.find(" | ", start);
+      fields.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+      if (at == std::string::npos) break;
+      start = at + 3;
+    }
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+// What each run printed, up to and with its END or ERROR line.
+std::vector<std::string> Runs(const std::string& out) {
+  std::vector<std::string> runs(1);
+  std::size_t start = 0;
+  for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = out.substr(start, end - start);
+    if (line.rfind("WINDOW", 0) == 0) break;
+    runs.back() += line + "\n";
+    if (line == "END" || line.rfind("ERROR", 0) == 0) runs.emplace_back();
+  }
+  runs.pop_back();
+  return runs;
+}
+
+// If, While and Do-LpWhile conditions on a relation of a constant and a
+// rational or typed real next to it, in both modes: the branch follows the
+// constant's bounds (If pi>3.14159265358979 took Else), and a condition the
+// bounds cannot decide stops the run with its error instead of picking a
+// branch ((pi-3141592653589793238/10^18)<0 took Then). relation_truth.txt,
+// from tools/oracles/relation_truth_oracle.py, valued by mpmath.
+TEST(PrglineProgram, ConditionsOnConstantsFollowTheBoundsOrStopUndecided) {
+  const std::vector<std::vector<std::string>> rows = VectorRows("relation_truth.txt");
+  ASSERT_GT(rows.size(), 40u);
+  std::string source;
+  std::vector<std::string> args;
+  std::vector<std::string> expected;  // per run: what it prints when decided
+  std::vector<bool> must;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 4u) << rows[i][0];
+    // A constant minus a typed real is still folded to its 13-digit value
+    // before the condition reads it: left open.
+    if (rows[i][3] == "folded") continue;
+    const std::string& cond = rows[i][1];
+    const bool holds = rows[i][2] == "true";
+    const std::string n = std::to_string(i);
+    source += "Program i" + n + "()\nIf " + cond + "\nThen\nPrint \"T\"\nElse\nPrint \"F\"\nIfEnd\n";
+    source += "Program w" + n + "()\n0->k\nWhile (" + cond + ") and k<3\nk+1->k\nWhileEnd\nPrint k\n";
+    source += "Program d" + n + "()\n0->j\nDo\nj+1->j\nLpWhile (" + cond + ") and j<3\nPrint j\n";
+    for (const char* kind : {"i", "w", "d"}) {
+      args.push_back("--run");
+      args.push_back(kind + n + "()");
+      must.push_back(rows[i][3] == "must");
+    }
+    expected.push_back(holds ? "PRINT T\nEND\n" : "PRINT F\nEND\n");
+    expected.push_back(holds ? "PRINT 3\nEND\n" : "PRINT 0\nEND\n");
+    expected.push_back(holds ? "PRINT 3\nEND\n" : "PRINT 1\nEND\n");
+  }
+  const std::string file = TempFile(source);
+  const std::string undecided = "ERROR: Undefined Result in Condition Judgment\n";
+  for (const char* mode : {"--decimal", "--standard"}) {
+    std::vector<std::string> all = {mode, "--load", file};
+    all.insert(all.end(), args.begin(), args.end());
+    const std::vector<std::string> runs = Runs(Prgline(all).out);
+    ASSERT_EQ(runs.size(), expected.size()) << mode;
+    int stopped = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const std::string where = std::string(mode) + " " + args[2 * r + 1];
+      if (runs[r] == undecided && !must[r]) {
+        ++stopped;
+        continue;
+      }
+      EXPECT_EQ(runs[r], expected[r]) << where;
+    }
+    EXPECT_GT(stopped, 0) << mode << ": some conditions lie beyond what the bounds can tell";
+  }
+  unlink(file.c_str());
+}
+
 // An angle a program works out from its loop variable is settled in
 // degrees once the variable's value is known: approx(cos(b-90)) at 180
 // was -1.03E-13 and approx(tan(b-90)) -9.67E12, both modes alike.

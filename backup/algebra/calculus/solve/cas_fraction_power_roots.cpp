@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <utility>
 #include <vector>
 
+#include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/solve/cas_fraction_powers.h"
 #include "backup/algebra/calculus/solve/cas_solve_numeric.h"
@@ -24,6 +26,8 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_degree.h"
+#include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
 
@@ -59,13 +63,35 @@ bool ComplexValue(const CasNode* tree, double* re, double* im) {
   return ok;
 }
 
-// The terms of the numerator of g (a polynomial in t); false when a
-// coefficient is not a real number or the degree is out of reach.
+// n (taken over) divided by its gcd with its derivative in t: each root
+// once, so that a root of even multiplicity changes sign and the search
+// that counts sign changes finds it.
+CasNode* SquareFreePart(CasNode* n, const CasNode* t) {
+  n = CasExpand(n);
+  if (CasDegree(n, t) < 2) return n;
+  CasNode* slope = CasExpand(CasDerivative(CasCopyTree(n), t));
+  if (!CasTreeContains(t, slope)) {
+    CasFreeTree(slope);
+    return n;
+  }
+  CasNode* common = CasGcdExpandedIn(CasCopyTree(n), slope, t);
+  if (!CasTreeContains(t, common)) {
+    CasFreeTree(common);
+    return n;
+  }
+  CasNode* reduced = CasExpand(CasDivideByGcd(n, common));
+  CasFreeTree(common);
+  return reduced;
+}
+
+// The terms of the square-free numerator of g (a polynomial in t); false
+// when a coefficient is not a real number or the degree is out of reach.
 bool Terms(const CasNode* g, const CasNode* t, std::vector<solve::SparseTerm>* terms) {
   CasNode* n = nullptr;
   CasNode* d = nullptr;
   CasSplitNumDen(CasNormalForm(CasCopyTree(g)), &n, &d);
   CasFreeTree(d);
+  n = SquareFreePart(n, t);
   CasNode* list = CasToCoefficientList(n, t);
   bool ok = list->opcode == kOpList;
   CasNode* coefficient = nullptr;
@@ -84,30 +110,61 @@ bool Terms(const CasNode* g, const CasNode* t, std::vector<solve::SparseTerm>* t
   return ok && !terms->empty();
 }
 
-// The typed difference at x = value: its terms, each approximated, must be
-// numbers (real ones in Real mode) and cancel within kRelativeResidual of
-// their sizes.
-bool Holds(const CasNode* typed, const CasNode* x, const CasNode* value, bool complex) {
-  std::vector<const CasNode*> parts;
-  if (typed->opcode == kOpSum)
-    for (const CasNode* p : cas::OperandsOf(typed)) parts.push_back(p);
-  else
-    parts.push_back(typed);
-  double sumRe = 0;
-  double sumIm = 0;
-  double size = 0;
-  for (const CasNode* p : parts) {
-    CasNode* at = CasSubstituteFreeAndEval(CasCopyTree(p), x, value);
-    double re = 0;
-    double im = 0;
-    const bool number = complex ? ComplexValue(at, &re, &im) : RealValue(at, &re);
-    CasFreeTree(at);
-    if (!number) return false;
-    sumRe += re;
-    sumIm += im;
-    size += std::hypot(re, im);
+// The value of a tree at x = value beside a size against which rounding is
+// judged: sums add sizes, products and integer powers multiply them, so a
+// factor that cancels to rounding makes the whole small against its size.
+// False where a part is not a number (a real one in Real mode).
+bool ValueAndSize(const CasNode* tree, const CasNode* x, const CasNode* value, bool complex,
+                  std::complex<double>* out, double* size) {
+  if (tree->opcode == kOpSum || tree->opcode == kOpProduct) {
+    const bool sum = tree->opcode == kOpSum;
+    *out = sum ? 0.0 : 1.0;
+    *size = sum ? 0.0 : 1.0;
+    for (const CasNode* p : cas::OperandsOf(tree)) {
+      std::complex<double> v;
+      double s = 0;
+      if (!ValueAndSize(p, x, value, complex, &v, &s)) return false;
+      if (sum) {
+        *out += v;
+        *size += s;
+      } else {
+        *out *= v;
+        *size *= s;
+      }
+    }
+    return std::isfinite(*size);
   }
-  return std::hypot(sumRe, sumIm) <= kRelativeResidual * size;
+  if (tree->opcode == kOpNegate && tree->count == 1) {
+    if (!ValueAndSize(tree->u.links.first, x, value, complex, out, size)) return false;
+    *out = -*out;
+    return true;
+  }
+  double re = 0;
+  double im = 0;
+  CasNode* at = CasSubstituteFreeAndEval(CasCopyTree(tree), x, value);
+  const bool number = complex ? ComplexValue(at, &re, &im) : RealValue(at, &re);
+  CasFreeTree(at);
+  if (!number) return false;
+  *out = {re, im};
+  *size = std::abs(*out);
+  // A positive power of a base that vanishes at the root: the base's size.
+  double e = 0;
+  if (tree->opcode == kOpPower && tree->count == 2 && !CasTreeContains(x, CasSecondOperand(tree)) &&
+      RealValue(CasSecondOperand(tree), &e) && e > 0) {
+    std::complex<double> b;
+    double s = 0;
+    if (ValueAndSize(tree->u.links.first, x, value, complex, &b, &s)) *size = std::max(*size, std::pow(s, e));
+  }
+  return std::isfinite(*size);
+}
+
+// The typed difference at x = value is a number (a real one in Real mode)
+// within kRelativeResidual of its size.
+bool Holds(const CasNode* typed, const CasNode* x, const CasNode* value, bool complex) {
+  std::complex<double> v;
+  double size = 0;
+  if (!ValueAndSize(typed, x, value, complex, &v, &size)) return false;
+  return std::abs(v) <= kRelativeResidual * size;
 }
 
 // Complex mode: every root t of the numerator of g (degree up to 30, the
@@ -119,6 +176,7 @@ CasNode* ComplexRoots(const CasNode* g, const CasNode* t, const CasNode* lcm, co
   CasNode* d = nullptr;
   CasSplitNumDen(CasNormalForm(CasCopyTree(g)), &n, &d);
   CasFreeTree(d);
+  n = SquareFreePart(n, t);
   // t^low divides n: its root t = 0 is x = 0, and the rest keeps the degree
   // within the root finder's reach.
   CasNode* list = CasToCoefficientList(CasCopyTree(n), t);
@@ -217,6 +275,7 @@ CasNode* CasFractionPowerRoots(const CasNode* d, const CasNode* x, const CasNode
   CasFreeTree(t);
   if (!polynomial) return nullptr;
   CasNode* answer = solve::NewList();
+  std::vector<double> seen;
   for (long double root : solve::SparseRealRoots(terms)) {
     // An even L: x = t^L and x^(1/L) = |t|, so only t >= 0 stands for x.
     if (power % 2 == 0 && root < 0) continue;
@@ -225,10 +284,15 @@ CasNode* CasFractionPowerRoots(const CasNode* d, const CasNode* x, const CasNode
     BcdFromDouble(static_cast<double>(xValue), r);
     CasErrorCode code = kCasOk;
     CasNode* value = CasNodeFromBcd(r, &code);
-    if (code != kCasOk || !Holds(typed, x, value, false)) {
+    // Rounding can split one root in two: each x is listed once.
+    const double shown = static_cast<double>(xValue);
+    bool repeated = false;
+    for (double s : seen) repeated = repeated || std::fabs(shown - s) <= 1e-9 * std::max(std::fabs(shown), std::fabs(s));
+    if (code != kCasOk || repeated || !Holds(typed, x, value, false)) {
       CasFreeTree(value);
       continue;
     }
+    seen.push_back(shown);
     CasAppendOperand(answer, solve::NewEquation(CasCopyTree(x), value));
   }
   return answer;

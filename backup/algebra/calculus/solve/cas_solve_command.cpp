@@ -164,9 +164,10 @@ bool SolvedFor(const CasNode* entry, const CasNode* x) {
 CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
   CasNode* x = CasCopyTree(CasSecondOperand(node));
   const bool system = node->u.links.first->opcode == kOpList;
-  // The equation as typed, against which numeric roots of its unsolved
-  // pieces are checked.
-  CasNode* typed = node->u.links.first->opcode == kOpEqual ? Difference(node->u.links.first) : nullptr;
+  // The equation as typed (an expression e standing for e = 0), against
+  // which numeric roots of its unsolved pieces are checked.
+  const CasNode* equation = node->u.links.first;
+  CasNode* typed = system || CasIsInequalityOp(equation->opcode) ? nullptr : Difference(equation);
   struct Release {
     CasNode*& tree;
     ~Release() { CasFreeTree(tree); }
@@ -204,9 +205,12 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
       continue;
     }
     lastFallbackNotEqual = e->opcode == kOpNotEqual;
-    CasNode* powers = typed != nullptr && e->opcode == kOpEqual ? CasFractionPowerRoots(d, x, typed) : nullptr;
+    CasNode* powers = typed != nullptr ? CasFractionPowerRoots(d, x, typed) : nullptr;
     if (powers != nullptr) {
-      for (CasNode* s : solve::TakeElements(powers)) kept.push_back(s);
+      for (CasNode* s : solve::TakeElements(powers)) {
+        s->opcode = e->opcode;
+        kept.push_back(s);
+      }
       CasFreeTree(d);
       CasFreeTree(e);
       continue;

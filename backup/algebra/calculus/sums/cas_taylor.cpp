@@ -4,6 +4,7 @@
 
 #include "backup/algebra/calculus/sums/cas_taylor.h"
 
+#include <cstdlib>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -205,7 +206,11 @@ CasNode* TaylorPolynomialBySeries(const CasNode* node) {
   CasNode* terms = cas::series::TakeOperandAt(series, cas::series::kTerms);
   CasFreeTree(series);
   CasNode* result = PolynomialOfTerms(terms, variable, point);
-  if (CasGetComplexMode() == 1 && CasTreeHasOpcode(result, kOpComplex) != 0) {
+  // In Real mode a non-real coefficient (a complex number, or the error
+  // node a non-real value leaves) means no real polynomial: the method
+  // declines.
+  if (CasGetComplexMode() == 1 &&
+      (CasTreeHasOpcode(result, kOpComplex) != 0 || CasTreeHasOpcode(result, kOpError) != 0)) {
     CasFreeTree(result);
     return nullptr;
   }
@@ -330,13 +335,16 @@ CasNode* Attempt(Work&& work, bool* outOfRoom = nullptr) {
 // null. At a point other than 0 each coefficient is built from copies of
 // the earlier ones (sin, cos, roots and logarithms of the point), so the
 // work can grow geometrically with the order.
-CasNode* SeriesAttempt(const CasNode* node, bool shortened, bool withinShare) {
+CasNode* SeriesAttempt(const CasNode* node, bool shortened, bool withinShare, bool* outOfRoom) {
   const std::uint32_t shareBytes = withinShare ? SeriesShareBytes() : kCasPoolBytes;
-  return Attempt([&] {
+  bool ranOut = false;
+  CasNode* result = Attempt([&] {
     const RecurrenceCoefficientsShortened setting(shortened);
     cas::PoolBudget budget(shareBytes);
     return TaylorPolynomialBySeries(node);
-  });
+  }, &ranOut);
+  *outOfRoom = *outOfRoom || ranOut;
+  return result;
 }
 
 // The derivative method as an attempt: the polynomial or null.
@@ -355,21 +363,27 @@ CasNode* DerivativeAttempt(CasNode* node, bool* outOfRoom) {
 // Both methods, each attempt declining when it runs out of room: the
 // series method within three fifths of the pool with raw coefficients
 // (the smaller polynomial of that and the shortened ones when it is large),
-// then with shortened ones, then the derivative method; when that ran out
-// of room too, the series method with the whole pool, shortened, and last
-// raw, as without attempts (its raise is the command's). The node is given
-// back when the methods decline.
+// then with shortened ones, then the derivative method; when a method ran
+// out of room, the series method with the whole pool, shortened, and last
+// (when the derivative method ran out as well) raw, as without attempts:
+// its raise is the command's. The node is given back when no method
+// applies.
 CasNode* TaylorByAttempts(CasNode* node) {
-  CasNode* best = SeriesAttempt(node, false, true);
+  bool seriesRanOut = false;
+  CasNode* best = SeriesAttempt(node, false, true, &seriesRanOut);
   if (best == nullptr || CasCountNodes(best) > kRoomyResultNodes) {
-    CasNode* other = SeriesAttempt(node, true, true);
+    CasNode* other = SeriesAttempt(node, true, true, &seriesRanOut);
     if (best == nullptr || (other != nullptr && CasCountNodes(other) < CasCountNodes(best))) std::swap(best, other);
     CasFreeTree(other);
   }
-  bool outOfRoom = false;
-  if (best == nullptr) best = DerivativeAttempt(node, &outOfRoom);
-  if (best == nullptr && !outOfRoom) return node;
-  if (best == nullptr) best = SeriesAttempt(node, true, false);
+  bool derivativeRanOut = false;
+  if (best == nullptr) best = DerivativeAttempt(node, &derivativeRanOut);
+  // A series that only ran out of its share still gets the whole pool;
+  // where the derivative method found no polynomial (a pole, a non-real
+  // value) and that runs out too, the command stays as typed.
+  if (best == nullptr && !derivativeRanOut && !seriesRanOut) return node;
+  if (best == nullptr) best = SeriesAttempt(node, true, false, &seriesRanOut);
+  if (best == nullptr && !derivativeRanOut) return node;
   if (best == nullptr) return CasTaylorBySeries(node);
   CasFreeTree(node);
   return best;

@@ -566,6 +566,14 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     for (const std::size_t k : group) centre += values[k];
     centre /= static_cast<long double>(group.size());
     for (const std::size_t k : group) spread = std::max(spread, std::abs(values[k] - centre));
+    // Shaken at their own uncertainty, the values of one defective
+    // eigenvalue move further than they lie apart; distinct near values
+    // hardly move and keep the solver's own values.
+    if (judged) {
+      long double moved = 0;
+      for (const std::size_t k : group) moved = std::max(moved, spectrum.ErrorOf(values[k]));
+      if (moved < spread / 2) continue;
+    }
     const std::optional<Complex> root = MatrixNewton(a, centre, group.size());
     if (!root || std::abs(*root - centre) > spread + 1e-9L * std::max<long double>(1, std::abs(centre))) {
       // Unconfirmed, the group shows its cluster's mean to the digits that
@@ -586,6 +594,39 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     for (const std::size_t k : group) {
       roots[k] = *root;
       grouped[k] = true;
+    }
+  }
+  // The radicals of a defective multiple root can come apart further than
+  // any radius (a triple a+sqrt(2) by 10^-2, into non-real values): values
+  // nothing confirmed that lie near a defective cluster of the extended-
+  // precision values, as many as it has, show that cluster's mean.
+  if (judged) {
+    const std::vector<Complex>& dense = spectrum.Values();
+    std::vector<bool> used(dense.size(), false);
+    for (std::size_t i = 0; i < dense.size(); ++i) {
+      if (used[i]) continue;
+      std::vector<std::size_t> cluster{i};
+      for (std::size_t j = i + 1; j < dense.size(); ++j)
+        if (!used[j] && Near(dense[i], dense[j], kClusterRadius)) cluster.push_back(j);
+      for (const std::size_t k : cluster) used[k] = true;
+      if (cluster.size() < 2) continue;
+      Complex centre = 0;
+      long double spread = 0;
+      long double moved = 0;
+      for (const std::size_t k : cluster) centre += dense[k];
+      centre /= static_cast<long double>(cluster.size());
+      for (const std::size_t k : cluster) {
+        spread = std::max(spread, std::abs(dense[k] - centre));
+        moved = std::max(moved, spectrum.ErrorOf(dense[k]));
+      }
+      if (moved < spread / 2) continue;
+      std::vector<std::size_t> members;
+      for (std::size_t k = 0; k < values.size(); ++k)
+        if (!roots[k] && !rounded[k] && Near(values[k], centre, kRefineRadius)) members.push_back(k);
+      if (members.size() != cluster.size()) continue;
+      const std::optional<Complex> mean = spectrum.Mean(centre, cluster.size());
+      if (!mean) continue;
+      for (const std::size_t k : members) rounded[k] = *mean;
     }
   }
   std::vector<CasNode*> refined;

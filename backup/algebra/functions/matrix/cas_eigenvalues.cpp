@@ -347,6 +347,12 @@ ExactOutcome SolveRationalPart(const CasNode* q, const MatrixGrid& a, std::uint3
     CasNode* c = CasCharacteristicPolynomial(q, x);
     if (IsDiagonalAnswer(c, MatrixGrid::CopyOf(q), x)) {
       outcome.diagonal = Diagonal(a);
+    } else if (std::optional<CasNode*> roots = n <= 6 ? CasEigenvaluesFromPolynomial(q, n) : std::nullopt;
+               roots.has_value()) {
+      // A rational Q: the roots of its exact square-free factors, right to
+      // the last digit with their multiplicities; the solver's radicals
+      // and the refinement after them could merge two near simple values.
+      outcome.values = *roots;
     } else if (n <= 6) {
       // The solver finds non-real roots only in Complex mode; Real mode
       // refuses them afterwards.
@@ -432,7 +438,9 @@ CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n) {
       CasFreeTree(matrix);
       return Sorted(Diagonal(a), real);
     }
-    if (real && n > 6) return CasEigenvaluesNumeric(matrix, n);
+    // Past 6 rows such a polynomial, real or not, takes most of the pool
+    // and is not solved; the iteration needs that pool.
+    if (n > 6) return CasEigenvaluesNumeric(matrix, n);
     split = CasScaledMatrix{CasCopyTree(matrix), nullptr};
   }
   ExactOutcome outcome = SolveRationalPart(split->rational, a, n);

@@ -140,9 +140,36 @@ CasNode* SideDifference(const CasNode* relation) {
                            CasApproximate(CasCopyTree(Right(relation))));
 }
 
+// A relation between real constants decided by the guaranteed bounds the
+// relation handlers use, never by rounded approximations; one the bounds
+// cannot decide is undefined, so that no reader takes it as a truth value.
+bool IsBoundsRelation(const CasNode* e) {
+  return CasTreeHasOpcode(e, kOpName) == 0 && CasTreeHasOpcodeTriple(e, kOpError, kOpUndefined, kOpInfinity) == 0 &&
+         CasContainsNonReal(Left(e)) == 0 && CasContainsNonReal(Right(e)) == 0;
+}
+
+bool HoldsByCode(std::uint8_t opcode, int code) {
+  switch (opcode) {
+    case kOpEqual: return code == kCasSignZero;
+    case kOpNotEqual: return code != kCasSignZero;
+    case kOpLess: return code == kCasSignNegative;
+    case kOpGreater: return code == kCasSignPositive;
+    case kOpLessEqual: return code != kCasSignPositive;
+    default: return code != kCasSignNegative;
+  }
+}
+
+CasNode* DecideByBounds(CasNode* judge) {
+  const CasNode* e = judge->u.links.first;
+  const int code = CasCompareByDifference(Left(e), Right(e));
+  if (code == kCasSignUnknown) return Decided(judge, kCasErrUndefined);
+  return Decided(judge, HoldsByCode(e->opcode, code) ? kCasErrTrue : kCasErrFalse);
+}
+
 CasNode* DecideRelation(CasNode* judge) {
   const CasNode* e = judge->u.links.first;
   if (e->count != 2) CasRaiseError(kCasErrInternal);
+  if (IsBoundsRelation(e)) return DecideByBounds(judge);
   const bool identical = CasTreesEqual(Left(e), Right(e)) != 0;
   CasNode* d = SideDifference(e);
   if (d->opcode == kOpError || (d->opcode == kOpInfinity && CasIsUnsignedInfinity(d))) {

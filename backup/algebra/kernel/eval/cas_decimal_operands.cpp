@@ -3,8 +3,10 @@
 
 #include "backup/algebra/kernel/eval/cas_decimal_operands.h"
 
+#include <cmath>
 #include <vector>
 
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/decimal/bcd_sign.h"
 #include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
@@ -21,6 +23,7 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
 // Named apart: the unity build joins this file with others that have
@@ -109,27 +112,58 @@ bool TimesWhole(BcdReal& x, int unit, const BcdReal& factor) {
   return error == kCasOk;
 }
 
-// The value of a list's or a matrix's element: a real, or a whole number a
-// real holds exactly.
-bool ElementValue(const CasNode* node, BcdReal* value) {
+// An operand of the quotient: a real, a whole number a real holds exactly,
+// or a fraction of two such, carried as the double p/q so that it is
+// rounded only with the division it takes part in.
+struct Operand {
+  BcdReal real{};
+  double ratio = 0.0;
+  bool isRatio = false;
+};
+
+bool OperandOf(const CasNode* node, Operand* value) {
+  value->isRatio = false;
   if (IsFiniteReal(node)) {
-    *value = node->u.real;
+    value->real = node->u.real;
     return true;
   }
-  return node != nullptr && node->opcode == kOpInteger && CasIntegerAsExactReal(node, value);
+  if (node == nullptr) return false;
+  if (node->opcode == kOpInteger) return CasIntegerAsExactReal(node, &value->real);
+  if (node->opcode != kOpFraction || node->count != 2) return false;
+  BcdReal p{};
+  BcdReal q{};
+  if (!CasIntegerAsExactReal(node->u.links.first, &p) || !CasIntegerAsExactReal(SecondOperand(node), &q)) return false;
+  value->ratio = BcdToDouble(p) / BcdToDouble(q);
+  value->isRatio = true;
+  return true;
 }
 
-// The element slots of a list, or of a matrix row by row; false when an
-// element holds no real value.
+double DoubleOf(const Operand& x) { return x.isRatio ? x.ratio : BcdToDouble(x.real); }
+
+// x times or over y, rounded once; false past the range or by zero.
+bool Combine(Operand& x, const Operand& y, bool divide) {
+  CasErrorCode error = kCasOk;
+  if (!x.isRatio && !y.isRatio) {
+    x.real = divide ? CasRealDiv(x.real, y.real, &error) : CasRealMul(x.real, y.real, &error);
+    return error == kCasOk;
+  }
+  const double a = DoubleOf(x);
+  const double b = DoubleOf(y);
+  if (divide && b == 0.0) return false;
+  const double r = divide ? a / b : a * b;
+  if (!std::isfinite(r)) return false;
+  BcdFromDouble(r, x.real);
+  x.isRatio = false;
+  return true;
+}
+
+// The element slots of a list, or of a matrix row by row, whatever the
+// elements hold; false for anything else or rows of no elements.
 bool ElementSlots(CasNode* array, std::vector<CasNode**>* elements) {
   elements->clear();
-  BcdReal value{};
   auto take = [&](CasNode* row) {
     if (row->count == 0 || row->u.links.first == nullptr) return false;
-    for (CasNode** element : OperandSlots(row)) {
-      if (!ElementValue(*element, &value)) return false;
-      elements->push_back(element);
-    }
+    for (CasNode** element : OperandSlots(row)) elements->push_back(element);
     return true;
   };
   if (array == nullptr || (array->opcode != kOpList && array->opcode != kOpMatrix)) return false;
@@ -140,39 +174,81 @@ bool ElementSlots(CasNode* array, std::vector<CasNode**>* elements) {
   return true;
 }
 
-bool IsRealList(CasNode* node) {
+bool IsList(CasNode* node) {
   std::vector<CasNode**> elements;
   return node != nullptr && node->opcode == kOpList && ElementSlots(node, &elements);
 }
 
-bool IsRealArray(CasNode* node) {
+bool IsArray(CasNode* node) {
   std::vector<CasNode**> elements;
   return ElementSlots(node, &elements);
 }
 
-// One factor's share of element k: a scalar real, or element k of an array.
+// A whole number that a real holds exactly.
+bool IsWhole(const CasNode* node) {
+  BcdReal value{};
+  return node != nullptr && node->opcode == kOpInteger && CasIntegerAsExactReal(node, &value);
+}
+
+// A list or a matrix whose elements are all reals or whole numbers.
+bool IsNumberArray(CasNode* node) {
+  std::vector<CasNode**> elements;
+  if (!ElementSlots(node, &elements)) return false;
+  for (CasNode** element : elements)
+    if (!IsFiniteReal(*element) && !IsWhole(*element)) return false;
+  return true;
+}
+
+// One factor's share of element k: a scalar, or element k of an array.
 struct ElementSource {
   std::size_t slot;
   bool scalar;
-  BcdReal value;
+  const CasNode* node;
   std::vector<CasNode**> elements;
 };
 
-BcdReal ElementAt(const ElementSource& source, std::size_t k) {
-  if (source.scalar) return source.value;
-  BcdReal value{};
-  ElementValue(*source.elements[k], &value);
-  return value;
+const CasNode* ElementAt(const ElementSource& source, std::size_t k) {
+  return source.scalar ? source.node : *source.elements[k];
 }
 
-// The quotient element by element, when a held base is a list of reals or
-// the dividend holds a list or a matrix of reals: element k is the reals
-// of the product (element k of the array among them) multiplied in their
-// order, then divided by each held base (element k of a held list), one
-// division each, as for two reals. A matrix is divided by reals only
-// (a matrix base is its inverse). False, with nothing changed, when the
-// shapes differ, a value leaves the range or a divisor is zero: the usual
-// walk then forms the product and reports what it reports.
+// Element k when every share of it is a number: the dividends multiplied
+// in their order, then divided by each divisor, one rounding each.
+bool ComputeElement(const std::vector<ElementSource>& dividends, const std::vector<ElementSource>& divisors,
+                    std::size_t k, BcdReal* result) {
+  Operand x;
+  if (!OperandOf(ElementAt(dividends[0], k), &x)) return false;
+  Operand y;
+  for (std::size_t j = 1; j < dividends.size(); ++j)
+    if (!OperandOf(ElementAt(dividends[j], k), &y) || !Combine(x, y, false)) return false;
+  for (const ElementSource& divisor : divisors)
+    if (!OperandOf(ElementAt(divisor, k), &y) || !Combine(x, y, true)) return false;
+  if (x.isRatio) BcdFromDouble(x.ratio, x.real);
+  *result = CasRealFlushUnderflow(x.real);
+  return true;
+}
+
+// Element k through the usual walk, on its own: its shares formed as a
+// product and a quotient and evaluated, so a gap stays undefined, a zero
+// divisor gives what it gives for two numbers and a name stays a name.
+CasNode* EvaluateElement(const std::vector<ElementSource>& dividends, const std::vector<ElementSource>& divisors,
+                         std::size_t k) {
+  CasNode* tree = CasCopyTree(ElementAt(dividends[0], k));
+  for (std::size_t j = 1; j < dividends.size(); ++j)
+    tree = CasNewBinary(kOpProduct, tree, CasCopyTree(ElementAt(dividends[j], k)));
+  for (const ElementSource& divisor : divisors) tree = CasMakeQuotient(tree, CasCopyTree(ElementAt(divisor, k)));
+  return CasEvaluate(tree);
+}
+
+// The quotient element by element, when a held base is a list or the
+// dividend holds a list or a matrix: element k is the numbers of the
+// product (element k of the array among them) multiplied in their order,
+// then divided by each held base (element k of a held list), one division
+// each, as for two reals. An element whose shares are not all numbers, or
+// whose division fails, is evaluated on its own by the usual walk, so that
+// one gap or one zero divisor leaves the others their single rounding. A
+// matrix is divided by scalars only (a matrix base is its inverse). False,
+// with nothing changed, when the shapes differ or no element is a quotient
+// of numbers: the usual walk then forms the product.
 bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>& held,
                     std::size_t* carrierSlot, std::vector<bool>* used) {
   std::vector<ElementSource> dividends;
@@ -189,12 +265,11 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
   };
   for (std::size_t i = 0; i < slots.size(); ++i) {
     CasNode* factor = *slots[i];
-    ElementSource source{i, true, {}, {}};
+    ElementSource source{i, true, nullptr, {}};
     if (held[i]) {
       CasNode* base = factor->u.links.first;
-      if (IsFiniteReal(base)) {
-        source.value = base->u.real;
-      } else if (base->opcode == kOpInteger && CasIntegerAsExactReal(base, &source.value)) {
+      if (IsFiniteReal(base) || IsWhole(base)) {
+        source.node = base;
       } else {
         source.scalar = false;
         ElementSlots(base, &source.elements);
@@ -202,9 +277,9 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
       if (!fits(source)) return false;
       divisors.push_back(source);
     } else if (IsFiniteReal(factor)) {
-      source.value = factor->u.real;
+      source.node = factor;
       dividends.push_back(source);
-    } else if (IsRealArray(factor)) {
+    } else if (IsArray(factor)) {
       if (factor->opcode == kOpMatrix) matrix = true;
       source.scalar = false;
       ElementSlots(factor, &source.elements);
@@ -219,29 +294,26 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
   for (const ElementSource& source : divisors) arrays += source.scalar ? 0 : 1;
   if (matrix && arrays > 1) return false;
   if (dividends.empty()) {
-    // A whole number over the list, as a whole number over a real.
+    // A whole number or a fraction over the list, as over a real.
+    Operand value;
     for (std::size_t i = 0; i < slots.size() && dividends.empty(); ++i) {
-      ElementSource source{i, true, {}, {}};
-      if (!held[i] && CasIntegerAsExactReal(*slots[i], &source.value)) dividends.push_back(source);
+      ElementSource source{i, true, *slots[i], {}};
+      if (!held[i] && OperandOf(*slots[i], &value)) dividends.push_back(source);
     }
     if (dividends.empty()) return false;
   }
 
   std::vector<BcdReal> values(length);
+  std::vector<bool> computed(length, false);
+  bool anyComputed = false;
   for (std::size_t k = 0; k < length; ++k) {
-    BcdReal x = ElementAt(dividends[0], k);
-    for (std::size_t j = 1; j < dividends.size(); ++j) {
-      CasErrorCode error = kCasOk;
-      x = CasRealMul(x, ElementAt(dividends[j], k), &error);
-      if (error != kCasOk) return false;
-    }
-    for (const ElementSource& divisor : divisors) {
-      CasErrorCode error = kCasOk;
-      x = CasRealDiv(x, ElementAt(divisor, k), &error);
-      if (error != kCasOk) return false;
-    }
-    values[k] = CasRealFlushUnderflow(x);
+    computed[k] = ComputeElement(dividends, divisors, k, &values[k]);
+    anyComputed = anyComputed || computed[k];
   }
+  if (!anyComputed) return false;
+  std::vector<CasNode*> results(length, nullptr);
+  for (std::size_t k = 0; k < length; ++k)
+    results[k] = computed[k] ? CasNewRealLeaf(values[k]) : EvaluateElement(dividends, divisors, k);
 
   // The values go into the first array's elements: a dividend's, else a
   // held base's, which then stands as a factor of its own.
@@ -252,7 +324,7 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
     if (carrier == nullptr && !source.scalar) carrier = &source;
   for (std::size_t k = 0; k < length; ++k) {
     CasFreeTree(*carrier->elements[k]);
-    *carrier->elements[k] = CasNewRealLeaf(values[k]);
+    *carrier->elements[k] = results[k];
   }
   if (held[carrier->slot]) {
     CasNode* reciprocal = *slots[carrier->slot];
@@ -263,6 +335,38 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
   for (const ElementSource& source : dividends) (*used)[source.slot] = true;
   *carrierSlot = carrier->slot;
   return true;
+}
+
+// A complex number over reals, when no real stands among the factors:
+// each part divided by each real, one division each, as for two reals.
+// The first complex factor whose parts are numbers takes the quotient in
+// place; false, with nothing changed, when there is none or a division
+// fails.
+bool DivideComplexParts(const std::vector<CasNode**>& slots, const std::vector<bool>& held,
+                        std::vector<bool>* used) {
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    CasNode* complex = *slots[i];
+    if (held[i] || complex->opcode != kOpComplex || complex->count != 2) continue;
+    Operand parts[2];
+    if (!OperandOf(complex->u.links.first, &parts[0]) || !OperandOf(SecondOperand(complex), &parts[1])) return false;
+    for (Operand& part : parts) {
+      for (std::size_t j = 0; j < slots.size(); ++j) {
+        if (!held[j]) continue;
+        Operand divisor;
+        if (!OperandOf((*slots[j])->u.links.first, &divisor) || !Combine(part, divisor, true)) return false;
+      }
+      if (part.isRatio) BcdFromDouble(part.ratio, part.real);
+    }
+    CasNode* re = complex->u.links.first;
+    CasNode* im = complex->u.links.cells->operand;
+    cas::SetOperands(complex, {CasNewRealLeaf(CasRealFlushUnderflow(parts[0].real)),
+                               CasNewRealLeaf(CasRealFlushUnderflow(parts[1].real))});
+    CasFreeTree(re);
+    CasFreeTree(im);
+    (*used)[i] = true;
+    return true;
+  }
+  return false;
 }
 
 // A reciprocal's base is evaluated and, when it is a real, the reciprocal
@@ -284,9 +388,8 @@ bool EvaluateQuotient(CasNode** slot) {
       continue;
     }
     if (!EvaluateOperand(slot, &factor->u.links.first)) return true;
-    BcdReal whole{};
-    if (IsFiniteReal(factor->u.links.first) || IsRealList(factor->u.links.first) ||
-        (factor->u.links.first->opcode == kOpInteger && CasIntegerAsExactReal(factor->u.links.first, &whole))) {
+    if (IsFiniteReal(factor->u.links.first) || IsList(factor->u.links.first) ||
+        IsWhole(factor->u.links.first)) {
       held[i] = true;
       continue;
     }
@@ -300,7 +403,8 @@ bool EvaluateQuotient(CasNode** slot) {
   for (std::size_t i = 0; i < slots.size(); ++i) {
     anyHeld = anyHeld || held[i];
     const CasNode* value = held[i] ? (*slots[i])->u.links.first : *slots[i];
-    anyReal = anyReal || IsFiniteReal(value) || IsRealArray(const_cast<CasNode*>(value));
+    anyReal = anyReal || IsFiniteReal(value) || (held[i] && IsList(const_cast<CasNode*>(value))) ||
+              IsNumberArray(const_cast<CasNode*>(value));
   }
   if (!anyHeld) return true;
 
@@ -319,7 +423,7 @@ bool EvaluateQuotient(CasNode** slot) {
   }
   bool elementWise = false;
   for (std::size_t i = 0; i < slots.size(); ++i)
-    elementWise = elementWise || (held[i] ? IsRealList((*slots[i])->u.links.first) : IsRealArray(*slots[i]));
+    elementWise = elementWise || (held[i] ? IsList((*slots[i])->u.links.first) : IsArray(*slots[i]));
   if (elementWise) {
     std::size_t carrier = 0;
     std::vector<bool> used;
@@ -349,14 +453,11 @@ bool EvaluateQuotient(CasNode** slot) {
   std::size_t at = slots.size();
   std::vector<bool> used(slots.size(), false);
   std::vector<std::size_t> pending;
-  BcdReal quotient{};
+  Operand quotient;
   bool sound = true;
   auto divide = [&](std::size_t i) {
-    BcdReal divisor{};
-    ElementValue((*slots[i])->u.links.first, &divisor);
-    CasErrorCode error = kCasOk;
-    quotient = CasRealDiv(quotient, divisor, &error);
-    sound = error == kCasOk;
+    Operand divisor;
+    sound = OperandOf((*slots[i])->u.links.first, &divisor) && Combine(quotient, divisor, true);
   };
   for (std::size_t i = 0; i < slots.size() && sound; ++i) {
     if (held[i]) {
@@ -364,19 +465,38 @@ bool EvaluateQuotient(CasNode** slot) {
       else divide(i);
       continue;
     }
-    BcdReal value{};
-    if (IsFiniteReal(*slots[i])) value = (*slots[i])->u.real;
-    else if (!CasIntegerAsExactReal(*slots[i], &value)) continue;
+    Operand value;
+    if (!IsFiniteReal(*slots[i]) && !IsWhole(*slots[i])) continue;
+    OperandOf(*slots[i], &value);
     used[i] = true;
     if (at != slots.size()) {
-      CasErrorCode error = kCasOk;
-      quotient = CasRealMul(quotient, value, &error);
-      sound = error == kCasOk;
+      sound = Combine(quotient, value, false);
       continue;
     }
     quotient = value;
     at = i;
     for (std::size_t k = 0; k < pending.size() && sound; ++k) divide(pending[k]);
+  }
+  // With no real or whole number, a fraction is the dividend, carried as
+  // the double p/q into its one division.
+  for (std::size_t i = 0; i < slots.size() && sound && at == slots.size(); ++i) {
+    if (held[i] || !IsRational(*slots[i]) || !OperandOf(*slots[i], &quotient)) continue;
+    at = i;
+    used[i] = true;
+    for (std::size_t k = 0; k < pending.size() && sound; ++k) divide(pending[k]);
+  }
+  if (at == slots.size() && DivideComplexParts(slots, held, &used)) {
+    std::vector<CasNode*> operands;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      if (held[i]) {
+        CasFreeTree(*slots[i]);
+      } else {
+        operands.push_back(*slots[i]);
+      }
+    }
+    cas::SetOperands(product, operands);
+    if (operands.size() == 1) *slot = CasUnwrap(product);
+    return true;
   }
   sound = sound && at != slots.size();
   if (!sound) {
@@ -384,11 +504,12 @@ bool EvaluateQuotient(CasNode** slot) {
     formHeld();
     return true;
   }
+  if (quotient.isRatio) BcdFromDouble(quotient.ratio, quotient.real);
   std::vector<CasNode*> operands;
   for (std::size_t i = 0; i < slots.size(); ++i) {
     if (i == at) {
       CasFreeTree(*slots[i]);
-      operands.push_back(CasNewRealLeaf(CasRealFlushUnderflow(quotient)));
+      operands.push_back(CasNewRealLeaf(CasRealFlushUnderflow(quotient.real)));
     } else if (held[i] || used[i]) {
       CasFreeTree(*slots[i]);
     } else {

@@ -331,6 +331,33 @@ TEST_F(ListEditorTest, CalFormulasDivideEachElementOnce) {
   }
 }
 
+// A gap the editor pads with an undefined value, or a zero divisor, is
+// that element's own answer: the other elements keep their one division.
+TEST_F(ListEditorTest, CalFormulasDivideAroundAGapOnce) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  RunSteps("type 0.3\nkey enter\ntap 47 67\n");
+  ASSERT_EQ(grid->Column(), 1);
+  ASSERT_EQ(grid->Row(), 3) << "the tap lands on list1's third row";
+  RunSteps("type 2.\nkey enter\ntap 85 194\n");
+  ASSERT_EQ(grid->Column(), 2);
+  ASSERT_EQ(grid->Row(), statwin::kStatCalRow);
+  RunSteps("type list1/3.\nkey enter\n");
+  EXPECT_EQ(statwin::StatEntryText(2, 1), "0.1");
+  EXPECT_EQ(statwin::StatEntryText(2, 2), "Undefined");
+  EXPECT_EQ(statwin::StatEntryText(2, 3), "0.6666666666667");
+  grid->Select(3, statwin::kStatCalRow);
+  RunSteps("type list1/{3.,0,1.}\nkey enter\n");
+  EXPECT_EQ(statwin::StatEntryText(3, 1), "0.1");
+  EXPECT_EQ(statwin::StatEntryText(3, 2), "Undefined");
+  EXPECT_EQ(statwin::StatEntryText(3, 3), "2");
+  grid->Select(4, statwin::kStatCalRow);
+  RunSteps("type list1/{0.3,0.,1.}\nkey enter\n");
+  EXPECT_EQ(statwin::StatEntryText(4, 1), "1");
+  EXPECT_EQ(statwin::StatEntryText(4, 2), "Undefined");
+  EXPECT_EQ(statwin::StatEntryText(4, 3), "2");
+}
+
 // A string typed with its quotes stays a string: the cell holds it as a
 // stored expression, shows it quoted, and arithmetic on it is refused.
 TEST_F(ListEditorTest, ATypedStringStaysAString) {
