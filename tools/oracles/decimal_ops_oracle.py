@@ -31,10 +31,22 @@ and in degrees sin, cos and tan of a real read back (a quarter of them
 multiples of 90, whose sine or cosine is exactly 0 or 1) and the inverse
 functions, whose double-kernel value is formed in grads and scaled by 0.9.
 
-A last group, from a fourth stream: lists and matrices of reals read back
-and divided element by element, each element one division; then lists
-with elements that are no real, fractions over reals, and in Complex mode
-a complex number over a real, each part one division.
+A group from a fourth stream: lists and matrices of reals read back and
+divided element by element, each element one division.
+
+Two more, from a fifth stream: products with a quotient in fifteen shapes
+((a*b)/c, a*(b/c), a/b*c, 3*a/b, (a+b)*c/d, ...), the operands typed,
+stored in va..vd, or the first taken from ans; the oracle is one double
+operation rounded to 13 digits per step, in the grouping the line gives,
+and it stands in both fields (the true value rounded once can match a
+regrouped product by chance). Then sin, cos and tan in degrees of a whole
+real taken from ans (it prints, and reads back, as an integer), and
+tan^-1 of a small one, beside the same value typed. Typed products also
+run through approx in Standard mode, which takes the same steps.
+
+Last, fixed rows: lists with elements that are no real, fractions over
+reals, and in Complex mode a complex number over a real, each part one
+division.
 
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
 --angle rad|deg), groups headed by "# ", then one line per operation:
@@ -342,6 +354,87 @@ def element_quotient(rng):
     return lines
 
 
+def R(value):
+    """One step of the Decimal model: the double rounded to 13 digits."""
+    return float(C13.plus(Decimal(value)))
+
+
+# Products and quotients as written; each operation is one step, in the
+# grouping the line gives.
+SHAPES = {
+    'a*b/c': lambda a, b, c, d: R(R(a * b) / c),
+    '(a*b)/c': lambda a, b, c, d: R(R(a * b) / c),
+    'a/b*c': lambda a, b, c, d: R(R(a / b) * c),
+    'a*(b/c)': lambda a, b, c, d: R(a * R(b / c)),
+    'a/b/c': lambda a, b, c, d: R(R(a / b) / c),
+    'a/(b/c)': lambda a, b, c, d: R(a / R(b / c)),
+    'a*b*c/d': lambda a, b, c, d: R(R(R(a * b) * c) / d),
+    '(a*b)/(c*d)': lambda a, b, c, d: R(R(a * b) / R(c * d)),
+    'a*b/c*d': lambda a, b, c, d: R(R(R(a * b) / c) * d),
+    '-a*b/c': lambda a, b, c, d: R(R(-a * b) / c),
+    'a^2/b': lambda a, b, c, d: R(R(a * a) / b),
+    '(a+b)*c/d': lambda a, b, c, d: R(R(R(a + b) * c) / d),
+    'a*b/c+d': lambda a, b, c, d: R(R(R(a * b) / c) + d),
+    '3*a/b': lambda a, b, c, d: R(R(3 * a) / b),
+    'a*3/b': lambda a, b, c, d: R(R(a * 3) / b),
+}
+
+
+def written_product(rng):
+    """A product with a quotient whose operands are typed, stored in va..vd,
+    or (the first) taken from ans with the rest stored. The model's value
+    stands in both fields: the true value rounded once could match a
+    regrouped product by chance."""
+    shape = rng.choice(sorted(SHAPES))
+    operands = [typed(rng, -20, 20) for _ in range(4)]
+    try:
+        value = SHAPES[shape](*[x for _, x in operands])
+    except (ZeroDivisionError, OverflowError):
+        return None
+    if not finite(value) or value == 0:
+        return None
+    route = rng.choice(['typed', 'stored', 'ans'])
+    names = ['va', 'vb', 'vc', 'vd']
+    lines = []
+    if route == 'typed':
+        names = ['(%s)' % t for t, _ in operands]
+    else:
+        lines = ['%s->%s => %s' % (t, n, whole(t)) for (t, _), n in zip(operands, names)]
+        if route == 'ans':
+            lines.append('%s => %s' % (operands[0][0], whole(operands[0][0])))
+            names[0] = 'ans'
+    line = shape
+    for k, letter in enumerate('abcd'):
+        line = line.replace(letter, '\0%d' % k)
+    for k in range(4):
+        line = line.replace('\0%d' % k, names[k])
+    return lines + ['%s => %s %s' % (line, r13(value), r13(value))]
+
+
+def degree_ans(rng):
+    """sin, cos and tan in degrees of a whole-valued real taken from ans, and
+    tan^-1 of a small whole real: the same answer as the value typed."""
+    name = rng.choice(['sin', 'cos', 'tan', 'tan⁻¹'])
+    n = rng.randint(-99999, 99999) if name != 'tan⁻¹' else rng.randint(-9, 9)
+    if n == 0:
+        return None
+    text = rng.choice(['%d.' % n, '%s_E%d' % (('%.15g' % (n / 10 ** (len(str(abs(n))) - 1))), len(str(abs(n))) - 1)])
+    if name == 'tan⁻¹':
+        true = mpmath.atan(n) * 180 / mpmath.pi
+        grads = C13.plus(Decimal(math.atan(n) * (200 / math.pi)))
+        first = r13(float(grads) * 0.9)
+    else:
+        true = degree_value(name, str(n))
+        if true is None:
+            return None
+        value = TRIG[name][1](math.radians(n))
+        if not finite(value) or abs(value) > 1e12:
+            return None
+        first = r13(value)
+    return ['%s => %s' % (text, whole(text)), '%s(ans) => %s %s' % (name, first, r13(true)),
+            '%s(%s) => %s %s' % (name, text, first, r13(true))]
+
+
 def mixed_elements():
     """Lists with an element that is no typed real: a gap (0/0 is the
     Undefined the list editor pads a gap with), a name, a fraction typed
@@ -461,6 +554,33 @@ def main():
               'vm[1] => 1E-1 1E-1', 'vm[2] => %s %s' % (r13(6. / 7.), r13(mpmath.mpf(6) / 7)),
               '> {1.77}->vl', '> (vl)/(6.)->vm', 'vm[1] => %s %s' % (r13(1.77 / 6.), r13(exact('1.77') / 6))]
     lines += groups(lists, 60, element_quotient)
+    shapes = random.Random(5164)
+    lines.append('# Products with a quotient, each step rounded in the grouping written')
+    # The reported cases first.
+    lines += ['(5.49863*4.)/3.6856-5.967690471022 => 0 0',
+              '1.->va => 1E0 1E0', 'va*3/3-1 => 0 0',
+              '2.417776317_E-3->va => 2.417776317E-3 2.417776317E-3',
+              '1.743915000806_E2->vb => 1.743915000806E2 1.743915000806E2',
+              '4.77835337_E-1->vc => 4.77835337E-1 4.77835337E-1',
+              'va*(vb/vc) => %s %s' % ((r13(R(2.417776317e-3 * R(1.743915000806e2 / 4.77835337e-1))),) * 2)]
+    lines += groups(shapes, 300, written_product)
+    lines.append('--standard --angle rad')
+    lines.append('# The same through approx in Standard mode, operands typed')
+    lines.append('approx((5.49863*4.)/3.6856) => %s %s' % ((r13(R(R(5.49863 * 4.) / 3.6856)),) * 2))
+    typed_rows = []
+    while len(typed_rows) < 30:
+        group = written_product(shapes)
+        if group is not None and len(group) == 1 and 'ans' not in group[0]:
+            line, tail = group[0].split(' => ')
+            typed_rows.append('approx(%s) => %s' % (line, tail))
+    lines += typed_rows
+    lines.append('--decimal --angle deg')
+    lines.append('# Degree functions of whole reals from ans, as typed')
+    lines += ['1.->va => 1E0 1E0', 'cos⁻¹(va*3/3) => 0 0',
+              '9.69_E2 => 9.69E2 9.69E2', 'cos(ans) => %s %s' % (r13(math.cos(math.radians(969))), r13(degree_value('cos', '969'))),
+              '-98736. => -9.8736E4 -9.8736E4', 'tan(ans) => %s %s' % (r13(math.tan(math.radians(-98736))), r13(degree_value('tan', '-98736')))]
+    lines += groups(shapes, 80, degree_ans)
+    lines.append('--decimal --angle rad')
     lines.append('# Elements that are no real leave the others their one division')
     lines += mixed_elements()
     lines.append('--decimal --complex')

@@ -81,6 +81,8 @@ TEST_F(PrglinePrograms, SwitchAndConditions) {
 
 TEST_F(PrglinePrograms, PrintFollowsTheDecimalSettingAndCutsLongTexts) {
   EXPECT_EQ(Run("decimal()"), (Lines{"PRINT 1/3", "PRINT 0.3333333333", "END"}));
+  // Each step rounds in the grouping written: (a*3)/3 of a stored 1. is 1.
+  EXPECT_EQ(Run("prodq()"), (Lines{"PRINT 0", "PRINT 0", "PRINT 0", "END"}));
   const Lines cut = Run("long()");
   ASSERT_EQ(cut.size(), 2u);
   EXPECT_EQ(cut[0], "PRINT " + std::string("12345678901234567890123456789012345678901234567890"

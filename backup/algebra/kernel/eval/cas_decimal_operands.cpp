@@ -184,6 +184,21 @@ bool IsArray(CasNode* node) {
   return ElementSlots(node, &elements);
 }
 
+// A whole number that a real holds exactly.
+bool IsWhole(const CasNode* node) {
+  BcdReal value{};
+  return node != nullptr && node->opcode == kOpInteger && CasIntegerAsExactReal(node, &value);
+}
+
+// A list or a matrix whose elements are all reals or whole numbers.
+bool IsNumberArray(CasNode* node) {
+  std::vector<CasNode**> elements;
+  if (!ElementSlots(node, &elements)) return false;
+  for (CasNode** element : elements)
+    if (!IsFiniteReal(*element) && !IsWhole(*element)) return false;
+  return true;
+}
+
 // One factor's share of element k: a scalar, or element k of an array.
 struct ElementSource {
   std::size_t slot;
@@ -253,7 +268,7 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
     ElementSource source{i, true, nullptr, {}};
     if (held[i]) {
       CasNode* base = factor->u.links.first;
-      if (IsFiniteReal(base)) {
+      if (IsFiniteReal(base) || IsWhole(base)) {
         source.node = base;
       } else {
         source.scalar = false;
@@ -338,8 +353,7 @@ bool DivideComplexParts(const std::vector<CasNode**>& slots, const std::vector<b
       for (std::size_t j = 0; j < slots.size(); ++j) {
         if (!held[j]) continue;
         Operand divisor;
-        divisor.real = (*slots[j])->u.links.first->u.real;
-        if (!Combine(part, divisor, true)) return false;
+        if (!OperandOf((*slots[j])->u.links.first, &divisor) || !Combine(part, divisor, true)) return false;
       }
       if (part.isRatio) BcdFromDouble(part.ratio, part.real);
     }
@@ -374,15 +388,24 @@ bool EvaluateQuotient(CasNode** slot) {
       continue;
     }
     if (!EvaluateOperand(slot, &factor->u.links.first)) return true;
-    if (IsFiniteReal(factor->u.links.first) || IsList(factor->u.links.first)) {
+    if (IsFiniteReal(factor->u.links.first) || IsList(factor->u.links.first) ||
+        IsWhole(factor->u.links.first)) {
       held[i] = true;
       continue;
     }
     if (!EvaluateOperand(slot, &factor->u.links.cells->operand)) return true;
     if (!DispatchOperand(slot, slots[i])) return true;
   }
+  // Whole divisors are held too (a*3/3 of a stored real is (a*3)/3), but a
+  // quotient with no real in it is left to the usual walk.
   bool anyHeld = false;
-  for (const bool h : held) anyHeld = anyHeld || h;
+  bool anyReal = false;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    anyHeld = anyHeld || held[i];
+    const CasNode* value = held[i] ? (*slots[i])->u.links.first : *slots[i];
+    anyReal = anyReal || IsFiniteReal(value) || (held[i] && IsList(const_cast<CasNode*>(value))) ||
+              IsNumberArray(const_cast<CasNode*>(value));
+  }
   if (!anyHeld) return true;
 
   // The reciprocals as the usual walk forms them; the product then reports
@@ -394,9 +417,13 @@ bool EvaluateQuotient(CasNode** slot) {
       if (!DispatchOperand(slot, slots[i])) return;
     }
   };
+  if (!anyReal) {
+    formHeld();
+    return true;
+  }
   bool elementWise = false;
   for (std::size_t i = 0; i < slots.size(); ++i)
-    elementWise = elementWise || (held[i] ? !IsFiniteReal((*slots[i])->u.links.first) : IsArray(*slots[i]));
+    elementWise = elementWise || (held[i] ? IsList((*slots[i])->u.links.first) : IsArray(*slots[i]));
   if (elementWise) {
     std::size_t carrier = 0;
     std::vector<bool> used;
@@ -419,28 +446,44 @@ bool EvaluateQuotient(CasNode** slot) {
     return true;
   }
 
-  // The dividend: the reals multiplied, or a whole number or a fraction.
+  // The factors in the order written, one rounding per step: a real or a
+  // whole number a real holds multiplies the running value, a held base
+  // divides it, so that a*b/c is (a*b)/c and a/b*c is (a/b)*c. Bases held
+  // before any value divide the first value that comes.
   std::size_t at = slots.size();
   std::vector<bool> used(slots.size(), false);
+  std::vector<std::size_t> pending;
   Operand quotient;
   bool sound = true;
+  auto divide = [&](std::size_t i) {
+    Operand divisor;
+    sound = OperandOf((*slots[i])->u.links.first, &divisor) && Combine(quotient, divisor, true);
+  };
   for (std::size_t i = 0; i < slots.size() && sound; ++i) {
-    if (held[i] || !IsFiniteReal(*slots[i])) continue;
-    if (at == slots.size()) {
-      quotient.real = (*slots[i])->u.real;
-      at = i;
-    } else {
-      Operand factor;
-      factor.real = (*slots[i])->u.real;
-      sound = Combine(quotient, factor, false);
+    if (held[i]) {
+      if (at == slots.size()) pending.push_back(i);
+      else divide(i);
+      continue;
     }
+    Operand value;
+    if (!IsFiniteReal(*slots[i]) && !IsWhole(*slots[i])) continue;
+    OperandOf(*slots[i], &value);
     used[i] = true;
-  }
-  for (std::size_t i = 0; i < slots.size() && at == slots.size(); ++i) {
-    if (!held[i] && IsRational(*slots[i]) && OperandOf(*slots[i], &quotient)) {
-      at = i;
-      used[i] = true;
+    if (at != slots.size()) {
+      sound = Combine(quotient, value, false);
+      continue;
     }
+    quotient = value;
+    at = i;
+    for (std::size_t k = 0; k < pending.size() && sound; ++k) divide(pending[k]);
+  }
+  // With no real or whole number, a fraction is the dividend, carried as
+  // the double p/q into its one division.
+  for (std::size_t i = 0; i < slots.size() && sound && at == slots.size(); ++i) {
+    if (held[i] || !IsRational(*slots[i]) || !OperandOf(*slots[i], &quotient)) continue;
+    at = i;
+    used[i] = true;
+    for (std::size_t k = 0; k < pending.size() && sound; ++k) divide(pending[k]);
   }
   if (at == slots.size() && DivideComplexParts(slots, held, &used)) {
     std::vector<CasNode*> operands;
@@ -456,12 +499,6 @@ bool EvaluateQuotient(CasNode** slot) {
     return true;
   }
   sound = sound && at != slots.size();
-  for (std::size_t i = 0; i < slots.size() && sound; ++i) {
-    if (!held[i]) continue;
-    Operand divisor;
-    divisor.real = (*slots[i])->u.links.first->u.real;
-    sound = Combine(quotient, divisor, true);
-  }
   if (!sound) {
     // Past the range, or by zero.
     formHeld();
@@ -497,8 +534,11 @@ BcdDegreeFunction DegreeFunctionOf(std::uint8_t opcode) {
 // number; anything else scaled to radians again for the usual handler,
 // which the caller dispatches.
 CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
-  if (IsFiniteReal(degrees)) {
-    BcdReal value = degrees->u.real;
+  // A whole number takes the road of the same value as a real: an answer
+  // read back (969. prints as 969) is one.
+  BcdReal value{};
+  if (IsFiniteReal(degrees) || (degrees->opcode == kOpInteger && CasIntegerAsExactReal(degrees, &value))) {
+    if (IsFiniteReal(degrees)) value = degrees->u.real;
     const int status = BcdDegreeTrig(DegreeFunctionOf(opcode), value);
     if (status == kBcdDegreePole) return CasReplaceByError(degrees, kCasErrUndefined);
     if (status == kBcdDegreeDone && BcdKindOf(value) == BcdKind::Finite) {
@@ -573,8 +613,9 @@ bool EvaluateDegreeInverse(CasNode** slot) {
 
   if (!EvaluateOperand(slot, &(*inverse)->u.links.first)) return true;
   const CasNode* argument = (*inverse)->u.links.first;
-  if (IsFiniteReal(argument)) {
-    BcdReal value = argument->u.real;
+  BcdReal value{};
+  if (IsFiniteReal(argument) || (argument->opcode == kOpInteger && CasIntegerAsExactReal(argument, &value))) {
+    if (IsFiniteReal(argument)) value = argument->u.real;
     BcdStatus status = 1;
     switch ((*inverse)->opcode) {
       case kOpAsin:

@@ -143,8 +143,24 @@ bool IsRow(const CasNode* node) {
 
 ParseChain::ParseChain(std::uint8_t opcode, CasNode* first) : opcode_(opcode) { Add(first); }
 
+namespace {
+
+// x^-1 among a product's factors.
+bool HasReciprocal(const CasNode* product) {
+  for (const CasNode* factor : ParseOperands(product))
+    if (factor->opcode == kOpPower && factor->count == 2 && factor->u.links.cells != nullptr &&
+        CasIsNegSmallInt(factor->u.links.cells->operand, 1) != 0)
+      return true;
+  return false;
+}
+
+}  // namespace
+
 void ParseChain::Add(CasNode* b) {
-  if (b->opcode == opcode_) {
+  // A quotient in brackets on the right stays a factor of its own: in
+  // Decimal mode a*(b/c) rounds b/c first, where (a*b)/c rounds a*b.
+  const bool grouped = opcode_ == kOpProduct && !operands_.empty() && HasReciprocal(b);
+  if (b->opcode == opcode_ && !grouped) {
     for (CasNode* operand : ParseOperands(b)) operands_.push_back(operand);
     ParseFreeShell(b);
   } else {

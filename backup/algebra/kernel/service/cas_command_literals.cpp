@@ -192,8 +192,11 @@ CasNode* FoldDecimalLiterals(CasNode* tree) {
       }
     }
     // 2/3. is one division of the double kernel, not 2 times a rounded
-    // reciprocal of 3.
-    if (CasIntegerAsExactReal(a, &dividend) && b->opcode == kOpPower && ReciprocalOf(b, &divisor)) {
+    // reciprocal of 3. After another factor (a name or a sum may be a real
+    // once evaluated) the quotient waits for the evaluator's walk in the
+    // order written: a*b/c rounds a*b first.
+    if (i == 0 && CasIntegerAsExactReal(a, &dividend) && b->opcode == kOpPower &&
+        ReciprocalOf(b, &divisor)) {
       CasErrorCode error = kCasOk;
       const BcdReal quotient = CasRealDiv(dividend, divisor, &error);
       if (error == kCasOk) {
@@ -216,8 +219,8 @@ CasNode* FoldDecimalLiterals(CasNode* tree) {
       }
     }
     // a/b of a real and a real or an integer is one division, not a
-    // product with a rounded reciprocal.
-    if (ReciprocalOf(b, &divisor)) {
+    // product with a rounded reciprocal; first in the product only, as above.
+    if (i == 0 && ReciprocalOf(b, &divisor)) {
       CasErrorCode error = kCasOk;
       const BcdReal quotient = CasRealDiv(a->u.real, divisor, &error);
       if (error == kCasOk) {
