@@ -190,6 +190,13 @@ bool IsWhole(const CasNode* node) {
   return node != nullptr && node->opcode == kOpInteger && CasIntegerAsExactReal(node, &value);
 }
 
+// A whole number or a fraction p/q a real holds exactly (the fraction as
+// the double p/q): a divisor held for its one division.
+bool IsExactDivisor(const CasNode* node) {
+  Operand value;
+  return IsRational(node) && OperandOf(node, &value);
+}
+
 // A list or a matrix whose elements are all reals or whole numbers.
 bool IsNumberArray(CasNode* node) {
   std::vector<CasNode**> elements;
@@ -268,7 +275,7 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
     ElementSource source{i, true, nullptr, {}};
     if (held[i]) {
       CasNode* base = factor->u.links.first;
-      if (IsFiniteReal(base) || IsWhole(base)) {
+      if (IsFiniteReal(base) || IsExactDivisor(base)) {
         source.node = base;
       } else {
         source.scalar = false;
@@ -389,15 +396,16 @@ bool EvaluateQuotient(CasNode** slot) {
     }
     if (!EvaluateOperand(slot, &factor->u.links.first)) return true;
     if (IsFiniteReal(factor->u.links.first) || IsList(factor->u.links.first) ||
-        IsWhole(factor->u.links.first)) {
+        IsExactDivisor(factor->u.links.first)) {
       held[i] = true;
       continue;
     }
     if (!EvaluateOperand(slot, &factor->u.links.cells->operand)) return true;
     if (!DispatchOperand(slot, slots[i])) return true;
   }
-  // Whole divisors are held too (a*3/3 of a stored real is (a*3)/3), but a
-  // quotient with no real in it is left to the usual walk.
+  // Whole and fraction divisors are held too (a*3/3 of a stored real is
+  // (a*3)/3, l/(39/51) one division per element), but a quotient with no
+  // real in it is left to the usual walk.
   bool anyHeld = false;
   bool anyReal = false;
   for (std::size_t i = 0; i < slots.size(); ++i) {
