@@ -380,6 +380,33 @@ bool DivideComplexParts(const std::vector<CasNode**>& slots, const std::vector<b
 // is held back: the reals of the product (multiplied in their order), or
 // else a whole number the real holds, are divided by each held base. a/b
 // of two reals read back is then one division, as when both are typed.
+// The product's operands after a quotient is formed: the operand at kept
+// stays, or gives way to value when one is given; the dropped ones are
+// freed; a single operand left replaces the product.
+void SetRemainingOperands(CasNode** slot, CasNode* product, const std::vector<CasNode**>& slots,
+                          const std::vector<bool>& dropped, std::size_t kept, CasNode* value) {
+  std::vector<CasNode*> operands;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (i == kept && value != nullptr) {
+      CasFreeTree(*slots[i]);
+      operands.push_back(value);
+    } else if (i != kept && dropped[i]) {
+      CasFreeTree(*slots[i]);
+    } else {
+      operands.push_back(*slots[i]);
+    }
+  }
+  cas::SetOperands(product, operands);
+  if (operands.size() == 1) *slot = CasUnwrap(product);
+}
+
+// Either of two marks, slot by slot.
+std::vector<bool> EitherOf(const std::vector<bool>& a, const std::vector<bool>& b) {
+  std::vector<bool> either(a.size());
+  for (std::size_t i = 0; i < a.size(); ++i) either[i] = a[i] || (i < b.size() && b[i]);
+  return either;
+}
+
 bool EvaluateQuotient(CasNode** slot) {
   CasNode* product = *slot;
   bool any = false;
@@ -439,18 +466,7 @@ bool EvaluateQuotient(CasNode** slot) {
       formHeld();
       return true;
     }
-    std::vector<CasNode*> operands;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-      if (i == carrier) {
-        operands.push_back(*slots[i]);
-      } else if (held[i] || used[i]) {
-        CasFreeTree(*slots[i]);
-      } else {
-        operands.push_back(*slots[i]);
-      }
-    }
-    cas::SetOperands(product, operands);
-    if (operands.size() == 1) *slot = CasUnwrap(product);
+    SetRemainingOperands(slot, product, slots, EitherOf(held, used), carrier, nullptr);
     return true;
   }
 
@@ -494,16 +510,7 @@ bool EvaluateQuotient(CasNode** slot) {
     for (std::size_t k = 0; k < pending.size() && sound; ++k) divide(pending[k]);
   }
   if (at == slots.size() && DivideComplexParts(slots, held, &used)) {
-    std::vector<CasNode*> operands;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-      if (held[i]) {
-        CasFreeTree(*slots[i]);
-      } else {
-        operands.push_back(*slots[i]);
-      }
-    }
-    cas::SetOperands(product, operands);
-    if (operands.size() == 1) *slot = CasUnwrap(product);
+    SetRemainingOperands(slot, product, slots, held, slots.size(), nullptr);
     return true;
   }
   sound = sound && at != slots.size();
@@ -513,19 +520,8 @@ bool EvaluateQuotient(CasNode** slot) {
     return true;
   }
   if (quotient.isRatio) BcdFromDouble(quotient.ratio, quotient.real);
-  std::vector<CasNode*> operands;
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (i == at) {
-      CasFreeTree(*slots[i]);
-      operands.push_back(CasNewRealLeaf(CasRealFlushUnderflow(quotient.real)));
-    } else if (held[i] || used[i]) {
-      CasFreeTree(*slots[i]);
-    } else {
-      operands.push_back(*slots[i]);
-    }
-  }
-  cas::SetOperands(product, operands);
-  if (operands.size() == 1) *slot = CasUnwrap(product);
+  SetRemainingOperands(slot, product, slots, EitherOf(held, used), at,
+                       CasNewRealLeaf(CasRealFlushUnderflow(quotient.real)));
   return true;
 }
 
