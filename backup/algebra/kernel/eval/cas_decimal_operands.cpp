@@ -197,13 +197,14 @@ bool IsExactDivisor(const CasNode* node) {
   return IsRational(node) && OperandOf(node, &value);
 }
 
-// A list or a matrix whose elements are all reals or whole numbers.
-bool IsNumberArray(CasNode* node) {
+// A list or a matrix with a real among its elements: its quotient is
+// formed element by element, whatever the other elements hold.
+bool HoldsReal(CasNode* node) {
   std::vector<CasNode**> elements;
   if (!ElementSlots(node, &elements)) return false;
   for (CasNode** element : elements)
-    if (!IsFiniteReal(*element) && !IsWhole(*element)) return false;
-  return true;
+    if (IsFiniteReal(*element)) return true;
+  return false;
 }
 
 // One factor's share of element k: a scalar, or element k of an array.
@@ -439,7 +440,7 @@ bool EvaluateQuotient(CasNode** slot) {
     anyHeld = anyHeld || held[i];
     const CasNode* value = held[i] ? (*slots[i])->u.links.first : *slots[i];
     anyReal = anyReal || IsFiniteReal(value) || (held[i] && IsList(const_cast<CasNode*>(value))) ||
-              IsNumberArray(const_cast<CasNode*>(value));
+              HoldsReal(const_cast<CasNode*>(value));
   }
   if (!anyHeld) return true;
 
