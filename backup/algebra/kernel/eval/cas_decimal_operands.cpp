@@ -223,6 +223,12 @@ const CasNode* ElementAt(const ElementSource& source, std::size_t k) {
 // in their order, then divided by each divisor, one rounding each.
 bool ComputeElement(const std::vector<ElementSource>& dividends, const std::vector<ElementSource>& divisors,
                     std::size_t k, BcdReal* result) {
+  // Exact shares alone (whole numbers, fractions) keep the exact quotient
+  // the usual walk gives them: 1/3 over 3 is 1/9 beside a real element.
+  bool anyReal = false;
+  for (const auto* sources : {&dividends, &divisors})
+    for (const ElementSource& source : *sources) anyReal = anyReal || IsFiniteReal(ElementAt(source, k));
+  if (!anyReal) return false;
   Operand x;
   if (!OperandOf(ElementAt(dividends[0], k), &x)) return false;
   Operand y;

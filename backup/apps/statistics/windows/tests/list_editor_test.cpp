@@ -358,6 +358,21 @@ TEST_F(ListEditorTest, CalFormulasDivideAroundAGapOnce) {
   EXPECT_EQ(statwin::StatEntryText(4, 3), "2");
 }
 
+// Beside a real element an exact one keeps its exact quotient: only the
+// reals take the one division of decimal numbers.
+TEST_F(ListEditorTest, CalQuotientsKeepExactElementsExact) {
+  StatEditorWindow* window = Open();
+  StatListGrid* grid = window->Editor()->Grid();
+  RunSteps("type 53.5\nkey enter\ntap 47 67\n");
+  ASSERT_EQ(grid->Row(), 3) << "the tap lands on list1's third row";
+  RunSteps("type 1/3\nkey enter\ntap 85 194\n");
+  ASSERT_EQ(grid->Column(), 2);
+  ASSERT_EQ(grid->Row(), statwin::kStatCalRow);
+  RunSteps("type list1/3\nkey enter\n");
+  EXPECT_EQ(statwin::StatEntryText(2, 1), "17.83333333333");
+  EXPECT_EQ(statwin::StatEntryText(2, 3), "1/9");
+}
+
 // A string typed with its quotes stays a string: the cell holds it as a
 // stored expression, shows it quoted, and arithmetic on it is refused.
 TEST_F(ListEditorTest, ATypedStringStaysAString) {
