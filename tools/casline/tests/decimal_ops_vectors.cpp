@@ -24,46 +24,13 @@ const fs::path kDecimalOpsFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "ora
 
 // A printed decimal number as d.dddEk with no trailing zeros ("0" for
 // zero), the oracle's form; empty for text that is no plain number.
-std::string Canonical(std::string text) {
-  static const std::string kMark = "\xE1\xB4\x87";
-  text = vectortext::Trim(text);
-  for (std::size_t at; (at = text.find(kMark)) != std::string::npos;) text.replace(at, kMark.size(), "E");
-  std::string sign;
-  if (!text.empty() && text[0] == '-') {
-    sign = "-";
-    text.erase(0, 1);
-  }
-  const std::size_t mark = text.find('E');
-  int exponent = 0;
-  if (mark != std::string::npos) {
-    try {
-      exponent = std::stoi(text.substr(mark + 1));
-    } catch (...) {
-      return "";
-    }
-  }
-  const std::string mantissa = text.substr(0, mark);
-  std::string digits;
-  int point = -1;
-  for (char c : mantissa) {
-    if (c == '.' && point < 0) {
-      point = static_cast<int>(digits.size());
-    } else if (c >= '0' && c <= '9') {
-      digits.push_back(c);
-    } else {
-      return "";
-    }
-  }
-  if (digits.empty()) return "";
-  if (point < 0) point = static_cast<int>(digits.size());
-  const std::size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos) return "0";
-  exponent += point - 1 - static_cast<int>(first);
-  digits = digits.substr(first);
-  digits.erase(digits.find_last_not_of('0') + 1);
-  std::string out = sign + digits.substr(0, 1);
-  if (digits.size() > 1) out += "." + digits.substr(1);
-  return out + "E" + std::to_string(exponent);
+std::string Canonical(const std::string& text) {
+  vectortext::PrintedNumber number;
+  if (!vectortext::ParsePrintedNumber(text, &number)) return "";
+  if (number.digits.empty()) return "0";
+  std::string out = (number.negative ? "-" : "") + number.digits.substr(0, 1);
+  if (number.digits.size() > 1) out += "." + number.digits.substr(1);
+  return out + "E" + std::to_string(number.exponent);
 }
 
 TEST(DecimalOpsVectors, CanonicalFormOfPrintedNumbers) {

@@ -27,52 +27,12 @@ namespace fs = std::filesystem;
 const fs::path kVectorFile =
     fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "degree_worked_angles.txt";
 
-// A printed number as its mantissa digits and decimal exponent; false for
-// text that is no plain number.
-struct Number {
-  bool negative = false;
-  std::string digits;  // no leading or trailing zeros; empty for zero
-  int exponent = 0;    // of the first digit
-};
+// A printed number, its minus sign as ASCII or as shown.
+using Number = vectortext::PrintedNumber;
 
-bool Parse(std::string text, Number* out) {
-  static const std::string kMark = "\xE1\xB4\x87";
+bool Parse(const std::string& text, Number* out) {
   static const std::string kMinus = "\xE2\x88\x92";
-  text = vectortext::ReplaceAll(vectortext::ReplaceAll(vectortext::Trim(text), kMark, "E"), kMinus, "-");
-  *out = Number{};
-  if (!text.empty() && text[0] == '-') {
-    out->negative = true;
-    text.erase(0, 1);
-  }
-  const std::size_t mark = text.find('E');
-  int exponent = 0;
-  if (mark != std::string::npos) {
-    try {
-      exponent = std::stoi(text.substr(mark + 1));
-    } catch (...) {
-      return false;
-    }
-  }
-  std::string digits;
-  int point = -1;
-  for (char c : text.substr(0, mark)) {
-    if (c == '.' && point < 0) {
-      point = static_cast<int>(digits.size());
-    } else if (c >= '0' && c <= '9') {
-      digits.push_back(c);
-    } else {
-      return false;
-    }
-  }
-  if (digits.empty()) return false;
-  if (point < 0) point = static_cast<int>(digits.size());
-  const std::size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos) return true;
-  out->exponent = exponent + point - 1 - static_cast<int>(first);
-  digits = digits.substr(first);
-  digits.erase(digits.find_last_not_of('0') + 1);
-  out->digits = digits;
-  return true;
+  return vectortext::ParsePrintedNumber(vectortext::ReplaceAll(text, kMinus, "-"), out);
 }
 
 // One printed element against the wanted one: Undefined and 0 exactly,

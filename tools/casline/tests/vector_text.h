@@ -98,6 +98,55 @@ inline bool ParsePrintedParts(std::string text, double* re, double* im) {
   return (split == std::string::npos || number(body.substr(0, split), re)) && number(imPart, im);
 }
 
+// A printed number (the exponent mark as shown, or E) as its sign, its
+// mantissa digits without leading or trailing zeros (empty for zero) and
+// the decimal exponent of the first digit; false for text that is no
+// plain number.
+struct PrintedNumber {
+  bool negative = false;
+  std::string digits;
+  int exponent = 0;
+};
+
+inline bool ParsePrintedNumber(std::string text, PrintedNumber* out) {
+  static const std::string kMark = "\xE1\xB4\x87";
+  text = ReplaceAll(Trim(text), kMark, "E");
+  *out = PrintedNumber{};
+  if (!text.empty() && text[0] == '-') {
+    out->negative = true;
+    text.erase(0, 1);
+  }
+  const std::size_t mark = text.find('E');
+  int exponent = 0;
+  if (mark != std::string::npos) {
+    try {
+      exponent = std::stoi(text.substr(mark + 1));
+    } catch (...) {
+      return false;
+    }
+  }
+  std::string digits;
+  int point = -1;
+  for (char c : text.substr(0, mark)) {
+    if (c == '.' && point < 0) {
+      point = static_cast<int>(digits.size());
+    } else if (c >= '0' && c <= '9') {
+      digits.push_back(c);
+    } else {
+      return false;
+    }
+  }
+  if (digits.empty()) return false;
+  if (point < 0) point = static_cast<int>(digits.size());
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return true;
+  out->exponent = exponent + point - 1 - static_cast<int>(first);
+  digits = digits.substr(first);
+  digits.erase(digits.find_last_not_of('0') + 1);
+  out->digits = digits;
+  return true;
+}
+
 // The place of the last digit of a shown part: "4.24" gives 0.01.
 inline double LastDigitUnit(std::string text) {
   static const std::string kMark = "\xE1\xB4\x87";  // ᴇ
