@@ -120,6 +120,9 @@ Y_DEGREE_POLE_CASES = [
     ("tan(x)", "1889.99973"),
     # Closer to a pole than every first step of the tables but the last.
     ("tan(x)", "9629.999868751"), ("tan(x)", "449.9999877254"),
+    # Far from 0, short steps: a width taken as the difference of two
+    # doubles there loses the seventh digit.
+    ("tan(x)", "4947928.65419"), ("tan(x)", "449.99989150144"), ("tan(x)", "269.999892"),
 ] + degree_pole_sample(30)
 Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.0000000001)", "0.99997012")]
 Y_NONE_CASES = [("ln((x-2)*(x-2.000001))", "2.0000005"), ("(x-1000)^(-1/2)", "999.9999999")]
@@ -128,7 +131,10 @@ PARAM_POLE_CASES = [("t", "ln(t-1000)", "1000.0001"), ("t", "1/(t-7.5)", "7.4999
 PARAM_EDGE_CASES = [("(t-1000)^(1/2)", "1/(t-1000)", "1000.000012"), ("(t-1000)^(1/2)", "1/(t-1000)", "1000.000001")]
 PARAM_DEGREE_POLE_CASES = [("t", "tan(t)", "89.999995"), ("t", "tan(t)", "90.000005"), ("t", "tan(t)", "89.999885"),
                            ("t", "tan(t)", "90.001413"), ("t", "tan(t)", "90.001424"), ("t", "tan(t)", "90.001441"),
-                           ("t", "tan(t)", "9629.999868751"), ("t", "tan(t)", "449.9999877254")]
+                           ("t", "tan(t)", "9629.999868751"), ("t", "tan(t)", "449.9999877254"),
+                           # 14,580 short steps past the pole: short steps beside 90 whose widths as
+                           # doubles left no two tables agreeing.
+                           ("t", "tan(t)", "90.001458")]
 
 
 def degrees(f):

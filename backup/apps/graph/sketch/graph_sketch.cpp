@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_fixed_digits.h"
 #include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/framework/bridge/app_bridge.h"
@@ -243,6 +244,20 @@ std::string GraphSketchLineText(int command, const BcdReal& x0, const BcdReal& y
 
 namespace {
 
+// The number's plain form in text (its first or, with last, its last
+// occurrence) replaced by its sure digits in E notation, when its count
+// leaves rounding zeros in the plain form.
+void SketchShowSureDigits(std::string* text, const BcdReal& v, int digits, bool last) {
+  const BcdReal size = BcdValSign(v) < 0 ? BcdValNegate(v) : v;
+  const std::string sure = GraphFixedDigitsText(size, digits, 0);
+  if (sure.empty()) return;
+  ExpressionHandle magnitude = SketchReal(size);
+  const std::string plain = SketchEvaluated(magnitude);
+  const std::size_t at = last ? text->rfind(plain) : text->find(plain);
+  if (plain.empty() || at == std::string::npos) return;
+  text->replace(at, plain.size(), sure);
+}
+
 std::string SketchLineTextRounded(int command, const BcdReal& x0, const BcdReal& y0, const BcdReal& m,
                                   const BcdReal& n, double mValue, double mError, bool* vertical, int* code) {
   if (!Finite(x0) || !Finite(y0) || (!Finite(m) && !Finite(n))) {
@@ -263,12 +278,20 @@ std::string SketchLineTextRounded(int command, const BcdReal& x0, const BcdReal&
   }
   BcdReal slope{};
   BcdReal offset{};
-  if (!GraphLineThrough(tangent, x0, y0, mValue, mError, &slope, &offset)) {
+  int slopeDigits = 0;
+  int offsetDigits = 0;
+  if (!GraphLineThrough(tangent, x0, y0, mValue, mError, &slope, &offset, &slopeDigits, &offsetDigits)) {
     *code = 18;
     return "";
   }
   ExpressionHandle line = ExprAdd(ExprMultiply(SketchReal(slope), SketchName("x")), SketchReal(offset));
-  return SketchEvaluated(line);
+  std::string text = SketchEvaluated(line);
+  // As in the readouts: a number rounded to a few sure digits shows them
+  // in E notation, not as a whole number whose rounding zeros read as
+  // digits. The slope leads the text, the offset ends it.
+  SketchShowSureDigits(&text, slope, slopeDigits, false);
+  SketchShowSureDigits(&text, offset, offsetDigits, true);
+  return text;
 }
 
 // A derived graph drawn in its form and its equation shown by setup flag

@@ -392,4 +392,108 @@ TEST_F(GraphWindowReadings, TraceBesideAPoleShowsTheDerivativeOrError) {
   SysSetSetupFlag(2, 1);
 }
 
+// A parametric trace typed to a point beside a pole: the derivative
+// readouts show right digits, not "Error" (tan in degrees 14,580 short
+// steps past 90, where the first steps' tables missed one another), and
+// with x = t, dy/dx is dy/dt and both boxes show it alike.
+TEST_F(GraphWindowReadings, ParametricTraceBesideAPoleShowsOneValueOneWay) {
+  SysSetSetupFlag(14, 1);
+  SysSetSetupFlag(22, 1);
+  struct Case {
+    const char* yt;
+    const char* tmin;
+    const char* tmax;
+    const char* typed;
+    const char* head;
+    bool degrees;
+  };
+  const Case cases[] = {
+      {"tan(t)", "89", "91", "90.001458", "paramdegpole t|tan(t) @ 90.001458", true},
+      {"ln(t-1000)", "1000", "1001", "1000.0001", "parampole t|ln(t-1000) @ 1000.0001", false},
+  };
+  // The number a box shows on the screen, in plain ASCII.
+  const auto screen = [](ValueLabel* box) {
+    std::string t = box != nullptr && box->Text() != nullptr ? box->Text() : "(no box)";
+    t = t.substr(t.find('=') + 1);
+    for (std::size_t at; (at = t.find("\xEE\x03")) != std::string::npos;) t.replace(at, 2, "E");
+    return t;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.head));
+    SysSetSetupFlag(2, c.degrees ? 0 : 1);
+    ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "t", 0, 1, nullptr), 0);
+    ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, c.yt, 0, 1, nullptr), 0);
+    SetView(kViewTMin, c.tmin);
+    SetView(kViewTMax, c.tmax);
+    SetView(kViewTStep, "0.01");
+    auto* w = static_cast<GraphWindow*>(main->FindPaneByType(GraphWindow::kType));
+    if (w == nullptr) {
+      w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
+    } else {
+      Signal(w, 3097);
+    }
+    Settle();
+    ASSERT_NE(w, nullptr);
+    w->View().RefreshDisplayFlags();
+    Signal(w, 3008);
+    {
+      const char* typed = c.typed;
+      DialogRun run({[typed](Widget* d) {
+        static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText(typed);
+        PressOk(d);
+      }});
+      Key(w, typed[0]);
+    }
+    ASSERT_EQ(Text(w->PromptBox()).substr(0, 6), "dy/dt=");
+    ASSERT_EQ(Text(w->ReadoutY()).substr(0, 6), "dy/dx=");
+    const std::vector<long double> o = Oracle(c.head);
+    ASSERT_EQ(o.size(), 5u);
+    const std::string dydt = screen(w->PromptBox());
+    const std::string dydx = screen(w->ReadoutY());
+    SCOPED_TRACE("dy/dt=" + dydt + " dy/dx=" + dydx);
+    ASSERT_NE(dydt, "Error");
+    ASSERT_NE(dydx, "Error");
+    ExpectRightDigits(dydt, o[3], 1, "dy/dt");
+    ExpectRightDigits(dydx, o[4], 1, "dy/dx");
+    EXPECT_EQ(dydx, dydt);
+    Key(w, 27);
+  }
+  SysSetSetupFlag(2, 1);
+}
+
+// Tangent beside a far pole in degrees (a slope of 4.3E9 whose bound fixes
+// four digits): the equation shows the slope's sure digits in E notation,
+// as the readouts do, not a whole number whose rounding zeros read as
+// digits.
+TEST_F(GraphWindowReadings, TangentBesideAPoleShowsOnlySureDigits) {
+  SysSetSetupFlag(26, 1);
+  SysSetSetupFlag(2, 0);
+  SetView(kViewXMin, "89");
+  SetView(kViewXMax, "91");
+  GraphWindow* w = Redraw("tan(x)");
+  ASSERT_NE(w, nullptr);
+  Signal(w, 3022);
+  ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
+  {
+    DialogRun run({[](Widget* d) {
+      static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText("89.999885");
+      PressOk(d);
+    }});
+    Key(w, '8');
+  }
+  Key(w, 13);
+  std::string text = w->EditText();
+  for (std::size_t at; (at = text.find("\xEE\x03")) != std::string::npos;) text.replace(at, 2, "E");
+  SCOPED_TRACE(text);
+  std::string slope, offset;
+  ASSERT_TRUE(LineNumbers(text, &slope, &offset));
+  ASSERT_NE(slope.find('E'), std::string::npos);
+  const std::vector<long double> o = Oracle("ydegpole tan(x) @ 89.999885");
+  ASSERT_EQ(o.size(), 2u);
+  ExpectRightDigits(slope, o[1], 3, "slope");
+  ExpectRightDigits(offset, o[0] - o[1] * 89.999885L, 3, "offset");
+  Key(w, 27);
+  SysSetSetupFlag(2, 1);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "backup/apps/graph/view/graph_fixed_digits.h"
 
+#include "backup/algebra/kernel/decimal/bcd_text.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 
@@ -11,6 +12,20 @@ bool GraphShowsFalseZeros(const BcdReal& v, int fixed) {
   // left of the point, and from 1E10 on the form is E notation anyway.
   const int exponent = BcdExponent(v);
   return exponent < 10 && exponent + 1 > fixed;
+}
+
+bool GraphMayShowFalseZeros(const BcdReal& v) {
+  if (!graphbcd::Finite(v) || graphbcd::IsZero(v)) return false;
+  char text[kBcdTextBytes] = {};
+  BcdToText(v, text);
+  int digits = 0;
+  int significant = 0;
+  for (const char* p = text; *p != '\0' && *p != 'E'; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    ++digits;
+    if (*p != '0') significant = digits;
+  }
+  return GraphShowsFalseZeros(v, significant);
 }
 
 std::string GraphFixedDigitsText(const BcdReal& v, int fixed, int width) {

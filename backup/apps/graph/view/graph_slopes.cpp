@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -50,12 +51,21 @@ bool ProbeHasNoValue(int code) { return code != 0 && code != kCasErrBreak && cod
 // exact. The engine's own sums round each to 13 digits apart, and the
 // central difference of two points at unequal distances carries a term in
 // f'' that no extrapolation removes; near a pole it swamps the digits.
-// false when the rounded step is 0.
-bool Probes(const BcdReal& t, const BcdReal& step, BcdReal* down, BcdReal* up) {
+// *width is up - down from the decimal step itself. A function that reads
+// the decimal digits (a degree angle is reduced on them) sees that width;
+// one that works on the points as doubles sees their difference, which
+// keeps only the digits past t's own (a step of 1E-4 beside 4947928 loses
+// six of them). *widthSlack is the gap between the two: what the width
+// may be off by for the function at hand. false when the rounded step is
+// 0.
+bool Probes(const BcdReal& t, const BcdReal& step, BcdReal* down, BcdReal* up, double* width,
+            double* widthSlack) {
   const BcdReal s = IsZero(t) ? step : GraphExactRoundToUnit(step, BcdExponent(t) - 14);
   if (!Finite(s) || IsZero(s)) return false;
   *up = GraphExactAffine(t, s, 1);
   *down = GraphExactAffine(t, s, -1);
+  *width = 2 * Real(s);
+  *widthSlack = std::fabs(Real(*up) - Real(*down) - *width);
   return Finite(*up) && Finite(*down);
 }
 
@@ -93,7 +103,9 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
   int rows = 0;
   for (int level = 0; level < kLevels; ++level, step = Div(step, Int(2))) {
     BcdReal up{}, down{};
-    if (!Probes(t, step, &down, &up)) break;
+    double width = 0;
+    double widthSlack = 0;
+    if (!Probes(t, step, &down, &up, &width, &widthSlack)) break;
     double fu[kMaxComponents] = {};
     double fd[kMaxComponents] = {};
     for (const auto& [at, values] : {std::pair{&up, fu}, std::pair{&down, fd}}) {
@@ -104,7 +116,6 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
         return code;
       }
     }
-    const double width = Real(up) - Real(down);
     bool finite = std::isfinite(width) && width > 0;
     for (int c = 0; c < n; ++c) finite = finite && std::isfinite(fu[c]) && std::isfinite(fd[c]);
     // Too wide a step may leave the domain: the smaller ones start the
@@ -123,7 +134,8 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
       double (&a)[kLevels][kLevels] = table[c];
       double (&r)[kLevels][kLevels] = noise[c];
       a[0][row] = (fu[c] - fd[c]) / width;
-      r[0][row] = (RoundingOf(fu[c]) + RoundingOf(fd[c]) + 2 * valueNoise[c]) / width;
+      r[0][row] = (RoundingOf(fu[c]) + RoundingOf(fd[c]) + 2 * valueNoise[c]) / width +
+                  std::fabs(a[0][row]) * widthSlack / width;
       // f works on the binary neighbours of the decimal probes, whose
       // centre lies up to half a binary unit of t off t: a term in f''
       // that near a pole outweighs the rest.
@@ -260,8 +272,8 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   // a check as wide as the value would pass anything, even a 0 from long
   // steps placed symmetrically about an even pole.
   double anchor[kMaxComponents];
-  double anchorSlack[kMaxComponents];
-  double anchorError[kMaxComponents];
+  double anchorSlack[kMaxComponents] = {};
+  double anchorError[kMaxComponents] = {};
   // The point lies near a singularity: the tables' own bounds, read off
   // neighbouring entries, are then far too small.
   bool nearSingularity[kMaxComponents];
@@ -282,7 +294,9 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     for (int k = 0; k < 3 && usable[std::max(k - 1, 0)]; ++k) {
       const BcdReal step = k == 0 ? h : Mul(h, Int(k == 1 ? 2 : 4));
       BcdReal up{}, down{};
-      if (!Probes(t, step, &down, &up)) {
+      double width = 0;
+      double widthSlack = 0;
+      if (!Probes(t, step, &down, &up, &width, &widthSlack)) {
         usable[k] = false;
         continue;
       }
@@ -292,11 +306,11 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       const int codeDown = eval(down, fd);
       if (codeUp != 0 && !ProbeHasNoValue(codeUp)) return codeUp;
       if (codeDown != 0 && !ProbeHasNoValue(codeDown)) return codeDown;
-      const double width = Real(up) - Real(down);
       usable[k] = codeUp == 0 && codeDown == 0 && std::isfinite(width) && width > 0;
       for (int c = 0; c < n && usable[k]; ++c) {
         difference[k][c] = (fu[c] - fd[c]) / width;
-        noise[k][c] = (1e-11 * (std::max(std::fabs(fu[c]), std::fabs(fd[c])) + 1) + 2 * valueNoise[c]) / width;
+        noise[k][c] = (1e-11 * (std::max(std::fabs(fu[c]), std::fabs(fd[c])) + 1) + 2 * valueNoise[c]) / width +
+                      std::fabs(difference[k][c]) * widthSlack / width;
       }
     }
     if (!usable[0] || !usable[1]) continue;
@@ -439,17 +453,18 @@ BcdReal GraphRoundToError(double value, double error, double* shownError, int* f
 }
 
 bool GraphLineThrough(bool tangent, const BcdReal& x0, const BcdReal& y0, double m, double mError, BcdReal* slope,
-                      BcdReal* offset) {
+                      BcdReal* offset, int* slopeDigits, int* offsetDigits) {
   if (!std::isfinite(m) || !Finite(x0) || !Finite(y0)) return false;
   if (!tangent && m == 0) return false;
   // Both numbers from the unrounded slope: each shown with its own digits.
   const double s = tangent ? m : -1 / m;
   const double slopeError = tangent ? mError : mError / (m * m);
-  *slope = GraphRoundToError(s, slopeError);
+  *slope = GraphRoundToError(s, slopeError, nullptr, slopeDigits);
   const double x = BcdToDouble(x0);
   const double y = BcdToDouble(y0);
   // y0 carries the engine's 13 digits.
-  *offset = GraphRoundToError(y - s * x, std::fabs(x) * slopeError + 1e-12 * (std::fabs(y) + std::fabs(s * x)));
+  *offset = GraphRoundToError(y - s * x, std::fabs(x) * slopeError + 1e-12 * (std::fabs(y) + std::fabs(s * x)), nullptr,
+                              offsetDigits);
   return Finite(*slope) && Finite(*offset);
 }
 
@@ -567,5 +582,10 @@ int GraphSlopeParametric(const GraphPlotItem& item, const BcdReal& t, int member
   double unused = 0;
   out->dydx = Quotient(d[1], d[0], &out->dydxValue, &out->dydxError, &out->dydxDigits);
   out->dxdy = Quotient(d[0], d[1], &unused, &unused, &out->dxdyDigits);
+  // Where x moves as t does, dy/dx and dy/dt round to one number: it shows
+  // one way in both readouts and both columns, with the digits the looser
+  // of the two bounds leaves sure.
+  if (Finite(out->dydx) && std::memcmp(out->dydx.bytes, out->dydt.bytes, sizeof out->dydx.bytes) == 0)
+    out->dydxDigits = out->dydtDigits = std::min(out->dydxDigits, out->dydtDigits);
   return 0;
 }

@@ -64,10 +64,12 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
 // are no digits.
 BcdReal GraphRoundToError(double value, double error, double* shownError = nullptr, int* fixedDigits = nullptr);
 // Tangent (tangent true) or normal through (x0, y0) where dy/dx is m
-// (error mError): y = slope x + offset, both rounded to their right digits.
-// false when the line has no such form (m not finite, or 0 for a normal).
+// (error mError): y = slope x + offset, both rounded to their right digits;
+// *slopeDigits and *offsetDigits (when given) count them as
+// GraphRoundToError does. false when the line has no such form (m not
+// finite, or 0 for a normal).
 bool GraphLineThrough(bool tangent, const BcdReal& x0, const BcdReal& y0, double m, double mError, BcdReal* slope,
-                      BcdReal* offset);
+                      BcdReal* offset, int* slopeDigits = nullptr, int* offsetDigits = nullptr);
 
 // y=f(x) at s = x, or x=f(y) at s = y.
 int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member, GraphSlopes* out);

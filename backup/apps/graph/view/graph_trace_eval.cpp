@@ -28,6 +28,12 @@ struct CompileCache {
   }
 };
 CompileCache* openCache = nullptr;
+int quietScopes = 0;
+
+// The trace variables take the point unless a quiet scope is open.
+void WriteTrace(std::uint16_t code, const BcdReal& value) {
+  if (quietScopes == 0) GraphWriteSystemReal(code, value);
+}
 
 int EvalText(const std::string& text, const char* variable, const BcdReal& argument, int member, BcdReal* value) {
   if (openCache != nullptr) {
@@ -50,6 +56,10 @@ int EvalText(const std::string& text, const char* variable, const BcdReal& argum
 }
 
 }  // namespace
+
+GraphQuietTraceScope::GraphQuietTraceScope() { ++quietScopes; }
+
+GraphQuietTraceScope::~GraphQuietTraceScope() { --quietScopes; }
 
 GraphCompileScope::GraphCompileScope() {
   if (openCache == nullptr) {
@@ -86,8 +96,8 @@ int GraphTraceFunction(const GraphPlotItem& item, const BcdReal& argument, int m
   const bool xFunction = (item.flags & kItemX) != 0;
   const int code = EvalText(item.text, xFunction ? "y" : "x", argument, member, value);
   if (code != 0) return code;
-  GraphWriteSystemReal(0xE430, xFunction ? *value : argument);
-  GraphWriteSystemReal(0xE431, xFunction ? argument : *value);
+  WriteTrace(0xE430, xFunction ? *value : argument);
+  WriteTrace(0xE431, xFunction ? argument : *value);
   return 0;
 }
 
@@ -96,7 +106,7 @@ int GraphTracePolarParam(const GraphPlotItem& item, const BcdReal& t, int member
   if (item.IsParametric()) {
     if (const int code = EvalText(item.text, "t", t, member, x); code != 0) return code;
     if (const int code = EvalText(item.secondText, "t", t, member, y); code != 0) return code;
-    GraphWriteSystemReal(0xE435, t);
+    WriteTrace(0xE435, t);
   } else {
     BcdReal r{};
     if (const int code = EvalText(item.text, kTraceTheta, t, member, &r); code != 0) return code;
@@ -107,11 +117,11 @@ int GraphTracePolarParam(const GraphPlotItem& item, const BcdReal& t, int member
     BcdMul(*x, c);
     *y = r;
     BcdMul(*y, s);
-    GraphWriteSystemReal(0xE433, r);
-    GraphWriteSystemReal(0xE434, t);
+    WriteTrace(0xE433, r);
+    WriteTrace(0xE434, t);
     if (rOut != nullptr) *rOut = r;
   }
-  GraphWriteSystemReal(0xE430, *x);
-  GraphWriteSystemReal(0xE431, *y);
+  WriteTrace(0xE430, *x);
+  WriteTrace(0xE431, *y);
   return 0;
 }

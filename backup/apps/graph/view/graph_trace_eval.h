@@ -22,6 +22,17 @@ class GraphCompileScope {
   bool active_ = false;
 };
 
+// While a scope lives, these evaluations leave the trace variables as they
+// are: a display that works a value out again must not move the trace
+// point, nor mark the store changed. Scopes nest.
+class GraphQuietTraceScope {
+ public:
+  GraphQuietTraceScope();
+  ~GraphQuietTraceScope();
+  GraphQuietTraceScope(const GraphQuietTraceScope&) = delete;
+  GraphQuietTraceScope& operator=(const GraphQuietTraceScope&) = delete;
+};
+
 // y for x (y=f(x) items) or x for y (x=f(y) items); 0 (a point that is
 // not real or has no value comes back undefined) or the engine's code.
 int GraphTraceFunction(const GraphPlotItem& item, const BcdReal& argument, int member, BcdReal* value);

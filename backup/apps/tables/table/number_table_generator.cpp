@@ -112,13 +112,80 @@ void NumberTableGenerator::CollectSources() {
 }
 
 int NumberTableGenerator::FixedDigits(int row, int column, const BcdReal& value) const {
-  const auto found = fixed_.find({row, column});
-  if (found == fixed_.end() || std::memcmp(found->second.first.bytes, value.bytes, sizeof value.bytes) != 0) return 0;
-  return found->second.second;
+  if (!GraphMayShowFalseZeros(value)) return 0;
+  auto found = fixed_.find({row, column});
+  if (found == fixed_.end() || std::memcmp(found->second.first.bytes, value.bytes, sizeof value.bytes) != 0) {
+    // The count lives only in memory: a stored table shown again would
+    // read its rounding zeros as digits.
+    found = fixed_.insert_or_assign({row, column}, std::pair{value, Recount(row, column, value)}).first;
+  }
+  return GraphShowsFalseZeros(value, found->second.second) ? found->second.second : 0;
+}
+
+bool NumberTableGenerator::IsDerivativeColumn(int column) const {
+  if (!derivatives_ || SourceCount() == 0 || column < 2) return false;
+  const std::uint32_t flags = Source(0).flags;
+  const int perSource = ColumnsPerSource(flags, true);
+  const int k = (column - 2) / perSource;
+  const int within = (column - 2) % perSource;
+  if (k >= SourceCount()) return false;
+  // y=f(x) and x=f(y): value, slope; r=f(theta): r, dr, dy/dx; parametric:
+  // x, y, dx/dt, dy/dt, dy/dx.
+  return (flags & kItemPolar) != 0 && (flags & kItemParam) != 0 ? within >= 2 : within >= 1;
+}
+
+int NumberTableGenerator::Recount(int row, int column, const BcdReal& value) const {
+  std::uint32_t rows = 0;
+  std::uint32_t columns = 0;
+  if (!IsDerivativeColumn(column) ||
+      McsGetMatrixDims("system", kTable, nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0 ||
+      row < 1 || static_cast<std::uint32_t>(row) > rows ||
+      static_cast<int>(columns) != 1 + ColumnsPerSource(Source(0).flags, true) * SourceCount()) {
+    return 0;
+  }
+  std::uint32_t size = 0;
+  std::uint8_t* data = nullptr;
+  int kind = 0;
+  if (McsLocateMatrixElement("system", kTable, static_cast<std::uint32_t>(row - 1), 0, &size, &data, &kind) != 0 ||
+      kind != kRealKind || size < sizeof(BcdReal::bytes)) {
+    return 0;
+  }
+  BcdReal x{};
+  std::memcpy(x.bytes, data, sizeof x.bytes);
+  if (!Finite(x)) return 0;
+  const std::uint32_t flags = Source(0).flags;
+  const int perSource = ColumnsPerSource(flags, true);
+  const GraphPlotItem& source = Source((column - 2) / perSource);
+  const int within = (column - 2) % perSource;
+  const int angle = SysGetSetupFlag(2);
+  GraphCompileScope compiled;
+  // A display must not move the trace point, nor mark the store changed
+  // (the window would take that for a reason to generate again).
+  GraphQuietTraceScope quiet;
+  GraphSlopes s;
+  BcdReal shown{};
+  int digits = 0;
+  int code = 0;
+  if ((source.flags & (kItemY | kItemX)) != 0) {
+    code = GraphSlopeFromPoint(source, x, 0, &s);
+    const bool xFunction = (source.flags & kItemX) != 0;
+    shown = xFunction ? s.dxdy : s.dydx;
+    digits = xFunction ? s.dxdyDigits : s.dydxDigits;
+  } else if (source.IsParametric()) {
+    code = GraphSlopeParametric(source, x, 0, angle, &s);
+    shown = within == 2 ? s.dxdt : within == 3 ? s.dydt : s.dydx;
+    digits = within == 2 ? s.dxdtDigits : within == 3 ? s.dydtDigits : s.dydxDigits;
+  } else {
+    code = GraphSlopePolar(source, x, 0, angle, &s);
+    shown = within == 1 ? s.drdt : s.dydx;
+    digits = within == 1 ? s.drdtDigits : s.dydxDigits;
+  }
+  if (code != 0 || std::memcmp(shown.bytes, value.bytes, sizeof value.bytes) != 0) return 0;
+  return digits;
 }
 
 void NumberTableGenerator::Put(int row, int column, const BcdReal& value, int fixed) {
-  if (GraphShowsFalseZeros(value, fixed)) {
+  if (IsDerivativeColumn(column) && GraphMayShowFalseZeros(value)) {
     fixed_[{row, column}] = {value, fixed};
   } else {
     fixed_.erase({row, column});

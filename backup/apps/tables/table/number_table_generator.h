@@ -40,8 +40,13 @@ class NumberTableGenerator {
 
   bool Derivatives() const { return derivatives_; }
   // How many leading digits of the derivative cell (row and column from 1)
-  // its bound fixes, when the cell still holds the value they were counted
-  // for and its plain form would show zeros past them; else 0.
+  // its bound fixes, when the cell holds the value they were counted for
+  // and its plain form would show zeros past them; else 0. A table this
+  // generator did not fill (a window built on a stored FResult) has its
+  // counts worked out again from the sources at the row's x, once per
+  // cell, and only for values whose plain form ends in zeros; a cell the
+  // sources no longer give has no count. The trace variables keep their
+  // values.
   int FixedDigits(int row, int column, const BcdReal& value) const;
   // Takes the derivative switch (setup flag 22) for the columns, as
   // generation does.
@@ -61,9 +66,14 @@ class NumberTableGenerator {
   bool gathering_ = false;
   int WriteGathered(int rows);
 
-  // The derivative cells that show fewer digits than their plain form:
-  // (row, column) to the value and its count.
-  std::map<std::pair<int, int>, std::pair<BcdReal, int>> fixed_;
+  // The derivative cells whose plain form ends in zeros: (row, column) to
+  // the value and its count (0 when the count leaves all places digits).
+  mutable std::map<std::pair<int, int>, std::pair<BcdReal, int>> fixed_;
+  // Whether the column (from 1) holds a derivative in this table's layout.
+  bool IsDerivativeColumn(int column) const;
+  // The count of a stored derivative cell from its source at the row's x;
+  // 0 when it no longer gives that value.
+  int Recount(int row, int column, const BcdReal& value) const;
 
   std::vector<std::unique_ptr<GraphPlotItem>> sources_;
   bool derivatives_ = false;

@@ -17,6 +17,7 @@
 
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/view/graph_fixed_digits.h"
 #include "backup/apps/graph/tests/derivative_oracle.h"
 #include "backup/apps/graph/tests/drag_source.h"
@@ -435,6 +436,62 @@ TEST_F(TableWindowTest, ADerivativeShowsOnlyTheDigitsItsBoundFixes) {
   derivativetest::ExpectRightDigits(cell, truth, 4, "cell");
   // The edit line reads back as the stored cell.
   EXPECT_EQ(std::strtod(edit.c_str(), nullptr), Column(3)[0]);
+}
+
+// The table window is rebuilt on the stored table when the graph took its
+// pane and the table comes back: the derivative cell keeps the digits its
+// bound fixes (never the zeros of its rounding read as digits), and
+// working the count out again leaves the trace point where it was.
+TEST_F(TableWindowTest, AReopenedTableShowsTheSameDerivativeDigits) {
+  SysSetSetupFlag(2, 0);
+  SysSetSetupFlag(22, 1);
+  TableWindow* w = Open("89.999883", "89.999887", "0.000001", "tan(x)");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Column(3).size(), 5u);
+  auto press = [this](int key) {
+    Send(GuiMessage::Key(static_cast<std::uint16_t>(key), 0));
+    Settle();
+  };
+  const auto plain = [](const char* shown) {
+    std::string text = shown != nullptr ? shown : "";
+    for (std::size_t at; (at = text.find("\xEE\x03")) != std::string::npos;) text.replace(at, 2, "E");
+    return text;
+  };
+  const auto cursorCell = [&](TableWindow* t) {
+    for (TextLabel* l : t->CellLabels())
+      if (l->HasStatus(gui_status::kFocusPath)) return plain(l->Text());
+    return std::string();
+  };
+  for (int key : {607, 607, 609, 609}) press(key);  // y'1 of row 3, x = 89.999885
+  ASSERT_EQ(w->ColumnName(2), "y\xED\xE1" "1");
+  const std::string before = plain(w->CellEditLine()->Text());
+  const std::string cellBefore = cursorCell(w);
+  ASSERT_NE(before.find('E'), std::string::npos) << before;
+  // The graph takes the table's pane, then the table comes back on FResult.
+  AppWorkWindow* home = main->OtherPane(w);
+  ASSERT_NE(home, nullptr);
+  GuiGetRoot()->SetFocus(home);
+  // A trace point of its own (written while the table is up: a store
+  // changed behind a closed table drops it).
+  const BcdReal xcBefore = Real("12.5");
+  ASSERT_EQ(GraphWriteSystemReal(0xE430, xcBefore), 0);
+  ASSERT_NE(dynamic_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1)), nullptr);
+  Settle();
+  GuiGetRoot()->SetFocus(home);
+  auto* again = dynamic_cast<TableWindow*>(AppOpenWindow(205, nullptr, 1));
+  ASSERT_NE(again, nullptr);
+  Settle();
+  ASSERT_TRUE(TableExists());
+  for (int key : {607, 607, 609, 609}) press(key);
+  const std::string after = plain(again->CellEditLine()->Text());
+  SCOPED_TRACE("edit line before " + before + ", after " + after);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(cursorCell(again), cellBefore);
+  derivativetest::ExpectRightDigits(after, derivativetest::Oracle("ydegpole tan(x) @ 89.999885").at(1), 4,
+                                    "edit line");
+  BcdReal xcAfter{};
+  ASSERT_EQ(GraphReadSystemReal(0xE430, &xcAfter), 0);
+  EXPECT_EQ(std::memcmp(xcAfter.bytes, xcBefore.bytes, sizeof xcAfter.bytes), 0);
 }
 
 // A click on a cell label moves the cursor onto it: its column from the
