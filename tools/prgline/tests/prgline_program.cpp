@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -344,6 +345,35 @@ TEST(PrglineProgram, DegreeAnglesPutInByAWithAreSettledInDegrees) {
     const Outcome run = Prgline(args);
     EXPECT_NE(run.out.find("PRINT Undefined\nPRINT 0\nPRINT {Undefined,0}\nPRINT 0\nPRINT 0\nPRINT {0,-1}\nEND\n"),
               std::string::npos)
+        << modes.back() << "\n" << run.out;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+// 1/tan at a pole of the tangent is 0 in Decimal mode as in Standard mode,
+// for a typed, stored or answered angle and under approx (Decimal gave
+// Undefined); a sum or a product over whole bounds typed as decimals is
+// evaluated, and one over a pole stays as typed.
+TEST(PrglineProgram, ReciprocalTangentAtItsPoleAndDecimalBoundsInDegrees) {
+  const std::string lines =
+      "1/tan(90.)\n270.->b\n1/tan(b)\n-90.\n1/tan(ans)\napprox(1/tan(90))\n\xCE\xA3(tan(k*45.),k,1.,1.)\n"
+      "\xCE\xA0(cos(k*60.),k,1.,3.)\n\xCE\xA3(cos(k*60.),k,1,3.)\n";
+  // Standard mode reads the typed decimals as exact numbers.
+  for (const auto& [modes, product] :
+       {std::pair{std::vector<std::string>{"--angle", "deg"}, "1/4"},
+        std::pair{std::vector<std::string>{"--angle", "deg", "--decimal"}, "0.25"}}) {
+    const Outcome run = Prgline(modes, lines);
+    EXPECT_EQ(run.out, std::string("0\n270\n0\n-90\n0\n0\n1\n") + product + "\n-1\n") << modes.back();
+    EXPECT_EQ(run.status, 0);
+  }
+  const std::string source = TempFile(
+      "Program r()\nFor 1->n To 3\n90.*(2*n-1)->c\nPrint 1/tan(c)\nPrint \xCE\xA3(cos(k*60.),k,n*1.,n*1.+2.)\nNext\n");
+  for (const std::vector<std::string>& modes :
+       {std::vector<std::string>{"--angle", "deg"}, std::vector<std::string>{"--angle", "deg", "--decimal"}}) {
+    std::vector<std::string> args = modes;
+    for (const char* word : {"--load", source.c_str(), "--run", "r()"}) args.push_back(word);
+    const Outcome run = Prgline(args);
+    EXPECT_NE(run.out.find("PRINT 0\nPRINT -1\nPRINT 0\nPRINT -2\nPRINT 0\nPRINT -1\nEND\n"), std::string::npos)
         << modes.back() << "\n" << run.out;
     EXPECT_EQ(run.status, 0);
   }
