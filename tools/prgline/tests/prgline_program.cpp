@@ -379,6 +379,28 @@ TEST(PrglineProgram, ReciprocalTangentAtItsPoleAndDecimalBoundsInDegrees) {
   }
 }
 
+// A sum or a product over a pole of the tangent stays as typed when a
+// program prints it, as on the command line: in Decimal mode Print
+// approximated its body with a 13-digit pi/180 and showed 2.864788976E12
+// for the sum of tan(45k) over 2..2.
+TEST(PrglineProgram, DegreeSumOrProductOverAPoleStaysAsTypedInAProgram) {
+  const std::string source = TempFile(
+      "Program p()\nFor 1->n To 3\nPrint \xCE\xA3(tan(k*45.),k,n,n+1)\nPrint \xCE\xA0(tan(k*45.),k,n*1.,n*1.+1.)\n"
+      "Print \xCE\xA3(tan(k*45),k,n,n)\nNext\n");
+  const std::string sum = "\xE2\x88\x91(tan(45\xC3\x97k),k,";
+  const std::string product = "\xE2\x88\x8F(tan(45\xC3\x97k),k,";
+  const std::string want = "PRINT " + sum + "1,2)\nPRINT " + product + "1,2)\nPRINT 1\nPRINT " + sum +
+                           "2,3)\nPRINT " + product + "2,3)\nPRINT " + sum + "2,2)\nPRINT -1\nPRINT 0\nPRINT -1\nEND\n";
+  for (const std::vector<std::string>& modes :
+       {std::vector<std::string>{"--angle", "deg"}, std::vector<std::string>{"--angle", "deg", "--decimal"}}) {
+    std::vector<std::string> args = modes;
+    for (const char* word : {"--load", source.c_str(), "--run", "p()"}) args.push_back(word);
+    const Outcome run = Prgline(args);
+    EXPECT_NE(run.out.find(want), std::string::npos) << modes.back() << "\n" << run.out;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
 // sin, cos and tan of typed decimals near multiples of pi/2 in Radian and
 // Decimal mode, every line of tools/oracles/numeric/radian_trig.txt typed
 // into one run: each of the ten digits shown is the oracle's
