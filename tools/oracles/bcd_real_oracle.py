@@ -3,11 +3,15 @@
 
 Every decimal-real result is a double result rounded half up to 13
 significant digits, except the significant-digit roundings of a value in the
-double range, done on its decimal digits. Python's float runs on the same C library functions and
+double range, done on its decimal digits, and sin, cos and tan in radians,
+whose angle is reduced on its exact digits: those are mpmath's values at the
+decimal as written (50 digits), rounded half up to 13 digits, and a value
+within 1E-3 of a unit of the last digit from a tie is left out. Python's
+float runs on the same C library functions and
 its decimal module rounds the exact binary value of a float, so the two
 together compute the expected digits independently of the C++ code.
 
-Standard library only. Output: backup/algebra/kernel/tests/data/
+Standard library and mpmath. Output: backup/algebra/kernel/tests/data/
 bcd_real_vectors.txt, one case per line:
 
     <op> <operand>... = <expected>
@@ -26,6 +30,8 @@ import random
 import sys
 from decimal import Decimal, Context, ROUND_DOWN, ROUND_HALF_UP
 from fractions import Fraction
+
+import mpmath
 
 CTX = Context(prec=13, rounding=ROUND_HALF_UP, Emax=999999, Emin=-999999)
 INF = math.inf
@@ -222,9 +228,25 @@ def forward(fn):
         x = read(a)
         if (unit == 0 and abs(x) >= 9e9) or (unit == 1 and abs(x) >= 1.57079632679489e8) or math.isinf(x):
             raise Error(16)
-        r = x * RAD_PER_DEG if unit == 0 else (x if unit == 1 else x * RAD_PER_GRAD)
+        if unit == 1:
+            return exact_radians(fn.__name__, a)
+        r = x * RAD_PER_DEG if unit == 0 else (x * RAD_PER_GRAD)
         return kernel(fn(r))
     return op
+
+
+def exact_radians(name, text):
+    """The 13-digit value at the decimal as written, or None near a tie."""
+    with mpmath.workdps(50):
+        v = getattr(mpmath, name)(mpmath.mpf(text))
+        if v == 0:
+            return "0"
+        exact = Decimal(mpmath.nstr(v, 45, min_fixed=1, max_fixed=0))
+    d = CTX.plus(exact)
+    unit = Decimal(1).scaleb(d.adjusted() - 12)
+    if abs(abs(exact - d) - unit / 2) < unit / 1000:
+        return None
+    return fmt_decimal(d)
 
 
 op_sin = forward(math.sin)
@@ -555,6 +577,8 @@ def cases(rng):
                 expected = fn(*args)
             except Error as e:
                 expected = "err%d" % e.code
+            if expected is None:
+                continue
             lines.append("%s %s = %s" % (op, " ".join(str(a) for a in args), expected))
         groups.append("# " + title + "\n" + "\n".join(lines))
 
@@ -597,6 +621,11 @@ def cases(rng):
     trig_rows += [("30", 0), ("90", 0), ("180", 0), ("45", 0), ("100", 2), ("9E9", 0), ("-9E9", 0), ("8999999999", 0),
                   ("1.57079632679489E8", 1), ("1.57079632679488E8", 1), ("1E50", 2), ("1E500", 2), ("+inf", 1),
                   ("-inf", 2), ("1", 3), ("0", 0), ("3.1415926535898", 1)]
+    # Radian angles near multiples of pi/2, where a double read of the
+    # decimal keeps only a few digits of the distance.
+    trig_rows += [("3.14159265358", 1), ("1.5707963267", 1), ("6.2831853", 1), ("1.5707963", 1),
+                  ("-4.71238898038469", 1), ("314159.265358979", 1), ("3141592.65358979", 1),
+                  ("1570796.32679490", 1), ("157079632.679489", 1)]
     for name, fn in (("sin", op_sin), ("cos", op_cos), ("tan", op_tan)):
         group(name + " in degrees (0), radians (1), grads (2)", name, fn, trig_rows)
 

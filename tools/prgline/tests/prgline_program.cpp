@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,11 +128,12 @@ TEST(PrglineProgram, DecimalRelationsTooNearToDecideStandWithTheirExactSides) {
 
 // A function of a typed real in Decimal mode is the one operation on the
 // value as typed: taken apart exactly first, sin of 3.14159265358979 came
-// out near -2E-13 and large angles wrong from the 6th digit.
+// out near -2E-13 and large angles wrong from the 6th digit; read as a
+// double, its sin was 3.231089149E-15 (true 3.238462643E-15).
 TEST(PrglineProgram, DecimalFunctionsOfTypedRealsKeepEveryDigit) {
   const char* lines = "sin(3.14159265358979)\ntan(76970.297542402)\ncos(-344247.86038102)\nsin(123456.78901234)\n";
   const Outcome decimal = Prgline({"--decimal"}, lines);
-  EXPECT_EQ(decimal.out, "3.231089149ᴇ-15\n3.311542702\n-8.617608903ᴇ-3\n-0.9986634446\n");
+  EXPECT_EQ(decimal.out, "3.238462643ᴇ-15\n3.311542702\n-8.617608903ᴇ-3\n-0.9986634446\n");
   EXPECT_EQ(decimal.status, 0);
 }
 
@@ -148,9 +151,9 @@ TEST(PrglineProgram, AnsAndStoredRealsKeepEveryDigitInDecimalMode) {
   } cases[] = {
       {{"--decimal"}, "1.0000000000001\nans-1\n", "1\n9.992007222ᴇ-14\n"},
       {{"--decimal"}, "2/3.\nans-2/3.\n", "0.6666666667\n0\n"},
-      {{"--decimal"}, "3.14159265358979->a\nsin(a)\n", "3.141592654\n3.231089149ᴇ-15\n"},
+      {{"--decimal"}, "3.14159265358979->a\nsin(a)\n", "3.141592654\n3.238462643ᴇ-15\n"},
       {{"--decimal"}, "-344247.86038102->c\ncos(c)\n", "-344247.8604\n-8.617608903ᴇ-3\n"},
-      {{"--decimal"}, "{3.14159265358979}->l\nsin(l[1])\n", "{3.141592654}\n3.231089149ᴇ-15\n"},
+      {{"--decimal"}, "{3.14159265358979}->l\nsin(l[1])\n", "{3.141592654}\n3.238462643ᴇ-15\n"},
       {{"--decimal"}, "[[76970.297542402]]->m\ntan(m[1,1])\n", "[[76970.29754]]\n3.311542702\n"},
       {{}, "3.7->a\na*2\n", "37/10\n37/5\n"},
   };
@@ -344,6 +347,110 @@ TEST(PrglineProgram, DegreeAnglesPutInByAWithAreSettledInDegrees) {
               std::string::npos)
         << modes.back() << "\n" << run.out;
     EXPECT_EQ(run.status, 0);
+  }
+}
+
+// 1/tan at a pole of the tangent is 0 in Decimal mode as in Standard mode,
+// for a typed, stored or answered angle and under approx (Decimal gave
+// Undefined); a sum or a product over whole bounds typed as decimals is
+// evaluated, and one over a pole stays as typed.
+TEST(PrglineProgram, ReciprocalTangentAtItsPoleAndDecimalBoundsInDegrees) {
+  const std::string lines =
+      "1/tan(90.)\n270.->b\n1/tan(b)\n-90.\n1/tan(ans)\napprox(1/tan(90))\n\xCE\xA3(tan(k*45.),k,1.,1.)\n"
+      "\xCE\xA0(cos(k*60.),k,1.,3.)\n\xCE\xA3(cos(k*60.),k,1,3.)\n";
+  // Standard mode reads the typed decimals as exact numbers.
+  for (const auto& [modes, product] :
+       {std::pair{std::vector<std::string>{"--angle", "deg"}, "1/4"},
+        std::pair{std::vector<std::string>{"--angle", "deg", "--decimal"}, "0.25"}}) {
+    const Outcome run = Prgline(modes, lines);
+    EXPECT_EQ(run.out, std::string("0\n270\n0\n-90\n0\n0\n1\n") + product + "\n-1\n") << modes.back();
+    EXPECT_EQ(run.status, 0);
+  }
+  const std::string source = TempFile(
+      "Program r()\nFor 1->n To 3\n90.*(2*n-1)->c\nPrint 1/tan(c)\nPrint \xCE\xA3(cos(k*60.),k,n*1.,n*1.+2.)\nNext\n");
+  for (const std::vector<std::string>& modes :
+       {std::vector<std::string>{"--angle", "deg"}, std::vector<std::string>{"--angle", "deg", "--decimal"}}) {
+    std::vector<std::string> args = modes;
+    for (const char* word : {"--load", source.c_str(), "--run", "r()"}) args.push_back(word);
+    const Outcome run = Prgline(args);
+    EXPECT_NE(run.out.find("PRINT 0\nPRINT -1\nPRINT 0\nPRINT -2\nPRINT 0\nPRINT -1\nEND\n"), std::string::npos)
+        << modes.back() << "\n" << run.out;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+// A sum or a product over a pole of the tangent stays as typed when a
+// program prints it, as on the command line: in Decimal mode Print
+// approximated its body with a 13-digit pi/180 and showed 2.864788976E12
+// for the sum of tan(45k) over 2..2.
+TEST(PrglineProgram, DegreeSumOrProductOverAPoleStaysAsTypedInAProgram) {
+  const std::string source = TempFile(
+      "Program p()\nFor 1->n To 3\nPrint \xCE\xA3(tan(k*45.),k,n,n+1)\nPrint \xCE\xA0(tan(k*45.),k,n*1.,n*1.+1.)\n"
+      "Print \xCE\xA3(tan(k*45),k,n,n)\nNext\n");
+  const std::string sum = "\xE2\x88\x91(tan(45\xC3\x97k),k,";
+  const std::string product = "\xE2\x88\x8F(tan(45\xC3\x97k),k,";
+  const std::string want = "PRINT " + sum + "1,2)\nPRINT " + product + "1,2)\nPRINT 1\nPRINT " + sum +
+                           "2,3)\nPRINT " + product + "2,3)\nPRINT " + sum + "2,2)\nPRINT -1\nPRINT 0\nPRINT -1\nEND\n";
+  for (const std::vector<std::string>& modes :
+       {std::vector<std::string>{"--angle", "deg"}, std::vector<std::string>{"--angle", "deg", "--decimal"}}) {
+    std::vector<std::string> args = modes;
+    for (const char* word : {"--load", source.c_str(), "--run", "p()"}) args.push_back(word);
+    const Outcome run = Prgline(args);
+    EXPECT_NE(run.out.find(want), std::string::npos) << modes.back() << "\n" << run.out;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+// sin, cos and tan of typed decimals near multiples of pi/2 in Radian and
+// Decimal mode, every line of tools/oracles/numeric/radian_trig.txt typed
+// into one run: each of the ten digits shown is the oracle's
+// (sin(3.14159265358) was right to four digits).
+TEST(PrglineProgram, RadianTrigNearAMultipleOfHalfPiKeepsEveryDigit) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/numeric/radian_trig.txt");
+  ASSERT_TRUE(in);
+  std::vector<std::vector<std::string>> rows;  // input, value, kind
+  std::string lines;
+  for (std::string text; std::getline(in, text);) {
+    const std::size_t arrow = text.find(" => ");
+    if (arrow == std::string::npos) continue;
+    const std::string want = text.substr(arrow + 4);
+    const std::size_t blank = want.find(' ');
+    rows.push_back({text.substr(0, arrow), want.substr(0, blank), want.substr(blank + 1)});
+    lines += rows.back()[0] + "\n";
+  }
+  ASSERT_GT(rows.size(), 700u);
+  const Outcome run = Prgline({"--decimal", "--angle", "rad"}, lines);
+  std::vector<std::string> printed;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    printed.push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(printed.size(), rows.size()) << run.out;
+  const auto parse = [](std::string text, long double* mantissa, int* exponent) {
+    for (const std::string& mark : {std::string("\xE1\xB4\x87"), std::string("E")}) {
+      const std::size_t at = text.find(mark);
+      if (at == std::string::npos) continue;
+      *exponent = std::stoi(text.substr(at + mark.size()));
+      text = text.substr(0, at);
+      *mantissa = std::stold(text);
+      return true;
+    }
+    *exponent = 0;
+    *mantissa = std::stold(text);
+    return true;
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    long double got = 0, want = 0;
+    int gotExponent = 0, wantExponent = 0;
+    ASSERT_TRUE(parse(printed[i], &got, &gotExponent) && parse(rows[i][1], &want, &wantExponent)) << printed[i];
+    const long double gotValue = got * std::pow(10.0L, gotExponent);
+    const long double wantValue = want * std::pow(10.0L, wantExponent);
+    // Main shows 10 digits: each shown digit is the 13-digit value's
+    // rounding (half a unit of the 10th digit, and the 13th digit's own
+    // half unit, one unit more for a "near" row).
+    const long double place = std::floor(std::log10(std::fabs(wantValue)));
+    const long double unit13 = std::pow(10.0L, place - 12);
+    const long double slack = 0.5L * std::pow(10.0L, place - 9) + (rows[i][2] == "exact" ? 0.5L : 1.5L) * unit13;
+    EXPECT_LE(std::fabs(gotValue - wantValue), slack) << rows[i][0] << "\n  printed: " << printed[i]
+                                                       << "\n  wanted:  " << rows[i][1];
   }
 }
 

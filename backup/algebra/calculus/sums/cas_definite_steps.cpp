@@ -10,8 +10,11 @@ namespace cas::sums {
 
 CasNode* ShortRangeOrPole(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,
                           ExpandRange expand) {
-  if (IsByteRangeInt(lo) && IsByteRangeInt(hi) && SmallValue(hi) - SmallValue(lo) < 10)
-    return expand(term, k, lo, hi, out);
+  // Whole bounds typed as decimals (1. to 3.) count as the integers do:
+  // only the explicit sum reaches a term with no closed form.
+  int a = 0;
+  int b = 0;
+  if (ByteRangeWhole(lo, &a) && ByteRangeWhole(hi, &b) && b - a < 10) return expand(term, k, lo, hi, out);
   const int pole = CasSumPoleInRange(term, k, lo, hi);
   if (pole == 0) return nullptr;
   *out = 1;

@@ -47,15 +47,16 @@ CasNode* Explicit(const CasNode* term, const CasNode* k, const CasNode* lo, cons
     first = reversed ? CasNewIntegerFromInt(b + 1) : CasCopyTree(lo);
     count = reversed ? a - b - 1 : b - a + 1;
   } else {
+    // A range of decimals runs over decimals: its length must be whole.
     CasNode* d = Minus(hi, lo);
-    if (!IsByteRangeInt(d)) {
-      CasFreeTree(d);
+    int length = 0;
+    const bool whole = ByteRangeWhole(d, &length);
+    CasFreeTree(d);
+    if (!whole) {
       CasFreeTree(start);
       *out = 1;
       return NewFailed();
     }
-    const int length = SmallValue(d);
-    CasFreeTree(d);
     reversed = length < 0;
     first = reversed ? CasMakeSum(CasCopyTree(hi), CasNewOne()) : CasCopyTree(lo);
     count = reversed ? -length - 1 : length + 1;

@@ -1,5 +1,10 @@
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
 
+#include <cmath>
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -20,6 +25,18 @@ bool IsByteRangeInt(const CasNode* node) {
 }
 
 int SmallValue(const CasNode* node) { return CasIntegerToShort(node); }
+
+bool ByteRangeWhole(const CasNode* node, int* value) {
+  if (IsByteRangeInt(node)) {
+    *value = SmallValue(node);
+    return true;
+  }
+  if (node == nullptr || node->opcode != kOpReal || BcdKindOf(node->u.real) != BcdKind::Finite) return false;
+  const double v = BcdToDouble(node->u.real);
+  if (!(std::fabs(v) <= 255.0) || std::floor(v) != v) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
 
 CasNode* TermAt(const CasNode* term, const CasNode* variable, const CasNode* value) {
   CasNode* copy = CasCopyTree(term);

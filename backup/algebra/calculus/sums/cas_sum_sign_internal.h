@@ -10,6 +10,9 @@ inline constexpr int kNoRuleCode = 155;
 
 // An integer leaf of magnitude at most 255.
 bool IsByteRangeInt(const CasNode* node);
+// Such an integer, or a finite real of a whole value in the same range
+// (a typed 1. as a bound): its value in *value.
+bool ByteRangeWhole(const CasNode* node, int* value);
 // The term with the variable replaced by value, evaluated; all borrowed.
 CasNode* TermAt(const CasNode* term, const CasNode* variable, const CasNode* value);
 // a - b evaluated; both borrowed.

@@ -1,5 +1,8 @@
 // Trigonometric functions and angle conversions. The forward functions take
-// the angle to radians in double; the inverse ones deliver grads, rounded
+// the angle to radians in double, a radian angle by quarter turns off its
+// exact digits first (read as a double, an angle near a multiple of pi/2
+// kept only a few digits of its distance from it); the inverse ones
+// deliver grads, rounded
 // like any result, which the unit conversion then multiplies in the wide
 // form (x 0.9 for degrees, x pi/200 to 23 digits for radians).
 
@@ -8,6 +11,7 @@
 #include "backup/algebra/kernel/decimal/bcd_access.h"
 #include "backup/algebra/kernel/decimal/bcd_pack.h"
 #include "backup/algebra/kernel/decimal/bcd_wide.h"
+#include "backup/algebra/kernel/decimal_math/bcd_radian_quadrant.h"
 
 #include <cmath>
 #include <numbers>
@@ -37,9 +41,25 @@ template <class F> BcdStatus Forward(BcdReal& x, std::uint16_t unit, F f) {
       std::isinf(v)) {
     return MakeError(x, BcdErrDomain);
   }
+  double rest = 0.0;
+  int quadrant = 0;
+  if (unit == BcdRadians && BcdRadiansQuadrant(x, &rest, &quadrant)) return Result(f(rest, quadrant), x);
   const double radians = unit == BcdDegrees ? v * kRadiansPerDegree : (unit == BcdRadians ? v : v * kRadiansPerGrad);
-  return Result(f(radians), x);
+  return Result(f(radians, 0), x);
 }
+
+// The functions at r plus a number of quarter turns (0 to 3).
+double SinQuadrant(double r, int quadrant) {
+  const double s = quadrant % 2 == 0 ? std::sin(r) : std::cos(r);
+  return quadrant < 2 ? s : -s;
+}
+
+double CosQuadrant(double r, int quadrant) {
+  const double c = quadrant % 2 == 0 ? std::cos(r) : std::sin(r);
+  return quadrant == 0 || quadrant == 3 ? c : -c;
+}
+
+double TanQuadrant(double r, int quadrant) { return quadrant % 2 == 0 ? std::tan(r) : -1.0 / std::tan(r); }
 
 // Takes an angle in grads (wide) to the unit; grads and unknown units stay.
 BcdStatus GradsToUnit(BcdWideReal& w, std::uint16_t unit) {
@@ -111,9 +131,9 @@ BcdStatus Convert(BcdReal& x, std::uint16_t unit, std::uint16_t same, double toD
 
 }  // namespace
 
-BcdStatus BcdSin(BcdReal& x, std::uint16_t unit) { return Forward(x, unit, [](double r) { return std::sin(r); }); }
-BcdStatus BcdCos(BcdReal& x, std::uint16_t unit) { return Forward(x, unit, [](double r) { return std::cos(r); }); }
-BcdStatus BcdTan(BcdReal& x, std::uint16_t unit) { return Forward(x, unit, [](double r) { return std::tan(r); }); }
+BcdStatus BcdSin(BcdReal& x, std::uint16_t unit) { return Forward(x, unit, SinQuadrant); }
+BcdStatus BcdCos(BcdReal& x, std::uint16_t unit) { return Forward(x, unit, CosQuadrant); }
+BcdStatus BcdTan(BcdReal& x, std::uint16_t unit) { return Forward(x, unit, TanQuadrant); }
 
 BcdStatus BcdAsin(BcdReal& x, std::uint16_t unit) {
   return Bounded(x, unit, [](double v) { return std::asin(v) * kGradsPerRadian; });

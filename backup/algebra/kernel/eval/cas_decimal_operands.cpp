@@ -551,7 +551,13 @@ CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
   if (IsFiniteReal(degrees) || (degrees->opcode == kOpInteger && CasIntegerAsExactReal(degrees, &value))) {
     if (IsFiniteReal(degrees)) value = degrees->u.real;
     const int status = BcdDegreeTrig(DegreeFunctionOf(opcode), value);
-    if (status == kBcdDegreePole) return CasReplaceByError(degrees, kCasErrUndefined);
+    // The pole is the unsigned infinity the exact tangent gives (shown
+    // Undefined): an error would take a whole list with it, and 1/tan(90.)
+    // is 0 as 1/tan(90) is.
+    if (status == kBcdDegreePole) {
+      CasFreeTree(degrees);
+      return CasNewUnsignedInfinity();
+    }
     if (status == kBcdDegreeDone && BcdKindOf(value) == BcdKind::Finite) {
       CasFreeTree(degrees);
       return CasNewRealLeaf(CasRealFlushUnderflow(value));
@@ -590,12 +596,6 @@ bool EvaluateDegreeTrig(CasNode** slot) {
   const std::uint8_t opcode = trig->opcode;
   CasFreeTree(trig);
   *slot = DegreeTrigOfValue(opcode, degrees);
-  // A held angle's pole is the unsigned infinity, as where the index is put
-  // in: an error would take a whole list with it ({tan(x),sin(x)}|x=90.).
-  if (held != nullptr && CasErrorNodeHasCode(*slot, kCasErrUndefined) != 0) {
-    CasFreeTree(*slot);
-    *slot = CasNewUnsignedInfinity();
-  }
   return true;
 }
 

@@ -7,7 +7,6 @@
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_dispatch_table.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
-#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
@@ -52,14 +51,7 @@ bool ReevaluateHeldDegreeTrig(CasNode** slot) {
     return false;
   }
   if (!marked) return false;
-  // A pole is the unsigned infinity the exact tangent gives at one (shown
-  // Undefined): an error node would take the whole of a seq list with it.
-  CasNode* settled = cas::SettleHeldDegreeTrig(node);
-  if (CasErrorNodeHasCode(settled, kCasErrUndefined) != 0) {
-    CasFreeTree(settled);
-    settled = CasNewUnsignedInfinity();
-  }
-  *slot = CasDispatch(settled);
+  *slot = CasDispatch(cas::SettleHeldDegreeTrig(node));
   return true;
 }
 

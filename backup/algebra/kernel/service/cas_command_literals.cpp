@@ -302,10 +302,14 @@ CasNode* FoldDegreeTrig(CasNode* tree) {
       degreeStatus = BcdDegreeTrig(BcdDegreeFunction::kCos, value);
       break;
     case kOpTan:
-      // tan(90.) is the pole, as tan(90) is; scaled by pi/180 it was a
-      // large number of the rounding.
+      // tan(90.) is the pole, the unsigned infinity tan(90) is, so that
+      // 1/tan(90.) is 0 as 1/tan(90) is; scaled by pi/180 it was a large
+      // number of the rounding.
       degreeStatus = BcdDegreeTrig(BcdDegreeFunction::kTan, value);
-      if (degreeStatus == kBcdDegreePole) return CasReplaceByError(tree, kCasErrUndefined);
+      if (degreeStatus == kBcdDegreePole) {
+        CasFreeTree(tree);
+        return CasNewUnsignedInfinity();
+      }
       break;
     case kOpAsin:
       done = angle->opcode == kOpReal && BcdAsin(value, BcdDegrees) == 0;

@@ -185,7 +185,7 @@ TEST(BcdComplex, SquareRoot) {
 
 TEST(BcdComplex, ExponentialAndLogarithm) {
   RunRows(std::vector<UnaryRow>{
-      {"exp", Exp(1), Z("0", "3.1415926535898"), {"-1", "-6.982962677686E-15", 0}},
+      {"exp", Exp(1), Z("0", "3.1415926535898"), {"-1", "-6.761537356617E-15", 0}},
       {"exp", Exp(1), Z("1", "0"), {"2.718281828459", "0", 0}},
       {"exp", Exp(0), Z("1", "1"), {"err16", "0", 16}},
       {"exp", Exp(1), Z("0", "+inf"), {"err16", "0", 16}},

@@ -1,8 +1,12 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+
+#include <cmath>
+
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/elementary/cas_proven_decimal.h"
 
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_scale.h"
 #include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -182,6 +186,28 @@ CasNode* ApproximateRationalMultiple(const CasNode* product, std::uint8_t mode) 
   return result;
 }
 
+// A bound that is a whole number as typed: an integer, or a real of whole
+// value.
+bool IsWholeBound(const CasNode* bound) {
+  if (bound->opcode == kOpInteger) return true;
+  if (bound->opcode != kOpReal || BcdKindOf(bound->u.real) != BcdKind::Finite) return false;
+  const double v = BcdToDouble(bound->u.real);
+  return std::floor(v) == v;
+}
+
+// A sum or product sign that the engine left as typed over whole bounds in
+// Degree mode: one of its terms had no value (a pole of the tangent).
+// Approximated again, its body would take a 13-digit pi/180, miss the
+// pole and give a large number (a program's Print of the sum of tan(45k)
+// over 2..2 showed 2.86E12).
+bool IsDegreeSignLeftAtAPole(const CasNode* tree) {
+  if ((tree->flags & kCasFlagFinal) == 0 || CasGetAngleMode() != 0 || !HasOperands(tree) || tree->count < 4)
+    return false;
+  const CasNode* lo = tree->u.links.cells->next->operand;
+  const CasNode* hi = tree->u.links.cells->next->next->operand;
+  return IsWholeBound(lo) && IsWholeBound(hi) && CasTreeHasOpcode(tree->u.links.first, kOpTan);
+}
+
 // A relation of two exact constants that its sides' bounds cannot order,
 // in a decimal command.
 bool UndecidedExactRelation(const CasNode* tree) {
@@ -318,11 +344,15 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     case kOpLim:
     case kOpTaylor:
     case kOpSumSign:
+      if (IsDegreeSignLeftAtAPole(tree)) return tree;
       // The bound variable stays symbolic when the body is evaluated again.
       if (tree->count >= 2) {
         const CasNode* variable = CasSecondOperand(tree);
         if (variable->opcode == kOpName && CasIsNameUnprotected(variable)) CasFreeTree(CasProtectName(variable));
       }
+      return GeneralRule(tree, changed, mode);
+    case kOpProductSign:
+      if (IsDegreeSignLeftAtAPole(tree)) return tree;
       return GeneralRule(tree, changed, mode);
     case kOpInert:
     case kOpInertFixed:

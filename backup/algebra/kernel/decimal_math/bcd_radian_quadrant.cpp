@@ -1,0 +1,103 @@
+#include "backup/algebra/kernel/decimal_math/bcd_radian_quadrant.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal_math/bcd_decimal_read.h"
+
+namespace bcd_radian_quadrant_detail {
+
+using Quad = __float128;
+
+// A value as an unevaluated sum of two 113-bit numbers, hi carrying the
+// rounded value and lo what it left out.
+struct Pair {
+  Quad hi;
+  Quad lo;
+};
+
+constexpr double kLimit = 1e9;
+// Below this magnitude the angle needs no reduction.
+constexpr double kQuarterTurn = 0.78;
+
+// a + b exactly (Knuth's two-sum).
+Pair TwoSum(Quad a, Quad b) {
+  const Quad s = a + b;
+  const Quad bb = s - a;
+  return {s, (a - (s - bb)) + (b - bb)};
+}
+
+// a in two halves of at most 56 bits each (Veltkamp's split).
+void Split(Quad a, Quad* hi, Quad* lo) {
+  const Quad factor = static_cast<Quad>(std::uint64_t{1} << 57) + 1;
+  const Quad t = factor * a;
+  *hi = t - (t - a);
+  *lo = a - *hi;
+}
+
+// a * b exactly (Dekker's product).
+Pair TwoProduct(Quad a, Quad b) {
+  const Quad p = a * b;
+  Quad ah = 0, al = 0, bh = 0, bl = 0;
+  Split(a, &ah, &al);
+  Split(b, &bh, &bl);
+  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+// pi/2 to about 226 bits, from five doubles whose sum it is.
+Pair HalfPi() {
+  const Quad head = static_cast<Quad>(1.5707963267948966) + static_cast<Quad>(6.123233995736766e-17);
+  const Pair sum = TwoSum(head, static_cast<Quad>(-1.4973849048591698e-33));
+  return {sum.hi, sum.lo + static_cast<Quad>(5.562271104316826e-50) + static_cast<Quad>(2.836115989820158e-66)};
+}
+
+Quad PowerOfTen(int n) {
+  Quad p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+
+}  // namespace bcd_radian_quadrant_detail
+
+bool BcdRadiansQuadrant(const BcdReal& x, double* remainder, int* quadrant) {
+  using namespace bcd_radian_quadrant_detail;
+  if (BcdKindOf(x) != BcdKind::Finite) return false;
+  const double value = BcdToDouble(x);
+  if (!(std::fabs(value) < kLimit)) return false;
+  if (std::fabs(value) < kQuarterTurn) {
+    *remainder = value;
+    *quadrant = 0;
+    return true;
+  }
+  std::int64_t mantissa = 0;
+  int exponent = 0;
+  if (!bcd_degree_detail::ReadDecimal(x, &mantissa, &exponent)) return false;
+  // x = numerator / scale, both exact in 113 bits: the magnitude is below
+  // 1E9 and at least 0.78, so the mantissa's 18 digits at most leave a
+  // scale of at most 1E18.
+  Quad numerator = static_cast<Quad>(mantissa);
+  Quad scale = 1;
+  if (exponent >= 0) {
+    numerator *= PowerOfTen(exponent);
+  } else {
+    scale = PowerOfTen(-exponent);
+  }
+  // x as a pair: the quotient and the exact rest of the division.
+  const Quad xHi = numerator / scale;
+  const Pair back = TwoProduct(xHi, scale);
+  const Quad xLo = ((numerator - back.hi) - back.lo) / scale;
+
+  const Pair halfPi = HalfPi();
+  const Quad nearest = xHi / halfPi.hi;
+  const auto turns = static_cast<std::int64_t>(nearest < 0 ? nearest - static_cast<Quad>(0.5) : nearest + static_cast<Quad>(0.5));
+  const auto q = static_cast<Quad>(turns);
+  // r = x - q (pi/2): q times the head exactly, the tail's product far
+  // below the last digit the remainder needs.
+  const Pair multiple = TwoProduct(q, halfPi.hi);
+  const Pair head = TwoSum(xHi, -multiple.hi);
+  const Quad tail = head.lo + xLo - multiple.lo - q * halfPi.lo;
+  *remainder = static_cast<double>(head.hi + tail);
+  *quadrant = static_cast<int>(((turns % 4) + 4) % 4);
+  return true;
+}

@@ -1,0 +1,58 @@
+// sin, cos and tan in Radian and Decimal mode of typed decimals on and near
+// multiples of pi/2, up to a million turns: every line of
+// tools/oracles/numeric/radian_trig.txt (written by
+// tools/oracles/radian_trig_oracle.py, mpmath on the decimal as typed) runs
+// through casline's line road and must print every digit the oracle gives.
+// Read as a double before it was reduced, sin(3.14159265358) was right to
+// four digits only.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+#include "tools/casline/tests/moded_vector_file.h"
+#include "tools/casline/tests/vector_text.h"
+
+// Named apart: the unity build joins this file with other vector tests.
+namespace radian_trig_vectors {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kVectorFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "radian_trig.txt";
+
+bool Parse(const std::string& text, vectortext::PrintedNumber* out) {
+  static const std::string kMinus = "\xE2\x88\x92";
+  return vectortext::ParsePrintedNumber(vectortext::ReplaceAll(text, kMinus, "-"), out);
+}
+
+// Digit for digit ("exact"), or within one unit of the 13th digit ("near").
+bool Matches(const std::string& got, const std::string& want, bool exact) {
+  vectortext::PrintedNumber g, w;
+  if (!Parse(got, &g) || !Parse(want, &w)) return false;
+  if (g.negative == w.negative && g.digits == w.digits && g.exponent == w.exponent) return true;
+  if (exact || g.digits.empty() || w.digits.empty()) return false;
+  const auto value = [](const vectortext::PrintedNumber& n) {
+    return (n.negative ? -1.0L : 1.0L) * std::stold("0." + n.digits) * std::pow(10.0L, n.exponent + 1);
+  };
+  return std::fabs(value(g) - value(w)) <= 1.01L * std::pow(10.0L, w.exponent - 12);
+}
+
+TEST(RadianTrigVectors, EveryDigitNearAMultipleOfHalfPi) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      kVectorFile,
+      [](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
+        EXPECT_TRUE(shown.ok && Matches(shown.text, line.first, line.second == "exact"))
+            << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  wanted:  " << line.first
+            << " (" << line.second << ")";
+      },
+      &checked);
+  EXPECT_GT(checked, 700);
+}
+
+}  // namespace
+}  // namespace radian_trig_vectors
