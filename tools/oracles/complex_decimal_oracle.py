@@ -187,6 +187,12 @@ def complex_quotient_rows():
     add(lines, "vm[2]", mpmath.mpc(2) / 3)
     add(lines, "(0.3+0.6_i)/3", z("0.3", "0.6") / 3)
     add(lines, "2./(0.3+0.6_i)", 2 / z("0.3", "0.6"))
+    lines.append("# A matrix element, and a complex factor among reals in the order written")
+    lines += ["> [[0.3+0.6_i,2.]]->vn", "> (vn)/(3.)->vm"]
+    add(lines, "vm[1,1]", z("0.3", "0.6") / 3)
+    add(lines, "7.*(0.3+0.6_i)/3.", 7 * z("0.3", "0.6") / 3)
+    add(lines, "(0.3+0.6_i)/3.*7.", z("0.3", "0.6") / 3 * 7)
+    add(lines, "(1.5+2.5_i)*(2.-1._i)/(0.5+0.5_i)", z("1.5", "2.5") * z("2", "-1") / z("0.5", "0.5"))
 
     lines.append("# A typed complex number over a real or a whole number")
     count = 0
