@@ -44,9 +44,17 @@ real taken from ans (it prints, and reads back, as an integer), and
 tan^-1 of a small one, beside the same value typed. Typed products also
 run through approx in Standard mode, which takes the same steps.
 
-Last, fixed rows: lists with elements that are no real, fractions over
+Then fixed rows: lists with elements that are no real, fractions over
 reals, and in Complex mode a complex number over a real, each part one
 division.
+
+Last, from a sixth stream: products of three or four reals with no
+quotient and a bracketed product on the right (a*(b*c), a*(b*(c*d)),
+-a*(b*c), a*(3*b), a*(b*c)+d), typed, stored or the first taken from ans,
+and the typed ones through approx in Standard mode. The first field is the
+double kernel, one step per operation in the grouping written; the second
+the same steps in Python's decimal at 13 digits, half up, on the decimals
+as typed.
 
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
 --angle rad|deg), groups headed by "# ", then one line per operation:
@@ -411,6 +419,51 @@ def written_product(rng):
     return lines + ['%s => %s %s' % (line, r13(value), r13(value))]
 
 
+def D(value):
+    """One step of the decimal model: the exact result rounded to 13 digits."""
+    return C13.plus(value)
+
+
+# Products as written, no quotient, a bracket on the right: (double kernel,
+# 13-digit decimal steps).
+PLAIN = {
+    'a*(b*c)': (lambda a, b, c, d: R(a * R(b * c)), lambda a, b, c, d: D(a * D(b * c))),
+    'a*(b*(c*d))': (lambda a, b, c, d: R(a * R(b * R(c * d))), lambda a, b, c, d: D(a * D(b * D(c * d)))),
+    '-a*(b*c)': (lambda a, b, c, d: R(-a * R(b * c)), lambda a, b, c, d: D(-a * D(b * c))),
+    'a*(3*b)': (lambda a, b, c, d: R(a * R(3 * b)), lambda a, b, c, d: D(a * D(3 * b))),
+    'a*(b*c)+d': (lambda a, b, c, d: R(R(a * R(b * c)) + d), lambda a, b, c, d: D(D(a * D(b * c)) + d)),
+}
+
+
+def plain_product(rng, routes=('typed', 'stored', 'ans')):
+    """A product of reals with no quotient and a bracketed product on the
+    right, typed, stored in va..vd, or (the first) taken from ans with the
+    rest stored."""
+    shape = rng.choice(sorted(PLAIN))
+    operands = [typed(rng, -20, 20) for _ in range(4)]
+    double, decimal = PLAIN[shape]
+    value = double(*[x for _, x in operands])
+    steps = decimal(*[Decimal(t.replace('_E', 'E')) for t, _ in operands])
+    if not finite(value) or value == 0 or not finite(float(steps)):
+        return None
+    route = rng.choice(routes)
+    names = ['va', 'vb', 'vc', 'vd']
+    lines = []
+    if route == 'typed':
+        names = ['(%s)' % t for t, _ in operands]
+    else:
+        lines = ['%s->%s => %s' % (t, n, whole(t)) for (t, _), n in zip(operands, names)]
+        if route == 'ans':
+            lines.append('%s => %s' % (operands[0][0], whole(operands[0][0])))
+            names[0] = 'ans'
+    line = shape
+    for k, letter in enumerate('abcd'):
+        line = line.replace(letter, '\0%d' % k)
+    for k in range(4):
+        line = line.replace('\0%d' % k, names[k])
+    return lines + ['%s => %s %s' % (line, r13(value), r13(float(steps)) if steps.adjusted() > -300 else r13(value))]
+
+
 def degree_ans(rng):
     """sin, cos and tan in degrees of a whole-valued real taken from ans, and
     tan^-1 of a small whole real: the same answer as the value typed."""
@@ -589,6 +642,14 @@ def main():
         lines.append('> (%s%s%sⅈ)/(%s)->vm' % (re_, '' if im_[0] == '-' else '+', im_, r))
         lines.append('re(vm) => %s %s' % (r13(float(re_) / float(r)), r13(exact(re_) / exact(r))))
         lines.append('im(vm) => %s %s' % (r13(float(im_) / float(r)), r13(exact(im_) / exact(r))))
+    plain = random.Random(5167)
+    lines.append('--decimal --angle rad')
+    lines.append('# Products of reals with a bracketed product, each step rounded in the grouping written')
+    lines += groups(plain, 200, plain_product)
+    lines.append('--standard --angle rad')
+    lines.append('# The same through approx in Standard mode, operands typed')
+    lines += ['approx(%s) => %s' % tuple(group[0].split(' => '))
+              for group in (plain_product(plain, ('typed',)) for _ in range(40)) if group is not None]
     with open(OUT, 'w') as f:
         f.write('\n'.join(lines) + '\n')
 

@@ -1,10 +1,12 @@
 // Complex square roots, powers, moduli, logarithms and inverse functions in
 // Decimal Complex mode against mpmath: every line of
-// tools/oracles/numeric/complex_decimal.txt and inverse_cuts.txt (written by
+// tools/oracles/numeric/complex_decimal.txt, complex_quotients.txt and
+// inverse_cuts.txt (written by
 // tools/oracles/complex_decimal_oracle.py) and inverse_hyperbolic.txt
 // (tools/oracles/inverse_hyperbolic_oracle.py) runs through
 // casline's line road, and each printed part must match the oracle's
-// within 1e-11 of that part's own size; a part the oracle has as 0 must
+// within 1e-11 of that part's own size (a quotient's parts digit for
+// digit); a part the oracle has as 0 must
 // print as 0. Parts are judged one by one so that a small part with the
 // wrong sign or size cannot hide beside a large one.
 #include <gtest/gtest.h>
@@ -53,6 +55,16 @@ void CheckEachComplexPart(const fs::path& file, double tolerance) {
 
 TEST(ComplexDecimalVectors, EachPartMatchesTheOracle) {
   CheckEachComplexPart(kNumericVectorFolder / "complex_decimal.txt", kPartTolerance);
+}
+
+// A quotient with a complex number is one division per part: a complex
+// number over a real or a whole number, a real over a complex number (the
+// numerator times the conjugate over the squared modulus), typed, read
+// back or as list elements. Each part must be the true quotient rounded to
+// its 13 digits, digit for digit: a product with a reciprocal rounded to
+// 13 digits first was a unit off ((0.3+0.6i)/3 gave 0.09999999999999).
+TEST(ComplexDecimalVectors, QuotientsWithAComplexNumberRoundEachPartOnce) {
+  CheckEachComplexPart(kNumericVectorFolder / "complex_quotients.txt", 0.0);
 }
 
 // On a cut the value is the one the logarithm formulas give for exact

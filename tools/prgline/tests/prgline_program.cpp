@@ -196,6 +196,32 @@ TEST(PrglineProgram, QuotientsAndDegreeAnglesOfRealsReadBackAreOneOperation) {
   }
 }
 
+// On Main's line a product of reals is rounded once per step in the
+// grouping written, typed, stored or from ans: a*(b*c) rounds b*c first,
+// where it was one product taken largest first (one unit off in the 13th
+// digit, shown by the difference with the model's value). A quotient with
+// a complex number is one division per part: (0.3+0.6i)/3, a list element
+// over a real and a real over a complex number took a 13-digit reciprocal.
+TEST(PrglineProgram, DecimalProductsAndComplexQuotientsRoundOncePerStep) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* lines;
+    const char* printed;
+  } cases[] = {
+      {{"--decimal"}, "5.999*(8.949*3.23645)-173.7489833089\n", "0\n"},
+      {{"--decimal"}, "5.999->a\n8.949->b\n3.23645->c\na*(b*c)-173.7489833089\n", "5.999\n8.949\n3.23645\n0\n"},
+      {{"--decimal"}, "8.949->b\n3.23645->c\n5.999\nans*(b*c)-173.7489833089\n", "8.949\n3.23645\n5.999\n0\n"},
+      {{"--decimal", "--complex"}, "(0.3+0.6_i)/3-(0.1+0.2_i)\n", "0\n"},
+      {{"--decimal", "--complex"}, "2./(0.3+0.6_i)-(1.333333333333-2.666666666667_i)\n", "0\n"},
+      {{"--decimal", "--complex"}, "{0.3+0.6_i,2}/3.->l\nl[1]-(0.1+0.2_i)\n", "{0.2×ⅈ+0.1,0.6666666667}\n0\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Prgline(c.options, c.lines);
+    EXPECT_EQ(run.out, c.printed) << c.lines;
+    EXPECT_EQ(run.status, 0) << c.lines;
+  }
+}
+
 // A constant minus a typed real that agrees with it to 13 digits is 0 in
 // Decimal arithmetic, but the relation is decided by the constant's bounds:
 // decided on that 0, ln(3)-1.098612288668>0 (truly 1.1E-13) was No

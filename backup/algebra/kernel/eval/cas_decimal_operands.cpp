@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_decimal_step.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -112,51 +113,6 @@ bool TimesWhole(BcdReal& x, int unit, const BcdReal& factor) {
   return error == kCasOk;
 }
 
-// An operand of the quotient: a real, a whole number a real holds exactly,
-// or a fraction of two such, carried as the double p/q so that it is
-// rounded only with the division it takes part in.
-struct Operand {
-  BcdReal real{};
-  double ratio = 0.0;
-  bool isRatio = false;
-};
-
-bool OperandOf(const CasNode* node, Operand* value) {
-  value->isRatio = false;
-  if (IsFiniteReal(node)) {
-    value->real = node->u.real;
-    return true;
-  }
-  if (node == nullptr) return false;
-  if (node->opcode == kOpInteger) return CasIntegerAsExactReal(node, &value->real);
-  if (node->opcode != kOpFraction || node->count != 2) return false;
-  BcdReal p{};
-  BcdReal q{};
-  if (!CasIntegerAsExactReal(node->u.links.first, &p) || !CasIntegerAsExactReal(SecondOperand(node), &q)) return false;
-  value->ratio = BcdToDouble(p) / BcdToDouble(q);
-  value->isRatio = true;
-  return true;
-}
-
-double DoubleOf(const Operand& x) { return x.isRatio ? x.ratio : BcdToDouble(x.real); }
-
-// x times or over y, rounded once; false past the range or by zero.
-bool Combine(Operand& x, const Operand& y, bool divide) {
-  CasErrorCode error = kCasOk;
-  if (!x.isRatio && !y.isRatio) {
-    x.real = divide ? CasRealDiv(x.real, y.real, &error) : CasRealMul(x.real, y.real, &error);
-    return error == kCasOk;
-  }
-  const double a = DoubleOf(x);
-  const double b = DoubleOf(y);
-  if (divide && b == 0.0) return false;
-  const double r = divide ? a / b : a * b;
-  if (!std::isfinite(r)) return false;
-  BcdFromDouble(r, x.real);
-  x.isRatio = false;
-  return true;
-}
-
 // The element slots of a list, or of a matrix row by row, whatever the
 // elements hold; false for anything else or rows of no elements.
 bool ElementSlots(CasNode* array, std::vector<CasNode**>* elements) {
@@ -197,13 +153,24 @@ bool IsExactDivisor(const CasNode* node) {
   return IsRational(node) && OperandOf(node, &value);
 }
 
-// A list or a matrix with a real among its elements: its quotient is
-// formed element by element, whatever the other elements hold.
+// A real, or a complex number with a real part or an imaginary part that
+// is a real: a number of the decimal steps.
+bool IsDecimalNumber(const CasNode* node) { return IsFiniteReal(node) || IsDecimalComplex(node); }
+
+// A complex number whose parts are reals, whole numbers or fractions.
+bool IsComplexOfNumbers(const CasNode* node) {
+  Operand value;
+  return node != nullptr && node->opcode == kOpComplex && OperandOf(node, &value, true);
+}
+
+// A list or a matrix with a real (or a complex number of reals) among its
+// elements: its quotient is formed element by element, whatever the other
+// elements hold.
 bool HoldsReal(CasNode* node) {
   std::vector<CasNode**> elements;
   if (!ElementSlots(node, &elements)) return false;
   for (CasNode** element : elements)
-    if (IsFiniteReal(*element)) return true;
+    if (IsDecimalNumber(*element)) return true;
   return false;
 }
 
@@ -219,26 +186,25 @@ const CasNode* ElementAt(const ElementSource& source, std::size_t k) {
   return source.scalar ? source.node : *source.elements[k];
 }
 
-// Element k when every share of it is a number: the dividends multiplied
-// in their order, then divided by each divisor, one rounding each.
-bool ComputeElement(const std::vector<ElementSource>& dividends, const std::vector<ElementSource>& divisors,
-                    std::size_t k, BcdReal* result) {
+// Element k when every share of it is a number (a complex one too): the
+// dividends multiplied in their order, then divided by each divisor, one
+// rounding each (per part); null otherwise.
+CasNode* ComputeElement(const std::vector<ElementSource>& dividends, const std::vector<ElementSource>& divisors,
+                        std::size_t k) {
   // Exact shares alone (whole numbers, fractions) keep the exact quotient
   // the usual walk gives them: 1/3 over 3 is 1/9 beside a real element.
   bool anyReal = false;
   for (const auto* sources : {&dividends, &divisors})
-    for (const ElementSource& source : *sources) anyReal = anyReal || IsFiniteReal(ElementAt(source, k));
-  if (!anyReal) return false;
+    for (const ElementSource& source : *sources) anyReal = anyReal || IsDecimalNumber(ElementAt(source, k));
+  if (!anyReal) return nullptr;
   Operand x;
-  if (!OperandOf(ElementAt(dividends[0], k), &x)) return false;
+  if (!OperandOf(ElementAt(dividends[0], k), &x, true)) return nullptr;
   Operand y;
   for (std::size_t j = 1; j < dividends.size(); ++j)
-    if (!OperandOf(ElementAt(dividends[j], k), &y) || !Combine(x, y, false)) return false;
+    if (!OperandOf(ElementAt(dividends[j], k), &y, true) || !Combine(x, y, false)) return nullptr;
   for (const ElementSource& divisor : divisors)
-    if (!OperandOf(ElementAt(divisor, k), &y) || !Combine(x, y, true)) return false;
-  if (x.isRatio) BcdFromDouble(x.ratio, x.real);
-  *result = CasRealFlushUnderflow(x.real);
-  return true;
+    if (!OperandOf(ElementAt(divisor, k), &y, true) || !Combine(x, y, true)) return nullptr;
+  return NodeOf(x);
 }
 
 // Element k through the usual walk, on its own: its shares formed as a
@@ -282,7 +248,7 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
     ElementSource source{i, true, nullptr, {}};
     if (held[i]) {
       CasNode* base = factor->u.links.first;
-      if (IsFiniteReal(base) || IsExactDivisor(base)) {
+      if (!IsList(base)) {
         source.node = base;
       } else {
         source.scalar = false;
@@ -290,7 +256,7 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
       }
       if (!fits(source)) return false;
       divisors.push_back(source);
-    } else if (IsFiniteReal(factor)) {
+    } else if (IsDecimalNumber(factor)) {
       source.node = factor;
       dividends.push_back(source);
     } else if (IsArray(factor)) {
@@ -317,17 +283,15 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
     if (dividends.empty()) return false;
   }
 
-  std::vector<BcdReal> values(length);
-  std::vector<bool> computed(length, false);
+  std::vector<CasNode*> results(length, nullptr);
   bool anyComputed = false;
   for (std::size_t k = 0; k < length; ++k) {
-    computed[k] = ComputeElement(dividends, divisors, k, &values[k]);
-    anyComputed = anyComputed || computed[k];
+    results[k] = ComputeElement(dividends, divisors, k);
+    anyComputed = anyComputed || results[k] != nullptr;
   }
   if (!anyComputed) return false;
-  std::vector<CasNode*> results(length, nullptr);
   for (std::size_t k = 0; k < length; ++k)
-    results[k] = computed[k] ? CasNewRealLeaf(values[k]) : EvaluateElement(dividends, divisors, k);
+    if (results[k] == nullptr) results[k] = EvaluateElement(dividends, divisors, k);
 
   // The values go into the first array's elements: a dividend's, else a
   // held base's, which then stands as a factor of its own.
@@ -349,38 +313,6 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
   for (const ElementSource& source : dividends) (*used)[source.slot] = true;
   *carrierSlot = carrier->slot;
   return true;
-}
-
-// A complex number over reals, when no real stands among the factors:
-// each part divided by each real, one division each, as for two reals.
-// The first complex factor whose parts are numbers takes the quotient in
-// place; false, with nothing changed, when there is none or a division
-// fails.
-bool DivideComplexParts(const std::vector<CasNode**>& slots, const std::vector<bool>& held,
-                        std::vector<bool>* used) {
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    CasNode* complex = *slots[i];
-    if (held[i] || complex->opcode != kOpComplex || complex->count != 2) continue;
-    Operand parts[2];
-    if (!OperandOf(complex->u.links.first, &parts[0]) || !OperandOf(SecondOperand(complex), &parts[1])) return false;
-    for (Operand& part : parts) {
-      for (std::size_t j = 0; j < slots.size(); ++j) {
-        if (!held[j]) continue;
-        Operand divisor;
-        if (!OperandOf((*slots[j])->u.links.first, &divisor) || !Combine(part, divisor, true)) return false;
-      }
-      if (part.isRatio) BcdFromDouble(part.ratio, part.real);
-    }
-    CasNode* re = complex->u.links.first;
-    CasNode* im = complex->u.links.cells->operand;
-    cas::SetOperands(complex, {CasNewRealLeaf(CasRealFlushUnderflow(parts[0].real)),
-                               CasNewRealLeaf(CasRealFlushUnderflow(parts[1].real))});
-    CasFreeTree(re);
-    CasFreeTree(im);
-    (*used)[i] = true;
-    return true;
-  }
-  return false;
 }
 
 // A reciprocal's base is evaluated and, when it is a real, the reciprocal
@@ -430,7 +362,7 @@ bool EvaluateQuotient(CasNode** slot) {
     }
     if (!EvaluateOperand(slot, &factor->u.links.first)) return true;
     if (IsFiniteReal(factor->u.links.first) || IsList(factor->u.links.first) ||
-        IsExactDivisor(factor->u.links.first)) {
+        IsExactDivisor(factor->u.links.first) || IsComplexOfNumbers(factor->u.links.first)) {
       held[i] = true;
       continue;
     }
@@ -445,7 +377,7 @@ bool EvaluateQuotient(CasNode** slot) {
   for (std::size_t i = 0; i < slots.size(); ++i) {
     anyHeld = anyHeld || held[i];
     const CasNode* value = held[i] ? (*slots[i])->u.links.first : *slots[i];
-    anyReal = anyReal || IsFiniteReal(value) || (held[i] && IsList(const_cast<CasNode*>(value))) ||
+    anyReal = anyReal || IsDecimalNumber(value) || (held[i] && IsList(const_cast<CasNode*>(value))) ||
               HoldsReal(const_cast<CasNode*>(value));
   }
   if (!anyHeld) return true;
@@ -477,10 +409,12 @@ bool EvaluateQuotient(CasNode** slot) {
     return true;
   }
 
-  // The factors in the order written, one rounding per step: a real or a
-  // whole number a real holds multiplies the running value, a held base
-  // divides it, so that a*b/c is (a*b)/c and a/b*c is (a/b)*c. Bases held
-  // before any value divide the first value that comes.
+  // The factors in the order written, one rounding per step: a real, a
+  // whole number a real holds or a complex number of such multiplies the
+  // running value, a held base divides it, so that a*b/c is (a*b)/c and
+  // a/b*c is (a/b)*c; a complex number over a real divides each part once,
+  // a real over a complex number is the kernel's complex division. Bases
+  // held before any value divide the first value that comes.
   std::size_t at = slots.size();
   std::vector<bool> used(slots.size(), false);
   std::vector<std::size_t> pending;
@@ -488,7 +422,7 @@ bool EvaluateQuotient(CasNode** slot) {
   bool sound = true;
   auto divide = [&](std::size_t i) {
     Operand divisor;
-    sound = OperandOf((*slots[i])->u.links.first, &divisor) && Combine(quotient, divisor, true);
+    sound = OperandOf((*slots[i])->u.links.first, &divisor, true) && Combine(quotient, divisor, true);
   };
   for (std::size_t i = 0; i < slots.size() && sound; ++i) {
     if (held[i]) {
@@ -497,8 +431,8 @@ bool EvaluateQuotient(CasNode** slot) {
       continue;
     }
     Operand value;
-    if (!IsFiniteReal(*slots[i]) && !IsWhole(*slots[i])) continue;
-    OperandOf(*slots[i], &value);
+    if (!IsFiniteReal(*slots[i]) && !IsWhole(*slots[i]) && !IsComplexOfNumbers(*slots[i])) continue;
+    OperandOf(*slots[i], &value, true);
     used[i] = true;
     if (at != slots.size()) {
       sound = Combine(quotient, value, false);
@@ -516,19 +450,13 @@ bool EvaluateQuotient(CasNode** slot) {
     used[i] = true;
     for (std::size_t k = 0; k < pending.size() && sound; ++k) divide(pending[k]);
   }
-  if (at == slots.size() && DivideComplexParts(slots, held, &used)) {
-    SetRemainingOperands(slot, product, slots, held, slots.size(), nullptr);
-    return true;
-  }
   sound = sound && at != slots.size();
   if (!sound) {
     // Past the range, or by zero.
     formHeld();
     return true;
   }
-  if (quotient.isRatio) BcdFromDouble(quotient.ratio, quotient.real);
-  SetRemainingOperands(slot, product, slots, EitherOf(held, used), at,
-                       CasNewRealLeaf(CasRealFlushUnderflow(quotient.real)));
+  SetRemainingOperands(slot, product, slots, EitherOf(held, used), at, NodeOf(quotient));
   return true;
 }
 

@@ -6,7 +6,9 @@
 // - a factor x^-1 whose base comes out as a real divides the product's
 //   reals (one division), instead of entering it as a rounded reciprocal;
 //   a base that is a list of reals, and a list or matrix of reals among
-//   the product's factors, divide element by element the same way;
+//   the product's factors, divide element by element the same way; a
+//   complex number over a real divides each part once, and a number over
+//   a complex number is the kernel's complex division;
 // - in degree mode, sin, cos and tan of an angle held as pi/180 times the
 //   angle (or scaled to radians with no real in it) have the angle worked
 //   out in degrees first; a real, or each real of a list, goes to the

@@ -154,12 +154,21 @@ bool HasReciprocal(const CasNode* product) {
   return false;
 }
 
+// -1 times one factor: the product a typed sign makes of a name or a
+// bracket (-x), not one written with a times sign.
+bool IsSignedFactor(const CasNode* product) {
+  return product->count == 2 && CasIsNegSmallInt(product->u.links.first, 1) != 0;
+}
+
 }  // namespace
 
 void ParseChain::Add(CasNode* b) {
-  // A quotient in brackets on the right stays a factor of its own: in
-  // Decimal mode a*(b/c) rounds b/c first, where (a*b)/c rounds a*b.
-  const bool grouped = opcode_ == kOpProduct && !operands_.empty() && HasReciprocal(b);
+  // A product or a quotient in brackets on the right stays a factor of its
+  // own: in Decimal mode a*(b/c) rounds b/c first, where (a*b)/c rounds a*b,
+  // and a*(b*c) rounds b*c first, where a*b*c rounds a*b. A typed sign
+  // (-1 times a name) is no bracket and joins the chain as before.
+  const bool grouped = opcode_ == kOpProduct && !operands_.empty() && b->opcode == kOpProduct &&
+                       (HasReciprocal(b) || !IsSignedFactor(b));
   if (b->opcode == opcode_ && !grouped) {
     for (CasNode* operand : ParseOperands(b)) operands_.push_back(operand);
     ParseFreeShell(b);

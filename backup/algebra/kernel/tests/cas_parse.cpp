@@ -175,7 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"a-3", "(+ a -3)"},
         TreeCase{"a+b+c+d", "(+ a b c d)"},
         TreeCase{"(a+b)+(c+d)", "(+ a b c d)"},
-        TreeCase{"a*(b*c)", "(* a b c)"},
+        // A bracketed product on the right keeps its grouping (Decimal
+        // mode rounds it first); one on the left, or a typed sign, joins.
+        TreeCase{"a*(b*c)", "(* a (* b c))"},
+        TreeCase{"(a*b)*c", "(* a b c)"},
+        TreeCase{"a*(-b)", "(* a -1 b)"},
+        TreeCase{"a*(b/c)", "(* a (* b (^ c -1)))"},
         TreeCase{"a+b*c^d", "(+ a (* b (^ c d)))"},
         TreeCase{"6/4", "6/4"},
         TreeCase{"x/2", "(* x (^ 2 -1))"},
