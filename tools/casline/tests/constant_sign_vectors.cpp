@@ -212,10 +212,75 @@ TEST(ConstantSignDecimalRelations, TooNearToDecideStandsAndNeverReadsAsAWrongTru
   EXPECT_GT(standing, 0) << "some of these lie beyond what the bounds can tell";
 }
 
+// signum and arg of a constant minus the rational of 15 to 20 digits next
+// to it, in Decimal mode (arg also in degrees) and through approx in
+// Standard mode: the sign comes from the constant's bounds, never from its
+// 13-digit approximation (signum(pi-3141592653589793238/10^18) was -1 and
+// arg of it pi, for +4.6E-19). A "must" row is one the bounds decide; a
+// "may" row may stand on its exact constant, but a value shown must be the
+// truth. sign_decimal.txt, from tools/oracles/sign_decimal_oracle.py.
+TEST(ConstantSignDecimalSigns, SignumAndArgFollowTheBoundsOrStand) {
+  const std::vector<std::vector<std::string>> rows = Rows("sign_decimal.txt");
+  ASSERT_GT(rows.size(), 40u);
+  struct Setting {
+    const char* name;
+    int decimalMode;
+    int angleUnit;
+    const char* wrap;  // the line around signum(x) or arg(x)
+    double halfTurn;
+  } const settings[] = {{"Decimal", 1, 1, "%", 3.14159265358979},
+                        {"Decimal degrees", 1, 0, "%", 180},
+                        {"Standard approx", 0, 1, "approx(%)", 3.14159265358979}};
+  for (const Setting& setting : settings) {
+    casline::Options options;
+    options.decimalMode = setting.decimalMode;
+    options.angleUnit = setting.angleUnit;
+    casline::Session session;
+    ASSERT_TRUE(session.Start(options));
+    int standing = 0;
+    int decided = 0;
+    for (const std::vector<std::string>& fields : rows) {
+      ASSERT_EQ(fields.size(), 4u) << fields[0];
+      const int sign = std::stoi(fields[2]);
+      const bool must = fields[3] == "must";
+      for (const char* name : {"signum", "arg"}) {
+        const std::string function = name;
+        const std::string call = function + "(" + fields[1] + ")";
+        std::string line = setting.wrap;
+        line.replace(line.find('%'), 1, call);
+        const casline::ShownLine shown = session.Run(line, false);
+        const std::string where = line + " (" + setting.name + ", sign " + fields[2] + ")\n  printed: " + shown.text;
+        ASSERT_TRUE(shown.ok) << where;
+        if (shown.text.rfind(function + "(", 0) == 0) {
+          // Standing on the exact constant: no decimal noise inside.
+          EXPECT_FALSE(must) << where << "\n  the bounds decide this one";
+          EXPECT_EQ(shown.text.find("\xE1\xB4\x87"), std::string::npos) << where;
+          ++standing;
+          continue;
+        }
+        ++decided;
+        if (sign == 0) {
+          EXPECT_EQ(shown.text, "Undefined") << where;
+          continue;
+        }
+        double value = 0;
+        double im = 0;
+        ASSERT_TRUE(vectortext::ParsePrintedParts(shown.text, &value, &im) && im == 0) << where;
+        const double want = function == "signum" ? sign : sign > 0 ? 0 : setting.halfTurn;
+        EXPECT_NEAR(value, want, 1e-9 * setting.halfTurn) << where;
+      }
+    }
+    EXPECT_GT(standing, 0) << setting.name << ": some rows lie beyond what the bounds can tell";
+    EXPECT_GT(decided, standing) << setting.name;
+  }
+}
+
 // A relation of a constant and a rational or typed real next to it, read as
 // a truth value by judge, not, and and or, in both modes: decided from the
 // constant's bounds, never from the 13-digit values (judge(pi>3.14159265358979)
-// was FALSE, judge((pi-3141592653589793238/10^18)<0) TRUE). Where the bounds
+// was FALSE, judge((pi-3141592653589793238/10^18)<0) TRUE, and
+// not(ln(3)-1.098612288668>0) TRUE: the relation's sides were settled to
+// their decimal values 0>0 before not read it). Where the bounds
 // cannot tell ("may" rows) the reading stays standing; a truth value read
 // must be the truth. relation_truth.txt, from
 // tools/oracles/relation_truth_oracle.py.
@@ -230,9 +295,6 @@ TEST(ConstantSignDecimalRelations, TruthReadingsFollowTheBoundsOrStayStanding) {
     int standing = 0;
     for (const std::vector<std::string>& fields : rows) {
       ASSERT_EQ(fields.size(), 4u) << fields[0];
-      // A constant minus a typed real is still folded to its 13-digit value
-      // before it is read as a truth value: left open.
-      if (fields[3] == "folded") continue;
       const bool holds = fields[2] == "true";
       const bool must = fields[3] == "must";
       const std::string rel = "(" + fields[1] + ")";

@@ -225,13 +225,15 @@ TEST(PrglineProgram, DecimalProductsAndComplexQuotientsRoundOncePerStep) {
 // A constant minus a typed real that agrees with it to 13 digits is 0 in
 // Decimal arithmetic, but the relation is decided by the constant's bounds:
 // decided on that 0, ln(3)-1.098612288668>0 (truly 1.1E-13) was No
-// Solution and ln(3)-1.098612288668=0 held. A relation that holds stands,
-// its sides in decimal form.
+// Solution and ln(3)-1.098612288668=0 held. A relation that holds shows its
+// sides in decimal form where they show that it holds, else TRUE: its
+// decimal sides 0>0 read as false, and so did not, If and a stored copy.
 TEST(PrglineProgram, DecimalRelationsOfAConstantAndATypedRealFollowTheBounds) {
   const Outcome run = Prgline({"--decimal"},
                               "ln(3)-1.098612288668>0\n√(2)-1.414213562373>0\nln(3)-1.098612288668=0\n"
-                              "π-3.14159265358979<0\n2*π-6.283185307180<0\nx+1.5>π\n");
-  EXPECT_EQ(run.out, "0>0\n0>0\nNo Solution\nNo Solution\n0<0\nx+1.5>3.141592654\n");
+                              "π-3.14159265358979<0\n2*π-6.283185307180<0\nx+1.5>π\nπ>3\n"
+                              "not(ln(3)-1.098612288668>0)\n");
+  EXPECT_EQ(run.out, "TRUE\nTRUE\nNo Solution\nNo Solution\nTRUE\nx+1.5>3.141592654\n3.141592654>3\nFALSE\n");
   EXPECT_EQ(run.status, 0);
 }
 
@@ -282,9 +284,6 @@ TEST(PrglineProgram, ConditionsOnConstantsFollowTheBoundsOrStopUndecided) {
   std::vector<bool> must;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), 4u) << rows[i][0];
-    // A constant minus a typed real is still folded to its 13-digit value
-    // before the condition reads it: left open.
-    if (rows[i][3] == "folded") continue;
     const std::string& cond = rows[i][1];
     const bool holds = rows[i][2] == "true";
     const std::string n = std::to_string(i);
@@ -319,6 +318,80 @@ TEST(PrglineProgram, ConditionsOnConstantsFollowTheBoundsOrStopUndecided) {
     EXPECT_GT(stopped, 0) << mode << ": some conditions lie beyond what the bounds can tell";
   }
   unlink(file.c_str());
+}
+
+// Main's line in Decimal mode on relations of a constant and the rational
+// of 15 to 20 digits next to it (c-r and r-c against 0), and of a constant
+// and a typed real next to it: a relation the bounds decide shows TRUE or
+// No Solution as it holds or not; one they cannot decide stands with its
+// exact sides. No line shows decimal sides: their 13-digit values are
+// noise here ((sqrt(13)-36055512754639892931/10^19)>0 showed 0>0, and
+// (ln(19)-294443897916644045/10^17)>0, which holds,
+// -9.996448114E-13>0). sign_decimal.txt and relation_truth.txt, from
+// tools/oracles, valued by mpmath.
+TEST(PrglineProgram, DecimalMainLineRelationsNearAConstantShowTheirTruthOrExactSides) {
+  struct Row {
+    std::string line;
+    bool holds;
+    bool must;
+  };
+  std::vector<Row> rows;
+  for (const std::vector<std::string>& fields : VectorRows("sign_decimal.txt")) {
+    ASSERT_EQ(fields.size(), 4u) << fields[0];
+    const int sign = std::stoi(fields[2]);
+    if (sign == 0) continue;
+    rows.push_back({"(" + fields[1] + ")>0", sign > 0, fields[3] == "must"});
+    rows.push_back({"(" + fields[1] + ")<0", sign < 0, fields[3] == "must"});
+  }
+  for (const std::vector<std::string>& fields : VectorRows("relation_truth.txt")) {
+    ASSERT_EQ(fields.size(), 4u) << fields[0];
+    rows.push_back({fields[1], fields[2] == "true", fields[3] == "must"});
+  }
+  ASSERT_GT(rows.size(), 150u);
+  std::string lines;
+  for (const Row& row : rows) lines += row.line + "\n";
+  const Outcome run = Prgline({"--decimal"}, lines);
+  std::vector<std::string> shown;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    shown.push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(shown.size(), rows.size()) << run.out;
+  int standing = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string where = rows[i].line + "\n  shown: " + shown[i] + (rows[i].holds ? "\n  holds" : "\n  false");
+    if (shown[i] == "TRUE" || shown[i] == "No Solution") {
+      EXPECT_EQ(shown[i] == "TRUE", rows[i].holds) << where;
+      continue;
+    }
+    EXPECT_FALSE(rows[i].must) << where << "\n  the bounds decide this one";
+    // Standing: the exact constant is still there, and no decimal side.
+    bool exact = false;
+    for (const char* mark : {"\xCF\x80", "\xE2\x84\xAF", "\xE2\x88\x9A", "ln(", "^"})
+      exact = exact || shown[i].find(mark) != std::string::npos;
+    EXPECT_TRUE(exact && shown[i].find("\xE1\xB4\x87") == std::string::npos) << where;
+    ++standing;
+  }
+  EXPECT_GT(standing, 0) << "some rows lie beyond what the bounds can tell";
+}
+
+// signum and arg of a constant next to 0, and a relation of one stored and
+// read back by a program in Decimal mode: signum(pi-3141592653589793238/
+// 10^18) (+4.6E-19) was -1 and arg of it pi, taken from the noise of the
+// approximation; they stand where the bounds cannot tell. A relation that
+// holds, stored, reads back as true in If and not (its decimal sides 0>0
+// read as false).
+TEST(PrglineProgram, DecimalSignsAndStoredRelationsNearAConstantFollowTheBounds) {
+  const std::string source = TempFile(
+      "Program s()\nPrint signum(\xCF\x80-3141592653589793238/10^18)\nPrint arg(\xCF\x80-3141592653589793238/10^18)\n"
+      "Print signum(\xCF\x80-3141592653589793/10^15)\nPrint arg(3141592653589793/10^15-\xCF\x80)\n"
+      "ln(3)-1.098612288668>0->t\nIf t\nThen\nPrint \"T\"\nElse\nPrint \"F\"\nIfEnd\nPrint not(t)\n"
+      "(ln(19)-294443897916644045/10^17)>0->u\nPrint not(u)\n");
+  const Outcome run = Prgline({"--decimal", "--load", source, "--run", "s()"});
+  EXPECT_EQ(run.out.substr(0, run.out.find("WINDOW")),
+            "PRINT signum(-1570796326794896619/500000000000000000+\xCF\x80)\n"
+            "PRINT arg(-1570796326794896619/500000000000000000+\xCF\x80)\n"
+            "PRINT 1\nPRINT 3.141592654\nPRINT T\nPRINT FALSE\nPRINT FALSE\nEND\n");
+  EXPECT_EQ(run.status, 0);
+  unlink(source.c_str());
 }
 
 // An angle a program works out from its loop variable is settled in

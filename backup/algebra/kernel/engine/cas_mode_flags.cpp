@@ -40,7 +40,7 @@ int CasComplexAllowed() { return cas::TheEngine().complexAllowed ? 1 : 0; }
 void CasSetComplexAllowed(int on) { cas::TheEngine().complexAllowed = on != 0; }
 int CasKeepConstantsBesideReals() {
   const cas::Engine& engine = cas::TheEngine();
-  return engine.decimalCommand && engine.relationSideDepth > 0 ? 1 : 0;
+  return engine.relationSideDepth > 0 ? 1 : 0;
 }
 int CasHoldIndexedDegreeAngles() {
   const cas::Engine& engine = cas::TheEngine();

@@ -45,10 +45,11 @@ void CasSetDecimalCommand(int on);
 int CasComplexAllowed();
 void CasSetComplexAllowed(int on);
 
-// 1 while the sides of a relation are evaluated in a decimal command. A
-// constant beside a real then keeps its exact form: rounded to 13 digits
-// first, ln(3)-1.098612288668 is 0, and the relation would be decided on
-// that rounding instead of on the constant's guaranteed bounds.
+// 1 while the sides of a relation are evaluated. A constant beside a real
+// then keeps its exact form: rounded to 13 digits first, ln(3)-1.098612288668
+// is 0, and the relation would be decided on that rounding instead of on the
+// constant's guaranteed bounds. Decimal commands and program conditions
+// meet such reals (a Standard command line has made them exact fractions).
 int CasKeepConstantsBesideReals();
 // 1 in a decimal command while the operands of seq, a sum, a product or an
 // integral are evaluated.

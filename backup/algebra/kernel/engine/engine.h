@@ -74,7 +74,7 @@ class Engine {
   // Set by the command driver for each command: 1 while the command is
   // evaluated approximately (exact results that overflow turn decimal).
   bool decimalCommand = false;
-  // Depth of relation sides being evaluated in such a command: there a
+  // Depth of relation sides being evaluated: there a
   // constant beside a real stays symbolic for the relation to decide.
   int relationSideDepth = 0;
   // Depth of the bodies of seq, sums, products and integrals being

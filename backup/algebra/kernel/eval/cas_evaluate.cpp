@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
 namespace {
@@ -118,20 +119,44 @@ class IndexedBody {
   bool on_;
 };
 
+bool SideHoldsReal(const CasNode* side) { return !CasIsLeaf(side) && CasTreeHasOpcode(side, kOpReal) != 0; }
+
 // A side that kept its constants beside reals, approximated once the
 // relation is decided: what the command shows is the decimal value, and a
 // real printed to the display's digits beside an exact constant would
 // read back as that rounding's noise.
 void SettleSide(CasNode** side) {
-  if (CasIsLeaf(*side) || CasTreeHasOpcode(*side, kOpReal) == 0) return;
-  *side = CasApproximate(*side);
+  if (SideHoldsReal(*side)) *side = CasApproximate(*side);
+}
+
+// A relation between constants is settled only where its decimal sides
+// show the truth its bounds decided: ln(3)-1.098612288668>0 settled as 0>0,
+// which not, judge and If then read as false. Otherwise its exact sides stay
+// for those readers, and the command's result shows what it stands for.
+void SettleRelationSides(CasNode* relation) {
+  if (!SideHoldsReal(relation->u.links.first) && !SideHoldsReal(relation->u.links.cells->operand)) return;
+  CasNode* left = nullptr;
+  CasNode* right = nullptr;
+  switch (CasDecimalRelationOf(relation, &left, &right)) {
+    case CasDecimalRelation::kSides:
+      CasFreeTree(relation->u.links.first);
+      CasFreeTree(relation->u.links.cells->operand);
+      relation->u.links.first = left;
+      relation->u.links.cells->operand = right;
+      return;
+    case CasDecimalRelation::kTruth:
+    case CasDecimalRelation::kUndecided:
+      return;
+    default:
+      SettleSide(&relation->u.links.first);
+      SettleSide(&relation->u.links.cells->operand);
+  }
 }
 
 CasNode* SettleKeptSides(CasNode* tree) {
   if (CasIsRelation(tree) != 0 && tree->count == 2 && tree->u.links.first != nullptr &&
       tree->u.links.cells != nullptr) {
-    SettleSide(&tree->u.links.first);
-    SettleSide(&tree->u.links.cells->operand);
+    SettleRelationSides(tree);
     return tree;
   }
   // A chain a<b<c became the conjunction of its two pairs.

@@ -22,6 +22,7 @@
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ CasNode* Evaluate(CasNode* tree, const Entry& entry) {
     CasSetDisplayDone(1);
   }
   if (entry.numberOut && entry.approximate && !topToFrac) tree = CasApproximateResult(tree);
+  if (CasDecimalCommand()) tree = CasDecimalRelationResult(tree);
   if (!CasComplexAllowed() && CasContainsNonReal(tree)) tree = CasReplaceByError(tree, kCasErrNonReal);
   if (CasGetAngleMode() == 0 && !degreesUndone) tree = CasUndoDegreeMode(tree);
   return tree;

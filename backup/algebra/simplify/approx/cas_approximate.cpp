@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/elementary/cas_proven_decimal.h"
 
@@ -208,15 +209,34 @@ bool IsDegreeSignLeftAtAPole(const CasNode* tree) {
   return IsWholeBound(lo) && IsWholeBound(hi) && CasTreeHasOpcode(tree->u.links.first, kOpTan);
 }
 
-// A relation of two exact constants that its sides' bounds cannot order,
-// in a decimal command.
-bool UndecidedExactRelation(const CasNode* tree) {
-  if (!CasDecimalCommand() || !HasOperands(tree) || tree->count != 2 || tree->u.links.cells == nullptr) return false;
-  const CasNode* left = tree->u.links.first;
-  const CasNode* right = tree->u.links.cells->operand;
-  if (CasIsExactConstantExpr(left) == 0 || CasIsExactConstantExpr(right) == 0) return false;
-  if (CasIsNumber(left) && CasIsNumber(right)) return false;
-  return CasCompareByDifference(left, right) == 3;
+// A relation between real constants in a decimal command: one the bounds
+// cannot decide stands as it is, marked, since its sides' 13-digit values
+// would show their noise and be decided on it (the mark does not outlive a
+// stored result, so sides read back are asked again); one that holds
+// shows its decimal sides where they show it, else TRUE. Null when the
+// usual rule applies.
+CasNode* ApproximateConstantRelation(CasNode* tree, int* changed) {
+  if (!CasDecimalCommand()) return nullptr;
+  CasNode* left = nullptr;
+  CasNode* right = nullptr;
+  switch (CasDecimalRelationOf(tree, &left, &right)) {
+    case CasDecimalRelation::kUndecided:
+      tree->flags |= kCasFlagUndecided;
+      return tree;
+    case CasDecimalRelation::kSides:
+      CasFreeTree(tree->u.links.first);
+      CasFreeTree(tree->u.links.cells->operand);
+      tree->u.links.first = left;
+      tree->u.links.cells->operand = right;
+      *changed = 1;
+      return tree;
+    case CasDecimalRelation::kTruth:
+      CasFreeTree(tree);
+      *changed = 1;
+      return CasNewErrorNode(kCasErrTrue);
+    default:
+      return nullptr;
+  }
 }
 
 CasNode* ApproximateAbs(CasNode* node, int* changed, std::uint8_t mode) {
@@ -239,6 +259,41 @@ CasNode* ApproximateAbs(CasNode* node, int* changed, std::uint8_t mode) {
   CasNode* value = CasUnwrap(node);
   if (CasNumberIsNegative(value)) value = CasMakeProduct(CasNewMinusOne(), value);
   return value;
+}
+
+// signum or arg of a real constant: the sign its bounds fix, never the
+// sign of its approximation, which near 0 can be rounding noise alone
+// (signum(pi - 3141592653589793238/10^18) came out -1 for +4.6E-19). Where
+// the bounds cannot fix the sign the function stands on the exact constant,
+// as abs does.
+CasNode* ApproximateSignFunction(CasNode* node, int* changed, std::uint8_t mode) {
+  if (!HasOperands(node) || node->count != 1 || CasIsNumber(node->u.links.first))
+    return GeneralRule(node, changed, mode);
+  CasNode* sign = nullptr;
+  switch (CasSignFromBounds(node->u.links.first)) {
+    case CasProvenSign::kNoBounds:
+      return GeneralRule(node, changed, mode);
+    case CasProvenSign::kUnknown:
+      return node;
+    case CasProvenSign::kPositive:
+      sign = CasNewOne();
+      break;
+    case CasProvenSign::kNegative:
+      sign = CasNewMinusOne();
+      break;
+    case CasProvenSign::kZero:
+      sign = CasNewZero();
+      break;
+  }
+  // The function of the sign alone gives the value: 1 or -1, 0 or the half
+  // turn, Undefined at 0.
+  CasFreeTree(node->u.links.first);
+  node->u.links.first = sign;
+  node->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
+  CasNode* value = CasDispatch(node);
+  CasNode* approximated = CasApproximateTree(value, changed, mode);
+  *changed = 1;
+  return approximated;
 }
 
 CasNode* ApproximateHeld(CasNode* node, int* changed, std::uint8_t mode) {
@@ -320,17 +375,17 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       return ApproximatePower(tree, changed, mode);
     case kOpAbs:
       return ApproximateAbs(tree, changed, mode);
+    case kOpSignum:
+    case kOpArg:
+      return ApproximateSignFunction(tree, changed, mode);
     case kOpEqual:
     case kOpNotEqual:
     case kOpLess:
     case kOpGreater:
     case kOpLessEqual:
     case kOpGreaterEqual:
-      // A relation whose sides its bounds could not tell apart stands as
-      // it is: its sides' 13-digit values would show their noise and be
-      // decided on it. The mark does not outlive a stored result, so
-      // exact sides read back are asked again.
-      if ((tree->flags & kCasFlagUndecided) != 0 || UndecidedExactRelation(tree)) return tree;
+      if ((tree->flags & kCasFlagUndecided) != 0) return tree;
+      if (CasNode* shown = ApproximateConstantRelation(tree, changed)) return shown;
       return GeneralRule(tree, changed, mode);
     case kOpProduct:
       if (CasNode* value = ApproximateRationalMultiple(tree, mode)) {

@@ -89,3 +89,22 @@ bool CasDecimalAbsFromBounds(const CasNode* x, CasNode** value) {
   *value = CasNewRealLeaf(decimal);
   return true;
 }
+
+CasProvenSign CasSignFromBounds(const CasNode* x) {
+  CasBounds bounds{};
+  if (!CasValueBounds(x, &bounds)) return CasProvenSign::kNoBounds;
+  switch (CasBoundsSign(bounds)) {
+    case kCasSignPositive:
+      return CasProvenSign::kPositive;
+    case kCasSignNegative:
+      return CasProvenSign::kNegative;
+    case kCasSignZero:
+      return CasProvenSign::kZero;
+    default:
+      break;
+  }
+  CasNode* zero = CasNewZero();
+  const bool isZero = CasDifferenceIsExactlyZero(x, zero);
+  CasFreeTree(zero);
+  return isZero ? CasProvenSign::kZero : CasProvenSign::kUnknown;
+}

@@ -1,6 +1,6 @@
 #pragma once
 // The decimal absolute value of a real constant whose sign is proven, for a
-// decimal command.
+// decimal command, and the proven sign itself, for signum and arg.
 //
 // The 13-digit approximation rounds each term of a constant before the
 // terms meet, so a constant near 0 can come out far from its value, with
@@ -23,3 +23,12 @@
 // True with *value null when the bounds fix no digit of |x|: abs(x) is to
 // stand, since any number shown would be noise.
 bool CasDecimalAbsFromBounds(const CasNode* x, CasNode** value);
+
+// The sign of a real constant as its guaranteed bounds fix it, for signum
+// and arg of an approximated value: near 0 the approximation can be
+// rounding noise alone, of either sign (pi - 3141592653589793238/10^18,
+// +4.6E-19, came out -2.1E-13). Bounds that hold 0 fix it only for a
+// constant proven to be 0. kNoBounds for a tree the bounds cannot
+// follow (a name, a non-real part): its approximation is all there is.
+enum class CasProvenSign { kNoBounds, kPositive, kNegative, kZero, kUnknown };
+CasProvenSign CasSignFromBounds(const CasNode* x);

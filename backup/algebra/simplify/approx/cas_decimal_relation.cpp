@@ -1,0 +1,119 @@
+#include "backup/algebra/simplify/approx/cas_decimal_relation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+
+namespace {
+
+// Two decimal values closer than this, relative to the larger, may show the
+// same ten digits on the display: the sides would not show the truth.
+constexpr double kShownApart = 1e-9;
+
+// By its nodes, not the constant flag: a result read back from its stored
+// form carries no flags.
+bool RealConstantSide(const CasNode* side) {
+  return CasIsNumericConstant(side) != 0 && CasContainsNonReal(side) == 0 &&
+         CasTreeHasOpcodeTriple(side, kOpError, kOpUndefined, kOpInfinity) == 0 &&
+         CasTreeHasOpcodeTriple(side, kOpList, kOpMatrix, kOpString) == 0;
+}
+
+// Whether the comparison code of left - right proves the relation.
+bool HoldsByCode(std::uint8_t opcode, int code) {
+  switch (opcode) {
+    case kOpEqual: return code == kCasSignZero;
+    case kOpNotEqual: return code == kCasSignPositive || code == kCasSignNegative;
+    case kOpLess: return code == kCasSignNegative;
+    case kOpGreater: return code == kCasSignPositive;
+    case kOpLessEqual: return code == kCasSignNegative || code == kCasSignZero;
+    default: return code == kCasSignPositive || code == kCasSignZero;
+  }
+}
+
+bool FiniteReal(const CasNode* x) { return x->opcode == kOpReal && BcdKindOf(x->u.real) == BcdKind::Finite; }
+
+// What the approximation of a constant whose terms do not cancel may carry
+// beyond its bounds: the rounding of each step (as for abs).
+constexpr long double kApproximationNoise = 1e-10L;
+
+// The decimal value x of the exact side lies within the side's bounds, up
+// to rounding: a side whose terms cancel comes out as noise
+// (ln(3)-1.098612288669, -8.9E-13, came out -9.99866856E-13).
+bool WithinBounds(const CasNode* side, const CasNode* x) {
+  CasBounds bounds{};
+  if (!CasValueBounds(side, &bounds)) return true;
+  const long double value = BcdToDouble(x->u.real);
+  const long double slack = kApproximationNoise * std::fabs(value);
+  return value >= bounds.low - slack && value <= bounds.high + slack;
+}
+
+// The decimal sides compare as the exact ones do, each is its side's value,
+// and where they differ they lie far enough apart to show it.
+bool ShowsCode(const CasNode* a, const CasNode* b, const CasNode* x, const CasNode* y, int code) {
+  if (!FiniteReal(x) || !FiniteReal(y) || CasNumberCompare(x, y) != code) return false;
+  if (!WithinBounds(a, x) || !WithinBounds(b, y)) return false;
+  if (code == kCasSignZero) return true;
+  const double u = BcdToDouble(x->u.real);
+  const double v = BcdToDouble(y->u.real);
+  return std::fabs(u - v) > kShownApart * std::max(std::fabs(u), std::fabs(v));
+}
+
+}  // namespace
+
+CasDecimalRelation CasDecimalRelationOf(const CasNode* relation, CasNode** left, CasNode** right) {
+  *left = nullptr;
+  *right = nullptr;
+  if (relation == nullptr || CasIsRelation(relation) == 0 || relation->count != 2 ||
+      relation->u.links.first == nullptr || relation->u.links.cells == nullptr)
+    return CasDecimalRelation::kOther;
+  const CasNode* a = relation->u.links.first;
+  const CasNode* b = relation->u.links.cells->operand;
+  if (!RealConstantSide(a) || !RealConstantSide(b)) return CasDecimalRelation::kOther;
+  const int code = (relation->flags & kCasFlagUndecided) != 0 ? kCasSignUnknown : CasCompareByDifference(a, b);
+  if (code == kCasSignUnknown) return CasDecimalRelation::kUndecided;
+  if (!HoldsByCode(relation->opcode, code)) return CasDecimalRelation::kRefuted;
+  CasNode* x = CasApproximate(CasCopyTree(a));
+  CasNode* y = CasApproximate(CasCopyTree(b));
+  if (ShowsCode(a, b, x, y, code)) {
+    *left = x;
+    *right = y;
+    return CasDecimalRelation::kSides;
+  }
+  CasFreeTree(x);
+  CasFreeTree(y);
+  return CasDecimalRelation::kTruth;
+}
+
+namespace {
+
+CasNode* TruthOfRelation(CasNode* relation) {
+  CasNode* left = nullptr;
+  CasNode* right = nullptr;
+  const CasDecimalRelation kind = CasDecimalRelationOf(relation, &left, &right);
+  CasFreeTree(left);
+  CasFreeTree(right);
+  if (kind != CasDecimalRelation::kTruth) return relation;
+  CasFreeTree(relation);
+  return CasNewErrorNode(kCasErrTrue);
+}
+
+}  // namespace
+
+CasNode* CasDecimalRelationResult(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree)) return tree;
+  if (CasIsRelation(tree) != 0) return TruthOfRelation(tree);
+  if (tree->opcode != kOpList || tree->u.links.first == nullptr) return tree;
+  tree->u.links.first = TruthOfRelation(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = TruthOfRelation(cell->operand);
+  return tree;
+}
