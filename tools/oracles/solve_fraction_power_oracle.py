@@ -32,6 +32,8 @@ roots of f.
 Line format (as tools/oracles/solve/solve_sets.txt):
     <casline input> => {v} ; {v} ...
 an empty right side: no solution; a complex root is written {re|im}.
+Decimal mode with the coefficients typed as decimals (5.0, -1.5): the same
+lines, whose reals are made exact before solving, so the same sets.
 "#! decimal", "#! complex" and "#! standard" set casline's mode for the
 lines after them. Values to 15 digits.
 tools/casline/tests/solve_set_vectors.cpp runs each input in approx(...)
@@ -198,14 +200,28 @@ def text_of(c):
     return str(c) if c.q == 1 else "%d/%d" % (c.p, c.q)
 
 
-def command(terms):
+def decimal_text_of(c):
+    """c as a typed decimal (5.0, -1.5); None when it has no short one."""
+    c = sp.Rational(c)
+    q = c.q
+    while q % 2 == 0:
+        q //= 2
+    while q % 5 == 0:
+        q //= 5
+    if q != 1:
+        return None
+    text = format(sp.N(c, 20), "f").rstrip("0")
+    return text + "0" if text.endswith(".") else text
+
+
+def command(terms, number_text=text_of):
     """c1*x^e1 + ... = -(last term), the way a person types it."""
     def term(c, e):
         e = sp.Rational(e)
         power = "1" if e == 0 else ("x" if e == 1 else ("x^%d" % e.p if e.q == 1 else "x^(%d/%d)" % (e.p, e.q)))
         if e == 0:
-            return "(%s)" % text_of(c)
-        return "(%s)*%s" % (text_of(c), power)
+            return "(%s)" % number_text(c)
+        return "(%s)*%s" % (number_text(c), power)
     left = "+".join(term(c, e) for c, e in terms[:-1])
     c, e = terms[-1]
     return "solve(%s=%s,x)" % (left, term(-sp.Rational(c), e))
@@ -391,6 +407,16 @@ def main():
     lines.append("#! decimal")
     lines.extend(rows["decimal"])
     lines.extend(other_forms(cases))
+    lines.append("# Decimal mode, the coefficients typed as decimals: the same sets")
+    lines.append("#! decimal")
+    typed = 0
+    for terms in cases[1::4]:
+        if any(decimal_text_of(c) is None for c, _ in terms):
+            continue
+        lines.append("%s => %s" % (command(terms, decimal_text_of), shown_set(substitution_roots(terms))))
+        typed += 1
+        if typed == 50:
+            break
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
 

@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
 namespace {
@@ -168,6 +169,33 @@ CasNode* SettleKeptSides(CasNode* tree) {
   return tree;
 }
 
+// solve(equation, name) in a decimal command: the equation is evaluated
+// and solved exactly, its reals made exact first, and the answer is then
+// approximated. Evaluated as a decimal, a real anywhere in the equation
+// turns x^(1/3) into x^0.3333333333, whose exact form has a huge
+// denominator: roots are lost or the solver overflows.
+bool IsExactSolve(const CasNode* node) {
+  return node->opcode == kOpSolve && node->count == 2 && CasDecimalCommand() != 0;
+}
+
+class ExactCommandScope {
+ public:
+  ExactCommandScope() { CasSetDecimalCommand(0); }
+  ~ExactCommandScope() { CasSetDecimalCommand(1); }
+  ExactCommandScope(const ExactCommandScope&) = delete;
+  ExactCommandScope& operator=(const ExactCommandScope&) = delete;
+};
+
+CasNode* EvaluateSolveExactly(CasNode* tree) {
+  {
+    ExactCommandScope exact;
+    tree = CasRealsToRationals(tree);
+    CasMapOperands(&tree, CasEvaluate);
+    tree = CasDispatch(tree);
+  }
+  return CasApproximate(tree);
+}
+
 }  // namespace
 
 CasNode* CasEvaluate(CasNode* tree) {
@@ -190,6 +218,7 @@ CasNode* CasEvaluate(CasNode* tree) {
       return tree;
     }
   }
+  if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);
   // The held forms are never evaluated inside.
   const bool held = tree->opcode == kOpInert || tree->opcode == kOpInertFixed || tree->opcode == kOpInertTimes;
   const bool relation = CasIsRelation(tree) != 0;
