@@ -171,6 +171,11 @@ CasNode* SettleDegreeTrig(CasNode* tree) {
   return tree;
 }
 
+// An angle of a tree with no name, worked out to a number: an approximation
+// alone leaves 3*260 or a sum of reals as it is, and the function would
+// then stay unsettled.
+CasNode* WorkOutAngle(CasNode* angle) { return CasApproximate(CasEvaluate(angle)); }
+
 }  // namespace degree_point_detail
 
 namespace cas::service {
@@ -204,7 +209,18 @@ CasNode* ApproximateInDegrees(CasNode* tree) {
   return Settle(CasApproximate(tree), CasApproximate, false);
 }
 
+// Each function is settled at its worked-out angle in degrees, or has it
+// scaled to radians, before the rest is evaluated, so every angle is
+// converted once: a radian form such as sin(pi/18) is never read in degrees
+// again.
+CasNode* ValueInDegrees(CasNode* tree) {
+  tree = Settle(tree, degree_point_detail::WorkOutAngle, true);
+  if (IsUndefinedWord(tree)) return tree;
+  return CasApproximate(CasEvaluate(tree));
+}
+
 }  // namespace cas::service
 
 CasNode* CasEvaluateInDegrees(CasNode* tree) { return cas::service::EvaluateInDegrees(tree); }
 CasNode* CasApproximateInDegrees(CasNode* tree) { return cas::service::ApproximateInDegrees(tree); }
+CasNode* CasValueInDegrees(CasNode* tree) { return cas::service::ValueInDegrees(tree); }
