@@ -610,6 +610,9 @@ TEST_F(NumericVectors, AnswerModeLoadOfDecimalTrigInEitherUnit) {
       {0, "sin(30)+sin(60)", 1.366025403784439}, {0, "sin(30)*sin(30)", 0.25},
       {0, "tan(30)+tan(60)", 2.309401076758503}, {0, "sin(8.458)*cos(8.458)", 0.1454846875089579},
       {0, "cos(45)^2+tan(10.5)", 0.6853390449315344}, {1, "sin(1)+sin(2)", 1.750768411633578},
+      // The text holds 1/tan(u)^2 as (tan(u)^2)^-1: at the pole it is the
+      // shifted tangent's zero, as on the other routes.
+      {0, "1/tan(90)^2+1", 1}, {0, "1/tan(-630)^3+2", 2}, {0, "1/tan(10)^2+sin(10)", 32.33708565519329},
   };
   for (const Row& row : rows) {
     CasSetAngleMode(row.angleMode);

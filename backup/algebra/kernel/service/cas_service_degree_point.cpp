@@ -110,6 +110,12 @@ bool IsCotangentZero(const CasNode* power) {
   if (power->opcode != kOpPower || power->count != 2) return false;
   const CasNode* base = power->u.links.first;
   const CasOperandCell* cell = power->u.links.cells;
+  // An answer's text holds 1/tan(u)^2 as (tan(u)^2)^-1, a whole power
+  // inside the reciprocal.
+  if (base != nullptr && base->opcode == kOpPower && base->count == 2 && base->u.links.cells != nullptr &&
+      base->u.links.cells->operand->opcode == kOpInteger && base->u.links.cells->operand->u.integer != nullptr &&
+      !BigIsNegative(base->u.links.cells->operand->u.integer))
+    base = base->u.links.first;
   BcdReal exponent{};
   if (base == nullptr || base->opcode != kOpTan || base->count != 1 || base->u.links.first == nullptr ||
       cell == nullptr || !ExponentValue(cell->operand, &exponent)) {
