@@ -20,6 +20,7 @@
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/service/cas_service_internal.h"
@@ -114,7 +115,7 @@ bool IsCotangentZero(const CasNode* power) {
   // inside the reciprocal.
   if (base != nullptr && base->opcode == kOpPower && base->count == 2 && base->u.links.cells != nullptr &&
       base->u.links.cells->operand->opcode == kOpInteger && base->u.links.cells->operand->u.integer != nullptr &&
-      !BigIsNegative(base->u.links.cells->operand->u.integer))
+      !BigIsNegative(base->u.links.cells->operand->u.integer) && CasIsSmallInt(base->u.links.cells->operand, 0) == 0)
     base = base->u.links.first;
   BcdReal exponent{};
   if (base == nullptr || base->opcode != kOpTan || base->count != 1 || base->u.links.first == nullptr ||
