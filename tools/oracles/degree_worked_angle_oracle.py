@@ -5,13 +5,15 @@ angle that is worked out rather than typed: from typed numbers
 2*b), element by element from a stored list ({..}*2, {..}-90), the
 coordinate conversions toRect and toPol near an axis, and the index of
 seq, a sum or a product times a typed decimal, and the value a with
-(f(x)|x=A.) puts into its body. Then 1/tan of a typed, stored and
-answered angle and under approx, which is 0 at a pole of the tangent (the
-exact tangent's unsigned infinity), and sums and products whose whole
-bounds are typed as decimals; these last two groups again in Standard mode
-(--angle deg), with whole numbers for the angles of 1/tan, where only
-whole-number values are written (Standard mode reads a typed decimal as an
-exact number and shows 1/2 and 3^(1/2) as such).
+(f(x)|x=A.) puts into its body; derivatives and integrals taken with x
+free and then given a value (diff(f,x)|x=A., diff(f,x,1,A.), a stored
+value, an integral up to x), and ans divided by a whole number. Then 1/tan
+of a typed, stored and answered angle and under approx, which is 0 at a
+pole of the tangent (the exact tangent's unsigned infinity), and sums and
+products whose whole bounds are typed as decimals; these last two groups
+again in Standard mode (--angle deg), with whole numbers for the angles of
+1/tan, where only whole-number values are written (Standard mode reads a
+typed decimal as an exact number and shows 1/2 and 3^(1/2) as such).
 
 The oracle is exact: the angle is a rational number of degrees, reduced by
 whole turns with fractions; a multiple of 180 has sine 0, an odd multiple
@@ -24,6 +26,10 @@ Output: tools/oracles/numeric/degree_worked_angles.txt; directive lines
 (--decimal, --angle deg), groups headed by "# ", then one line per entry:
 
     <casline input> => <value, 13 digits, or Undefined> <near|exact>
+
+A derivative or an integral in degrees carries the factor pi/180 or 180/pi
+of the unit: its rows are "near3", within three units of the 13th digit
+(the factor and each value are rounded once).
 
 "exact" rows must print that value digit for digit (0, Undefined, a
 stored value, 0.5, 1); "near" rows within one unit of the last digit
@@ -256,6 +262,84 @@ def decimal_bound_rows(out, decimal):
                     out.append('\u03a3(%s(k*%d.),k,%d.,%d.) => %s %s' % (f, step, k, k, value, kind))
 
 
+K = mpmath.pi / 180
+
+
+def value_or_none(name, angle):
+    """name(angle degrees) as an mpf, exact at zeros, None at a pole."""
+    text, _ = degree_value(name, angle)
+    if text == 'Undefined':
+        return None
+    if text == '0':
+        return mpmath.mpf(0)
+    x = mpmath.mpf(angle.numerator) / angle.denominator * K
+    return {'sin': mpmath.sin, 'cos': mpmath.cos, 'tan': mpmath.tan}[name](x)
+
+
+def secant_squared(angle):
+    c = value_or_none('cos', angle)
+    return None if c == 0 else 1 / c ** 2
+
+
+# d/dx of each form in degrees at the angle a (a Fraction); None at a pole.
+DERIVATIVES = {
+    'sin(x)': lambda a: K * value_or_none('cos', a),
+    'cos(x)': lambda a: -K * value_or_none('sin', a),
+    'tan(x)': lambda a: None if secant_squared(a) is None else K * secant_squared(a),
+    'sin(2*x)': lambda a: 2 * K * value_or_none('cos', 2 * a),
+    'sin(x)^2': lambda a: 2 * K * value_or_none('sin', a) * value_or_none('cos', a),
+    'tan(x/2)': lambda a: None if secant_squared(a / 2) is None else K / 2 * secant_squared(a / 2),
+}
+
+# The integral from 0 to the angle a, in degrees.
+INTEGRALS = {
+    'cos(t)': lambda a: value_or_none('sin', a) / K,
+    'sin(t)': lambda a: (1 - value_or_none('cos', a)) / K,
+}
+
+
+def calculus_value(value):
+    if value is None:
+        return 'Undefined exact'
+    if value == 0:
+        return '0 exact'
+    return r13(value) + ' near3'
+
+
+def calculus_rows(out):
+    out.append('# Derivatives and integrals taken with x free, then given an angle')
+    for a in range(-720, 721, 45):
+        A = Fraction(a)
+        for form, derivative in DERIVATIVES.items():
+            wanted = calculus_value(derivative(A))
+            out.append('diff(%s,x)|x=%s => %s' % (form, real(A), wanted))
+            out.append('diff(%s,x,1,%s) => %s' % (form, real(A), wanted))
+        for form, integral in INTEGRALS.items():
+            out.append('\u222b(%s,t,0,x)|x=%s => %s' % (form, real(A), calculus_value(integral(A))))
+    for a in range(-630, 631, 90):
+        A = Fraction(a)
+        out.append(stored_line(A, 'v'))
+        for form in ('sin(x)', 'cos(x)', 'tan(x)'):
+            out.append('diff(%s,x)|x=v => %s' % (form, calculus_value(DERIVATIVES[form](A))))
+        out.append('\u222b(cos(t),t,0,x)|x=v => %s' % calculus_value(INTEGRALS['cos(t)'](A)))
+
+
+def quotient13(a, n):
+    """a/n as one 13-digit division, as a typed a./n is."""
+    return Fraction(C13.divide(Decimal(a.numerator), Decimal(n)))
+
+
+def answer_quotient_rows(out):
+    out.append('# ans divided by a whole number: one division, then the angle')
+    for a in list(range(-719, 721, 61)) + [179, -716, 180, 270]:
+        for n in (2, 3, 8):
+            A = Fraction(a)
+            out.append('> %s' % real(A))
+            out.append('tan(ans(1)/%d) => %s %s' % ((n,) + degree_value('tan', quotient13(A, n))))
+            out.append('> %s' % real(A))
+            out.append('sin(2*ans(1)/%d) => %s %s' % ((n,) + degree_value('sin', quotient13(2 * A, n))))
+
+
 def main():
     out = ['# Generated by tools/oracles/degree_worked_angle_oracle.py; do not edit.', '--decimal --angle deg']
     typed_rows(out)
@@ -264,6 +348,8 @@ def main():
     coordinate_rows(out)
     index_rows(out)
     with_rows(out)
+    calculus_rows(out)
+    answer_quotient_rows(out)
     reciprocal_rows(out, True)
     decimal_bound_rows(out, True)
     out.append('--angle deg')

@@ -47,6 +47,17 @@ backup/framework/tests/numeric_vectors.cpp. Three kinds of line:
                             cotangent's sine) has its pole, 17 digits
                             otherwise; 1/tan(u) is the cotangent, 0 where
                             tan(u) has its pole
+  degload <text> = <value> <scale>
+                            an answer text with no name, sums, products
+                            and quotients of one to three sines, cosines
+                            and tangents of general angles (whole numbers
+                            not on a 15-degree step, decimals, worked-out
+                            angles such as 3*(260) or (-179)/2), read at its
+                            value in degrees: angles reduced exactly in
+                            fractions, mpmath at 40 digits, 17 digits, or
+                            "undef" where a tangent has its pole; scale is
+                            the size of the largest term, for the
+                            tolerance of a 13-digit sum
   radshift <form> <x> = <value>
                             the same in radians with pi/2 shifts, at
                             decimals with 3 places and at the 13-digit pi/2
@@ -344,6 +355,71 @@ def shift_lines():
     return lines
 
 
+# One-argument forms of an angle a (a Fraction): the text with the angle put
+# in, and the value (None at a tangent's pole).
+LOAD_FORMS = (
+    ("sin(%s)", lambda a: sin_exact(a)),
+    ("cos(%s)", lambda a: cos_exact(a)),
+    ("tan(%s)", lambda a: tan_exact(a)),
+    ("sin(2*%s)", lambda a: sin_exact(2 * a)),
+    ("cos(%s/2)", lambda a: cos_exact(a / 2)),
+    ("tan(%s+45)", lambda a: tan_exact(a + 45)),
+    ("tan(%s-30)", lambda a: tan_exact(a - 30)),
+    ("sin(%s+30)", lambda a: sin_exact(a + 30)),
+    ("tan(%s/2)", lambda a: tan_exact(a / 2)),
+    ("tan(3*%s)", lambda a: tan_exact(3 * a)),
+    ("cos(%s)^2", lambda a: cos_exact(a) ** 2),
+    ("sin(%s)^3", lambda a: sin_exact(a) ** 3),
+)
+
+
+def load_angle(r):
+    """A general angle as typed (text, Fraction): mostly whole numbers off
+    the 15-degree steps, some decimals, a few multiples of 15."""
+    pick = r.random()
+    if pick < 0.55:
+        k = r.randint(-720, 720)
+    elif pick < 0.65:
+        k = 15 * r.randint(-48, 48)
+    else:
+        d = Decimal(r.randint(-72000, 72000)).scaleb(-r.randint(1, 3))
+        return format(d, "f"), Fraction(d)
+    return str(k), Fraction(k)
+
+
+def load_lines():
+    r = random.Random(102160)
+    lines = []
+    while len(lines) < 400:
+        count = r.choice((1, 2, 2, 3))
+        op = r.choice("+-*/")
+        texts, values = [], []
+        for _ in range(count):
+            form, value = r.choice(LOAD_FORMS)
+            angle_text, angle = load_angle(r)
+            texts.append(form % ("(%s)" % angle_text))
+            values.append(value(angle))
+        # A divisor is a sine or cosine away from its zeros: the reciprocal
+        # of a tangent at its pole and a division by 0 are rules of their own.
+        if op == "/" and any(t.startswith("tan") or v is None or abs(v) < mpmath.mpf("1e-6")
+                             for t, v in zip(texts[1:], values[1:])):
+            continue
+        text = op.join(texts)
+        if any(v is None for v in values):
+            value = None
+        else:
+            value = values[0]
+            for v in values[1:]:
+                value = value + v if op == "+" else value - v if op == "-" else value * v if op == "*" else value / v
+        scale = max([abs(value) if value is not None else 0] + [abs(v) for v in values if v is not None] + [1])
+        if r.random() < 0.2:
+            text = "2*(%s)+1" % text
+            value = None if value is None else 2 * value + 1
+            scale = 2 * scale + 1
+        lines.append("degload %s = %s %s" % (text, shift_text(value), mpmath.nstr(scale, 3)))
+    return lines
+
+
 def main():
     r = random.Random(20261215)
     lines = []
@@ -372,6 +448,7 @@ def main():
     lines += scaled_lines()
     lines += pole_lines()
     lines += shift_lines()
+    lines += load_lines()
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")
 

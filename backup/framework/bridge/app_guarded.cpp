@@ -87,26 +87,15 @@ CasNode* NormalizeOrFail(CasNode* tree) {
 // A tree loaded from an answer's text is not evaluated: the approximation
 // finds nothing to change in sin(8.458) and, in radians, left it there, so
 // its value read as Undefined. Holding no name, it is evaluated to its
-// value; in degrees through the degree evaluation, since the degree
-// approximation alone settles one trig function, not sin(30)+sin(60).
+// value; in degrees each angle is converted once, whether the tree is an
+// answer's text or an evaluated answer (the degree approximation alone
+// leaves sin(30)+sin(60) a sum of two reals).
 bool HoldsNoName(const CasNode* tree) {
   return tree != nullptr && !CasIsLeaf(tree) && tree->opcode != kOpError && CasTreeHasOpcode(tree, kOpName) == 0;
 }
 
 CasNode* ApproximateInAngleMode(CasNode* tree) {
-  if (CasGetAngleMode() == 0) {
-    // Only a tree the approximation leaves unread: an evaluated answer is
-    // already in the form the degree approximation reads.
-    CasNode* source = HoldsNoName(tree) ? CasCopyTree(tree) : nullptr;
-    tree = CasApproximateInDegrees(tree);
-    if (source == nullptr) return tree;
-    if (tree == nullptr || CasIsLeaf(tree)) {
-      CasFreeTree(source);
-      return tree;
-    }
-    CasFreeTree(tree);
-    return CasApproximateInDegrees(CasEvaluateInDegrees(source));
-  }
+  if (CasGetAngleMode() == 0) return HoldsNoName(tree) ? CasValueInDegrees(tree) : CasApproximateInDegrees(tree);
   tree = CasApproximate(tree);
   if (HoldsNoName(tree) && CasTreeHasOpcode(tree, kOpReal) != 0)
     tree = CasApproximate(CasEvaluate(tree));

@@ -610,6 +610,9 @@ TEST_F(NumericVectors, AnswerModeLoadOfDecimalTrigInEitherUnit) {
       {0, "sin(30)+sin(60)", 1.366025403784439}, {0, "sin(30)*sin(30)", 0.25},
       {0, "tan(30)+tan(60)", 2.309401076758503}, {0, "sin(8.458)*cos(8.458)", 0.1454846875089579},
       {0, "cos(45)^2+tan(10.5)", 0.6853390449315344}, {1, "sin(1)+sin(2)", 1.750768411633578},
+      // The text holds 1/tan(u)^2 as (tan(u)^2)^-1: at the pole it is the
+      // shifted tangent's zero, as on the other routes.
+      {0, "1/tan(90)^2+1", 1}, {0, "1/tan(-630)^3+2", 2}, {0, "1/tan(10)^2+sin(10)", 32.33708565519329},
   };
   for (const Row& row : rows) {
     CasSetAngleMode(row.angleMode);
@@ -621,6 +624,65 @@ TEST_F(NumericVectors, AnswerModeLoadOfDecimalTrigInEitherUnit) {
     ASSERT_EQ(BcdKindOf(loaded), BcdKind::Finite) << Describe(loaded);
     EXPECT_NEAR(BcdToDouble(loaded), row.want, 1e-9 * (1 + std::fabs(row.want)));
   }
+}
+
+// A value read from a name-free answer in Degree mode, against the oracle's
+// 17 digits within the rounding of 13-digit terms of the given size.
+void ExpectDegreeValue(const BcdReal& got, const std::string& want, double scale, const char* route) {
+  if (want == "undef") {
+    EXPECT_EQ(BcdKindOf(got), BcdKind::Undefined) << route << " " << Describe(got);
+    return;
+  }
+  ASSERT_EQ(BcdKindOf(got), BcdKind::Finite) << route << " " << Describe(got);
+  EXPECT_NEAR(BcdToDouble(got), std::stod(want), 5e-12 * scale) << route;
+}
+
+// Sums, products and quotients of trig functions of general angles, read
+// at their value in degrees from the answer's text (answer mode) and from
+// the evaluated answer: every angle converted once. The degree evaluation
+// once turned sin(10) into sin(pi/18), whose angle the degree reading then
+// took as 0.1745 degrees, so sin(10)+sin(30) read 0.503 and tan(-25)*cos(45)
+// -0.0054; the evaluated sin(6)+sin(3) read Undefined.
+TEST_F(NumericVectors, DegreeModeAnswerOfGeneralAnglesReadsItsValue) {
+  CasSetAngleMode(0);
+  int rows = 0;
+  int evaluatedRows = 0;
+  int poles = 0;
+  for (const std::string& line : LinesOf("degload")) {
+    std::istringstream words(line);
+    std::string kind, text, equals, want;
+    double scale = 1;
+    words >> kind >> text >> equals >> want >> scale;
+    SCOPED_TRACE(line);
+    ExpressionHandle answer;
+    int position = 0;
+    ASSERT_EQ(answer.LoadText(text.c_str(), 0, &position, 1), 0);
+    ExpectDegreeValue(answer.ToReal(), want, scale, "answer-mode ToReal");
+    const BcdNumber number = answer.ToNumber();
+    if (want == "undef") {
+      EXPECT_EQ(number.Kind(), BcdNumber::kIndeterminate) << "answer-mode ToNumber";
+    } else {
+      ExpectDegreeValue(number.Real(), want, scale, "answer-mode ToNumber");
+    }
+    ++rows;
+    if (want == "undef") ++poles;
+    // The evaluated answer of whole angles keeps its functions exact and
+    // is read here alone (a decimal angle makes the evaluation itself a
+    // decimal sum).
+    if (text.find('.') != std::string::npos) continue;
+    CasErrorCode code = kCasOk;
+    CasNode* evaluated = Keep(AppEvalTextToTree(text.c_str(), AppHeapAllocate, AppHeapRelease, &code));
+    // The exact evaluation may fail at the pole itself.
+    if (want == "undef" && code != kCasOk) continue;
+    ASSERT_EQ(code, kCasOk);
+    ExpressionHandle handle;
+    handle.InitFromTree(evaluated);
+    ExpectDegreeValue(handle.ToReal(), want, scale, "evaluated ToReal");
+    ++evaluatedRows;
+  }
+  EXPECT_GE(rows, 400) << "the vector file was read";
+  EXPECT_GE(evaluatedRows, 150);
+  EXPECT_GE(poles, 5);
 }
 
 }  // namespace

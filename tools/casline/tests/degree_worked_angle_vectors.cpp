@@ -1,11 +1,14 @@
 // sin, cos and tan in Degree and Decimal mode of angles worked out rather
-// than typed (from typed numbers, a stored real, a stored list, and the
-// coordinate conversions): every line of
+// than typed (from typed numbers, a stored real, a stored list, the
+// coordinate conversions, derivatives and integrals given a value, ans
+// divided by a whole number): every line of
 // tools/oracles/numeric/degree_worked_angles.txt (written by
 // tools/oracles/degree_worked_angle_oracle.py, an exact degree oracle) runs
 // through casline's line road. A 0 or Undefined must print as such: scaled
 // by a 13-digit pi/180 first, tan(b-90) of a stored 180 was a large
-// number and cos(b/2) about 1E-13.
+// number and cos(b/2) about 1E-13; diff(tan(x),x)|x=90. was 1.6E24 and
+// diff(sin(x),x)|x=90. -1.8E-15, the derivative's angle taken in radians;
+// tan(ans(1)/2) after 179. was off in its 11th digit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,9 +39,9 @@ bool Parse(const std::string& text, Number* out) {
 }
 
 // One printed element against the wanted one: Undefined and 0 exactly,
-// others digit for digit ("exact") or within one unit of the wanted last
-// digit ("near").
-bool Matches(const std::string& got, const std::string& want, bool exact, int digits) {
+// others digit for digit ("exact") or within the given units of the wanted
+// last digit ("near" one, "near3" three).
+bool Matches(const std::string& got, const std::string& want, bool exact, int digits, double units = 1) {
   if (want == "Undefined") return vectortext::Trim(got) == "Undefined";
   Number g, w;
   if (!Parse(got, &g) || !Parse(want, &w)) return false;
@@ -48,7 +51,7 @@ bool Matches(const std::string& got, const std::string& want, bool exact, int di
     return (n.negative ? -1.0L : 1.0L) * std::stold("0." + n.digits) * std::pow(10.0L, n.exponent + 1);
   };
   const long double unit = std::pow(10.0L, w.exponent - (digits - 1));
-  return std::fabs(value(g) - value(w)) <= 1.01L * unit;
+  return std::fabs(value(g) - value(w)) <= (units + 0.01L) * unit;
 }
 
 std::vector<std::string> Elements(const std::string& text) {
@@ -72,11 +75,12 @@ TEST(DegreeWorkedAngleVectors, EachAngleIsSettledInDegrees) {
       kVectorFile,
       [](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
         const bool exact = line.second == "exact";
+        const double units = line.second == "near3" ? 3 : 1;
         const std::vector<std::string> got = Elements(shown.ok ? shown.text : "");
         const std::vector<std::string> want = Elements(line.first);
         const int digits = want.size() > 1 || line.first.front() == '{' ? 10 : 13;
         bool ok = shown.ok && got.size() == want.size();
-        for (std::size_t i = 0; ok && i < want.size(); ++i) ok = Matches(got[i], want[i], exact, digits);
+        for (std::size_t i = 0; ok && i < want.size(); ++i) ok = Matches(got[i], want[i], exact, digits, units);
         EXPECT_TRUE(ok) << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text
                         << "\n  wanted:  " << line.first << " (" << line.second << ")";
       },

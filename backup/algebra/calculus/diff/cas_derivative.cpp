@@ -7,6 +7,7 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -398,7 +399,7 @@ CasNode* CasDiffCore(CasNode* node) {
     if (CasTreeContains(variable, point)) return CasReplaceByError(node, kCasErrDependentValue);
     // The expression must have a value at the point before its derivative
     // is taken there.
-    CasNode* value = CasSubstituteEverywhereAndEval(CasCopyTree(expression), variable, point);
+    CasNode* value = CasSubstituteEverywhereAndEval(CasHoldRadianAngles(CasCopyTree(expression)), variable, point);
     if (value->opcode == kOpError) return CasReplaceByErrorNode(node, value);
     const bool nonReal = CasComplexAllowed() == 0 && CasContainsNonReal(value) != 0;
     CasFreeTree(value);
@@ -416,7 +417,8 @@ CasNode* CasDiffCore(CasNode* node) {
     CasGcdExpansionScope sharedExpansions;
     result = CasNormalForm(result);
   }
-  if (point != nullptr) result = CasSubstituteEverywhereAndEval(result, variable, point);
+  // In degrees the point's value is settled in its angles once put in.
+  if (point != nullptr) result = CasSubstituteEverywhereAndEval(CasHoldRadianAngles(result), variable, point);
   CasFreeTree(node);
   return result;
 }

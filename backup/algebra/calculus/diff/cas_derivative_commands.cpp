@@ -4,6 +4,7 @@
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -72,8 +73,9 @@ CasNode* CasEvalTanLine(CasNode* node) {
   const CasNode* f = node->u.links.first;
   const CasNode* x = CasSecondOperand(node);
   const CasNode* a = CasThirdOperand(node);
-  CasNode* slope = CasSubstituteEverywhereAndEval(CasDerivative(CasCopyTree(f), x), x, a);
-  CasNode* fa = CasSubstituteEverywhereAndEval(CasCopyTree(f), x, a);
+  // In degrees the point's value is settled in the angles once put in.
+  CasNode* slope = CasSubstituteEverywhereAndEval(CasHoldRadianAngles(CasDerivative(CasCopyTree(f), x)), x, a);
+  CasNode* fa = CasSubstituteEverywhereAndEval(CasHoldRadianAngles(CasCopyTree(f)), x, a);
   CasNode* line = LineThrough(fa, slope, x, a);
   CasFreeTree(node);
   return line;
@@ -86,8 +88,8 @@ CasNode* CasEvalNormal(CasNode* node) {
   const CasNode* x = CasSecondOperand(node);
   const CasNode* a = CasThirdOperand(node);
   CasNode* derivative = CasNormalForm(CasDerivative(CasCopyTree(f), x));
-  CasNode* fa = CasSubstituteEverywhereAndEval(CasCopyTree(f), x, a);
-  CasNode* slope = CasSubstituteEverywhereAndEval(CasCopyTree(derivative), x, a);
+  CasNode* fa = CasSubstituteEverywhereAndEval(CasHoldRadianAngles(CasCopyTree(f)), x, a);
+  CasNode* slope = CasSubstituteEverywhereAndEval(CasHoldRadianAngles(CasCopyTree(derivative)), x, a);
   if (IsErrorWithCode(slope, kCasErrUndefined)) {
     // The slope may be vertical: then both one-sided limits of f' are
     // infinite and the normal is the horizontal line through (a, f(a)).

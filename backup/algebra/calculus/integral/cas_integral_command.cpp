@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -201,6 +202,11 @@ CasNode* CasIntegrate(CasNode* node) {
     return numericValue;
   }
   CasFreeTree(numericValue);
+  // In degree mode, in the body of a with, seq or sum that puts a value in
+  // for a name of the answer later, the answer stays exact, its angles held
+  // in degrees, until then: approximated now, a 13-digit pi/180 inside
+  // sin(pi*x/180) left the integral of cos up to 180 at 4.5E-11.
+  if (CasHoldIndexedDegreeAngles() != 0 && CasTreeHasOpcode(r, kOpName) != 0) return CasHoldRadianAngles(r);
   return CasApproximate(r);
 }
 

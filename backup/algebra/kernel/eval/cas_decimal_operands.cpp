@@ -473,6 +473,18 @@ BcdDegreeFunction DegreeFunctionOf(std::uint8_t opcode) {
 // number; anything else scaled to radians again for the usual handler,
 // which the caller dispatches.
 CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
+  // A fraction is its one division, as the typed 179./2 is: an answer read
+  // back as 179 and divided by 2 was scaled to radians exactly and rounded
+  // there, and its tangent near the pole lost two digits.
+  if (degrees->opcode == kOpFraction) {
+    CasNode* quotient = CasFractionToReal(CasCopyTree(degrees));
+    if (IsFiniteReal(quotient)) {
+      CasFreeTree(degrees);
+      degrees = quotient;
+    } else {
+      CasFreeTree(quotient);
+    }
+  }
   // A whole number takes the road of the same value as a real: an answer
   // read back (969. prints as 969) is one.
   BcdReal value{};

@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
@@ -74,6 +75,34 @@ const CasNode* CasHeldDegreeAngle(const CasNode* angle) {
   const bool held = CasTreesEqual(angle->u.links.first, factor) != 0;
   CasFreeTree(factor);
   return held ? angle->u.links.cells->operand : nullptr;
+}
+
+namespace {
+
+// An angle with a name, exact and in radians.
+bool IsExactRadianAngle(const CasNode* angle) {
+  return CasHeldDegreeAngle(angle) == nullptr && CasTreeHasOpcode(angle, kOpPi) != 0 &&
+         CasTreeHasOpcode(angle, kOpReal) == 0 && CasTreeHasOpcode(angle, kOpName) != 0;
+}
+
+CasNode* HoldRadianAngles(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree)) return tree;
+  cas::RecursionGuard guard;
+  CasMapOperands(&tree, HoldRadianAngles);
+  if (IsDirectTrig(tree->opcode) && tree->count == 1 && tree->u.links.first != nullptr &&
+      IsExactRadianAngle(tree->u.links.first)) {
+    tree->u.links.first = CasHoldDegreeAngle(CasScaleToDegrees(tree->u.links.first));
+    tree->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
+    CasUpdateConstFlag(tree);
+  }
+  return tree;
+}
+
+}  // namespace
+
+CasNode* CasHoldRadianAngles(CasNode* tree) {
+  if (CasDecimalCommand() == 0 || CasGetAngleMode() != 0 || CasIsAssistMode()) return tree;
+  return HoldRadianAngles(tree);
 }
 
 CasNode* CasApplyDegreeMode(CasNode* tree) {

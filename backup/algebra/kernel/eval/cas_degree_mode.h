@@ -24,6 +24,13 @@ CasNode* CasApplyDegreeMode(CasNode* tree);
 CasNode* CasHoldDegreeAngle(CasNode* angle);
 // The angle of such a held product, else null.
 const CasNode* CasHeldDegreeAngle(const CasNode* angle);
+// In a decimal command in degree mode, sin, cos and tan whose angle holds
+// a name and is the degree pass's exact radian form (pi in it, no real)
+// get it held again in degrees, so that a value put in for the name later
+// (a derivative's point, a with) is settled in degrees: scaled, 90. meets
+// a 13-digit pi and cos 90 comes out -1.8E-15. Other trees, and other
+// modes, are left as they are.
+CasNode* CasHoldRadianAngles(CasNode* tree);
 CasNode* CasUndoDegreeMode(CasNode* tree);
 // 1 when an inner node has an operand that is an inverse sine, cosine or
 // tangent.

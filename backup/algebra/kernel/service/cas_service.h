@@ -120,6 +120,13 @@ CasNode* CasEvaluateInDegrees(CasNode* tree);
 // in degrees like its source. A tangent pole makes the whole result
 // Undefined. Takes over the tree; raises as CasApproximate.
 CasNode* CasApproximateInDegrees(CasNode* tree);
+// The decimal value of a tree that holds no name (an answer read back), in
+// degree mode: each sin, cos and tan takes its value from its angle worked
+// out to a number and reduced exactly in degrees, as CasEvaluateInDegrees
+// does, and the values are combined (sin(10)+sin(30) is one real). A
+// tangent pole makes the whole result Undefined. Takes over the tree;
+// raises as CasEvaluate.
+CasNode* CasValueInDegrees(CasNode* tree);
 
 // The value of the stored expression with the variable (text of at most 8
 // bytes, else 39) set to *value, written back into *value. With index n

@@ -20,6 +20,7 @@
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/service/cas_service_internal.h"
@@ -110,6 +111,12 @@ bool IsCotangentZero(const CasNode* power) {
   if (power->opcode != kOpPower || power->count != 2) return false;
   const CasNode* base = power->u.links.first;
   const CasOperandCell* cell = power->u.links.cells;
+  // An answer's text holds 1/tan(u)^2 as (tan(u)^2)^-1, a whole power
+  // inside the reciprocal.
+  if (base != nullptr && base->opcode == kOpPower && base->count == 2 && base->u.links.cells != nullptr &&
+      base->u.links.cells->operand->opcode == kOpInteger && base->u.links.cells->operand->u.integer != nullptr &&
+      !BigIsNegative(base->u.links.cells->operand->u.integer) && CasIsSmallInt(base->u.links.cells->operand, 0) == 0)
+    base = base->u.links.first;
   BcdReal exponent{};
   if (base == nullptr || base->opcode != kOpTan || base->count != 1 || base->u.links.first == nullptr ||
       cell == nullptr || !ExponentValue(cell->operand, &exponent)) {
@@ -171,6 +178,11 @@ CasNode* SettleDegreeTrig(CasNode* tree) {
   return tree;
 }
 
+// An angle of a tree with no name, worked out to a number: an approximation
+// alone leaves 3*260 or a sum of reals as it is, and the function would
+// then stay unsettled.
+CasNode* WorkOutAngle(CasNode* angle) { return CasApproximate(CasEvaluate(angle)); }
+
 }  // namespace degree_point_detail
 
 namespace cas::service {
@@ -204,7 +216,18 @@ CasNode* ApproximateInDegrees(CasNode* tree) {
   return Settle(CasApproximate(tree), CasApproximate, false);
 }
 
+// Each function is settled at its worked-out angle in degrees, or has it
+// scaled to radians, before the rest is evaluated, so every angle is
+// converted once: a radian form such as sin(pi/18) is never read in degrees
+// again.
+CasNode* ValueInDegrees(CasNode* tree) {
+  tree = Settle(tree, degree_point_detail::WorkOutAngle, true);
+  if (IsUndefinedWord(tree)) return tree;
+  return CasApproximate(CasEvaluate(tree));
+}
+
 }  // namespace cas::service
 
 CasNode* CasEvaluateInDegrees(CasNode* tree) { return cas::service::EvaluateInDegrees(tree); }
 CasNode* CasApproximateInDegrees(CasNode* tree) { return cas::service::ApproximateInDegrees(tree); }
+CasNode* CasValueInDegrees(CasNode* tree) { return cas::service::ValueInDegrees(tree); }
