@@ -1,6 +1,7 @@
 #include "backup/algebra/functions/matrix/cas_eigen_poly_roots.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -155,6 +156,15 @@ std::pair<Complex, Complex> Evaluate(const Coefficients& p, Complex z) {
   return {value, slope};
 }
 
+// How far p(z) by Horner's rule may be off by rounding alone: below it the
+// value says nothing, and no step from z can bring the root closer.
+long double RoundingBound(const Coefficients& p, Complex z) {
+  long double bound = 0;
+  const long double size = std::abs(z);
+  for (const long double c : p) bound = bound * size + std::fabs(c);
+  return 4 * static_cast<long double>(p.size()) * LDBL_EPSILON * bound;
+}
+
 // The roots of a polynomial without repeated roots, by the Aberth-Ehrlich
 // iteration, each polished by a last Newton step; empty when it does not
 // settle or two roots meet.
@@ -174,7 +184,10 @@ std::optional<std::vector<Complex>> SimpleRoots(const Coefficients& p) {
     settled = true;
     for (std::size_t k = 0; k < d; ++k) {
       const auto [value, slope] = Evaluate(p, z[k]);
-      if (value == Complex(0)) continue;
+      // Two simple roots 10^-3 apart make p' small there, and the steps
+      // from a root known to the last bit stay above any relative size:
+      // a value at the rounding floor has settled.
+      if (std::abs(value) <= RoundingBound(p, z[k])) continue;
       Complex pull = 0;
       for (std::size_t j = 0; j < d; ++j)
         if (j != k) pull += 1.0L / (z[k] - z[j]);
