@@ -373,6 +373,13 @@ bool ValuesAndGrid(const CasNode* list, const CasNode* matrix, std::uint32_t n, 
   return grid->grid.size() == n;
 }
 
+// What a cluster of close values stands for.
+enum class ClusterKind {
+  kDistinct,   // simple values the shaken entries hardly move
+  kRepeated,   // one value with as many eigenvectors as its multiplicity
+  kDefective,  // one value with fewer: only its cluster's mean is sure
+};
+
 // The matrix's eigenvalues in extended precision and how far each moves
 // when the entries are shaken at their own uncertainty: the judge of how
 // many digits a value has. A defective eigenvalue of multiplicity m is
@@ -412,6 +419,35 @@ class Spectrum {
   }
   // The error bound of a value found alone.
   long double ErrorOf(Complex z) const { return cas::CasValueError(a_, *shaken_, z); }
+  // What a cluster of values (two or more) stands for. Shaken at more
+  // than their own uncertainty, the values of a defective eigenvalue move
+  // further than they lie apart (their spread grows as a root of the
+  // shaking); distinct values hardly move. A repeated value whose
+  // eigenspace is full moves as far as its values lie apart, which are
+  // rounding apart; A - centre·I then loses as many dimensions as the
+  // cluster has values, a defective value fewer.
+  ClusterKind Judge(const std::vector<Complex>& members) const {
+    Complex centre = 0;
+    long double spread = 0;
+    long double moved = 0;
+    for (const Complex& z : members) centre += z;
+    centre /= static_cast<long double>(members.size());
+    for (const Complex& z : members) {
+      spread = std::max(spread, std::abs(z - centre));
+      moved = std::max(moved, ErrorOf(z));
+    }
+    if (moved < spread / 2) return ClusterKind::kDistinct;
+    if (cas::CasClusterEigenvectorCount(a_.grid, centre, spread) >= members.size()) return ClusterKind::kRepeated;
+    return ClusterKind::kDefective;
+  }
+  // The m values of the extended-precision spectrum nearest z.
+  std::vector<Complex> Nearest(Complex z, std::size_t m) const {
+    std::vector<Complex> sorted(*dense_);
+    std::sort(sorted.begin(), sorted.end(),
+              [&](Complex x, Complex y) { return std::abs(x - z) < std::abs(y - z); });
+    sorted.resize(std::min(m, sorted.size()));
+    return sorted;
+  }
   // The mean of the m values near the centre, to the digits it is known to.
   std::optional<Complex> Mean(Complex centre, std::size_t m) const {
     const std::optional<cas::ClusterMean> mean = cas::CasClusterMean(a_, *dense_, *shaken_, centre, m);
@@ -465,24 +501,28 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     for (const std::size_t k : cluster) centre += seeds[k];
     centre /= static_cast<long double>(cluster.size());
     for (const std::size_t k : cluster) spread = std::max(spread, std::abs(seeds[k] - centre));
+    ClusterKind kind = ClusterKind::kRepeated;
     if (judged && cluster.size() > 1) {
-      // Shaken at more than their own uncertainty, the values of one
-      // defective eigenvalue move further than they lie apart (their spread
-      // grows as a root of the shaking); distinct values hardly move.
-      long double moved = 0;
-      for (const std::size_t k : cluster) moved = std::max(moved, spectrum.ErrorOf(seeds[k]));
-      if (moved >= spread / 2) {
+      std::vector<Complex> members;
+      for (const std::size_t k : cluster) members.push_back(seeds[k]);
+      kind = spectrum.Judge(members);
+      if (kind == ClusterKind::kDefective) {
         const std::optional<Complex> mean = spectrum.Mean(centre, cluster.size());
         for (const std::size_t k : cluster) shown[k] = mean;
         if (mean) continue;
       }
     }
-    if (cluster.size() > 1) {
+    // Newton's method for a root of the cluster's size can settle on one
+    // of two near simple values; those are polished one by one.
+    if (cluster.size() > 1 && kind != ClusterKind::kDistinct) {
       const std::optional<Complex> root = MatrixNewton(a, centre, cluster.size());
       if (root && std::abs(*root - centre) <= spread + 1e-6L * std::max<long double>(1, std::abs(centre))) {
         for (const std::size_t k : cluster) {
           polished[k] = *root;
           confirmed[k] = true;
+          // Judged a full eigenspace, it still shows no digit the shaking
+          // leaves unsure.
+          if (judged && kind == ClusterKind::kRepeated) shown[k] = spectrum.Vouched(*root, spectrum.ErrorOf(*root));
         }
         continue;
       }
@@ -501,8 +541,11 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     }
     if (!distinct) {
       if (judged) {
-        const std::optional<Complex> mean = spectrum.Mean(centre, cluster.size());
-        for (const std::size_t k : cluster) shown[k] = mean;
+        // Simple values each keep the digits the shaking leaves sure.
+        const bool simple = kind == ClusterKind::kDistinct;
+        const std::optional<Complex> mean = simple ? std::nullopt : spectrum.Mean(centre, cluster.size());
+        for (const std::size_t k : cluster)
+          shown[k] = simple ? spectrum.Vouched(seeds[k], spectrum.ErrorOf(seeds[k])) : mean;
       }
       continue;
     }
@@ -545,17 +588,49 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   const Grid& a = extended.grid;
   Spectrum spectrum(extended);
   const bool judged = spectrum.Ready();
+  // Equal values stand for one multiple root, or for simple values closer
+  // than the solver's radicals could tell apart (two values 2·10^-4 apart
+  // beside pi came out equal): the cluster of the extended-precision values
+  // decides, and simple ones take those values, each to be confirmed alone.
+  std::vector<ClusterKind> kinds(values.size(), ClusterKind::kDefective);
+  std::vector<bool> parted(values.size(), false);
+  if (judged) {
+    std::vector<bool> seen(values.size(), false);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (seen[i]) continue;
+      std::vector<std::size_t> group;
+      for (std::size_t j = i; j < values.size(); ++j)
+        if (values[j] == values[i]) group.push_back(j);
+      for (const std::size_t k : group) seen[k] = true;
+      if (group.size() < 2) continue;
+      const std::vector<Complex> members = spectrum.Nearest(values[i], group.size());
+      bool near = members.size() == group.size();
+      for (const Complex& z : members) near = near && Near(z, values[i], kRefineRadius);
+      if (!near) continue;
+      const ClusterKind kind = spectrum.Judge(members);
+      for (std::size_t m = 0; m < group.size(); ++m) {
+        kinds[group[m]] = kind;
+        if (kind != ClusterKind::kDistinct) continue;
+        values[group[m]] = members[m];
+        parted[group[m]] = true;
+      }
+    }
+  }
   std::vector<std::optional<Complex>> roots;
-  for (const Complex& value : values) {
+  for (std::size_t index = 0; index < values.size(); ++index) {
+    const Complex value = values[index];
     std::size_t multiplicity = 0;
     for (const Complex& other : values) multiplicity += other == value ? 1 : 0;
     std::optional<Complex> root;
     // Newton's method for a multiple root that is defective settles on one
-    // of the values it splits into; the cluster's mean does not.
-    if (judged && multiplicity > 1) root = spectrum.Mean(value, multiplicity);
+    // of the values it splits into; the cluster's mean does not. A value
+    // with a full eigenspace is a multiple root Newton's method finds.
+    const bool repeated = kinds[index] == ClusterKind::kRepeated;
+    if (judged && multiplicity > 1 && !repeated) root = spectrum.Mean(value, multiplicity);
     if (!root) root = MatrixNewton(a, value, multiplicity);
+    if (!root && judged && multiplicity > 1 && repeated) root = spectrum.Mean(value, multiplicity);
     if (root && !Near(*root, value, kRefineRadius)) root.reset();
-    if (root && judged && multiplicity == 1) root = spectrum.Vouched(*root, spectrum.ErrorOf(*root));
+    if (root && judged && (multiplicity == 1 || repeated)) root = spectrum.Vouched(*root, spectrum.ErrorOf(*root));
     roots.push_back(root);
   }
   // Two different values that reach one root: neither is trusted.
@@ -581,8 +656,31 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     for (const std::size_t k : group) spread = std::max(spread, std::abs(values[k] - centre));
     // Shaken at their own uncertainty, the values of one defective
     // eigenvalue move further than they lie apart; distinct near values
-    // hardly move and keep the solver's own values.
+    // hardly move. Those take the extended-precision values of their
+    // cluster (the radicals may have lost more digits than they split by),
+    // each polished alone; failing a cluster, the solver's own values stay.
     if (judged) {
+      const std::vector<Complex> members = spectrum.Nearest(centre, group.size());
+      bool near = members.size() == group.size();
+      for (const Complex& z : members) near = near && Near(z, centre, kRefineRadius);
+      if (near && spectrum.Judge(members) == ClusterKind::kDistinct) {
+        for (std::size_t m = 0; m < group.size(); ++m) {
+          const std::size_t k = group[m];
+          values[k] = members[m];
+          parted[k] = true;
+          grouped[k] = true;
+          const std::optional<Complex> root = MatrixNewton(a, members[m], 1);
+          if (root && Near(*root, members[m], kSplitRadius))
+            roots[k] = spectrum.Vouched(*root, spectrum.ErrorOf(*root));
+        }
+        // Two that reached one root keep their own values, vouched.
+        std::vector<std::size_t> met;
+        for (const std::size_t k : group)
+          for (const std::size_t l : group)
+            if (k != l && roots[k] && roots[l] && Near(*roots[k], *roots[l], 1e-9L)) met.push_back(k);
+        for (const std::size_t k : met) roots[k].reset();
+        continue;
+      }
       long double moved = 0;
       for (const std::size_t k : group) moved = std::max(moved, spectrum.ErrorOf(values[k]));
       if (moved < spread / 2) continue;
@@ -647,6 +745,11 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   for (const CasNode* value : cas::OperandsOf(list)) {
     if (rounded[index]) {
       refined.push_back(PartsNode(*rounded[index]));
+    } else if (!roots[index] && parted[index]) {
+      // A simple value Newton's method did not confirm keeps the digits
+      // the shaking leaves sure.
+      const std::optional<Complex> sure = spectrum.Vouched(values[index], spectrum.ErrorOf(values[index]));
+      refined.push_back(ValueNode(sure ? *sure : RoundToDigits(values[index], kUnconfirmedDigits)));
     } else {
       refined.push_back(roots[index] ? ValueNode(*roots[index]) : CasCopyTree(value));
     }
