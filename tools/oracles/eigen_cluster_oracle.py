@@ -199,12 +199,27 @@ NEAR_REPEATED = {
     NEAR_HAND[10]: [sympy.Integer(0)],
 }
 # Still answered wrongly (--check lists them; the file leaves them out
-# until they are mended): near pairs beside pi or sqrt(2) merged by the
-# refinement, near pairs 2e-5 or less apart whose eigVc columns coincide,
-# the 8 x 8 shown as 2, 2, and the 5 x 5's second eigVc column.
-NEAR_OPEN_HAND = [1, 2, 3, 4, 9]
-NEAR_OPEN_DRAWS = [2, 5]
+# until they are mended): none.
+NEAR_OPEN_HAND = []
+NEAR_OPEN_DRAWS = []
 NEAR_SEED = 7130
+
+
+# 6 x 6 matrices of 8-digit numerators over 6-digit denominators, whose
+# exact polynomial's numbers passed the largest integer the engine holds:
+# eigVl and eigVc ended in Overflow instead of taking the iteration.
+LONG_RATIONAL_HAND = [
+    "[[(37204125/270958),(-7364648/101631),(-61845128/636189),(-41359936/282967),(-89943112/512405),(88393306/203271)],[(-2408631/39680),(55413871/478427),(95673733/612753),(9745266/149765),(49604465/374024),(14385704/141533)],[(-28753367/400711),(61413430/102359),(395890/6701),(-2252649/105179),(-4160354/996147),(72847327/884467)],[(16388371/264043),(67499891/207250),(-17109466/157455),(-2253509/277202),(-23669174/534555),(76377176/74891)],[(36208775/957418),(88252382/571407),(-40956272/360923),(-34532275/952007),(-96801275/310071),(-280877/8231)],[(-28370065/35289),(13656071/267149),(393439/104282),(44676629/467386),(11916001/183764),(76480400/415513)]]",
+    "[[(74854382/886799),(-35330211/102625),(3780999/48493),(1628679/613385),(-4062631/53805),(-22020761/416309)],[(10759985/67017),(16740170/109819),(28463497/254466),(-561811/107600),(81467389/634323),(57070371/379777)],[(80681863/448268),(-23709476/256871),(20992287/265982),(-1659443/5998),(-28062476/35981),(33745775/768742)],[(-27285289/440125),(-68581648/654893),(-8821269/101938),(-26422355/843291),(17677481/140827),(-25555034/931553)],[(69697752/431807),(-34357451/378914),(-11341331/86688),(35483411/783692),(22926030/262039),(-37124162/852779)],[(60148325/550761),(-332533/2698),(33318043/818693),(-71613587/831980),(-70035541/406786),(-38695664/343247)]]",
+]
+
+
+def long_rational_draws():
+    out = []
+    for text in LONG_RATIONAL_HAND:
+        m = sympy.Matrix(sympy.sympify(text))
+        out.append(("longrat", m, ("mp", m.shape[0])))
+    return out
 
 
 def near_draws():
@@ -230,6 +245,41 @@ def near_draws():
     return out
 
 
+def true_vectors(m):
+    """mpmath's unit eigenvectors at 80 digits, as columns of complex numbers."""
+    mpmath.mp.dps = 80
+    n = m.shape[0]
+    a = mpmath.matrix([[mpmath.mpmathify(sympy.N(m[r, c], 90)) for c in range(n)] for r in range(n)])
+    _, vectors = mpmath.eig(a)
+    columns = []
+    for k in range(n):
+        length = mpmath.sqrt(sum(abs(vectors[i, k]) ** 2 for i in range(n)))
+        columns.append([complex(vectors[i, k] / length) for i in range(n)])
+    mpmath.mp.dps = 40
+    return columns
+
+
+def shown_rank(columns):
+    """The test's rank: elimination by the largest entry of each row, entries
+    below 10^-6 counting as zero (eigen_cluster_vectors.cpp, Rank)."""
+    columns = [list(c) for c in columns]
+    n = len(columns[0]) if columns else 0
+    rank = 0
+    for row in range(n):
+        if not columns:
+            break
+        best = max(range(len(columns)), key=lambda k: abs(columns[k][row]))
+        if abs(columns[best][row]) < 1e-6:
+            continue
+        pivot = columns.pop(best)
+        for column in columns:
+            f = column[row] / pivot[row]
+            for i in range(n):
+                column[i] -= f * pivot[i]
+        rank += 1
+    return rank
+
+
 def near_hand_draws():
     out = []
     for text in NEAR_HAND:
@@ -245,6 +295,10 @@ def near_hand_draws():
         for value in repeated:
             count += n - (m - value * sympy.eye(n)).rank(simplify=True)
         count += sum(1 for z in values if all(abs(complex(z) - complex(sympy.N(v))) > 1e-6 for v in repeated))
+        # Simple values 10^-6 apart beside a Jordan-like block have
+        # eigenvectors that differ by less than the test's rank tolerance:
+        # no more columns can be told apart than the true vectors allow.
+        count = min(count, shown_rank(true_vectors(m)))
         out.append(("nearhand", m, ("mp", count)))
     return out
 
@@ -328,7 +382,7 @@ def right(line, values):
 
 
 def check(casline):
-    all_draws = draws() + hand_draws() + near_hand_draws() + near_draws()
+    all_draws = draws() + hand_draws() + near_hand_draws() + near_draws() + long_rational_draws()
     lines = ["eigVl(%s)" % text_of(m) for _, m, _ in all_draws]
     done = subprocess.run([casline, "--complex"], input="\n".join(lines) + "\n", capture_output=True, text=True,
                           timeout=3000)
@@ -362,6 +416,9 @@ def main():
         for k, draw in enumerate(near_draws()):
             if k not in NEAR_OPEN_DRAWS:
                 f.write(line_of(*draw))
+        f.write("# long rational entries whose exact polynomial overflowed\n")
+        for draw in long_rational_draws():
+            f.write(line_of(*draw))
         f.write("# a sample of the other draws\n")
         for index in range(0, DRAWS, SAMPLE_EVERY):
             if index not in FOUND:
