@@ -299,9 +299,9 @@ CasNode* CasRootMultiplicities(CasNode* solutions, const CasNode* polynomial, co
 namespace {
 
 // Exact work that gave out: the pool, or long rational entries whose
-// polynomial's numbers pass the largest integer the engine holds (8-digit
-// numerators over 6-digit denominators from 6 rows on). The numeric method
-// takes over instead of the command ending in the error.
+// polynomial's numbers pass the largest integer the engine holds (25-digit
+// numerators over 25-digit denominators from 5 rows on). The numeric
+// method takes over instead of the command ending in the error.
 bool ExactWorkGaveOut(CasErrorCode code) { return code == kCasErrMemory || code == kCasErrOverflow; }
 
 // The eigenvalues of the square matrix (kept) from the exact polynomial
