@@ -41,6 +41,9 @@ constexpr int kIterationLimit = 500;
 // A root whose imaginary part is this small against its size is real: the
 // roots are simple, so a real one settles far below it.
 constexpr long double kRealFraction = 1e-12L;
+// A root whose rounding floor, over the slope there, stays below this
+// fraction of its size is right in all 13 digits a real leaf holds.
+constexpr long double kSureFraction = 1e-13L;
 
 bool IsRational(const CasNode* x) { return x->opcode == kOpInteger || x->opcode == kOpFraction; }
 
@@ -202,6 +205,13 @@ std::optional<std::vector<Complex>> SimpleRoots(const Coefficients& p) {
   for (Complex& root : z) {
     const auto [value, slope] = Evaluate(p, root);
     if (slope != Complex(0)) root -= value / slope;
+  }
+  // Settled at the rounding floor is not yet known to every digit shown:
+  // three simple roots 10^-5 apart leave p' so small that the floor is
+  // 10^-8 wide. Such a factor goes to the caller's other method.
+  for (const Complex& root : z) {
+    const Complex slope = Evaluate(p, root).second;
+    if (RoundingBound(p, root) > kSureFraction * std::abs(root) * std::abs(slope)) return std::nullopt;
   }
   for (std::size_t k = 0; k < d; ++k)
     for (std::size_t j = k + 1; j < d; ++j)
@@ -373,6 +383,13 @@ bool ValuesAndGrid(const CasNode* list, const CasNode* matrix, std::uint32_t n, 
   return grid->grid.size() == n;
 }
 
+// The m values of the pool nearest z.
+std::vector<Complex> NearestOf(std::vector<Complex> pool, Complex z, std::size_t m) {
+  std::sort(pool.begin(), pool.end(), [&](Complex x, Complex y) { return std::abs(x - z) < std::abs(y - z); });
+  pool.resize(std::min(m, pool.size()));
+  return pool;
+}
+
 // What a cluster of close values stands for.
 enum class ClusterKind {
   kDistinct,   // simple values the shaken entries hardly move
@@ -439,14 +456,6 @@ class Spectrum {
     if (moved < spread / 2) return ClusterKind::kDistinct;
     if (cas::CasClusterEigenvectorCount(a_.grid, centre, spread) >= members.size()) return ClusterKind::kRepeated;
     return ClusterKind::kDefective;
-  }
-  // The m values of the extended-precision spectrum nearest z.
-  std::vector<Complex> Nearest(Complex z, std::size_t m) const {
-    std::vector<Complex> sorted(*dense_);
-    std::sort(sorted.begin(), sorted.end(),
-              [&](Complex x, Complex y) { return std::abs(x - z) < std::abs(y - z); });
-    sorted.resize(std::min(m, sorted.size()));
-    return sorted;
   }
   // The mean of the m values near the centre, to the digits it is known to.
   std::optional<Complex> Mean(Complex centre, std::size_t m) const {
@@ -595,6 +604,16 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   std::vector<ClusterKind> kinds(values.size(), ClusterKind::kDefective);
   std::vector<bool> parted(values.size(), false);
   if (judged) {
+    // The extended-precision values that no single value of the list
+    // stands for: a multiplicity the derivative test gave one value too
+    // many belongs to the near value it took the place of.
+    std::vector<Complex> unclaimed = spectrum.Values();
+    for (const Complex& value : values) {
+      if (std::count(values.begin(), values.end(), value) > 1 || unclaimed.empty()) continue;
+      unclaimed.erase(std::min_element(unclaimed.begin(), unclaimed.end(), [&](Complex x, Complex y) {
+        return std::abs(x - value) < std::abs(y - value);
+      }));
+    }
     std::vector<bool> seen(values.size(), false);
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (seen[i]) continue;
@@ -603,7 +622,7 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
         if (values[j] == values[i]) group.push_back(j);
       for (const std::size_t k : group) seen[k] = true;
       if (group.size() < 2) continue;
-      const std::vector<Complex> members = spectrum.Nearest(values[i], group.size());
+      const std::vector<Complex> members = NearestOf(unclaimed, values[i], group.size());
       bool near = members.size() == group.size();
       for (const Complex& z : members) near = near && Near(z, values[i], kRefineRadius);
       if (!near) continue;
@@ -660,7 +679,13 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     // cluster (the radicals may have lost more digits than they split by),
     // each polished alone; failing a cluster, the solver's own values stay.
     if (judged) {
-      const std::vector<Complex> members = spectrum.Nearest(centre, group.size());
+      // Not the values that confirmed roots stand for.
+      std::vector<Complex> pool = spectrum.Values();
+      for (std::size_t k = 0; k < values.size() && !pool.empty(); ++k)
+        if (roots[k]) pool.erase(std::min_element(pool.begin(), pool.end(), [&](Complex x, Complex y) {
+          return std::abs(x - *roots[k]) < std::abs(y - *roots[k]);
+        }));
+      const std::vector<Complex> members = NearestOf(pool, centre, group.size());
       bool near = members.size() == group.size();
       for (const Complex& z : members) near = near && Near(z, centre, kRefineRadius);
       if (near && spectrum.Judge(members) == ClusterKind::kDistinct) {
