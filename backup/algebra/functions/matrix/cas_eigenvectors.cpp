@@ -257,9 +257,7 @@ constexpr long double kOwnResidual = 1e-10L;
 // is a tolerance can take a near value's vector, or a sum of two, for its
 // own: such a column was no eigenvector of the value it stands under.
 // Inverse iteration at the value itself, on the entries in extended
-// precision, finds its vector; it is taken when its residual is smaller
-// and it repeats no earlier column of the same value that the first one
-// did not.
+// precision, finds its vector; it is taken when its residual is smaller.
 CasNode* OwnValueColumn(const cas::ExtGrid& a, const std::vector<const CasNode*>& lambdas, std::uint32_t j,
                         const std::vector<CasNode*>& columns, CasNode* column) {
   if (a.empty()) return column;
@@ -267,17 +265,21 @@ CasNode* OwnValueColumn(const cas::ExtGrid& a, const std::vector<const CasNode*>
   if (residual <= kOwnResidual) return column;
   // The start leaves out the columns of every value that agrees with this
   // one, so that values of one eigenspace split in their last digits get
-  // columns of their own; only an equal value's column counts as repeated.
+  // columns of their own.
   std::vector<const CasNode*> agreeing;
   std::vector<const CasNode*> same;
   for (std::uint32_t k = 0; k < j; ++k) {
     if (CasEigenvaluesAgree(lambdas[k], lambdas[j])) agreeing.push_back(columns[k]);
     if (CasTreesEqual(lambdas[k], lambdas[j])) same.push_back(columns[k]);
   }
+  // A further column of a value repeated exactly spans more of its
+  // eigenspace; the null space chose it apart from the earlier ones, and
+  // inverse iteration, which keeps what its start holds of the eigenspace,
+  // could hand back one nearly in their span.
+  if (!same.empty()) return column;
   CasNode* found = CasInverseIterationColumn(a, lambdas[j], agreeing);
   if (found == nullptr) return column;
-  if (CasEigenvectorResidual(a, lambdas[j], found) < residual &&
-      (!CasIsInSpanWithin(found, same) || CasIsInSpanWithin(column, same))) {
+  if (CasEigenvectorResidual(a, lambdas[j], found) < residual) {
     CasFreeTree(column);
     return found;
   }
