@@ -194,6 +194,12 @@ NEAR_HAND = [
     # precision, and the derivative test gave 2 twice in place of 2 - 10^-6.
     "[[(0),(-2),(1)],[(-39999999999/10000000000),(-20000000003/10000000000),(20000000001/10000000000)],[(-119999999997/10000000000),(-120000000009/10000000000),(80000000003/10000000000)]]",
     "[[(2),(1),(0),(1),(0)],[(3000000000001/500000000000),(-2),(0),(-6),(-1)],[(6000000000003/500000000000),(-13),(2),(-21),(2)],[(-6000000000001/1000000000000),(4),(0),(8),(1)],[(-6),(2),(0),(2),(5)]]",
+    # Repeated values with a full eigenspace (-sqrt(2), pi, 0, 1+sqrt(2) two
+    # or three times): their further eigVc columns must stay apart.
+    "[[(49 + 48*sqrt(2) + 49*I),(-28*sqrt(2) - 28 - 28*I),(-70*sqrt(2) - 70 - 70*I),(-70*sqrt(2) - 70 - 70*I)],[(-21*sqrt(2) - 21 - 21*I),(12 + 11*sqrt(2) + 12*I),(30 + 30*sqrt(2) + 30*I),(30 + 30*sqrt(2) + 30*I)],[(42 + 39*sqrt(2) + 36*I),(-23*sqrt(2) - 24 - 22*I),(-57*sqrt(2) - 60 - 52*I),(-57*sqrt(2) - 60 - 54*I)],[(3*sqrt(2) + 6*I),(-sqrt(2) - 2*I),(-4*sqrt(2) - 8*I),(-4*sqrt(2) - 6*I)]]",
+    "[[(-10*pi),(16*pi),(-6*pi),(7*pi),(15*pi)],[(-7*pi),(10*pi),(-5*pi),(8*pi),(6*pi)],[(7*pi),(-10*pi),(5*pi),(-5*pi),(-9*pi)],[(2*pi),(-2*pi),(2*pi),(-3*pi),(0)],[(2*pi),(-2*pi),(2*pi),(-4*pi),(pi)]]",
+    "[[(5 + 5*sqrt(2)),(24 + 24*sqrt(2)),(-34*sqrt(2) - 34),(38 + 38*sqrt(2))],[(2 + 2*sqrt(2)),(13 + 13*sqrt(2)),(-17*sqrt(2) - 17),(22 + 22*sqrt(2))],[(2 + 2*sqrt(2)),(12 + 12*sqrt(2)),(-16*sqrt(2) - 16),(20 + 20*sqrt(2))],[(0),(0),(0),(0)]]",
+    "[[(3 + 5*sqrt(2)),(4 + 8*sqrt(2)),(-2*sqrt(2) - 1),(-2*sqrt(2) - 1),(-2*sqrt(2) - 1),(0)],[(-4*sqrt(2) - 2),(-7*sqrt(2) - 3),(1/2 + sqrt(2)),(0),(1 + 2*sqrt(2)),(0)],[(0),(0),(1/2),(0),(0),(0)],[(0),(0),(0),(1/2),(0),(0)],[(-4*sqrt(2) - 2),(-8*sqrt(2) - 4),(0),(-2*sqrt(2) - 1),(2 + 3*sqrt(2)),(0)],[(-4*sqrt(2) - 2),(-8*sqrt(2) - 4),(1/2 + sqrt(2)),(0),(2 + 4*sqrt(2)),(-sqrt(2))]]",
     # Near-defective pairs 2*10^-7 apart beside pi, and a triple beside 2,
     # still shown as one repeated value: the shaken entries move them
     # further than they lie apart.
@@ -208,10 +214,14 @@ NEAR_REPEATED = {
     NEAR_HAND[7]: [1 + S2],
     NEAR_HAND[8]: [1 + S2],
     NEAR_HAND[10]: [sympy.Integer(0)],
+    NEAR_HAND[13]: [-S2],
+    NEAR_HAND[14]: [sympy.pi],
+    NEAR_HAND[15]: [sympy.Integer(0)],
+    NEAR_HAND[16]: [1 + S2],
 }
 # Still answered wrongly (--check lists them; the file leaves them out
 # until they are mended): the near-defective pairs and the triple.
-NEAR_OPEN_HAND = [13, 14, 15]
+NEAR_OPEN_HAND = [17, 18, 19]
 NEAR_OPEN_DRAWS = []
 NEAR_SEED = 7130
 
