@@ -2,7 +2,8 @@
 // tools/oracles/eigen_cluster_oracle.py (matrix/eigenclusters.txt): 3 × 3
 // to 8 × 8 matrices P·J·P^-1 with Jordan blocks or repeated values at
 // sqrt(2), 1+sqrt(2), pi or integers, Gaussian-integer matrices, and
-// simple values 10^-3 to 10^-6 apart that must not be merged, with
+// simple values 10^-3 to 10^-7 apart that must not be merged, 5 × 5 and
+// 6 × 6 matrices of long rationals whose exact polynomial overflowed, with
 // the true eigenvalues (J's diagonal, or mpmath's eig at 40 digits) and the
 // number of independent eigenvectors. Each line goes through casline's line
 // road in Complex mode, Standard and Decimal. Every value must be right to
@@ -112,7 +113,7 @@ int Rank(std::vector<std::vector<Complex>> columns) {
 
 class EigenClusterVectors : public vectortext::ComplexModeSessionTest<Section> {};
 
-TEST(EigenClusterVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 3u); }
+TEST(EigenClusterVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 4u); }
 
 // One row in the session's modes: eigVl's values against the truth, then
 // eigVc's columns against the matrix.

@@ -339,6 +339,32 @@ std::optional<ClusterMean> CasClusterMean(const ExtendedMatrix& a, const std::ve
   return ClusterMean{mean, error};
 }
 
+std::size_t CasClusterEigenvectorCount(const ExtGrid& a, ExtComplex centre, long double spread) {
+  const std::size_t n = a.size();
+  ExtGrid m = a;
+  for (std::size_t i = 0; i < n; ++i) m[i][i] -= centre;
+  const long double tolerance = 10 * std::max(spread, LDBL_EPSILON) * std::max<long double>(1, Size(a));
+  std::size_t rank = 0;
+  for (; rank < n; ++rank) {
+    std::size_t pr = rank;
+    std::size_t pc = rank;
+    for (std::size_t r = rank; r < n; ++r)
+      for (std::size_t c = rank; c < n; ++c)
+        if (std::abs(m[r][c]) > std::abs(m[pr][pc])) {
+          pr = r;
+          pc = c;
+        }
+    if (std::abs(m[pr][pc]) <= tolerance) break;
+    std::swap(m[rank], m[pr]);
+    for (auto& row : m) std::swap(row[rank], row[pc]);
+    for (std::size_t r = rank + 1; r < n; ++r) {
+      const ExtComplex f = m[r][rank] / m[rank][rank];
+      for (std::size_t c = rank; c < n; ++c) m[r][c] -= f * m[rank][c];
+    }
+  }
+  return n - rank;
+}
+
 CasNode* CasDenseEigenvalueList(const CasNode* matrix) {
   const ExtendedMatrix a = CasExtendedMatrix(matrix);
   if (a.grid.empty()) return nullptr;

@@ -58,6 +58,15 @@ struct ClusterMean {
 std::optional<ClusterMean> CasClusterMean(const ExtendedMatrix& a, const std::vector<ExtComplex>& eigenvalues,
                                           const ShakenSpectra& shaken, ExtComplex centre, std::size_t k);
 
+// How many independent eigenvectors a cluster of eigenvalues around
+// `centre`, `spread` wide, has: n less the rank of A - centre·I by
+// elimination with complete pivoting, a pivot below 10·spread (relative
+// to the largest entry, at least 1) counting as zero. Simple values of the
+// cluster and a repeated value with a full eigenspace give one each; a
+// defective value fewer, its A - centre·I keeping the Jordan block's
+// off-diagonal ones.
+std::size_t CasClusterEigenvectorCount(const ExtGrid& a, ExtComplex centre, long double spread);
+
 // The eigenvalues of the matrix (kept) as an unsorted list of real leaves
 // and complex literals of 13 digits, each to be confirmed by the caller;
 // null when an entry is no number or the iteration does not settle.

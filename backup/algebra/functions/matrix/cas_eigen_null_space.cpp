@@ -1,13 +1,16 @@
 #include "backup/algebra/functions/matrix/cas_eigen_null_space.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "backup/algebra/functions/matrix/cas_matrix_grid.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
@@ -125,6 +128,49 @@ std::vector<Vector> NullSpaceBasis(std::vector<Vector> a, double tolerance) {
   return basis;
 }
 
+using PreciseComplex = std::complex<long double>;
+using PreciseVector = std::vector<PreciseComplex>;
+
+// Steps of inverse iteration: each shrinks the share of another eigenvalue
+// by the ratio of the distances, at least 10^3 for values known to 10
+// digits and 10^-7 apart.
+constexpr int kInverseSteps = 4;
+
+// The solution of m·y = b by elimination with pivoting by magnitude. At an
+// eigenvalue known to every digit m is singular to the last bit; a pivot
+// below the floor is taken as the floor, which only makes y larger along
+// the vector sought.
+PreciseVector SolveNearlySingular(std::vector<PreciseVector> m, PreciseVector b, long double floor) {
+  const std::size_t n = m.size();
+  for (std::size_t c = 0; c < n; ++c) {
+    std::size_t best = c;
+    for (std::size_t r = c + 1; r < n; ++r)
+      if (std::abs(m[r][c]) > std::abs(m[best][c])) best = r;
+    std::swap(m[c], m[best]);
+    std::swap(b[c], b[best]);
+    if (std::abs(m[c][c]) < floor) m[c][c] = floor;
+    for (std::size_t r = c + 1; r < n; ++r) {
+      const PreciseComplex f = m[r][c] / m[c][c];
+      if (f == PreciseComplex(0)) continue;
+      for (std::size_t k = c; k < n; ++k) m[r][k] -= f * m[c][k];
+      b[r] -= f * b[c];
+    }
+  }
+  PreciseVector y(n);
+  for (std::size_t i = n; i-- > 0;) {
+    PreciseComplex s = b[i];
+    for (std::size_t k = i + 1; k < n; ++k) s -= m[i][k] * y[k];
+    y[i] = s / m[i][i];
+  }
+  return y;
+}
+
+long double PreciseNorm(const PreciseVector& v) {
+  long double s = 0;
+  for (const PreciseComplex& x : v) s += std::norm(x);
+  return std::sqrt(s);
+}
+
 CasNode* RealLeaf(double value) {
   BcdReal x;
   BcdFromDouble(std::abs(value) < kNegligible ? 0.0 : value, x);
@@ -189,6 +235,80 @@ CasNode* CasNullSpaceColumn(const cas::MatrixGrid& m, const std::vector<const Ca
   const Complex scale = std::abs(chosen[largest]) / chosen[largest] / Norm(chosen);
   std::vector<CasNode*> entries;
   for (const Complex& x : chosen) entries.push_back(NumberNode(x * scale));
+  return CasNewNodeOver(kOpList, entries);
+}
+
+long double CasEigenvectorResidual(const cas::ExtGrid& a, const CasNode* lambda, const CasNode* column) {
+  const std::optional<Complex> value = ComplexOf(lambda);
+  Vector v;
+  if (!value || !ReadVector(column, a.size(), &v)) return std::numeric_limits<long double>::infinity();
+  const PreciseComplex shift(value->real(), value->imag());
+  long double largest = 1;
+  long double worst = 0;
+  long double length = 0;
+  for (const Complex& x : v) length += std::norm(PreciseComplex(x.real(), x.imag()));
+  for (std::size_t r = 0; r < a.size(); ++r) {
+    PreciseComplex s = -shift * PreciseComplex(v[r].real(), v[r].imag());
+    for (std::size_t c = 0; c < a.size(); ++c) {
+      s += a[r][c] * PreciseComplex(v[c].real(), v[c].imag());
+      largest = std::max(largest, std::abs(a[r][c]));
+    }
+    worst = std::max(worst, std::abs(s));
+  }
+  if (length == 0) return std::numeric_limits<long double>::infinity();
+  return worst / (largest * std::sqrt(length));
+}
+
+CasNode* CasInverseIterationColumn(const cas::ExtGrid& a, const CasNode* lambda,
+                                   const std::vector<const CasNode*>& earlier) {
+  const std::optional<Complex> value = ComplexOf(lambda);
+  const std::size_t n = a.size();
+  if (!value || n == 0) return nullptr;
+  std::vector<PreciseVector> m(a);
+  long double largest = 0;
+  for (std::size_t r = 0; r < n; ++r) {
+    if (m[r].size() != n) return nullptr;
+    m[r][r] -= PreciseComplex(value->real(), value->imag());
+    for (const PreciseComplex& x : m[r]) largest = std::max(largest, std::abs(x));
+  }
+  const long double floor = std::max(largest, 1.0L) * LDBL_EPSILON;
+  // A start with a share of every direction, less the earlier columns
+  // where that leaves something.
+  Vector start(n);
+  for (std::size_t i = 0; i < n; ++i)
+    start[i] = 1.0 + 0.37 * static_cast<double>((i * 7) % 5) - 0.11 * static_cast<double>(i);
+  std::vector<Vector> taken;
+  for (const CasNode* column : earlier) {
+    Vector v;
+    if (!ReadVector(column, n, &v)) continue;
+    v = Project(v, taken);
+    const double norm = Norm(v);
+    if (norm < 1e-6) continue;
+    for (Complex& x : v) x /= norm;
+    taken.push_back(v);
+  }
+  const Vector rest = Project(start, taken);
+  if (Norm(rest) > 1e-3 * Norm(start)) start = rest;
+  PreciseVector v(n);
+  for (std::size_t i = 0; i < n; ++i) v[i] = PreciseComplex(start[i].real(), start[i].imag());
+  for (int step = 0; step < kInverseSteps; ++step) {
+    CasPollBreak();
+    const PreciseVector y = SolveNearlySingular(m, v, floor);
+    const long double norm = PreciseNorm(y);
+    if (!std::isfinite(norm) || norm == 0) return nullptr;
+    for (std::size_t i = 0; i < n; ++i) v[i] = y[i] / norm;
+  }
+  // Unit length, and the largest entry real and positive, as the null
+  // space's columns are.
+  std::size_t top = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::abs(v[i]) > std::abs(v[top])) top = i;
+  const PreciseComplex scale = std::abs(v[top]) / v[top];
+  std::vector<CasNode*> entries;
+  for (const PreciseComplex& x : v) {
+    const PreciseComplex y = x * scale;
+    entries.push_back(NumberNode(Complex(static_cast<double>(y.real()), static_cast<double>(y.imag()))));
+  }
   return CasNewNodeOver(kOpList, entries);
 }
 

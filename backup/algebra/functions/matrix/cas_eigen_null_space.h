@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "backup/algebra/functions/matrix/cas_eigen_dense.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 namespace cas {
@@ -32,6 +33,22 @@ CasNode* CasNullSpaceColumn(const cas::MatrixGrid& m, const std::vector<const Ca
 // in the span of the earlier columns: one more copy of a vector already
 // handed out for the same eigenvalue. False when a list cannot be read.
 bool CasIsInSpanWithin(const CasNode* column, const std::vector<const CasNode*>& earlier);
+
+// How far the column (a list of numbers) is from an eigenvector of the
+// value lambda of the grid A: the largest entry of (A - lambda·I)·v over
+// the largest entry of A (at least 1) and the length of v. Infinite when a
+// number cannot be read.
+long double CasEigenvectorResidual(const cas::ExtGrid& a, const CasNode* lambda, const CasNode* column);
+
+// A unit vector (list of approximate numbers) for the value lambda of the
+// grid A by inverse iteration in extended precision: the eigenvector of
+// the eigenvalue nearest lambda, however close another eigenvalue stands
+// or however nearly the two vectors are parallel. The start leaves out the
+// earlier columns (lists, unit length), so that values of one eigenspace
+// split in their last digits get vectors of their own; null when lambda
+// or a column cannot be read.
+CasNode* CasInverseIterationColumn(const cas::ExtGrid& a, const CasNode* lambda,
+                                   const std::vector<const CasNode*>& earlier);
 
 // Two eigenvalues of one list that stand for the same one: equal trees, or
 // numbers within 10^-6 (relative above 1), the iteration's tolerance.

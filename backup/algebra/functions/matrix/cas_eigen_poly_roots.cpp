@@ -1,6 +1,7 @@
 #include "backup/algebra/functions/matrix/cas_eigen_poly_roots.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -40,6 +41,9 @@ constexpr int kIterationLimit = 500;
 // A root whose imaginary part is this small against its size is real: the
 // roots are simple, so a real one settles far below it.
 constexpr long double kRealFraction = 1e-12L;
+// A root whose rounding floor, over the slope there, stays below this
+// fraction of its size is right in all 13 digits a real leaf holds.
+constexpr long double kSureFraction = 1e-13L;
 
 bool IsRational(const CasNode* x) { return x->opcode == kOpInteger || x->opcode == kOpFraction; }
 
@@ -155,6 +159,15 @@ std::pair<Complex, Complex> Evaluate(const Coefficients& p, Complex z) {
   return {value, slope};
 }
 
+// How far p(z) by Horner's rule may be off by rounding alone: below it the
+// value says nothing, and no step from z can bring the root closer.
+long double RoundingBound(const Coefficients& p, Complex z) {
+  long double bound = 0;
+  const long double size = std::abs(z);
+  for (const long double c : p) bound = bound * size + std::fabs(c);
+  return 4 * static_cast<long double>(p.size()) * LDBL_EPSILON * bound;
+}
+
 // The roots of a polynomial without repeated roots, by the Aberth-Ehrlich
 // iteration, each polished by a last Newton step; empty when it does not
 // settle or two roots meet.
@@ -174,7 +187,10 @@ std::optional<std::vector<Complex>> SimpleRoots(const Coefficients& p) {
     settled = true;
     for (std::size_t k = 0; k < d; ++k) {
       const auto [value, slope] = Evaluate(p, z[k]);
-      if (value == Complex(0)) continue;
+      // Two simple roots 10^-3 apart make p' small there, and the steps
+      // from a root known to the last bit stay above any relative size:
+      // a value at the rounding floor has settled.
+      if (std::abs(value) <= RoundingBound(p, z[k])) continue;
       Complex pull = 0;
       for (std::size_t j = 0; j < d; ++j)
         if (j != k) pull += 1.0L / (z[k] - z[j]);
@@ -189,6 +205,13 @@ std::optional<std::vector<Complex>> SimpleRoots(const Coefficients& p) {
   for (Complex& root : z) {
     const auto [value, slope] = Evaluate(p, root);
     if (slope != Complex(0)) root -= value / slope;
+  }
+  // Settled at the rounding floor is not yet known to every digit shown:
+  // three simple roots 10^-5 apart leave p' so small that the floor is
+  // 10^-8 wide. Such a factor goes to the caller's other method.
+  for (const Complex& root : z) {
+    const Complex slope = Evaluate(p, root).second;
+    if (RoundingBound(p, root) > kSureFraction * std::abs(root) * std::abs(slope)) return std::nullopt;
   }
   for (std::size_t k = 0; k < d; ++k)
     for (std::size_t j = k + 1; j < d; ++j)
@@ -360,6 +383,20 @@ bool ValuesAndGrid(const CasNode* list, const CasNode* matrix, std::uint32_t n, 
   return grid->grid.size() == n;
 }
 
+// The m values of the pool nearest z.
+std::vector<Complex> NearestOf(std::vector<Complex> pool, Complex z, std::size_t m) {
+  std::sort(pool.begin(), pool.end(), [&](Complex x, Complex y) { return std::abs(x - z) < std::abs(y - z); });
+  pool.resize(std::min(m, pool.size()));
+  return pool;
+}
+
+// What a cluster of close values stands for.
+enum class ClusterKind {
+  kDistinct,   // simple values the shaken entries hardly move
+  kRepeated,   // one value with as many eigenvectors as its multiplicity
+  kDefective,  // one value with fewer: only its cluster's mean is sure
+};
+
 // The matrix's eigenvalues in extended precision and how far each moves
 // when the entries are shaken at their own uncertainty: the judge of how
 // many digits a value has. A defective eigenvalue of multiplicity m is
@@ -399,6 +436,27 @@ class Spectrum {
   }
   // The error bound of a value found alone.
   long double ErrorOf(Complex z) const { return cas::CasValueError(a_, *shaken_, z); }
+  // What a cluster of values (two or more) stands for. Shaken at more
+  // than their own uncertainty, the values of a defective eigenvalue move
+  // further than they lie apart (their spread grows as a root of the
+  // shaking); distinct values hardly move. A repeated value whose
+  // eigenspace is full moves as far as its values lie apart, which are
+  // rounding apart; A - centre·I then loses as many dimensions as the
+  // cluster has values, a defective value fewer.
+  ClusterKind Judge(const std::vector<Complex>& members) const {
+    Complex centre = 0;
+    long double spread = 0;
+    long double moved = 0;
+    for (const Complex& z : members) centre += z;
+    centre /= static_cast<long double>(members.size());
+    for (const Complex& z : members) {
+      spread = std::max(spread, std::abs(z - centre));
+      moved = std::max(moved, ErrorOf(z));
+    }
+    if (moved < spread / 2) return ClusterKind::kDistinct;
+    if (cas::CasClusterEigenvectorCount(a_.grid, centre, spread) >= members.size()) return ClusterKind::kRepeated;
+    return ClusterKind::kDefective;
+  }
   // The mean of the m values near the centre, to the digits it is known to.
   std::optional<Complex> Mean(Complex centre, std::size_t m) const {
     const std::optional<cas::ClusterMean> mean = cas::CasClusterMean(a_, *dense_, *shaken_, centre, m);
@@ -452,24 +510,28 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     for (const std::size_t k : cluster) centre += seeds[k];
     centre /= static_cast<long double>(cluster.size());
     for (const std::size_t k : cluster) spread = std::max(spread, std::abs(seeds[k] - centre));
+    ClusterKind kind = ClusterKind::kRepeated;
     if (judged && cluster.size() > 1) {
-      // Shaken at more than their own uncertainty, the values of one
-      // defective eigenvalue move further than they lie apart (their spread
-      // grows as a root of the shaking); distinct values hardly move.
-      long double moved = 0;
-      for (const std::size_t k : cluster) moved = std::max(moved, spectrum.ErrorOf(seeds[k]));
-      if (moved >= spread / 2) {
+      std::vector<Complex> members;
+      for (const std::size_t k : cluster) members.push_back(seeds[k]);
+      kind = spectrum.Judge(members);
+      if (kind == ClusterKind::kDefective) {
         const std::optional<Complex> mean = spectrum.Mean(centre, cluster.size());
         for (const std::size_t k : cluster) shown[k] = mean;
         if (mean) continue;
       }
     }
-    if (cluster.size() > 1) {
+    // Newton's method for a root of the cluster's size can settle on one
+    // of two near simple values; those are polished one by one.
+    if (cluster.size() > 1 && kind != ClusterKind::kDistinct) {
       const std::optional<Complex> root = MatrixNewton(a, centre, cluster.size());
       if (root && std::abs(*root - centre) <= spread + 1e-6L * std::max<long double>(1, std::abs(centre))) {
         for (const std::size_t k : cluster) {
           polished[k] = *root;
           confirmed[k] = true;
+          // Judged a full eigenspace, it still shows no digit the shaking
+          // leaves unsure.
+          if (judged && kind == ClusterKind::kRepeated) shown[k] = spectrum.Vouched(*root, spectrum.ErrorOf(*root));
         }
         continue;
       }
@@ -488,8 +550,11 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     }
     if (!distinct) {
       if (judged) {
-        const std::optional<Complex> mean = spectrum.Mean(centre, cluster.size());
-        for (const std::size_t k : cluster) shown[k] = mean;
+        // Simple values each keep the digits the shaking leaves sure.
+        const bool simple = kind == ClusterKind::kDistinct;
+        const std::optional<Complex> mean = simple ? std::nullopt : spectrum.Mean(centre, cluster.size());
+        for (const std::size_t k : cluster)
+          shown[k] = simple ? spectrum.Vouched(seeds[k], spectrum.ErrorOf(seeds[k])) : mean;
       }
       continue;
     }
@@ -532,17 +597,59 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   const Grid& a = extended.grid;
   Spectrum spectrum(extended);
   const bool judged = spectrum.Ready();
+  // Equal values stand for one multiple root, or for simple values closer
+  // than the solver's radicals could tell apart (two values 2·10^-4 apart
+  // beside pi came out equal): the cluster of the extended-precision values
+  // decides, and simple ones take those values, each to be confirmed alone.
+  std::vector<ClusterKind> kinds(values.size(), ClusterKind::kDefective);
+  std::vector<bool> parted(values.size(), false);
+  if (judged) {
+    // The extended-precision values that no single value of the list
+    // stands for: a multiplicity the derivative test gave one value too
+    // many belongs to the near value it took the place of.
+    std::vector<Complex> unclaimed = spectrum.Values();
+    for (const Complex& value : values) {
+      if (std::count(values.begin(), values.end(), value) > 1 || unclaimed.empty()) continue;
+      unclaimed.erase(std::min_element(unclaimed.begin(), unclaimed.end(), [&](Complex x, Complex y) {
+        return std::abs(x - value) < std::abs(y - value);
+      }));
+    }
+    std::vector<bool> seen(values.size(), false);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (seen[i]) continue;
+      std::vector<std::size_t> group;
+      for (std::size_t j = i; j < values.size(); ++j)
+        if (values[j] == values[i]) group.push_back(j);
+      for (const std::size_t k : group) seen[k] = true;
+      if (group.size() < 2) continue;
+      const std::vector<Complex> members = NearestOf(unclaimed, values[i], group.size());
+      bool near = members.size() == group.size();
+      for (const Complex& z : members) near = near && Near(z, values[i], kRefineRadius);
+      if (!near) continue;
+      const ClusterKind kind = spectrum.Judge(members);
+      for (std::size_t m = 0; m < group.size(); ++m) {
+        kinds[group[m]] = kind;
+        if (kind != ClusterKind::kDistinct) continue;
+        values[group[m]] = members[m];
+        parted[group[m]] = true;
+      }
+    }
+  }
   std::vector<std::optional<Complex>> roots;
-  for (const Complex& value : values) {
+  for (std::size_t index = 0; index < values.size(); ++index) {
+    const Complex value = values[index];
     std::size_t multiplicity = 0;
     for (const Complex& other : values) multiplicity += other == value ? 1 : 0;
     std::optional<Complex> root;
     // Newton's method for a multiple root that is defective settles on one
-    // of the values it splits into; the cluster's mean does not.
-    if (judged && multiplicity > 1) root = spectrum.Mean(value, multiplicity);
+    // of the values it splits into; the cluster's mean does not. A value
+    // with a full eigenspace is a multiple root Newton's method finds.
+    const bool repeated = kinds[index] == ClusterKind::kRepeated;
+    if (judged && multiplicity > 1 && !repeated) root = spectrum.Mean(value, multiplicity);
     if (!root) root = MatrixNewton(a, value, multiplicity);
+    if (!root && judged && multiplicity > 1 && repeated) root = spectrum.Mean(value, multiplicity);
     if (root && !Near(*root, value, kRefineRadius)) root.reset();
-    if (root && judged && multiplicity == 1) root = spectrum.Vouched(*root, spectrum.ErrorOf(*root));
+    if (root && judged && (multiplicity == 1 || repeated)) root = spectrum.Vouched(*root, spectrum.ErrorOf(*root));
     roots.push_back(root);
   }
   // Two different values that reach one root: neither is trusted.
@@ -568,8 +675,37 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     for (const std::size_t k : group) spread = std::max(spread, std::abs(values[k] - centre));
     // Shaken at their own uncertainty, the values of one defective
     // eigenvalue move further than they lie apart; distinct near values
-    // hardly move and keep the solver's own values.
+    // hardly move. Those take the extended-precision values of their
+    // cluster (the radicals may have lost more digits than they split by),
+    // each polished alone; failing a cluster, the solver's own values stay.
     if (judged) {
+      // Not the values that confirmed roots stand for.
+      std::vector<Complex> pool = spectrum.Values();
+      for (std::size_t k = 0; k < values.size() && !pool.empty(); ++k)
+        if (roots[k]) pool.erase(std::min_element(pool.begin(), pool.end(), [&](Complex x, Complex y) {
+          return std::abs(x - *roots[k]) < std::abs(y - *roots[k]);
+        }));
+      const std::vector<Complex> members = NearestOf(pool, centre, group.size());
+      bool near = members.size() == group.size();
+      for (const Complex& z : members) near = near && Near(z, centre, kRefineRadius);
+      if (near && spectrum.Judge(members) == ClusterKind::kDistinct) {
+        for (std::size_t m = 0; m < group.size(); ++m) {
+          const std::size_t k = group[m];
+          values[k] = members[m];
+          parted[k] = true;
+          grouped[k] = true;
+          const std::optional<Complex> root = MatrixNewton(a, members[m], 1);
+          if (root && Near(*root, members[m], kSplitRadius))
+            roots[k] = spectrum.Vouched(*root, spectrum.ErrorOf(*root));
+        }
+        // Two that reached one root keep their own values, vouched.
+        std::vector<std::size_t> met;
+        for (const std::size_t k : group)
+          for (const std::size_t l : group)
+            if (k != l && roots[k] && roots[l] && Near(*roots[k], *roots[l], 1e-9L)) met.push_back(k);
+        for (const std::size_t k : met) roots[k].reset();
+        continue;
+      }
       long double moved = 0;
       for (const std::size_t k : group) moved = std::max(moved, spectrum.ErrorOf(values[k]));
       if (moved < spread / 2) continue;
@@ -634,6 +770,11 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   for (const CasNode* value : cas::OperandsOf(list)) {
     if (rounded[index]) {
       refined.push_back(PartsNode(*rounded[index]));
+    } else if (!roots[index] && parted[index]) {
+      // A simple value Newton's method did not confirm keeps the digits
+      // the shaking leaves sure.
+      const std::optional<Complex> sure = spectrum.Vouched(values[index], spectrum.ErrorOf(values[index]));
+      refined.push_back(ValueNode(sure ? *sure : RoundToDigits(values[index], kUnconfirmedDigits)));
     } else {
       refined.push_back(roots[index] ? ValueNode(*roots[index]) : CasCopyTree(value));
     }

@@ -29,17 +29,21 @@ std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std:
 // polynomial's 13-digit coefficients would lose more than they gain).
 // Each value keeps the digits that shaking the entries at their own
 // uncertainty leaves sure. A cluster of values within 10^-3 that the
-// shaking moves further than they lie apart is one defective eigenvalue
-// and shows its mean; other clusters become one root of their size when that settles within
-// them, else each value is polished alone; a value no way confirms keeps
-// the digits it has: 6, fewer when another value stands closer. A list
-// that is no list of numbers is returned as it is.
+// shaking moves further than they lie apart, and for which A - centre·I
+// keeps fewer eigenvectors than it has values, is one defective eigenvalue
+// and shows its mean; near simple values are polished one by one, and
+// keep the digits the shaking leaves sure; other clusters become one root
+// of their size when that settles within them, else each value is
+// polished alone; a value no way confirms keeps the digits it has: 6,
+// fewer when another value stands closer. A list that is no list of
+// numbers is returned as it is.
 CasNode* CasPolishEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_t n);
 
 // The exact route's eigenvalue list (taken over) of the n × n matrix
-// (kept): a group of equal values shows its cluster's mean, a single value
-// is refined by Newton's method, each to the digits the shaken entries
-// leave sure; a value whose step does not settle within 10^-2 of it, or
+// (kept): a group of equal values shows its cluster's mean where that
+// cluster is defective, where it is simple values the radicals could not
+// tell apart each takes its own value, a single value is refined by
+// Newton's method, each to the digits the shaken entries leave sure; a value whose step does not settle within 10^-2 of it, or
 // settles on the root another value's step reaches, is kept as it was;
 // values that rounding split apart show their cluster's mean; an
 // imaginary part below 10^-12 of the size is dropped. A list that is no

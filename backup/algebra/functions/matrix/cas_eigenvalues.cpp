@@ -298,14 +298,29 @@ CasNode* CasRootMultiplicities(CasNode* solutions, const CasNode* polynomial, co
 
 namespace {
 
+// Exact work that gave out: the pool, or long rational entries whose
+// polynomial's numbers pass the largest integer the engine holds (25-digit
+// numerators over 25-digit denominators from 5 rows on). The numeric
+// method takes over instead of the command ending in the error.
+bool ExactWorkGaveOut(CasErrorCode code) { return code == kCasErrMemory || code == kCasErrOverflow; }
+
 // The eigenvalues of the square matrix (kept) from the exact polynomial
 // of its rational part, times its scale; empty for a matrix that is no
-// rational multiple of one number, or when the roots do not settle.
+// rational multiple of one number, when the roots do not settle, or when
+// the polynomial's numbers overflow. This is the numeric method's own
+// first step: it has the whole pool, and running out of it is the
+// command's error.
 std::optional<CasNode*> ScaledPolynomialRoots(const CasNode* matrix, std::uint32_t n) {
   std::optional<CasScaledMatrix> split = CasSplitScale(matrix);
   if (!split.has_value()) return std::nullopt;
-  std::optional<CasNode*> roots = CasEigenvaluesFromPolynomial(split->rational, n);
+  std::optional<CasNode*> roots;
+  const CasErrorCode code = cas::RunGuarded([&] { roots = CasEigenvaluesFromPolynomial(split->rational, n); });
   CasFreeTree(split->rational);
+  if (code != kCasOk) {
+    CasFreeTree(split->scale);
+    if (code != kCasErrOverflow) CasRaiseError(code);
+    return std::nullopt;
+  }
   if (roots.has_value()) *roots = CasScaleEigenvalues(*roots, split->scale);
   CasFreeTree(split->scale);
   return roots;
@@ -365,7 +380,7 @@ ExactOutcome SolveRationalPart(const CasNode* q, const MatrixGrid& a, std::uint3
     CasFreeTree(c);
     CasFreeTree(x);
   });
-  if (code == kCasErrMemory) return ExactOutcome{};
+  if (ExactWorkGaveOut(code)) return ExactOutcome{};
   if (code != kCasOk) CasRaiseError(code);
   return outcome;
 }

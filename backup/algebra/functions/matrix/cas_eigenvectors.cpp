@@ -5,6 +5,7 @@
 
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_echelon.h"
+#include "backup/algebra/functions/matrix/cas_eigen_dense.h"
 #include "backup/algebra/functions/matrix/cas_eigen_null_space.h"
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
@@ -235,11 +236,63 @@ bool MatrixIsNumeric(const CasNode* matrix) {
   return true;
 }
 
+// lambda·I - A.
+MatrixGrid ShiftedBy(const MatrixGrid& a, const CasNode* lambda) {
+  const std::uint32_t n = a.Rows();
+  MatrixGrid m(n, n);
+  for (std::uint32_t r = 1; r <= n; ++r)
+    for (std::uint32_t c = 1; c <= n; ++c)
+      m.Set(r, c, CasMakeDifference(r == c ? CasCopyTree(lambda) : CasNewZero(), a.Copy(r, c)));
+  return m;
+}
+
+// A column whose residual on its own value is above this (relative to the
+// matrix's largest entry) is no eigenvector to the digits a value shows.
+constexpr long double kOwnResidual = 1e-10L;
+
+// The column for value j (taken over), or a better one. A value that
+// agrees with an earlier one only within the iteration's tolerance (simple
+// values 10^-7 apart beside a near-defective block, a near pair 2·10^-6
+// apart) took that value's null space, and an elimination whose zero test
+// is a tolerance can take a near value's vector, or a sum of two, for its
+// own: such a column was no eigenvector of the value it stands under.
+// Inverse iteration at the value itself, on the entries in extended
+// precision, finds its vector; it is taken when its residual is smaller.
+CasNode* OwnValueColumn(const cas::ExtGrid& a, const std::vector<const CasNode*>& lambdas, std::uint32_t j,
+                        const std::vector<CasNode*>& columns, CasNode* column) {
+  if (a.empty()) return column;
+  const long double residual = CasEigenvectorResidual(a, lambdas[j], column);
+  if (residual <= kOwnResidual) return column;
+  // The start leaves out the columns of every value that agrees with this
+  // one, so that values of one eigenspace split in their last digits get
+  // columns of their own.
+  std::vector<const CasNode*> agreeing;
+  std::vector<const CasNode*> same;
+  for (std::uint32_t k = 0; k < j; ++k) {
+    if (CasEigenvaluesAgree(lambdas[k], lambdas[j])) agreeing.push_back(columns[k]);
+    if (CasTreesEqual(lambdas[k], lambdas[j])) same.push_back(columns[k]);
+  }
+  // A further column of a value repeated exactly spans more of its
+  // eigenspace; the null space chose it apart from the earlier ones, and
+  // inverse iteration, which keeps what its start holds of the eigenspace,
+  // could hand back one nearly in their span.
+  if (!same.empty()) return column;
+  CasNode* found = CasInverseIterationColumn(a, lambdas[j], agreeing);
+  if (found == nullptr) return column;
+  if (CasEigenvectorResidual(a, lambdas[j], found) < residual) {
+    CasFreeTree(column);
+    return found;
+  }
+  CasFreeTree(found);
+  return column;
+}
+
 }  // namespace
 
-CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode) {
+CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, const CasNode* exact) {
   if (!CasIsMatrix(matrix) || eigenvalues == nullptr || eigenvalues->opcode != kOpList)
     CasRaiseError(kCasErrInternal);
+  const cas::ExtendedMatrix fine = cas::CasExtendedMatrix(exact != nullptr ? exact : matrix);
   const MatrixGrid a = MatrixGrid::From(matrix);
   const std::uint32_t n = a.Rows();
   if (a.Columns() != n) CasRaiseError(kCasErrInternal);
@@ -255,10 +308,7 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode) {
     int index = 0;
     for (std::uint32_t k = j; k > 0 && CasEigenvaluesAgree(lambdas[k - 1], lambdas[j]); --k) ++index;
     const CasNode* lambda = lambdas[j - static_cast<std::uint32_t>(index)];
-    MatrixGrid m(n, n);
-    for (std::uint32_t r = 1; r <= n; ++r)
-      for (std::uint32_t c = 1; c <= n; ++c)
-        m.Set(r, c, CasMakeDifference(r == c ? CasCopyTree(lambda) : CasNewZero(), a.Copy(r, c)));
+    MatrixGrid m = ShiftedBy(a, lambda);
     std::vector<const CasNode*> earlier;
     for (std::uint32_t k = 0; k < j; ++k)
       if (CasEigenvaluesAgree(lambdas[k], lambda)) earlier.push_back(columns[k]);
@@ -290,6 +340,7 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode) {
         column = found;
       }
     }
+    column = OwnValueColumn(fine.grid, lambdas, j, columns, column);
     for (std::uint32_t r = 1; r <= n; ++r) v.Set(r, j + 1, CasCopyOperandAt(column, r - 1));
     columns.push_back(column);
   }
@@ -316,7 +367,10 @@ CasNode* CasEvalEigVc(CasNode* node) {
   // The approximated matrix, as deigvc takes it: the exact entries made
   // every entry of lambda*I - A a tree of its own, which ran out of nodes
   // where the eigenvalues' exact route had used up most of the pool.
-  return CasEigenvectorMatrix(CasApproximate(copy), values, 1);
+  CasNode* exact = CasCopyTree(copy);
+  CasNode* vectors = CasEigenvectorMatrix(CasApproximate(copy), values, 1, exact);
+  CasFreeTree(exact);
+  return vectors;
 }
 
 CasNode* CasEvalDeigvc(CasNode* node) {

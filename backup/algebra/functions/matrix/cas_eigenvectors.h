@@ -4,7 +4,10 @@
 // part of the null space of λ·I - A, found by fraction-free elimination and
 // back substitution under a tolerance zero test (the modes of
 // CasIsZeroWithin); a repeated eigenvalue asks for a further independent
-// null vector each time it recurs.
+// null vector each time it recurs. Every column is then checked against
+// its own eigenvalue, and one that is no eigenvector of it to the digits
+// shown (a near value's vector, or a mix of two) gives way to the vector
+// inverse iteration finds at that value.
 
 #include <cstdint>
 
@@ -21,5 +24,7 @@ CasNode* CasEvalEigVc(CasNode* node);
 // node, checked before anything is computed or written.
 CasNode* CasEvalDeigvc(CasNode* node);
 // The n × k matrix of normalised null vectors of λj·I - A for the k
-// eigenvalues of the list; both taken over.
-CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode);
+// eigenvalues of the list; both taken over. `exact` (kept, may be null for
+// the matrix itself) holds the entries before approximation, against which
+// each column is checked in extended precision.
+CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, const CasNode* exact = nullptr);
