@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -360,29 +361,62 @@ CasNode* DerivativeAttempt(CasNode* node, bool* outOfRoom) {
   }, outOfRoom);
 }
 
+// Whether a polynomial is so large that it may not fit the room that its
+// evaluation, display and storing as the answer take.
+bool IsRoomy(const CasNode* polynomial) { return CasCountNodes(polynomial) > kRoomyResultNodes; }
+
+// Keeps in *best the smaller of it and other (either may be null) and frees
+// the other.
+void KeepSmaller(CasNode** best, CasNode* other) {
+  if (*best == nullptr || (other != nullptr && CasCountNodes(other) < CasCountNodes(*best))) std::swap(*best, other);
+  CasFreeTree(other);
+}
+
 // Both methods, each attempt declining when it runs out of room: the
 // series method within three fifths of the pool with raw coefficients
 // (the smaller polynomial of that and the shortened ones when it is large),
-// then with shortened ones, then the derivative method; when a method ran
-// out of room, the series method with the whole pool, shortened, and last
-// (when the derivative method ran out as well) raw, as without attempts:
-// its raise is the command's. The node is given back when no method
-// applies.
+// then with shortened ones, then the derivative method. When a method ran
+// out of room, or the polynomial found is large, the series method with
+// the whole pool, shortened, and then raw: within its share the series
+// method may have had no room left to shorten its coefficients, and the
+// derivative method's polynomial is often larger than the series method's,
+// too large for the room an answer has. The smallest polynomial is kept.
+// A large polynomial of the derivative method is given back meanwhile (the
+// series method may need the whole pool) and made again when no series is
+// smaller: the pool is then as it was, so it comes out the same. The last
+// raw attempt, when nothing found a polynomial and the derivative method
+// ran out as well, is made as without attempts: its raise is the command's.
+// The node is given back when no method applies.
 CasNode* TaylorByAttempts(CasNode* node) {
   bool seriesRanOut = false;
   CasNode* best = SeriesAttempt(node, false, true, &seriesRanOut);
-  if (best == nullptr || CasCountNodes(best) > kRoomyResultNodes) {
-    CasNode* other = SeriesAttempt(node, true, true, &seriesRanOut);
-    if (best == nullptr || (other != nullptr && CasCountNodes(other) < CasCountNodes(best))) std::swap(best, other);
-    CasFreeTree(other);
-  }
+  if (best == nullptr || IsRoomy(best)) KeepSmaller(&best, SeriesAttempt(node, true, true, &seriesRanOut));
   bool derivativeRanOut = false;
-  if (best == nullptr) best = DerivativeAttempt(node, &derivativeRanOut);
+  int setAsideNodes = 0;  // of the derivative method's large polynomial
+  std::optional<cas::PoolMark> beforeDerivative;
+  if (best == nullptr) {
+    beforeDerivative.emplace();
+    best = DerivativeAttempt(node, &derivativeRanOut);
+    if (best != nullptr && IsRoomy(best)) {
+      setAsideNodes = CasCountNodes(best);
+      beforeDerivative->ReleaseNewBlocks();
+      best = nullptr;
+    }
+  }
   // A series that only ran out of its share still gets the whole pool;
   // where the derivative method found no polynomial (a pole, a non-real
   // value) and that runs out too, the command stays as typed.
-  if (best == nullptr && !derivativeRanOut && !seriesRanOut) return node;
-  if (best == nullptr) best = SeriesAttempt(node, true, false, &seriesRanOut);
+  if (best == nullptr && setAsideNodes == 0 && !derivativeRanOut && !seriesRanOut) return node;
+  if (best == nullptr || IsRoomy(best)) {
+    KeepSmaller(&best, SeriesAttempt(node, true, false, &seriesRanOut));
+    const bool rawIsLast = best == nullptr && setAsideNodes == 0 && derivativeRanOut;
+    if (!rawIsLast && (best == nullptr || IsRoomy(best)))
+      KeepSmaller(&best, SeriesAttempt(node, false, false, &seriesRanOut));
+  }
+  if (setAsideNodes > 0 && (best == nullptr || CasCountNodes(best) >= setAsideNodes)) {
+    beforeDerivative->ReleaseNewBlocks();
+    best = DerivativeAttempt(node, &derivativeRanOut);
+  }
   if (best == nullptr && !derivativeRanOut) return node;
   if (best == nullptr) return CasTaylorBySeries(node);
   CasFreeTree(node);
