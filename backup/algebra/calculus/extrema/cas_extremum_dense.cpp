@@ -67,6 +67,18 @@ int CountTurns(const std::vector<double>& values, const std::vector<bool>& usabl
   return turns;
 }
 
+// The i-th of n + 1 sample points: even steps, each inner point moved by
+// up to a quarter step along a low-discrepancy sequence. A sampling whose
+// step is a multiple of a wave's period (100 units against cos(pi x))
+// would see that wave as a constant and count too few turns.
+double SamplePoint(double lo, double hi, int n, int i) {
+  if (i == 0) return lo;
+  if (i == n) return hi;
+  const double golden = 0.6180339887498949;
+  const double shift = 0.5 * (golden * i - std::floor(golden * i)) - 0.25;
+  return lo + (hi - lo) * (i + shift) / n;
+}
+
 struct Peak {
   int i;
   double v;
@@ -90,16 +102,19 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
   const bool exhaustive = mostIntervals > d::kFirstIntervals;
   // Maxima are searched as they are, minima as maxima of -f.
   const double side = mode == 1 ? 1 : -1;
+  std::vector<double> points;
   std::vector<double> values;
   std::vector<bool> usable;
   int n = d::kFirstIntervals;
   for (;;) {
+    points.assign(n + 1, 0);
     values.assign(n + 1, 0);
     usable.assign(n + 1, false);
     {
       cas::ModeScope scope(1, complexMode);
       for (int i = 0; i <= n; ++i) {
-        const double at = i == n ? hi : lo + (hi - lo) * i / n;
+        const double at = d::SamplePoint(lo, hi, n, i);
+        points[i] = at;
         double v = 0;
         const Sampled s = cas::extrema::SampleAt(f, at, v);
         if (s == Sampled::Unusual) return plain();
@@ -141,7 +156,6 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
   if (peaks.empty()) return plain();
   std::erase_if(peaks, [best](const d::Peak& p) { return p.v + p.slack < best; });
 
-  const double h = (hi - lo) / n;
   std::vector<d::Peak> finals;
   if (!exhaustive) {
     std::sort(peaks.begin(), peaks.end(), [](const d::Peak& a, const d::Peak& b) { return a.v > b.v; });
@@ -158,9 +172,9 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
       cas::ModeScope scope(1, complexMode);
       for (const d::Peak& p : peaks) {
         if (p.v + p.slack < bestRefined) break;
-        const double a = p.i == 0 ? lo : lo + h * (p.i - 1);
-        const double b = p.i == n ? hi : lo + h * (p.i + 1);
-        const double at = p.i == n ? hi : lo + h * p.i;
+        const double a = points[std::max(0, p.i - 1)];
+        const double b = points[std::min(n, p.i + 1)];
+        const double at = points[p.i];
         const cas::extrema::RefinedPeak r = cas::extrema::RefinePeak(f, side, a, b, at, p.v);
         if (r.sampled == Sampled::Unusual) return plain();
         refined.push_back({p.i, r.value, 0});
@@ -174,13 +188,13 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
     finals = refined;
   }
 
-  const int e = static_cast<int>(std::floor(std::log10(h)));
+  const int e = static_cast<int>(std::floor(std::log10((hi - lo) / n)));
   const double s = std::pow(10.0, e);
   bool found = false;
   double bestValue = 0;
   for (const d::Peak& p : finals) {
-    const double left = lo + h * (p.i - 1);
-    const double right = lo + h * (p.i + 1);
+    const double left = p.i == 0 ? lo : points[p.i - 1];
+    const double right = p.i == n ? hi : points[p.i + 1];
     const BcdReal a = p.i == 0 || std::floor(left / s) * s <= lo ? lower : d::Scaled(std::floor(left / s), e);
     const BcdReal b = p.i == n || std::ceil(right / s) * s >= hi ? upper : d::Scaled(std::ceil(right / s), e);
     if (!num::Less(a, b)) continue;
