@@ -202,7 +202,7 @@ bool cas::extrema::WavesShareNoPeriod(const CasNode* expression, const CasNode* 
 namespace cas::extrema::quasi {
 
 // Phases of the second group sampled over its period before refining.
-constexpr int kTorusSamples = 24;
+constexpr int kTorusSamples = 16;
 constexpr std::size_t kTorusPeaks = 2;
 
 // g(c): the best over the first group's period with the second group's
