@@ -131,6 +131,7 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
       break;
     }
     const bool trusted = needed / d::kPointsPerTurn * d::kTrustedPointsPerTurn <= n;
+    if (exhaustive && trusted && needed > mostIntervals) return d::kCantSolve;
     const long long next = trusted ? needed + needed / 8 : 4LL * n;
     n = static_cast<int>(std::min<long long>(mostIntervals, std::max<long long>(next, 2LL * n)));
   }

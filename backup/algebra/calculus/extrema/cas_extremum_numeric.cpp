@@ -50,7 +50,7 @@ constexpr double kSameValue = 1e-7;
 // stay coarser than their waves whatever their sampling (the steady-best
 // rule allows for that), and the narrow ones are dense enough with it.
 constexpr int kMostWindowIntervals = 1000;
-// The most samples of a finite range: its waves, a dozen samples per turn,
+// The most samples of a finite range: its waves, eight samples per turn,
 // must fit (about 70,000 waves of sin(sqrt(5) x) over 100,000 units do).
 constexpr int kMostRangeIntervals = 2000000;
 
