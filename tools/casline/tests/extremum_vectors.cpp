@@ -7,7 +7,9 @@
 // none, and the answer must be the list holding only the expression, never
 // a large finite value. The numeric search refines its point to 4 digits:
 // the value holds to 1E-7, the point to 2E-3. Sums of two waves
-// (tools/oracles/extremum_multimodal_oracle.py) are read the same way.
+// (tools/oracles/extremum_multimodal_oracle.py) are read the same way,
+// over ranges of up to 30,000 units among them; a point written "*" is
+// one of several equal peaks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +56,16 @@ bool SplitAnswer(const std::string& text, std::string* value, std::string* point
   return true;
 }
 
+// The approximate value of the command's expression at the point:
+// fMax(expr,x,a,b) becomes approx(expr|x=point).
+std::string ExpressionAt(casline::Session& session, const std::string& line, const std::string& point) {
+  const std::size_t open = line.find('(');
+  const std::size_t variable = line.find(",x", open);
+  const casline::ShownLine shown =
+      session.Run("approx(" + line.substr(open + 1, variable - open - 1) + "|x=" + point + ")", false);
+  return shown.ok ? shown.text : std::string();
+}
+
 // How far a shown value may be from the true one. Where tinyRelative is
 // set, values below 1E-3 are held to 1E-7 of themselves: two peaks of
 // sin(x)/(x^2 + 10^8) differ by parts in 10^7 of a value near 1E-8.
@@ -88,7 +100,7 @@ void ExpectTrueExtremaOrNoAnswer(const fs::path& vectors, int decimalMode, bool 
     }
     const std::size_t at = expected.find(" @ ");
     const double trueValue = std::strtod(expected.substr(0, at).c_str(), nullptr);
-    const double truePoint = std::strtod(expected.substr(at + 3).c_str(), nullptr);
+    const std::string truePointText = expected.substr(at + 3);
     std::string valueText, pointText;
     double value = NAN, point = NAN;
     ASSERT_TRUE(shown.ok && SplitAnswer(shown.text, &valueText, &pointText)) << line << " printed " << shown.text;
@@ -96,6 +108,15 @@ void ExpectTrueExtremaOrNoAnswer(const fs::path& vectors, int decimalMode, bool 
         << line << " printed " << shown.text;
     EXPECT_LE(std::fabs(value - trueValue), ValueTolerance(trueValue, tinyRelative))
         << line << " printed " << shown.text << ", true " << trueValue;
+    if (truePointText == "*") {
+      // Peaks closer than the shown digits: the point is either, and the
+      // expression must take the shown value there.
+      double there = NAN;
+      ASSERT_TRUE(ValueOf(session, ExpressionAt(session, line, pointText), &there)) << line;
+      EXPECT_LE(std::fabs(there - value), ValueTolerance(trueValue, tinyRelative)) << line << " printed " << shown.text;
+      continue;
+    }
+    const double truePoint = std::strtod(truePointText.c_str(), nullptr);
     EXPECT_LE(std::fabs(point - truePoint), 2e-3 * std::fmax(1.0, std::fabs(truePoint)))
         << line << " printed " << shown.text << ", true point " << truePoint;
   }

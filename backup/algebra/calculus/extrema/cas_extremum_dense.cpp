@@ -1,60 +1,41 @@
 // The numeric extremum over a finite range that does not settle for a
 // local one: a first sampling made denser until each wave of the function
-// is seen by many points, then the plain search refined around every
-// sampled peak that could still hide the best value, the end points among
-// them.
+// is seen by several points, every sampled peak that could still hide the
+// best value refined by its values alone, and the plain search run around
+// the best of the refined peaks.
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_sample.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
-#include "backup/algebra/kernel/numeric/num_break.h"
 #include "backup/algebra/kernel/numeric/num_complex.h"
 #include "backup/algebra/kernel/numeric/num_real_steps.h"
 #include "backup/algebra/kernel/numeric/num_solve.h"
 
 namespace cas::extrema::dense {
 
+constexpr int kCantSolve = 27;
 constexpr int kFirstIntervals = 1000;
-// Points per run between two turns of the sampled values: fewer, and a
-// narrow peak can fall between two points with a value below a broader one.
-constexpr int kPointsPerTurn = 24;
-// Peaks refined at most, best sampled first; a search held to its first
-// sampling (the windows of an infinite range, coarser than their waves
-// anyway) refines fewer.
-constexpr std::size_t kMostPeaks = 32;
+// Points per run between two turns of the sampled values. The sampled peak
+// may lie below the true one by its curvature's share; the slack below
+// covers that, and fewer points would make nearly every peak a candidate.
+constexpr int kPointsPerTurn = 8;
+// With fewer points per turn than this the turns counted are too few (the
+// waves alias), so the next sampling only grows fourfold.
+constexpr int kTrustedPointsPerTurn = 2;
+// A search held to a coarse first sampling (the windows of an infinite
+// range, coarser than their waves anyway) refines this many of its best
+// sampled peaks through the plain search and nothing else.
 constexpr std::size_t kMostPeaksCoarse = 8;
-constexpr int kOverflow = 15;
-constexpr int kDomain = 16;
-constexpr int kNotReal = 17;
-
-enum class Sampled { Usable, Unusable, Unusual };
-
-// The value at x as a double; Unusual for anything the plain search treats
-// as an answer or an error of its own (undefined, an infinity, a break).
-Sampled SampleAt(NumPointFunction& f, double at, double& value) {
-  if (NumPollBreak() != 0) return Sampled::Unusual;
-  BcdReal x{};
-  BcdFromDouble(at, x);
-  BcdComplex v{};
-  const CasErrorCode code = f.Evaluate(num::Complex(x), v);
-  if (code == kOverflow || code == kDomain || code == kNotReal) return Sampled::Unusable;
-  if (code != 0) return Sampled::Unusual;
-  const BcdKind k = BcdKindOf(v.re);
-  if (k == BcdKind::Error) {
-    const std::uint16_t c = BcdErrorCode(v.re);
-    return c == kOverflow || c == kDomain || c == kNotReal ? Sampled::Unusable : Sampled::Unusual;
-  }
-  if (k != BcdKind::Finite) return k == BcdKind::PlusInfinity || k == BcdKind::MinusInfinity ? Sampled::Unusable
-                                                                                             : Sampled::Unusual;
-  if (BcdComplexKind(v) != BcdComplexIsReal) return Sampled::Unusable;
-  value = BcdToDouble(v.re);
-  return std::isfinite(value) ? Sampled::Usable : Sampled::Unusable;
-}
+// Refined peaks this close (relative) to the best are told apart by the
+// plain search; closer than that their order is the last digit's noise.
+constexpr double kSamePeak = 1e-9;
+constexpr std::size_t kMostFinalSearches = 4;
 
 // k * 10^e exactly, so that the refined search's grid keeps round points.
 BcdReal Scaled(double k, int e) {
@@ -68,57 +49,98 @@ BcdReal Scaled(double k, int e) {
   return r;
 }
 
+// Turns of the sampled values, ignoring steps within the last digits'
+// noise, which a flat stretch shows at every point.
+int CountTurns(const std::vector<double>& values, const std::vector<bool>& usable) {
+  double largest = 0;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (usable[i]) largest = std::max(largest, std::fabs(values[i]));
+  const double noise = 1e-11 * largest;
+  int turns = 0;
+  int lastDirection = 0;
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    if (!usable[i] || !usable[i - 1] || std::fabs(values[i] - values[i - 1]) <= noise) continue;
+    const int direction = values[i] > values[i - 1] ? 1 : -1;
+    if (lastDirection != 0 && direction != lastDirection) ++turns;
+    lastDirection = direction;
+  }
+  return turns;
+}
+
+// The i-th of n + 1 sample points: even steps, each inner point moved by
+// up to a quarter step along a low-discrepancy sequence. A sampling whose
+// step is a multiple of a wave's period (100 units against cos(pi x))
+// would see that wave as a constant and count too few turns.
+double SamplePoint(double lo, double hi, int n, int i) {
+  if (i == 0) return lo;
+  if (i == n) return hi;
+  const double golden = 0.6180339887498949;
+  const double shift = 0.5 * (golden * i - std::floor(golden * i)) - 0.25;
+  return lo + (hi - lo) * (i + shift) / n;
+}
+
+struct Peak {
+  int i;
+  double v;
+  double slack;
+};
+
 }  // namespace cas::extrema::dense
 
 int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
                                const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x,
                                BcdReal& value) {
   namespace d = cas::extrema::dense;
+  using cas::extrema::Sampled;
   const auto plain = [&] { return NumFindExtremum(mode, f, lower, upper, digits, 1, complexMode, x, value); };
   if (BcdKindOf(lower) != BcdKind::Finite || BcdKindOf(upper) != BcdKind::Finite) return plain();
   const double lo = BcdToDouble(lower);
   const double hi = BcdToDouble(upper);
   if (!(lo < hi) || !std::isfinite(hi - lo)) return plain();
+  // A search of a range of its own must see every wave; a coarse window
+  // takes what its sampling shows.
+  const bool exhaustive = mostIntervals > d::kFirstIntervals;
   // Maxima are searched as they are, minima as maxima of -f.
   const double side = mode == 1 ? 1 : -1;
+  std::vector<double> points;
   std::vector<double> values;
   std::vector<bool> usable;
   int n = d::kFirstIntervals;
   for (;;) {
+    points.assign(n + 1, 0);
     values.assign(n + 1, 0);
     usable.assign(n + 1, false);
     {
       cas::ModeScope scope(1, complexMode);
       for (int i = 0; i <= n; ++i) {
-        const double at = i == n ? hi : lo + (hi - lo) * i / n;
+        const double at = d::SamplePoint(lo, hi, n, i);
+        points[i] = at;
         double v = 0;
-        const d::Sampled s = d::SampleAt(f, at, v);
-        if (s == d::Sampled::Unusual) return plain();
-        usable[i] = s == d::Sampled::Usable;
+        const Sampled s = cas::extrema::SampleAt(f, at, v);
+        if (s == Sampled::Unusual) return plain();
+        usable[i] = s == Sampled::Usable;
         values[i] = side * v;
       }
     }
-    int turns = 0;
-    int lastDirection = 0;
-    for (int i = 1; i <= n; ++i) {
-      if (!usable[i] || !usable[i - 1] || values[i] == values[i - 1]) continue;
-      const int direction = values[i] > values[i - 1] ? 1 : -1;
-      if (lastDirection != 0 && direction != lastDirection) ++turns;
-      lastDirection = direction;
+    const long long needed = (static_cast<long long>(d::CountTurns(values, usable)) + 1) * d::kPointsPerTurn;
+    if (needed <= n) break;
+    // Waves closer than the largest sampling allows: its best peak would
+    // be one of many, not the highest, so there is no answer.
+    if (n >= mostIntervals) {
+      if (exhaustive) return d::kCantSolve;
+      break;
     }
-    if (static_cast<long long>(turns + 1) * d::kPointsPerTurn <= n || n >= mostIntervals) break;
-    n = std::min(mostIntervals, n * 4);
+    const bool trusted = needed / d::kPointsPerTurn * d::kTrustedPointsPerTurn <= n;
+    if (exhaustive && trusted && needed > mostIntervals) return d::kCantSolve;
+    const long long next = trusted ? needed + needed / 8 : 4LL * n;
+    n = static_cast<int>(std::min<long long>(mostIntervals, std::max<long long>(next, 2LL * n)));
   }
 
   // Sampled peaks (the ends count when they beat their one neighbour), and
-  // how far the true peak near each may lie above its sampled value: the
-  // curvature seen at the peak, taken with a wide margin.
-  struct Peak {
-    int i;
-    double v;
-    double slack;
-  };
-  std::vector<Peak> peaks;
+  // how far the true peak near each may lie above its sampled value: it
+  // lies within a step of the sample, so by at most half the second
+  // difference there; twice the largest nearby is the margin.
+  std::vector<d::Peak> peaks;
   double best = -HUGE_VAL;
   for (int i = 0; i <= n; ++i) {
     if (!usable[i]) continue;
@@ -129,23 +151,51 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
     for (int j = std::max(1, i - 1); j <= std::min(n - 1, i + 1); ++j)
       if (usable[j - 1] && usable[j] && usable[j + 1])
         curvature = std::max(curvature, std::fabs(values[j - 1] - 2 * values[j] + values[j + 1]));
-    peaks.push_back({i, values[i], 4 * curvature + 1e-12 * std::fabs(values[i])});
+    peaks.push_back({i, values[i], 2 * curvature + 1e-12 * std::fabs(values[i])});
     best = std::max(best, values[i]);
   }
   if (peaks.empty()) return plain();
-  std::erase_if(peaks, [best](const Peak& p) { return p.v + p.slack < best; });
-  std::sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.v > b.v; });
-  const std::size_t mostPeaks = mostIntervals <= d::kFirstIntervals ? d::kMostPeaksCoarse : d::kMostPeaks;
-  if (peaks.size() > mostPeaks) peaks.resize(mostPeaks);
+  std::erase_if(peaks, [best](const d::Peak& p) { return p.v + p.slack < best; });
 
-  const double h = (hi - lo) / n;
-  const int e = static_cast<int>(std::floor(std::log10(h)));
+  std::vector<d::Peak> finals;
+  if (!exhaustive) {
+    std::sort(peaks.begin(), peaks.end(), [](const d::Peak& a, const d::Peak& b) { return a.v > b.v; });
+    if (peaks.size() > d::kMostPeaksCoarse) peaks.resize(d::kMostPeaksCoarse);
+    finals = peaks;
+  } else {
+    // Every candidate refined by its values, the most promising first; a
+    // candidate whose sampled value with its slack cannot reach the best
+    // refined value ends the walk, as do all after it.
+    std::sort(peaks.begin(), peaks.end(), [](const d::Peak& a, const d::Peak& b) { return a.v + a.slack > b.v + b.slack; });
+    std::vector<d::Peak> refined;
+    double bestRefined = -HUGE_VAL;
+    {
+      cas::ModeScope scope(1, complexMode);
+      for (const d::Peak& p : peaks) {
+        if (p.v + p.slack < bestRefined) break;
+        const double a = points[std::max(0, p.i - 1)];
+        const double b = points[std::min(n, p.i + 1)];
+        const double at = points[p.i];
+        const cas::extrema::RefinedPeak r = cas::extrema::RefinePeak(f, side, a, b, at, p.v);
+        if (r.sampled == Sampled::Unusual) return plain();
+        refined.push_back({p.i, r.value, 0});
+        bestRefined = std::max(bestRefined, r.value);
+      }
+    }
+    const double same = d::kSamePeak * std::fmax(1.0, std::fabs(bestRefined));
+    std::erase_if(refined, [&](const d::Peak& p) { return p.v < bestRefined - same; });
+    std::sort(refined.begin(), refined.end(), [](const d::Peak& a, const d::Peak& b) { return a.v > b.v; });
+    if (refined.size() > d::kMostFinalSearches) refined.resize(d::kMostFinalSearches);
+    finals = refined;
+  }
+
+  const int e = static_cast<int>(std::floor(std::log10((hi - lo) / n)));
   const double s = std::pow(10.0, e);
   bool found = false;
   double bestValue = 0;
-  for (const Peak& p : peaks) {
-    const double left = lo + h * (p.i - 1);
-    const double right = lo + h * (p.i + 1);
+  for (const d::Peak& p : finals) {
+    const double left = p.i == 0 ? lo : points[p.i - 1];
+    const double right = p.i == n ? hi : points[p.i + 1];
     const BcdReal a = p.i == 0 || std::floor(left / s) * s <= lo ? lower : d::Scaled(std::floor(left / s), e);
     const BcdReal b = p.i == n || std::ceil(right / s) * s >= hi ? upper : d::Scaled(std::ceil(right / s), e);
     if (!num::Less(a, b)) continue;

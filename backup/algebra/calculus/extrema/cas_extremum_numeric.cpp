@@ -6,6 +6,7 @@
 
 #include "backup/algebra/calculus/extrema/cas_extremum.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/shared/cas_numeric_bounds.h"
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -49,8 +50,9 @@ constexpr double kSameValue = 1e-7;
 // stay coarser than their waves whatever their sampling (the steady-best
 // rule allows for that), and the narrow ones are dense enough with it.
 constexpr int kMostWindowIntervals = 1000;
-// The first sampling of a finite range.
-constexpr int kMostRangeIntervals = 64000;
+// The most samples of a finite range: its waves, eight samples per turn,
+// must fit (about 70,000 waves of sin(sqrt(5) x) over 100,000 units do).
+constexpr int kMostRangeIntervals = 2000000;
 
 bool IsInfinite(const BcdReal& bound) {
   const BcdKind k = BcdKindOf(bound);
@@ -62,6 +64,14 @@ double Margin(double best) { return kSameValue * std::fmax(1.0, std::fabs(best))
 // a clearly better than b for the search's side.
 bool ClearlyBetter(bool maximum, double a, double b) {
   return maximum ? a > b + Margin(b) : a < b - Margin(b);
+}
+
+// Whether a best value beats the bound that the expression comes close to
+// far out. Relative to the larger of the two alone, as both may be tiny
+// (sin(x)/(x^2 + 10^8) against 0).
+bool BeatsFarBound(bool maximum, double best, double bound) {
+  const double margin = kSameValue * std::fmax(std::fabs(best), std::fabs(bound));
+  return maximum ? best > bound + margin : best < bound - margin;
 }
 
 // Values past the real range are dropped by the search as unusable, so a
@@ -198,14 +208,42 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
   const bool infinite = BcdKindOf(lower) != BcdKind::Finite || BcdKindOf(upper) != BcdKind::Finite;
   const int complexMode = CasComplexAllowed() != 0 ? 2 : 1;
   const int mode = isMin != 0 ? 0 : 1;
-  const std::optional<double> quasiBound =
-      infinite ? CasQuasiPeriodicBound(expression, variable, mode, complexMode) : std::nullopt;
+  // Over an infinite range an answer stands only where the extremum is
+  // attained: waves without a common period reach their bound at most
+  // once, and an expression that fades into waves far out comes arbitrarily
+  // close to their bound there without reaching it.
+  bool quasi = false;
+  std::optional<double> quasiBound;
+  bool farUnknown = false;
+  std::optional<double> farBound;
+  if (infinite) {
+    quasi = cas::extrema::WavesShareNoPeriod(expression, variable);
+    if (quasi) quasiBound = CasWaveBound(expression, variable, mode, complexMode);
+    int direction = -1;
+    for (const BcdReal* bound : {&lower, &upper}) {
+      const int toward = direction;
+      direction = 1;
+      if (BcdKindOf(*bound) == BcdKind::Finite) continue;
+      CasNode* far = CasFarOutForm(expression, variable, toward);
+      if (far == nullptr) continue;
+      const std::optional<double> b = CasWaveBound(far, variable, mode, complexMode);
+      CasFreeTree(far);
+      if (!b.has_value()) farUnknown = true;
+      else if (!farBound.has_value() || (mode == 1 ? *b > *farBound : *b < *farBound)) farBound = b;
+    }
+  }
   const int status = CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& point) {
     if (infinite) {
       const int found = CasExtremumOverInfiniteRange(mode, point, lower, upper, places, complexMode, x, value);
-      if (found != 0 || !quasiBound.has_value()) return found;
-      return cas::extrema::windows::ReachesBound(mode, point, x, complexMode, *quasiBound) ? 0
-                                                                                          : cas::extrema::windows::kCantSolve;
+      if (found != 0) return found;
+      if (quasi)
+        return quasiBound.has_value() && cas::extrema::windows::ReachesBound(mode, point, x, complexMode, *quasiBound)
+                   ? 0
+                   : cas::extrema::windows::kCantSolve;
+      if (farUnknown) return cas::extrema::windows::kCantSolve;
+      if (farBound.has_value() && !cas::extrema::windows::BeatsFarBound(mode == 1, BcdToDouble(value), *farBound))
+        return cas::extrema::windows::kCantSolve;
+      return 0;
     }
     return CasExtremumOverFiniteRange(isMin != 0 ? 0 : 1, point, lower, upper, places, complexMode,
                                       cas::extrema::windows::kMostRangeIntervals, x, value);

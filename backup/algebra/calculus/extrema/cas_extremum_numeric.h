@@ -34,12 +34,17 @@ int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& l
 // about a hundred points and refines around the best one only, so a
 // function with many waves (cos(x) + sin(pi x) over a hundred units) loses
 // its highest peak between two points. The first sampling here is made
-// denser (up to mostIntervals) until every run between two turns of the
-// sampled values holds many points; the plain search then refines every
-// sampled peak, end points included, whose value with its curvature margin
-// could still be the best. A sample that the plain search treats as an
-// answer or an error of its own (undefined, an infinity, a break) hands
-// the whole range to it. Same contract as NumFindExtremum.
+// denser until every run between two turns of the sampled values holds
+// several points, however long the range; every sampled peak, end points
+// included, whose value with its curvature margin could still be the best
+// is refined by its values, and the plain search runs around the best
+// refined peaks. A range whose waves need more than mostIntervals samples
+// has no answer (status 27), as its best sampled peak would be one of
+// many; with mostIntervals at the first sampling's size (the windows of an
+// infinite range) the search takes what that sampling shows instead. A
+// sample that the plain search treats as an answer or an error of its own
+// (undefined, an infinity, a break) hands the whole range to it. Same
+// contract as NumFindExtremum.
 int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
                                const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x,
                                BcdReal& value);

@@ -185,6 +185,14 @@ int RealSolutionPoints(CasNode* solutions, const CasNode* variable, std::vector<
       }
       continue;
     }
+    // x^v(x) = 0, which the solver leaves unsolved, holds at most at
+    // x = 0: away from 0 a power of x is no zero. That point stands as a
+    // candidate; the values decide.
+    if (left->opcode == kOpPower && left->count == 2 && CasTreesEqual(left->u.links.first, variable) != 0 &&
+        CasTreeContains(variable, CasSecondOperand(left)) != 0 && CasIsZero(right) != 0) {
+      points->push_back(CasNewZero());
+      continue;
+    }
     const int d = CasIsPolynomialIn(left, variable) != 0 ? CasTotalDegree(left, variable) : 0;
     if (d < 1 || d > 30 || degree + d > 30) {
       result = 1;

@@ -1,14 +1,18 @@
 // The bound of a quasi-periodic sum: terms that are periodic in x with
 // periods of no common multiple, such as sin(x) + sin(sqrt(2) x).
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <optional>
 #include <vector>
 
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_sample.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -50,26 +54,40 @@ long DenominatorOf(double ratio) {
   return 0;
 }
 
-// The frequencies of x in the tree: every x must stand inside a sin or cos
-// of an argument linear in x. False when some x stands elsewhere.
+}  // namespace cas::extrema::quasi
+
+namespace cas::extrema {
+
+double WaveFrequency(const CasNode* t, const CasNode* x) {
+  if ((t->opcode != kOpSin && t->opcode != kOpCos) || t->count != 1) return 0;
+  const CasNode* arg = t->u.links.first;
+  if (CasTreeContains(x, arg) == 0) return 0;
+  const double a0 = quasi::ValueAt(arg, x, 0);
+  const double a1 = quasi::ValueAt(arg, x, 1);
+  const double a2 = quasi::ValueAt(arg, x, 2);
+  const double a = a1 - a0;
+  if (!std::isfinite(a0 + a1 + a2) || a == 0) return 0;
+  if (std::fabs((a2 - a0) - 2 * a) > 1e-10 * std::fmax(1.0, std::fabs(a))) return 0;
+  return std::fabs(a);
+}
+
 bool CollectFrequencies(const CasNode* t, const CasNode* x, std::vector<double>& out) {
   if (CasTreeContains(x, t) == 0) return true;
   if (CasTreesEqual(t, x) != 0 || CasIsLeaf(t) != 0) return false;
-  if ((t->opcode == kOpSin || t->opcode == kOpCos) && t->count == 1) {
-    const CasNode* arg = t->u.links.first;
-    const double a0 = ValueAt(arg, x, 0);
-    const double a1 = ValueAt(arg, x, 1);
-    const double a2 = ValueAt(arg, x, 2);
-    const double a = a1 - a0;
-    if (!std::isfinite(a0 + a1 + a2) || a == 0) return false;
-    if (std::fabs((a2 - a0) - 2 * a) > 1e-10 * std::fmax(1.0, std::fabs(a))) return false;
-    out.push_back(std::fabs(a));
+  if (t->opcode == kOpSin || t->opcode == kOpCos) {
+    const double a = WaveFrequency(t, x);
+    if (a == 0) return false;
+    out.push_back(a);
     return true;
   }
   for (const CasNode* o : cas::OperandsOf(t))
     if (!CollectFrequencies(o, x, out)) return false;
   return true;
 }
+
+}  // namespace cas::extrema
+
+namespace cas::extrema::quasi {
 
 struct Group {
   double base = 0;    // a frequency of the group
@@ -85,6 +103,20 @@ bool Joins(Group& g, double frequency) {
   if (multiple > kLargestDenominator) return false;
   g.multiple = multiple;
   return true;
+}
+
+// The best value of a tree whose waves all belong to the group, over one
+// period of the group.
+std::optional<double> BestOverPeriod(const CasNode* tree, const CasNode* x, const Group& g, int mode, int complexMode) {
+  const double period = 2 * M_PI * static_cast<double>(g.multiple) / g.base;
+  BcdReal lo{}, hi{}, at{}, value{};
+  BcdFromDouble(0, lo);
+  BcdFromDouble(period, hi);
+  const int status = CasRunOnStoredExpr(tree, x, [&](NumStoredExprPoint& point) {
+    return CasExtremumOverFiniteRange(mode, point, lo, hi, num::Real(9), complexMode, 64000, at, value);
+  });
+  if (status != 0 || BcdKindOf(value) != BcdKind::Finite) return std::nullopt;
+  return BcdToDouble(value);
 }
 
 }  // namespace cas::extrema::quasi
@@ -103,7 +135,7 @@ std::optional<double> CasQuasiPeriodicBound(const CasNode* expression, const Cas
       continue;
     }
     std::vector<double> frequencies;
-    if (!q::CollectFrequencies(term, variable, frequencies) || frequencies.empty()) return std::nullopt;
+    if (!cas::extrema::CollectFrequencies(term, variable, frequencies) || frequencies.empty()) return std::nullopt;
     q::Group own;
     own.base = frequencies[0];
     for (const double f : frequencies)
@@ -131,16 +163,156 @@ std::optional<double> CasQuasiPeriodicBound(const CasNode* expression, const Cas
     CasNode* sum = CasNewZero();
     for (const CasNode* t : g.terms) sum = CasMakeSum(sum, CasCopyTree(t));
     sum = CasEvaluate(sum);
-    const double period = 2 * M_PI * static_cast<double>(g.multiple) / g.base;
-    BcdReal lo{}, hi{}, x{}, value{};
-    BcdFromDouble(0, lo);
-    BcdFromDouble(period, hi);
-    const int status = CasRunOnStoredExpr(sum, variable, [&](NumStoredExprPoint& point) {
-      return CasExtremumOverFiniteRange(mode, point, lo, hi, num::Real(9), complexMode, 64000, x, value);
-    });
+    const std::optional<double> best = q::BestOverPeriod(sum, variable, g, mode, complexMode);
     CasFreeTree(sum);
-    if (status != 0 || BcdKindOf(value) != BcdKind::Finite) return std::nullopt;
-    bound += BcdToDouble(value);
+    if (!best.has_value()) return std::nullopt;
+    bound += *best;
   }
+  return bound;
+}
+
+std::optional<double> CasWaveBound(const CasNode* expression, const CasNode* variable, int mode, int complexMode) {
+  namespace q = cas::extrema::quasi;
+  if (CasTreeContains(variable, expression) == 0) {
+    const double c = q::ValueOf(CasCopyTree(expression));
+    return std::isfinite(c) ? std::optional<double>(c) : std::nullopt;
+  }
+  std::vector<double> frequencies;
+  if (!cas::extrema::CollectFrequencies(expression, variable, frequencies) || frequencies.empty()) return std::nullopt;
+  q::Group one;
+  one.base = frequencies[0];
+  for (const double f : frequencies)
+    if (!q::Joins(one, f)) {
+      const std::optional<double> sum = CasQuasiPeriodicBound(expression, variable, mode, complexMode);
+      return sum.has_value() ? sum : CasTorusBound(expression, variable, mode, complexMode);
+    }
+  return q::BestOverPeriod(expression, variable, one, mode, complexMode);
+}
+
+bool cas::extrema::WavesShareNoPeriod(const CasNode* expression, const CasNode* variable) {
+  std::vector<double> frequencies;
+  if (!CollectFrequencies(expression, variable, frequencies) || frequencies.empty()) return false;
+  quasi::Group one;
+  one.base = frequencies[0];
+  for (const double f : frequencies)
+    if (!quasi::Joins(one, f)) return true;
+  return false;
+}
+
+namespace cas::extrema::quasi {
+
+// Phases of the second group sampled over its period before refining.
+constexpr int kTorusSamples = 16;
+constexpr std::size_t kTorusPeaks = 2;
+
+// g(c): the best over the first group's period with the second group's
+// waves at phase variable c, as side * value.
+class PhaseBest final : public NumPointFunction {
+ public:
+  PhaseBest(const CasNode* tree, const CasNode* x, const CasNode* phase, const Group& first, int mode, int complexMode)
+      : tree_(tree), x_(x), phase_(phase), first_(first), mode_(mode), complexMode_(complexMode) {}
+  CasErrorCode Evaluate(const BcdComplex& at, BcdComplex& value) override {
+    CasNode* t = nullptr;
+    {
+      // Radians, as the searches over x evaluate their waves.
+      cas::ModeScope scope(1, complexMode_);
+      CasNode* c = CasNewRealLeaf(at.re);
+      t = CasSubstituteFreeAndEval(CasCopyTree(tree_), phase_, c);
+      CasFreeTree(c);
+    }
+    const std::optional<double> best = BestOverPeriod(t, x_, first_, mode_, complexMode_);
+    CasFreeTree(t);
+    if (!best.has_value()) return static_cast<CasErrorCode>(16);
+    value = BcdComplex{};
+    BcdFromDouble(*best, value.re);
+    BcdFromDouble(0, value.im);
+    return kCasOk;
+  }
+
+ private:
+  const CasNode* tree_;
+  const CasNode* x_;
+  const CasNode* phase_;
+  const Group& first_;
+  int mode_;
+  int complexMode_;
+};
+
+}  // namespace cas::extrema::quasi
+
+std::optional<double> CasTorusBound(const CasNode* expression, const CasNode* variable, int mode, int complexMode) {
+  namespace q = cas::extrema::quasi;
+  std::vector<const CasNode*> waves;
+  cas::extrema::CollectWaves(expression, variable, waves);
+  std::vector<double> frequencies;
+  if (!cas::extrema::CollectFrequencies(expression, variable, frequencies) || waves.empty()) return std::nullopt;
+  q::Group groups[2];
+  std::vector<int> groupOf;
+  int count = 0;
+  for (const CasNode* w : waves) {
+    const double f = cas::extrema::WaveFrequency(w, variable);
+    int joined = -1;
+    for (int g = 0; g < count && joined < 0; ++g) {
+      q::Group trial = groups[g];
+      if (q::Joins(trial, f)) {
+        groups[g] = trial;
+        joined = g;
+      }
+    }
+    if (joined < 0) {
+      if (count == 2) return std::nullopt;
+      groups[count].base = f;
+      joined = count++;
+    }
+    groupOf.push_back(joined);
+  }
+  if (count != 2) return std::nullopt;
+  // The second group's waves take their phase from a name of their own.
+  CasNode* phase = CasNewNameLeaf("wave0");
+  if (CasTreesEqual(phase, variable) != 0) {
+    CasFreeTree(phase);
+    phase = CasNewNameLeaf("Wave0");
+  }
+  CasNode* tree = CasCopyTree(expression);
+  for (std::size_t i = 0; i < waves.size(); ++i) {
+    if (groupOf[i] != 1) continue;
+    CasNode* moved = CasSubstituteFreeAndEval(CasCopyTree(waves[i]), variable, phase);
+    CasReplaceSubtree(&tree, waves[i], moved);
+    CasFreeTree(moved);
+  }
+  tree = CasEvaluate(tree);
+  q::PhaseBest g(tree, variable, phase, groups[0], mode, complexMode);
+  const double side = mode == 1 ? 1 : -1;
+  const double period = 2 * M_PI * static_cast<double>(groups[1].multiple) / groups[1].base;
+  const double step = period / q::kTorusSamples;
+  std::vector<double> values(q::kTorusSamples + 2);
+  bool ok = true;
+  for (int i = 0; i < q::kTorusSamples + 2 && ok; ++i) {
+    double v = 0;
+    ok = cas::extrema::SampleAt(g, step * (i - 1), v) == cas::extrema::Sampled::Usable;
+    values[i] = side * v;
+  }
+  std::optional<double> bound;
+  if (ok) {
+    // The phase runs round its period: samples -1 and n + 1 close the ring.
+    std::vector<int> peaks;
+    for (int i = 1; i <= q::kTorusSamples; ++i)
+      if (values[i] >= values[i - 1] && values[i] >= values[i + 1]) peaks.push_back(i);
+    std::sort(peaks.begin(), peaks.end(), [&](int a, int b) { return values[a] > values[b]; });
+    if (peaks.size() > q::kTorusPeaks) peaks.resize(q::kTorusPeaks);
+    double best = -HUGE_VAL;
+    for (const int i : peaks) {
+      const cas::extrema::RefinedPeak r =
+          cas::extrema::RefinePeak(g, side, step * (i - 2), step * i, step * (i - 1), values[i]);
+      if (r.sampled != cas::extrema::Sampled::Usable) {
+        ok = false;
+        break;
+      }
+      best = std::max(best, r.value);
+    }
+    if (ok && !peaks.empty()) bound = side * best;
+  }
+  CasFreeTree(tree);
+  CasFreeTree(phase);
   return bound;
 }
