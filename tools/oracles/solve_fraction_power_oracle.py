@@ -493,6 +493,18 @@ def complex_more_rows(cases):
     return lines
 
 
+def domain_rows():
+    """A square-root factor beside a plain cubic: its roots below 0 have no
+    real square root, so they are no roots of the typed equation."""
+    lines = ["# A square root beside a plain polynomial factor: roots outside the domain left out", "#! standard"]
+    for cubic in (t**3 - 5 * t + 3, t**3 - 7 * t - 5):
+        roots = [r for r in sp.Poly(cubic, t).real_roots() if r >= 0] + [sp.Integer(1)]
+        roots = sorted(set(roots), key=lambda r: float(sp.N(r, 30)))
+        text = str(sp.expand(cubic)).replace("**", "^").replace("t", "x").replace(" ", "")
+        lines.append("solve((x^(1/2)-1)*(%s)=0,x) => %s" % (text, shown_set(roots)))
+    return lines
+
+
 def main():
     cases = []
     seen = set()
@@ -553,6 +565,7 @@ def main():
     lines.extend(expanded_product_rows())
     lines.extend(large_cofactor_rows())
     lines.extend(complex_more_rows(cases))
+    lines.extend(domain_rows())
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
 
