@@ -505,6 +505,25 @@ def domain_rows():
     return lines
 
 
+UNDERFLOW_HAND = [
+    ("2^(x)", [(1, 2), (5, "9/5"), (3, 1), (-1, 0)]),
+    ("_e^(-x)", [(1, "9/7"), (5, "8/7"), (-1, "1/7")]),
+    ("_e^(x)", [(1, "3/7"), (3, "2/7"), (1, 0)]),
+]
+
+
+def underflow_rows():
+    """A never-zero factor that underflows at a root (2^-3140): the root
+    is the equation's all the same."""
+    lines = ["# A never-zero factor that underflows at a root of the equation beside it", "#! standard"]
+    for factor, h in UNDERFLOW_HAND:
+        terms = [(sp.Rational(c), sp.Rational(e)) for c, e in h]
+        roots = substitution_roots(terms)
+        check(terms, roots)
+        lines.append("solve(%s*(%s)=0,x) => %s" % (factor, expression(terms), shown_set(roots)))
+    return lines
+
+
 def main():
     cases = []
     seen = set()
@@ -566,6 +585,7 @@ def main():
     lines.extend(large_cofactor_rows())
     lines.extend(complex_more_rows(cases))
     lines.extend(domain_rows())
+    lines.extend(underflow_rows())
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
 

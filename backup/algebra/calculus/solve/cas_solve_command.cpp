@@ -169,6 +169,9 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
   // which numeric roots of its unsolved pieces are checked.
   const CasNode* equation = node->u.links.first;
   CasNode* typed = system || CasIsInequalityOp(equation->opcode) ? nullptr : Difference(equation);
+  // Judged without its never-zero factors, a root where e^x underflows
+  // (x = -3000) is still seen to hold.
+  if (typed != nullptr) typed = CasDropNeverZeroFactors(typed, x);
   struct Release {
     CasNode*& tree;
     ~Release() { CasFreeTree(tree); }
