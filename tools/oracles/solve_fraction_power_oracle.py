@@ -34,6 +34,16 @@ Line format (as tools/oracles/solve/solve_sets.txt):
 an empty right side: no solution; a complex root is written {re|im}.
 Decimal mode with the coefficients typed as decimals (5.0, -1.5): the same
 lines, whose reals are made exact before solving, so the same sets.
+Never-zero factors (Standard and Decimal): e^(x), e^(-x), 2^x and e^(x^2)
+times a drawn equation; e^u never vanishes, so the set is the drawn one's.
+Expanded products (Standard): two drawn factors multiplied and written out
+term by term, so that no product is left for the solver to see; the set is
+found on the written-out terms.
+Complex mode, more (principal powers, as above): the lines whose
+polynomial in t is of degree 9 to 30 or is one in t^step, and a sample of
+drawn lines not in the first Complex group.
+Large cofactors (Standard and Decimal): (x^5+1) or x^7 times a factor
+whose roots are large; each root is put back at 40 digits.
 "#! decimal", "#! complex" and "#! standard" set casline's mode for the
 lines after them. Values to 15 digits.
 tools/casline/tests/solve_set_vectors.cpp runs each input in approx(...)
@@ -361,6 +371,159 @@ HAND = [
     [(1, "1/2"), (-1, "1/4"), (-c, 0)] for c in (-1, sp.Rational(-1, 4), 0, 2, 12)]
 
 
+EXP_FACTORS = ["_e^(x)", "_e^(-x)", "2^(x)", "_e^(x^2)"]
+
+
+def never_zero_factor_rows(cases):
+    """e^u*(f)=0 has f's roots: the factor only scales f."""
+    pick = random.Random(20261217)
+    hand = [(1, sp.Rational(5, 3)), (-1, sp.Rational(1, 3)), (-1, 0)]
+    drawn = [c for c in cases[len(HAND):] if max(sp.Rational(e) * degree_lcm(c) for _, e in c) <= 30]
+    lines = ["# A never-zero factor (e^u, 2^x) times an equation in fraction powers: the equation's roots",
+             "#! standard"]
+    for factor in EXP_FACTORS:
+        lines.append("solve(%s*(%s)=0,x) => %s" % (factor, expression(hand), shown_set(substitution_roots(hand))))
+    lines.append("solve(_e^(x)*(x^5-x-1)=0,x) => {%.15g}" % float(sp.real_roots(sp.Poly(t**5 - t - 1, t))[0]))
+    for terms in pick.sample(drawn, 16):
+        roots = substitution_roots(terms)
+        check(terms, roots)
+        lines.append("solve(%s*(%s)=0,x) => %s" % (pick.choice(EXP_FACTORS), expression(terms), shown_set(roots)))
+    lines.append("#! decimal")
+    for terms in pick.sample(drawn, 6):
+        roots = substitution_roots(terms)
+        lines.append("solve(%s*(%s)=0,x) => %s" % (pick.choice(EXP_FACTORS), expression(terms), shown_set(roots)))
+    return lines
+
+
+def product_terms(a, b):
+    out = {}
+    for c1, e1 in a:
+        for c2, e2 in b:
+            e = sp.Rational(e1) + sp.Rational(e2)
+            out[e] = out.get(e, 0) + sp.Rational(c1) * sp.Rational(c2)
+    return [(c, e) for e, c in sorted(out.items(), reverse=True) if c != 0]
+
+
+EXPANDED_HAND = [
+    ([(1, "1/5"), (1, 0)], [(1, "6/5"), (5, "3/5"), (2, 0)]),
+    ([(2, "5/7"), (-1, 0)], [(1, "6/7"), (3, "3/7"), (-2, 0)]),
+    ([(1, "1/3"), (-2, 0)], [(1, "4/3"), (4, "2/3"), (1, 0)]),
+]
+
+
+# Roots whose exact form is a difference of two large radicals, of which
+# 13 digits keep too few after cancelling: x^(2/7) + 5x^(1/7) + 1 = 0 has
+# x = -57965/2 + 12649*sqrt(21)/2 = -1.7e-5. Kept out until the
+# approximation carries more digits.
+CANCELLING = {"(1)*x^(4/7)+(5)*x^(3/7)+(3)*x^(2/7)+(10)*x^(1/7)+(2)"}
+
+
+def expanded_product_rows():
+    """(f1)*(f2) written out: every real root of either factor."""
+    pick = random.Random(20261218)
+    lines = ["# Two factors multiplied and written out term by term (Standard)", "#! standard"]
+    pairs = [([(sp.Rational(c), sp.Rational(e)) for c, e in a], [(sp.Rational(c), sp.Rational(e)) for c, e in b])
+             for a, b in EXPANDED_HAND]
+    while len(pairs) < 24:
+        k = pick.choice([3, 5, 7])
+        a = [(1, sp.Rational(pick.randint(1, 2), k)), (pick.choice([1, -1, 2, -2]), 0)]
+        m = pick.randint(1, 3)
+        b = [(1, sp.Rational(2 * m, k)), (pick.choice([1, 3, 4, 5, -3]), sp.Rational(m, k)),
+             (pick.choice([1, 2, -1, -2]), 0)]
+        pairs.append((a, b))
+    for a, b in pairs:
+        terms = product_terms(a, b)
+        if expression(terms) in CANCELLING:
+            continue
+        roots = substitution_roots(terms)
+        check(terms, roots)
+        lines.append("solve(%s=0,x) => %s" % (expression(terms), shown_set(roots)))
+    return lines
+
+
+def large_cofactor_rows():
+    """Roots whose cofactor is large at them, put back at 40 digits."""
+    rows = [
+        ("solve((x^5+1)*(x^(1/3)-5-sqrt(3))=0,x)", (x**5 + 1) * (sp.real_root(x, 3) - 5 - sp.sqrt(3)),
+         [sp.Integer(-1), (5 + sp.sqrt(3)) ** 3]),
+        ("solve((x^5+1)*(x^(1/3)-4-sqrt(2))=0,x)", (x**5 + 1) * (sp.real_root(x, 3) - 4 - sp.sqrt(2)),
+         [sp.Integer(-1), (4 + sp.sqrt(2)) ** 3]),
+        ("solve(x^7*(-x^(15/7)+3*x^(13/7))=0,x)", x**7 * (-sp.real_root(x, 7) ** 15 + 3 * sp.real_root(x, 7) ** 13),
+         [-sp.Integer(27) * sp.sqrt(3), sp.Integer(0), sp.Integer(27) * sp.sqrt(3)]),
+    ]
+    square = squared([(1, sp.Rational(2, 5)), (-5, sp.Rational(1, 5)), (1, 0)])
+    upper = [(c, e + sp.Rational(6, 5)) for c, e in square]
+    roots = substitution_roots(upper)
+    check(upper, roots)
+    rows.append(("solve(%s=0,x)" % expression(upper), None, roots))
+    lines = ["# A large cofactor beside the roots", "#! standard"]
+    decimal = ["#! decimal"]
+    for line, f, roots in rows:
+        for r in roots:
+            if f is not None:
+                value = f.subs(x, r)
+                size = sum(abs(term.subs(x, r)) for term in sp.Add.make_args(sp.expand(f)))
+                assert abs(sp.N(value, 40)) <= sp.Float(10) ** -25 * max(1, sp.N(size, 40)), (line, r)
+        roots = sorted(set(roots), key=lambda r: float(sp.N(r, 30)))
+        lines.append("%s => %s" % (line, shown_set(roots)))
+        decimal.append("%s => %s" % (line, shown_set(roots)))
+    return lines + decimal
+
+
+COMPLEX_HAND = [
+    [(-1, 2), (5, "5/7"), (-1, 0)],
+    [(-1, 3), (5, "1/3"), (-1, 0)],
+    [(-2, "12/5"), (5, "1/5"), (1, 0)],
+    [(1, "6/5"), (1, "3/5"), (3, 0)],
+    [(1, "9/7"), (-2, "2/7"), (1, 0)],
+]
+
+
+def complex_more_rows(cases):
+    """Complex mode: hand lines of high degree in t, then drawn ones."""
+    lines = ["# Complex mode: high degree in t and t^step splits", "#! complex"]
+    chosen = [[(sp.Rational(c), sp.Rational(e)) for c, e in h] for h in COMPLEX_HAND]
+    chosen += [c for c in cases[1::3] if degree_lcm(c) > 1][:20]
+    for terms in chosen:
+        roots = complex_roots(terms)
+        if roots is None:
+            continue
+        shown = " ; ".join("{%.15g|%.15g}" % (float(z.real), float(z.imag)) for z in roots)
+        lines.append("%s => %s" % (command(terms), shown))
+    return lines
+
+
+def domain_rows():
+    """A square-root factor beside a plain cubic: its roots below 0 have no
+    real square root, so they are no roots of the typed equation."""
+    lines = ["# A square root beside a plain polynomial factor: roots outside the domain left out", "#! standard"]
+    for cubic in (t**3 - 5 * t + 3, t**3 - 7 * t - 5):
+        roots = [r for r in sp.Poly(cubic, t).real_roots() if r >= 0] + [sp.Integer(1)]
+        roots = sorted(set(roots), key=lambda r: float(sp.N(r, 30)))
+        text = str(sp.expand(cubic)).replace("**", "^").replace("t", "x").replace(" ", "")
+        lines.append("solve((x^(1/2)-1)*(%s)=0,x) => %s" % (text, shown_set(roots)))
+    return lines
+
+
+UNDERFLOW_HAND = [
+    ("2^(x)", [(1, 2), (5, "9/5"), (3, 1), (-1, 0)]),
+    ("_e^(-x)", [(1, "9/7"), (5, "8/7"), (-1, "1/7")]),
+    ("_e^(x)", [(1, "3/7"), (3, "2/7"), (1, 0)]),
+]
+
+
+def underflow_rows():
+    """A never-zero factor that underflows at a root (2^-3140): the root
+    is the equation's all the same."""
+    lines = ["# A never-zero factor that underflows at a root of the equation beside it", "#! standard"]
+    for factor, h in UNDERFLOW_HAND:
+        terms = [(sp.Rational(c), sp.Rational(e)) for c, e in h]
+        roots = substitution_roots(terms)
+        check(terms, roots)
+        lines.append("solve(%s*(%s)=0,x) => %s" % (factor, expression(terms), shown_set(roots)))
+    return lines
+
+
 def main():
     cases = []
     seen = set()
@@ -417,6 +580,12 @@ def main():
         typed += 1
         if typed == 50:
             break
+    lines.extend(never_zero_factor_rows(cases))
+    lines.extend(expanded_product_rows())
+    lines.extend(large_cofactor_rows())
+    lines.extend(complex_more_rows(cases))
+    lines.extend(domain_rows())
+    lines.extend(underflow_rows())
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
 

@@ -12,6 +12,7 @@
 #include "backup/algebra/calculus/solve/cas_solve_numeric.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/calculus/solve/sparse_complex_roots.h"
 #include "backup/algebra/calculus/solve/sparse_real_roots.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -147,6 +148,12 @@ bool ValueAndSize(const CasNode* tree, const CasNode* x, const CasNode* value, b
   if (!number) return false;
   *out = {re, im};
   *size = std::abs(*out);
+  // ⅇ^u and b^u (b > 0) are never zero: a zero is an underflow, and a
+  // product through it would look like a root wherever it happens.
+  const bool neverZero = (tree->opcode == kOpExp && tree->count == 1) ||
+                         (tree->opcode == kOpPower && tree->count == 2 && !CasTreeContains(x, tree->u.links.first) &&
+                          CasIsPositiveConstant(tree->u.links.first) != 0);
+  if (neverZero && *size == 0 && CasTreeContains(x, tree)) return false;
   // A positive power of a base that vanishes at the root: the base's size.
   double e = 0;
   if (tree->opcode == kOpPower && tree->count == 2 && !CasTreeContains(x, CasSecondOperand(tree)) &&
@@ -158,20 +165,65 @@ bool ValueAndSize(const CasNode* tree, const CasNode* x, const CasNode* value, b
   return std::isfinite(*size);
 }
 
-// The typed difference at x = value is a number (a real one in Real mode)
-// within kRelativeResidual of its size.
+
 bool Holds(const CasNode* typed, const CasNode* x, const CasNode* value, bool complex) {
-  std::complex<double> v;
-  double size = 0;
-  if (!ValueAndSize(typed, x, value, complex, &v, &size)) return false;
-  return std::abs(v) <= kRelativeResidual * size;
+  return CasRootHoldsInTyped(typed, x, value, complex) != 0;
 }
 
-// Complex mode: every root t of the numerator of g (degree up to 30, the
-// numeric root finder's), each x = t^L kept once where the typed equation
-// holds with its principal powers.
+CasNode* KeptComplexRoots(std::vector<CasNode*>& candidates, const CasNode* x, const CasNode* typed);
+
+// A decimal node for re + im·ⅈ; null when a part does not fit.
+CasNode* ComplexNode(double re, double im) {
+  BcdReal r{};
+  BcdReal i{};
+  BcdFromDouble(re, r);
+  BcdFromDouble(im, i);
+  CasErrorCode code = kCasOk;
+  CasNode* reNode = CasNodeFromBcd(r, &code);
+  if (code != kCasOk) {
+    CasFreeTree(reNode);
+    return nullptr;
+  }
+  if (im == 0) return reNode;
+  CasNode* imNode = CasNodeFromBcd(i, &code);
+  if (code != kCasOk) {
+    CasFreeTree(reNode);
+    CasFreeTree(imNode);
+    return nullptr;
+  }
+  return CasEvaluate(CasNewBinary(kOpComplex, reNode, imNode));
+}
+
+// Complex mode with real coefficients in t: every root t of the square-free
+// numerator of g in long double, x = t^L as decimal candidates (0 when t
+// divides it); false when a coefficient is not real or the degree is out
+// of reach.
+bool LongDoubleCandidates(const CasNode* g, const CasNode* t, int power, std::vector<CasNode*>* candidates) {
+  std::vector<solve::SparseTerm> terms;
+  if (!Terms(g, t, &terms)) return false;
+  int low = terms.front().exponent;
+  for (const solve::SparseTerm& term : terms) low = std::min(low, term.exponent);
+  if (low > 0) candidates->push_back(CasNewZero());
+  for (const std::complex<long double>& root : solve::SparseComplexRoots(terms)) {
+    const std::complex<long double> value = std::pow(root, power);
+    CasNode* node = ComplexNode(static_cast<double>(value.real()), static_cast<double>(value.imag()));
+    if (node != nullptr) candidates->push_back(node);
+  }
+  return true;
+}
+
+// Complex mode: every root t of the numerator of g, each x = t^L kept once
+// where the typed equation holds with its principal powers. Real
+// coefficients go through the long-double root search; others through the
+// numeric root finder (degree up to 30).
 CasNode* ComplexRoots(const CasNode* g, const CasNode* t, const CasNode* lcm, const CasNode* x, const CasNode* typed) {
   constexpr int kMostComplexDegree = 30;
+  std::vector<CasNode*> candidates;
+  double l = 0;
+  if (RealValue(lcm, &l) && LongDoubleCandidates(g, t, static_cast<int>(l), &candidates))
+    return KeptComplexRoots(candidates, x, typed);
+  for (CasNode* c : candidates) CasFreeTree(c);
+  candidates.clear();
   CasNode* n = nullptr;
   CasNode* d = nullptr;
   CasSplitNumDen(CasNormalForm(CasCopyTree(g)), &n, &d);
@@ -196,7 +248,6 @@ CasNode* ComplexRoots(const CasNode* g, const CasNode* t, const CasNode* lcm, co
     CasFreeTree(n);
     return nullptr;
   }
-  std::vector<CasNode*> candidates;
   if (low > 0) candidates.push_back(CasNewZero());
   if (degree - low >= 1) {
     CasNode* power = CasMakePower(CasCopyTree(t), CasNewIntegerFromShort(static_cast<std::int16_t>(low)));
@@ -213,6 +264,11 @@ CasNode* ComplexRoots(const CasNode* g, const CasNode* t, const CasNode* lcm, co
   } else {
     CasFreeTree(n);
   }
+  return KeptComplexRoots(candidates, x, typed);
+}
+
+// Each candidate (taken over) kept once where the typed equation holds.
+CasNode* KeptComplexRoots(std::vector<CasNode*>& candidates, const CasNode* x, const CasNode* typed) {
   CasNode* answer = solve::NewList();
   std::vector<std::pair<double, double>> seen;
   for (CasNode* value : candidates) {
@@ -243,6 +299,13 @@ CasNode* ComplexRoots(const CasNode* g, const CasNode* t, const CasNode* lcm, co
 }
 
 }  // namespace
+
+int CasRootHoldsInTyped(const CasNode* typed, const CasNode* x, const CasNode* value, bool complex) {
+  std::complex<double> v;
+  double size = 0;
+  if (!ValueAndSize(typed, x, value, complex, &v, &size)) return 0;
+  return std::abs(v) <= kRelativeResidual * size ? 1 : 0;
+}
 
 CasNode* CasFractionPowerRoots(const CasNode* d, const CasNode* x, const CasNode* typed) {
   CasNode* atoms = CasSharedVariables(d, x);

@@ -16,3 +16,10 @@
 // is the typed equation's difference, against which each root is checked.
 // Errors raised by the services used (break, memory) pass through.
 CasNode* CasFractionPowerRoots(const CasNode* d, const CasNode* x, const CasNode* typed);
+
+// 1 when the typed difference at x = value is a number (a real one unless
+// complex) within a small fraction of its size: sums add their parts'
+// sizes and products multiply them, so rounding in a large term, or in a
+// factor that scales the rest, is judged against that term. A never-zero
+// factor that underflows to 0 leaves the point unjudged (0). Only reads.
+int CasRootHoldsInTyped(const CasNode* typed, const CasNode* x, const CasNode* value, bool complex);

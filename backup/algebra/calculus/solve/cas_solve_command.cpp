@@ -4,6 +4,7 @@
 
 #include "backup/algebra/calculus/solve/cas_fraction_power_roots.h"
 #include "backup/algebra/calculus/solve/cas_linear_system.h"
+#include "backup/algebra/calculus/solve/cas_never_zero_factors.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/solve/cas_solve_inequality.h"
 #include "backup/algebra/calculus/solve/cas_solve_numeric.h"
@@ -168,6 +169,9 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
   // which numeric roots of its unsolved pieces are checked.
   const CasNode* equation = node->u.links.first;
   CasNode* typed = system || CasIsInequalityOp(equation->opcode) ? nullptr : Difference(equation);
+  // Judged without its never-zero factors, a root where e^x underflows
+  // (x = -3000) is still seen to hold.
+  if (typed != nullptr) typed = CasDropNeverZeroFactors(typed, x);
   struct Release {
     CasNode*& tree;
     ~Release() { CasFreeTree(tree); }
@@ -205,6 +209,7 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
       continue;
     }
     lastFallbackNotEqual = e->opcode == kOpNotEqual;
+    d = CasDropNeverZeroFactors(d, x);
     CasNode* powers = typed != nullptr ? CasFractionPowerRoots(d, x, typed) : nullptr;
     if (powers != nullptr) {
       for (CasNode* s : solve::TakeElements(powers)) {
@@ -218,6 +223,13 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
     CasNode* numeric = CasSolveNumericNode(SolveNode(d, x, CasNewZero(), CasNewMinusInfinity(), CasNewPlusInfinity()));
     if (numeric->opcode == kOpList) {
       for (CasNode* s : solve::TakeElements(numeric)) {
+        // A point where the search stopped is a root only where the typed
+        // equation holds there: in its domain, and small against its terms.
+        if (typed != nullptr && s->opcode == kOpEqual && s->count == 2 &&
+            !CasRootHoldsInTyped(typed, x, CasSecondOperand(s), !RealMode())) {
+          CasFreeTree(s);
+          continue;
+        }
         s->opcode = e->opcode;
         kept.push_back(s);
       }
@@ -262,6 +274,7 @@ CasNode* FiveOperands(CasNode* node, int* flag) {
   }
   CasNode* variable = CasCopyTree(x);
   CasNode* keep = CasCopyTree(d);
+  d = CasDropNeverZeroFactors(d, x);
   CasNode* numeric = CasSolveNumeric(SolveNode(d, variable, CasCopyTree(CasThirdOperand(node)),
                                                CasCopyTree(CasFourthOperand(node)), CasCopyTree(CasFifthOperand(node))));
   CasFreeTree(node);

@@ -12,6 +12,8 @@
 #include "backup/algebra/calculus/cas_const_counters.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/solve/cas_fraction_powers.h"
+#include "backup/algebra/calculus/solve/cas_solve_factoring.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/solve/cas_solve_steps.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
@@ -407,6 +409,34 @@ int DegreeIn(const CasNode* g, const CasNode* t) {
   return degree;
 }
 
+// g (kept) factored in t: when two or more factors hold t, each p(t) goes
+// back as p(x^(1/q)) = 0 to be solved on its own, so a factor in t^step
+// gets the real odd roots of its u = t^step; split over radicals with the
+// rest, its real roots would come out in non-real forms and be dropped.
+bool SplitIntoFactors(const CasNode* g, const CasNode* t, const CasNode* q, const CasNode* x, SolveState& state) {
+  CasNode* n = nullptr;
+  CasNode* d = nullptr;
+  CasSplitNumDen(CasNormalForm(CasCopyTree(g)), &n, &d);
+  CasFreeTree(d);
+  std::vector<CasNode*> factors;
+  for (CasNode* factor : solve::TakeElements(CasSolveFactorBases(n))) {
+    if (CasTreeContains(t, factor))
+      factors.push_back(factor);
+    else
+      CasFreeTree(factor);
+  }
+  const bool split = factors.size() >= 2;
+  CasNode* root = CasMakePower(CasCopyTree(x), CasMakeQuotient(CasNewOne(), CasCopyTree(q)));
+  for (CasNode* factor : factors) {
+    if (split)
+      state.pending.push_back(CasSubstituteFreeAndEval(factor, t, root));
+    else
+      CasFreeTree(factor);
+  }
+  CasFreeTree(root);
+  return split;
+}
+
 // x^(m1/k1), x^(m2/k2), ..., x: with q the least common multiple of the k and
 // x = t^q the factor is a polynomial in t (x^(1/3) - x becomes t - t^3).
 // Each solution t = v gives the candidate x = v^q. In Real mode an odd q
@@ -510,12 +540,26 @@ void RationalPowers(CasNode* f, const CasNode* atoms, SolveState& state) {
     CasFreeTree(f);
     return;
   }
+  const bool stepSplit = step > 1;
+  if (h != nullptr) CasFreeTree(h);
   CasFreeTree(u);
-  if (DegreeIn(g, t) > (realMode ? kMostDegreeReal : kMostDegreeComplex)) {
+  // In Complex mode a t-equation in t^step (step not dividing q) splits
+  // over radicals into forms whose q-th powers outgrow the node pool; the
+  // command's numeric answer finds its roots instead.
+  if (DegreeIn(g, t) > (realMode ? kMostDegreeReal : kMostDegreeComplex) || (!realMode && stepSplit)) {
     CasFreeTree(g);
     CasFreeTree(t);
     CasFreeTree(q);
     solve::AddUnsolved(state, f);
+    return;
+  }
+  // In Complex mode a factor on its own would meet the binomial inversion,
+  // which gives one principal root where the roots of t give every one.
+  if (realMode && SplitIntoFactors(g, t, q, x, state)) {
+    CasFreeTree(g);
+    CasFreeTree(t);
+    CasFreeTree(q);
+    CasFreeTree(f);
     return;
   }
   CasNode* solved = nullptr;

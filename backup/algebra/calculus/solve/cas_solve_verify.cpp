@@ -1,8 +1,10 @@
 // The substitution test of the solver's candidates: each x = v is put back
 // into f; a candidate whose residual is a non-zero number or an error is
-// dropped. In Real mode a candidate whose check meets Non-Real Result is
+// dropped, unless it is small against the sizes of f's terms at v (a
+// large cofactor carries rounding far above any fixed floor). In Real mode a candidate whose check meets Non-Real Result is
 // dropped as well (a spurious root of a logarithmic equation must not cost
 // the real ones); other failures end the whole solve.
+#include "backup/algebra/calculus/solve/cas_fraction_power_roots.h"
 #include "backup/algebra/calculus/solve/cas_solve_steps.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -91,7 +93,10 @@ CasNode* CasVerifySolutions(std::vector<CasNode*> entries, const CasNode* f, con
       continue;
     }
     CasNode* r = Residual(normal, x, value);
-    const Verdict verdict = Judge(r, f, &fatal);
+    Verdict verdict = Judge(r, f, &fatal);
+    if (verdict == Verdict::kDrop && r->opcode != kOpError && CasIsNumber(r) &&
+        CasRootHoldsInTyped(f, x, value, CasGetComplexMode() == 2))
+      verdict = Verdict::kKeep;
     CasFreeTree(r);
     if (verdict == Verdict::kKeep)
       kept.push_back(e);
