@@ -13,6 +13,10 @@ A constant minus a typed real compared with 0 (c-d<0) is among the "must"
 rows: its 13-digit difference is 0 or noise, and the bounds decide it with
 the typed real exact as typed.
 
+tan, exp, sin and cos of rationals beside typed reals of 11 to 15 digits
+follow, both ways: "must" only where they lie 1E-8 apart, since their
+bounds are the approximation's own.
+
 Output: tools/oracles/constant_sign/relation_truth.txt
 
     truth | <relation> | true/false | must/may
@@ -77,6 +81,48 @@ def near_rows(rng):
     return [row("(%s-%d/10^%d)%s0" % (c, r, d, op), truth(diff, op), sure) for op in ("<", ">")]
 
 
+# tan, exp, sin and cos of rationals: their bounds are the approximation's
+# own, so relations within about 1E-10 of them may stay open.
+TRIG = {}
+for p, q in ((1, 1), (8, 5), (4, 7), (5, 3), (1, 3), (2, 1), (3, 4)):
+    x = mpmath.mpf(p) / q
+    arg = "%d/%d" % (p, q) if q != 1 else "%d" % p
+    TRIG["tan(%s)" % arg] = mpmath.tan(x)
+    TRIG["sin(%s)" % arg] = mpmath.sin(x)
+    TRIG["cos(%s)" % arg] = mpmath.cos(x)
+    TRIG["_e^(%s)" % arg] = mpmath.exp(x)
+TRIG_SURE = mpmath.mpf(10) ** -8
+
+
+def typed_text(v, digits, step):
+    e = int(mpmath.floor(mpmath.log10(abs(v))))
+    q = int(mpmath.floor(abs(v) * mpmath.mpf(10) ** (digits - 1 - e) + mpmath.mpf(1) / 2)) + step
+    text = str(q).rjust(digits - e, "0") if e < 0 else str(q)
+    point = len(text) - (digits - 1 - e)
+    typed = text[:point] + "." + text[point:]
+    if typed.startswith("."):
+        typed = "0" + typed
+    return ("-" if v < 0 else "") + typed
+
+
+def trig_rows(rng):
+    """t op typed and t-typed op 0, both ways, with a typed real of 11 to 15
+    digits beside a tan, exp, sin or cos constant; shown sides once read back
+    from the display's ten digits were decided on that rounding."""
+    c = rng.choice(sorted(TRIG))
+    v = TRIG[c]
+    typed = typed_text(v, rng.randint(11, 15), rng.choice([-1, 0, 1]))
+    diff = v - mpmath.mpf(typed)
+    if diff == 0:
+        return []
+    sure = abs(diff) >= TRIG_SURE * abs(v)
+    op = rng.choice(["<", ">"])
+    minus = typed[1:] if typed.startswith("-") else typed
+    sign = "+" if typed.startswith("-") else "-"
+    return [row("%s%s%s" % (c, op, typed), truth(diff, op), sure),
+            row("%s%s%s%s0" % (c, sign, minus, op), truth(diff, op), sure)]
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 16
     rng = random.Random(6151)
@@ -96,6 +142,17 @@ def main():
             rows = make(rng)
             lines += rows
             made += 1 if rows else 0
+    lines += ["# tan, exp, sin and cos against a typed real",
+              row("tan(1)<1.557407724654", False, False), row("tan(1)-1.557407724654>0", True, False),
+              row("tan(1)<1.55740772463", False, False), row("tan(1)<1.55740772465", False, False),
+              row("tan(1)<1.5574077246549", False, False), row("tan(8/5)>-34.232532735556", False, False),
+              row("tan(8/5)+34.232532735556>0", False, False)]
+    trig = random.Random(6152)
+    made = 0
+    while made < count:
+        rows = trig_rows(trig)
+        lines += rows
+        made += 1 if rows else 0
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -403,7 +403,8 @@ LineResult Session::EvaluateLine(const std::string& line) {
   if (kept.ByteLength() != 0) CasStoreAnswerText(kept.Text());
   if (CasGetDecimalMode() != 0) {
     int decimalCode = 0;
-    out.calcText = ShownAnswer(full, &decimalCode);
+    const bool relation = AppAnswerHoldsRelation(answer.Tree()) && kept.ByteLength() != 0;
+    out.calcText = ShownAnswer(relation ? kept : full, &decimalCode);
     if (decimalCode != 0) {
       out.calcText = "ERROR: " + ErrorMessage(decimalCode);
       return out;

@@ -101,6 +101,9 @@ int HistoryRowBox::EvaluateText(CalcString& out, bool markSelection, TextRewrite
     // ten are a rounding, and 2/3. less a rounded ans is not 0.
     AppPlainNumberScope plain(true);
     full = answer.ToText();
+    // In Decimal mode the row's text is read back for the display; a
+    // relation read back from rounded reals is another relation.
+    if (decimal != 0 && AppAnswerHoldsRelation(answer.Tree()) && full.ByteLength() != 0) out = full;
   }
   // The mode the calculator was in comes back whichever way it was
   // switched, so a row evaluated the other way never changes the setup.

@@ -89,6 +89,12 @@ AppPlainNumberScope::~AppPlainNumberScope() {
   if (on_) CasSetRealTextStandard(before_);
 }
 
+bool AppAnswerHoldsRelation(const CasNode* answer) {
+  if (answer == nullptr) return false;
+  return CasTreeHasOpcodeTriple(answer, kOpEqual, kOpNotEqual, kOpLess) != 0 ||
+         CasTreeHasOpcodeTriple(answer, kOpGreater, kOpLessEqual, kOpGreaterEqual) != 0;
+}
+
 CasNode* AppEvalTextToTree(const char* text, AppAllocateFn allocate, AppReleaseFn release, CasErrorCode* code) {
   CasErrorCode local = kCasOk;
   if (code == nullptr) code = &local;

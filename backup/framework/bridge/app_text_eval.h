@@ -65,6 +65,12 @@ class AppPlainNumberScope {
   bool before_;
 };
 
+// Whether an answer holds a relation. Its text is read back with every digit
+// of its reals: tan(1)<1.557407724654, which the bounds leave open, printed
+// to the display's digits reads back as tan(1)<1.557407725, a relation that
+// they decide.
+bool AppAnswerHoldsRelation(const CasNode* answer);
+
 // The answer tree (process heap) of the string's text, or null: for an
 // empty string, for the printed form of an error (a text beginning with
 // the first 5 characters of message 341 "ERROR :"), and for any failure.

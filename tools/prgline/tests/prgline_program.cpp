@@ -365,7 +365,7 @@ TEST(PrglineProgram, DecimalMainLineRelationsNearAConstantShowTheirTruthOrExactS
     EXPECT_FALSE(rows[i].must) << where << "\n  the bounds decide this one";
     // Standing: the exact constant is still there, and no decimal side.
     bool exact = false;
-    for (const char* mark : {"\xCF\x80", "\xE2\x84\xAF", "\xE2\x88\x9A", "ln(", "^"})
+    for (const char* mark : {"\xCF\x80", "\xE2\x84\xAF", "\xE2\x88\x9A", "ln(", "^", "tan(", "sin(", "cos("})
       exact = exact || shown[i].find(mark) != std::string::npos;
     EXPECT_TRUE(exact && shown[i].find("\xE1\xB4\x87") == std::string::npos) << where;
     ++standing;

@@ -102,6 +102,9 @@ int CasRealShowsAsOne(const CasNode* node);
 // 1 when the real's display text under the current display setup has no
 // digit other than 0 before its exponent (Fix rounding -0.001 to 0.00).
 int CasRealShowsAsZero(const BcdReal& value);
+// 1 when the two reals' display texts under the current display setup
+// differ (Fix 2 shows 1.0986 and 1.0987 both as 1.10).
+int CasRealsShowApart(const BcdReal& a, const BcdReal& b);
 // Appends x's display text (by the display setup flags, or the standard
 // form while the standard-text switch is on) through the counted appends of
 // the output buffer; returns the new end. CasRealCheck on x first.

@@ -58,6 +58,20 @@ int CasRealShowsAsZero(const BcdReal& value) {
   return 1;
 }
 
+int CasRealsShowApart(const BcdReal& a, const BcdReal& b) {
+  char first[kTxtNumberBytes + 1] = {};
+  char second[kTxtNumberBytes + 1] = {};
+  struct RestoreCount {
+    std::uint32_t count;
+    ~RestoreCount() { CasSetOutputCount(count); }
+  } restore{CasOutputCount()};
+  CasSetOutputCount(0);
+  CasRealAppendDisplay(a, first);
+  CasSetOutputCount(0);
+  CasRealAppendDisplay(b, second);
+  return std::strcmp(first, second) != 0 ? 1 : 0;
+}
+
 char* CasRealAppendDisplay(const BcdReal& x, char* out) {
   CasRealCheck(x);
   char text[kTxtNumberBytes] = {};

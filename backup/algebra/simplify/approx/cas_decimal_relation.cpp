@@ -9,6 +9,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
@@ -64,7 +65,9 @@ bool ShowsCode(const CasNode* a, const CasNode* b, const CasNode* x, const CasNo
   if (code == kCasSignZero) return true;
   const double u = BcdToDouble(x->u.real);
   const double v = BcdToDouble(y->u.real);
-  return std::fabs(u - v) > kShownApart * std::max(std::fabs(u), std::fabs(v));
+  // The person's Fix or Sci digits may show fewer than ten.
+  return std::fabs(u - v) > kShownApart * std::max(std::fabs(u), std::fabs(v)) &&
+         CasRealsShowApart(x->u.real, y->u.real) != 0;
 }
 
 }  // namespace
