@@ -410,7 +410,7 @@ bool EvaluateQuotient(CasNode** slot) {
   }
 
   // The factors in the order written, one rounding per step: a real, a
-  // whole number a real holds or a complex number of such multiplies the
+  // whole number a real holds, a fraction or a complex number of such multiplies the
   // running value, a held base divides it, so that a*b/c is (a*b)/c and
   // a/b*c is (a/b)*c; a complex number over a real divides each part once,
   // a real over a complex number is the kernel's complex division. Bases
@@ -431,8 +431,11 @@ bool EvaluateQuotient(CasNode** slot) {
       continue;
     }
     Operand value;
-    if (!IsFiniteReal(*slots[i]) && !IsWhole(*slots[i]) && !IsComplexOfNumbers(*slots[i])) continue;
-    OperandOf(*slots[i], &value, true);
+    // A fraction takes its step where it stands: multiplied in after the
+    // quotient, 9.6*(20/3)/12 became (9.6/12)*(20/3), one unit high.
+    const bool fraction = (*slots[i])->opcode == kOpFraction;
+    if (!IsFiniteReal(*slots[i]) && !IsWhole(*slots[i]) && !IsComplexOfNumbers(*slots[i]) && !fraction) continue;
+    if (!OperandOf(*slots[i], &value, true) && fraction) continue;
     used[i] = true;
     if (at != slots.size()) {
       sound = Combine(quotient, value, false);
