@@ -84,6 +84,8 @@ BcdStatus BcdPow(BcdReal& a, const BcdReal& b) {
 }
 
 BcdStatus BcdPiPow(BcdReal& b) {
+  BcdStatus status = 0;
+  if (SettleUnary(b, status)) return status;
   double result = 0;
   if (const BcdStatus error = PowDoubles(std::numbers::pi, Read(b), result)) return MakeError(b, error);
   return Result(result, b);
