@@ -197,13 +197,22 @@ CasNode* ComputeElement(const std::vector<ElementSource>& dividends, const std::
   for (const auto* sources : {&dividends, &divisors})
     for (const ElementSource& source : *sources) anyReal = anyReal || IsDecimalNumber(ElementAt(source, k));
   if (!anyReal) return nullptr;
+  // In the order written: the first dividend, the divisors written before
+  // it, then every share where it stands ({9.6}/7*3 is (9.6/7)*3).
   Operand x;
   if (!OperandOf(ElementAt(dividends[0], k), &x, true)) return nullptr;
+  const std::size_t first = dividends[0].slot;
   Operand y;
-  for (std::size_t j = 1; j < dividends.size(); ++j)
-    if (!OperandOf(ElementAt(dividends[j], k), &y, true) || !Combine(x, y, false)) return nullptr;
   for (const ElementSource& divisor : divisors)
-    if (!OperandOf(ElementAt(divisor, k), &y, true) || !Combine(x, y, true)) return nullptr;
+    if (divisor.slot < first && (!OperandOf(ElementAt(divisor, k), &y, true) || !Combine(x, y, true))) return nullptr;
+  std::size_t d = 1;
+  std::size_t q = 0;
+  while (q < divisors.size() && divisors[q].slot < first) ++q;
+  while (d < dividends.size() || q < divisors.size()) {
+    const bool divide = d == dividends.size() || (q < divisors.size() && divisors[q].slot < dividends[d].slot);
+    const ElementSource& share = divide ? divisors[q++] : dividends[d++];
+    if (!OperandOf(ElementAt(share, k), &y, true) || !Combine(x, y, divide)) return nullptr;
+  }
   return NodeOf(x);
 }
 
@@ -256,7 +265,9 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
       }
       if (!fits(source)) return false;
       divisors.push_back(source);
-    } else if (IsDecimalNumber(factor)) {
+    } else if (IsDecimalNumber(factor) || IsWhole(factor) || factor->opcode == kOpFraction) {
+      // Whole numbers and fractions in their written place too: left out,
+      // {9.6}*(20/3)/12 was (9.6/12)*(20/3).
       source.node = factor;
       dividends.push_back(source);
     } else if (IsArray(factor)) {
