@@ -56,6 +56,16 @@ double kernel, one step per operation in the grouping written; the second
 the same steps in Python's decimal at 13 digits, half up, on the decimals
 as typed.
 
+From a seventh stream: e and pi to a whole power, typed (e^k is the
+exponential of k rounded once, pi^k the double power of the double pi;
+the constants' 15 digits raised to k would carry their error times k),
+in Decimal mode and through approx in Standard mode; then products with a
+quotient and a typed fraction p/q among reals (F*r/s, r*F/s, (F*r)/s,
+r*F/k), one double step per operation in the grouping written: the first
+field carries the fraction as the double p/q into the step where it
+stands, the second takes p/q as a step of its own (a fraction the product
+has already made a real); then a fraction Standard keeps in a variable.
+
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
 --angle rad|deg), groups headed by "# ", then one line per operation:
 
@@ -464,6 +474,43 @@ def plain_product(rng, routes=('typed', 'stored', 'ans')):
     return lines + ['%s => %s %s' % (line, r13(value), r13(float(steps)) if steps.adjusted() > -300 else r13(value))]
 
 
+def whole_power_rows(rng):
+    """e^k and pi^k for whole k: (double kernel, true value)."""
+    rows = []
+    ks = [9, -700, 700, 50, 28, -14] + [rng.choice([-1, 1]) * rng.randint(2, 700) for _ in range(40)]
+    for k in ks:
+        rows.append('ℯ^(%d) => %s %s' % (k, r13(math.exp(k)), r13(mpmath.exp(k))))
+    for k in [8, 3, -5] + [rng.choice([-1, 1]) * rng.randint(2, 600) for _ in range(25)]:
+        rows.append('π^(%d) => %s %s' % (k, r13(math.pi ** k), r13(mpmath.pi ** k)))
+    return rows
+
+
+# A typed fraction F among reals in a product with a quotient; F is the
+# double p/q, each operation one step in the grouping written.
+FRACTION_SHAPES = {
+    'F*r/s': lambda f, r, s, k: R(R(f * r) / s),
+    'r*F/s': lambda f, r, s, k: R(R(r * f) / s),
+    '(F*r)/s': lambda f, r, s, k: R(R(f * r) / s),
+    'r*F/k': lambda f, r, s, k: R(R(r * f) / k),
+}
+
+
+def fraction_product(rng):
+    shape = rng.choice(sorted(FRACTION_SHAPES))
+    p, q = rng.randint(1, 999), rng.randint(2, 999)
+    if math.gcd(p, q) != 1:
+        return None
+    (rt, r), (st, s_) = typed(rng, -20, 20), typed(rng, -20, 20)
+    k = rng.randint(2, 99)
+    value = FRACTION_SHAPES[shape](p / q, r, s_, k)
+    step = FRACTION_SHAPES[shape](R(p / q), r, s_, k)
+    if not finite(value) or value == 0 or not finite(step):
+        return None
+    line = shape.replace('F', '(%d/%d)' % (p, q)).replace('r', '(%s)' % rt).replace('s', '(%s)' % st)
+    line = line.replace('k', str(k))
+    return ['%s => %s %s' % (line, r13(value), r13(step))]
+
+
 def degree_ans(rng):
     """sin, cos and tan in degrees of a whole-valued real taken from ans, and
     tan^-1 of a small whole real: the same answer as the value typed."""
@@ -650,6 +697,27 @@ def main():
     lines.append('# The same through approx in Standard mode, operands typed')
     lines += ['approx(%s) => %s' % tuple(group[0].split(' => '))
               for group in (plain_product(plain, ('typed',)) for _ in range(40)) if group is not None]
+    powers = random.Random(5168)
+    lines.append('--decimal --angle rad')
+    lines.append('# e and pi to a whole power, each rounded once')
+    lines += whole_power_rows(powers)
+    lines.append('# A fraction among reals takes its step where it stands')
+    six = R(9.6 * (20 / 3))
+    lines += ['9.6*(20/3)/12 => %s %s' % ((r13(R(six / 12)),) * 2),
+              '(20/3)*9.6/12. => %s %s' % ((r13(R(six / 12)),) * 2),
+              '(1.)*(476/107)/76 => %s %s' % ((r13(R(R(476 / 107) / 76)),) * 2),
+              '90*(754/309)/(7.) => %s %s' % ((r13(R(R(90 * 754 / 309) / 7.)),) * 2),
+              '> {9.6,1.5}*(20/3)/12->vm', 'vm[1] => %s %s' % ((r13(R(six / 12)),) * 2),
+              'vm[2] => %s %s' % ((r13(R(R(1.5 * (20 / 3)) / 12)),) * 2),
+              '> {9.6,1.5}*3/7->vm', 'vm[1] => %s %s' % ((r13(R(R(9.6 * 3) / 7)),) * 2),
+              '> {9.6,1.5}/7*3->vm', 'vm[1] => %s %s' % ((r13(R(R(9.6 / 7) * 3)),) * 2)]
+    lines += groups(powers, 80, fraction_product)
+    lines.append('--standard --angle rad')
+    lines.append('# The same through approx in Standard mode')
+    lines += ['approx(ℯ^(9)) => %s %s' % (r13(math.exp(9)), r13(mpmath.exp(9))),
+              'approx(π^(8)) => %s %s' % (r13(math.pi ** 8), r13(mpmath.pi ** 8)),
+              '> 13/2->q', 'approx(7*q/5.095) => %s %s' % ((r13(R(45.5 / 5.095)),) * 2),
+              'approx(7*(13/2)/5.095) => %s %s' % ((r13(R(45.5 / 5.095)),) * 2)]
     with open(OUT, 'w') as f:
         f.write('\n'.join(lines) + '\n')
 

@@ -1,6 +1,7 @@
 // Complex square roots, powers, moduli, logarithms and inverse functions in
 // Decimal Complex mode against mpmath: every line of
-// tools/oracles/numeric/complex_decimal.txt, complex_quotients.txt and
+// tools/oracles/numeric/complex_decimal.txt, complex_quotients.txt,
+// complex_ln_near_one.txt and
 // inverse_cuts.txt (written by
 // tools/oracles/complex_decimal_oracle.py) and inverse_hyperbolic.txt
 // (tools/oracles/inverse_hyperbolic_oracle.py) runs through
@@ -31,21 +32,22 @@ constexpr double kPartTolerance = 1e-11;
 // to two of the 13 digits are lost, far from a wrong side of a cut.
 constexpr double kInversePartTolerance = 1e-10;
 
-bool PartMatches(double got, double want, double tolerance) {
+bool PartMatches(double got, double want, double tolerance, double floor = 0) {
   if (want == 0) return got == 0;
-  return std::fabs(got - want) <= tolerance * std::fabs(want);
+  return std::fabs(got - want) <= std::fmax(tolerance * std::fabs(want), floor);
 }
 
-void CheckEachComplexPart(const fs::path& file, double tolerance) {
+// floor: an absolute error every part may have besides its relative one.
+void CheckEachComplexPart(const fs::path& file, double tolerance, double floor = 0) {
   int checked = 0;
   vectortext::RunModedVectorFile(
       file,
-      [tolerance](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
+      [tolerance, floor](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
         const double wantRe = std::strtod(line.first.c_str(), nullptr);
         const double wantIm = std::strtod(line.second.c_str(), nullptr);
         double re = 0, im = 0;
         const bool parsed = shown.ok && vectortext::ParsePrintedParts(shown.text, &re, &im);
-        EXPECT_TRUE(parsed && PartMatches(re, wantRe, tolerance) && PartMatches(im, wantIm, tolerance))
+        EXPECT_TRUE(parsed && PartMatches(re, wantRe, tolerance, floor) && PartMatches(im, wantIm, tolerance, floor))
             << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  oracle:  " << line.first
             << " " << line.second;
       },
@@ -55,6 +57,13 @@ void CheckEachComplexPart(const fs::path& file, double tolerance) {
 
 TEST(ComplexDecimalVectors, EachPartMatchesTheOracle) {
   CheckEachComplexPart(kNumericVectorFolder / "complex_decimal.txt", kPartTolerance);
+}
+
+// Near the unit circle the real part of ln z is small: ln of the modulus
+// rounded to 13 digits lost all of it below the 13th digit of |z|
+// (ln(1.000000000002-8.91281E-7i) had 3.0E-12 for 2.397E-12).
+TEST(ComplexDecimalVectors, LogarithmNearTheUnitCircleKeepsItsSmallRealPart) {
+  CheckEachComplexPart(kNumericVectorFolder / "complex_ln_near_one.txt", kPartTolerance, 1e-15);
 }
 
 // A quotient with a complex number is one division per part: a complex

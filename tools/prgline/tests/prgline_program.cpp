@@ -137,6 +137,34 @@ TEST(PrglineProgram, DecimalFunctionsOfTypedRealsKeepEveryDigit) {
   EXPECT_EQ(decimal.status, 0);
 }
 
+// Decimal answers that must cancel to 0 on the command line: e to a whole
+// power was e's 15 digits raised to it (e^9 a unit high, e^-700 twelve
+// low), a fraction in a product with a quotient was multiplied in after
+// the division (9.6*(20/3)/12 a unit high), and ln of a point near the
+// unit circle was ln of the modulus rounded to 13 digits.
+TEST(PrglineProgram, DecimalWholePowersOfEFractionFactorsAndLogsNearTheUnitCircle) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* lines;
+    const char* printed;
+  } cases[] = {
+      {{"--decimal"}, "ℯ^(9)-ℯ^(9.)\n", "0\n"},
+      {{"--decimal"}, "ℯ^(-700)/ℯ^(-700.)-1\n", "0\n"},
+      {{"--decimal"}, "9.6*(20/3)/12-(9.6*20)/3/12\n", "0\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Prgline(c.options, c.lines);
+    EXPECT_EQ(run.out, c.printed) << c.lines;
+    EXPECT_EQ(run.status, 0) << c.lines;
+  }
+  // The true real part is 2.39719091ᴇ-12; 1.000000000002 as a double is
+  // off by 4ᴇ-17, so only its first digits are asked for (3.000044657ᴇ-12
+  // before).
+  const Outcome ln = Prgline({"--decimal", "--complex"}, "ln(1.000000000002-8.91281ᴇ-7*ⅈ)\n");
+  EXPECT_EQ(ln.out.rfind("-8.91281ᴇ-7×ⅈ+2.3971", 0), 0u) << ln.out;
+  EXPECT_EQ(ln.status, 0);
+}
+
 // ans and a stored real are read back in Decimal mode as the doubles they
 // are: ans was the ten digits shown (ans-1 after 1.0000000000001 gave 0,
 // not the double difference 9.992007221626E-14), and a stored real was
@@ -367,7 +395,7 @@ TEST(PrglineProgram, DecimalMainLineRelationsNearAConstantShowTheirTruthOrExactS
     bool exact = false;
     for (const char* mark : {"\xCF\x80", "\xE2\x84\xAF", "\xE2\x88\x9A", "ln(", "^", "tan(", "sin(", "cos("})
       exact = exact || shown[i].find(mark) != std::string::npos;
-    EXPECT_TRUE(exact && shown[i].find("\xE1\xB4\x87") == std::string::npos) << where;
+    EXPECT_TRUE(exact && shown[i].find("ᴇ") == std::string::npos) << where;
     ++standing;
   }
   EXPECT_GT(standing, 0) << "some rows lie beyond what the bounds can tell";
@@ -486,8 +514,8 @@ TEST(PrglineProgram, DegreeSumOrProductOverAPoleStaysAsTypedInAProgram) {
   const std::string source = TempFile(
       "Program p()\nFor 1->n To 3\nPrint \xCE\xA3(tan(k*45.),k,n,n+1)\nPrint \xCE\xA0(tan(k*45.),k,n*1.,n*1.+1.)\n"
       "Print \xCE\xA3(tan(k*45),k,n,n)\nNext\n");
-  const std::string sum = "\xE2\x88\x91(tan(45\xC3\x97k),k,";
-  const std::string product = "\xE2\x88\x8F(tan(45\xC3\x97k),k,";
+  const std::string sum = "\xE2\x88\x91(tan(45×k),k,";
+  const std::string product = "\xE2\x88\x8F(tan(45×k),k,";
   const std::string want = "PRINT " + sum + "1,2)\nPRINT " + product + "1,2)\nPRINT 1\nPRINT " + sum +
                            "2,3)\nPRINT " + product + "2,3)\nPRINT " + sum + "2,2)\nPRINT -1\nPRINT 0\nPRINT -1\nEND\n";
   for (const std::vector<std::string>& modes :
@@ -524,7 +552,7 @@ TEST(PrglineProgram, RadianTrigNearAMultipleOfHalfPiKeepsEveryDigit) {
     printed.push_back(run.out.substr(start, end - start));
   ASSERT_EQ(printed.size(), rows.size()) << run.out;
   const auto parse = [](std::string text, long double* mantissa, int* exponent) {
-    for (const std::string& mark : {std::string("\xE1\xB4\x87"), std::string("E")}) {
+    for (const std::string& mark : {std::string("ᴇ"), std::string("E")}) {
       const std::size_t at = text.find(mark);
       if (at == std::string::npos) continue;
       *exponent = std::stoi(text.substr(at + mark.size()));

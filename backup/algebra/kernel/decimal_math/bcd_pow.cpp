@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 using namespace bcd_detail;
 
@@ -80,4 +81,12 @@ BcdStatus BcdPow(BcdReal& a, const BcdReal& b) {
   double result = 0;
   if (const BcdStatus error = PowDoubles(Read(a), Read(b), result)) return MakeError(a, error);
   return Result(result, a);
+}
+
+BcdStatus BcdPiPow(BcdReal& b) {
+  BcdStatus status = 0;
+  if (SettleUnary(b, status)) return status;
+  double result = 0;
+  if (const BcdStatus error = PowDoubles(std::numbers::pi, Read(b), result)) return MakeError(b, error);
+  return Result(result, b);
 }

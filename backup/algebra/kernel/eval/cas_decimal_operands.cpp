@@ -197,13 +197,22 @@ CasNode* ComputeElement(const std::vector<ElementSource>& dividends, const std::
   for (const auto* sources : {&dividends, &divisors})
     for (const ElementSource& source : *sources) anyReal = anyReal || IsDecimalNumber(ElementAt(source, k));
   if (!anyReal) return nullptr;
+  // In the order written: the first dividend, the divisors written before
+  // it, then every share where it stands ({9.6}/7*3 is (9.6/7)*3).
   Operand x;
   if (!OperandOf(ElementAt(dividends[0], k), &x, true)) return nullptr;
+  const std::size_t first = dividends[0].slot;
   Operand y;
-  for (std::size_t j = 1; j < dividends.size(); ++j)
-    if (!OperandOf(ElementAt(dividends[j], k), &y, true) || !Combine(x, y, false)) return nullptr;
   for (const ElementSource& divisor : divisors)
-    if (!OperandOf(ElementAt(divisor, k), &y, true) || !Combine(x, y, true)) return nullptr;
+    if (divisor.slot < first && (!OperandOf(ElementAt(divisor, k), &y, true) || !Combine(x, y, true))) return nullptr;
+  std::size_t d = 1;
+  std::size_t q = 0;
+  while (q < divisors.size() && divisors[q].slot < first) ++q;
+  while (d < dividends.size() || q < divisors.size()) {
+    const bool divide = d == dividends.size() || (q < divisors.size() && divisors[q].slot < dividends[d].slot);
+    const ElementSource& share = divide ? divisors[q++] : dividends[d++];
+    if (!OperandOf(ElementAt(share, k), &y, true) || !Combine(x, y, divide)) return nullptr;
+  }
   return NodeOf(x);
 }
 
@@ -256,7 +265,9 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
       }
       if (!fits(source)) return false;
       divisors.push_back(source);
-    } else if (IsDecimalNumber(factor)) {
+    } else if (IsDecimalNumber(factor) || IsWhole(factor) || factor->opcode == kOpFraction) {
+      // Whole numbers and fractions in their written place too: left out,
+      // {9.6}*(20/3)/12 was (9.6/12)*(20/3).
       source.node = factor;
       dividends.push_back(source);
     } else if (IsArray(factor)) {
@@ -410,7 +421,7 @@ bool EvaluateQuotient(CasNode** slot) {
   }
 
   // The factors in the order written, one rounding per step: a real, a
-  // whole number a real holds or a complex number of such multiplies the
+  // whole number a real holds, a fraction or a complex number of such multiplies the
   // running value, a held base divides it, so that a*b/c is (a*b)/c and
   // a/b*c is (a/b)*c; a complex number over a real divides each part once,
   // a real over a complex number is the kernel's complex division. Bases
@@ -431,8 +442,11 @@ bool EvaluateQuotient(CasNode** slot) {
       continue;
     }
     Operand value;
-    if (!IsFiniteReal(*slots[i]) && !IsWhole(*slots[i]) && !IsComplexOfNumbers(*slots[i])) continue;
-    OperandOf(*slots[i], &value, true);
+    // A fraction takes its step where it stands: multiplied in after the
+    // quotient, 9.6*(20/3)/12 became (9.6/12)*(20/3), one unit high.
+    const bool fraction = (*slots[i])->opcode == kOpFraction;
+    if (!IsFiniteReal(*slots[i]) && !IsWhole(*slots[i]) && !IsComplexOfNumbers(*slots[i]) && !fraction) continue;
+    if (!OperandOf(*slots[i], &value, true) && fraction) continue;
     used[i] = true;
     if (at != slots.size()) {
       sound = Combine(quotient, value, false);

@@ -25,6 +25,7 @@ BcdReal CasRealDiv(const BcdReal& a, const BcdReal& b, CasErrorCode* error);
 BcdReal CasRealPow(const BcdReal& a, const BcdReal& b, CasErrorCode* error);
 BcdReal CasRealSqrt(const BcdReal& x, CasErrorCode* error);
 BcdReal CasRealExp(const BcdReal& x, CasErrorCode* error);
+BcdReal CasRealPiPow(const BcdReal& x, CasErrorCode* error);  // pi^x
 BcdReal CasRealLn(const BcdReal& x, CasErrorCode* error);
 BcdReal CasRealLog10(const BcdReal& x, CasErrorCode* error);
 // Angles in radians.

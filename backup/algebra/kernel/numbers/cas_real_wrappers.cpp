@@ -86,6 +86,7 @@ BcdReal CasRealPow(const BcdReal& a, const BcdReal& b, CasErrorCode* e) { return
 
 BcdReal CasRealSqrt(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, BcdSqrt); }
 BcdReal CasRealExp(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, BcdExp); }
+BcdReal CasRealPiPow(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, BcdPiPow); }
 BcdReal CasRealLn(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, BcdLn); }
 BcdReal CasRealLog10(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, BcdLog10); }
 

@@ -61,6 +61,7 @@ std::vector<NamedBinary> Binaries() {
 std::vector<NamedUnary> Unaries() {
   return {
       {"sqrt", BcdSqrt},         {"exp", BcdExp},           {"pow10", BcdPow10},
+      {"pipow", BcdPiPow},
       {"ln", BcdLn},             {"log10", BcdLog10},       {"ln1p", BcdLn1p},
       {"sinh", BcdSinh},         {"cosh", BcdCosh},         {"tanh", BcdTanh},
       {"asinh", BcdAsinh},       {"acosh", BcdAcosh},       {"atanh", BcdAtanh},

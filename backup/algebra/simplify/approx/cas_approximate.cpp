@@ -128,10 +128,34 @@ CasNode* ScaledRationalPower(const CasNode* base, const CasNode* exponent) {
   return CasNewRealLeaf(CasRealFlushUnderflow(power));
 }
 
+// e or pi to a whole power, rounded once from the true power: the
+// constant's 15 digits raised to k would carry their error times k
+// (e^9 one unit high, e^-700 twelve low). Null past the range, where the
+// general power keeps its overflow and underflow rules.
+CasNode* ConstantToWholePower(const CasNode* base, const CasNode* exponent) {
+  if ((base->opcode != kOpE && base->opcode != kOpPi) || exponent->opcode != kOpInteger) return nullptr;
+  CasNode* k = CasIntegerToReal(CasCopyTree(exponent));
+  CasNode* result = nullptr;
+  if (k->opcode == kOpReal) {
+    CasErrorCode error = kCasOk;
+    const BcdReal value =
+        base->opcode == kOpE ? CasRealExp(k->u.real, &error) : CasRealPiPow(k->u.real, &error);
+    if (error == kCasOk && BcdKindOf(value) == BcdKind::Finite) result = CasNewRealLeaf(value);
+  }
+  CasFreeTree(k);
+  return result;
+}
+
 CasNode* ApproximatePower(CasNode* power, int* changed, std::uint8_t mode) {
   CasNode* base = nullptr;
   CasNode* exponent = nullptr;
   CasSplitBinary(power, &base, &exponent);
+  if (CasNode* value = ConstantToWholePower(base, exponent)) {
+    CasFreeTree(base);
+    CasFreeTree(exponent);
+    *changed = 1;
+    return value;
+  }
   const bool squareRoot = CasIsHalf(exponent) != 0;
   if (CasNode* scaled = ScaledRationalPower(base, exponent)) {
     CasFreeTree(base);

@@ -361,6 +361,16 @@ CasNode* LogOfReal(CasNode* x, bool common) {
   return result;
 }
 
+// ln|z| as ln L + ln1p(r^2)/2 (L the larger part, r the ratio of the
+// parts): the log of the modulus rounded to 13 digits loses everything
+// below the 13th digit of |z|, all of ln|z| when |z| is near 1. Null when
+// the kernel fails, so that the modulus path reports the error.
+CasNode* LnOfModulus(const BcdReal& x, const BcdReal& y) {
+  BcdComplex w{x, y};
+  if (BcdComplexLn(w, 1, 0) != 0 || CasRealStatusToError(w.re) != kCasOk) return nullptr;
+  return CasNewRealLeaf(w.re);
+}
+
 // (log|z|, arg z / scale) of a number.
 CasNode* ComplexLogOfNumber(CasNode* z, bool common) {
   if (z == nullptr) CasRaiseError(kCasErrInternal);
@@ -379,11 +389,14 @@ CasNode* ComplexLogOfNumber(CasNode* z, bool common) {
   BcdReal y = z->opcode == kOpComplex ? DecimalOf(z->u.links.cells->operand, &e2) : CasRealZero();
   CasFreeTree(z);
   if (e1 != kCasOk || e2 != kCasOk) return CasNewErrorNode(e1 != kCasOk ? e1 : e2);
-  BcdComplex point{x, y};
-  BcdComplexAbs(point);
-  const CasErrorCode modulusError = CasRealStatusToError(point.re);
-  if (modulusError != kCasOk) return CasNewErrorNode(modulusError);
-  CasNode* re = LogOfReal(CasNewRealLeaf(point.re), common);
+  CasNode* re = common || CasRealIsZero(y) ? nullptr : LnOfModulus(x, y);
+  if (re == nullptr) {
+    BcdComplex point{x, y};
+    BcdComplexAbs(point);
+    const CasErrorCode modulusError = CasRealStatusToError(point.re);
+    if (modulusError != kCasOk) return CasNewErrorNode(modulusError);
+    re = LogOfReal(CasNewRealLeaf(point.re), common);
+  }
   if (re->opcode == kOpError) return re;
   const BcdStatus status = BcdArg(x, y, 1);
   const CasErrorCode angleError = CasRealStatusToError(x);
