@@ -43,14 +43,24 @@ int CasRealShowsAsOne(const CasNode* node) {
   return std::strcmp(text, "1") == 0 ? 1 : 0;
 }
 
-int CasRealShowsAsZero(const BcdReal& value) {
-  char text[kTxtNumberBytes + 1] = {};
+namespace {
+
+// value as the display prints it, into out (kTxtNumberBytes + 1 bytes),
+// leaving the output count as it was.
+void DisplayTextOf(const BcdReal& value, char* out) {
   struct RestoreCount {
     std::uint32_t count;
     ~RestoreCount() { CasSetOutputCount(count); }
   } restore{CasOutputCount()};
   CasSetOutputCount(0);
-  CasRealAppendDisplay(value, text);
+  CasRealAppendDisplay(value, out);
+}
+
+}  // namespace
+
+int CasRealShowsAsZero(const BcdReal& value) {
+  char text[kTxtNumberBytes + 1] = {};
+  DisplayTextOf(value, text);
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
     if (*p >= 0x80) break;  // the exponent mark: the mantissa is read
     if (*p >= '1' && *p <= '9') return 0;
@@ -61,14 +71,8 @@ int CasRealShowsAsZero(const BcdReal& value) {
 int CasRealsShowApart(const BcdReal& a, const BcdReal& b) {
   char first[kTxtNumberBytes + 1] = {};
   char second[kTxtNumberBytes + 1] = {};
-  struct RestoreCount {
-    std::uint32_t count;
-    ~RestoreCount() { CasSetOutputCount(count); }
-  } restore{CasOutputCount()};
-  CasSetOutputCount(0);
-  CasRealAppendDisplay(a, first);
-  CasSetOutputCount(0);
-  CasRealAppendDisplay(b, second);
+  DisplayTextOf(a, first);
+  DisplayTextOf(b, second);
   return std::strcmp(first, second) != 0 ? 1 : 0;
 }
 

@@ -81,6 +81,15 @@ class GraphWindowReadings : public graphwindowtest::WindowTest {
     Signal(w, command);
     return label;
   }
+  // Types a point into the window as a person does: its first key opens
+  // the value dialog, which takes the whole text and OK.
+  static void TypePoint(GraphWindow* w, const char* typed) {
+    DialogRun run({[typed](Widget* d) {
+      static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText(typed);
+      PressOk(d);
+    }});
+    Key(w, typed[0]);
+  }
   static std::string Text(ValueLabel* box) { return box != nullptr ? box->DisplayText() : "(no box)"; }
   // The number after the prefix of a readout ("dy/dx=1.648721271").
   static std::string Value(ValueLabel* box) {
@@ -366,14 +375,7 @@ TEST_F(GraphWindowReadings, TraceBesideAPoleShowsTheDerivativeOrError) {
     ASSERT_NE(w, nullptr);
     w->View().RefreshDisplayFlags();
     Signal(w, 3008);
-    {
-      const char* typed = c.typed;
-      DialogRun run({[typed](Widget* d) {
-        static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText(typed);
-        PressOk(d);
-      }});
-      Key(w, typed[0]);
-    }
+    TypePoint(w, c.typed);
     ASSERT_TRUE(w->PromptBox() != nullptr);
     ASSERT_EQ(Text(w->PromptBox()).substr(0, 6), "dy/dx=");
     if (c.head == nullptr) {
@@ -436,14 +438,7 @@ TEST_F(GraphWindowReadings, ParametricTraceBesideAPoleShowsOneValueOneWay) {
     ASSERT_NE(w, nullptr);
     w->View().RefreshDisplayFlags();
     Signal(w, 3008);
-    {
-      const char* typed = c.typed;
-      DialogRun run({[typed](Widget* d) {
-        static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText(typed);
-        PressOk(d);
-      }});
-      Key(w, typed[0]);
-    }
+    TypePoint(w, c.typed);
     ASSERT_EQ(Text(w->PromptBox()).substr(0, 6), "dy/dt=");
     ASSERT_EQ(Text(w->ReadoutY()).substr(0, 6), "dy/dx=");
     const std::vector<long double> o = Oracle(c.head);
@@ -474,13 +469,7 @@ TEST_F(GraphWindowReadings, TangentBesideAPoleShowsOnlySureDigits) {
   ASSERT_NE(w, nullptr);
   Signal(w, 3022);
   ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
-  {
-    DialogRun run({[](Widget* d) {
-      static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText("89.999885");
-      PressOk(d);
-    }});
-    Key(w, '8');
-  }
+  TypePoint(w, "89.999885");
   Key(w, 13);
   std::string text = w->EditText();
   for (std::size_t at; (at = text.find("\xEE\x03")) != std::string::npos;) text.replace(at, 2, "E");
