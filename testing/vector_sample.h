@@ -3,7 +3,8 @@
 // the tests again to find memory and undefined-behaviour faults, not wrong
 // answers, and there a case costs about ten times as much: with
 // ROMWRIGHT_VECTOR_STRIDE=n in the environment (.ci/run sets it for that
-// stage) the largest vector tests take every n-th case only.
+// stage) the largest vector and random-volume tests take every n-th case
+// only.
 #include <cstddef>
 #include <cstdlib>
 
@@ -18,12 +19,19 @@ inline std::size_t VectorStride() {
   return stride;
 }
 
-// Counts the cases it is shown; true for those the sample leaves out.
+// Counts the cases it is shown; true for those the sample leaves out. A
+// file whose every case runs a long search (extremum sweeps take a second
+// or more a case under the sanitizers) passes a weight: the sampled stage
+// takes one case in stride x weight there, the plain build still all.
 class VectorSample {
  public:
-  bool Skips() { return seen_++ % VectorStride() != 0; }
+  explicit VectorSample(std::size_t weight = 1)
+      : stride_(VectorStride() > 1 ? VectorStride() * weight : std::size_t{1}) {}
+
+  bool Skips() { return seen_++ % stride_ != 0; }
 
  private:
+  std::size_t stride_;
   std::size_t seen_ = 0;
 };
 

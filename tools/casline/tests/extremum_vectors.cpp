@@ -83,7 +83,8 @@ void ExpectTrueExtremaOrNoAnswer(const fs::path& vectors, int decimalMode, bool 
   casline::Session session;
   ASSERT_TRUE(session.Start(options));
   int rows = 0;
-  testing_support::VectorSample sample;
+  // Each case searches a range in thousands of steps.
+  testing_support::VectorSample sample(4);
   for (std::string row; std::getline(in, row);) {
     if (row.empty() || row[0] == '#') continue;
     const std::size_t arrow = row.find(" => ");

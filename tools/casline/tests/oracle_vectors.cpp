@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/vector_sample.h"
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 #include "tools/casline/tests/directive_line.h"
@@ -205,6 +206,7 @@ TEST_P(OracleVectors, ResultsMeanWhatTheOraclesSay) {
   bool integralAllowed = false;  // the next case may keep the integral sign
   int number = 0;
   int cases = 0;
+  testing_support::VectorSample sample;
   for (std::string line; std::getline(in, line);) {
     ++number;
     line = Trim(line);
@@ -236,6 +238,10 @@ TEST_P(OracleVectors, ResultsMeanWhatTheOraclesSay) {
       continue;
     }
     ++cases;
+    if (sample.Skips()) {
+      integralAllowed = false;
+      continue;
+    }
     const std::string input = line.substr(0, arrow);
     const casline::ShownLine shown = session.Run(input, false);
     if (!shown.ok) {

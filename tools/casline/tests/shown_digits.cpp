@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include "testing/vector_sample.h"
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 
@@ -85,11 +86,13 @@ void ExpectOnlyRightDigits(const fs::path& file, int decimalMode) {
   casline::Session session;
   ASSERT_TRUE(session.Start(options));
   int checked = 0;
+  testing_support::VectorSample sample;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     const std::size_t arrow = line.find(" => ");
     const std::size_t min = line.rfind(" min ");
     ASSERT_TRUE(arrow != std::string::npos && min != std::string::npos && min > arrow) << line;
+    if (sample.Skips()) continue;
     const std::string command = line.substr(0, arrow);
     const double want = std::strtod(line.substr(arrow + 4, min - arrow - 4).c_str(), nullptr);
     const int fewest = std::atoi(line.substr(min + 5).c_str());
@@ -105,7 +108,7 @@ void ExpectOnlyRightDigits(const fs::path& file, int decimalMode) {
     EXPECT_GE(got.significant, fewest) << command << " printed " << shown.text;
     ++checked;
   }
-  EXPECT_GT(checked, 10);
+  EXPECT_GT(checked, 10 / static_cast<int>(testing_support::VectorStride()));
 }
 
 TEST(ShownDigits, NumericIntegralsShowOnlyRightDigits) { ExpectOnlyRightDigits(kVectors, 0); }
@@ -129,10 +132,12 @@ TEST(ShownDigits, InfiniteRangesAnswerOnlyWhenTheyConverge) {
   casline::Session session;
   ASSERT_TRUE(session.Start(options));
   int divergent = 0, answered = 0;
+  testing_support::VectorSample sample;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     const std::size_t arrow = line.find(" => ");
     ASSERT_NE(arrow, std::string::npos) << line;
+    if (sample.Skips()) continue;
     const std::string command = line.substr(0, arrow);
     const std::string want = line.substr(arrow + 4);
     const casline::ShownLine shown = session.Run(command, false);
@@ -150,8 +155,9 @@ TEST(ShownDigits, InfiniteRangesAnswerOnlyWhenTheyConverge) {
         << command << " printed " << shown.text << ", the oracle " << want;
     ++answered;
   }
-  EXPECT_GT(divergent, 20);
-  EXPECT_GT(answered, 60);
+  const int stride = static_cast<int>(testing_support::VectorStride());
+  EXPECT_GT(divergent, 20 / stride);
+  EXPECT_GT(answered, 60 / stride);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "backup/algebra/simplify/logic/cas_formulas.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/tests/shown_or_raised.h"
+#include "testing/vector_sample.h"
 
 namespace {
 
@@ -163,8 +164,10 @@ int FormulaTruth(const CasNode* t, long twiceX) {
 
 TEST_F(LogicTruthTables, RelationsOnOneVariableKeepTheirMeaning) {
   std::mt19937 random(1213);
+  testing_support::VectorSample sample;
   for (int n = 0; n < 1500; ++n) {
     const std::string formula = RandomRelationFormula(random, 3);
+    if (sample.Skips()) continue;
     SCOPED_TRACE(formula);
     std::string shown;
     std::string mismatch;

@@ -16,6 +16,7 @@
 #include "backup/apps/tables/table/table_to_list.h"
 #include "backup/core/graph_link_defaults.h"
 #include "backup/memstore/variables/mcs_list_items.h"
+#include "testing/vector_sample.h"
 
 namespace {
 
@@ -392,7 +393,10 @@ TEST_F(NumberTable, DerivativeSweepsHaveNoErrorCellsAndMatchTheOracle) {
   const std::vector<Sweep> sweeps = ReadSweeps();
   ASSERT_GE(sweeps.size(), 3u);
   SysSetSetupFlag(22, 1);
+  // Each sweep fills a table of thousands of rows.
+  testing_support::VectorSample sample;
   for (const Sweep& sweep : sweeps) {
+    if (sample.Skips()) continue;
     SCOPED_TRACE(sweep.function + " step " + sweep.step);
     GraphDeleteFunction(1);
     Store(1, sweep.function.c_str());
