@@ -20,6 +20,12 @@ derivative. paramedge lines are parametric points within a step or two of
 a pole, and yedge lines points where f cancels most of its digits inside:
 there a readout may be undefined but never a wrong number.
 
+    ysure <f> @ <x>: <f(x)> <f'(x)> <n>
+
+is a point thousands of short steps from a pole, or far from 0, where
+the derivative must show at least n significant digits, every one right
+(a bound that counts noise the function does not have would leave fewer).
+
 Angles are radians. Functions are in the engine's ASCII input (^ for
 powers); mpmath reads them after ^ becomes **. The points are ordinary
 ones: the function is smooth there and the derivative is not close to 0,
@@ -126,6 +132,10 @@ Y_DEGREE_POLE_CASES = [
 ] + degree_pole_sample(30)
 Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.0000000001)", "0.99997012")]
 Y_NONE_CASES = [("ln((x-2)*(x-2.000001))", "2.0000005"), ("(x-1000)^(-1/2)", "999.9999999")]
+# Thousands of short steps from a pole, and tan x far from 0 (Radian): the
+# least number of digits each derivative must show.
+Y_SURE_CASES = [("1/(x-7.5)", "7.4999873", 8), ("1/(x-7.5)^2", "7.50003185019", 7),
+                ("1/(x-167960)", "167959.9573608", 7), ("tan(x)", "515170.931553", 8), ("tan(x)", "820372.261126", 8)]
 POLAR_POLE_CASES = [("1/(t-1000)", "1000.000263"), ("1/(t-1000)", "1000.000569"), ("1/(t-1000)", "1000.0001")]
 PARAM_POLE_CASES = [("t", "ln(t-1000)", "1000.0001"), ("t", "1/(t-7.5)", "7.4999988")]
 PARAM_EDGE_CASES = [("(t-1000)^(1/2)", "1/(t-1000)", "1000.000012"), ("(t-1000)^(1/2)", "1/(t-1000)", "1000.000001")]
@@ -134,7 +144,9 @@ PARAM_DEGREE_POLE_CASES = [("t", "tan(t)", "89.999995"), ("t", "tan(t)", "90.000
                            ("t", "tan(t)", "9629.999868751"), ("t", "tan(t)", "449.9999877254"),
                            # 14,580 short steps past the pole: short steps beside 90 whose widths as
                            # doubles left no two tables agreeing.
-                           ("t", "tan(t)", "90.001458")]
+                           ("t", "tan(t)", "90.001458"),
+                           # dy/dt and dy/dx of one value whose bounds differ by a little.
+                           ("t", "tan(t)", "90.001295907"), ("t", "tan(t)", "450.009273303")]
 
 
 def degrees(f):
@@ -181,6 +193,11 @@ def main():
             x = number(x_text)
             # Far inside the distance to the pole.
             lines.append("%s %s @ %s: %s %s" % (kind, f_text, x_text, fmt(f(x)), fmt(mpmath.diff(f, x, h=mpmath.mpf(10) ** -25))))
+    for f_text, x_text, digits in Y_SURE_CASES:
+        f = function(f_text)
+        x = number(x_text)
+        slope = mpmath.diff(f, x, h=mpmath.mpf(10) ** -25)
+        lines.append("ysure %s @ %s: %s %s %d" % (f_text, x_text, fmt(f(x)), fmt(slope), digits))
     for f_text, x_text in Y_NONE_CASES:
         f = function(f_text)
         assert mpmath.im(f(number(x_text))) != 0

@@ -55,17 +55,15 @@ bool ProbeHasNoValue(int code) { return code != 0 && code != kCasErrBreak && cod
 // the decimal digits (a degree angle is reduced on them) sees that width;
 // one that works on the points as doubles sees their difference, which
 // keeps only the digits past t's own (a step of 1E-4 beside 4947928 loses
-// six of them). *widthSlack is the gap between the two: what the width
-// may be off by for the function at hand. false when the rounded step is
-// 0.
+// six of them): that is *binaryWidth. false when the rounded step is 0.
 bool Probes(const BcdReal& t, const BcdReal& step, BcdReal* down, BcdReal* up, double* width,
-            double* widthSlack) {
+            double* binaryWidth) {
   const BcdReal s = IsZero(t) ? step : GraphExactRoundToUnit(step, BcdExponent(t) - 14);
   if (!Finite(s) || IsZero(s)) return false;
   *up = GraphExactAffine(t, s, 1);
   *down = GraphExactAffine(t, s, -1);
   *width = 2 * Real(s);
-  *widthSlack = std::fabs(Real(*up) - Real(*down) - *width);
+  *binaryWidth = Real(*up) - Real(*down);
   return Finite(*up) && Finite(*down);
 }
 
@@ -82,30 +80,150 @@ BcdReal GraphDerivativeStep(const BcdReal& c) {
 
 namespace {
 
-// The table from the steps m * 10^k / 2^i; out untouched when fewer than
-// two steps gave finite values.
-int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise, const double* centre,
-                const GraphComponentEval& eval, GraphDerivative* out) {
-  BcdReal step = m == 1 ? PowerOfTen(k) : Mul(PowerOfTen(k), Int(m));
-  if (!Finite(step)) return 0;
-  double table[kMaxComponents][kLevels][kLevels];
+// How a table reads the width of its probes. The function sees either
+// the decimal step (it reads the point's digits: a degree angle is reduced
+// on them) or the gap between the probes as doubles (it works on binary
+// values); which one is unknown. A tableau per reading, from the same
+// probe values: the one whose entries settle shows which the function
+// sees. The bounded reading takes the decimal width and counts the gap
+// between the two as noise: sure for both kinds of function, but past a
+// few thousand short steps from a pole that noise caps the digits.
+enum WidthReading { kBounded, kDecimal, kBinary, kReadings };
+
+// One extrapolation tableau per component under one width reading.
+struct Tableau {
+  double entry[kMaxComponents][kLevels][kLevels];
   // What the values' rounding alone may move each entry by, carried
   // through the extrapolation with the entries' own weights.
   double noise[kMaxComponents][kLevels][kLevels];
-  double chosenNoise[kMaxComponents] = {};
-  double best[kMaxComponents] = {};
+  double chosenNoise[kMaxComponents];
+  double best[kMaxComponents];
   double error[kMaxComponents];
+  bool done[kMaxComponents];
+  double widths[kLevels];
+};
+
+// Adds row `row` (probe values fu, fd over `width`; `slack` the gap
+// between the two widths, counted as noise when nonzero) to the tableau;
+// true when every component is done.
+bool AddRow(Tableau& tab, int n, int row, double width, double slack, const double* fu, const double* fd,
+            const double* valueNoise, const double* centre, double tAbs) {
+  tab.widths[row] = width;
+  bool all = true;
+  for (int c = 0; c < n; ++c) {
+    if (tab.done[c]) continue;
+    double (&a)[kLevels][kLevels] = tab.entry[c];
+    double (&r)[kLevels][kLevels] = tab.noise[c];
+    a[0][row] = (fu[c] - fd[c]) / width;
+    r[0][row] = (RoundingOf(fu[c]) + RoundingOf(fd[c]) + 2 * valueNoise[c]) / width +
+                std::fabs(a[0][row]) * slack / width;
+    // f works on the binary neighbours of the decimal probes, whose
+    // centre lies up to half a binary unit of t off t: a term in f''
+    // that near a pole outweighs the rest.
+    if (std::isfinite(centre[c])) {
+      const double curvature = std::fabs(fu[c] + fd[c] - 2 * centre[c]) / (0.25 * width * width);
+      r[0][row] += curvature * std::max(tAbs, width) * std::numeric_limits<double>::epsilon();
+    }
+    if (row == 0) {
+      tab.best[c] = a[0][0];
+      all = false;
+      continue;
+    }
+    for (int j = 1; j <= row; ++j) {
+      // Extrapolation in the square of the steps actually taken: their
+      // rounding to t's digits leaves the ratios near 2, not at it.
+      const double ratio = tab.widths[row - j] / tab.widths[row];
+      const double factor = ratio * ratio;
+      a[j][row] = (a[j - 1][row] * factor - a[j - 1][row - 1]) / (factor - 1);
+      r[j][row] = (r[j - 1][row] * factor + r[j - 1][row - 1]) / (factor - 1);
+      // The entry whose steps agree best once their rounding is counted:
+      // a narrow step agrees by chance within its noise.
+      const double d = std::max(std::fabs(a[j][row] - a[j - 1][row]), std::fabs(a[j][row] - a[j - 1][row - 1]));
+      if (std::max(d, r[j][row]) <= std::max(tab.error[c], tab.chosenNoise[c])) {
+        tab.error[c] = d;
+        tab.chosenNoise[c] = r[j][row];
+        tab.best[c] = a[j][row];
+      }
+    }
+    // Once the newest diagonal drifts from the last, rounding rules.
+    if (std::fabs(a[row][row] - a[row - 1][row - 1]) >= 2 * tab.error[c]) tab.done[c] = true;
+    all = all && tab.done[c];
+  }
+  return all;
+}
+
+// The tableau's result for component c.
+GraphDerivative Settle(const Tableau& tab, int c, double scale, double firstWidth) {
+  // The values' own 13 digits bound what any step can give: the chosen
+  // entry is no surer than their rounding carried into it.
+  const double floor = std::max(1e-12 * std::fabs(tab.best[c]), tab.chosenNoise[c]);
+  // The tableau's error estimate is an estimate, not a bound: widened.
+  const double e = std::max(3 * tab.error[c], floor);
+  // Steps that disagree on the scale of the function (a pole, a jump, a
+  // cusp) give no derivative.
+  const bool ok = std::isfinite(tab.best[c]) && e <= 1e-6 * std::max(std::fabs(tab.best[c]), 2 * scale / firstWidth);
+  return GraphDerivative{tab.best[c], e, ok};
+}
+
+// A table's result under each width reading.
+using Readings = GraphDerivative[kReadings];
+
+// The width reading a component's tables settle under: the decimal or the
+// binary one when, over the tables where both give a derivative, its
+// bounds are together clearly tighter than the other's (a single table's
+// bound may come out tight by chance under the wrong reading; the same
+// chance over every table is rare); else the bounded one.
+WidthReading ChooseReading(const Readings (*tables)[kMaxComponents], int count, int c) {
+  double logRatio = 0;  // sum of log(decimal bound / binary bound)
+  int both = 0;
+  for (int i = 0; i < count; ++i) {
+    const GraphDerivative& decimal = tables[i][c][kDecimal];
+    const GraphDerivative& binary = tables[i][c][kBinary];
+    if (!decimal.ok || !binary.ok || decimal.error <= 0 || binary.error <= 0) continue;
+    logRatio += std::log(decimal.error / binary.error);
+    ++both;
+  }
+  if (both == 0) return kBounded;
+  const double clearly = std::log(4.0) * std::sqrt(static_cast<double>(both));
+  if (logRatio < -clearly) return kDecimal;
+  if (logRatio > clearly) return kBinary;
+  return kBounded;
+}
+
+// A table's result under the chosen reading, where it is tighter than the
+// bounded one and within that one's bound; else the bounded one (a table
+// that the bounded reading leaves without a derivative stays without).
+GraphDerivative UnderReading(const Readings& r, WidthReading reading) {
+  const GraphDerivative& bounded = r[kBounded];
+  const GraphDerivative& pure = r[reading];
+  if (reading == kBounded || !pure.ok || !bounded.ok) return bounded;
+  if (pure.error >= bounded.error || std::fabs(pure.value - bounded.value) > bounded.error + pure.error) return bounded;
+  return pure;
+}
+
+// The table from the steps m * 10^k / 2^i; out untouched when fewer than
+// two steps gave finite values.
+int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise, const double* centre,
+                const GraphComponentEval& eval, Readings* out) {
+  BcdReal step = m == 1 ? PowerOfTen(k) : Mul(PowerOfTen(k), Int(m));
+  if (!Finite(step)) return 0;
+  Tableau tabs[kReadings];
+  for (Tableau& tab : tabs) {
+    for (int c = 0; c < kMaxComponents; ++c) {
+      tab.chosenNoise[c] = 0;
+      tab.best[c] = 0;
+      tab.error[c] = std::numeric_limits<double>::infinity();
+      tab.done[c] = false;
+    }
+  }
   double scale[kMaxComponents] = {};
-  bool done[kMaxComponents] = {};
-  for (double& e : error) e = std::numeric_limits<double>::infinity();
   double firstWidth = 0;
-  double widths[kLevels] = {};
   int rows = 0;
   for (int level = 0; level < kLevels; ++level, step = Div(step, Int(2))) {
     BcdReal up{}, down{};
     double width = 0;
-    double widthSlack = 0;
-    if (!Probes(t, step, &down, &up, &width, &widthSlack)) break;
+    double binaryWidth = 0;
+    if (!Probes(t, step, &down, &up, &width, &binaryWidth)) break;
     double fu[kMaxComponents] = {};
     double fd[kMaxComponents] = {};
     for (const auto& [at, values] : {std::pair{&up, fu}, std::pair{&down, fd}}) {
@@ -116,7 +234,7 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
         return code;
       }
     }
-    bool finite = std::isfinite(width) && width > 0;
+    bool finite = std::isfinite(width) && width > 0 && std::isfinite(binaryWidth) && binaryWidth > 0;
     for (int c = 0; c < n; ++c) finite = finite && std::isfinite(fu[c]) && std::isfinite(fd[c]);
     // Too wide a step may leave the domain: the smaller ones start the
     // table; a failure after a good level ends it.
@@ -126,61 +244,22 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
     }
     if (rows == 0) firstWidth = width;
     const int row = rows++;
-    widths[row] = width;
+    for (int c = 0; c < n; ++c) scale[c] = std::max({scale[c], std::fabs(fu[c]), std::fabs(fd[c])});
+    const double slack = std::fabs(binaryWidth - width);
     bool all = true;
-    for (int c = 0; c < n; ++c) {
-      scale[c] = std::max({scale[c], std::fabs(fu[c]), std::fabs(fd[c])});
-      if (done[c]) continue;
-      double (&a)[kLevels][kLevels] = table[c];
-      double (&r)[kLevels][kLevels] = noise[c];
-      a[0][row] = (fu[c] - fd[c]) / width;
-      r[0][row] = (RoundingOf(fu[c]) + RoundingOf(fd[c]) + 2 * valueNoise[c]) / width +
-                  std::fabs(a[0][row]) * widthSlack / width;
-      // f works on the binary neighbours of the decimal probes, whose
-      // centre lies up to half a binary unit of t off t: a term in f''
-      // that near a pole outweighs the rest.
-      if (std::isfinite(centre[c])) {
-        const double curvature = std::fabs(fu[c] + fd[c] - 2 * centre[c]) / (0.25 * width * width);
-        r[0][row] += curvature * std::max(std::fabs(Real(t)), width) * std::numeric_limits<double>::epsilon();
-      }
-      if (row == 0) {
-        best[c] = a[0][0];
-        all = false;
-        continue;
-      }
-      for (int j = 1; j <= row; ++j) {
-        // Extrapolation in the square of the steps actually taken: their
-        // rounding to t's digits leaves the ratios near 2, not at it.
-        const double ratio = widths[row - j] / widths[row];
-        const double factor = ratio * ratio;
-        a[j][row] = (a[j - 1][row] * factor - a[j - 1][row - 1]) / (factor - 1);
-        r[j][row] = (r[j - 1][row] * factor + r[j - 1][row - 1]) / (factor - 1);
-        // The entry whose steps agree best once their rounding is counted:
-        // a narrow step agrees by chance within its noise.
-        const double d = std::max(std::fabs(a[j][row] - a[j - 1][row]), std::fabs(a[j][row] - a[j - 1][row - 1]));
-        if (std::max(d, r[j][row]) <= std::max(error[c], chosenNoise[c])) {
-          error[c] = d;
-          chosenNoise[c] = r[j][row];
-          best[c] = a[j][row];
-        }
-      }
-      // Once the newest diagonal drifts from the last, rounding rules.
-      if (std::fabs(a[row][row] - a[row - 1][row - 1]) >= 2 * error[c]) done[c] = true;
-      all = all && done[c];
-    }
+    all = AddRow(tabs[kBounded], n, row, width, slack, fu, fd, valueNoise, centre, std::fabs(Real(t))) && all;
+    all = AddRow(tabs[kDecimal], n, row, width, 0, fu, fd, valueNoise, centre, std::fabs(Real(t))) && all;
+    all = AddRow(tabs[kBinary], n, row, binaryWidth, 0, fu, fd, valueNoise, centre, std::fabs(Real(t))) && all;
     if (all) break;
   }
   if (rows < 2) return 0;
   for (int c = 0; c < n; ++c) {
-    // The values' own 13 digits bound what any step can give: the chosen
-    // entry is no surer than their rounding carried into it.
-    const double floor = std::max(1e-12 * std::fabs(best[c]), chosenNoise[c]);
-    // The tableau's error estimate is an estimate, not a bound: widened.
-    const double e = std::max(3 * error[c], floor);
-    // Steps that disagree on the scale of the function (a pole, a jump, a
-    // cusp) give no derivative.
-    const bool ok = std::isfinite(best[c]) && e <= 1e-6 * std::max(std::fabs(best[c]), 2 * scale[c] / firstWidth);
-    out[c] = GraphDerivative{best[c], e, ok};
+    const GraphDerivative bounded = Settle(tabs[kBounded], c, scale[c], firstWidth);
+    const GraphDerivative decimal = Settle(tabs[kDecimal], c, scale[c], firstWidth);
+    const GraphDerivative binary = Settle(tabs[kBinary], c, scale[c], firstWidth);
+    out[c][kBounded] = bounded;
+    out[c][kDecimal] = decimal;
+    out[c][kBinary] = binary;
   }
   return 0;
 }
@@ -252,11 +331,18 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   // each be fine yet miss one another by a hair at points where the
   // rounding of the values happens to fall badly for their steps.
   GraphDerivative found[2 * kMaxRuns][kMaxComponents];
+  Readings readings[2 * kMaxRuns][kMaxComponents] = {};
   int tables = 0;
   const auto runFamily = [&](int multiplier) {
     for (int i = 0; i < runs; ++i, ++tables) {
-      const int code = Extrapolate(t, n, starts[i], multiplier, valueNoise, centre, eval, found[tables]);
+      const int code = Extrapolate(t, n, starts[i], multiplier, valueNoise, centre, eval, readings[tables]);
       if (code != 0) return code;
+    }
+    // The function sees one width at every step: one reading for all of
+    // a component's tables.
+    for (int c = 0; c < n; ++c) {
+      const WidthReading reading = ChooseReading(readings, tables, c);
+      for (int i = 0; i < tables; ++i) found[i][c] = UnderReading(readings[i][c], reading);
     }
     return 0;
   };
@@ -295,8 +381,8 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       const BcdReal step = k == 0 ? h : Mul(h, Int(k == 1 ? 2 : 4));
       BcdReal up{}, down{};
       double width = 0;
-      double widthSlack = 0;
-      if (!Probes(t, step, &down, &up, &width, &widthSlack)) {
+      double binaryWidth = 0;
+      if (!Probes(t, step, &down, &up, &width, &binaryWidth)) {
         usable[k] = false;
         continue;
       }
@@ -310,7 +396,7 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       for (int c = 0; c < n && usable[k]; ++c) {
         difference[k][c] = (fu[c] - fd[c]) / width;
         noise[k][c] = (1e-11 * (std::max(std::fabs(fu[c]), std::fabs(fd[c])) + 1) + 2 * valueNoise[c]) / width +
-                      std::fabs(difference[k][c]) * widthSlack / width;
+                      std::fabs(difference[k][c]) * std::fabs(binaryWidth - width) / width;
       }
     }
     if (!usable[0] || !usable[1]) continue;
@@ -582,9 +668,19 @@ int GraphSlopeParametric(const GraphPlotItem& item, const BcdReal& t, int member
   double unused = 0;
   out->dydx = Quotient(d[1], d[0], &out->dydxValue, &out->dydxError, &out->dydxDigits);
   out->dxdy = Quotient(d[0], d[1], &unused, &unused, &out->dxdyDigits);
-  // Where x moves as t does, dy/dx and dy/dt round to one number: it shows
-  // one way in both readouts and both columns, with the digits the looser
-  // of the two bounds leaves sure.
+  // Where x moves as t does (dx/dt shows as 1), dy/dx and dy/dt are one
+  // number: both are rounded from dy/dt under a bound that holds for each,
+  // so the readouts and the columns show it one way, not with a digit
+  // more in one of them.
+  if (Finite(out->dxdt) && Real(out->dxdt) == 1 && Finite(out->dydt) && Finite(out->dydx) &&
+      std::isfinite(out->dydxValue)) {
+    const double bound = std::max(d[1].error, out->dydxError + std::fabs(out->dydxValue - d[1].value));
+    out->dydt = GraphRoundToError(d[1].value, bound, nullptr, &out->dydtDigits);
+    out->dydx = out->dydt;
+    out->dydxDigits = out->dydtDigits;
+  }
+  // Other slopes that round to one number show it one way too, with the
+  // digits the looser of the two bounds leaves sure.
   if (Finite(out->dydx) && std::memcmp(out->dydx.bytes, out->dydt.bytes, sizeof out->dydx.bytes) == 0)
     out->dydxDigits = out->dydtDigits = std::min(out->dydxDigits, out->dydtDigits);
   return 0;

@@ -52,7 +52,10 @@ using GraphComponentEval = std::function<int(const BcdReal& t, double* values)>;
 // t itself is not finite. Probe points lie exactly symmetric about t, and
 // every bound counts the noise that the values show beside t (what f
 // rounds inside may make them far noisier than their 13 digits near a
-// pole) and the binary centre of its probes. 0 or the evaluation's error.
+// pole) and the binary centre of its probes. Whether f sees the decimal
+// step or the probes' gap as doubles shows in how its tables settle: a
+// clear answer over all of a component's tables lets them drop the gap
+// between the two widths from their bounds. 0 or the evaluation's error.
 int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphComponentEval& eval,
                                 GraphDerivative* out);
 // value rounded where error leaves its digits right (one guard digit), at

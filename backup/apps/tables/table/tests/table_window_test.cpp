@@ -1274,4 +1274,90 @@ TEST_F(TableWindowTest, DerivativeColumnsBesidePolesAndGaps) {
   SysSetSetupFlag(2, 1);
 }
 
+// The edit line of the cursor cell, in plain ASCII.
+std::string EditLineText(const TableWindow* w) {
+  std::string text = w->CellEditLine()->Text() != nullptr ? w->CellEditLine()->Text() : "";
+  for (std::size_t at; (at = text.find("\xEE\x03")) != std::string::npos;) text.replace(at, 2, "E");
+  for (std::size_t at; (at = text.find("\xEE\x01")) != std::string::npos;) text.replace(at, 2, "-");
+  return text;
+}
+
+// Thousands of short steps from a pole, and tan x far from 0 where its
+// slope is near 1: the derivative cell keeps the digits its values allow
+// (the oracle's least count), each of them right, not two or three.
+TEST_F(TableWindowTest, DerivativeCellsAwayFromAPoleKeepTheirDigits) {
+  SysSetSetupFlag(22, 1);
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
+  ASSERT_TRUE(in.good());
+  int cases = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("ysure ", 0) != 0) continue;
+    SCOPED_TRACE(line);
+    const std::string formula = line.substr(6, line.find(" @ ") - 6);
+    const std::string at = line.substr(line.find(" @ ") + 3, line.find(": ") - line.find(" @ ") - 3);
+    const std::vector<long double> o = derivativetest::Oracle(line.substr(0, line.find(": ")));
+    ASSERT_EQ(o.size(), 3u);
+    const int least = static_cast<int>(o[2]);
+    TableWindow* w = Open(at.c_str(), at.c_str(), "1", formula.c_str());
+    ASSERT_NE(w, nullptr);
+    Command(w, 3114);  // the table made again over the new range
+    for (int key : {608, 608, 608, 609, 609}) {  // onto y'1
+      Send(GuiMessage::Key(static_cast<std::uint16_t>(key), 0));
+      Settle();
+    }
+    ASSERT_EQ(w->ColumnName(2), "y\xED\xE1" "1");
+    const std::string edit = EditLineText(w);
+    SCOPED_TRACE("edit line " + edit);
+    EXPECT_EQ(edit, Shown(w, 1, 3));
+    EXPECT_GE(derivativetest::SignificantDigits(edit), least);
+    derivativetest::ExpectRightDigits(edit, o[1], least, "edit line");
+    ++cases;
+  }
+  EXPECT_GE(cases, 5);
+}
+
+// x = t, y = tan t in degrees beside a pole: dy/dt and dy/dx are one
+// number, and the two cells show it one way (not 34117324 in one and
+// 3.411732E+7 in the other), every digit right.
+TEST_F(TableWindowTest, AParametricSlopeShowsOneWayInBothColumns) {
+  SysSetSetupFlag(2, 0);
+  SysSetSetupFlag(22, 1);
+  SysSetSetupFlag(31, 1);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "t", 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, "tan(t)", 0, 1, nullptr), 0);
+  for (const char* t : {"90.001295907", "450.009273303"}) {
+    SCOPED_TRACE(t);
+    for (const char* name : {"\xE4\x2C", "\xE4\x2D"}) {
+      const BcdReal v = Real(t);
+      ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
+    }
+    const BcdReal step = Real("1");
+    ASSERT_EQ(McsWriteItemBytes("system", "\xE4\x2E", 0, 12, step.bytes), 0);
+    auto* w = static_cast<TableWindow*>(AppOpenWindow(3102, nullptr, 1));
+    ASSERT_NE(w, nullptr);
+    Settle();
+    Command(w, 3114);  // the table made again over the new range
+    const std::vector<long double> o = derivativetest::Oracle(std::string("paramdegpole t|tan(t) @ ") + t);
+    ASSERT_EQ(o.size(), 5u);
+    for (int i = 0; i < 6; ++i) {  // back to t
+      Send(GuiMessage::Key(608, 0));
+      Settle();
+    }
+    std::string shown[2];
+    for (int i = 0; i < 6; ++i) {  // t, xt1, yt1, dx/dt, dy/dt, dy/dx
+      if (i == 4 || i == 5) shown[i - 4] = EditLineText(w);
+      Send(GuiMessage::Key(609, 0));
+      Settle();
+    }
+    SCOPED_TRACE("dy/dt " + shown[0] + ", dy/dx " + shown[1]);
+    EXPECT_EQ(shown[0], Shown(w, 1, 5));
+    EXPECT_EQ(shown[1], Shown(w, 1, 6));
+    EXPECT_EQ(shown[0], shown[1]);
+    derivativetest::ExpectRightDigits(shown[0], o[3], 6, "dy/dt");
+    derivativetest::ExpectRightDigits(shown[1], o[4], 6, "dy/dx");
+  }
+  SysSetSetupFlag(31, 0);
+  SysSetSetupFlag(2, 1);
+}
+
 }  // namespace
