@@ -31,6 +31,11 @@ A derivative or an integral in degrees carries the factor pi/180 or 180/pi
 of the unit: its rows are "near3", within three units of the 13th digit
 (the factor and each value are rounded once).
 
+Integrals up to a typed bound, or given an angle off the multiples of 45,
+are "sure" rows: the value is mpmath's to
+17 digits, and every digit printed must be right (within one unit of the
+last one printed) and right to 11 digits (9 in a list).
+
 "exact" rows must print that value digit for digit (0, Undefined, a
 stored value, 0.5, 1); "near" rows within one unit of the last digit
 (the 13th; the 10th for a list, which is shown to 10 digits).
@@ -324,6 +329,41 @@ def calculus_rows(out):
         out.append('\u222b(cos(t),t,0,x)|x=v => %s' % calculus_value(INTEGRALS['cos(t)'](A)))
 
 
+C17 = Context(prec=17, rounding=ROUND_HALF_UP)
+
+
+def t_cos_integral(a):
+    """The integral of t cos(t degrees) from 0 to a, by parts in degrees:
+    a sin(a)/K + (cos(a) - 1)/K^2, K = pi/180."""
+    x = mpmath.mpf(a.numerator) / a.denominator
+    return x * value_or_none('sin', a) / K + (value_or_none('cos', a) - 1) / K ** 2
+
+
+def typed_bound_integral_rows(out):
+    """A typed bound off the multiples of 45: the exact answer carries
+    180/pi (1 - cos a) or 180/pi sin a, whose terms cancel for small a.
+    Every digit shown must be right, and right to 11 digits ("sure":
+    within one unit of the last digit shown, and 1E-10 of the value);
+    bounds on the exact value in degrees kept five digits once."""
+    out.append('# Integrals up to a typed angle off the multiples of 45, every digit shown right')
+    for a in ('1', '1.', '7', '7.5', '0.25', '33.3', '-100.25', '359', '1234.5', '-0.5'):
+        A = Fraction(a.rstrip('.') or '0')
+        for form, integral in INTEGRALS.items():
+            out.append('\u222b(%s,t,0,%s) => %s sure' % (form, a, r13(integral(A), C17)))
+    # Held exact with x free, then given the angle: the terms of
+    # 180/pi (1 - cos x) cancel and 13-digit steps lost digits.
+    out.append('# Integrals taken with x free, then given an angle off the multiples of 45')
+    for a in ('1.', '7.5', '0.25', '-3.', '33.3', '100.25', '-1234.5', '2.'):
+        A = Fraction(a.rstrip('.'))
+        for form, integral in INTEGRALS.items():
+            out.append('\u222b(%s,t,0,x)|x=%s => %s sure' % (form, a, r13(integral(A), C17)))
+        out.append('\u222b(t*cos(t),t,0,x)|x=%s => %s sure' % (a, r13(t_cos_integral(A), C17)))
+    # The index of seq put in the same way (a list shown to 10 digits).
+    for form, integral in INTEGRALS.items():
+        values = [r13(integral(Fraction(k)), C17) for k in (1, 2, 3)]
+        out.append('seq(\u222b(%s,t,0,x),x,1.,3.) => {%s} sure' % (form, ','.join(values)))
+
+
 def quotient13(a, n):
     """a/n as one 13-digit division, as a typed a./n is."""
     return Fraction(C13.divide(Decimal(a.numerator), Decimal(n)))
@@ -349,6 +389,7 @@ def main():
     index_rows(out)
     with_rows(out)
     calculus_rows(out)
+    typed_bound_integral_rows(out)
     answer_quotient_rows(out)
     reciprocal_rows(out, True)
     decimal_bound_rows(out, True)

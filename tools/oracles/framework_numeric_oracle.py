@@ -57,7 +57,10 @@ backup/framework/tests/numeric_vectors.cpp. Three kinds of line:
                             fractions, mpmath at 40 digits, 17 digits, or
                             "undef" where a tangent has its pole; scale is
                             the size of the largest term, for the
-                            tolerance of a 13-digit sum
+                            tolerance of a 13-digit sum. Further rows put
+                            1/(tan(u)+c) inside, u at odd multiples of 90
+                            (whole or typed as decimals): 0 there, the
+                            limit the typed line shows
   radshift <form> <x> = <value>
                             the same in radians with pi/2 shifts, at
                             decimals with 3 places and at the 13-digit pi/2
@@ -420,6 +423,78 @@ def load_lines():
     return lines
 
 
+def load_pole_lines():
+    """Answer texts with the reciprocal of a shifted tangent inside, alone or
+    in a sum: 1/(tan(u)+c) is 0 where tan(u) has its pole (the limit, as
+    the typed line shows), a tangent outside a reciprocal there leaves the
+    whole value undefined. Angles at odd multiples of 90, typed whole or as
+    decimals, and general angles beside them."""
+    r = random.Random(1021600)
+    lines = []
+
+    def pole_angle():
+        k = 90 * (2 * r.randint(-8, 7) + 1)
+        return (("%d." % k) if r.random() < 0.3 else str(k)), Fraction(k)
+
+    def shifted_reciprocal():
+        text, angle = pole_angle() if r.random() < 0.7 else load_angle(r)
+        inner = [("tan(%s)" % text, tan_exact(angle))]
+        if r.random() < 0.4:
+            form, value = r.choice(LOAD_FORMS[:2])
+            a_text, a = load_angle(r)
+            inner.append((form % a_text, value(a)))
+        c = r.choice((1, 2, 3, -2, "0.5"))
+        inner.append((str(c), mpmath.mpf(str(c))))
+        body = "+".join(t for t, _ in inner).replace("+-", "-")
+        if inner[0][1] is None:
+            return "1/(%s)" % body, mpmath.mpf(0), 1
+        total = sum(v for _, v in inner)
+        if abs(total) < mpmath.mpf("1e-3"):
+            return None
+        return "1/(%s)" % body, 1 / total, abs(1 / total)
+
+    F = Fraction
+    fixed = (
+        ("1/(tan(90)+1)", mpmath.mpf(0), 1),
+        ("tan(271.6)+sin(810)+1/(tan(90)+1)", tan_exact(F("271.6")) + 1, 34),
+        ("2*(tan(-210)-1/(tan(270)+1))+1", 2 * tan_exact(F(-210)) + 1, 3),
+        ("1/(tan(-630)+cos(570.)+2)", mpmath.mpf(0), 1),
+        ("1/tan(90)^2+1", mpmath.mpf(1), 1),
+        ("tan(90)+1/(tan(90)+1)", None, 1),
+        ("sin(30)-tan(-270.)*cos(45)+1/(tan(450)-2)", None, 1),
+    )
+    for text, value, scale in fixed:
+        lines.append("degload %s = %s %s" % (text, shift_text(value), scale))
+    while len(lines) < 60:
+        part = shifted_reciprocal()
+        if part is None:
+            continue
+        text, value, scale = part
+        for _ in range(r.choice((0, 1, 1, 2))):
+            form, f = r.choice(LOAD_FORMS)
+            a_text, a = pole_angle() if r.random() < 0.15 else load_angle(r)
+            v = f(a)
+            sign = r.choice("+-")
+            term = form % ("(%s)" % a_text)
+            before = r.random() < 0.5
+            # A term put before the rest subtracts the whole rest.
+            rest = "(%s)" % text if before and sign == "-" else text
+            text = "%s%s%s" % ((term, sign, rest) if before else (text, sign, term))
+            if v is None or value is None:
+                value = None
+            elif before:
+                value = v + value if sign == "+" else v - value
+            else:
+                value = value + v if sign == "+" else value - v
+            scale = max(scale, abs(v) if v is not None else 0)
+        if r.random() < 0.3:
+            text = "2*(%s)+1" % text
+            value = None if value is None else 2 * value + 1
+            scale = 2 * scale + 1
+        lines.append("degload %s = %s %s" % (text, shift_text(value), mpmath.nstr(max(scale, 1), 3)))
+    return lines
+
+
 def main():
     r = random.Random(20261215)
     lines = []
@@ -449,6 +524,7 @@ def main():
     lines += pole_lines()
     lines += shift_lines()
     lines += load_lines()
+    lines += load_pole_lines()
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")
 

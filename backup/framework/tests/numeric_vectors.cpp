@@ -642,7 +642,9 @@ void ExpectDegreeValue(const BcdReal& got, const std::string& want, double scale
 // the evaluated answer: every angle converted once. The degree evaluation
 // once turned sin(10) into sin(pi/18), whose angle the degree reading then
 // took as 0.1745 degrees, so sin(10)+sin(30) read 0.503 and tan(-25)*cos(45)
-// -0.0054; the evaluated sin(6)+sin(3) read Undefined.
+// -0.0054; the evaluated sin(6)+sin(3) read Undefined. The reciprocal of
+// a shifted tangent at its pole, 1/(tan(90)+1) alone or in a sum, reads 0
+// as the typed line shows it; it once made the whole answer Undefined.
 TEST_F(NumericVectors, DegreeModeAnswerOfGeneralAnglesReadsItsValue) {
   CasSetAngleMode(0);
   int rows = 0;

@@ -8,7 +8,8 @@
 // by a 13-digit pi/180 first, tan(b-90) of a stored 180 was a large
 // number and cos(b/2) about 1E-13; diff(tan(x),x)|x=90. was 1.6E24 and
 // diff(sin(x),x)|x=90. -1.8E-15, the derivative's angle taken in radians;
-// tan(ans(1)/2) after 179. was off in its 11th digit.
+// tan(ans(1)/2) after 179. was off in its 11th digit; an integral up to a
+// typed 1 showed 8.7264E-3, its sine and cosine bounded in degrees.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +55,20 @@ bool Matches(const std::string& got, const std::string& want, bool exact, int di
   return std::fabs(value(g) - value(w)) <= (units + 0.01L) * unit;
 }
 
+// Every digit printed right: within one unit of the last digit printed
+// (the answer shows only the digits its bounds fix), and right to the
+// given digits, so that a short answer cannot pass for a long one.
+bool SureDigits(const std::string& got, const std::string& want, int digits) {
+  Number g, w;
+  if (!Parse(got, &g) || !Parse(want, &w) || g.digits.empty() || w.digits.empty()) return false;
+  const auto value = [](const Number& n) {
+    return (n.negative ? -1.0L : 1.0L) * std::stold("0." + n.digits) * std::pow(10.0L, n.exponent + 1);
+  };
+  const long double error = std::fabs(value(g) - value(w));
+  const long double lastUnit = std::pow(10.0L, g.exponent - static_cast<int>(g.digits.size() - 1));
+  return error <= 1.01L * lastUnit && error <= std::pow(10.0L, 1 - digits) * std::fabs(value(w));
+}
+
 std::vector<std::string> Elements(const std::string& text) {
   const std::string t = vectortext::Trim(text);
   if (t.size() < 2 || t.front() != '{' || t.back() != '}') return {t};
@@ -67,6 +82,10 @@ TEST(DegreeWorkedAngleVectors, ParsesPrintedNumbers) {
   EXPECT_FALSE(Matches("-1.03\xE1\xB4\x87-13", "0", true, 13));
   EXPECT_FALSE(Matches("-9.670099380792\xE1\xB4\x87+12", "Undefined", true, 13));
   EXPECT_EQ(Elements("{1.732050808,Undefined}").size(), 2u);
+  EXPECT_TRUE(SureDigits("8.72642473818\xE1\xB4\x87-3", "8.7264247381820464E-3", 11));
+  EXPECT_TRUE(SureDigits("2.99862941", "2.998629409502034E0", 8));
+  EXPECT_FALSE(SureDigits("8.7264\xE1\xB4\x87-3", "8.7264247381820464E-3", 11));
+  EXPECT_FALSE(SureDigits("8.726424720003\xE1\xB4\x87-3", "8.7264247381820464E-3", 11));
 }
 
 TEST(DegreeWorkedAngleVectors, EachAngleIsSettledInDegrees) {
@@ -80,7 +99,9 @@ TEST(DegreeWorkedAngleVectors, EachAngleIsSettledInDegrees) {
         const std::vector<std::string> want = Elements(line.first);
         const int digits = want.size() > 1 || line.first.front() == '{' ? 10 : 13;
         bool ok = shown.ok && got.size() == want.size();
-        for (std::size_t i = 0; ok && i < want.size(); ++i) ok = Matches(got[i], want[i], exact, digits, units);
+        for (std::size_t i = 0; ok && i < want.size(); ++i)
+          ok = line.second == "sure" ? SureDigits(got[i], want[i], digits == 13 ? 11 : 9)
+                                     : Matches(got[i], want[i], exact, digits, units);
         EXPECT_TRUE(ok) << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text
                         << "\n  wanted:  " << line.first << " (" << line.second << ")";
       },

@@ -256,12 +256,16 @@ TEST(PrglineProgram, DecimalProductsAndComplexQuotientsRoundOncePerStep) {
 // Solution and ln(3)-1.098612288668=0 held. A relation that holds shows its
 // sides in decimal form where they show that it holds, else TRUE: its
 // decimal sides 0>0 read as false, and so did not, If and a stored copy.
+// A multiple of pi less a typed real is taken on the real's exact digits,
+// so 2*pi-6.283185307180 is its true -4.1E-13 and its side shows the truth.
 TEST(PrglineProgram, DecimalRelationsOfAConstantAndATypedRealFollowTheBounds) {
   const Outcome run = Prgline({"--decimal"},
                               "ln(3)-1.098612288668>0\n√(2)-1.414213562373>0\nln(3)-1.098612288668=0\n"
                               "π-3.14159265358979<0\n2*π-6.283185307180<0\nx+1.5>π\nπ>3\n"
                               "not(ln(3)-1.098612288668>0)\n");
-  EXPECT_EQ(run.out, "TRUE\nTRUE\nNo Solution\nNo Solution\nTRUE\nx+1.5>3.141592654\n3.141592654>3\nFALSE\n");
+  EXPECT_EQ(run.out,
+            "TRUE\nTRUE\nNo Solution\nNo Solution\n-4.135230747\xE1\xB4\x87-13<0\nx+1.5>3.141592654\n3.141592654>3\n"
+            "FALSE\n");
   EXPECT_EQ(run.status, 0);
 }
 

@@ -1,6 +1,5 @@
 #include "backup/algebra/calculus/integral/cas_integral_decimal.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "backup/algebra/calculus/integral/cas_integral.h"
@@ -9,7 +8,7 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
-#include "backup/algebra/simplify/approx/cas_value_bounds.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 
 namespace {
 
@@ -51,36 +50,7 @@ bool CasExactAnswerLosesDigits(const CasNode* exact) {
   return total > sum * (1 + 1e-9);
 }
 
-CasNode* CasSureDigitsValue(const CasNode* exact, bool* known) {
-  CasBounds bounds{};
-  *known = exact != nullptr && CasValueBounds(exact, &bounds);
-  if (!*known) return nullptr;
-  const long double width = bounds.high - bounds.low;
-  const long double middle = bounds.low / 2 + bounds.high / 2;
-  if (!std::isfinite(static_cast<double>(middle)) || !(width >= 0)) {
-    *known = false;
-    return nullptr;
-  }
-  if (middle == 0) {
-    if (width != 0) return nullptr;
-    return CasNewZero();
-  }
-  // k shown digits are right to one unit of the last when the bounds'
-  // width and the rounding to k digits (half a unit) stay within that unit.
-  constexpr int kMostDigits = 13;
-  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(middle)))));
-  int digits = kMostDigits;
-  if (width > 0) {
-    const double room = exponent + 1 - std::log10(2 * static_cast<double>(width));
-    digits = std::min(kMostDigits, static_cast<int>(std::floor(room)));
-  }
-  if (digits < 1) return nullptr;
-  const long double unit = std::pow(10.0L, exponent - digits + 1);
-  const long double rounded = std::round(middle / unit) * unit;
-  BcdReal value{};
-  BcdFromDouble(static_cast<double>(rounded), value);
-  return CasNewRealLeaf(value);
-}
+CasNode* CasSureDigitsValue(const CasNode* exact, bool* known) { return CasSureDigitsOfConstant(exact, known); }
 
 CasNode* CasNumericDefiniteValue(const CasNode* definite) {
   if (definite == nullptr || definite->opcode != kOpIntegral || definite->count != 4) return nullptr;

@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
@@ -60,8 +61,8 @@ class Sequence {
       // is -1.
       CasReplaceSubtree(&element, variable_, value);
       element = CasListElementAsShown(CasEvalNoSimplify(element));
-    } else {
-      element = CasSubstituteFreeAndEval(element, variable_, value);
+    } else if (CasSubstitute(&element, variable_, value, 0)) {
+      element = CasEvaluateKeepingSureDigits(element, CasReevaluateMarked);
     }
     elements_.push_back(element);
   }

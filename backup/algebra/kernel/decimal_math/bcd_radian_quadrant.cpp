@@ -5,52 +5,19 @@
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal_math/bcd_decimal_read.h"
+#include "backup/algebra/kernel/decimal_math/bcd_wide_half_pi.h"
 
 namespace bcd_radian_quadrant_detail {
 
-using Quad = __float128;
-
-// A value as an unevaluated sum of two 113-bit numbers, hi carrying the
-// rounded value and lo what it left out.
-struct Pair {
-  Quad hi;
-  Quad lo;
-};
+using Quad = bcd_wide_pi::Quad;
+using Pair = bcd_wide_pi::QuadPair;
+using bcd_wide_pi::HalfPi;
+using bcd_wide_pi::TwoProduct;
+using bcd_wide_pi::TwoSum;
 
 constexpr double kLimit = 1e9;
 // Below this magnitude the angle needs no reduction.
 constexpr double kQuarterTurn = 0.78;
-
-// a + b exactly (Knuth's two-sum).
-Pair TwoSum(Quad a, Quad b) {
-  const Quad s = a + b;
-  const Quad bb = s - a;
-  return {s, (a - (s - bb)) + (b - bb)};
-}
-
-// a in two halves of at most 56 bits each (Veltkamp's split).
-void Split(Quad a, Quad* hi, Quad* lo) {
-  const Quad factor = static_cast<Quad>(std::uint64_t{1} << 57) + 1;
-  const Quad t = factor * a;
-  *hi = t - (t - a);
-  *lo = a - *hi;
-}
-
-// a * b exactly (Dekker's product).
-Pair TwoProduct(Quad a, Quad b) {
-  const Quad p = a * b;
-  Quad ah = 0, al = 0, bh = 0, bl = 0;
-  Split(a, &ah, &al);
-  Split(b, &bh, &bl);
-  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
-}
-
-// pi/2 to about 226 bits, from five doubles whose sum it is.
-Pair HalfPi() {
-  const Quad head = static_cast<Quad>(1.5707963267948966) + static_cast<Quad>(6.123233995736766e-17);
-  const Pair sum = TwoSum(head, static_cast<Quad>(-1.4973849048591698e-33));
-  return {sum.hi, sum.lo + static_cast<Quad>(5.562271104316826e-50) + static_cast<Quad>(2.836115989820158e-66)};
-}
 
 Quad PowerOfTen(int n) {
   Quad p = 1;

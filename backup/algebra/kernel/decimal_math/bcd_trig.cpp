@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/decimal/bcd_access.h"
 #include "backup/algebra/kernel/decimal/bcd_pack.h"
 #include "backup/algebra/kernel/decimal/bcd_wide.h"
+#include "backup/algebra/kernel/decimal_math/bcd_quadrant_trig.h"
 #include "backup/algebra/kernel/decimal_math/bcd_radian_quadrant.h"
 
 #include <cmath>
@@ -48,18 +49,9 @@ template <class F> BcdStatus Forward(BcdReal& x, std::uint16_t unit, F f) {
   return Result(f(radians, 0), x);
 }
 
-// The functions at r plus a number of quarter turns (0 to 3).
-double SinQuadrant(double r, int quadrant) {
-  const double s = quadrant % 2 == 0 ? std::sin(r) : std::cos(r);
-  return quadrant < 2 ? s : -s;
-}
-
-double CosQuadrant(double r, int quadrant) {
-  const double c = quadrant % 2 == 0 ? std::cos(r) : std::sin(r);
-  return quadrant == 0 || quadrant == 3 ? c : -c;
-}
-
-double TanQuadrant(double r, int quadrant) { return quadrant % 2 == 0 ? std::tan(r) : -1.0 / std::tan(r); }
+using bcd_quadrant_trig::CosQuadrant;
+using bcd_quadrant_trig::SinQuadrant;
+using bcd_quadrant_trig::TanQuadrant;
 
 // Takes an angle in grads (wide) to the unit; grads and unknown units stay.
 BcdStatus GradsToUnit(BcdWideReal& w, std::uint16_t unit) {

@@ -1,15 +1,20 @@
-// The evaluator's operand walk for decimal commands: quotients of reals and
-// degree-mode trigonometry of values known only once evaluated.
+// The evaluator's operand walk for decimal commands: quotients of reals,
+// degree-mode trigonometry of values known only once evaluated, and sums of
+// multiples of pi and typed reals (and their sine, cosine and tangent in
+// radians) taken on the reals' exact digits.
 
 #include "backup/algebra/kernel/eval/cas_decimal_operands.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/decimal/bcd_sign.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
+#include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -609,6 +614,205 @@ bool EvaluateDegreeInverse(CasNode** slot) {
   return true;
 }
 
+// Built of pi and rationals by products, powers and signs alone.
+bool IsPiShape(const CasNode* node) {
+  if (node == nullptr) return false;
+  switch (node->opcode) {
+    case kOpPi:
+    case kOpInteger:
+    case kOpFraction:
+      return true;
+    case kOpProduct:
+    case kOpPower:
+    case kOpNegate:
+      for (const CasNode* operand : cas::OperandsOf(node))
+        if (!IsPiShape(operand)) return false;
+      return node->count > 0;
+    default:
+      return false;
+  }
+}
+
+// A term of a sum that is a rational multiple of pi as typed (pi/2, 3pi).
+bool IsPiTerm(const CasNode* term) { return CasTreeHasOpcode(term, kOpPi) != 0 && IsPiShape(term); }
+
+// A whole number of at most six bytes.
+bool ReadWhole(const CasNode* node, std::int64_t* value) {
+  if (node == nullptr || node->opcode != kOpInteger || node->u.integer == nullptr || BigIsSpecial(node->u.integer))
+    return false;
+  const unsigned length = BigLength(node->u.integer);
+  if (length > 6) return false;
+  const std::uint8_t* bytes = BigMagnitude(node->u.integer);
+  std::int64_t magnitude = 0;
+  for (unsigned i = length; i > 0; --i) magnitude = (magnitude << 8) | bytes[i - 1];
+  *value = BigIsNegative(node->u.integer) ? -magnitude : magnitude;
+  return true;
+}
+
+bool ReadRational(const CasNode* node, std::int64_t* numerator, std::int64_t* denominator) {
+  if (node->opcode == kOpInteger) {
+    *denominator = 1;
+    return ReadWhole(node, numerator);
+  }
+  return node->opcode == kOpFraction && node->count == 2 && ReadWhole(node->u.links.first, numerator) &&
+         ReadWhole(SecondOperand(node), denominator) && *denominator > 0;
+}
+
+// The exact value of a pi term as n/d pi: pi itself, or a product of a
+// rational and pi.
+bool ReadPiMultiple(const CasNode* value, std::int64_t* numerator, std::int64_t* denominator) {
+  if (value->opcode == kOpPi) {
+    *numerator = 1;
+    *denominator = 1;
+    return true;
+  }
+  if (value->opcode != kOpProduct || value->count != 2) return false;
+  const CasNode* first = value->u.links.first;
+  const CasNode* second = SecondOperand(value);
+  if (second != nullptr && second->opcode == kOpPi) return ReadRational(first, numerator, denominator);
+  if (first != nullptr && first->opcode == kOpPi) return ReadRational(second, numerator, denominator);
+  return false;
+}
+
+// The decimal command switched off for a scope, and back on after it,
+// also when an error frame leaves it.
+class ExactTermScope {
+ public:
+  ExactTermScope() { CasSetDecimalCommand(0); }
+  ~ExactTermScope() { CasSetDecimalCommand(1); }
+  ExactTermScope(const ExactTermScope&) = delete;
+  ExactTermScope& operator=(const ExactTermScope&) = delete;
+};
+
+// A sum of typed reals and rational multiples of pi, read exactly.
+struct PiSum {
+  std::int64_t numerator = 0;
+  std::int64_t denominator = 1;
+  std::vector<BcdReal> reals;
+};
+
+enum class PiSumReading {
+  kNone,    // no pi term: nothing evaluated
+  kFailed,  // an operand failed and the failure took the sum's place
+  kOther,   // the other operands evaluated; the pi terms are not yet
+  kRead,    // as kOther, and the sum is read into the record
+};
+
+bool HasPiTerm(const CasNode* sum) {
+  for (const CasNode* operand : cas::OperandsOf(sum))
+    if (operand != nullptr && IsPiTerm(operand)) return true;
+  return false;
+}
+
+// The pi terms' exact value n/d pi, summed; false when one is no rational
+// multiple of pi in reach.
+bool ReadPiTerms(CasNode* sum, PiSum* read) {
+  constexpr std::int64_t kLargest = std::int64_t{1} << 24;
+  for (const CasNode* operand : cas::OperandsOf(sum)) {
+    if (!IsPiTerm(operand)) continue;
+    CasNode* value = CasCopyTree(operand);
+    {
+      ExactTermScope scope;
+      value = CasEvaluate(value);
+    }
+    std::int64_t n = 0;
+    std::int64_t d = 1;
+    const bool multiple = ReadPiMultiple(value, &n, &d);
+    CasFreeTree(value);
+    if (!multiple || d >= kLargest || read->denominator >= kLargest || n <= -kLargest || n >= kLargest ||
+        read->numerator <= -kLargest || read->numerator >= kLargest)
+      return false;
+    read->numerator = read->numerator * d + n * read->denominator;
+    read->denominator *= d;
+  }
+  return true;
+}
+
+// Evaluates the operands of a sum that holds a pi term, all but the pi
+// terms, and reads the sum when the rest are finite reals.
+PiSumReading ReadPiSum(CasNode** slot, PiSum* read) {
+  if (!HasPiTerm(*slot)) return PiSumReading::kNone;
+  bool reals = true;
+  for (CasNode** operand : OperandSlots(*slot)) {
+    if (IsPiTerm(*operand)) continue;
+    if (!EvaluateOperand(slot, operand)) return PiSumReading::kFailed;
+    if (IsFiniteReal(*operand))
+      read->reals.push_back((*operand)->u.real);
+    else
+      reals = false;
+  }
+  return reals && !read->reals.empty() && ReadPiTerms(*slot, read) ? PiSumReading::kRead : PiSumReading::kOther;
+}
+
+// The pi terms left by ReadPiSum, evaluated as usual.
+bool EvaluatePiTerms(CasNode** slot) {
+  for (CasNode** operand : OperandSlots(*slot))
+    if (IsPiTerm(*operand) && !EvaluateOperand(slot, operand)) return false;
+  return true;
+}
+
+// A sum of typed reals and multiples of pi (pi/2 - 1.5707963): the reals
+// are exact as typed, so the sum is taken with a wide pi and rounded once.
+// Each pi rounded to 13 digits first kept only the digits of the rounded
+// pi beyond the typed ones, and a function of the difference near a
+// multiple of pi/2 was wrong from the fourth digit. Any other sum has its
+// operands evaluated as usual. False when the sum holds no pi term.
+bool EvaluatePiSum(CasNode** slot) {
+  PiSum read;
+  switch (ReadPiSum(slot, &read)) {
+    case PiSumReading::kNone: return false;
+    case PiSumReading::kFailed: return true;
+    case PiSumReading::kOther: break;
+    case PiSumReading::kRead: {
+      BcdReal value{};
+      if (BcdPiMultipleSum(read.numerator, read.denominator, read.reals.data(), static_cast<int>(read.reals.size()),
+                           value) &&
+          BcdKindOf(value) == BcdKind::Finite) {
+        CasFreeTree(*slot);
+        *slot = CasNewRealLeaf(CasRealFlushUnderflow(value));
+        return true;
+      }
+      break;
+    }
+  }
+  EvaluatePiTerms(slot);
+  return true;
+}
+
+// sin, cos or tan in radians of such a sum, taken on the wide sum: near a
+// pole of the tangent even the once-rounded difference is too short
+// (tan(pi/2 - 3.14159) was off from the eighth digit). False when the
+// angle is no sum with a pi term.
+bool EvaluateRadianPiTrig(CasNode** slot) {
+  CasNode* trig = *slot;
+  CasNode** angle = &trig->u.links.first;
+  if ((*angle)->opcode != kOpSum) return false;
+  PiSum read;
+  switch (ReadPiSum(angle, &read)) {
+    case PiSumReading::kNone: return false;
+    case PiSumReading::kFailed: return true;
+    case PiSumReading::kOther: break;
+    case PiSumReading::kRead: {
+      const BcdPiSumFunction function = trig->opcode == kOpSin   ? BcdPiSumFunction::kSin
+                                        : trig->opcode == kOpCos ? BcdPiSumFunction::kCos
+                                                                 : BcdPiSumFunction::kTan;
+      BcdReal value{};
+      const int count = static_cast<int>(read.reals.size());
+      if (BcdTrigOfPiMultipleSum(function, read.numerator, read.denominator, read.reals.data(), count, value) &&
+          BcdKindOf(value) == BcdKind::Finite) {
+        CasFreeTree(trig);
+        *slot = CasNewRealLeaf(CasRealFlushUnderflow(value));
+        return true;
+      }
+      // Out of the functions' reach, or on a pole of the tangent: the sum
+      // and the function as usual (tan(pi/2+0.) stays Undefined).
+      break;
+    }
+  }
+  if (EvaluatePiTerms(angle)) DispatchOperand(slot, angle);
+  return true;
+}
+
 }  // namespace
 }  // namespace decimal_walk
 
@@ -623,10 +827,13 @@ bool EvaluateDecimalOperands(CasNode** slot) {
     case kOpProduct:
       if (degrees && EvaluateDegreeInverse(slot)) return true;
       return EvaluateQuotient(slot);
+    case kOpSum:
+      return EvaluatePiSum(slot);
     case kOpSin:
     case kOpCos:
     case kOpTan:
-      return degrees && node->count == 1 && EvaluateDegreeTrig(slot);
+      if (node->count != 1) return false;
+      return degrees ? EvaluateDegreeTrig(slot) : EvaluateRadianPiTrig(slot);
     default:
       return false;
   }

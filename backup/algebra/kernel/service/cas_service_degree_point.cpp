@@ -6,7 +6,9 @@
 // the rest becomes radians; a tangent pole makes the whole value Undefined,
 // as on a command line (a zero factor must not turn it into 0), except
 // under a reciprocal power, where it is the zero of the shifted tangent
-// that the reciprocal stands for (tan(90-u) is held as 1/tan(u)). The inverse
+// that the reciprocal stands for (tan(90-u) is held as 1/tan(u)). Read as
+// an answer's value, a pole is the unsigned infinity instead, as on the
+// command line that showed the answer. The inverse
 // functions of a real in their domain answer in degrees directly.
 //
 // The passes keep their state in one file-level record: the engine is
@@ -37,6 +39,9 @@ namespace degree_point_detail {
 struct SettlePass {
   CasNode* (*reduce)(CasNode*) = CasEvaluate;
   bool scaleRest = true;
+  // Reading an answer at its value: a pole is the unsigned infinity the
+  // typed line gives there, so 1/(tan 90+1) reads 0 as the line showed.
+  bool poleAsInfinity = false;
   bool pole = false;
 };
 
@@ -65,6 +70,7 @@ CasNode* DegreeValue(const CasNode* node, BcdDegreeFunction function) {
   BcdReal value = angle->u.real;
   const int status = BcdDegreeTrig(function, value);
   if (status == kBcdDegreePole) {
+    if (Pass().poleAsInfinity) return CasNewUnsignedInfinity();
     Pass().pole = true;
     return cas::service::NewWord(kOpUndefined);
   }
@@ -189,10 +195,10 @@ namespace cas::service {
 
 // One settling pass; a pole seen outside any list makes the whole tree
 // Undefined.
-CasNode* Settle(CasNode* tree, CasNode* (*reduce)(CasNode*), bool scaleRest) {
+CasNode* Settle(CasNode* tree, CasNode* (*reduce)(CasNode*), bool scaleRest, bool poleAsInfinity = false) {
   degree_point_detail::SettlePass& pass = degree_point_detail::Pass();
   const degree_point_detail::SettlePass outer = pass;
-  pass = {reduce, scaleRest, false};
+  pass = {reduce, scaleRest, poleAsInfinity, false};
   tree = degree_point_detail::SettleDegreeTrig(tree);
   const bool pole = pass.pole;
   pass = outer;
@@ -219,9 +225,11 @@ CasNode* ApproximateInDegrees(CasNode* tree) {
 // Each function is settled at its worked-out angle in degrees, or has it
 // scaled to radians, before the rest is evaluated, so every angle is
 // converted once: a radian form such as sin(pi/18) is never read in degrees
-// again.
+// again. The answer read back must have the value its line showed, so a
+// pole is the typed line's unsigned infinity, not an Undefined for the
+// whole tree.
 CasNode* ValueInDegrees(CasNode* tree) {
-  tree = Settle(tree, degree_point_detail::WorkOutAngle, true);
+  tree = Settle(tree, degree_point_detail::WorkOutAngle, true, true);
   if (IsUndefinedWord(tree)) return tree;
   return CasApproximate(CasEvaluate(tree));
 }

@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/logic/cas_formulas.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
 
@@ -226,6 +227,6 @@ CasNode* CasEvalWith(CasNode* node) {
       for (const CasNode* c : conditions) expr = apply(expr, CasCopyTree(c));
     for (CasNode* c : conditions) CasFreeTree(c);
   }
-  if (run.changed && !CasIsAssistMode()) expr = CasEvaluate(expr);
+  if (run.changed && !CasIsAssistMode()) expr = CasEvaluateKeepingSureDigits(expr, CasEvaluate);
   return expr;
 }

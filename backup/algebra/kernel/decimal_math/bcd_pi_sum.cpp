@@ -1,0 +1,113 @@
+#include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
+
+#include <cmath>
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal_math/bcd_decimal_read.h"
+#include "backup/algebra/kernel/decimal_math/bcd_quadrant_trig.h"
+#include "backup/algebra/kernel/decimal_math/bcd_wide_half_pi.h"
+
+namespace bcd_pi_sum_detail {
+
+using bcd_wide_pi::Quad;
+using bcd_wide_pi::QuadPair;
+
+constexpr std::int64_t kLargestPart = std::int64_t{1} << 52;
+constexpr double kLargestTerm = 1e15;
+constexpr double kSmallestTerm = 1e-30;
+
+Quad PowerOfTen(int n) {
+  Quad p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+
+// n / d as a pair: the quotient and the rounding it left, d exact.
+QuadPair Divided(QuadPair n, Quad d) {
+  const Quad q = n.hi / d;
+  const QuadPair back = bcd_wide_pi::TwoProduct(q, d);
+  return {q, ((n.hi - back.hi) - back.lo + n.lo) / d};
+}
+
+// A finite decimal as a pair, on its exact digits.
+bool TermPair(const BcdReal& x, QuadPair* pair) {
+  if (BcdKindOf(x) != BcdKind::Finite) return false;
+  const double size = std::fabs(BcdToDouble(x));
+  if (size == 0) {
+    *pair = {0, 0};
+    return true;
+  }
+  if (!(size < kLargestTerm) || !(size > kSmallestTerm)) return false;
+  std::int64_t mantissa = 0;
+  int exponent = 0;
+  if (!bcd_degree_detail::ReadDecimal(x, &mantissa, &exponent)) return false;
+  // The mantissa has at most 18 digits and the size bounds the exponent:
+  // numerator and scale stay exact in 113 bits.
+  if (exponent >= 0) {
+    *pair = {static_cast<Quad>(mantissa) * PowerOfTen(exponent), 0};
+  } else {
+    *pair = Divided({static_cast<Quad>(mantissa), 0}, PowerOfTen(-exponent));
+  }
+  return true;
+}
+
+// The sum as a pair, or false outside the limits.
+bool WideSum(std::int64_t numerator, std::int64_t denominator, const BcdReal* terms, int count, QuadPair* sum) {
+  if (denominator <= 0 || denominator >= kLargestPart || numerator <= -kLargestPart || numerator >= kLargestPart ||
+      count < 0 || (count > 0 && terms == nullptr))
+    return false;
+  const QuadPair halfPi = bcd_wide_pi::HalfPi();
+  const auto twice = static_cast<Quad>(2 * numerator);
+  const QuadPair product = bcd_wide_pi::TwoProduct(twice, halfPi.hi);
+  *sum = Divided({product.hi, product.lo + twice * halfPi.lo}, static_cast<Quad>(denominator));
+  for (int i = 0; i < count; ++i) {
+    QuadPair term{};
+    if (!TermPair(terms[i], &term)) return false;
+    const QuadPair head = bcd_wide_pi::TwoSum(sum->hi, term.hi);
+    *sum = {head.hi, head.lo + sum->lo + term.lo};
+  }
+  return true;
+}
+
+// The radian functions' limit in magnitude.
+constexpr double kRadianLimit = 1.57079632679489e8;
+
+}  // namespace bcd_pi_sum_detail
+
+bool BcdPiMultipleSum(std::int64_t numerator, std::int64_t denominator, const BcdReal* terms, int count,
+                      BcdReal& out) {
+  using namespace bcd_pi_sum_detail;
+  QuadPair sum{};
+  if (!WideSum(numerator, denominator, terms, count, &sum)) return false;
+  BcdFromDouble(static_cast<double>(sum.hi + sum.lo), out);
+  return true;
+}
+
+bool BcdTrigOfPiMultipleSum(BcdPiSumFunction function, std::int64_t numerator, std::int64_t denominator,
+                            const BcdReal* terms, int count, BcdReal& out) {
+  using namespace bcd_pi_sum_detail;
+  QuadPair sum{};
+  if (!WideSum(numerator, denominator, terms, count, &sum)) return false;
+  if (!(std::fabs(static_cast<double>(sum.hi)) < kRadianLimit)) return false;
+  // sum - q pi/2, q whole: q times the head exactly, the tail's product far
+  // below the last digit the remainder needs.
+  const QuadPair halfPi = bcd_wide_pi::HalfPi();
+  const Quad nearest = sum.hi / halfPi.hi;
+  const auto turns = static_cast<std::int64_t>(nearest < 0 ? nearest - static_cast<Quad>(0.5)
+                                                           : nearest + static_cast<Quad>(0.5));
+  const auto q = static_cast<Quad>(turns);
+  const QuadPair multiple = bcd_wide_pi::TwoProduct(q, halfPi.hi);
+  const QuadPair head = bcd_wide_pi::TwoSum(sum.hi, -multiple.hi);
+  const double remainder = static_cast<double>(head.hi + (head.lo + sum.lo - multiple.lo - q * halfPi.lo));
+  const int quadrant = static_cast<int>(((turns % 4) + 4) % 4);
+  // On the pole itself (the decimals add up to 0) the tangent has no value.
+  if (function == BcdPiSumFunction::kTan && remainder == 0 && quadrant % 2 == 1) return false;
+  double value = 0;
+  switch (function) {
+    case BcdPiSumFunction::kSin: value = bcd_quadrant_trig::SinQuadrant(remainder, quadrant); break;
+    case BcdPiSumFunction::kCos: value = bcd_quadrant_trig::CosQuadrant(remainder, quadrant); break;
+    case BcdPiSumFunction::kTan: value = bcd_quadrant_trig::TanQuadrant(remainder, quadrant); break;
+  }
+  BcdFromDouble(value, out);
+  return true;
+}

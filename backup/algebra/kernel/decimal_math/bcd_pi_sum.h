@@ -1,0 +1,31 @@
+#pragma once
+// A rational multiple of pi plus decimal reals, rounded once. Rounded to
+// 13 digits first, pi/2 - 1.5707963 kept only the five digits of the
+// rounded pi/2 beyond the typed ones (2.6795E-8 for 2.679489661923E-8),
+// and a function of it, tan(pi/2 - 1.5707963), was wrong from the fourth
+// digit. Here the reals are read on their exact digits, pi is carried to
+// about 226 bits and only the sum is rounded, or the function of it taken
+// on the wide sum: near a pole of the tangent even the rounded difference
+// is too short (tan(pi/2 - 3.14159) was off from the eighth digit). No
+// engine state.
+
+#include <cstdint>
+
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+
+// Sets out to numerator/denominator * pi + the sum of the count terms,
+// rounded half up to 13 digits, and returns true. The denominator is
+// positive and both parts below 2^52 in magnitude; each term is a finite
+// real between 1E-30 and 1E15 in magnitude, or 0. Anything else leaves out
+// unwritten and returns false.
+bool BcdPiMultipleSum(std::int64_t numerator, std::int64_t denominator, const BcdReal* terms, int count,
+                      BcdReal& out);
+
+enum class BcdPiSumFunction { kSin, kCos, kTan };
+
+// Sets out to sin, cos or tan, in radians, of the same sum, reduced by
+// quarter turns on its wide value and rounded once, and returns true. The
+// same limits, and the sum's magnitude below the radian functions' limit;
+// anything else leaves out unwritten and returns false.
+bool BcdTrigOfPiMultipleSum(BcdPiSumFunction function, std::int64_t numerator, std::int64_t denominator,
+                            const BcdReal* terms, int count, BcdReal& out);

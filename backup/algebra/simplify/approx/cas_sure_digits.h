@@ -1,0 +1,32 @@
+#pragma once
+// The decimal value of a real constant from guaranteed bounds on it: only
+// the digits the bounds fix are shown. The constants read here are exact
+// answers whose angles are radian measure whatever the unit (the degree
+// pass scaled or held them as pi/180 times the angle), so they are bounded
+// as radians: read in degrees, sin and cos fell back to the 13-digit
+// approximation with a margin of 1E-10, and 180/pi (1 - cos(pi/180))
+// kept five digits.
+//
+// Reads its arguments only; bounding may raise as CasApproximate raises.
+
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+// The value of the constant (borrowed), rounded to the significant digits
+// (13 at most) that its bounds fix to within one unit of the last: a real
+// leaf. Null when the bounds fix no digit; *known then tells whether bounds
+// could be had at all.
+CasNode* CasSureDigitsOfConstant(const CasNode* exact, bool* known);
+
+// True when bounds on the constant (borrowed) prove the decimal value off
+// by more than the given units of its 13th significant digit.
+bool CasDecimalProvenOff(const CasNode* exact, const BcdReal& value, double units);
+
+// Evaluates the tree (owned) with the evaluator given. In a decimal
+// command, a constant with trigonometric functions in it whose value,
+// worked out in 13-digit steps, its bounds prove off by more than a unit
+// of its 13th digit shows the digits the bounds fix instead: a value put
+// into an exact answer whose terms cancel, such as the integral up to x
+// given x = 1, 180/pi (1 - cos 1), came out 8.726424720003E-3 for
+// 8.726424738182E-3.
+CasNode* CasEvaluateKeepingSureDigits(CasNode* tree, CasNode* (*evaluate)(CasNode*));
