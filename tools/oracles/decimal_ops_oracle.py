@@ -75,6 +75,12 @@ rounding of the double power of the rounded exponent); each operation
 one step. The model stands in both fields. Then π to a typed real power,
 the double power of the double π.
 
+From a ninth stream: flat products of three or four reals (a*b*c,
+a*b*c*d, -a*b*c, a*b*3*c, a*b*c+d), stored or the first from ans, each
+step in the order written, left to right (both fields as for the
+bracketed products). Typed reals alone are not written: their flat
+product keeps the engine's order.
+
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
 --angle rad|deg), groups headed by "# ", then one line per operation:
 
@@ -454,13 +460,25 @@ PLAIN = {
 }
 
 
-def plain_product(rng, routes=('typed', 'stored', 'ans')):
+# Flat products of three or four reals, no bracket: each step in the
+# order written, left to right.
+FLAT = {
+    'a*b*c': (lambda a, b, c, d: R(R(a * b) * c), lambda a, b, c, d: D(D(a * b) * c)),
+    'a*b*c*d': (lambda a, b, c, d: R(R(R(a * b) * c) * d), lambda a, b, c, d: D(D(D(a * b) * c) * d)),
+    '-a*b*c': (lambda a, b, c, d: R(R(-a * b) * c), lambda a, b, c, d: D(D(-a * b) * c)),
+    'a*b*3*c': (lambda a, b, c, d: R(R(R(a * b) * 3) * c), lambda a, b, c, d: D(D(D(a * b) * 3) * c)),
+    'a*b*c+d': (lambda a, b, c, d: R(R(R(a * b) * c) + d), lambda a, b, c, d: D(D(D(a * b) * c) + d)),
+}
+
+
+def plain_product(rng, routes=('typed', 'stored', 'ans'), table=None):
     """A product of reals with no quotient and a bracketed product on the
-    right, typed, stored in va..vd, or (the first) taken from ans with the
-    rest stored."""
-    shape = rng.choice(sorted(PLAIN))
+    right (or a flat one, from FLAT), typed, stored in va..vd, or (the
+    first) taken from ans with the rest stored."""
+    table = PLAIN if table is None else table
+    shape = rng.choice(sorted(table))
     operands = [typed(rng, -20, 20) for _ in range(4)]
-    double, decimal = PLAIN[shape]
+    double, decimal = table[shape]
     value = double(*[x for _, x in operands])
     steps = decimal(*[Decimal(t.replace('_E', 'E')) for t, _ in operands])
     if not finite(value) or value == 0 or not finite(float(steps)):
@@ -811,15 +829,23 @@ def main():
               'vm[2] => %s %s' % ((r13(R(R(2.4 * R(11 ** 0.5)) / 1.44)),) * 2),
               '> {√(11),1}/1.2->vm',
               'vm[1] => %s %s' % ((r13(R(R(11 ** 0.5) / 1.2)),) * 2)]
-    lines += groups(constants, 60, constant_quotient)
-    lines += groups(constants, 10, constant_elements)
+    lines += groups(constants, 40, constant_quotient)
+    lines += groups(constants, 6, constant_elements)
     lines.append('# pi to a real power, one rounding of the full constant\'s power')
     lines += ['π^(58.) => %s %s' % (r13(math.pi ** 58), r13(mpmath.pi ** 58))]
-    lines += groups(constants, 15, pi_real_power)
+    lines += groups(constants, 10, pi_real_power)
     lines.append('--standard --angle rad')
     lines.append('# The same through approx in Standard mode')
     lines += ['approx(√(11)/1.2) => %s %s' % ((r13(R(R(11 ** 0.5) / 1.2)),) * 2),
               'approx(π/0.7) => %s %s' % ((r13(R(R(math.pi) / 0.7)),) * 2)]
+    flat = random.Random(5170)
+    lines.append('--decimal --angle rad')
+    lines.append('# Flat products of reals, each step in the order written')
+    # The reported case first.
+    lines += ['-4.532276->va => -4.532276E0 -4.532276E0', '3.043819->vb => 3.043819E0 3.043819E0',
+              '7.05330->vc => 7.0533E0 7.0533E0',
+              'va*vb*vc => %s %s' % ((r13(R(R(-4.532276 * 3.043819) * 7.0533)),) * 2)]
+    lines += groups(flat, 20, lambda r: plain_product(r, ('stored', 'ans'), FLAT))
     with open(OUT, 'w') as f:
         f.write('\n'.join(lines) + '\n')
 

@@ -534,6 +534,66 @@ bool EvaluateQuotient(CasNode** slot) {
   return true;
 }
 
+// A product as typed of values read back (names, elements of a list or a
+// matrix, ans), reals and whole numbers, with no quotient, each a real or
+// a whole number once evaluated: multiplied in the order written, one
+// rounding per step; the canonical order multiplied them in another order
+// (va*vb*vc of -4.532276, 3.043819 and 7.0533 came out as (va*vc)*vb,
+// three units off). A product of typed reals alone is left as it is: the
+// engine forms such products too (the clustered eigenvalues of a matrix
+// of roots moved when their order changed). False, with nothing changed,
+// for any other product.
+bool EvaluateWrittenProduct(CasNode** slot) {
+  CasNode* product = *slot;
+  if (IsFinal(product) || product->count < 3) return false;
+  std::size_t readBack = 0;
+  for (const CasNode* operand : cas::OperandsOf(product)) {
+    const bool read = operand->opcode == kOpName || operand->opcode == kOpAns || operand->opcode == kOpElement;
+    if (!read && operand->opcode != kOpReal && operand->opcode != kOpInteger) return false;
+    readBack += read ? 1 : 0;
+  }
+  if (readBack == 0) return false;
+  std::vector<CasNode**> slots = OperandSlots(product);
+  for (CasNode** operand : slots)
+    if (!EvaluateOperand(slot, operand)) return true;
+  std::vector<bool> used(slots.size(), false);
+  std::size_t at = slots.size();
+  std::size_t reals = 0;
+  Operand value;
+  std::size_t wholes = 0;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (!IsFiniteReal(*slots[i]) && !IsWhole(*slots[i])) return true;
+    reals += IsFiniteReal(*slots[i]) ? 1 : 0;
+    wholes += IsWhole(*slots[i]) ? 1 : 0;
+  }
+  // Two reals and a whole number read back (200. from ans prints as 200)
+  // are three steps too.
+  if (reals < 2 || reals + wholes < 3) return true;
+  // A sign (-1 of -va*vb*vc) turns the value, no step of its own: a step
+  // would round va's 14th digit away.
+  bool negate = false;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (CasIsSmallInt(*slots[i], 1) || CasIsNegSmallInt(*slots[i], 1)) {
+      negate = negate != (CasIsNegSmallInt(*slots[i], 1) != 0);
+      used[i] = true;
+      continue;
+    }
+    Operand factor;
+    if (!OperandOf(*slots[i], &factor)) continue;
+    if (at == slots.size()) {
+      value = factor;
+      at = i;
+    } else if (!Combine(value, factor, false)) {
+      // Past the range: the usual product reports it.
+      return true;
+    }
+    used[i] = true;
+  }
+  if (negate) BcdNegate(value.real);
+  SetRemainingOperands(slot, product, slots, used, at, NodeOf(value));
+  return true;
+}
+
 BcdDegreeFunction DegreeFunctionOf(std::uint8_t opcode) {
   return opcode == kOpSin ? BcdDegreeFunction::kSin
                           : opcode == kOpCos ? BcdDegreeFunction::kCos : BcdDegreeFunction::kTan;
@@ -682,7 +742,7 @@ bool EvaluateDecimalOperands(CasNode** slot) {
   switch (node->opcode) {
     case kOpProduct:
       if (degrees && EvaluateDegreeInverse(slot)) return true;
-      return EvaluateQuotient(slot);
+      return EvaluateQuotient(slot) || EvaluateWrittenProduct(slot);
     case kOpSin:
     case kOpCos:
     case kOpTan:
