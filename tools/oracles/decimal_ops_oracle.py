@@ -66,6 +66,21 @@ field carries the fraction as the double p/q into the step where it
 stands, the second takes p/q as a step of its own (a fraction the product
 has already made a real); then a fraction Standard keeps in a variable.
 
+From an eighth stream: an exact constant among reals in a product with
+a quotient (√n, n^(1/3), π, ℯ, ℯ^(k), π^(k) as C, in C/r, r/C, C*r/s,
+r*C/s, r/s*C and r/C/s), and the same in a list: the constant is one
+operand where it stands, its 13-digit value (the kernel's double π and
+ℯ rounded once, e^k and π^k one rounding of the double power, a root one
+rounding of the double power of the rounded exponent); each operation
+one step. The model stands in both fields. Then π to a typed real power,
+the double power of the double π.
+
+From a ninth stream: flat products of three or four reals (a*b*c,
+a*b*c*d, -a*b*c, a*b*3*c, a*b*c+d), stored or the first from ans, each
+step in the order written, left to right (both fields as for the
+bracketed products). Typed reals alone are not written: their flat
+product keeps the engine's order.
+
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
 --angle rad|deg), groups headed by "# ", then one line per operation:
 
@@ -445,13 +460,25 @@ PLAIN = {
 }
 
 
-def plain_product(rng, routes=('typed', 'stored', 'ans')):
+# Flat products of three or four reals, no bracket: each step in the
+# order written, left to right.
+FLAT = {
+    'a*b*c': (lambda a, b, c, d: R(R(a * b) * c), lambda a, b, c, d: D(D(a * b) * c)),
+    'a*b*c*d': (lambda a, b, c, d: R(R(R(a * b) * c) * d), lambda a, b, c, d: D(D(D(a * b) * c) * d)),
+    '-a*b*c': (lambda a, b, c, d: R(R(-a * b) * c), lambda a, b, c, d: D(D(-a * b) * c)),
+    'a*b*3*c': (lambda a, b, c, d: R(R(R(a * b) * 3) * c), lambda a, b, c, d: D(D(D(a * b) * 3) * c)),
+    'a*b*c+d': (lambda a, b, c, d: R(R(R(a * b) * c) + d), lambda a, b, c, d: D(D(D(a * b) * c) + d)),
+}
+
+
+def plain_product(rng, routes=('typed', 'stored', 'ans'), table=None):
     """A product of reals with no quotient and a bracketed product on the
-    right, typed, stored in va..vd, or (the first) taken from ans with the
-    rest stored."""
-    shape = rng.choice(sorted(PLAIN))
+    right (or a flat one, from FLAT), typed, stored in va..vd, or (the
+    first) taken from ans with the rest stored."""
+    table = PLAIN if table is None else table
+    shape = rng.choice(sorted(table))
     operands = [typed(rng, -20, 20) for _ in range(4)]
-    double, decimal = PLAIN[shape]
+    double, decimal = table[shape]
     value = double(*[x for _, x in operands])
     steps = decimal(*[Decimal(t.replace('_E', 'E')) for t, _ in operands])
     if not finite(value) or value == 0 or not finite(float(steps)):
@@ -562,6 +589,74 @@ def mixed_elements():
               row('(2/3)/(0.7)', (2 / 3) / 0.7, mpmath.mpf(2) / 3 / exact('0.7')),
               row('(-7/9)/(3.1)', (-7 / 9) / 3.1, mpmath.mpf(-7) / 9 / exact('3.1'))]
     return lines
+
+
+def constant_value(rng):
+    """An exact real constant as typed, and its value as one operand."""
+    kind = rng.choice(['sqrt', 'cbrt', 'pi', 'e', 'ek', 'pik'])
+    if kind == 'sqrt':
+        n = rng.choice([2, 3, 5, 6, 7, 10, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 97, 101, 1009])
+        return '√(%d)' % n, R(n ** 0.5)
+    if kind == 'cbrt':
+        n = rng.choice([2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 15, 17, 19, 20, 23, 25, 30])
+        return '%d^(1/3)' % n, R(n ** R(1 / 3))
+    if kind == 'pi':
+        return 'π', R(math.pi)
+    if kind == 'e':
+        return 'ℯ', R(math.e)
+    k = rng.choice([-1, 1]) * rng.randint(2, 60)
+    if kind == 'ek':
+        return 'ℯ^(%d)' % k, R(math.exp(k))
+    return 'π^(%d)' % k, R(math.pi ** k)
+
+
+# C an exact constant, r and s typed reals; each operation one step in the
+# grouping written.
+CONSTANT_SHAPES = {
+    'C/r': lambda c, r, s: R(c / r),
+    'r/C': lambda c, r, s: R(r / c),
+    'C*r/s': lambda c, r, s: R(R(c * r) / s),
+    'r*C/s': lambda c, r, s: R(R(r * c) / s),
+    'r/s*C': lambda c, r, s: R(R(r / s) * c),
+    'r/C/s': lambda c, r, s: R(R(r / c) / s),
+}
+
+
+def constant_quotient(rng):
+    shape = rng.choice(sorted(CONSTANT_SHAPES))
+    text, c = constant_value(rng)
+    (rt, r), (st, s_) = typed(rng, -20, 20), typed(rng, -20, 20)
+    try:
+        value = CONSTANT_SHAPES[shape](c, r, s_)
+    except (ZeroDivisionError, OverflowError):
+        return None
+    if not finite(value) or value == 0:
+        return None
+    line = shape.replace('C', '\0').replace('r', '(%s)' % rt).replace('s', '(%s)' % st).replace('\0', text)
+    return ['%s => %s %s' % (line, r13(value), r13(value))]
+
+
+def constant_elements(rng):
+    """A list times a constant over a real, element by element: each
+    element (l*C)/s, one step each."""
+    text, c = constant_value(rng)
+    elements = [typed(rng, -5, 5) for _ in range(2)]
+    st, s_ = typed(rng, -5, 5)
+    values = [R(R(x * c) / s_) for _, x in elements]
+    if not all(finite(v) and v != 0 for v in values):
+        return None
+    lines = ['> {%s}*%s/(%s)->vm' % (','.join(t for t, _ in elements), text, st)]
+    lines += ['vm[%d] => %s %s' % (k + 1, r13(v), r13(v)) for k, v in enumerate(values)]
+    return lines
+
+
+def pi_real_power(rng):
+    x = rng.choice([-1, 1]) * rng.randint(2, 600)
+    text = '%d.' % x
+    value = math.pi ** x
+    if not finite(value):
+        return None
+    return ['π^(%s) => %s %s' % (text, r13(value), r13(mpmath.pi ** x))]
 
 
 def groups(rng, count, make):
@@ -718,6 +813,39 @@ def main():
               'approx(π^(8)) => %s %s' % (r13(math.pi ** 8), r13(mpmath.pi ** 8)),
               '> 13/2->q', 'approx(7*q/5.095) => %s %s' % ((r13(R(45.5 / 5.095)),) * 2),
               'approx(7*(13/2)/5.095) => %s %s' % ((r13(R(45.5 / 5.095)),) * 2)]
+    constants = random.Random(5169)
+    lines.append('--decimal --angle rad')
+    lines.append('# An exact constant takes its step where it stands in a quotient')
+    # The reported cases first.
+    lines += ['√(11)/1.2 => %s %s' % ((r13(R(R(11 ** 0.5) / 1.2)),) * 2),
+              'π/0.7 => %s %s' % ((r13(R(R(math.pi) / 0.7)),) * 2),
+              'ℯ/5.3 => %s %s' % ((r13(R(R(math.e) / 5.3)),) * 2),
+              '3^(1/3)/(0.42) => %s %s' % ((r13(R(R(3 ** R(1 / 3)) / 0.42)),) * 2),
+              'ℯ^(18)/(8.7) => %s %s' % ((r13(R(R(math.exp(18)) / 8.7)),) * 2),
+              '(4.8)/ℯ^(-42) => %s %s' % ((r13(R(4.8 / R(math.exp(-42)))),) * 2),
+              '(80.)/π^(8) => %s %s' % ((r13(R(80 / R(math.pi ** 8))),) * 2),
+              '> {1.2,2.4}*√(11)/1.44->vm',
+              'vm[1] => %s %s' % ((r13(R(R(1.2 * R(11 ** 0.5)) / 1.44)),) * 2),
+              'vm[2] => %s %s' % ((r13(R(R(2.4 * R(11 ** 0.5)) / 1.44)),) * 2),
+              '> {√(11),1}/1.2->vm',
+              'vm[1] => %s %s' % ((r13(R(R(11 ** 0.5) / 1.2)),) * 2)]
+    lines += groups(constants, 40, constant_quotient)
+    lines += groups(constants, 6, constant_elements)
+    lines.append('# pi to a real power, one rounding of the full constant\'s power')
+    lines += ['π^(58.) => %s %s' % (r13(math.pi ** 58), r13(mpmath.pi ** 58))]
+    lines += groups(constants, 10, pi_real_power)
+    lines.append('--standard --angle rad')
+    lines.append('# The same through approx in Standard mode')
+    lines += ['approx(√(11)/1.2) => %s %s' % ((r13(R(R(11 ** 0.5) / 1.2)),) * 2),
+              'approx(π/0.7) => %s %s' % ((r13(R(R(math.pi) / 0.7)),) * 2)]
+    flat = random.Random(5170)
+    lines.append('--decimal --angle rad')
+    lines.append('# Flat products of reals, each step in the order written')
+    # The reported case first.
+    lines += ['-4.532276->va => -4.532276E0 -4.532276E0', '3.043819->vb => 3.043819E0 3.043819E0',
+              '7.05330->vc => 7.0533E0 7.0533E0',
+              'va*vb*vc => %s %s' % ((r13(R(R(-4.532276 * 3.043819) * 7.0533)),) * 2)]
+    lines += groups(flat, 20, lambda r: plain_product(r, ('stored', 'ans'), FLAT))
     with open(OUT, 'w') as f:
         f.write('\n'.join(lines) + '\n')
 

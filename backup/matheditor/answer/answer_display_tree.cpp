@@ -6,6 +6,7 @@
 
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/print/cas_print.h"
+#include "backup/algebra/kernel/print/cas_standing_relation.h"
 #include "backup/framework/bridge/app_guarded.h"
 #include "backup/matheditor/nodes/math_binary_nodes.h"
 #include "backup/matheditor/nodes/math_four_part_nodes.h"
@@ -108,7 +109,10 @@ MathNodeHandle FunctionForm(const CasNode* node, const Operands& ops) {
   return Pair(Text(CasOpcodeName(node->opcode)), Make<MathParenNode>(a));
 }
 
-MathNodeHandle Chain(const Operands& ops, const char* separator) {
+// A relation's sides; those of a relation left standing show every digit
+// of their reals, so that it does not read the other way.
+MathNodeHandle Chain(const CasNode* node, const Operands& ops, const char* separator) {
+  CasStandingRelationDigits digits(node);
   MathNodeHandle a = At(ops, 0);
   for (std::size_t k = 1; k < ops.size(); ++k) a = Pair(Pair(a, Text(separator)), Convert(ops[k]));
   return a;
@@ -193,15 +197,15 @@ MathNodeHandle Convert(const CasNode* node) {
     case kOpLim: return LimitOf(ops);
     case kOpProductSign: return Make<MathProductNode>(At(ops, 0), At(ops, 1), At(ops, 2), At(ops, 3));
     case kOpSumSign: return Make<MathFourPartNode>(At(ops, 0), At(ops, 1), At(ops, 2), At(ops, 3));
-    case kOpEqual: return Chain(ops, "=");
-    case kOpLess: return Chain(ops, "<");
-    case kOpGreater: return Chain(ops, ">");
-    case kOpLessEqual: return Chain(ops, "\xEE\x12");
-    case kOpGreaterEqual: return Chain(ops, "\xEE\x13");
-    case kOpNotEqual: return Chain(ops, "\xEE\x11");
-    case kOpAnd: return Chain(ops, " and ");
-    case kOpOr: return Chain(ops, " or ");
-    case kOpXor: return Chain(ops, " xor ");
+    case kOpEqual: return Chain(node, ops, "=");
+    case kOpLess: return Chain(node, ops, "<");
+    case kOpGreater: return Chain(node, ops, ">");
+    case kOpLessEqual: return Chain(node, ops, "\xEE\x12");
+    case kOpGreaterEqual: return Chain(node, ops, "\xEE\x13");
+    case kOpNotEqual: return Chain(node, ops, "\xEE\x11");
+    case kOpAnd: return Chain(node, ops, " and ");
+    case kOpOr: return Chain(node, ops, " or ");
+    case kOpXor: return Chain(node, ops, " xor ");
     case kOpInertTimes: {
       MathNodeHandle a = At(ops, 0);
       for (std::size_t k = 1; k < ops.size(); ++k) a = Pair(a, Convert(ops[k]));

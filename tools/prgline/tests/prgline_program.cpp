@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -352,6 +353,22 @@ TEST(PrglineProgram, ConditionsOnConstantsFollowTheBoundsOrStopUndecided) {
   unlink(file.c_str());
 }
 
+// The first decimal literal of a line (digits, a point, digits) with the
+// zeros that end it dropped, as a real prints; empty when there is none.
+std::string TypedRealDigits(const std::string& line) {
+  const std::size_t point = line.find('.');
+  if (point == std::string::npos || point == 0 || !std::isdigit(static_cast<unsigned char>(line[point - 1])))
+    return "";
+  std::size_t begin = point;
+  while (begin > 0 && std::isdigit(static_cast<unsigned char>(line[begin - 1]))) --begin;
+  std::size_t end = point + 1;
+  while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+  std::string digits = line.substr(begin, end - begin);
+  while (digits.back() == '0') digits.pop_back();
+  if (digits.back() == '.') digits.pop_back();
+  return digits;
+}
+
 // Main's line in Decimal mode on relations of a constant and the rational
 // of 15 to 20 digits next to it (c-r and r-c against 0), and of a constant
 // and a typed real next to it: a relation the bounds decide shows TRUE or
@@ -400,9 +417,39 @@ TEST(PrglineProgram, DecimalMainLineRelationsNearAConstantShowTheirTruthOrExactS
     for (const char* mark : {"\xCF\x80", "\xE2\x84\xAF", "\xE2\x88\x9A", "ln(", "^", "tan(", "sin(", "cos("})
       exact = exact || shown[i].find(mark) != std::string::npos;
     EXPECT_TRUE(exact && shown[i].find("ᴇ") == std::string::npos) << where;
+    // A typed real keeps every digit: cut to ten, it can read the other way.
+    const std::string typed = TypedRealDigits(rows[i].line);
+    if (!typed.empty()) {
+      EXPECT_NE(shown[i].find(typed), std::string::npos) << where << "\n  typed: " << typed;
+    }
     ++standing;
   }
   EXPECT_GT(standing, 0) << "some rows lie beyond what the bounds can tell";
+}
+
+// A relation of a constant and a typed real that the bounds cannot decide
+// stands with the real as typed, every digit: cut to the line's ten,
+// tan(1)<1.5574077245 (false by 1.5E-10) showed tan(1)<1.557407725, which
+// reads true. A decided relation and one with a name keep the display's
+// digits.
+TEST(PrglineProgram, DecimalStandingRelationsShowTheTypedRealWhole) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"tan(1)<1.5574077245", "tan(1)<1.5574077245"},
+      {"tan(1)<1.557407724654", "tan(1)<1.557407724654"},
+      {"-0.4762214332247>tan(-4/9)", "-0.4762214332247>-tan(4/9)"},
+      {"tan(1)-1.557407724654>0", "-1.557407724654+tan(1)>0"},
+      {"tan(17)>3.49391564548", "tan(17)>3.49391564548"},
+      {"ln(3)<1.0987", "1.098612289<1.0987"},
+      {"x+1.5>3.123456789012", "x+1.5>3.123456789"},
+  };
+  std::string lines;
+  for (const auto& row : rows) lines += row.first + "\n";
+  const Outcome run = Prgline({"--decimal"}, lines);
+  std::vector<std::string> shown;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    shown.push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(shown.size(), rows.size()) << run.out;
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(shown[i], rows[i].second) << rows[i].first;
 }
 
 // signum and arg of a constant next to 0, and a relation of one stored and

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -29,6 +30,7 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
@@ -65,6 +67,56 @@ bool IsPiReciprocal(const CasNode* node) {
 bool IsInverseTrig(const CasNode* node) {
   return (node->opcode == kOpAsin || node->opcode == kOpAcos || node->opcode == kOpAtan) && !IsFinal(node) &&
          node->count == 1 && node->u.links.first != nullptr;
+}
+
+// An exact real constant that a decimal product takes as one operand where
+// it stands: pi, e, e^k and pi^k of a whole k, and a root (a fraction power)
+// of a positive whole number or fraction. Left out of the walk, it was
+// multiplied in after the reals were divided: sqrt(11)/1.2 became
+// sqrt(11)*(1/1.2), two roundings.
+// In a relation's sides it keeps its exact form, for the bounds to decide.
+bool IsConstantFactor(const CasNode* node) {
+  if (node == nullptr || CasKeepConstantsBesideReals() != 0) return false;
+  if (node->opcode == kOpPi || node->opcode == kOpE) return true;
+  if (node->opcode != kOpPower || node->count != 2 || node->u.links.first == nullptr) return false;
+  const CasNode* base = node->u.links.first;
+  const CasNode* exponent = SecondOperand(node);
+  if (exponent == nullptr) return false;
+  if (base->opcode == kOpPi || base->opcode == kOpE) return exponent->opcode == kOpInteger;
+  return IsRational(base) && CasNumberSign(base) > 0 && exponent->opcode == kOpFraction;
+}
+
+// The 13-digit value of such a constant, an operand like any real: pi and
+// e the kernel's doubles rounded once (their leaves' 15 digits would be
+// rounded a second time in the step), a whole power of them rounded once
+// from the true power, a root its decimal value. False where the value is
+// no finite real.
+bool ConstantOperand(const CasNode* node, Operand* value) {
+  value->isComplex = false;
+  value->isRatio = false;
+  if (node->opcode == kOpPi || node->opcode == kOpE) {
+    BcdFromDouble(node->opcode == kOpPi ? std::numbers::pi : std::numbers::e, value->real);
+    return true;
+  }
+  const CasNode* base = node->u.links.first;
+  if (base->opcode == kOpPi || base->opcode == kOpE) {
+    BcdReal k{};
+    if (!CasIntegerAsExactReal(SecondOperand(node), &k)) return false;
+    CasErrorCode error = kCasOk;
+    value->real = base->opcode == kOpE ? CasRealExp(k, &error) : CasRealPiPow(k, &error);
+    return error == kCasOk && BcdKindOf(value->real) == BcdKind::Finite;
+  }
+  CasNode* approximated = CasApproximate(CasCopyTree(node));
+  const bool finite = IsFiniteReal(approximated);
+  if (finite) value->real = approximated->u.real;
+  CasFreeTree(approximated);
+  return finite;
+}
+
+// A factor's value as a step of the walk: a number, or an exact constant.
+bool FactorOperand(const CasNode* node, Operand* value) {
+  if (OperandOf(node, value, true)) return true;
+  return IsConstantFactor(node) && ConstantOperand(node, value);
 }
 
 std::vector<CasNode**> OperandSlots(CasNode* node) {
@@ -205,18 +257,18 @@ CasNode* ComputeElement(const std::vector<ElementSource>& dividends, const std::
   // In the order written: the first dividend, the divisors written before
   // it, then every share where it stands ({9.6}/7*3 is (9.6/7)*3).
   Operand x;
-  if (!OperandOf(ElementAt(dividends[0], k), &x, true)) return nullptr;
+  if (!FactorOperand(ElementAt(dividends[0], k), &x)) return nullptr;
   const std::size_t first = dividends[0].slot;
   Operand y;
   for (const ElementSource& divisor : divisors)
-    if (divisor.slot < first && (!OperandOf(ElementAt(divisor, k), &y, true) || !Combine(x, y, true))) return nullptr;
+    if (divisor.slot < first && (!FactorOperand(ElementAt(divisor, k), &y) || !Combine(x, y, true))) return nullptr;
   std::size_t d = 1;
   std::size_t q = 0;
   while (q < divisors.size() && divisors[q].slot < first) ++q;
   while (d < dividends.size() || q < divisors.size()) {
     const bool divide = d == dividends.size() || (q < divisors.size() && divisors[q].slot < dividends[d].slot);
     const ElementSource& share = divide ? divisors[q++] : dividends[d++];
-    if (!OperandOf(ElementAt(share, k), &y, true) || !Combine(x, y, divide)) return nullptr;
+    if (!FactorOperand(ElementAt(share, k), &y) || !Combine(x, y, divide)) return nullptr;
   }
   return NodeOf(x);
 }
@@ -270,9 +322,10 @@ bool DivideElements(const std::vector<CasNode**>& slots, const std::vector<bool>
       }
       if (!fits(source)) return false;
       divisors.push_back(source);
-    } else if (IsDecimalNumber(factor) || IsWhole(factor) || factor->opcode == kOpFraction) {
-      // Whole numbers and fractions in their written place too: left out,
-      // {9.6}*(20/3)/12 was (9.6/12)*(20/3).
+    } else if (IsDecimalNumber(factor) || IsWhole(factor) || factor->opcode == kOpFraction ||
+               IsConstantFactor(factor)) {
+      // Whole numbers, fractions and exact constants in their written place
+      // too: left out, {9.6}*(20/3)/12 was (9.6/12)*(20/3).
       source.node = factor;
       dividends.push_back(source);
     } else if (IsArray(factor)) {
@@ -378,7 +431,8 @@ bool EvaluateQuotient(CasNode** slot) {
     }
     if (!EvaluateOperand(slot, &factor->u.links.first)) return true;
     if (IsFiniteReal(factor->u.links.first) || IsList(factor->u.links.first) ||
-        IsExactDivisor(factor->u.links.first) || IsComplexOfNumbers(factor->u.links.first)) {
+        IsExactDivisor(factor->u.links.first) || IsComplexOfNumbers(factor->u.links.first) ||
+        IsConstantFactor(factor->u.links.first)) {
       held[i] = true;
       continue;
     }
@@ -387,7 +441,8 @@ bool EvaluateQuotient(CasNode** slot) {
   }
   // Whole and fraction divisors are held too (a*3/3 of a stored real is
   // (a*3)/3, l/(39/51) one division per element), but a quotient with no
-  // real in it is left to the usual walk.
+  // real in it is left to the usual walk: exact constants there keep their
+  // exact quotient (cos(pi/2) is 0, 1/sqrt(2) is sqrt(2)/2).
   bool anyHeld = false;
   bool anyReal = false;
   for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -438,7 +493,7 @@ bool EvaluateQuotient(CasNode** slot) {
   bool sound = true;
   auto divide = [&](std::size_t i) {
     Operand divisor;
-    sound = OperandOf((*slots[i])->u.links.first, &divisor, true) && Combine(quotient, divisor, true);
+    sound = FactorOperand((*slots[i])->u.links.first, &divisor) && Combine(quotient, divisor, true);
   };
   for (std::size_t i = 0; i < slots.size() && sound; ++i) {
     if (held[i]) {
@@ -447,11 +502,16 @@ bool EvaluateQuotient(CasNode** slot) {
       continue;
     }
     Operand value;
-    // A fraction takes its step where it stands: multiplied in after the
-    // quotient, 9.6*(20/3)/12 became (9.6/12)*(20/3), one unit high.
+    // A fraction or an exact constant takes its step where it stands:
+    // multiplied in after the quotient, 9.6*(20/3)/12 became
+    // (9.6/12)*(20/3), one unit high.
     const bool fraction = (*slots[i])->opcode == kOpFraction;
-    if (!IsFiniteReal(*slots[i]) && !IsWhole(*slots[i]) && !IsComplexOfNumbers(*slots[i]) && !fraction) continue;
-    if (!OperandOf(*slots[i], &value, true) && fraction) continue;
+    if (IsConstantFactor(*slots[i])) {
+      if (!ConstantOperand(*slots[i], &value)) continue;
+    } else {
+      if (!IsFiniteReal(*slots[i]) && !IsWhole(*slots[i]) && !IsComplexOfNumbers(*slots[i]) && !fraction) continue;
+      if (!OperandOf(*slots[i], &value, true) && fraction) continue;
+    }
     used[i] = true;
     if (at != slots.size()) {
       sound = Combine(quotient, value, false);
@@ -476,6 +536,66 @@ bool EvaluateQuotient(CasNode** slot) {
     return true;
   }
   SetRemainingOperands(slot, product, slots, EitherOf(held, used), at, NodeOf(quotient));
+  return true;
+}
+
+// A product as typed of values read back (names, elements of a list or a
+// matrix, ans), reals and whole numbers, with no quotient, each a real or
+// a whole number once evaluated: multiplied in the order written, one
+// rounding per step; the canonical order multiplied them in another order
+// (va*vb*vc of -4.532276, 3.043819 and 7.0533 came out as (va*vc)*vb,
+// three units off). A product of typed reals alone is left as it is: the
+// engine forms such products too (the clustered eigenvalues of a matrix
+// of roots moved when their order changed). False, with nothing changed,
+// for any other product.
+bool EvaluateWrittenProduct(CasNode** slot) {
+  CasNode* product = *slot;
+  if (IsFinal(product) || product->count < 3) return false;
+  std::size_t readBack = 0;
+  for (const CasNode* operand : cas::OperandsOf(product)) {
+    const bool read = operand->opcode == kOpName || operand->opcode == kOpAns || operand->opcode == kOpElement;
+    if (!read && operand->opcode != kOpReal && operand->opcode != kOpInteger) return false;
+    readBack += read ? 1 : 0;
+  }
+  if (readBack == 0) return false;
+  std::vector<CasNode**> slots = OperandSlots(product);
+  for (CasNode** operand : slots)
+    if (!EvaluateOperand(slot, operand)) return true;
+  std::vector<bool> used(slots.size(), false);
+  std::size_t at = slots.size();
+  std::size_t reals = 0;
+  Operand value;
+  std::size_t wholes = 0;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (!IsFiniteReal(*slots[i]) && !IsWhole(*slots[i])) return true;
+    reals += IsFiniteReal(*slots[i]) ? 1 : 0;
+    wholes += IsWhole(*slots[i]) ? 1 : 0;
+  }
+  // Two reals and a whole number read back (200. from ans prints as 200)
+  // are three steps too.
+  if (reals < 2 || reals + wholes < 3) return true;
+  // A sign (-1 of -va*vb*vc) turns the value, no step of its own: a step
+  // would round va's 14th digit away.
+  bool negate = false;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (CasIsSmallInt(*slots[i], 1) || CasIsNegSmallInt(*slots[i], 1)) {
+      negate = negate != (CasIsNegSmallInt(*slots[i], 1) != 0);
+      used[i] = true;
+      continue;
+    }
+    Operand factor;
+    if (!OperandOf(*slots[i], &factor)) continue;
+    if (at == slots.size()) {
+      value = factor;
+      at = i;
+    } else if (!Combine(value, factor, false)) {
+      // Past the range: the usual product reports it.
+      return true;
+    }
+    used[i] = true;
+  }
+  if (negate) BcdNegate(value.real);
+  SetRemainingOperands(slot, product, slots, used, at, NodeOf(value));
   return true;
 }
 
@@ -826,7 +946,7 @@ bool EvaluateDecimalOperands(CasNode** slot) {
   switch (node->opcode) {
     case kOpProduct:
       if (degrees && EvaluateDegreeInverse(slot)) return true;
-      return EvaluateQuotient(slot);
+      return EvaluateQuotient(slot) || EvaluateWrittenProduct(slot);
     case kOpSum:
       return EvaluatePiSum(slot);
     case kOpSin:

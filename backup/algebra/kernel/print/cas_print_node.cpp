@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/parse/cas_parse.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/print/cas_print.h"
+#include "backup/algebra/kernel/print/cas_standing_relation.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/number_text/txt_digits.h"
@@ -253,16 +254,20 @@ class Printer {
         if (node->count > 0 && IsSmallInteger(node->u.links.first, -1)) sink_.Char('-');
         sink_.Text(CasOpcodeName(kOpInfinity));
         return;
-      case kOpProduct:
       case kOpEqual:
       case kOpLess:
       case kOpGreater:
       case kOpLessEqual:
       case kOpGreaterEqual:
+      case kOpNotEqual: {
+        CasStandingRelationDigits digits(node);
+        Infix(node);
+        return;
+      }
+      case kOpProduct:
       case kOpWith:
       case kOpSubtract:
       case kOpDivide:
-      case kOpNotEqual:
       case kOpStore:
         Infix(node);
         return;

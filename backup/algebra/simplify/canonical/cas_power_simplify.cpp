@@ -542,13 +542,16 @@ CasNode* CasSimplifyPower(CasNode* power) {
   }
   if (CasCheckBinaryArgsEq(&power)) return power->opcode == kOpEqual ? CasEvalEquation(power) : power;
 
-  // e to a real power is the exponential function, one rounding: raising
-  // e's 15 digits to the power would carry their error times the exponent
-  // (e^634.9 wrong from the 11th digit). Past the range the power stays, so
-  // that a reciprocal of it can still come out as zero.
-  if (power->u.links.first->opcode == kOpE && SecondOf(power)->opcode == kOpReal) {
+  // e or pi to a real power is one rounding of the kernel's power of its
+  // full constant: raising the constant's 15 digits would carry their error
+  // times the exponent (e^634.9 wrong from the 11th digit, pi^58. one unit
+  // high). Past the range the power stays, so that a reciprocal of it can
+  // still come out as zero.
+  if ((power->u.links.first->opcode == kOpE || power->u.links.first->opcode == kOpPi) &&
+      SecondOf(power)->opcode == kOpReal) {
     CasErrorCode error = kCasOk;
-    const BcdReal value = CasRealExp(SecondOf(power)->u.real, &error);
+    const BcdReal value = power->u.links.first->opcode == kOpE ? CasRealExp(SecondOf(power)->u.real, &error)
+                                                               : CasRealPiPow(SecondOf(power)->u.real, &error);
     if (error == kCasOk) {
       CasFreeTree(power);
       return CasNewRealLeaf(value);
