@@ -18,6 +18,13 @@ bool ConstantSide(const CasNode* side) {
          CasTreeHasOpcodeTriple(side, kOpError, kOpUndefined, kOpInfinity) == 0;
 }
 
+// A number, or a number read back from text with its sign as a negation.
+bool PlainNumber(const CasNode* side) {
+  if (side->opcode == kOpNegate && side->count == 1 && side->u.links.first != nullptr)
+    side = side->u.links.first;
+  return CasIsNumber(side) != 0;
+}
+
 }  // namespace
 
 bool CasRelationStands(const CasNode* relation) {
@@ -28,7 +35,7 @@ bool CasRelationStands(const CasNode* relation) {
   const CasNode* b = relation->u.links.cells->operand;
   if (!ConstantSide(a) || !ConstantSide(b)) return false;
   // Two numbers are the decimal sides of a decided relation.
-  if (CasIsNumber(a) != 0 && CasIsNumber(b) != 0) return false;
+  if (PlainNumber(a) && PlainNumber(b)) return false;
   return CasTreeHasOpcode(a, kOpReal) != 0 || CasTreeHasOpcode(b, kOpReal) != 0;
 }
 
