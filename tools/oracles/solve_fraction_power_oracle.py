@@ -47,7 +47,8 @@ whose roots are large; each root is put back at 40 digits.
 Cancelling roots (Standard and Decimal): small roots whose exact form
 p + q*sqrt(n) nearly cancels, of fraction-power and plain quadratics with
 a large middle coefficient, and a never-zero factor 2^x beside a root
-where it overflows (x = 8000).
+where it overflows (x = 8000). Complex mode, last: lines whose exact
+candidates are large nested radicals.
 "#! decimal", "#! complex" and "#! standard" set casline's mode for the
 lines after them; "digits" after the mode asks every printed root to be
 within 2e-9 of its own size, not of 1. Values to 15 digits.
@@ -583,6 +584,23 @@ def cancelling_rows():
     return lines
 
 
+def large_candidate_rows():
+    """Complex mode: equations whose exact candidates are large nested
+    radicals (a sextic in t), checked against principal powers as above."""
+    lines = ["# Complex mode: large exact candidates", "#! complex"]
+    hand = [[(3, 3), (3, sp.Rational(8, 3)), (1, sp.Rational(1, 3)), (1, 0)],
+            [(2, 4), (-6, 3), (-1, sp.Rational(5, 2)), (3, sp.Rational(3, 2)), (5, 1), (-15, 0)]]
+    for terms in hand:
+        terms = [(sp.Rational(c), sp.Rational(e)) for c, e in terms]
+        roots = complex_roots(terms)
+        shown = " ; ".join("{%.15g|%.15g}" % (float(z.real), float(z.imag)) for z in roots)
+        lines.append("%s => %s" % (command(terms), shown))
+    roots = complex_roots([(sp.Rational(c), sp.Rational(e)) for c, e in hand[0]])
+    shown = " ; ".join("{%.15g|%.15g}" % (float(z.real), float(z.imag)) for z in roots)
+    lines.append("solve((%s)*(x+2)=0,x) => {-2|0} ; %s" % (expression(hand[0]), shown))
+    return lines
+
+
 def main():
     cases = []
     seen = set()
@@ -646,6 +664,7 @@ def main():
     lines.extend(domain_rows())
     lines.extend(underflow_rows())
     lines.extend(cancelling_rows())
+    lines.extend(large_candidate_rows())
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
 

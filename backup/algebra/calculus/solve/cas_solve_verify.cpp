@@ -18,6 +18,7 @@
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
@@ -27,6 +28,9 @@
 namespace {
 
 enum class Verdict { kKeep, kDrop, kFatal };
+
+// Past this many nodes a candidate is put into f as a decimal.
+constexpr int kLargeCandidate = 60;
 
 CasNode* Residual(const CasNode* normal, const CasNode* x, const CasNode* value) {
   CasNode* r = CasSubstituteFreeAndEval(CasCopyTree(normal), x, value);
@@ -134,6 +138,12 @@ CasNode* CasVerifySolutions(std::vector<CasNode*> entries, const CasNode* f, con
       CasFreeTree(e);
       continue;
     }
+    // A large exact complex candidate (nested radicals of a sextic) put
+    // into f exactly fills the memory; its decimal value judges it as well.
+    CasNode* numeric = CasGetComplexMode() == 2 && CasCountNodes(value) > kLargeCandidate
+                           ? CasApproximate(CasCopyTree(value))
+                           : nullptr;
+    if (numeric != nullptr) value = numeric;
     CasNode* r = ResidualOrOverflow(normal, x, value);
     Verdict verdict = r == nullptr ? Verdict::kFatal : Judge(r, f, &fatal);
     if (verdict == Verdict::kFatal && (r == nullptr || CasErrorNodeHasCode(fatal, kCasErrOverflow))) {
@@ -146,6 +156,7 @@ CasNode* CasVerifySolutions(std::vector<CasNode*> entries, const CasNode* f, con
       verdict = Verdict::kKeep;
     }
     if (r != nullptr) CasFreeTree(r);
+    CasFreeTree(numeric);
     if (verdict == Verdict::kKeep)
       kept.push_back(e);
     else
