@@ -417,11 +417,12 @@ EXPANDED_HAND = [
 ]
 
 
-# A root whose exact form is a difference of two large radicals:
-# x^(2/7) + 5x^(1/7) + 1 = 0 has x = -57965/2 + 12649*sqrt(21)/2 = -1.7e-5,
-# of which 13 digits of each part keep too few after cancelling. Its row
-# stands among the cancelling rows below as well.
-CANCELLING = {"(1)*x^(4/7)+(5)*x^(3/7)+(3)*x^(2/7)+(10)*x^(1/7)+(2)"}
+# Written-out products with a root whose exact form is a difference of two
+# large radicals: x^(2/7) + 5x^(1/7) + 1 = 0 has x = -57965/2 +
+# 12649*sqrt(21)/2 = -1.7e-5, of which 13 digits of each part keep too few
+# after cancelling. They stand among the drawn products, and again with
+# every digit checked among the cancelling rows.
+CANCELLING = [([(1, "2/7"), (5, "1/7"), (1, 0)], [(1, "2/7"), (2, 0)])]
 
 
 def expanded_product_rows():
@@ -569,9 +570,11 @@ def cancelling_rows():
         if terms not in plain:
             plain.append(terms)
     lines = ["# Small roots whose exact form cancels (p + q*sqrt(n), the parts nearly equal); every digit shown"]
-    lines += cancelling_section("standard", hand + drawn[:5])
+    products = [product_terms([(sp.Rational(c), sp.Rational(e)) for c, e in a],
+                              [(sp.Rational(c), sp.Rational(e)) for c, e in b]) for a, b in CANCELLING]
+    lines += cancelling_section("standard", hand + drawn[:5] + products)
     lines.append("solve((x^2+1)*(%s)=0,x) => %s" % (expression(hand[0]), shown_set(substitution_roots(hand[0]))))
-    lines += cancelling_section("decimal", hand[:4] + hand[6:] + drawn[5:] + plain)
+    lines += cancelling_section("decimal", hand[:4] + hand[6:] + drawn[5:] + plain + products)
     lines.append("# A never-zero factor beside a root where it overflows")
     for mode in ("standard", "decimal"):
         lines.append("#! %s digits" % mode)
