@@ -44,8 +44,14 @@ polynomial in t is of degree 9 to 30 or is one in t^step, and a sample of
 drawn lines not in the first Complex group.
 Large cofactors (Standard and Decimal): (x^5+1) or x^7 times a factor
 whose roots are large; each root is put back at 40 digits.
+Cancelling roots (Standard and Decimal): small roots whose exact form
+p + q*sqrt(n) nearly cancels, of fraction-power and plain quadratics with
+a large middle coefficient, and a never-zero factor 2^x beside a root
+where it overflows (x = 8000). Complex mode, last: lines whose exact
+candidates are large nested radicals.
 "#! decimal", "#! complex" and "#! standard" set casline's mode for the
-lines after them. Values to 15 digits.
+lines after them; "digits" after the mode asks every printed root to be
+within 2e-9 of its own size, not of 1. Values to 15 digits.
 tools/casline/tests/solve_set_vectors.cpp runs each input in approx(...)
 and compares the printed roots with these.
 Run with python3-sympy:  python3 tools/oracles/solve_fraction_power_oracle.py
@@ -411,11 +417,12 @@ EXPANDED_HAND = [
 ]
 
 
-# Roots whose exact form is a difference of two large radicals, of which
-# 13 digits keep too few after cancelling: x^(2/7) + 5x^(1/7) + 1 = 0 has
-# x = -57965/2 + 12649*sqrt(21)/2 = -1.7e-5. Kept out until the
-# approximation carries more digits.
-CANCELLING = {"(1)*x^(4/7)+(5)*x^(3/7)+(3)*x^(2/7)+(10)*x^(1/7)+(2)"}
+# Written-out products with a root whose exact form is a difference of two
+# large radicals: x^(2/7) + 5x^(1/7) + 1 = 0 has x = -57965/2 +
+# 12649*sqrt(21)/2 = -1.7e-5, of which 13 digits of each part keep too few
+# after cancelling. They stand among the drawn products, and again with
+# every digit checked among the cancelling rows.
+CANCELLING = [([(1, "2/7"), (5, "1/7"), (1, 0)], [(1, "2/7"), (2, 0)])]
 
 
 def expanded_product_rows():
@@ -433,8 +440,6 @@ def expanded_product_rows():
         pairs.append((a, b))
     for a, b in pairs:
         terms = product_terms(a, b)
-        if expression(terms) in CANCELLING:
-            continue
         roots = substitution_roots(terms)
         check(terms, roots)
         lines.append("solve(%s=0,x) => %s" % (expression(terms), shown_set(roots)))
@@ -524,6 +529,81 @@ def underflow_rows():
     return lines
 
 
+def cancelling_section(mode, cases):
+    """Rows of exact roots p + q*sqrt(n) whose parts nearly cancel, each
+    printed root within 2e-9 of its own size ("digits" on the mode line)."""
+    lines = ["#! %s digits" % mode]
+    for terms in cases:
+        roots = substitution_roots(terms)
+        check(terms, roots)
+        lines.append("%s => %s" % (command(terms), shown_set(roots)))
+    return lines
+
+
+def cancelling_rows():
+    """Small roots after cancellation: a*x^(2/L) + b*x^(1/L) + c = 0 and
+    a*x^2 + b*x + c = 0 with a large middle coefficient b, and a never-zero
+    factor beside a large root."""
+    pick = random.Random(20261219)
+
+    def quadratic(a, b, c, k):
+        return [(sp.Integer(a), sp.Rational(2, k)), (sp.Integer(b), sp.Rational(1, k)), (sp.Integer(c), 0)]
+
+    hand = [quadratic(1, 23, 1, 3), quadratic(1, -30, 1, 4), quadratic(1, 37, 2, 3), quadratic(1, 5, 1, 7),
+            [(-2, sp.Rational(12, 7)), (5, sp.Rational(11, 7)), (1, sp.Rational(10, 7)), (-6, sp.Rational(2, 7)),
+             (15, sp.Rational(1, 7)), (3, 0)],
+            [(3, sp.Rational(11, 7)), (15, sp.Rational(10, 7)), (-3, sp.Rational(9, 7)), (-2, sp.Rational(3, 7)),
+             (-10, sp.Rational(2, 7)), (2, sp.Rational(1, 7))],
+            [(1, 2), (-10, sp.Rational(9, 5)), (27, sp.Rational(8, 5)), (-10, sp.Rational(7, 5)), (1, sp.Rational(6, 5))],
+            [(-1, sp.Rational(8, 7)), (5, 1), (3, sp.Rational(6, 7))]]
+    middles = [10, 37, 101, 1010, 3000, 12345, 10**5, 777777]
+    drawn = []
+    while len(drawn) < 8:
+        terms = quadratic(pick.choice([1, 2, 3, -1, 5]), pick.choice([-1, 1]) * pick.choice(middles),
+                          pick.choice([1, 2, -3, 7, 11, -5]), pick.choice([3, 5]))
+        if terms not in drawn and terms not in hand:
+            drawn.append(terms)
+    plain = [quadratic(1, 777777, 1, 1), quadratic(1, -100000, 1, 1), quadratic(1, -1010, 1, 1)]
+    while len(plain) < 11:
+        terms = quadratic(pick.choice([1, 2, 3, -1, 5]), pick.choice([-1, 1]) * pick.choice(middles),
+                          pick.choice([1, 2, -3, 7, 11, -5]), 1)
+        if terms not in plain:
+            plain.append(terms)
+    lines = ["# Small roots whose exact form cancels (p + q*sqrt(n), the parts nearly equal); every digit shown"]
+    products = [product_terms([(sp.Rational(c), sp.Rational(e)) for c, e in a],
+                              [(sp.Rational(c), sp.Rational(e)) for c, e in b]) for a, b in CANCELLING]
+    lines += cancelling_section("standard", hand + drawn[:5] + products)
+    lines.append("solve((x^2+1)*(%s)=0,x) => %s" % (expression(hand[0]), shown_set(substitution_roots(hand[0]))))
+    lines += cancelling_section("decimal", hand[:4] + hand[6:] + drawn[5:] + plain + products)
+    lines.append("# A never-zero factor beside a root where it overflows")
+    for mode in ("standard", "decimal"):
+        lines.append("#! %s digits" % mode)
+        for factor, terms in (("2^(x)", [(1, sp.Rational(1, 3)), (-20, 0)]),
+                              ("2^(x)", [(-1, sp.Rational(8, 7)), (5, 1), (3, sp.Rational(6, 7))]),
+                              ("_e^(x)", [(1, sp.Rational(1, 3)), (-20, 0)])):
+            roots = substitution_roots(terms)
+            check(terms, roots)
+            lines.append("solve(%s*(%s)=0,x) => %s" % (factor, expression(terms), shown_set(roots)))
+    return lines
+
+
+def large_candidate_rows():
+    """Complex mode: equations whose exact candidates are large nested
+    radicals (a sextic in t), checked against principal powers as above."""
+    lines = ["# Complex mode: large exact candidates", "#! complex"]
+    hand = [[(3, 3), (3, sp.Rational(8, 3)), (1, sp.Rational(1, 3)), (1, 0)],
+            [(2, 4), (-6, 3), (-1, sp.Rational(5, 2)), (3, sp.Rational(3, 2)), (5, 1), (-15, 0)]]
+    for terms in hand:
+        terms = [(sp.Rational(c), sp.Rational(e)) for c, e in terms]
+        roots = complex_roots(terms)
+        shown = " ; ".join("{%.15g|%.15g}" % (float(z.real), float(z.imag)) for z in roots)
+        lines.append("%s => %s" % (command(terms), shown))
+    roots = complex_roots([(sp.Rational(c), sp.Rational(e)) for c, e in hand[0]])
+    shown = " ; ".join("{%.15g|%.15g}" % (float(z.real), float(z.imag)) for z in roots)
+    lines.append("solve((%s)*(x+2)=0,x) => {-2|0} ; %s" % (expression(hand[0]), shown))
+    return lines
+
+
 def main():
     cases = []
     seen = set()
@@ -586,6 +666,8 @@ def main():
     lines.extend(complex_more_rows(cases))
     lines.extend(domain_rows())
     lines.extend(underflow_rows())
+    lines.extend(cancelling_rows())
+    lines.extend(large_candidate_rows())
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
 

@@ -153,15 +153,18 @@ bool PrintedPiece(const std::string& entry, Piece* p) {
   return false;
 }
 
-bool Near(double a, double b) {
+// Within 1e-8 of 1 or of b; with digits, within 2e-9 of b itself (ten
+// digits shown), so that a small root with wrong digits fails.
+bool Near(double a, double b, bool digits = false) {
   if (std::isinf(a) || std::isinf(b)) return a == b;
+  if (digits) return std::abs(a - b) <= 2e-9 * std::abs(b);
   return std::abs(a - b) <= 1e-8 * std::max(1.0, std::abs(b));
 }
 
 // One vector line: the command run in approx(...) prints the line's pieces.
 // In Decimal mode an equation without a real solution shows FALSE, as
 // x^2 = -1 does.
-void CheckLine(casline::Session& session, const std::string& line, bool decimal) {
+void CheckLine(casline::Session& session, const std::string& line, bool decimal, bool digits) {
   const std::size_t arrow = line.find(" => ");
   ASSERT_NE(arrow, std::string::npos) << line;
   const std::string command = line.substr(0, arrow);
@@ -206,7 +209,8 @@ void CheckLine(casline::Session& session, const std::string& line, bool decimal)
   std::sort(want.begin(), want.end(), before);
   ASSERT_EQ(got.size(), want.size()) << command << " printed " << shown.text;
   for (std::size_t i = 0; i < got.size(); ++i) {
-    EXPECT_TRUE(Near(got[i].low, want[i].low) && Near(got[i].high, want[i].high)) << command << " printed " << shown.text;
+    EXPECT_TRUE(Near(got[i].low, want[i].low, digits) && Near(got[i].high, want[i].high, digits))
+        << command << " printed " << shown.text;
     if (!std::isinf(want[i].low)) {
       EXPECT_EQ(got[i].lowClosed, want[i].lowClosed) << command << " printed " << shown.text;
     }
@@ -288,7 +292,8 @@ void CheckComplexLine(casline::Session& session, const std::string& line) {
 }
 
 // Every line of one vector file; "#! decimal", "#! complex" and
-// "#! standard" start a session in that mode for the lines after them. Returns the lines run.
+// "#! standard" start a session in that mode for the lines after them,
+// "digits" after the mode asks for every shown digit. Returns the lines run.
 int CheckVectorFile(const fs::path& file) {
   std::ifstream in(file);
   EXPECT_TRUE(in) << "cannot read " << file;
@@ -297,11 +302,16 @@ int CheckVectorFile(const fs::path& file) {
   int checked = 0;
   bool decimal = false;
   bool complex = false;
+  bool digits = false;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("#! ", 0) == 0) {
       casline::Options options;
-      decimal = Trimmed(line.substr(3)) == "decimal";
-      complex = Trimmed(line.substr(3)) == "complex";
+      std::string mode = Trimmed(line.substr(3));
+      const std::size_t space = mode.find(' ');
+      digits = space != std::string::npos && Trimmed(mode.substr(space)) == "digits";
+      mode = mode.substr(0, space);
+      decimal = mode == "decimal";
+      complex = mode == "complex";
       options.decimalMode = decimal ? 1 : 0;
       options.complexMode = complex ? 2 : 1;
       session = std::make_unique<casline::Session>();
@@ -312,7 +322,7 @@ int CheckVectorFile(const fs::path& file) {
     if (complex)
       CheckComplexLine(*session, line);
     else
-      CheckLine(*session, line, decimal);
+      CheckLine(*session, line, decimal, digits);
     ++checked;
   }
   return checked;

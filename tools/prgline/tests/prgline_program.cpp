@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -369,6 +370,29 @@ std::string TypedRealDigits(const std::string& line) {
   return digits;
 }
 
+// A rational beside one square root (sqrt(5)-223606797749978969/10^17) is
+// worked out over its conjugate, so its decimal value is sure to every
+// digit shown: "6.409173669ᴇ-18>0" may stand for a relation c-r > 0 or
+// c-r < 0 that it shows truly. True when line is such a row and shown is
+// v>0 or v<0 with v of the sign that makes it read as holds says.
+bool SurdSidesShowTheTruth(const std::string& line, const std::string& shown, bool holds) {
+  const std::size_t root = line.find("sqrt(");
+  if (root == std::string::npos || line.find("sqrt(", root + 1) != std::string::npos) return false;
+  const std::string rest = line.substr(0, root) + line.substr(root + 5);
+  if (rest.find_first_not_of("0123456789()+-*/^<>") != std::string::npos) return false;
+  if (shown.size() < 3 || shown.compare(shown.size() - 2, 2, ">0") != 0) {
+    if (shown.size() < 3 || shown.compare(shown.size() - 2, 2, "<0") != 0) return false;
+  }
+  std::string number = shown.substr(0, shown.size() - 2);
+  const std::string exponent = "\xE1\xB4\x87";
+  for (std::size_t at; (at = number.find(exponent)) != std::string::npos;) number.replace(at, exponent.size(), "E");
+  char* end = nullptr;
+  const double v = std::strtod(number.c_str(), &end);
+  if (end == number.c_str() || *end != '\0' || v == 0) return false;
+  const bool greater = shown[shown.size() - 2] == '>';
+  return (greater ? v > 0 : v < 0) == holds;
+}
+
 // Main's line in Decimal mode on relations of a constant and the rational
 // of 15 to 20 digits next to it (c-r and r-c against 0), and of a constant
 // and a typed real next to it: a relation the bounds decide shows TRUE or
@@ -411,6 +435,7 @@ TEST(PrglineProgram, DecimalMainLineRelationsNearAConstantShowTheirTruthOrExactS
       EXPECT_EQ(shown[i] == "TRUE", rows[i].holds) << where;
       continue;
     }
+    if (SurdSidesShowTheTruth(rows[i].line, shown[i], rows[i].holds)) continue;
     EXPECT_FALSE(rows[i].must) << where << "\n  the bounds decide this one";
     // Standing: the exact constant is still there, and no decimal side.
     bool exact = false;

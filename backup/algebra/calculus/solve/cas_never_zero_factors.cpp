@@ -7,16 +7,12 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 
-namespace {
-
-bool NeverZero(const CasNode* factor, const CasNode* x) {
+bool CasIsNeverZeroFactor(const CasNode* factor, const CasNode* x) {
   if (!CasTreeContains(x, factor)) return false;
   if (factor->opcode == kOpExp && factor->count == 1) return true;
   return factor->opcode == kOpPower && factor->count == 2 && !CasTreeContains(x, factor->u.links.first) &&
          CasIsPositiveConstant(factor->u.links.first) != 0;
 }
-
-}  // namespace
 
 CasNode* CasDropNeverZeroFactors(CasNode* d, const CasNode* x) {
   if (d->opcode != kOpProduct) return d;
@@ -24,7 +20,7 @@ CasNode* CasDropNeverZeroFactors(CasNode* d, const CasNode* x) {
   bool dropped = false;
   bool variableLeft = false;
   for (const CasNode* f : cas::OperandsOf(d)) {
-    if (NeverZero(f, x)) {
+    if (CasIsNeverZeroFactor(f, x)) {
       dropped = true;
       continue;
     }

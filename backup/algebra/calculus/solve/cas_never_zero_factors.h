@@ -9,3 +9,6 @@
 // d (taken over) without its never-zero factors in x; d itself when it is
 // not a product, or when nothing in x would be left.
 CasNode* CasDropNeverZeroFactors(CasNode* d, const CasNode* x);
+
+// Whether factor is such a never-zero factor in x.
+bool CasIsNeverZeroFactor(const CasNode* factor, const CasNode* x);

@@ -3,10 +3,14 @@
 // dropped, unless it is small against the sizes of f's terms at v (a
 // large cofactor carries rounding far above any fixed floor). In Real mode a candidate whose check meets Non-Real Result is
 // dropped as well (a spurious root of a logarithmic equation must not cost
-// the real ones); other failures end the whole solve.
+// the real ones); other failures end the whole solve, except an overflow
+// of a factor that is never zero (2^x at x = 8000): such a factor cannot
+// make f zero, so the rest of f decides where its exponent is defined.
 #include "backup/algebra/calculus/solve/cas_fraction_power_roots.h"
+#include "backup/algebra/calculus/solve/cas_never_zero_factors.h"
 #include "backup/algebra/calculus/solve/cas_solve_steps.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -14,6 +18,7 @@
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
@@ -23,6 +28,9 @@
 namespace {
 
 enum class Verdict { kKeep, kDrop, kFatal };
+
+// Past this many nodes a candidate is put into f as a decimal.
+constexpr int kLargeCandidate = 60;
 
 CasNode* Residual(const CasNode* normal, const CasNode* x, const CasNode* value) {
   CasNode* r = CasSubstituteFreeAndEval(CasCopyTree(normal), x, value);
@@ -36,6 +44,16 @@ bool IsRootPower(const CasNode* f) {
   const CasNode* e = CasSecondOperand(f);
   if (!CasIsRealNumber(e)) return false;
   return CasCompareWithZero(e) == 1 && CasCompareWithOne(e) == 2;
+}
+
+// The residual, or null where working it out raised Overflow (2^x at
+// x = 8000 is too large an integer); other raises pass on.
+CasNode* ResidualOrOverflow(const CasNode* normal, const CasNode* x, const CasNode* value) {
+  CasNode* r = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { r = Residual(normal, x, value); });
+  if (code == kCasErrOverflow) return nullptr;
+  if (code != kCasOk) CasRaiseError(code);
+  return r;
 }
 
 Verdict Judge(CasNode* r, const CasNode* f, CasNode** fatal) {
@@ -62,6 +80,34 @@ Verdict Judge(CasNode* r, const CasNode* f, CasNode** fatal) {
     return Verdict::kFatal;
   }
   return Verdict::kKeep;
+}
+
+// The verdict where f's value overflowed: f without its never-zero
+// factors decides, once each dropped factor's exponent is a number there.
+Verdict JudgeWithoutNeverZero(const CasNode* f, const CasNode* x, const CasNode* value, CasNode** fatal) {
+  if (f->opcode != kOpProduct) return Verdict::kFatal;
+  bool any = false;
+  for (const CasNode* factor : cas::OperandsOf(f)) {
+    if (!CasIsNeverZeroFactor(factor, x)) continue;
+    any = true;
+    const CasNode* exponent = factor->opcode == kOpExp ? factor->u.links.first : CasSecondOperand(factor);
+    CasNode* u = Residual(exponent, x, value);
+    const bool number = u->opcode != kOpError && CasIsNumber(u) && (CasGetComplexMode() == 2 || CasIsRealNumber(u));
+    CasFreeTree(u);
+    if (!number) return Verdict::kDrop;
+  }
+  if (!any) return Verdict::kFatal;
+  CasNode* rest = CasDropNeverZeroFactors(CasCopyTree(f), x);
+  CasNode* normal = CasNormalForm(CasEvaluate(CasCopyTree(rest)));
+  CasNode* r = Residual(normal, x, value);
+  Verdict verdict = Judge(r, rest, fatal);
+  if (verdict == Verdict::kDrop && r->opcode != kOpError && CasIsNumber(r) &&
+      CasRootHoldsInTyped(rest, x, value, CasGetComplexMode() == 2))
+    verdict = Verdict::kKeep;
+  CasFreeTree(r);
+  CasFreeTree(normal);
+  CasFreeTree(rest);
+  return verdict;
 }
 
 }  // namespace
@@ -92,12 +138,25 @@ CasNode* CasVerifySolutions(std::vector<CasNode*> entries, const CasNode* f, con
       CasFreeTree(e);
       continue;
     }
-    CasNode* r = Residual(normal, x, value);
-    Verdict verdict = Judge(r, f, &fatal);
-    if (verdict == Verdict::kDrop && r->opcode != kOpError && CasIsNumber(r) &&
-        CasRootHoldsInTyped(f, x, value, CasGetComplexMode() == 2))
+    // A large exact complex candidate (nested radicals of a sextic) put
+    // into f exactly fills the memory; its decimal value judges it as well.
+    CasNode* numeric = CasGetComplexMode() == 2 && CasCountNodes(value) > kLargeCandidate
+                           ? CasApproximate(CasCopyTree(value))
+                           : nullptr;
+    if (numeric != nullptr) value = numeric;
+    CasNode* r = ResidualOrOverflow(normal, x, value);
+    Verdict verdict = r == nullptr ? Verdict::kFatal : Judge(r, f, &fatal);
+    if (verdict == Verdict::kFatal && (r == nullptr || CasErrorNodeHasCode(fatal, kCasErrOverflow))) {
+      CasFreeTree(fatal);
+      fatal = nullptr;
+      verdict = JudgeWithoutNeverZero(f, x, value, &fatal);
+      if (verdict == Verdict::kFatal && fatal == nullptr) fatal = CasNewErrorNode(kCasErrOverflow);
+    } else if (verdict == Verdict::kDrop && r->opcode != kOpError && CasIsNumber(r) &&
+               CasRootHoldsInTyped(f, x, value, CasGetComplexMode() == 2)) {
       verdict = Verdict::kKeep;
-    CasFreeTree(r);
+    }
+    if (r != nullptr) CasFreeTree(r);
+    CasFreeTree(numeric);
     if (verdict == Verdict::kKeep)
       kept.push_back(e);
     else

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
+#include "backup/algebra/simplify/approx/cas_surd_sum.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/elementary/cas_proven_decimal.h"
 
+#include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_scale.h"
@@ -146,6 +148,18 @@ CasNode* ConstantToWholePower(const CasNode* base, const CasNode* exponent) {
   return result;
 }
 
+// A Real-mode odd root of a base that came out negative, whose sign the
+// exact form left open (a difference of two large radicals): the exponent
+// stays a fraction, so that the power takes the real root as it does for
+// a base known to be negative, not the non-real one of a decimal exponent.
+bool OddRootOfNegative(const CasNode* base, const CasNode* exponent) {
+  if (CasGetComplexMode() != 1 || base->opcode != kOpReal || exponent->opcode != kOpFraction ||
+      exponent->count != 2 || !CasNumberIsNegative(base))
+    return false;
+  const CasNode* bottom = exponent->u.links.cells->operand;
+  return bottom->opcode == kOpInteger && BigTestBit(bottom->u.integer, 0) != 0;
+}
+
 CasNode* ApproximatePower(CasNode* power, int* changed, std::uint8_t mode) {
   CasNode* base = nullptr;
   CasNode* exponent = nullptr;
@@ -174,7 +188,8 @@ CasNode* ApproximatePower(CasNode* power, int* changed, std::uint8_t mode) {
     return CasNewRealLeaf(CasRealZero());
   }
   int exponentChanged = 0;
-  if (exponent->opcode != kOpInteger || (mode == kCasApproxFull && base->opcode == kOpReal))
+  if ((exponent->opcode != kOpInteger || (mode == kCasApproxFull && base->opcode == kOpReal)) &&
+      !OddRootOfNegative(base, exponent))
     exponent = CasApproximateTree(exponent, &exponentChanged, mode);
   *changed = baseChanged | exponentChanged;
   CasNode* built = CasNewPowerNode(base, exponent);
@@ -410,6 +425,16 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     case kOpGreaterEqual:
       if ((tree->flags & kCasFlagUndecided) != 0) return tree;
       if (CasNode* shown = ApproximateConstantRelation(tree, changed)) return shown;
+      return GeneralRule(tree, changed, mode);
+    case kOpSum:
+      // Only where the sum would come out as one real anyway.
+      if (Resimplifies(mode)) {
+        if (CasNode* value = CasApproximateCancellingSurd(tree)) {
+          CasFreeTree(tree);
+          *changed = 1;
+          return value;
+        }
+      }
       return GeneralRule(tree, changed, mode);
     case kOpProduct:
       if (CasNode* value = ApproximateRationalMultiple(tree, mode)) {

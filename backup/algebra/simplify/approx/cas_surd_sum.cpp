@@ -1,0 +1,140 @@
+#include "backup/algebra/simplify/approx/cas_surd_sum.h"
+
+#include "backup/algebra/functions/cas_rational.h"
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+
+namespace {
+
+// An exact rational a/b with b > 0; the blocks are owned.
+struct Rational {
+  BigInt* top = nullptr;
+  BigInt* bottom = nullptr;
+  Rational() = default;
+  Rational(const Rational&) = delete;
+  Rational& operator=(const Rational&) = delete;
+  ~Rational() {
+    if (top != nullptr) BigFree(top);
+    if (bottom != nullptr) BigFree(bottom);
+  }
+  void Set(BigInt* a, BigInt* b) {
+    if (top != nullptr) BigFree(top);
+    if (bottom != nullptr) BigFree(bottom);
+    top = a;
+    bottom = b;
+  }
+  // this += a/b (taken over).
+  void Add(BigInt* a, BigInt* b) {
+    if (top == nullptr) {
+      Set(a, b);
+      return;
+    }
+    BigInt* n = nullptr;
+    BigInt* d = nullptr;
+    CasRatAdd(top, bottom, a, b, &n, &d);
+    top = n;
+    bottom = d;
+  }
+};
+
+// The copied parts of an integer or fraction node with a positive
+// denominator; false for anything else.
+bool RationalParts(const CasNode* node, BigInt** a, BigInt** b) {
+  if (node->opcode == kOpInteger) {
+    *a = BigCopy(node->u.integer);
+    *b = BigFromByte(1);
+    return true;
+  }
+  if (node->opcode != kOpFraction || node->count != 2) return false;
+  const CasNode* top = node->u.links.first;
+  const CasNode* bottom = node->u.links.cells->operand;
+  if (top->opcode != kOpInteger || bottom->opcode != kOpInteger || BigIsNegative(bottom->u.integer)) return false;
+  *a = BigCopy(top->u.integer);
+  *b = BigCopy(bottom->u.integer);
+  return true;
+}
+
+// n of √n written n^(1/2) or sqrt(n), n a positive integer; null otherwise.
+const CasNode* SurdRadicand(const CasNode* node) {
+  const CasNode* n = nullptr;
+  if (node->opcode == kOpPower && node->count == 2 && CasIsHalf(CasSecondOperand(node)) != 0)
+    n = node->u.links.first;
+  else if (node->opcode == kOpSqrt && node->count == 1)
+    n = node->u.links.first;
+  if (n == nullptr || n->opcode != kOpInteger || BigIsNegative(n->u.integer) || BigCompareByte(n->u.integer, 1) != 1)
+    return nullptr;
+  return n;
+}
+
+// A term c·√n: its radicand, with c added to *q; null when the term has
+// another form.
+const CasNode* SurdTerm(const CasNode* term, Rational* q) {
+  if (const CasNode* n = SurdRadicand(term)) {
+    q->Add(BigFromByte(1), BigFromByte(1));
+    return n;
+  }
+  if (term->opcode != kOpProduct || term->count != 2) return nullptr;
+  const CasNode* first = term->u.links.first;
+  const CasNode* second = term->u.links.cells->operand;
+  const CasNode* n = SurdRadicand(second);
+  const CasNode* c = first;
+  if (n == nullptr) {
+    n = SurdRadicand(first);
+    c = second;
+  }
+  BigInt* a = nullptr;
+  BigInt* b = nullptr;
+  if (n == nullptr || !RationalParts(c, &a, &b)) return nullptr;
+  q->Add(a, b);
+  return n;
+}
+
+bool IsZero(const BigInt* x) { return BigCompareByte(x, 0) == 0; }
+
+}  // namespace
+
+CasNode* CasApproximateCancellingSurd(const CasNode* sum) {
+  if (sum->opcode != kOpSum || sum->count < 2 || (sum->flags & kCasFlagConstant) == 0) return nullptr;
+  Rational p;
+  Rational q;
+  const CasNode* radicand = nullptr;
+  for (const CasNode* term : cas::OperandsOf(sum)) {
+    BigInt* a = nullptr;
+    BigInt* b = nullptr;
+    if (RationalParts(term, &a, &b)) {
+      p.Add(a, b);
+      continue;
+    }
+    const CasNode* n = SurdTerm(term, &q);
+    if (n == nullptr) return nullptr;
+    if (radicand != nullptr && BigCompare(radicand->u.integer, n->u.integer) != 0) return nullptr;
+    radicand = n;
+  }
+  if (p.top == nullptr || q.top == nullptr || BigIsSpecial(p.top) || BigIsSpecial(q.top) || IsZero(p.top) ||
+      IsZero(q.top) || BigIsNegative(p.top) == BigIsNegative(q.top))
+    return nullptr;
+  // p = a/b, q = c/d: p + q√n = (A² - C²n) / (B (A - C√n)) with A = a d,
+  // C = c b, B = b d; A and -C√n have one sign.
+  BigInt* bigA = BigMul(BigCopy(p.top), BigCopy(q.bottom));
+  BigInt* bigC = BigMul(BigCopy(q.top), BigCopy(p.bottom));
+  BigInt* bigB = BigMul(BigCopy(p.bottom), BigCopy(q.bottom));
+  BigInt* top = BigSub(BigMul(BigCopy(bigA), BigCopy(bigA)),
+                       BigMul(BigMul(BigCopy(bigC), BigCopy(bigC)), BigCopy(radicand->u.integer)));
+  CasErrorCode error = kCasOk;
+  const BcdReal realA = CasRatToReal(bigA, BigFromByte(1), &error);
+  CasErrorCode e2 = kCasOk;
+  const BcdReal realC = CasRatToReal(bigC, BigFromByte(1), &e2);
+  CasErrorCode e3 = kCasOk;
+  const BcdReal realN = CasRatToReal(BigCopy(radicand->u.integer), BigFromByte(1), &e3);
+  CasErrorCode e4 = kCasOk;
+  const BcdReal fraction = CasRatToReal(top, bigB, &e4);
+  if (error != kCasOk || e2 != kCasOk || e3 != kCasOk || e4 != kCasOk) return nullptr;
+  const BcdReal root = CasRealSqrt(realN, &error);
+  const BcdReal part = error == kCasOk ? CasRealMul(realC, root, &error) : BcdReal{};
+  const BcdReal bottom = error == kCasOk ? CasRealSub(realA, part, &error) : BcdReal{};
+  const BcdReal value = error == kCasOk ? CasRealDiv(fraction, bottom, &error) : BcdReal{};
+  if (error != kCasOk) return nullptr;
+  return CasNewRealLeaf(CasRealFlushUnderflow(value));
+}

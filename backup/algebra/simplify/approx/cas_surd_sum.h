@@ -1,0 +1,16 @@
+#pragma once
+// The decimal value of p + q·√n (p and q rational, n a positive integer)
+// where the two parts nearly cancel, as the small root of a quadratic
+// does: 777777/2 - √604937061725/2 is 1.2857E-6, and its parts rounded to
+// 14 digits each leave 1.3000E-6. Written (p² - q²n) / (p - q√n), the top
+// is exact and the bottom adds two numbers of one sign, so every digit
+// shown is sure.
+//
+// Reads its argument only.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+// A real leaf for a sum of rational terms and rational multiples of one
+// √n whose rational and surd parts have opposite signs; null for any other
+// tree (the usual approximation then serves).
+CasNode* CasApproximateCancellingSurd(const CasNode* sum);
