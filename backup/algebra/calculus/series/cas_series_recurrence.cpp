@@ -171,7 +171,11 @@ CasNode* CasShortenCoefficient(CasNode* t, int fromNodes) {
     if (cas::series::KeptSeriesCount() == keptBefore) mark.ReleaseNewBlocks();
     return t;
   }
-  const bool better = CasTreeHasOpcode(simpler, kOpError) == 0 && CasCountNodes(simpler) < CasCountNodes(t) &&
+  // An exact coefficient never gives way to a decimal one, however short
+  // (cos(ln 2) + i sin(ln 2) simplifies to the decimal value of 2^i).
+  const bool losesExactness = CasTreeHasOpcode(simpler, kOpReal) != 0 && CasTreeHasOpcode(t, kOpReal) == 0;
+  const bool better = !losesExactness && CasTreeHasOpcode(simpler, kOpError) == 0 &&
+                      CasCountNodes(simpler) < CasCountNodes(t) &&
                       LongestIntegerBytes(simpler) <= LongestIntegerBytes(t) + kShortenedIntegerSlackBytes;
   if (!better) {
     CasFreeTree(simpler);
