@@ -37,7 +37,9 @@ bool PowerIsIntegerZero(const CasNode* node) { return node->opcode == kOpInteger
 // become a decimal, and the exact coefficients after it would be lost
 // (sin(x) at ln(2) answered in decimals).
 CasNode* ExactPowerValue(CasNode* base, CasNode* exponent) {
-  const bool nonReal = CasTreeHasOpcode(exponent, kOpComplex) != 0 || CasTreeHasOpcode(exponent, kOpImagUnit) != 0;
+  const bool approximate = CasIsApproxArith() != 0 || CasDecimalCommand() != 0;
+  const bool nonReal = !approximate && (CasTreeHasOpcode(exponent, kOpComplex) != 0 ||
+                                        CasTreeHasOpcode(exponent, kOpImagUnit) != 0);
   if (nonReal && base->opcode == kOpE)
     return CasEvaluate(CasExpToTrig(CasNewBinaryRaw(kOpPower, base, exponent)));
   if (nonReal && CasTreeHasOpcode(base, kOpName) == 0 && CasCompareWithZero(base) == kCasSignPositive) {
