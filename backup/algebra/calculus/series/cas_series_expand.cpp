@@ -249,6 +249,10 @@ CasNode* CasSeriesSum(CasNode* node, int order, std::uint8_t* flag) {
     CasFreeTree(term);
   }
   CasFreeTree(sum);
+  // Terms that cancel may leave a constant such as sin(a) - sin(a) in
+  // another form at the lowest power: kept, it would be a false pole of a
+  // quotient by (x - a).
+  if (!IsFailed(node)) DropLowestExactZeros(TermsOf(node));
   return node;
 }
 

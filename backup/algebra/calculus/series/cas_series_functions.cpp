@@ -185,6 +185,46 @@ CasNode* ValueAtPoint(const CasNode* tree, const CasNode* node, bool* indetermin
   return value;
 }
 
+// The constant term of a Taylor series of f(u) is f(u(a)) itself: written
+// so (tan^-1(a), sinh(e)) rather than through the logarithms or powers of e
+// of the rewriting, it cancels against the same value typed beside it. The
+// other coefficients are derivatives, the same whatever form the rewriting
+// took. Nothing changes where the value cannot be had (a branch point, a
+// non-real value in Real mode), is no shorter, or the series is no Taylor
+// series.
+void PutValueAtPoint(CasNode* node, std::uint8_t op, const CasNode* argument) {
+  if (IsFailed(node) || CasErrorDepth() >= kCasErrorFrameSlots) return;
+  CasNode* terms = TermsOf(node);
+  const CasNode* lowest = LowestExponent(terms);
+  if (lowest == nullptr || lowest->opcode != kOpInteger || CasIsZero(lowest) == 0 ||
+      CasSeriesHasFractionalExponent(terms) != 0)
+    return;
+  CasNode* value = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    bool indeterminate = false;
+    CasNode* at = ValueAtPoint(argument, node, &indeterminate);
+    if (indeterminate || HoldsFailure(at) || CasTreeHasOpcode(at, kOpError) != 0) {
+      CasFreeTree(at);
+      return;
+    }
+    value = CasEvaluate(CasMakeUnary(op, at));
+  });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  if (code != kCasOk || value == nullptr) return;
+  // The shorter form stays: sinh(ln 2) would replace 3/4.
+  CasNode* zero = CasNewZero();
+  CasNode* current = CasSeriesCoefficient(terms, zero);
+  const bool shorter = CasCountNodes(value) < CasCountNodes(current);
+  CasFreeTree(current);
+  if (!shorter || HoldsFailure(value) || CasTreeHasOpcode(value, kOpError) != 0 ||
+      CasTreeHasOpcode(value, kOpReal) != 0) {
+    CasFreeTree(zero);
+    CasFreeTree(value);
+    return;
+  }
+  CasSeriesSetTerm(terms, zero, value);
+}
+
 }  // namespace
 
 CasNode* CasSeriesLn(CasNode* node, int order, std::uint8_t* flag) {
@@ -244,10 +284,13 @@ CasNode* CasSeriesTrig(CasNode* node, int order, std::uint8_t* flag) {
   }
   TidyKind tidy = TidyKind::kNone;
   CasNode* rewritten = Rewrite(node, op, u, &tidy);
+  CasNode* argument = CasCopyTree(u);  // u goes with the old expression
   SetExpression(node, rewritten);
   node = ExpandAt(node, order, flag);
   if (tidy == TidyKind::kTrig) TidyTrig(node);
   if (tidy == TidyKind::kComplex) TidyComplex(node);
+  PutValueAtPoint(node, op, argument);
+  CasFreeTree(argument);
   return node;
 }
 

@@ -6,17 +6,23 @@
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/series/cas_series_kept.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/approx/cas_exact_zero.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 
 namespace cas::series {
@@ -99,6 +105,59 @@ void DropLeadingZeros(CasNode* list) {
   if (drop == 0) return;
   for (std::size_t i = 0; i < drop; ++i) CasFreeTree(terms[i]);
   terms.erase(terms.begin(), terms.begin() + static_cast<std::ptrdiff_t>(drop));
+  SetOperands(list, terms);
+}
+
+namespace {
+
+// True when guaranteed bounds of a real constant keep it off 0: most
+// coefficients are told apart from 0 this way, without the simplification.
+bool BoundedAwayFromZero(const CasNode* coefficient) {
+  if (CasErrorDepth() >= kCasErrorFrameSlots) return false;
+  CasBounds bounds{};
+  bool known = false;
+  const CasErrorCode code = cas::RunGuarded([&] { known = CasValueBounds(coefficient, &bounds); });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  if (code != kCasOk || !known) return false;
+  const int sign = CasBoundsSign(bounds);
+  return sign == kCasSignPositive || sign == kCasSignNegative;
+}
+
+int IsTrigFamily(const CasNode* node) { return node->opcode >= kOpSin && node->opcode <= kOpAtanh ? 1 : 0; }
+
+bool IsExactlyZero(const CasNode* coefficient) {
+  if (coefficient->opcode == kOpInteger || coefficient->opcode == kOpFraction) return CasIsZero(coefficient) != 0;
+  if (CasIsLeaf(coefficient) || BoundedAwayFromZero(coefficient)) return false;
+  CasNode* zero = CasNewZero();
+  bool zeroDifference = CasDifferenceIsExactlyZero(coefficient, zero);
+  // A function's value against its tidied form cancels once both are
+  // written the same way: sinh(e) against sinh(cosh(1) + sinh(1)) as
+  // functions, sinh(ln 2) against 3/4 as powers of e.
+  for (const CasTreeFn rewrite : {CasExpToTrig, CasTrigToExp}) {
+    if (zeroDifference || CasTreeAnyNode(coefficient, IsTrigFamily) == 0 || CasErrorDepth() >= kCasErrorFrameSlots)
+      break;
+    CasNode* rewritten = nullptr;
+    const CasErrorCode code = cas::RunGuarded([&] { rewritten = rewrite(CasCopyTree(coefficient)); });
+    if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+    if (code == kCasOk) {
+      zeroDifference = CasDifferenceIsExactlyZero(rewritten, zero);
+      CasFreeTree(rewritten);
+    }
+  }
+  CasFreeTree(zero);
+  return zeroDifference;
+}
+
+}  // namespace
+
+void DropLowestExactZeros(CasNode* list) {
+  if (list == nullptr || CasIsLeaf(list) || list->count == 0) return;
+  std::vector<CasNode*> terms = Operands(list);
+  std::size_t kept = terms.size();
+  while (kept > 0 && IsExactlyZero(terms[kept - 1]->u.links.cells->operand)) --kept;
+  if (kept == terms.size()) return;
+  for (std::size_t i = kept; i < terms.size(); ++i) CasFreeTree(terms[i]);
+  terms.resize(kept);
   SetOperands(list, terms);
 }
 

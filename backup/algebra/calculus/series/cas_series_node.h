@@ -49,6 +49,10 @@ CasNode* FailSeries(CasNode* node);
 const CasNode* LowestExponent(const CasNode* list);
 // Leading terms with coefficient the integer 0 dropped.
 void DropLeadingZeros(CasNode* list);
+// Trailing (lowest) terms whose coefficient is zero only once simplified
+// (sinh(e) against its exponential form) dropped; a zero is proved
+// exactly, never judged by a rounded value.
+void DropLowestExactZeros(CasNode* list);
 // Leading terms with exponent above the limit dropped.
 void DropAbove(CasNode* list, const CasNode* limit);
 

@@ -10,6 +10,7 @@
 #include "backup/algebra/calculus/series/cas_series_node.h"
 #include "backup/algebra/calculus/series/cas_series_rules.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -21,6 +22,7 @@
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 
 using namespace cas::series;
@@ -28,6 +30,24 @@ using namespace cas::series;
 namespace {
 
 bool PowerIsIntegerZero(const CasNode* node) { return node->opcode == kOpInteger && CasIsZero(node) != 0; }
+
+// base^exponent (both taken over), the constant term of a power's series.
+// A non-real power of e, or of a positive constant, is written as cos and
+// sin of its parts: evaluated as it stands, e^(i ln 2) (or 2^i) would
+// become a decimal, and the exact coefficients after it would be lost
+// (sin(x) at ln(2) answered in decimals).
+CasNode* ExactPowerValue(CasNode* base, CasNode* exponent) {
+  const bool approximate = CasIsApproxArith() != 0 || CasDecimalCommand() != 0;
+  const bool nonReal = !approximate && (CasTreeHasOpcode(exponent, kOpComplex) != 0 ||
+                                        CasTreeHasOpcode(exponent, kOpImagUnit) != 0);
+  if (nonReal && base->opcode == kOpE)
+    return CasEvaluate(CasExpToTrig(CasNewBinaryRaw(kOpPower, base, exponent)));
+  if (nonReal && CasTreeHasOpcode(base, kOpName) == 0 && CasCompareWithZero(base) == kCasSignPositive) {
+    CasNode* exponentOfE = CasMakeProduct(exponent, CasMakeUnary(kOpLn, base));
+    return CasEvaluate(CasExpToTrig(CasNewBinaryRaw(kOpPower, CasNewE(), exponentOfE)));
+  }
+  return CasMakePower(base, exponent);
+}
 
 // A list of one term (exponent, coefficient), both taken over.
 CasNode* PowerSingleTerm(CasNode* exponent, CasNode* coefficient) {
@@ -227,7 +247,7 @@ CasNode* PowerRecurrence(const CasNode* a, const CasNode* alpha, int n) {
   }
   const bool unitA0 = cas::canon::IsIntegerOne(a0);
   CasNode* b = NewEmptyList();
-  CasSeriesSetTerm(b, CasNewZero(), CasMakePower(CasCopyTree(a0), CasCopyTree(alpha)));
+  CasSeriesSetTerm(b, CasNewZero(), ExactPowerValue(CasCopyTree(a0), CasCopyTree(alpha)));
   CasSeriesWeights weightsOfA;
   CasSeriesWeights weightsOfB;
   for (int i = 1; i <= n; ++i) {
@@ -471,7 +491,7 @@ CasNode* CasSeriesVarPower(CasNode* node, int order, std::uint8_t* flag) {
   if (CasIsZero(e0) != 0) {
     if (single) {
       CasNode* c0 = CasSeriesLeadingCoefficient(list);
-      SetTerms(node, PowerSingleTerm(CasNewZero(), CasMakePower(c0, CasCopyTree(alpha))));
+      SetTerms(node, PowerSingleTerm(CasNewZero(), ExactPowerValue(c0, CasCopyTree(alpha))));
       SetBoundInt(node, order + 1);
     } else if (CasSeriesHasFractionalExponent(list) != 0) {
       // The recurrence runs over integer exponents only.
@@ -526,7 +546,7 @@ CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag) {
   const bool atZero = CasIsZero(e0) != 0;
   CasNode* g0 = atZero ? CasSeriesCoefficientAt(g, 0) : nullptr;
   if (g->count == 1 && atZero) {
-    SetTerms(node, PowerSingleTerm(CasNewZero(), CasMakePower(CasCopyTree(a), g0)));
+    SetTerms(node, PowerSingleTerm(CasNewZero(), ExactPowerValue(CasCopyTree(a), g0)));
     SetBoundExact(node);
     CasFreeTree(lnA);
     return PowerFinish(node, power);
@@ -539,7 +559,7 @@ CasNode* CasSeriesConstPower(CasNode* node, int order, std::uint8_t* flag) {
       return PowerFinish(node, power);
     }
   }
-  CasNode* b = PowerSingleTerm(CasNewZero(), atZero ? CasMakePower(CasCopyTree(a), g0) : CasNewOne());
+  CasNode* b = PowerSingleTerm(CasNewZero(), atZero ? ExactPowerValue(CasCopyTree(a), g0) : CasNewOne());
   CasSeriesWeights weights;
   for (int f = 1; f <= order; ++f) {
     CasNode* h = CasSeriesConvolve(b, g, f, &weights);

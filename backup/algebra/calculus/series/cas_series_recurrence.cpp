@@ -9,6 +9,7 @@
 #include "backup/algebra/calculus/series/cas_series_rules.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
@@ -171,7 +172,12 @@ CasNode* CasShortenCoefficient(CasNode* t, int fromNodes) {
     if (cas::series::KeptSeriesCount() == keptBefore) mark.ReleaseNewBlocks();
     return t;
   }
-  const bool better = CasTreeHasOpcode(simpler, kOpError) == 0 && CasCountNodes(simpler) < CasCountNodes(t) &&
+  // An exact coefficient never gives way to a decimal one, however short
+  // (cos(ln 2) + i sin(ln 2) simplifies to the decimal value of 2^i).
+  const bool losesExactness = CasIsApproxArith() == 0 && CasDecimalCommand() == 0 &&
+                              CasTreeHasOpcode(simpler, kOpReal) != 0 && CasTreeHasOpcode(t, kOpReal) == 0;
+  const bool better = !losesExactness && CasTreeHasOpcode(simpler, kOpError) == 0 &&
+                      CasCountNodes(simpler) < CasCountNodes(t) &&
                       LongestIntegerBytes(simpler) <= LongestIntegerBytes(t) + kShortenedIntegerSlackBytes;
   if (!better) {
     CasFreeTree(simpler);

@@ -37,6 +37,7 @@
 #include "backup/algebra/simplify/guards/cas_threading.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_square_free.h"
+#include "backup/algebra/simplify/approx/cas_exact_zero.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
@@ -299,6 +300,62 @@ class RecurrenceCoefficientsShortened {
   RecurrenceCoefficientsShortened& operator=(const RecurrenceCoefficientsShortened&) = delete;
 };
 
+// The value at the point of the product of factors, their powers negated
+// when invert is set; null when it cannot be had.
+CasNode* ValueOfFactors(const std::vector<const CasNode*>& factors, bool invert, const CasNode* variable,
+                        const CasNode* point) {
+  CasNode* product = CasNewOne();
+  for (const CasNode* factor : factors) {
+    CasNode* copy = CasCopyTree(factor);
+    if (invert) copy = CasMakePower(copy, CasNewMinusOne());
+    product = CasMakeProduct(product, copy);
+  }
+  CasReplaceAndEval(&product, variable, point);
+  return CasEvaluate(product);
+}
+
+bool IsExactZeroValue(const CasNode* value) {
+  if (value == nullptr) return false;
+  if (value->opcode == kOpInteger) return CasIsZero(value) != 0;
+  CasNode* zero = CasNewZero();
+  const bool zeroValue = !CasIsLeaf(value) && CasDifferenceIsExactlyZero(value, zero);
+  CasFreeTree(zero);
+  return zeroValue;
+}
+
+// Whether the expression is a quotient whose numerator and denominator are
+// both exactly 0 at the point: the derivative method declines there, but a
+// Taylor polynomial may well exist (a difference quotient), so a series
+// that ran out of room has not shown that there is none.
+bool IsZeroOverZeroAtPoint(const CasNode* node) {
+  const std::vector<const CasNode*> operands = cas::OperandsOf(node);
+  const CasNode* expression = operands[0];
+  const CasNode* variable = operands[1];
+  const CasNode* point = operands[3];
+  if (expression->opcode != kOpProduct && expression->opcode != kOpPower) return false;
+  std::vector<const CasNode*> numerator;
+  std::vector<const CasNode*> denominator;
+  const std::vector<const CasNode*> factors =
+      expression->opcode == kOpProduct ? cas::OperandsOf(expression) : std::vector<const CasNode*>{expression};
+  for (const CasNode* factor : factors) {
+    const bool inverse = factor->opcode == kOpPower && factor->count == 2 &&
+                         CasIsRealNumber(factor->u.links.cells->operand) != 0 &&
+                         CasNumberIsNegative(factor->u.links.cells->operand) != 0;
+    (inverse ? denominator : numerator).push_back(factor);
+  }
+  if (numerator.empty() || denominator.empty()) return false;
+  bool both = false;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* top = ValueOfFactors(numerator, false, variable, point);
+    CasNode* bottom = ValueOfFactors(denominator, true, variable, point);
+    both = IsExactZeroValue(top) && IsExactZeroValue(bottom);
+    CasFreeTree(top);
+    CasFreeTree(bottom);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  return code == kCasOk && both;
+}
+
 // A polynomial of more nodes than this may not fit the room that its
 // evaluation and display take, so the other attempt is made as well.
 constexpr int kRoomyResultNodes = 400;
@@ -386,7 +443,9 @@ void KeepSmaller(CasNode** best, CasNode* other) {
 // smaller: the pool is then as it was, so it comes out the same. The last
 // raw attempt, when nothing found a polynomial and the derivative method
 // ran out as well, is made as without attempts: its raise is the command's.
-// The node is given back when no method applies.
+// The node is given back when no method applies; when the series method
+// ran out of the whole pool and the derivative method declined at a 0/0
+// quotient, the command ends in Insufficient Memory.
 CasNode* TaylorByAttempts(CasNode* node) {
   bool seriesRanOut = false;
   CasNode* best = SeriesAttempt(node, false, true, &seriesRanOut);
@@ -403,21 +462,25 @@ CasNode* TaylorByAttempts(CasNode* node) {
       best = nullptr;
     }
   }
-  // A series that only ran out of its share still gets the whole pool;
-  // where the derivative method found no polynomial (a pole, a non-real
-  // value) and that runs out too, the command stays as typed.
+  // A series that only ran out of its share still gets the whole pool.
   if (best == nullptr && setAsideNodes == 0 && !derivativeRanOut && !seriesRanOut) return node;
+  bool wholePoolRanOut = false;
   if (best == nullptr || IsRoomy(best)) {
-    KeepSmaller(&best, SeriesAttempt(node, true, false, &seriesRanOut));
+    KeepSmaller(&best, SeriesAttempt(node, true, false, &wholePoolRanOut));
     const bool rawIsLast = best == nullptr && setAsideNodes == 0 && derivativeRanOut;
     if (!rawIsLast && (best == nullptr || IsRoomy(best)))
-      KeepSmaller(&best, SeriesAttempt(node, false, false, &seriesRanOut));
+      KeepSmaller(&best, SeriesAttempt(node, false, false, &wholePoolRanOut));
   }
   if (setAsideNodes > 0 && (best == nullptr || CasCountNodes(best) >= setAsideNodes)) {
     beforeDerivative->ReleaseNewBlocks();
     best = DerivativeAttempt(node, &derivativeRanOut);
   }
-  if (best == nullptr && !derivativeRanOut) return node;
+  // A series that ran out of the whole pool has an answer the room cannot
+  // hold: that is said, not shown as a command without one.
+  if (best == nullptr && !derivativeRanOut) {
+    if (wholePoolRanOut && IsZeroOverZeroAtPoint(node)) CasRaiseError(kCasErrMemory);
+    return node;
+  }
   if (best == nullptr) return CasTaylorBySeries(node);
   CasFreeTree(node);
   return best;
