@@ -26,9 +26,10 @@ Further sections, appended after those:
     sin(2/3 x), period 6 pi): the extremum is attained in every period;
     the search runs over the one period next to the finite end (around 0
     when there is none), so mpmath names the best point of that period, or
-    "*" where two points of it tie. These rows are held to the tolerance
-    of their directive line ("tolerance 1e-8"): values met far out carry
-    errors from the 7th digit;
+    "*" where two points of it tie; a finite range far out has the same
+    peaks as near 0, and its values the same digits. These rows are held to
+    the tolerance of their directive line ("tolerance 1e-8"): values met
+    far out carry errors from the 7th digit;
   - waves that all turn about one point far from 0 (cos(x - 3000) +
     cos(sqrt(2) (x - 3000))): both peak together there, the only point
     where the sum reaches its bound; with different turning points they
@@ -224,6 +225,8 @@ PERIODIC = [
     ("fMax", "sin(x)+sin(1/3*x)", lambda t: mpmath.sin(t) + mpmath.sin(t / 3), 3, None, None),
     ("fMax", "sin(x)+1/2*sin(5/4*x)", lambda t: mpmath.sin(t) + mpmath.sin(5 * t / 4) / 2, 4, 100000, None),
     ("fMin", "cos(x)+sin(4/3*x)", lambda t: mpmath.cos(t) + mpmath.sin(4 * t / 3), 3, None, -2500),
+    # A finite range far out, searched as the same range moved near 0.
+    ("fMax", "sin(x)+sin(2/3*x)", lambda t: mpmath.sin(t) + mpmath.sin(2 * t / 3), 3, 9000000, 9000100),
 ]
 
 
@@ -231,7 +234,9 @@ def periodic_rows():
     rows = ["tolerance " + PERIODIC_TOLERANCE]
     for name, expression, f, q, lo, hi in PERIODIC:
         period = 2 * mpmath.pi * q
-        if lo is not None:
+        if lo is not None and hi is not None:
+            a, bounds, period = mpmath.mpf(lo), ",%d,%d" % (lo, hi), mpmath.mpf(hi - lo)
+        elif lo is not None:
             a, bounds = mpmath.mpf(lo), ",%d,\u221e" % lo
         elif hi is not None:
             a, bounds = mpmath.mpf(hi) - period, ",-\u221e,%d" % hi

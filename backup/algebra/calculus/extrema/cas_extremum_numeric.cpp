@@ -213,9 +213,9 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
   // attained: waves without a common period reach their bound at most
   // once, and an expression that fades into waves far out comes arbitrarily
   // close to their bound there without reaching it. An expression that
-  // repeats takes every value within one period, which is all it needs.
-  std::optional<double> period;
-  if (infinite) period = cas::extrema::CommonPeriod(expression, variable);
+  // repeats takes every value within one period, which is all it needs,
+  // and is searched near 0, where its waves keep their digits.
+  const std::optional<double> period = cas::extrema::CommonPeriod(expression, variable);
   bool quasi = false;
   std::optional<double> quasiBound;
   bool farUnknown = false;

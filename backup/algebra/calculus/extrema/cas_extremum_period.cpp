@@ -1,6 +1,6 @@
-// The numeric extremum over a range with an infinite end of an expression
-// that repeats with a known period: one period is searched, moved by whole
-// periods to lie near 0, and the point found is moved back.
+// The numeric extremum of an expression that repeats with a known period:
+// over a range with an infinite end one period of it, moved by whole
+// periods to lie near 0, and the point found moved back.
 
 #include <cmath>
 
@@ -22,20 +22,22 @@ int CasExtremumOverPeriod(int mode, NumPointFunction& f, const BcdReal& lower, c
                           const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x, BcdReal& value) {
   const bool lowerFinite = BcdKindOf(lower) == BcdKind::Finite;
   const bool upperFinite = BcdKindOf(upper) == BcdKind::Finite;
-  // The search runs over [a, b], which is the period next to the finite
-  // end moved by `periods` whole periods toward 0 (the one around 0 when
-  // no end is finite).
+  // The search runs over [a, b]: a range with an infinite end keeps the
+  // period next to its finite end (the one around 0 when no end is
+  // finite), and that or a finite range is moved by `periods` whole
+  // periods toward 0.
   double periods = 0;
-  BcdReal a{}, b{};
+  BcdReal a = lower, b = upper;
   if (lowerFinite) {
     const double lo = BcdToDouble(lower);
     periods = std::floor(lo / period);
-    a = periods == 0 ? lower : FromDouble(lo - periods * period);
-    b = FromDouble(BcdToDouble(a) + period);
+    if (periods != 0) a = FromDouble(lo - periods * period);
+    if (!upperFinite) b = FromDouble(BcdToDouble(a) + period);
+    else if (periods != 0) b = FromDouble(BcdToDouble(upper) - periods * period);
   } else if (upperFinite) {
     const double hi = BcdToDouble(upper);
     periods = std::ceil(hi / period);
-    b = periods == 0 ? upper : FromDouble(hi - periods * period);
+    if (periods != 0) b = FromDouble(hi - periods * period);
     a = FromDouble(BcdToDouble(b) - period);
   } else {
     a = FromDouble(-period / 2);
@@ -43,10 +45,10 @@ int CasExtremumOverPeriod(int mode, NumPointFunction& f, const BcdReal& lower, c
   }
   const int status = CasExtremumOverFiniteRange(mode, f, a, b, digits, complexMode, mostIntervals, x, value);
   if (status == 0 && periods != 0 && BcdKindOf(x) == BcdKind::Finite) {
-    // Moved back, a point found at the end stays inside the range.
+    // Moved back, a point found at an end stays inside the range.
     double at = BcdToDouble(x) + periods * period;
     if (lowerFinite) at = std::fmax(at, BcdToDouble(lower));
-    else at = std::fmin(at, BcdToDouble(upper));
+    if (upperFinite) at = std::fmin(at, BcdToDouble(upper));
     x = FromDouble(at);
   }
   return status;
