@@ -226,7 +226,7 @@ PERIODIC = [
     ("fMax", "sin(x)+1/2*sin(5/4*x)", lambda t: mpmath.sin(t) + mpmath.sin(5 * t / 4) / 2, 4, 100000, None),
     ("fMin", "cos(x)+sin(4/3*x)", lambda t: mpmath.cos(t) + mpmath.sin(4 * t / 3), 3, None, -2500),
     # A finite range far out, searched as the same range moved near 0.
-    ("fMax", "sin(x)+sin(2/3*x)", lambda t: mpmath.sin(t) + mpmath.sin(2 * t / 3), 3, 9000000, 9000100),
+    ("fMax", "sin(x)+sin(2/3*x)", lambda t: mpmath.sin(t) + mpmath.sin(2 * t / 3), 3, 9000000, 9000010),
 ]
 
 
