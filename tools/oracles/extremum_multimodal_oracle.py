@@ -264,6 +264,12 @@ def turned_rows():
     for c_text, c, s in TURNED:
         f = lambda t: mpmath.cos(t - s) + mpmath.cos(c * (t - s))
         rows.append("fMax(cos(%s)+cos(%s*(%s)),x) => %s @ %s" % (shifted(s), c_text, shifted(s), text(f(s)), text(s)))
+    # A finite end far from the turning point.
+    for line, s, f in [("fMax(cos(x-3000)+cos(\u221a(2)*(x-3000)),x,0,\u221e)", 3000,
+                        lambda t: mpmath.cos(t - 3000) + mpmath.cos(mpmath.sqrt(2) * (t - 3000))),
+                       ("fMax(cos(x)+cos(\u221a(2)*x),x,-3000,\u221e)", 0,
+                        lambda t: mpmath.cos(t) + mpmath.cos(mpmath.sqrt(2) * t))]:
+        rows.append("%s => %s @ %s" % (line, text(f(s)), text(s)))
     # Turning points one unit apart: the bound 2 is never reached.
     rows.append("fMax(cos(x-3000)+cos(\u221a(2)*(x-3001)),x) => none")
     return rows

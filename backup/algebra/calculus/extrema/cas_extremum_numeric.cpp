@@ -117,6 +117,28 @@ bool ReachesBound(int mode, NumPointFunction& f, const BcdReal& at, int complexM
   return std::fabs(bound - BcdToDouble(pv)) <= 1e-10 * std::fmax(1.0, std::fabs(bound));
 }
 
+// Whether the part of the range near 0 holds the point where a
+// quasi-periodic sum reaches its bound (x and value set): the sum reaches
+// it at most once, waves that turn together at 0 do so there, and windows
+// grown from a finite end far from 0 are too coarse to see it.
+bool ReachesBoundNearZero(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
+                          const BcdReal& digits, int complexMode, double bound, BcdReal& x, BcdReal& value) {
+  constexpr double kNear = 10;
+  const bool lowerFinite = BcdKindOf(lower) == BcdKind::Finite;
+  const bool upperFinite = BcdKindOf(upper) == BcdKind::Finite;
+  const double a = lowerFinite ? std::fmax(BcdToDouble(lower), -kNear) : -kNear;
+  const double b = upperFinite ? std::fmin(BcdToDouble(upper), kNear) : kNear;
+  if (!(a < b)) return false;
+  BcdReal nx{}, nv{};
+  if (CasExtremumOverFiniteRange(mode, f, FromDouble(a), FromDouble(b), digits, complexMode, kMostRangeIntervals, nx,
+                                 nv) != 0 ||
+      BcdKindOf(nv) != BcdKind::Finite || !ReachesBound(mode, f, nx, complexMode, bound))
+    return false;
+  x = nx;
+  value = nv;
+  return true;
+}
+
 }  // namespace cas::extrema::windows
 
 int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
@@ -254,6 +276,10 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
     if (period.has_value())
       return CasExtremumOverPeriod(mode, point, lower, upper, *period, places, complexMode,
                                    cas::extrema::windows::kMostRangeIntervals, x, value);
+    if (infinite && quasiBound.has_value() &&
+        cas::extrema::windows::ReachesBoundNearZero(mode, point, searchLower, searchUpper, places, complexMode,
+                                                    *quasiBound, x, value))
+      return 0;
     if (infinite) {
       const int found =
           CasExtremumOverInfiniteRange(mode, point, searchLower, searchUpper, places, complexMode, x, value);
