@@ -20,6 +20,24 @@ the exact method can write, so the numeric search answers:
     extremum ("none"). Where both reach it at one point (cos(x) +
     cos(sqrt(2) x) at 0) that point is the extremum.
 
+Further sections, appended after those:
+
+  - waves with a common period over an infinite range (sin(x) +
+    sin(2/3 x), period 6 pi): the extremum is attained in every period;
+    the search runs over the one period next to the finite end (around 0
+    when there is none), so mpmath names the best point of that period, or
+    "*" where two points of it tie; a finite range far out has the same
+    peaks as near 0, and its values the same digits. These rows are held to
+    the tolerance of their directive line ("tolerance 1e-8"): values met
+    far out carry errors from the 7th digit;
+  - waves that all turn about one point far from 0 (cos(x - 3000) +
+    cos(sqrt(2) (x - 3000))): both peak together there, the only point
+    where the sum reaches its bound; with different turning points they
+    never do ("none");
+  - a finite range with an end where x^x is undefined (0): the extremum
+    inside, or at the other end; or "none" when the best is the limit
+    toward the undefined end, which is not attained.
+
 Run without arguments: python3 tools/oracles/extremum_multimodal_oracle.py
 """
 
@@ -193,6 +211,87 @@ def long_rows(rng):
     return rows
 
 
+PERIODIC_TOLERANCE = "1e-8"
+# (command, expression, f, denominator q of the frequency ratio, bounds):
+# the waves' common period is 2 pi q.
+PERIODIC = [
+    ("fMin", "cos(x)+1/2*sin(2/3*x)", lambda t: mpmath.cos(t) + mpmath.sin(2 * t / 3) / 2, 3, None, None),
+    ("fMax", "sin(x)+sin(2/3*x)", lambda t: mpmath.sin(t) + mpmath.sin(2 * t / 3), 3, None, None),
+    ("fMin", "3*sin(x)+sin(2/3*x)", lambda t: 3 * mpmath.sin(t) + mpmath.sin(2 * t / 3), 3, None, None),
+    ("fMax", "sin(x)+1/2*sin(5/3*x)", lambda t: mpmath.sin(t) + mpmath.sin(5 * t / 3) / 2, 3, None, None),
+    ("fMin", "cos(x)+2*sin(2/3*x)", lambda t: mpmath.cos(t) + 2 * mpmath.sin(2 * t / 3), 3, None, None),
+    ("fMax", "sin(x)+sin(9/7*x)", lambda t: mpmath.sin(t) + mpmath.sin(9 * t / 7), 7, None, None),
+    ("fMax", "sin(x)*sin(2/3*x)", lambda t: mpmath.sin(t) * mpmath.sin(2 * t / 3), 3, None, None),
+    ("fMax", "sin(x)+sin(1/3*x)", lambda t: mpmath.sin(t) + mpmath.sin(t / 3), 3, None, None),
+    ("fMax", "sin(x)+1/2*sin(5/4*x)", lambda t: mpmath.sin(t) + mpmath.sin(5 * t / 4) / 2, 4, 100000, None),
+    ("fMin", "cos(x)+sin(4/3*x)", lambda t: mpmath.cos(t) + mpmath.sin(4 * t / 3), 3, None, -2500),
+    # A finite range far out, searched as the same range moved near 0.
+    ("fMax", "sin(x)+sin(2/3*x)", lambda t: mpmath.sin(t) + mpmath.sin(2 * t / 3), 3, 9000000, 9000010),
+]
+
+
+def periodic_rows():
+    rows = ["tolerance " + PERIODIC_TOLERANCE]
+    for name, expression, f, q, lo, hi in PERIODIC:
+        period = 2 * mpmath.pi * q
+        if lo is not None and hi is not None:
+            a, bounds, period = mpmath.mpf(lo), ",%d,%d" % (lo, hi), mpmath.mpf(hi - lo)
+        elif lo is not None:
+            a, bounds = mpmath.mpf(lo), ",%d,\u221e" % lo
+        elif hi is not None:
+            a, bounds = mpmath.mpf(hi) - period, ",-\u221e,%d" % hi
+        else:
+            a, bounds = -period / 2, ""
+        found = peaks(name == "fMin", f, a, a + period, int(period * PER_UNIT))
+        (v1, p1) = found[0]
+        tie = any(abs(p - p1) > 1e-3 and abs(v - v1) < 1e-9 for v, p in found[1:])
+        rows.append("%s(%s,x%s) => %s @ %s" % (name, expression, bounds, text(v1), "*" if tie else text(p1)))
+    return rows
+
+
+# (wave factor text, factor, turning point): cos(x - s) + cos(c (x - s))
+# peaks at s alone.
+TURNED = [("\u221a(2)", mpmath.sqrt(2), 3000), ("\u03c0", mpmath.pi, 5000), ("\u03c0", mpmath.pi, 700),
+          ("\u2147", mpmath.e, -1889), ("\u221a(2)", mpmath.sqrt(2), 30000)]
+
+
+def shifted(s):
+    return "x-%d" % s if s > 0 else "x+%d" % -s
+
+
+def turned_rows():
+    rows = []
+    for c_text, c, s in TURNED:
+        f = lambda t: mpmath.cos(t - s) + mpmath.cos(c * (t - s))
+        rows.append("fMax(cos(%s)+cos(%s*(%s)),x) => %s @ %s" % (shifted(s), c_text, shifted(s), text(f(s)), text(s)))
+    # A finite end far from the turning point.
+    for line, s, f in [("fMax(cos(x-3000)+cos(\u221a(2)*(x-3000)),x,0,\u221e)", 3000,
+                        lambda t: mpmath.cos(t - 3000) + mpmath.cos(mpmath.sqrt(2) * (t - 3000))),
+                       ("fMax(cos(x)+cos(\u221a(2)*x),x,-3000,\u221e)", 0,
+                        lambda t: mpmath.cos(t) + mpmath.cos(mpmath.sqrt(2) * t))]:
+        rows.append("%s => %s @ %s" % (line, text(f(s)), text(s)))
+    # Turning points one unit apart: the bound 2 is never reached.
+    rows.append("fMax(cos(x-3000)+cos(\u221a(2)*(x-3001)),x) => none")
+    return rows
+
+
+def undefined_end_rows():
+    rows = []
+    tiny = mpmath.mpf(10) ** -20
+    for name, expression, f, b in [("fMin", "x^x-2*x", lambda t: t ** t - 2 * t, 2),
+                                   ("fMax", "x^x-1/2*x", lambda t: t ** t - t / 2, 10)]:
+        v, p = peaks(name == "fMin", f, tiny, mpmath.mpf(b), b * PER_UNIT)[0]
+        rows.append("%s(%s,x,0,%d) => %s @ %s" % (name, expression, b, text(v), text(p)))
+    # x^x - 2 x falls from its limit 1 at 0: the best of [0, 1/2] is that
+    # limit, approached but not attained.
+    f = lambda t: t ** t - 2 * t
+    v, p = peaks(False, f, tiny, mpmath.mpf(1) / 2, 100)[0]
+    if not (p == tiny and v < 1):
+        raise SystemExit("x^x - 2 x: the best of (0, 1/2] is not at 0")
+    rows.append("fMax(x^x-2*x,x,0,1/2) => none")
+    return rows
+
+
 def main():
     rng = random.Random(8141)
     lines = ["# Generated by tools/oracles/extremum_multimodal_oracle.py; do not edit.",
@@ -207,6 +306,12 @@ def main():
     lines += products_rows()
     lines.append("# finite ranges of 10,000 units and more")
     lines += long_rows(random.Random(8142))
+    lines.append("# waves that all turn about one point far from 0")
+    lines += turned_rows()
+    lines.append("# an end where the value is undefined (x^x at 0)")
+    lines += undefined_end_rows()
+    lines.append("# waves with a common period over an infinite range, to 1E-8")
+    lines += periodic_rows()
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")
     print("%s: %d lines" % (OUT, len(lines)))

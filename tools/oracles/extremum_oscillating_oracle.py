@@ -99,6 +99,15 @@ FAR_OUT = [
     ("fMax(tan\u207b\u00b9(x)*cos(x),x,0,_inf)", False, lambda t: mpmath.atan(t) * mpmath.cos(t), mpmath.pi / 2, 0),
     ("fMax(x/(abs(x)+1)*sin(3*x),x)", False, lambda t: t / (abs(t) + 1) * mpmath.sin(3 * t), 1, None),
     ("fMin((1-2/(x^2+3))*cos(x),x,1,_inf)", True, lambda t: (1 - 2 / (t * t + 3)) * mpmath.cos(t), -1, 1),
+    # Waves whose argument carries a large shift are waves all the same.
+    ("fMax(tanh(x)*cos(\u03c0*(x-500)),x)", False, lambda t: mpmath.tanh(t) * mpmath.cos(mpmath.pi * (t - 500)), 1,
+     None),
+    ("fMax(tanh(x)*cos(\u221a(2)*(x-3000)),x)", False,
+     lambda t: mpmath.tanh(t) * mpmath.cos(mpmath.sqrt(2) * (t - 3000)), 1, None),
+    ("fMax((1-1/(x^2+1))*sin(\u2147*(x+1889)),x)", False,
+     lambda t: (1 - 1 / (t * t + 1)) * mpmath.sin(mpmath.e * (t + 1889)), 1, None),
+    ("fMin(sin(\u221a(2)*(x-3000))^2+1/(x^2+1),x)", True,
+     lambda t: mpmath.sin(mpmath.sqrt(2) * (t - 3000)) ** 2 + 1 / (t * t + 1), 0, None),
 ]
 # Bounded terms whose best near the origin beats the bound of far out.
 NEAR = [
@@ -112,7 +121,9 @@ def far_out_rows():
     for line, is_min, f, bound, lo in FAR_OUT:
         sign = -1 if is_min else 1
         a = -REACH if lo is None else lo
-        near = max(sign * f(a + mpmath.mpf(i) / 100) for i in range((REACH - a) * 100 + 1))
+        # 50 digits: tanh(40) falls short of 1 only in the 35th.
+        with mpmath.workdps(50):
+            near = max(sign * f(a + mpmath.mpf(i) / 100) for i in range((REACH - a) * 100 + 1))
         if not near < sign * bound:
             raise SystemExit("%s: reaches its bound near the origin" % line)
         # a peak of the wave far out, on the searched side

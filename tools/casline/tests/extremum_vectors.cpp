@@ -9,7 +9,8 @@
 // the value holds to 1E-7, the point to 2E-3. Sums of two waves
 // (tools/oracles/extremum_multimodal_oracle.py) are read the same way,
 // over ranges of up to 30,000 units among them; a point written "*" is
-// one of several equal peaks.
+// one of several equal peaks. A line "tolerance 1e-8" holds the values of
+// the rows after it to that share instead.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,9 +70,9 @@ std::string ExpressionAt(casline::Session& session, const std::string& line, con
 // How far a shown value may be from the true one. Where tinyRelative is
 // set, values below 1E-3 are held to 1E-7 of themselves: two peaks of
 // sin(x)/(x^2 + 10^8) differ by parts in 10^7 of a value near 1E-8.
-double ValueTolerance(double trueValue, bool tinyRelative) {
-  if (tinyRelative && std::fabs(trueValue) < 1e-3) return 1e-7 * std::fabs(trueValue);
-  return 1e-7 * std::fmax(1.0, std::fabs(trueValue));
+double ValueTolerance(double trueValue, bool tinyRelative, double share = 1e-7) {
+  if (tinyRelative && std::fabs(trueValue) < 1e-3) return share * std::fabs(trueValue);
+  return share * std::fmax(1.0, std::fabs(trueValue));
 }
 
 void ExpectTrueExtremaOrNoAnswer(const fs::path& vectors, int decimalMode, bool tinyRelative = false,
@@ -85,8 +86,15 @@ void ExpectTrueExtremaOrNoAnswer(const fs::path& vectors, int decimalMode, bool 
   int rows = 0;
   // Each case searches a range in thousands of steps.
   testing_support::VectorSample sample(4);
+  double share = 1e-7;
+  const std::string directive = "tolerance ";
   for (std::string row; std::getline(in, row);) {
     if (row.empty() || row[0] == '#') continue;
+    if (row.rfind(directive, 0) == 0) {
+      share = std::strtod(row.c_str() + directive.size(), nullptr);
+      ASSERT_GT(share, 0) << row;
+      continue;
+    }
     const std::size_t arrow = row.find(" => ");
     ASSERT_NE(arrow, std::string::npos) << row;
     ++rows;
@@ -107,14 +115,15 @@ void ExpectTrueExtremaOrNoAnswer(const fs::path& vectors, int decimalMode, bool 
     ASSERT_TRUE(shown.ok && SplitAnswer(shown.text, &valueText, &pointText)) << line << " printed " << shown.text;
     ASSERT_TRUE(ValueOf(session, valueText, &value) && ValueOf(session, pointText, &point))
         << line << " printed " << shown.text;
-    EXPECT_LE(std::fabs(value - trueValue), ValueTolerance(trueValue, tinyRelative))
+    EXPECT_LE(std::fabs(value - trueValue), ValueTolerance(trueValue, tinyRelative, share))
         << line << " printed " << shown.text << ", true " << trueValue;
     if (truePointText == "*") {
       // Peaks closer than the shown digits: the point is either, and the
       // expression must take the shown value there.
       double there = NAN;
       ASSERT_TRUE(ValueOf(session, ExpressionAt(session, line, pointText), &there)) << line;
-      EXPECT_LE(std::fabs(there - value), ValueTolerance(trueValue, tinyRelative)) << line << " printed " << shown.text;
+      EXPECT_LE(std::fabs(there - value), ValueTolerance(trueValue, tinyRelative, share))
+          << line << " printed " << shown.text;
       continue;
     }
     const double truePoint = std::strtod(truePointText.c_str(), nullptr);

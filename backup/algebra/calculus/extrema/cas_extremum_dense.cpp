@@ -85,18 +85,76 @@ struct Peak {
   double slack;
 };
 
+// How far inside an undefined end the search starts, relative to the
+// range, and how close (relative) a best value that stands for the end
+// itself comes to the value there.
+constexpr double kInsideEnd = 1e-9;
+constexpr double kSameAsEnd = 1e-9;
+
+BcdReal FromDouble(double v) {
+  BcdReal r{};
+  BcdFromDouble(v, r);
+  return r;
+}
+
+// The search of a range whose ends both have a value or none at all.
+int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& digits,
+                    int complexMode, int mostIntervals, BcdReal& x, BcdReal& value);
+
 }  // namespace cas::extrema::dense
 
 int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
                                const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x,
                                BcdReal& value) {
   namespace d = cas::extrema::dense;
-  using cas::extrema::Sampled;
-  const auto plain = [&] { return NumFindExtremum(mode, f, lower, upper, digits, 1, complexMode, x, value); };
-  if (BcdKindOf(lower) != BcdKind::Finite || BcdKindOf(upper) != BcdKind::Finite) return plain();
+  if (BcdKindOf(lower) != BcdKind::Finite || BcdKindOf(upper) != BcdKind::Finite)
+    return NumFindExtremum(mode, f, lower, upper, digits, 1, complexMode, x, value);
   const double lo = BcdToDouble(lower);
   const double hi = BcdToDouble(upper);
-  if (!(lo < hi) || !std::isfinite(hi - lo)) return plain();
+  if (!(lo < hi) || !std::isfinite(hi - lo))
+    return NumFindExtremum(mode, f, lower, upper, digits, 1, complexMode, x, value);
+  // An end where the value is undefined (0 for x^x) is no point of the
+  // function: the search runs from just inside it, and a best found there
+  // is the limit toward that end, which is not attained.
+  bool undefinedEnds[2] = {};
+  {
+    cas::ModeScope scope(1, complexMode);
+    undefinedEnds[0] = cas::extrema::UndefinedAt(f, lo);
+    undefinedEnds[1] = cas::extrema::UndefinedAt(f, hi);
+  }
+  if (!undefinedEnds[0] && !undefinedEnds[1])
+    return d::OverFiniteRange(mode, f, lower, upper, digits, complexMode, mostIntervals, x, value);
+  const double inside = d::kInsideEnd * (hi - lo);
+  const double from = undefinedEnds[0] ? lo + inside : lo;
+  const double to = undefinedEnds[1] ? hi - inside : hi;
+  const int status = d::OverFiniteRange(mode, f, undefinedEnds[0] ? d::FromDouble(from) : lower,
+                                        undefinedEnds[1] ? d::FromDouble(to) : upper, digits, complexMode,
+                                        mostIntervals, x, value);
+  if (status != 0 || BcdKindOf(value) != BcdKind::Finite) return status;
+  // A best no better than the value just inside an undefined end is that
+  // end's limit, approached but not attained.
+  const double side = mode == 1 ? 1 : -1;
+  const double best = side * BcdToDouble(value);
+  const double margin = d::kSameAsEnd * std::fmax(1.0, std::fabs(best));
+  cas::ModeScope scope(1, complexMode);
+  for (int end = 0; end < 2; ++end) {
+    double v = 0;
+    if (undefinedEnds[end] && cas::extrema::SampleAt(f, end == 0 ? from : to, v) == cas::extrema::Sampled::Usable &&
+        side * v >= best - margin)
+      return d::kCantSolve;
+  }
+  return 0;
+}
+
+namespace cas::extrema::dense {
+
+int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& digits,
+                    int complexMode, int mostIntervals, BcdReal& x, BcdReal& value) {
+  namespace d = cas::extrema::dense;
+  using cas::extrema::Sampled;
+  const auto plain = [&] { return NumFindExtremum(mode, f, lower, upper, digits, 1, complexMode, x, value); };
+  const double lo = BcdToDouble(lower);
+  const double hi = BcdToDouble(upper);
   // A search of a range of its own must see every wave; a coarse window
   // takes what its sampling shows.
   const bool exhaustive = mostIntervals > d::kFirstIntervals;
@@ -214,3 +272,5 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
   }
   return found ? 0 : plain();
 }
+
+}  // namespace cas::extrema::dense

@@ -112,8 +112,31 @@ bool ReachesBound(int mode, NumPointFunction& f, const BcdReal& at, int complexM
   if (NumFindExtremum(mode, f, FromDouble(x0 - delta), FromDouble(x0 + delta), num::Real(9), 1, complexMode, px, pv) != 0 ||
       BcdKindOf(pv) != BcdKind::Finite)
     return false;
-  const double shortfall = mode == 1 ? bound - BcdToDouble(pv) : BcdToDouble(pv) - bound;
-  return shortfall <= 1e-10 * std::fmax(1.0, std::fabs(bound));
+  // A value past the bound is no better: it carries the rounding of waves
+  // evaluated far out.
+  return std::fabs(bound - BcdToDouble(pv)) <= 1e-10 * std::fmax(1.0, std::fabs(bound));
+}
+
+// Whether the part of the range near 0 holds the point where a
+// quasi-periodic sum reaches its bound (x and value set): the sum reaches
+// it at most once, waves that turn together at 0 do so there, and windows
+// grown from a finite end far from 0 are too coarse to see it.
+bool ReachesBoundNearZero(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
+                          const BcdReal& digits, int complexMode, double bound, BcdReal& x, BcdReal& value) {
+  constexpr double kNear = 10;
+  const bool lowerFinite = BcdKindOf(lower) == BcdKind::Finite;
+  const bool upperFinite = BcdKindOf(upper) == BcdKind::Finite;
+  const double a = lowerFinite ? std::fmax(BcdToDouble(lower), -kNear) : -kNear;
+  const double b = upperFinite ? std::fmin(BcdToDouble(upper), kNear) : kNear;
+  if (!(a < b)) return false;
+  BcdReal nx{}, nv{};
+  if (CasExtremumOverFiniteRange(mode, f, FromDouble(a), FromDouble(b), digits, complexMode, kMostRangeIntervals, nx,
+                                 nv) != 0 ||
+      BcdKindOf(nv) != BcdKind::Finite || !ReachesBound(mode, f, nx, complexMode, bound))
+    return false;
+  x = nx;
+  value = nv;
+  return true;
 }
 
 }  // namespace cas::extrema::windows
@@ -211,20 +234,37 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
   // Over an infinite range an answer stands only where the extremum is
   // attained: waves without a common period reach their bound at most
   // once, and an expression that fades into waves far out comes arbitrarily
-  // close to their bound there without reaching it.
+  // close to their bound there without reaching it. An expression that
+  // repeats takes every value within one period, which is all it needs,
+  // and is searched near 0, where its waves keep their digits.
+  const std::optional<double> period = cas::extrema::CommonPeriod(expression, variable);
   bool quasi = false;
   std::optional<double> quasiBound;
   bool farUnknown = false;
   std::optional<double> farBound;
-  if (infinite) {
-    quasi = cas::extrema::WavesShareNoPeriod(expression, variable);
-    if (quasi) quasiBound = CasWaveBound(expression, variable, mode, complexMode);
+  // Waves that peak together far out (cos(x - 3000) + cos(sqrt(2) (x -
+  // 3000))) are searched as waves that peak together at 0, where the
+  // windows see them, and the point is moved back.
+  double shift = 0;
+  CasNode* turned = nullptr;
+  BcdReal searchLower = lower;
+  BcdReal searchUpper = upper;
+  if (infinite && !period.has_value()) turned = CasWavesTurnedAboutZero(expression, variable, &shift);
+  if (turned != nullptr) {
+    namespace w = cas::extrema::windows;
+    if (BcdKindOf(lower) == BcdKind::Finite) searchLower = w::FromDouble(BcdToDouble(lower) - shift);
+    if (BcdKindOf(upper) == BcdKind::Finite) searchUpper = w::FromDouble(BcdToDouble(upper) - shift);
+  }
+  const CasNode* searched = turned != nullptr ? turned : expression;
+  if (infinite && !period.has_value()) {
+    quasi = cas::extrema::WavesShareNoPeriod(searched, variable);
+    if (quasi) quasiBound = CasWaveBound(searched, variable, mode, complexMode);
     int direction = -1;
     for (const BcdReal* bound : {&lower, &upper}) {
       const int toward = direction;
       direction = 1;
       if (BcdKindOf(*bound) == BcdKind::Finite) continue;
-      CasNode* far = CasFarOutForm(expression, variable, toward);
+      CasNode* far = CasFarOutForm(searched, variable, toward);
       if (far == nullptr) continue;
       const std::optional<double> b = CasWaveBound(far, variable, mode, complexMode);
       CasFreeTree(far);
@@ -232,9 +272,17 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       else if (!farBound.has_value() || (mode == 1 ? *b > *farBound : *b < *farBound)) farBound = b;
     }
   }
-  const int status = CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& point) {
+  const int status = CasRunOnStoredExpr(searched, variable, [&](NumStoredExprPoint& point) {
+    if (period.has_value())
+      return CasExtremumOverPeriod(mode, point, lower, upper, *period, places, complexMode,
+                                   cas::extrema::windows::kMostRangeIntervals, x, value);
+    if (infinite && quasiBound.has_value() &&
+        cas::extrema::windows::ReachesBoundNearZero(mode, point, searchLower, searchUpper, places, complexMode,
+                                                    *quasiBound, x, value))
+      return 0;
     if (infinite) {
-      const int found = CasExtremumOverInfiniteRange(mode, point, lower, upper, places, complexMode, x, value);
+      const int found =
+          CasExtremumOverInfiniteRange(mode, point, searchLower, searchUpper, places, complexMode, x, value);
       if (found != 0) return found;
       if (quasi)
         return quasiBound.has_value() && cas::extrema::windows::ReachesBound(mode, point, x, complexMode, *quasiBound)
@@ -248,6 +296,9 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
     return CasExtremumOverFiniteRange(isMin != 0 ? 0 : 1, point, lower, upper, places, complexMode,
                                       cas::extrema::windows::kMostRangeIntervals, x, value);
   });
+  CasFreeTree(turned);
+  if (status == 0 && shift != 0 && BcdKindOf(x) == BcdKind::Finite)
+    x = cas::extrema::windows::FromDouble(BcdToDouble(x) + shift);
   if (BcdKindOf(x) == BcdKind::Error) return CasNewErrorNode(static_cast<CasErrorCode>(BcdErrorCode(x)));
   CasFreeTree(CasProtectName(variable));
   switch (status) {

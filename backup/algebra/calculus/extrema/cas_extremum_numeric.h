@@ -57,3 +57,15 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
 // expression. Mode as for NumFindExtremum.
 std::optional<double> CasQuasiPeriodicBound(const CasNode* expression, const CasNode* variable, int mode,
                                             int complexMode);
+
+// The numeric extremum search of an expression that repeats every `period`
+// units (sin(x) + sin(2/3 x)): over a range with an infinite end, the
+// search over the one period next to the finite end (around 0 when there
+// is none); over a finite range, the range itself. Either is moved by
+// whole periods to lie near 0, and the point found moved back. Far out
+// each wave's phase carries the rounding of its argument, and at a peak of
+// a sum, where the waves' slopes cancel, a phase error moves the value at
+// first order: a search far out would report those errors as digits. Same
+// contract as CasExtremumOverFiniteRange.
+int CasExtremumOverPeriod(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, double period,
+                          const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x, BcdReal& value);

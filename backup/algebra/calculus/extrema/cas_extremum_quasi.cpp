@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_sample.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
@@ -38,13 +39,6 @@ double ValueOf(CasNode* tree) {
   return v;
 }
 
-double ValueAt(const CasNode* tree, const CasNode* x, int at) {
-  CasNode* point = CasNewIntegerFromInt(at);
-  const double v = ValueOf(CasSubstituteFreeAndEval(CasCopyTree(tree), x, point));
-  CasFreeTree(point);
-  return v;
-}
-
 // The denominator q of a ratio p/q (q up to the largest), 0 for none.
 long DenominatorOf(double ratio) {
   for (long q = 1; q <= kLargestDenominator; ++q) {
@@ -62,13 +56,15 @@ double WaveFrequency(const CasNode* t, const CasNode* x) {
   if ((t->opcode != kOpSin && t->opcode != kOpCos) || t->count != 1) return 0;
   const CasNode* arg = t->u.links.first;
   if (CasTreeContains(x, arg) == 0) return 0;
-  const double a0 = quasi::ValueAt(arg, x, 0);
-  const double a1 = quasi::ValueAt(arg, x, 1);
-  const double a2 = quasi::ValueAt(arg, x, 2);
-  const double a = a1 - a0;
-  if (!std::isfinite(a0 + a1 + a2) || a == 0) return 0;
-  if (std::fabs((a2 - a0) - 2 * a) > 1e-10 * std::fmax(1.0, std::fabs(a))) return 0;
-  return std::fabs(a);
+  // The slope taken exactly: values of a(x - s) at a few points lose the
+  // slope to the rounding of a s once the shift s is large.
+  CasNode* slope = CasDerivative(CasCopyTree(arg), x);
+  if (CasTreeContains(x, slope) != 0 || slope->opcode == kOpError) {
+    CasFreeTree(slope);
+    return 0;
+  }
+  const double a = quasi::ValueOf(slope);
+  return std::isfinite(a) ? std::fabs(a) : 0;
 }
 
 bool CollectFrequencies(const CasNode* t, const CasNode* x, std::vector<double>& out) {
@@ -187,6 +183,16 @@ std::optional<double> CasWaveBound(const CasNode* expression, const CasNode* var
       return sum.has_value() ? sum : CasTorusBound(expression, variable, mode, complexMode);
     }
   return q::BestOverPeriod(expression, variable, one, mode, complexMode);
+}
+
+std::optional<double> cas::extrema::CommonPeriod(const CasNode* expression, const CasNode* variable) {
+  std::vector<double> frequencies;
+  if (!CollectFrequencies(expression, variable, frequencies) || frequencies.empty()) return std::nullopt;
+  quasi::Group one;
+  one.base = frequencies[0];
+  for (const double f : frequencies)
+    if (!quasi::Joins(one, f)) return std::nullopt;
+  return 2 * M_PI * static_cast<double>(one.multiple) / one.base;
 }
 
 bool cas::extrema::WavesShareNoPeriod(const CasNode* expression, const CasNode* variable) {

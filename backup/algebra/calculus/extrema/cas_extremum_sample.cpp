@@ -44,6 +44,13 @@ Sampled SampleAt(NumPointFunction& f, double at, double& value) {
   return std::isfinite(value) ? Sampled::Usable : Sampled::Unusable;
 }
 
+bool UndefinedAt(NumPointFunction& f, double at) {
+  BcdReal x{};
+  BcdFromDouble(at, x);
+  BcdComplex v{};
+  return f.Evaluate(num::Complex(x), v) == 0 && BcdKindOf(v.re) == BcdKind::Undefined;
+}
+
 RefinedPeak RefinePeak(NumPointFunction& f, double side, double a, double b, double at, double valueAt) {
   // Brent's search for the least of -side * f.
   double x = at, w = at, v = at;

@@ -15,6 +15,9 @@ enum class Sampled { Usable, Unusable, Unusual };
 // another error), which the caller hands to it.
 Sampled SampleAt(NumPointFunction& f, double at, double& value);
 
+// Whether the value at x is undefined (0 for x^x), with nothing else amiss.
+bool UndefinedAt(NumPointFunction& f, double at);
+
 struct RefinedPeak {
   Sampled sampled = Sampled::Usable;  // Unusual when a value met was
   double at = 0;

@@ -27,6 +27,11 @@ void CollectWaves(const CasNode* t, const CasNode* x, std::vector<const CasNode*
 // it comes arbitrarily close to its bound and reaches it at most once.
 bool WavesShareNoPeriod(const CasNode* expression, const CasNode* variable);
 
+// The period shared by every wave of an expression built of constants and
+// waves alone (sin(x) + sin(2/3 x): 6 pi); nothing for any other
+// expression, or for waves without a common period.
+std::optional<double> CommonPeriod(const CasNode* expression, const CasNode* variable);
+
 }  // namespace cas::extrema
 
 // The bound over the whole line of an expression built of constants and
@@ -50,3 +55,10 @@ std::optional<double> CasTorusBound(const CasNode* expression, const CasNode* va
 // waves alone, one without waves, or one whose limit far out is no finite
 // expression in its waves (x sin(x)). The expression is only read.
 CasNode* CasFarOutForm(const CasNode* expression, const CasNode* variable, int direction);
+
+// An expression built of constants and waves that all turn about one
+// point s (cos(x - 3000) + cos(sqrt(2) (x - 3000))), s not 0, as the same
+// waves turning about 0: each argument a (x - s) becomes a x exactly, and
+// *shift is set to s. Null for any other expression. The expression is
+// only read.
+CasNode* CasWavesTurnedAboutZero(const CasNode* expression, const CasNode* variable, double* shift);

@@ -1,0 +1,55 @@
+// The numeric extremum of an expression that repeats with a known period:
+// over a range with an infinite end one period of it, moved by whole
+// periods to lie near 0, and the point found moved back.
+
+#include <cmath>
+
+#include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+
+namespace {
+
+BcdReal FromDouble(double d) {
+  BcdReal r{};
+  BcdFromDouble(d, r);
+  return r;
+}
+
+}  // namespace
+
+int CasExtremumOverPeriod(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, double period,
+                          const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x, BcdReal& value) {
+  const bool lowerFinite = BcdKindOf(lower) == BcdKind::Finite;
+  const bool upperFinite = BcdKindOf(upper) == BcdKind::Finite;
+  // The search runs over [a, b]: a range with an infinite end keeps the
+  // period next to its finite end (the one around 0 when no end is
+  // finite), and that or a finite range is moved by `periods` whole
+  // periods toward 0.
+  double periods = 0;
+  BcdReal a = lower, b = upper;
+  if (lowerFinite) {
+    const double lo = BcdToDouble(lower);
+    periods = std::floor(lo / period);
+    if (periods != 0) a = FromDouble(lo - periods * period);
+    if (!upperFinite) b = FromDouble(BcdToDouble(a) + period);
+    else if (periods != 0) b = FromDouble(BcdToDouble(upper) - periods * period);
+  } else if (upperFinite) {
+    const double hi = BcdToDouble(upper);
+    periods = std::ceil(hi / period);
+    if (periods != 0) b = FromDouble(hi - periods * period);
+    a = FromDouble(BcdToDouble(b) - period);
+  } else {
+    a = FromDouble(-period / 2);
+    b = FromDouble(period / 2);
+  }
+  const int status = CasExtremumOverFiniteRange(mode, f, a, b, digits, complexMode, mostIntervals, x, value);
+  if (status == 0 && periods != 0 && BcdKindOf(x) == BcdKind::Finite) {
+    // Moved back, a point found at an end stays inside the range.
+    double at = BcdToDouble(x) + periods * period;
+    if (lowerFinite) at = std::fmax(at, BcdToDouble(lower));
+    if (upperFinite) at = std::fmin(at, BcdToDouble(upper));
+    x = FromDouble(at);
+  }
+  return status;
+}
