@@ -3,9 +3,12 @@
 // to 8 × 8 matrices P·J·P^-1 with Jordan blocks or repeated values at
 // sqrt(2), 1+sqrt(2), pi or integers, Gaussian-integer matrices, and
 // simple values 10^-3 to 10^-7 apart that must not be merged, 5 × 5 and
-// 6 × 6 matrices of long rationals whose exact polynomial overflowed, with
-// the true eigenvalues (J's diagonal, or mpmath's eig at 40 digits) and the
-// number of independent eigenvectors. Each line goes through casline's line
+// 6 × 6 matrices of long rationals whose exact polynomial overflowed,
+// rational near pairs 10^-6 and 10^-7 apart, a 7 × 7 whose eigVc gave a
+// column that was no eigenvector, and a 7 × 7 J3(1+sqrt(2)) + J4(-1), with
+// the true eigenvalues (J's diagonal, or mpmath's eig at 40 or 80 digits;
+// for the last rows a part within 10^-6 of an integer is that integer, as
+// eigVl tidies it) and the number of independent eigenvectors. Each line goes through casline's line
 // road in Complex mode, Standard and Decimal. Every value must be right to
 // the last digit it shows and within 1e-9 of its size (a defective value's
 // cluster shows its mean, which is well conditioned); every eigVc column
@@ -113,7 +116,7 @@ int Rank(std::vector<std::vector<Complex>> columns) {
 
 class EigenClusterVectors : public vectortext::ComplexModeSessionTest<Section> {};
 
-TEST(EigenClusterVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 4u); }
+TEST(EigenClusterVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 5u); }
 
 // One row in the session's modes: eigVl's values against the truth, then
 // eigVc's columns against the matrix.

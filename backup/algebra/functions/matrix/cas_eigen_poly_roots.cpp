@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backup/algebra/functions/matrix/cas_eigen_dense.h"
+#include "backup/algebra/functions/matrix/cas_eigen_exact_factors.h"
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_grid.h"
@@ -103,6 +104,7 @@ CasNode* WithIntegerCoefficients(CasNode* polynomial, const CasNode* x, std::uin
 struct Factor {
   Coefficients coefficients;
   std::uint32_t multiplicity = 0;
+  CasNode* polynomial = nullptr;  // owned
 };
 
 // The coefficients of a polynomial in x (kept), leading first; empty when
@@ -144,7 +146,7 @@ bool CollectFactors(const CasNode* part, const CasNode* x, std::uint32_t multipl
   }
   Coefficients coefficients = DenseCoefficients(part, x);
   if (coefficients.size() < 2 || coefficients.front() == 0) return false;
-  factors.push_back({std::move(coefficients), multiplicity});
+  factors.push_back({std::move(coefficients), multiplicity, CasCopyTree(part)});
   return true;
 }
 
@@ -217,6 +219,22 @@ std::optional<std::vector<Complex>> SimpleRoots(const Coefficients& p) {
     for (std::size_t j = k + 1; j < d; ++j)
       if (std::abs(z[k] - z[j]) <= 1e-15L * std::max(std::abs(z[k]), 1e-300L)) return std::nullopt;
   return z;
+}
+
+// The roots of a square-free factor (kept) that the iteration cannot fix
+// to every digit: two simple roots 10^-7 apart, each a rational or the
+// root of a quadratic over the integers, come from the exact factors, so
+// that they are neither merged nor moved.
+std::optional<std::vector<Complex>> FactoredRoots(const CasNode* polynomial, const CasNode* x) {
+  std::optional<CasLowFactorRoots> low = CasRootsOfLowFactors(polynomial, x);
+  if (!low) return std::nullopt;
+  std::vector<Complex> roots = std::move(low->roots);
+  for (const Coefficients& other : low->others) {
+    std::optional<std::vector<Complex>> more = SimpleRoots(other);
+    if (!more) return std::nullopt;
+    roots.insert(roots.end(), more->begin(), more->end());
+  }
+  return roots;
 }
 
 // The non-real roots of a real polynomial come in conjugate pairs; each
@@ -472,6 +490,18 @@ class Spectrum {
   std::optional<cas::ShakenSpectra> shaken_;
 };
 
+// How far apart rounding at the entries' precision alone may push the
+// values of a defective root of multiplicity m: the m-th root of that
+// precision times the matrix's size, with a margin of 10. Two simple
+// values 10^-4 apart lie far beyond it, four of a Jordan block within.
+long double RoundingSplit(const cas::ExtendedMatrix& e, std::size_t m) {
+  long double size = 1;
+  for (const auto& row : e.grid)
+    for (const Complex& x : row) size = std::max(size, std::abs(x));
+  const long double precision = e.coarse ? 5e-13L : LDBL_EPSILON;
+  return 10 * std::pow(precision * size, 1.0L / static_cast<long double>(std::max<std::size_t>(m, 1)));
+}
+
 CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   std::vector<Complex> seeds;
   cas::ExtendedMatrix extended;
@@ -538,6 +568,7 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     }
     std::vector<Complex> alone;
     bool distinct = true;
+    bool met = false;
     for (const std::size_t k : cluster) {
       const std::optional<Complex> root = MatrixNewton(a, seeds[k], 1);
       if (!root || !Near(*root, seeds[k], kClusterRadius)) {
@@ -545,13 +576,22 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
         break;
       }
       for (const Complex& other : alone)
-        if (Near(other, *root, 1e-9L)) distinct = false;
+        if (Near(other, *root, 1e-9L)) met = true;
       alone.push_back(*root);
     }
+    distinct = distinct && !met;
     if (!distinct) {
       if (judged) {
-        // Simple values each keep the digits the shaking leaves sure.
-        const bool simple = kind == ClusterKind::kDistinct;
+        // Simple values each keep the digits the shaking leaves sure. Values
+        // that Newton's method cannot confirm one by one, that lie no
+        // further apart than rounding alone splits a defective root of their
+        // number, and for which A - centre·I keeps fewer eigenvectors than
+        // the cluster has values, are one defective root however little the
+        // shaking moved them (a Jordan block at -1 whose entries are exact
+        // integers is shaken at the entries beside it only).
+        const bool split = spread <= RoundingSplit(extended, cluster.size()) &&
+                           cas::CasClusterEigenvectorCount(a, centre, spread) < cluster.size();
+        const bool simple = kind == ClusterKind::kDistinct && !met && !split;
         const std::optional<Complex> mean = simple ? std::nullopt : spectrum.Mean(centre, cluster.size());
         for (const std::size_t k : cluster)
           shown[k] = simple ? spectrum.Vouched(seeds[k], spectrum.ErrorOf(seeds[k])) : mean;
@@ -801,26 +841,42 @@ std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std:
   if (polynomial != nullptr) {
     CasNode* decomposition = CasSquareFreeDecompose(polynomial, CasCopyTree(x), 1);
     factors.emplace();
-    if (!CollectFactors(decomposition, x, 1, 0, *factors)) factors.reset();
+    if (!CollectFactors(decomposition, x, 1, 0, *factors)) {
+      for (Factor& factor : *factors) CasFreeTree(factor.polynomial);
+      factors.reset();
+    }
     CasFreeTree(decomposition);
   }
-  CasFreeTree(x);
-  if (!factors) return std::nullopt;
+  const auto release = [&] {
+    if (factors)
+      for (Factor& factor : *factors) CasFreeTree(factor.polynomial);
+    CasFreeTree(x);
+  };
+  if (!factors) {
+    release();
+    return std::nullopt;
+  }
   std::uint32_t count = 0;
   for (const Factor& factor : *factors)
     count += static_cast<std::uint32_t>(factor.coefficients.size() - 1) * factor.multiplicity;
-  if (count != n) return std::nullopt;
+  if (count != n) {
+    release();
+    return std::nullopt;
+  }
   std::vector<CasNode*> values;
   for (const Factor& factor : *factors) {
     auto roots = SimpleRoots(factor.coefficients);
+    if (!roots) roots = FactoredRoots(factor.polynomial, x);
     if (roots) MakeConjugatePairs(*roots);
     if (!roots) {
       for (CasNode* value : values) CasFreeTree(value);
+      release();
       return std::nullopt;
     }
     for (const auto& root : *roots)
       for (std::uint32_t k = 0; k < factor.multiplicity; ++k) values.push_back(ValueNode(root));
   }
+  release();
   return CasNewNodeOver(kOpList, values);
 }
 

@@ -16,9 +16,12 @@
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 // The n eigenvalues of the n × n matrix (kept) as an unsorted list of real
-// leaves and complex literals, each repeated by its multiplicity. Empty
-// when an element is not a rational number, when the decomposition does not
-// account for n roots, or when the iteration does not settle.
+// leaves and complex literals, each repeated by its multiplicity. A
+// square-free factor whose roots the iteration cannot fix to every digit
+// (simple roots 10^-7 apart) is factored over the integers, its linear and
+// quadratic factors solved exactly. Empty when an element is not a
+// rational number, when the decomposition does not account for n roots,
+// or when the iteration does not settle.
 std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std::uint32_t n);
 
 // The iteration's eigenvalue list (taken over) of the n × n matrix (kept),
@@ -31,7 +34,10 @@ std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std:
 // uncertainty leaves sure. A cluster of values within 10^-3 that the
 // shaking moves further than they lie apart, and for which A - centre·I
 // keeps fewer eigenvectors than it has values, is one defective eigenvalue
-// and shows its mean; near simple values are polished one by one, and
+// and shows its mean, as does one whose values Newton's method cannot
+// confirm one by one, that lie within what rounding splits such a root
+// into and for which A - centre·I keeps too few eigenvectors; near simple
+// values are polished one by one, and
 // keep the digits the shaking leaves sure; other clusters become one root
 // of their size when that settles within them, else each value is
 // polished alone; a value no way confirms keeps the digits it has: 6,
