@@ -418,6 +418,14 @@ CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n) {
     } else {
       CasNode* kept = CasCopyTree(matrix);
       list = CasQrIterateEigenvalues(CasApproximate(matrix), n);
+      // Two Jordan blocks of 4 stall the 13-digit iteration; the same
+      // iteration in extended precision splits them.
+      if (!IsList(list)) {
+        if (CasNode* dense = cas::CasDenseEigenvalueList(kept); dense != nullptr) {
+          CasFreeTree(list);
+          list = dense;
+        }
+      }
       list = CasPolishEigenvalues(list, kept, n);
       CasFreeTree(kept);
     }
