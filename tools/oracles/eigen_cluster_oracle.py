@@ -255,6 +255,11 @@ AUDIT_HAND = [
 ]
 # An 8 x 8 J4(2) + J4(pi) stalled the 13-digit iteration: Can't Solve.
 AUDIT_HAND.append("[[(3),(1),(-1 + pi),(0),(0),(pi),(1 - pi),(-1)],[(-7 + pi),(2),(-2),(10 - 2*pi),(4 - pi),(24 - 6*pi),(-3 + pi),(2)],[(-18),(2),(1 - 8*pi),(29),(10),(74 - 8*pi),(-14 + 8*pi),(8)],[(-8 - 2*pi),(4),(-2*pi - 5),(23),(8),(56 - 4*pi),(-6 + 2*pi),(4)],[(9 - 2*pi),(0),(pi + 5),(-9 + 2*pi),(-2 + pi),(-17 + 6*pi),(-2*pi),(-2)],[(-1 + pi),(-1),(1 - pi),(-2),(-1),(-5),(pi),(0)],[(-21 + pi),(1),(1 - 10*pi),(29),(10),(73 - 9*pi),(-14 + 10*pi),(9)],[(-1),(0),(0),(0),(0),(-1),(0),(pi)]]")
+# Jordan blocks J3(0) beside sqrt(2) and J4(0) beside pi: their cluster's
+# mean, 10^-18 known to 10^-15, had no sure digit and the split values
+# were shown (Non-Real Result in Real mode).
+AUDIT_HAND.append("[[(-4 - 2*sqrt(2)),(-1),(-1),(-2 + sqrt(2))],[(21 + 18*sqrt(2)),(7),(6),(16 - 9*sqrt(2))],[(2*sqrt(2) + 10),(-1),(1),(-6 - sqrt(2))],[(-6*sqrt(2) - 8),(-2),(-2),(-4 + 3*sqrt(2))]]")
+AUDIT_HAND.append("[[(-6),(-4),(-4),(5),(0)],[(-11),(-5),(1),(5),(0)],[(-8),(-5),(-4),(6),(0)],[(-23),(-13),(-7),(15),(0)],[(-23),(-13),(-7),(15 - pi),(pi)]]")
 # Still answered wrongly (--check lists them; the file leaves them out
 # until they are mended).
 AUDIT_OPEN_HAND = [5]

@@ -287,6 +287,8 @@ constexpr long double kSplitRadius = 1e-4L;
 // The radicals of a cubic whose coefficients mix roots and pi may lose the
 // 4th digit; Newton's method from such a value still finds its own root.
 constexpr long double kRefineRadius = 1e-2L;
+// A value below this in size is shown as 0 (the tidying of eigVl).
+constexpr long double kShownAsZero = 1e-6L;
 // The iteration stops at a tolerance of 10^-6: an isolated value nothing
 // confirms keeps 6 significant digits.
 constexpr int kUnconfirmedDigits = 6;
@@ -479,6 +481,10 @@ class Spectrum {
   std::optional<Complex> Mean(Complex centre, std::size_t m) const {
     const std::optional<cas::ClusterMean> mean = cas::CasClusterMean(a_, *dense_, *shaken_, centre, m);
     if (!mean) return std::nullopt;
+    // A mean of 10^-18 known to 10^-15 has no sure digit of its own, yet
+    // lies, bound and all, below what eigVl shows as 0 (a Jordan block at
+    // 0 beside sqrt(2) or pi).
+    if (std::abs(mean->mean) + mean->error < kShownAsZero) return Complex(0);
     return Vouched(mean->mean, mean->error);
   }
 
