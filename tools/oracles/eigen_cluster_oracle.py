@@ -17,6 +17,8 @@ checked against numpy. The independent eigenvectors are SymPy's count on J
 (for complex draws, n: their values are simple).
 Lines:
   cluster <matrix> | <re> <im> ; ... | <independent eigenvectors> | <entries: re im ; ... row by row>
+  vectors <the same fields>: a row whose values are still shown with too
+          few digits; only its eigVc columns are judged
 The hand-picked matrices of earlier reports come first (HAND, 3 x 3 to
 7 x 7; SymPy's exact eigenvectors for the real ones).
 
@@ -500,6 +502,10 @@ def main():
         for k, draw in enumerate(audit_draws()):
             if k not in AUDIT_OPEN_HAND:
                 f.write(line_of(*draw))
+        # The open rows' eigVc columns are judged all the same.
+        for k, draw in enumerate(audit_draws()):
+            if k in AUDIT_OPEN_HAND:
+                f.write("vectors " + line_of(*draw)[len("cluster "):])
         f.write("# a sample of the other draws\n")
         for index in range(0, DRAWS, SAMPLE_EVERY):
             if index not in FOUND:
