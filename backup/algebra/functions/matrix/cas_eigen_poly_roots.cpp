@@ -537,10 +537,16 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   for (std::size_t i = 0; i < seeds.size(); ++i) {
     if (done[i]) continue;
     CasPollBreak();
+    // Values within the radius of any member join: the five values of a
+    // Jordan block at 0 lie on a circle 1.2·10^-3 across.
     std::vector<std::size_t> cluster{i};
-    for (std::size_t j = i + 1; j < seeds.size(); ++j)
-      if (!done[j] && Near(seeds[i], seeds[j], kClusterRadius)) cluster.push_back(j);
-    for (const std::size_t k : cluster) done[k] = true;
+    done[i] = true;
+    for (std::size_t m = 0; m < cluster.size(); ++m)
+      for (std::size_t j = i + 1; j < seeds.size(); ++j)
+        if (!done[j] && Near(seeds[cluster[m]], seeds[j], kClusterRadius)) {
+          cluster.push_back(j);
+          done[j] = true;
+        }
     Complex centre = 0;
     long double spread = 0;
     for (const std::size_t k : cluster) centre += seeds[k];
