@@ -534,16 +534,18 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   std::vector<Complex> polished(seeds);
   std::vector<bool> confirmed(seeds.size(), false);
   std::vector<bool> done(seeds.size(), false);
+  const long double joinRadius = std::clamp(RoundingSplit(extended, n) / 10, kClusterRadius, 5 * kClusterRadius);
   for (std::size_t i = 0; i < seeds.size(); ++i) {
     if (done[i]) continue;
     CasPollBreak();
     // Values within the radius of any member join: the five values of a
-    // Jordan block at 0 lie on a circle 1.2·10^-3 across.
+    // Jordan block at 0 lie on a circle 1.2·10^-3 across, neighbours of six
+    // 1.05·10^-3 apart, within what rounding splits a root of n values into.
     std::vector<std::size_t> cluster{i};
     done[i] = true;
     for (std::size_t m = 0; m < cluster.size(); ++m)
       for (std::size_t j = i + 1; j < seeds.size(); ++j)
-        if (!done[j] && Near(seeds[cluster[m]], seeds[j], kClusterRadius)) {
+        if (!done[j] && Near(seeds[cluster[m]], seeds[j], joinRadius)) {
           cluster.push_back(j);
           done[j] = true;
         }
