@@ -596,14 +596,16 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     distinct = distinct && !met;
     if (!distinct) {
       if (judged) {
-        // Simple values each keep the digits the shaking leaves sure. Values
-        // that Newton's method cannot confirm one by one, that lie no
-        // further apart than rounding alone splits a defective root of their
-        // number, and for which A - centre·I keeps fewer eigenvectors than
-        // the cluster has values, are one defective root however little the
-        // shaking moved them (a Jordan block at -1 whose entries are exact
-        // integers is shaken at the entries beside it only).
-        const bool split = spread <= RoundingSplit(extended, cluster.size()) &&
+        // Simple values each keep the digits the shaking leaves sure. Three
+        // or more values that Newton's method cannot confirm one by one,
+        // that lie no further apart than rounding alone splits a defective
+        // root of their number, and for which A - centre·I keeps fewer
+        // eigenvectors than the cluster has values, are one defective root
+        // however little the shaking moved them (a Jordan block at -1 whose
+        // entries are exact integers is shaken at the entries beside it
+        // only). A pair 10^-7 apart lies as close as rounding splits a
+        // double root, and there the shaking alone decides.
+        const bool split = cluster.size() >= 3 && spread <= RoundingSplit(extended, cluster.size()) &&
                            cas::CasClusterEigenvectorCount(a, centre, spread) < cluster.size();
         const bool simple = kind == ClusterKind::kDistinct && !met && !split;
         const std::optional<Complex> mean = simple ? std::nullopt : spectrum.Mean(centre, cluster.size());
