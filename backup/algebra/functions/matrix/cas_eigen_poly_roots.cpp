@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backup/algebra/functions/matrix/cas_eigen_dense.h"
+#include "backup/algebra/functions/matrix/cas_eigen_exact_factors.h"
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_grid.h"
@@ -103,6 +104,7 @@ CasNode* WithIntegerCoefficients(CasNode* polynomial, const CasNode* x, std::uin
 struct Factor {
   Coefficients coefficients;
   std::uint32_t multiplicity = 0;
+  CasNode* polynomial = nullptr;  // owned
 };
 
 // The coefficients of a polynomial in x (kept), leading first; empty when
@@ -144,7 +146,7 @@ bool CollectFactors(const CasNode* part, const CasNode* x, std::uint32_t multipl
   }
   Coefficients coefficients = DenseCoefficients(part, x);
   if (coefficients.size() < 2 || coefficients.front() == 0) return false;
-  factors.push_back({std::move(coefficients), multiplicity});
+  factors.push_back({std::move(coefficients), multiplicity, CasCopyTree(part)});
   return true;
 }
 
@@ -219,6 +221,22 @@ std::optional<std::vector<Complex>> SimpleRoots(const Coefficients& p) {
   return z;
 }
 
+// The roots of a square-free factor (kept) that the iteration cannot fix
+// to every digit: two simple roots 10^-7 apart, each a rational or the
+// root of a quadratic over the integers, come from the exact factors, so
+// that they are neither merged nor moved.
+std::optional<std::vector<Complex>> FactoredRoots(const CasNode* polynomial, const CasNode* x) {
+  std::optional<CasLowFactorRoots> low = CasRootsOfLowFactors(polynomial, x);
+  if (!low) return std::nullopt;
+  std::vector<Complex> roots = std::move(low->roots);
+  for (const Coefficients& other : low->others) {
+    std::optional<std::vector<Complex>> more = SimpleRoots(other);
+    if (!more) return std::nullopt;
+    roots.insert(roots.end(), more->begin(), more->end());
+  }
+  return roots;
+}
+
 // The non-real roots of a real polynomial come in conjugate pairs; each
 // pair is made exactly conjugate, so that both parts print alike and the
 // sort finds equal real parts.
@@ -269,6 +287,8 @@ constexpr long double kSplitRadius = 1e-4L;
 // The radicals of a cubic whose coefficients mix roots and pi may lose the
 // 4th digit; Newton's method from such a value still finds its own root.
 constexpr long double kRefineRadius = 1e-2L;
+// A value below this in size is shown as 0 (the tidying of eigVl).
+constexpr long double kShownAsZero = 1e-6L;
 // The iteration stops at a tolerance of 10^-6: an isolated value nothing
 // confirms keeps 6 significant digits.
 constexpr int kUnconfirmedDigits = 6;
@@ -461,6 +481,10 @@ class Spectrum {
   std::optional<Complex> Mean(Complex centre, std::size_t m) const {
     const std::optional<cas::ClusterMean> mean = cas::CasClusterMean(a_, *dense_, *shaken_, centre, m);
     if (!mean) return std::nullopt;
+    // A mean of 10^-18 known to 10^-15 has no sure digit of its own, yet
+    // lies, bound and all, below what eigVl shows as 0 (a Jordan block at
+    // 0 beside sqrt(2) or pi).
+    if (std::abs(mean->mean) + mean->error < kShownAsZero) return Complex(0);
     return Vouched(mean->mean, mean->error);
   }
 
@@ -471,6 +495,18 @@ class Spectrum {
   std::optional<std::vector<Complex>> dense_;
   std::optional<cas::ShakenSpectra> shaken_;
 };
+
+// How far apart rounding at the entries' precision alone may push the
+// values of a defective root of multiplicity m: the m-th root of that
+// precision times the matrix's size, with a margin of 10. Two simple
+// values 10^-4 apart lie far beyond it, four of a Jordan block within.
+long double RoundingSplit(const cas::ExtendedMatrix& e, std::size_t m) {
+  long double size = 1;
+  for (const auto& row : e.grid)
+    for (const Complex& x : row) size = std::max(size, std::abs(x));
+  const long double precision = e.coarse ? 5e-13L : LDBL_EPSILON;
+  return 10 * std::pow(precision * size, 1.0L / static_cast<long double>(std::max<std::size_t>(m, 1)));
+}
 
 CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   std::vector<Complex> seeds;
@@ -498,13 +534,21 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   std::vector<Complex> polished(seeds);
   std::vector<bool> confirmed(seeds.size(), false);
   std::vector<bool> done(seeds.size(), false);
+  const long double joinRadius = std::clamp(RoundingSplit(extended, n) / 10, kClusterRadius, 5 * kClusterRadius);
   for (std::size_t i = 0; i < seeds.size(); ++i) {
     if (done[i]) continue;
     CasPollBreak();
+    // Values within the radius of any member join: the five values of a
+    // Jordan block at 0 lie on a circle 1.2·10^-3 across, neighbours of six
+    // 1.05·10^-3 apart, within what rounding splits a root of n values into.
     std::vector<std::size_t> cluster{i};
-    for (std::size_t j = i + 1; j < seeds.size(); ++j)
-      if (!done[j] && Near(seeds[i], seeds[j], kClusterRadius)) cluster.push_back(j);
-    for (const std::size_t k : cluster) done[k] = true;
+    done[i] = true;
+    for (std::size_t m = 0; m < cluster.size(); ++m)
+      for (std::size_t j = i + 1; j < seeds.size(); ++j)
+        if (!done[j] && Near(seeds[cluster[m]], seeds[j], joinRadius)) {
+          cluster.push_back(j);
+          done[j] = true;
+        }
     Complex centre = 0;
     long double spread = 0;
     for (const std::size_t k : cluster) centre += seeds[k];
@@ -538,6 +582,7 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
     }
     std::vector<Complex> alone;
     bool distinct = true;
+    bool met = false;
     for (const std::size_t k : cluster) {
       const std::optional<Complex> root = MatrixNewton(a, seeds[k], 1);
       if (!root || !Near(*root, seeds[k], kClusterRadius)) {
@@ -545,13 +590,24 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
         break;
       }
       for (const Complex& other : alone)
-        if (Near(other, *root, 1e-9L)) distinct = false;
+        if (Near(other, *root, 1e-9L)) met = true;
       alone.push_back(*root);
     }
+    distinct = distinct && !met;
     if (!distinct) {
       if (judged) {
-        // Simple values each keep the digits the shaking leaves sure.
-        const bool simple = kind == ClusterKind::kDistinct;
+        // Simple values each keep the digits the shaking leaves sure. Three
+        // or more values that Newton's method cannot confirm one by one,
+        // that lie no further apart than rounding alone splits a defective
+        // root of their number, and for which A - centre·I keeps fewer
+        // eigenvectors than the cluster has values, are one defective root
+        // however little the shaking moved them (a Jordan block at -1 whose
+        // entries are exact integers is shaken at the entries beside it
+        // only). A pair 10^-7 apart lies as close as rounding splits a
+        // double root, and there the shaking alone decides.
+        const bool split = cluster.size() >= 3 && spread <= RoundingSplit(extended, cluster.size()) &&
+                           cas::CasClusterEigenvectorCount(a, centre, spread) < cluster.size();
+        const bool simple = kind == ClusterKind::kDistinct && !met && !split;
         const std::optional<Complex> mean = simple ? std::nullopt : spectrum.Mean(centre, cluster.size());
         for (const std::size_t k : cluster)
           shown[k] = simple ? spectrum.Vouched(seeds[k], spectrum.ErrorOf(seeds[k])) : mean;
@@ -801,26 +857,42 @@ std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std:
   if (polynomial != nullptr) {
     CasNode* decomposition = CasSquareFreeDecompose(polynomial, CasCopyTree(x), 1);
     factors.emplace();
-    if (!CollectFactors(decomposition, x, 1, 0, *factors)) factors.reset();
+    if (!CollectFactors(decomposition, x, 1, 0, *factors)) {
+      for (Factor& factor : *factors) CasFreeTree(factor.polynomial);
+      factors.reset();
+    }
     CasFreeTree(decomposition);
   }
-  CasFreeTree(x);
-  if (!factors) return std::nullopt;
+  const auto release = [&] {
+    if (factors)
+      for (Factor& factor : *factors) CasFreeTree(factor.polynomial);
+    CasFreeTree(x);
+  };
+  if (!factors) {
+    release();
+    return std::nullopt;
+  }
   std::uint32_t count = 0;
   for (const Factor& factor : *factors)
     count += static_cast<std::uint32_t>(factor.coefficients.size() - 1) * factor.multiplicity;
-  if (count != n) return std::nullopt;
+  if (count != n) {
+    release();
+    return std::nullopt;
+  }
   std::vector<CasNode*> values;
   for (const Factor& factor : *factors) {
     auto roots = SimpleRoots(factor.coefficients);
+    if (!roots) roots = FactoredRoots(factor.polynomial, x);
     if (roots) MakeConjugatePairs(*roots);
     if (!roots) {
       for (CasNode* value : values) CasFreeTree(value);
+      release();
       return std::nullopt;
     }
     for (const auto& root : *roots)
       for (std::uint32_t k = 0; k < factor.multiplicity; ++k) values.push_back(ValueNode(root));
   }
+  release();
   return CasNewNodeOver(kOpList, values);
 }
 

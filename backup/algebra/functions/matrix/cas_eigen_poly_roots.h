@@ -16,27 +16,33 @@
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 // The n eigenvalues of the n × n matrix (kept) as an unsorted list of real
-// leaves and complex literals, each repeated by its multiplicity. Empty
-// when an element is not a rational number, when the decomposition does not
-// account for n roots, or when the iteration does not settle.
+// leaves and complex literals, each repeated by its multiplicity. A
+// square-free factor whose roots the iteration cannot fix to every digit
+// (simple roots 10^-7 apart) is factored over the integers, its linear and
+// quadratic factors solved exactly. Empty when an element is not a
+// rational number, when the decomposition does not account for n roots,
+// or when the iteration does not settle.
 std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std::uint32_t n);
 
-// The iteration's eigenvalue list (taken over) of the n × n matrix (kept),
-// its values replaced by those of the same iteration in extended precision
-// (cas_eigen_dense.h) and polished by Newton's method on det(x·I - A),
-// whose step is k / trace((x·I - A)^-1) for a root of multiplicity k, on
-// the matrix's entries in extended precision (the characteristic
-// polynomial's 13-digit coefficients would lose more than they gain).
-// Each value keeps the digits that shaking the entries at their own
-// uncertainty leaves sure. A cluster of values within 10^-3 that the
-// shaking moves further than they lie apart, and for which A - centre·I
-// keeps fewer eigenvectors than it has values, is one defective eigenvalue
-// and shows its mean; near simple values are polished one by one, and
-// keep the digits the shaking leaves sure; other clusters become one root
-// of their size when that settles within them, else each value is
-// polished alone; a value no way confirms keeps the digits it has: 6,
-// fewer when another value stands closer. A list that is no list of
-// numbers is returned as it is.
+// The iteration's eigenvalue list (taken over) of the n × n matrix (kept), its
+// values replaced by those of the same iteration in extended precision
+// (cas_eigen_dense.h) and polished by Newton's method on det(x·I - A), whose
+// step is k / trace((x·I - A)^-1) for a root of multiplicity k, on the
+// matrix's entries in extended precision (the characteristic polynomial's
+// 13-digit coefficients would lose more than they gain). Each value keeps the
+// digits that shaking the entries at their own uncertainty leaves sure. A
+// cluster of values, each within 10^-3 of another (more, up to 5·10^-3, where
+// rounding may split a root of n values that far), that the shaking moves
+// further than they lie apart, and for which A - centre·I keeps fewer
+// eigenvectors than it has values, is one defective eigenvalue and shows its
+// mean, as does one whose values Newton's method cannot confirm one by one,
+// that lie within what rounding splits such a root into and for which A -
+// centre·I keeps too few eigenvectors; near simple values are polished one by
+// one, and keep the digits the shaking leaves sure; other clusters become one
+// root of their size when that settles within them, else each value is
+// polished alone; a value no way confirms keeps the digits it has: 6, fewer
+// when another value stands closer. A list that is no list of numbers is
+// returned as it is.
 CasNode* CasPolishEigenvalues(CasNode* list, const CasNode* matrix, std::uint32_t n);
 
 // The exact route's eigenvalue list (taken over) of the n × n matrix

@@ -382,6 +382,14 @@ ExactOutcome SolveRationalPart(const CasNode* q, const MatrixGrid& a, std::uint3
   });
   if (ExactWorkGaveOut(code)) return ExactOutcome{};
   if (code != kCasOk) CasRaiseError(code);
+  // The solver answers numbers that pass what a real holds (a 6 x 6 of
+  // 25-digit rationals) with an error node, not a raise.
+  if (outcome.values.has_value() && *outcome.values != nullptr &&
+      (CasErrorNodeHasCode(*outcome.values, kCasErrOverflow) != 0 ||
+       CasErrorNodeHasCode(*outcome.values, kCasErrMemory) != 0)) {
+    CasFreeTree(*outcome.values);
+    outcome.values.reset();
+  }
   return outcome;
 }
 
@@ -418,6 +426,14 @@ CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n) {
     } else {
       CasNode* kept = CasCopyTree(matrix);
       list = CasQrIterateEigenvalues(CasApproximate(matrix), n);
+      // Two Jordan blocks of 4 stall the 13-digit iteration; the same
+      // iteration in extended precision splits them.
+      if (!IsList(list)) {
+        if (CasNode* dense = cas::CasDenseEigenvalueList(kept); dense != nullptr) {
+          CasFreeTree(list);
+          list = dense;
+        }
+      }
       list = CasPolishEigenvalues(list, kept, n);
       CasFreeTree(kept);
     }

@@ -249,6 +249,43 @@ MatrixGrid ShiftedBy(const MatrixGrid& a, const CasNode* lambda) {
 // A column whose residual on its own value is above this (relative to the
 // matrix's largest entry) is no eigenvector to the digits a value shows.
 constexpr long double kOwnResidual = 1e-10L;
+// A further column of an exactly repeated value keeps the null space's
+// choice unless its residual is this large: then it is no eigenvector at
+// all, whatever digits the value shows.
+constexpr long double kNoEigenvector = 1e-6L;
+
+// A further column of an exactly repeated value (taken over) that is no
+// eigenvector of it: the numeric null space of lambda·I - A, away from the
+// value's earlier columns, then inverse iteration. A candidate that adds to
+// the span of those columns is taken first; failing one, the candidate of
+// the smallest residual (the two vectors of a near-defective pair 10^-7
+// apart are one to the digits shown, and a repeated vector is still an
+// eigenvector, a residual of 0.3 none).
+CasNode* FurtherColumn(const cas::ExtGrid& a, const CasNode* lambda, const std::vector<const CasNode*>& same,
+                       const std::vector<const CasNode*>& agreeing, CasNode* column, const MatrixGrid& m, int mode) {
+  std::vector<CasNode*> candidates;
+  for (const int tolerance : {mode, 2})
+    if (CasNode* found = CasNullSpaceColumn(m, same, tolerance)) candidates.push_back(found);
+  if (CasNode* found = CasInverseIterationColumn(a, lambda, agreeing)) candidates.push_back(found);
+  long double residual = CasEigenvectorResidual(a, lambda, column);
+  std::size_t best = candidates.size();
+  bool adds = false;
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    const long double own = CasEigenvectorResidual(a, lambda, candidates[k]);
+    const bool apart = own <= kNoEigenvector && !CasIsInSpanWithin(candidates[k], same);
+    if ((apart && !adds) || (apart == adds && own < residual)) {
+      best = k;
+      residual = own;
+      adds = apart;
+    }
+  }
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    if (k != best) CasFreeTree(candidates[k]);
+  }
+  if (best == candidates.size()) return column;
+  CasFreeTree(column);
+  return candidates[best];
+}
 
 // The column for value j (taken over), or a better one. A value that
 // agrees with an earlier one only within the iteration's tolerance (simple
@@ -259,7 +296,7 @@ constexpr long double kOwnResidual = 1e-10L;
 // Inverse iteration at the value itself, on the entries in extended
 // precision, finds its vector; it is taken when its residual is smaller.
 CasNode* OwnValueColumn(const cas::ExtGrid& a, const std::vector<const CasNode*>& lambdas, std::uint32_t j,
-                        const std::vector<CasNode*>& columns, CasNode* column) {
+                        const std::vector<CasNode*>& columns, CasNode* column, const MatrixGrid& m, int mode) {
   if (a.empty()) return column;
   const long double residual = CasEigenvectorResidual(a, lambdas[j], column);
   if (residual <= kOwnResidual) return column;
@@ -276,7 +313,8 @@ CasNode* OwnValueColumn(const cas::ExtGrid& a, const std::vector<const CasNode*>
   // eigenspace; the null space chose it apart from the earlier ones, and
   // inverse iteration, which keeps what its start holds of the eigenspace,
   // could hand back one nearly in their span.
-  if (!same.empty()) return column;
+  if (!same.empty())
+    return residual <= kNoEigenvector ? column : FurtherColumn(a, lambdas[j], same, agreeing, column, m, mode);
   CasNode* found = CasInverseIterationColumn(a, lambdas[j], agreeing);
   if (found == nullptr) return column;
   if (CasEigenvectorResidual(a, lambdas[j], found) < residual) {
@@ -340,7 +378,7 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, c
         column = found;
       }
     }
-    column = OwnValueColumn(fine.grid, lambdas, j, columns, column);
+    column = OwnValueColumn(fine.grid, lambdas, j, columns, column, m, mode);
     for (std::uint32_t r = 1; r <= n; ++r) v.Set(r, j + 1, CasCopyOperandAt(column, r - 1));
     columns.push_back(column);
   }

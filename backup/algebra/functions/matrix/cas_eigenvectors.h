@@ -7,7 +7,10 @@
 // null vector each time it recurs. Every column is then checked against
 // its own eigenvalue, and one that is no eigenvector of it to the digits
 // shown (a near value's vector, or a mix of two) gives way to the vector
-// inverse iteration finds at that value.
+// inverse iteration finds at that value. A further column of an exactly
+// repeated value keeps the null space's choice unless it is no
+// eigenvector at all; then the numeric null space or inverse iteration
+// gives one, apart from the earlier columns where the eigenspace allows.
 
 #include <cstdint>
 
