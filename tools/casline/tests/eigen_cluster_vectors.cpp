@@ -129,6 +129,46 @@ int Rank(std::vector<std::vector<Complex>> columns) {
   return rank;
 }
 
+// The columns of a printed n x n matrix of eigenvectors.
+void ReadColumns(const std::string& text, std::size_t n, std::vector<std::vector<Complex>>* columns) {
+  const std::vector<std::vector<std::string>> v = Cells(text);
+  ASSERT_EQ(v.size(), n);
+  columns->assign(n, {});
+  for (std::size_t i = 0; i < n; ++i) {
+    ASSERT_EQ(v[i].size(), n);
+    for (std::size_t j = 0; j < n; ++j) {
+      double re = 0;
+      double im = 0;
+      ASSERT_TRUE(ParsePrintedParts(v[i][j], &re, &im)) << v[i][j];
+      (*columns)[j].emplace_back(re, im);
+    }
+  }
+}
+
+double Length(const std::vector<Complex>& column) {
+  double sum = 0;
+  for (const Complex& x : column) sum += std::norm(x);
+  return std::sqrt(sum);
+}
+
+double LargestEntry(const Row& row) {
+  double size = 0;
+  for (const Complex& x : row.entries) size = std::max(size, std::abs(x));
+  return size;
+}
+
+// The largest entry of (A - value I) column.
+double Residual(const Row& row, Complex value, const std::vector<Complex>& column) {
+  const std::size_t n = column.size();
+  double residual = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Complex s = -value * column[i];
+    for (std::size_t k = 0; k < n; ++k) s += row.entries[i * n + k] * column[k];
+    residual = std::max(residual, std::abs(s));
+  }
+  return residual;
+}
+
 class EigenClusterVectors : public vectortext::ComplexModeSessionTest<Section> {};
 
 TEST(EigenClusterVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 5u); }
@@ -163,32 +203,14 @@ void ExpectRowRight(casline::Session& session, const Row& row) {
   const casline::ShownLine vectors = session.Run("eigVc(" + row.matrix + ")", false);
   ASSERT_TRUE(vectors.ok) << vectors.text;
   SCOPED_TRACE(vectors.text);
-  const std::vector<std::vector<std::string>> v = Cells(vectors.text);
-  ASSERT_EQ(v.size(), n);
-  double size = 0;
-  for (const Complex& x : row.entries) size = std::max(size, std::abs(x));
   std::vector<std::vector<Complex>> columns;
+  ReadColumns(vectors.text, n, &columns);
+  if (::testing::Test::HasFatalFailure()) return;
+  const double size = LargestEntry(row);
   for (std::size_t j = 0; j < n; ++j) {
-    std::vector<Complex> column;
-    for (std::size_t i = 0; i < n; ++i) {
-      ASSERT_EQ(v[i].size(), n);
-      double re = 0;
-      double im = 0;
-      ASSERT_TRUE(ParsePrintedParts(v[i][j], &re, &im)) << v[i][j];
-      column.emplace_back(re, im);
-    }
-    double length = 0;
-    double residual = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      length += std::norm(column[i]);
-      Complex s = -shown[j] * column[i];
-      for (std::size_t k = 0; k < n; ++k) s += row.entries[i * n + k] * column[k];
-      residual = std::max(residual, std::abs(s));
-    }
-    EXPECT_NEAR(std::sqrt(length), 1, 1e-8) << "column " << j + 1;
-    EXPECT_LE(residual, 1e-6 * std::max(1.0, std::abs(shown[j])) * std::max(1.0, size))
+    EXPECT_NEAR(Length(columns[j]), 1, 1e-8) << "column " << j + 1;
+    EXPECT_LE(Residual(row, shown[j], columns[j]), 1e-6 * std::max(1.0, std::abs(shown[j])) * std::max(1.0, size))
         << "column " << j + 1 << " is no eigenvector of " << list[0][j];
-    columns.push_back(column);
   }
   EXPECT_GE(Rank(columns), row.independent) << "independent columns";
 }
@@ -224,32 +246,15 @@ TEST(EigenClusterOpenRows, EveryColumnIsAUnitEigenvectorOfATrueValue) {
       const casline::ShownLine vectors = session.Run("eigVc(" + row.matrix + ")", false);
       ASSERT_TRUE(vectors.ok) << vectors.text;
       SCOPED_TRACE(vectors.text);
-      const std::vector<std::vector<std::string>> v = Cells(vectors.text);
-      ASSERT_EQ(v.size(), n);
-      double size = 0;
-      for (const Complex& x : row.entries) size = std::max(size, std::abs(x));
+      std::vector<std::vector<Complex>> columns;
+      ReadColumns(vectors.text, n, &columns);
+      if (::testing::Test::HasFatalFailure()) return;
+      const double size = LargestEntry(row);
       for (std::size_t j = 0; j < n; ++j) {
-        std::vector<Complex> column;
-        for (std::size_t i = 0; i < n; ++i) {
-          ASSERT_EQ(v[i].size(), n);
-          double re = 0;
-          double im = 0;
-          ASSERT_TRUE(ParsePrintedParts(v[i][j], &re, &im)) << v[i][j];
-          column.emplace_back(re, im);
-        }
-        double length = 0;
-        for (const Complex& x : column) length += std::norm(x);
-        EXPECT_NEAR(std::sqrt(length), 1, 1e-8) << "column " << j + 1;
+        EXPECT_NEAR(Length(columns[j]), 1, 1e-8) << "column " << j + 1;
         double best = std::numeric_limits<double>::infinity();
-        for (const Complex& root : row.roots) {
-          double residual = 0;
-          for (std::size_t i = 0; i < n; ++i) {
-            Complex s = -root * column[i];
-            for (std::size_t k = 0; k < n; ++k) s += row.entries[i * n + k] * column[k];
-            residual = std::max(residual, std::abs(s));
-          }
-          best = std::min(best, residual / (std::max(1.0, std::abs(root)) * std::max(1.0, size)));
-        }
+        for (const Complex& root : row.roots)
+          best = std::min(best, Residual(row, root, columns[j]) / (std::max(1.0, std::abs(root)) * std::max(1.0, size)));
         EXPECT_LE(best, 1e-6) << "column " << j + 1 << " is no eigenvector";
       }
     }

@@ -21,22 +21,11 @@ constexpr int kStepsPerValue = 60;
 // Values of a leaf past this many operands deep are not worth the walk.
 constexpr int kDepthLimit = 64;
 
-std::optional<long double> IntegerOf(const CasNode* leaf) {
-  if (leaf->u.integer == nullptr) return std::nullopt;
-  const BigInt* big = leaf->u.integer;
-  if (BigIsSpecial(big)) return std::nullopt;
-  long double value = 0;
-  const std::uint8_t* magnitude = BigMagnitude(big);
-  for (int i = BigLength(big) - 1; i >= 0; --i) value = value * 256 + magnitude[i];
-  if (!std::isfinite(value)) return std::nullopt;
-  return BigIsNegative(big) ? -value : value;
-}
-
 std::optional<ExtComplex> Evaluate(const CasNode* x, int depth) {
   if (depth > kDepthLimit) return std::nullopt;
   switch (x->opcode) {
     case kOpInteger:
-      if (auto v = IntegerOf(x)) return ExtComplex(*v, 0);
+      if (auto v = CasIntegerLeafValue(x)) return ExtComplex(*v, 0);
       return std::nullopt;
     case kOpReal: {
       const double d = BcdToDouble(x->u.real);
@@ -97,10 +86,10 @@ std::optional<ExtComplex> Approximated(const CasNode* x) {
       if (std::isfinite(d)) return d;
       return std::nullopt;
     }
-    if (y->opcode == kOpInteger) return IntegerOf(y);
+    if (y->opcode == kOpInteger) return CasIntegerLeafValue(y);
     if (y->opcode == kOpFraction && y->count == 2) {
-      const auto n = IntegerOf(y->u.links.first);
-      const auto d = IntegerOf(CasSecondOperand(y));
+      const auto n = CasIntegerLeafValue(y->u.links.first);
+      const auto d = CasIntegerLeafValue(CasSecondOperand(y));
       if (n && d && *d != 0) return *n / *d;
     }
     return std::nullopt;
@@ -379,6 +368,17 @@ CasNode* CasDenseEigenvalueList(const CasNode* matrix) {
   for (const ExtComplex& z : *values)
     out.push_back(z.imag() == 0 ? leaf(z.real()) : CasNewBinaryConst(kOpComplex, leaf(z.real()), leaf(z.imag())));
   return CasNewNodeOver(kOpList, out);
+}
+
+std::optional<long double> CasIntegerLeafValue(const CasNode* leaf) {
+  if (leaf == nullptr || leaf->opcode != kOpInteger || leaf->u.integer == nullptr) return std::nullopt;
+  const BigInt* big = leaf->u.integer;
+  if (BigIsSpecial(big)) return std::nullopt;
+  long double value = 0;
+  const std::uint8_t* magnitude = BigMagnitude(big);
+  for (int i = BigLength(big) - 1; i >= 0; --i) value = value * 256 + magnitude[i];
+  if (!std::isfinite(value)) return std::nullopt;
+  return BigIsNegative(big) ? -value : value;
 }
 
 }  // namespace cas

@@ -20,6 +20,10 @@
 namespace cas {
 
 using ExtComplex = std::complex<long double>;
+
+// An integer leaf in extended precision; none for other nodes and for
+// integers past its range.
+std::optional<long double> CasIntegerLeafValue(const CasNode* leaf);
 using ExtGrid = std::vector<std::vector<ExtComplex>>;
 
 // The matrix (kept) in extended precision. Sums, products, powers, pi, e and

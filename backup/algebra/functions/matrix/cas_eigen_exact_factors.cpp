@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/functions/matrix/cas_eigen_dense.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
@@ -17,17 +17,6 @@ namespace eigen_exact_factors {
 
 using Complex = std::complex<long double>;
 
-std::optional<long double> IntegerValue(const CasNode* leaf) {
-  if (leaf == nullptr || leaf->opcode != kOpInteger || leaf->u.integer == nullptr) return std::nullopt;
-  const BigInt* big = leaf->u.integer;
-  if (BigIsSpecial(big)) return std::nullopt;
-  long double value = 0;
-  const std::uint8_t* magnitude = BigMagnitude(big);
-  for (int i = BigLength(big) - 1; i >= 0; --i) value = value * 256 + magnitude[i];
-  if (!std::isfinite(value)) return std::nullopt;
-  return BigIsNegative(big) ? -value : value;
-}
-
 // The coefficients of a coefficient list (kept) by degree, absent ones
 // null; empty when a term is no integer power with an integer coefficient.
 std::vector<const CasNode*> ByDegree(const CasNode* list) {
@@ -35,7 +24,7 @@ std::vector<const CasNode*> ByDegree(const CasNode* list) {
   if (list == nullptr || list->opcode != kOpList) return out;
   for (const CasNode* term : cas::OperandsOf(list)) {
     if (term->opcode != kOpList || term->count != 2) return {};
-    const std::optional<long double> exponent = IntegerValue(term->u.links.first);
+    const std::optional<long double> exponent = cas::CasIntegerLeafValue(term->u.links.first);
     const CasNode* coefficient = CasSecondOperand(term);
     if (!exponent || *exponent < 0 || *exponent > 64 || coefficient->opcode != kOpInteger) return {};
     const auto k = static_cast<std::size_t>(*exponent);
@@ -49,7 +38,7 @@ CasNode* CopyOrZero(const CasNode* c) { return c != nullptr ? CasCopyTree(c) : C
 
 long double ValueOrZero(const CasNode* c) {
   if (c == nullptr) return 0;
-  const std::optional<long double> value = IntegerValue(c);
+  const std::optional<long double> value = cas::CasIntegerLeafValue(c);
   return value ? *value : std::nanl("");
 }
 
@@ -59,7 +48,7 @@ std::optional<std::pair<Complex, Complex>> QuadraticRoots(const std::vector<cons
   CasNode* square = CasMakeProduct(CopyOrZero(c[1]), CopyOrZero(c[1]));
   CasNode* product = CasMakeProduct(CasNewIntegerFromInt(4), CasMakeProduct(CopyOrZero(c[2]), CopyOrZero(c[0])));
   CasNode* discriminant = CasExpand(CasMakeDifference(square, product));
-  const std::optional<long double> d = IntegerValue(discriminant);
+  const std::optional<long double> d = cas::CasIntegerLeafValue(discriminant);
   CasFreeTree(discriminant);
   const long double a = ValueOrZero(c[2]);
   const long double b = ValueOrZero(c[1]);

@@ -13,7 +13,6 @@
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_grid.h"
-#include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -48,22 +47,11 @@ constexpr long double kSureFraction = 1e-13L;
 
 bool IsRational(const CasNode* x) { return x->opcode == kOpInteger || x->opcode == kOpFraction; }
 
-std::optional<long double> IntegerValue(const CasNode* leaf) {
-  if (leaf->opcode != kOpInteger || leaf->u.integer == nullptr) return std::nullopt;
-  const BigInt* big = leaf->u.integer;
-  if (BigIsSpecial(big)) return std::nullopt;
-  long double value = 0;
-  const std::uint8_t* magnitude = BigMagnitude(big);
-  for (int i = BigLength(big) - 1; i >= 0; --i) value = value * 256 + magnitude[i];
-  if (!std::isfinite(value)) return std::nullopt;
-  return BigIsNegative(big) ? -value : value;
-}
-
 std::optional<long double> RationalValue(const CasNode* x) {
-  if (x->opcode == kOpInteger) return IntegerValue(x);
+  if (x->opcode == kOpInteger) return cas::CasIntegerLeafValue(x);
   if (x->opcode != kOpFraction || x->count != 2) return std::nullopt;
-  const std::optional<long double> num = IntegerValue(x->u.links.first);
-  const std::optional<long double> den = IntegerValue(CasSecondOperand(x));
+  const std::optional<long double> num = cas::CasIntegerLeafValue(x->u.links.first);
+  const std::optional<long double> den = cas::CasIntegerLeafValue(CasSecondOperand(x));
   if (!num || !den || *den == 0) return std::nullopt;
   return *num / *den;
 }
@@ -113,7 +101,7 @@ Coefficients DenseCoefficients(const CasNode* polynomial, const CasNode* x) {
   CasNode* list = CasToCoefficientList(CasCopyTree(polynomial), x);
   Coefficients out;
   for (const CasNode* term : cas::OperandsOf(list)) {
-    const std::optional<long double> exponent = IntegerValue(term->u.links.first);
+    const std::optional<long double> exponent = cas::CasIntegerLeafValue(term->u.links.first);
     const std::optional<long double> value = RationalValue(CasSecondOperand(term));
     if (!exponent || !value || *exponent < 0 || *exponent > 64 ||
         (!out.empty() && static_cast<std::size_t>(*exponent) + 1 > out.size())) {
@@ -140,7 +128,7 @@ bool CollectFactors(const CasNode* part, const CasNode* x, std::uint32_t multipl
     return true;
   }
   if (part->opcode == kOpPower && part->count == 2 && CasSecondOperand(part)->opcode == kOpInteger) {
-    const std::optional<long double> k = IntegerValue(CasSecondOperand(part));
+    const std::optional<long double> k = cas::CasIntegerLeafValue(CasSecondOperand(part));
     if (!k || *k < 1 || *k > 64) return false;
     return CollectFactors(part->u.links.first, x, multiplicity * static_cast<std::uint32_t>(*k), depth + 1, factors);
   }
