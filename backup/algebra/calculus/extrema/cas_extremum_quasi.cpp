@@ -30,15 +30,6 @@ namespace cas::extrema::quasi {
 // Frequencies whose ratio is p/q with q up to this share a period.
 constexpr long kLargestDenominator = 1000;
 
-// The approximate value as a double; NaN when it is not a real number.
-double ValueOf(CasNode* tree) {
-  CasNode* a = CasApproximate(tree);
-  if (CasIsRationalNumber(a) != 0) a = CasNumberToReal(a);
-  const double v = a->opcode == kOpReal ? BcdToDouble(a->u.real) : std::nan("");
-  CasFreeTree(a);
-  return v;
-}
-
 // The denominator q of a ratio p/q (q up to the largest), 0 for none.
 long DenominatorOf(double ratio) {
   for (long q = 1; q <= kLargestDenominator; ++q) {
@@ -52,6 +43,14 @@ long DenominatorOf(double ratio) {
 
 namespace cas::extrema {
 
+double ApproxRealValue(CasNode* tree) {
+  CasNode* a = CasApproximate(tree);
+  if (CasIsRationalNumber(a) != 0) a = CasNumberToReal(a);
+  const double v = a->opcode == kOpReal ? BcdToDouble(a->u.real) : std::nan("");
+  CasFreeTree(a);
+  return v;
+}
+
 double WaveFrequency(const CasNode* t, const CasNode* x) {
   if ((t->opcode != kOpSin && t->opcode != kOpCos) || t->count != 1) return 0;
   const CasNode* arg = t->u.links.first;
@@ -63,7 +62,7 @@ double WaveFrequency(const CasNode* t, const CasNode* x) {
     CasFreeTree(slope);
     return 0;
   }
-  const double a = quasi::ValueOf(slope);
+  const double a = ApproxRealValue(slope);
   return std::isfinite(a) ? std::fabs(a) : 0;
 }
 
@@ -125,7 +124,7 @@ std::optional<double> CasQuasiPeriodicBound(const CasNode* expression, const Cas
   std::vector<q::Group> groups;
   for (const CasNode* term : cas::OperandsOf(expression)) {
     if (CasTreeContains(variable, term) == 0) {
-      const double c = q::ValueOf(CasCopyTree(term));
+      const double c = cas::extrema::ApproxRealValue(CasCopyTree(term));
       if (!std::isfinite(c)) return std::nullopt;
       constant += c;
       continue;
@@ -170,7 +169,7 @@ std::optional<double> CasQuasiPeriodicBound(const CasNode* expression, const Cas
 std::optional<double> CasWaveBound(const CasNode* expression, const CasNode* variable, int mode, int complexMode) {
   namespace q = cas::extrema::quasi;
   if (CasTreeContains(variable, expression) == 0) {
-    const double c = q::ValueOf(CasCopyTree(expression));
+    const double c = cas::extrema::ApproxRealValue(CasCopyTree(expression));
     return std::isfinite(c) ? std::optional<double>(c) : std::nullopt;
   }
   std::vector<double> frequencies;

@@ -24,16 +24,6 @@ namespace {
 // did not simplify to 0, but no search could tell them apart.
 constexpr double kSameTurn = 1e-12;
 
-// The approximate value as a double, NaN when it is not a real number.
-// The tree is taken over.
-double ApproxValue(CasNode* tree) {
-  CasNode* a = CasApproximate(tree);
-  if (CasIsRationalNumber(a) != 0) a = CasNumberToReal(a);
-  const double v = a->opcode == kOpReal ? BcdToDouble(a->u.real) : std::nan("");
-  CasFreeTree(a);
-  return v;
-}
-
 struct Turn {
   CasNode* slope;  // a of a (x - s), exact
   CasNode* point;  // s, exact
@@ -58,8 +48,8 @@ bool SameTurn(const CasNode* a, const CasNode* b) {
     CasFreeTree(difference);
     return true;
   }
-  const double d = ApproxValue(difference);
-  const double s = ApproxValue(CasCopyTree(a));
+  const double d = cas::extrema::ApproxRealValue(difference);
+  const double s = cas::extrema::ApproxRealValue(CasCopyTree(a));
   return std::isfinite(d) && std::isfinite(s) && std::fabs(d) <= kSameTurn * std::fmax(1.0, std::fabs(s));
 }
 
@@ -79,7 +69,7 @@ CasNode* CasWavesTurnedAboutZero(const CasNode* expression, const CasNode* varia
       break;
     }
   }
-  const double s = shared && !turns.empty() ? ApproxValue(CasCopyTree(turns.front().point)) : 0;
+  const double s = shared && !turns.empty() ? cas::extrema::ApproxRealValue(CasCopyTree(turns.front().point)) : 0;
   CasNode* tree = nullptr;
   if (shared && std::isfinite(s) && s != 0) {
     // Each wave rebuilt on a x exactly: a substitution of x + s would

@@ -10,6 +10,10 @@
 
 namespace cas::extrema {
 
+// The approximate value of a tree, which it takes over, as a double; NaN
+// when it is not a real number.
+double ApproxRealValue(CasNode* tree);
+
 // |a| for sin(a x + b) or cos(a x + b) with a non-zero; 0 for any other
 // tree.
 double WaveFrequency(const CasNode* t, const CasNode* x);
