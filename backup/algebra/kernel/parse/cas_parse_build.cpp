@@ -122,6 +122,19 @@ CasNode* Fraction(CasNode* numerator, CasNode* denominator) {
   return node;
 }
 
+// A typed real or a value read back (a name, ans, an element) beside the
+// leading whole number: m*r/n stays (m*r)/n, since folding m/n into one
+// fraction made a decimal command multiply r by m/n rounded
+// (7*0.3/3 came out 0.6999999999999). The exact walk reduces it alike.
+bool KeepsWrittenQuotient(const std::vector<CasNode*>& factors) {
+  if (ParseAssistant()) return false;
+  for (std::size_t i = 1; i < factors.size(); ++i) {
+    const std::uint8_t op = factors[i]->opcode;
+    if (op == kOpReal || op == kOpName || op == kOpAns || op == kOpElement) return true;
+  }
+  return false;
+}
+
 // -1 times b, or b with its leading integer negated.
 CasNode* Negated(CasNode* b) {
   if (IsInteger(b)) return CasNumberNegate(b);
@@ -180,7 +193,7 @@ void ParseChain::Add(CasNode* b) {
 void ParseChain::Subtract(CasNode* b) { Add(Negated(b)); }
 
 void ParseChain::Divide(CasNode* b) {
-  if (IsInteger(b) && !operands_.empty() && IsInteger(operands_[0])) {
+  if (IsInteger(b) && !operands_.empty() && IsInteger(operands_[0]) && !KeepsWrittenQuotient(operands_)) {
     operands_[0] = Fraction(operands_[0], b);
     return;
   }
@@ -203,7 +216,8 @@ CasNode* ParseProduct(CasNode* a, CasNode* b) { return Flat(kOpProduct, a, b); }
 
 CasNode* ParseQuotient(CasNode* a, CasNode* b) {
   if (IsInteger(a) && IsInteger(b)) return Fraction(a, b);
-  if (IsInteger(b) && a->opcode == kOpProduct && a->count > 0 && IsInteger(a->u.links.first)) {
+  if (IsInteger(b) && a->opcode == kOpProduct && a->count > 0 && IsInteger(a->u.links.first) &&
+      !KeepsWrittenQuotient(ParseOperands(a))) {
     CasNode* fraction = Fraction(a->u.links.first, b);
     a->u.links.first = fraction;
     CasUpdateConstFlag(a);
