@@ -82,7 +82,7 @@ bracketed products). Typed reals alone are not written: their flat
 product keeps the engine's order.
 
 From a tenth stream: a whole number times a real over a whole number,
-m*r/n and (m*r)/n, the real typed or stored: the product, then the
+m*r/n and (m*r)/n, the real typed or taken from ans: the product, then the
 quotient, one step each (both fields the model).
 
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
@@ -671,16 +671,16 @@ def pi_real_power(rng):
 
 def whole_real_whole(rng):
     """m*r/n with m and n whole: (m*r)/n, two steps; the real typed or
-    stored, the product bracketed or not."""
+    taken from ans, the product bracketed or not."""
     m, n = rng.randint(2, 99), rng.randint(2, 99)
     text, r = typed(rng, -20, 20)
     value = R(R(m * r) / n)
     if not finite(value) or value == 0:
         return None
-    stored = rng.random() < 0.4
-    operand = 'vw' if stored else '(%s)' % text
+    from_ans = rng.random() < 0.4
+    operand = 'ans' if from_ans else '(%s)' % text
     line = ('(%d*%s)/%d' if rng.random() < 0.5 else '%d*%s/%d') % (m, operand, n)
-    return (['> %s->vw' % text] if stored else []) + ['%s => %s %s' % (line, r13(value), r13(value))]
+    return (['> %s' % text] if from_ans else []) + ['%s => %s %s' % (line, r13(value), r13(value))]
 
 
 def groups(rng, count, make):
@@ -873,7 +873,7 @@ def main():
     wholes = random.Random(5171)
     lines.append('# A whole number times a real over a whole number: (m*r)/n, in that order')
     lines += ['7*0.3/3 => 7E-1 7E-1', '31*3.8/19 => 6.2E0 6.2E0', '83*770.0/7 => 9.13E3 9.13E3',
-              '> 651.->vw', '(38*vw)/3 => 8.246E3 8.246E3']
+              '> 651.', '(38*ans)/3 => 8.246E3 8.246E3']
     lines += groups(wholes, 20, whole_real_whole)
     with open(OUT, 'w') as f:
         f.write('\n'.join(lines) + '\n')

@@ -122,15 +122,16 @@ CasNode* Fraction(CasNode* numerator, CasNode* denominator) {
   return node;
 }
 
-// A typed real or a value read back (a name, ans, an element) beside the
-// leading whole number: m*r/n stays (m*r)/n, since folding m/n into one
-// fraction made a decimal command multiply r by m/n rounded
-// (7*0.3/3 came out 0.6999999999999). The exact walk reduces it alike.
+// A typed real, ans or an element beside the leading whole number: m*r/n
+// stays (m*r)/n, since folding m/n into one fraction made a decimal
+// command multiply r by m/n rounded (7*0.3/3 came out 0.6999999999999).
+// The exact walk reduces it alike. A name keeps the fold: 3*x/2 is
+// 3/2 times x.
 bool KeepsWrittenQuotient(const std::vector<CasNode*>& factors) {
   if (ParseAssistant()) return false;
   for (std::size_t i = 1; i < factors.size(); ++i) {
     const std::uint8_t op = factors[i]->opcode;
-    if (op == kOpReal || op == kOpName || op == kOpAns || op == kOpElement) return true;
+    if (op == kOpReal || op == kOpAns || op == kOpElement) return true;
   }
   return false;
 }
