@@ -86,10 +86,12 @@ bool IsConstantFactor(const CasNode* node) { return CasKeepConstantsBesideReals(
 // reals as the exact decimals they are: a real divisor taken as its
 // rounded reciprocal moved the side, so e/3.0 read as e*0.3333333333333
 // and 0.9060939428196<e/3.0 was refused. The bounds then decide on the
-// exact side, or it stands.
+// exact side, or it stands. A side with a name keeps its reals: it
+// stands with its decimal coefficient.
 void ExactRealsBesideConstant(const std::vector<CasNode**>& slots) {
   bool constant = false;
   for (CasNode** slot : slots) {
+    if (CasTreeHasOpcode(*slot, kOpName) != 0) return;
     const CasNode* factor = IsReciprocal(*slot) ? (*slot)->u.links.first : *slot;
     constant = constant || IsExactConstant(factor);
   }
