@@ -82,7 +82,7 @@ bracketed products). Typed reals alone are not written: their flat
 product keeps the engine's order.
 
 From a tenth stream: a whole number times a real over a whole number,
-m*r/n and (m*r)/n, the real typed or taken from ans: the product, then the
+m*r/n and (m*r)/n, the real typed, stored or taken from ans: the product, then the
 quotient, one step each (both fields the model).
 
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
@@ -873,7 +873,8 @@ def main():
     wholes = random.Random(5171)
     lines.append('# A whole number times a real over a whole number: (m*r)/n, in that order')
     lines += ['7*0.3/3 => 7E-1 7E-1', '31*3.8/19 => 6.2E0 6.2E0', '83*770.0/7 => 9.13E3 9.13E3',
-              '> 651.', '(38*ans)/3 => 8.246E3 8.246E3']
+              '> 651.', '(38*ans)/3 => 8.246E3 8.246E3',
+              '> 3.8->vw', '31*vw/19 => 6.2E0 6.2E0', '> 0.3->vw', '(7*vw)/3 => 7E-1 7E-1']
     lines += groups(wholes, 20, whole_real_whole)
     with open(OUT, 'w') as f:
         f.write('\n'.join(lines) + '\n')

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/parse/cas_parse.h"
@@ -122,16 +123,17 @@ CasNode* Fraction(CasNode* numerator, CasNode* denominator) {
   return node;
 }
 
-// A typed real, ans or an element beside the leading whole number: m*r/n
-// stays (m*r)/n, since folding m/n into one fraction made a decimal
-// command multiply r by m/n rounded (7*0.3/3 came out 0.6999999999999).
-// The exact walk reduces it alike. A name keeps the fold: 3*x/2 is
-// 3/2 times x.
+// A typed real, ans or an element beside the leading whole number, or in
+// Decimal mode a name: m*r/n stays (m*r)/n, since folding m/n into one
+// fraction made a decimal command multiply r by m/n rounded (7*0.3/3
+// came out 0.6999999999999). The exact walk reduces it alike. In Standard
+// mode a name keeps the fold: 3*x/2 is 3/2 times x.
 bool KeepsWrittenQuotient(const std::vector<CasNode*>& factors) {
   if (ParseAssistant()) return false;
+  const bool decimal = CasGetDecimalMode() != 0;
   for (std::size_t i = 1; i < factors.size(); ++i) {
     const std::uint8_t op = factors[i]->opcode;
-    if (op == kOpReal || op == kOpAns || op == kOpElement) return true;
+    if (op == kOpReal || op == kOpAns || op == kOpElement || (decimal && op == kOpName)) return true;
   }
   return false;
 }
