@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/parse/cas_parse.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 
 namespace cas {
 
@@ -133,7 +134,9 @@ bool KeepsWrittenQuotient(const std::vector<CasNode*>& factors) {
   const bool decimal = CasGetDecimalMode() != 0;
   for (std::size_t i = 1; i < factors.size(); ++i) {
     const std::uint8_t op = factors[i]->opcode;
-    if (op == kOpReal || op == kOpAns || op == kOpElement || (decimal && op == kOpName)) return true;
+    // A real with an exponent mark is not a bare leaf here.
+    if (op == kOpAns || op == kOpElement || (decimal && op == kOpName) || CasTreeHasOpcode(factors[i], kOpReal) != 0)
+      return true;
   }
   return false;
 }
