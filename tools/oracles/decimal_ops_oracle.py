@@ -69,8 +69,8 @@ has already made a real); then a fraction Standard keeps in a variable.
 From an eighth stream: an exact constant among reals in a product with
 a quotient (√n, n^(1/3), π, ℯ, ℯ^(k), π^(k) as C, in C/r, r/C, C*r/s,
 r*C/s, r/s*C and r/C/s), and the same in a list: the constant is one
-operand where it stands, its 13-digit value (the kernel's double π and
-ℯ rounded once, e^k and π^k one rounding of the double power, a root one
+operand where it stands, its value (π and ℯ the library's constants
+3.1415926535898 and 2.71828182845905, e^k and π^k one rounding of the double power, a root one
 rounding of the double power of the rounded exponent); each operation
 one step. The model stands in both fields. Then π to a typed real power,
 the double power of the double π.
@@ -80,6 +80,10 @@ a*b*c*d, -a*b*c, a*b*3*c, a*b*c+d), stored or the first from ans, each
 step in the order written, left to right (both fields as for the
 bracketed products). Typed reals alone are not written: their flat
 product keeps the engine's order.
+
+From a tenth stream: a whole number times a real over a whole number,
+m*r/n and (m*r)/n, the real typed, stored or taken from ans: the product, then the
+quotient, one step each (both fields the model).
 
 Output: tools/oracles/numeric/decimal_ops.txt; directive lines (--decimal,
 --angle rad|deg), groups headed by "# ", then one line per operation:
@@ -392,6 +396,12 @@ def R(value):
     return float(C13.plus(Decimal(value)))
 
 
+# π and ℯ as one operand of a step: the library's constants, not the
+# doubles rounded to 13 digits (that rounding put π/0.7 a unit high).
+PI = 3.1415926535898
+E = 2.71828182845905
+
+
 # Products and quotients as written; each operation is one step, in the
 # grouping the line gives.
 SHAPES = {
@@ -601,9 +611,9 @@ def constant_value(rng):
         n = rng.choice([2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 15, 17, 19, 20, 23, 25, 30])
         return '%d^(1/3)' % n, R(n ** R(1 / 3))
     if kind == 'pi':
-        return 'π', R(math.pi)
+        return 'π', PI
     if kind == 'e':
-        return 'ℯ', R(math.e)
+        return 'ℯ', E
     k = rng.choice([-1, 1]) * rng.randint(2, 60)
     if kind == 'ek':
         return 'ℯ^(%d)' % k, R(math.exp(k))
@@ -657,6 +667,20 @@ def pi_real_power(rng):
     if not finite(value):
         return None
     return ['π^(%s) => %s %s' % (text, r13(value), r13(mpmath.pi ** x))]
+
+
+def whole_real_whole(rng):
+    """m*r/n with m and n whole: (m*r)/n, two steps; the real typed or
+    taken from ans, the product bracketed or not."""
+    m, n = rng.randint(2, 99), rng.randint(2, 99)
+    text, r = typed(rng, -20, 20)
+    value = R(R(m * r) / n)
+    if not finite(value) or value == 0:
+        return None
+    from_ans = rng.random() < 0.4
+    operand = 'ans' if from_ans else '(%s)' % text
+    line = ('(%d*%s)/%d' if rng.random() < 0.5 else '%d*%s/%d') % (m, operand, n)
+    return (['> %s' % text] if from_ans else []) + ['%s => %s %s' % (line, r13(value), r13(value))]
 
 
 def groups(rng, count, make):
@@ -818,8 +842,8 @@ def main():
     lines.append('# An exact constant takes its step where it stands in a quotient')
     # The reported cases first.
     lines += ['√(11)/1.2 => %s %s' % ((r13(R(R(11 ** 0.5) / 1.2)),) * 2),
-              'π/0.7 => %s %s' % ((r13(R(R(math.pi) / 0.7)),) * 2),
-              'ℯ/5.3 => %s %s' % ((r13(R(R(math.e) / 5.3)),) * 2),
+              'π/0.7 => %s %s' % ((r13(R(PI / 0.7)),) * 2),
+              'ℯ/5.3 => %s %s' % ((r13(R(E / 5.3)),) * 2),
               '3^(1/3)/(0.42) => %s %s' % ((r13(R(R(3 ** R(1 / 3)) / 0.42)),) * 2),
               'ℯ^(18)/(8.7) => %s %s' % ((r13(R(R(math.exp(18)) / 8.7)),) * 2),
               '(4.8)/ℯ^(-42) => %s %s' % ((r13(R(4.8 / R(math.exp(-42)))),) * 2),
@@ -837,7 +861,7 @@ def main():
     lines.append('--standard --angle rad')
     lines.append('# The same through approx in Standard mode')
     lines += ['approx(√(11)/1.2) => %s %s' % ((r13(R(R(11 ** 0.5) / 1.2)),) * 2),
-              'approx(π/0.7) => %s %s' % ((r13(R(R(math.pi) / 0.7)),) * 2)]
+              'approx(π/0.7) => %s %s' % ((r13(R(PI / 0.7)),) * 2)]
     flat = random.Random(5170)
     lines.append('--decimal --angle rad')
     lines.append('# Flat products of reals, each step in the order written')
@@ -846,6 +870,12 @@ def main():
               '7.05330->vc => 7.0533E0 7.0533E0',
               'va*vb*vc => %s %s' % ((r13(R(R(-4.532276 * 3.043819) * 7.0533)),) * 2)]
     lines += groups(flat, 20, lambda r: plain_product(r, ('stored', 'ans'), FLAT))
+    wholes = random.Random(5171)
+    lines.append('# A whole number times a real over a whole number: (m*r)/n, in that order')
+    lines += ['7*0.3/3 => 7E-1 7E-1', '31*3.8/19 => 6.2E0 6.2E0', '83*770.0/7 => 9.13E3 9.13E3',
+              '> 651.', '(38*ans)/3 => 8.246E3 8.246E3',
+              '> 3.8->vw', '31*vw/19 => 6.2E0 6.2E0', '> 0.3->vw', '(7*vw)/3 => 7E-1 7E-1']
+    lines += groups(wholes, 20, whole_real_whole)
     with open(OUT, 'w') as f:
         f.write('\n'.join(lines) + '\n')
 

@@ -96,6 +96,37 @@ def too_near_rows(rng):
     return ["rel | (%s)%s0 | %s" % (x, op, "true" if truth[op] else "false") for op in ("<", ">", ">=", "=")]
 
 
+def quotient_rows(rng):
+    """A constant over a typed real (then times a whole number, or not)
+    against the 13-digit value next to that quotient, one unit either way
+    or the rounding itself: the typed real divides exactly, so the bounds
+    decide it (e/3.0 taken as e times 0.3333333333333 read
+    0.9060939428196<e/3.0 as false)."""
+    kinds = [("pi", sp.pi), ("_e", sp.E)]
+    kinds += [("sqrt(%d)" % n, sp.sqrt(n)) for n in (2, 3, 5, 7, 11)]
+    kinds += [("pi^(%d)" % k, sp.pi ** k) for k in (2, 3, 4)] + [("_e^(%d)" % k, sp.E ** k) for k in (2, -3)]
+    text, c = rng.choice(kinds)
+    places = rng.randint(0, 2)
+    digits = str(rng.randint(11, 999))
+    r = (digits[:-places] or "0") + "." + digits[len(digits) - places:] if places else digits + ".0"
+    times = rng.choice([1, 1, 2, 3])
+    side = "%s/%s" % (text, r) + ("*%d" % times if times != 1 else "")
+    v = c / sp.Rational(r) * times
+    e = int(sp.floor(sp.log(abs(v), 10)))
+    q = int(sp.floor(v * sp.Integer(10) ** (12 - e) + sp.Rational(1, 2))) + rng.choice([-1, 0, 1])
+    typed = sp.Rational(q, 1) / sp.Integer(10) ** (12 - e)
+    diff = sp.N(v - typed, 60)
+    if diff == 0 or abs(diff) < DECIDABLE * abs(sp.N(v, 60)):
+        return []
+    shown = sp.Float(typed, 30)
+    t = ("%.12e" % float(typed)).replace("e", "_E") if e < -3 or e > 8 else format(shown, "f").rstrip("0")
+    if sp.Rational(t.replace("_E", "e")) != typed:
+        return []
+    below = diff > 0
+    return ["rel | %s<%s | %s" % (t, side, "true" if below else "false"),
+            "rel | %s>%s | %s" % (t, side, "false" if below else "true")]
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 60
     rng = random.Random(6147)
@@ -116,6 +147,15 @@ def main():
     made = 0
     while made < count // 2:
         rows = typed_rows(rng)
+        lines += rows
+        made += 1 if rows else 0
+    quotients = random.Random(61472)
+    lines += ["# a constant over a typed real against the 13-digit value next to it",
+              "rel | 0.9060939428196<_e/3.0 | true", "rel | 0.9060939428196>_e/3.0 | false",
+              "rel | pi^(4)/1.07*2>182.0730673533 | false", "rel | pi/7.39<=0.425114026196181 | false"]
+    made = 0
+    while made < count // 2:
+        rows = quotient_rows(quotients)
         lines += rows
         made += 1 if rows else 0
     with open(OUT, "w") as f:

@@ -477,6 +477,35 @@ TEST(PrglineProgram, DecimalStandingRelationsShowTheTypedRealWhole) {
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(shown[i], rows[i].second) << rows[i].first;
 }
 
+// Main's line in Decimal mode, one step per operation in the order
+// written: m*r/n is (m*r)/n (7*0.3/3 took 0.3 times 7/3 rounded and came
+// out 0.6999999999999); pi over a real takes pi as 3.1415926535898 (its
+// 13 digits put pi/0.7 a unit high). A relation with a constant over a
+// typed real is decided on the exact quotient: taken as e times the
+// rounded 1/3.0, 0.9060939428196<e/3.0 read false. The differences show
+// the last digit the line's ten would hide.
+TEST(PrglineProgram, DecimalStepsFollowTheWrittenOrderAndRelationsTheExactQuotient) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"7*0.3/3-0.7", "0"},
+      {"31*3.8/19-6.2", "0"},
+      {"(83*770.0)/7-9130", "0"},
+      {"pi/0.7-4.487989505128", "0"},
+      {"(0.7)/pi-0.2228169203287", "0"},
+      {"0.9060939428196<_e/3.0", "TRUE"},
+      {"0.9060939428196>_e/3.0", "No Solution"},
+      {"pi^(4)/1.07*2>182.0730673533", "No Solution"},
+      {"pi^(4)/1.07*2<182.0730673533", "TRUE"},
+  };
+  std::string lines;
+  for (const auto& row : rows) lines += row.first + "\n";
+  const Outcome run = Prgline({"--decimal"}, lines);
+  std::vector<std::string> shown;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    shown.push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(shown.size(), rows.size()) << run.out;
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(shown[i], rows[i].second) << rows[i].first;
+}
+
 // signum and arg of a constant next to 0, and a relation of one stored and
 // read back by a program in Decimal mode: signum(pi-3141592653589793238/
 // 10^18) (+4.6E-19) was -1 and arg of it pi, taken from the noise of the

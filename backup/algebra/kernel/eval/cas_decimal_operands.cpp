@@ -7,10 +7,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <vector>
 
-#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/decimal/bcd_sign.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
@@ -32,6 +30,7 @@
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
 // Named apart: the unity build joins this file with others that have
@@ -74,9 +73,8 @@ bool IsInverseTrig(const CasNode* node) {
 // of a positive whole number or fraction. Left out of the walk, it was
 // multiplied in after the reals were divided: sqrt(11)/1.2 became
 // sqrt(11)*(1/1.2), two roundings.
-// In a relation's sides it keeps its exact form, for the bounds to decide.
-bool IsConstantFactor(const CasNode* node) {
-  if (node == nullptr || CasKeepConstantsBesideReals() != 0) return false;
+bool IsExactConstant(const CasNode* node) {
+  if (node == nullptr) return false;
   if (node->opcode == kOpPi || node->opcode == kOpE) return true;
   if (node->opcode != kOpPower || node->count != 2 || node->u.links.first == nullptr) return false;
   const CasNode* base = node->u.links.first;
@@ -86,16 +84,40 @@ bool IsConstantFactor(const CasNode* node) {
   return IsRational(base) && CasNumberSign(base) > 0 && exponent->opcode == kOpFraction;
 }
 
-// The 13-digit value of such a constant, an operand like any real: pi and
-// e the kernel's doubles rounded once (their leaves' 15 digits would be
-// rounded a second time in the step), a whole power of them rounded once
-// from the true power, a root its decimal value. False where the value is
-// no finite real.
+// In a relation's sides it keeps its exact form, for the bounds to decide.
+bool IsConstantFactor(const CasNode* node) { return CasKeepConstantsBesideReals() == 0 && IsExactConstant(node); }
+
+// In a relation's side a quotient with such a constant keeps its typed
+// reals as the exact decimals they are: a real divisor taken as its
+// rounded reciprocal moved the side, so e/3.0 read as e*0.3333333333333
+// and 0.9060939428196<e/3.0 was refused. The bounds then decide on the
+// exact side, or it stands. A side with a name keeps its reals: it
+// stands with its decimal coefficient.
+void ExactRealsBesideConstant(const std::vector<CasNode**>& slots) {
+  bool constant = false;
+  for (CasNode** slot : slots) {
+    if (CasTreeHasOpcode(*slot, kOpName) != 0) return;
+    const CasNode* factor = IsReciprocal(*slot) ? (*slot)->u.links.first : *slot;
+    constant = constant || IsExactConstant(factor);
+  }
+  if (!constant) return;
+  for (CasNode** slot : slots) {
+    CasNode** factor = IsReciprocal(*slot) ? &(*slot)->u.links.first : slot;
+    if (IsFiniteReal(*factor)) *factor = CasRealsToRationals(*factor);
+  }
+}
+
+// The value of such a constant, an operand like any real: pi and e the
+// library's constants 3.1415926535898 and 2.71828182845905 (a 13-digit pi
+// put one more rounding in every step: pi/0.7 came out a unit high), a
+// whole power of them rounded once from the true power, a root its decimal
+// value. False where the value is no finite real.
 bool ConstantOperand(const CasNode* node, Operand* value) {
   value->isComplex = false;
   value->isRatio = false;
   if (node->opcode == kOpPi || node->opcode == kOpE) {
-    BcdFromDouble(node->opcode == kOpPi ? std::numbers::pi : std::numbers::e, value->real);
+    if (node->opcode == kOpPi) BcdMakePi(value->real);
+    else BcdMakeE(value->real);
     return true;
   }
   const CasNode* base = node->u.links.first;
@@ -439,6 +461,7 @@ bool EvaluateQuotient(CasNode** slot) {
     if (!EvaluateOperand(slot, &factor->u.links.cells->operand)) return true;
     if (!DispatchOperand(slot, slots[i])) return true;
   }
+  if (CasKeepConstantsBesideReals() != 0) ExactRealsBesideConstant(slots);
   // Whole and fraction divisors are held too (a*3/3 of a stored real is
   // (a*3)/3, l/(39/51) one division per element), but a quotient with no
   // real in it is left to the usual walk: exact constants there keep their

@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/parse/cas_parse.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 
 namespace cas {
 
@@ -122,6 +124,23 @@ CasNode* Fraction(CasNode* numerator, CasNode* denominator) {
   return node;
 }
 
+// A typed real, ans or an element beside the leading whole number, or in
+// Decimal mode a name: m*r/n stays (m*r)/n, since folding m/n into one
+// fraction made a decimal command multiply r by m/n rounded (7*0.3/3
+// came out 0.6999999999999). The exact walk reduces it alike. In Standard
+// mode a name keeps the fold: 3*x/2 is 3/2 times x.
+bool KeepsWrittenQuotient(const std::vector<CasNode*>& factors) {
+  if (ParseAssistant()) return false;
+  const bool decimal = CasGetDecimalMode() != 0;
+  for (std::size_t i = 1; i < factors.size(); ++i) {
+    const std::uint8_t op = factors[i]->opcode;
+    // A real with an exponent mark is not a bare leaf here.
+    if (op == kOpAns || op == kOpElement || (decimal && op == kOpName) || CasTreeHasOpcode(factors[i], kOpReal) != 0)
+      return true;
+  }
+  return false;
+}
+
 // -1 times b, or b with its leading integer negated.
 CasNode* Negated(CasNode* b) {
   if (IsInteger(b)) return CasNumberNegate(b);
@@ -180,7 +199,7 @@ void ParseChain::Add(CasNode* b) {
 void ParseChain::Subtract(CasNode* b) { Add(Negated(b)); }
 
 void ParseChain::Divide(CasNode* b) {
-  if (IsInteger(b) && !operands_.empty() && IsInteger(operands_[0])) {
+  if (IsInteger(b) && !operands_.empty() && IsInteger(operands_[0]) && !KeepsWrittenQuotient(operands_)) {
     operands_[0] = Fraction(operands_[0], b);
     return;
   }
@@ -203,7 +222,8 @@ CasNode* ParseProduct(CasNode* a, CasNode* b) { return Flat(kOpProduct, a, b); }
 
 CasNode* ParseQuotient(CasNode* a, CasNode* b) {
   if (IsInteger(a) && IsInteger(b)) return Fraction(a, b);
-  if (IsInteger(b) && a->opcode == kOpProduct && a->count > 0 && IsInteger(a->u.links.first)) {
+  if (IsInteger(b) && a->opcode == kOpProduct && a->count > 0 && IsInteger(a->u.links.first) &&
+      !KeepsWrittenQuotient(ParseOperands(a))) {
     CasNode* fraction = Fraction(a->u.links.first, b);
     a->u.links.first = fraction;
     CasUpdateConstFlag(a);
