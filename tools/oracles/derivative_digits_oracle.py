@@ -24,7 +24,9 @@ there a readout may be undefined but never a wrong number.
 
 is a point thousands of short steps from a pole, or far from 0, where
 the derivative must show at least n significant digits, every one right
-(a bound that counts noise the function does not have would leave fewer).
+(a bound that counts noise the function does not have would leave fewer);
+or one of the longest first steps from a pole, where that table leaves
+no digit and shorter ones must give the derivative, not a 0.
 
 Angles are radians. Functions are in the engine's ASCII input (^ for
 powers); mpmath reads them after ^ becomes **. The points are ordinary
@@ -116,6 +118,11 @@ Y_POLE_CASES = [
     ("ln(x-1000)", "1000.000003"), ("(x-1000)^(1/2)", "1000.00002"),
     # Tens of short steps from a pole at a large x.
     ("1/(x-167960)", "167960.0144008"), ("1/(x-550000)^2", "549999.9816092"),
+    # Half a step, one or two of the longest first steps from a pole: those
+    # tables' probes land beside it and their bounds leave no digit.
+    ("tan(x)^5", "4.663"), ("tan(x)^5", "4.613"), ("tan(x)^5", "4.763"), ("tan(x)^5", "10.013"),
+    ("tan(x)^3", "22.563"), ("tan(x)^3", "51.3366239"), ("tan(x)^3", "41.913"), ("1/cos(x)^3", "23.063"),
+    ("1/(x-30.1)^5", "29.113"),
 ]
 Y_DEGREE_POLE_CASES = [
     ("tan(x)", "89.999885"), ("tan(x)", "269.999839"), ("tan(x)", "269.999662"), ("tan(x)", "89.999258"),
@@ -129,15 +136,20 @@ Y_DEGREE_POLE_CASES = [
     # Far from 0, short steps: a width taken as the difference of two
     # doubles there loses the seventh digit.
     ("tan(x)", "4947928.65419"), ("tan(x)", "449.99989150144"), ("tan(x)", "269.999892"),
+    ("tan(x)^5", "260.21"),
 ] + degree_pole_sample(30)
 Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.0000000001)", "0.99997012")]
 Y_NONE_CASES = [("ln((x-2)*(x-2.000001))", "2.0000005"), ("(x-1000)^(-1/2)", "999.9999999")]
 # Thousands of short steps from a pole, and tan x far from 0 (Radian): the
 # least number of digits each derivative must show.
 Y_SURE_CASES = [("1/(x-7.5)", "7.4999873", 8), ("1/(x-7.5)^2", "7.50003185019", 7),
-                ("1/(x-167960)", "167959.9573608", 7), ("tan(x)", "515170.931553", 8), ("tan(x)", "820372.261126", 8)]
-POLAR_POLE_CASES = [("1/(t-1000)", "1000.000263"), ("1/(t-1000)", "1000.000569"), ("1/(t-1000)", "1000.0001")]
-PARAM_POLE_CASES = [("t", "ln(t-1000)", "1000.0001"), ("t", "1/(t-7.5)", "7.4999988")]
+                ("1/(x-167960)", "167959.9573608", 7), ("tan(x)", "515170.931553", 8), ("tan(x)", "820372.261126", 8),
+                ("tan(x)^5", "4.663", 8), ("1/(x-30.1)^5", "29.113", 8)]
+POLAR_POLE_CASES = [("1/(t-1000)", "1000.000263"), ("1/(t-1000)", "1000.000569"), ("1/(t-1000)", "1000.0001"),
+                    ("1/(t-30.1)^5", "29.113")]
+PARAM_POLE_CASES = [("t", "ln(t-1000)", "1000.0001"), ("t", "1/(t-7.5)", "7.4999988"), ("t", "tan(t)^5", "4.663"),
+                    # dy/dt keeps its own digits where x is t.
+                    ("t", "ln(t-1000)", "1000.001613"), ("t", "ln(t-1000)", "1000.000037")]
 PARAM_EDGE_CASES = [("(t-1000)^(1/2)", "1/(t-1000)", "1000.000012"), ("(t-1000)^(1/2)", "1/(t-1000)", "1000.000001")]
 PARAM_DEGREE_POLE_CASES = [("t", "tan(t)", "89.999995"), ("t", "tan(t)", "90.000005"), ("t", "tan(t)", "89.999885"),
                            ("t", "tan(t)", "90.001413"), ("t", "tan(t)", "90.001424"), ("t", "tan(t)", "90.001441"),

@@ -482,8 +482,12 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     for (int c = 0; c < n; ++c) {
       // The longest steps carry the least rounding: their table when
       // another confirms it, else the confirmed one with the smallest bound.
+      // Where their bound leaves no digit of a value that is not 0 (their
+      // probes beside a pole), it covers any value and would show a 0: the
+      // smallest bound then decides too.
       out[c] = confirmed(0, c);
-      if (!out[c].ok) {
+      const bool blank = out[c].ok && out[c].value != 0 && IsZero(GraphRoundToError(out[c].value, out[c].error));
+      if (!out[c].ok || blank) {
         for (int i = 1; i < tables; ++i) {
           const GraphDerivative candidate = confirmed(i, c);
           if (candidate.ok && (!out[c].ok || candidate.error < out[c].error)) out[c] = candidate;
@@ -632,18 +636,23 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
 namespace {
 
 // x, y (and r for a polar graph) of a parameter-driven item and their derivatives at t; the
-// point itself evaluated last.
+// point itself evaluated last. *xIsT (when asked) tells whether x is t
+// itself at every probe the tables took that has a value.
 int ParameterDerivatives(const GraphPlotItem& item, const BcdReal& t, int member, int angleUnit, int components,
-                         GraphSlopes* out, GraphDerivative* d) {
+                         GraphSlopes* out, GraphDerivative* d, bool* xIsT = nullptr) {
+  bool same = Finite(t);
   const GraphComponentEval eval = [&](const BcdReal& at, double* values) {
     BcdReal x{}, y{}, r{};
     const int code = GraphTracePolarParam(item, at, member, angleUnit, &x, &y, &r);
     values[0] = Real(x);
     values[1] = Real(y);
     values[2] = Real(r);
+    // A probe where y or r has no value says nothing of x.
+    same = same && (code != 0 || (Finite(x) && std::memcmp(x.bytes, at.bytes, sizeof x.bytes) == 0));
     return code;
   };
   if (const int code = GraphExtrapolatedDerivative(t, components, eval, d); code != 0) return code;
+  if (xIsT != nullptr) *xIsT = same;
   return GraphTracePolarParam(item, t, member, angleUnit, &out->x, &out->y, &out->r);
 }
 
@@ -662,23 +671,17 @@ int GraphSlopePolar(const GraphPlotItem& item, const BcdReal& theta, int member,
 
 int GraphSlopeParametric(const GraphPlotItem& item, const BcdReal& t, int member, int angleUnit, GraphSlopes* out) {
   GraphDerivative d[3];
-  if (const int code = ParameterDerivatives(item, t, member, angleUnit, 2, out, d); code != 0) return code;
+  bool xIsT = false;
+  if (const int code = ParameterDerivatives(item, t, member, angleUnit, 2, out, d, &xIsT); code != 0) return code;
   out->dxdt = Shown(d[0], &out->dxdtDigits);
   out->dydt = Shown(d[1], &out->dydtDigits);
   double unused = 0;
-  out->dydx = Quotient(d[1], d[0], &out->dydxValue, &out->dydxError, &out->dydxDigits);
-  out->dxdy = Quotient(d[0], d[1], &unused, &unused, &out->dxdyDigits);
-  // Where x moves as t does (dx/dt shows as 1), dy/dx and dy/dt are one
-  // number: both are rounded from dy/dt under a bound that holds for each,
-  // so the readouts and the columns show it one way, not with a digit
-  // more in one of them.
-  if (Finite(out->dxdt) && Real(out->dxdt) == 1 && Finite(out->dydt) && Finite(out->dydx) &&
-      std::isfinite(out->dydxValue)) {
-    const double bound = std::max(d[1].error, out->dydxError + std::fabs(out->dydxValue - d[1].value));
-    out->dydt = GraphRoundToError(d[1].value, bound, nullptr, &out->dydtDigits);
-    out->dydx = out->dydt;
-    out->dydxDigits = out->dydtDigits;
-  }
+  // Where x is t at every probe, dx/dt is 1 to every digit the values
+  // carry and dy/dx is dy/dt: one number under dy/dt's own bound, not
+  // under the noise dx/dt's tables count in values that have none.
+  const GraphDerivative& dx = xIsT ? kOne : d[0];
+  out->dydx = Quotient(d[1], dx, &out->dydxValue, &out->dydxError, &out->dydxDigits);
+  out->dxdy = Quotient(dx, d[1], &unused, &unused, &out->dxdyDigits);
   // Other slopes that round to one number show it one way too, with the
   // digits the looser of the two bounds leaves sure.
   if (Finite(out->dydx) && std::memcmp(out->dydx.bytes, out->dydt.bytes, sizeof out->dydx.bytes) == 0)

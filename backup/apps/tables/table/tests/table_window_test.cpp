@@ -1316,17 +1316,31 @@ TEST_F(TableWindowTest, DerivativeCellsAwayFromAPoleKeepTheirDigits) {
   EXPECT_GE(cases, 5);
 }
 
-// x = t, y = tan t in degrees beside a pole: dy/dt and dy/dx are one
-// number, and the two cells show it one way (not 34117324 in one and
-// 3.411732E+7 in the other), every digit right.
+// x = t: dy/dt and dy/dx are one number, and the two cells show it one
+// way (not 34117324 in one and 3.411732E+7 in the other), every digit
+// right, with the digits dy/dt's own bound leaves (not cut to those of
+// the quotient, whose bound counts dx/dt's noise: 620 for 619.9628).
 TEST_F(TableWindowTest, AParametricSlopeShowsOneWayInBothColumns) {
-  SysSetSetupFlag(2, 0);
+  const struct {
+    const char* yt;
+    const char* t;
+    int angle;  // setup flag 2: 0 Degree, 1 Radian
+    const char* oracle;
+    int least;  // significant digits dy/dt must show
+  } cases[] = {
+      {"tan(t)", "90.001295907", 0, "paramdegpole t|tan(t) @ ", 8},
+      {"tan(t)", "450.009273303", 0, "paramdegpole t|tan(t) @ ", 8},
+      {"ln(t-1000)", "1000.001613", 1, "parampole t|ln(t-1000) @ ", 7},
+      {"ln(t-1000)", "1000.000037", 1, "parampole t|ln(t-1000) @ ", 7},
+  };
   SysSetSetupFlag(22, 1);
   SysSetSetupFlag(31, 1);
   ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, "t", 0, 1, nullptr), 0);
-  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, "tan(t)", 0, 1, nullptr), 0);
-  for (const char* t : {"90.001295907", "450.009273303"}) {
+  for (const auto& c : cases) {
+    const char* t = c.t;
     SCOPED_TRACE(t);
+    SysSetSetupFlag(2, static_cast<std::uint8_t>(c.angle));
+    ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, c.yt, 0, 1, nullptr), 0);
     for (const char* name : {"\xE4\x2C", "\xE4\x2D"}) {
       const BcdReal v = Real(t);
       ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
@@ -1337,7 +1351,7 @@ TEST_F(TableWindowTest, AParametricSlopeShowsOneWayInBothColumns) {
     ASSERT_NE(w, nullptr);
     Settle();
     Command(w, 3114);  // the table made again over the new range
-    const std::vector<long double> o = derivativetest::Oracle(std::string("paramdegpole t|tan(t) @ ") + t);
+    const std::vector<long double> o = derivativetest::Oracle(std::string(c.oracle) + t);
     ASSERT_EQ(o.size(), 5u);
     for (int i = 0; i < 6; ++i) {  // back to t
       Send(GuiMessage::Key(608, 0));
@@ -1353,8 +1367,9 @@ TEST_F(TableWindowTest, AParametricSlopeShowsOneWayInBothColumns) {
     EXPECT_EQ(shown[0], Shown(w, 1, 5));
     EXPECT_EQ(shown[1], Shown(w, 1, 6));
     EXPECT_EQ(shown[0], shown[1]);
-    derivativetest::ExpectRightDigits(shown[0], o[3], 6, "dy/dt");
-    derivativetest::ExpectRightDigits(shown[1], o[4], 6, "dy/dx");
+    EXPECT_GE(derivativetest::SignificantDigits(shown[0]), c.least);
+    derivativetest::ExpectRightDigits(shown[0], o[3], c.least, "dy/dt");
+    derivativetest::ExpectRightDigits(shown[1], o[4], c.least, "dy/dx");
   }
   SysSetSetupFlag(31, 0);
   SysSetSetupFlag(2, 1);
