@@ -18,6 +18,19 @@ and m pi/2 less a typed decimal near it (pi/2-1.5707963): the difference
 alone rounded once to 13 digits, a function of it taken on the exact
 difference (some land near another multiple, where tan has its pole).
 
+An exact integer or fraction in place of the decimal (7pi-22,
+355/113-pi) is exact as typed too: the same rows, alone, under tan and as
+a reciprocal.
+
+A second file, tools/oracles/numeric/radian_pi_routes.txt, holds the same
+kind of sum reached by other routes: a list of typed decimals beside the
+multiple of pi (pi/2-{1.5707963}), element by element, and under sin and
+tan; and tan(x)-x and its kin near 0 through | and seq, whose 13-digit
+steps cancel ("sure" rows: every digit printed right, within one unit of
+the last one printed, and right to 11 digits, 9 in a list). A list is
+shown to 10 digits: its "near" rows hold the 10-digit rounding, to be
+met within one unit of the 10th digit.
+
 Output: tools/oracles/numeric/radian_trig.txt; the directive line
 (--decimal --angle rad), groups headed by "# ", then one line per entry:
 
@@ -42,6 +55,7 @@ import mpmath
 
 mpmath.mp.dps = 60
 C13 = Context(prec=13, rounding=ROUND_HALF_UP)
+ROUTES = os.path.join(os.path.dirname(__file__), 'numeric', 'radian_pi_routes.txt')
 OUT = os.path.join(os.path.dirname(__file__), 'numeric', 'radian_trig.txt')
 FUNCTIONS = (('sin', mpmath.sin), ('cos', mpmath.cos), ('tan', mpmath.tan))
 
@@ -147,6 +161,68 @@ def pi_difference_rows(out, rnd):
                 out.append('%s(%s) => %s exact' % (name, typed_line, value))
 
 
+def rational_rows(out):
+    """m pi/k beside an exact integer or fraction: the same sum, exact too."""
+    out.append('# A multiple of pi beside an exact integer or fraction')
+    for m, k, p, q in ((7, 1, 22, 1), (7, 2, 11, 1), (21, 1, 66, 1), (1, 1, 355, 113), (2, 1, 710, 113),
+                       (1, 2, 355, 226), (3, 2, 33, 7), (-5, 2, -8, 1), (13, 4, 10, 1), (1, 1, 3, 1)):
+        pi = mpmath.mpf(m) * mpmath.pi / k
+        rational = mpmath.mpf(p) / q
+        pi_part = ('%s\u03c0' % ('' if m == 1 else '-' if m == -1 else m)) + ('' if k == 1 else '/%d' % k)
+        rational_text = str(p) if q == 1 else '%d/%d' % (p, q)
+        if rational_text.startswith('-'):
+            rational_text = '(%s)' % rational_text
+        difference = pi - rational
+        mirrored = '(%s)' % pi_part if pi_part.startswith('-') else pi_part
+        lines = (('%s-%s' % (pi_part, rational_text), difference, 'exact'),
+                 ('%s-%s' % (rational_text, mirrored), -difference, 'exact'),
+                 ('tan(%s-%s)' % (pi_part, rational_text), mpmath.tan(difference), 'exact'),
+                 # The reciprocal of the once-rounded difference.
+                 ('1/(%s-%s)' % (pi_part, rational_text), 1 / difference, 'near'))
+        for text, value, kind in lines:
+            shown = r13(value)
+            if shown is not None:
+                out.append('%s => %s %s' % (text, shown, kind))
+
+
+def r10(value):
+    exact = Decimal(mpmath.nstr(value, 45, min_fixed=1, max_fixed=0))
+    d = Context(prec=10, rounding=ROUND_HALF_UP).plus(exact)
+    mantissa, exponent = '{:E}'.format(d).split('E')
+    if '.' in mantissa:
+        mantissa = mantissa.rstrip('0').rstrip('.')
+    return '%sE%d' % (mantissa, int(exponent))
+
+
+def r17(value):
+    return mpmath.nstr(value, 17, min_fixed=1, max_fixed=0).replace('e', 'E')
+
+
+def route_rows(out):
+    """The sum of a multiple of pi and typed decimals reached through a list,
+    and cancelling tangents through | and seq."""
+    out.append('# A multiple of pi less a list of typed decimals, element by element')
+    for k, texts in ((1, ('1.5707963',)), (2, ('1.5707963', '3.14159')), (4, ('3.1415926', '4.712389', '6.2831853')),
+                     (3, ('4.71238898', '4.7123889804')), (-1, ('-1.570796',))):
+        pairs = [(text, mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(text)) for text in texts]
+        values = [difference for _, difference in pairs]
+        elements = ','.join(texts)
+        pi = pi_text(k)
+        mirrored = '(%s)' % pi if pi.startswith('-') else pi
+        out.append('%s-{%s} => {%s} near' % (pi, elements, ','.join(r10(v) for v in values)))
+        out.append('-{%s}+%s => {%s} near' % (elements, mirrored, ','.join(r10(v) for v in values)))
+        for name, function in (('sin', mpmath.sin), ('tan', mpmath.tan)):
+            out.append('%s(%s-{%s}) => {%s} near' % (name, pi, elements,
+                                                    ','.join(r10(function(v)) for v in values)))
+    out.append('# tan less its first terms near 0 through | and seq: every digit shown right')
+    for x in ('0.007', '0.0031', '-0.0123', '0.02', '0.0915'):
+        X = mpmath.mpf(x)
+        for form, value in (('tan(x)-x', mpmath.tan(X) - X), ('tan(x)-sin(x)', mpmath.tan(X) - mpmath.sin(X)),
+                            ('2*tan(x)-tan(2*x)', 2 * mpmath.tan(X) - mpmath.tan(2 * X))):
+            out.append('%s|x=%s => %s sure' % (form, x, r17(value)))
+            out.append('seq(%s,x,%s,%s) => {%s} sure' % (form, x, x, r17(value)))
+
+
 def main():
     rnd = random.Random(20261215)
     out = ['# Generated by tools/oracles/radian_trig_oracle.py; do not edit.', '--decimal --angle rad']
@@ -158,8 +234,13 @@ def main():
     out.append('# Near random multiples of pi/2 up to 2E6')
     rows(out, sorted(rnd.randint(13, 2 * 10 ** 6) for _ in range(24)), 4)
     pi_difference_rows(out, random.Random(5160))
+    rational_rows(out)
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')
+    routes = ['# Generated by tools/oracles/radian_trig_oracle.py; do not edit.', '--decimal --angle rad']
+    route_rows(routes)
+    with open(ROUTES, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(routes) + '\n')
 
 
 if __name__ == '__main__':
