@@ -177,8 +177,9 @@ def rational_rows(out):
         lines = (('%s-%s' % (pi_part, rational_text), difference, 'exact'),
                  ('%s-%s' % (rational_text, mirrored), -difference, 'exact'),
                  ('tan(%s-%s)' % (pi_part, rational_text), mpmath.tan(difference), 'exact'),
-                 # The reciprocal of the once-rounded difference.
-                 ('1/(%s-%s)' % (pi_part, rational_text), 1 / difference, 'near'))
+                 # The reciprocal of the difference rounded once to 13
+                 # digits, within one unit of its own rounding.
+                 ('1/(%s-%s)' % (pi_part, rational_text), 1 / mpmath.mpf(r13(difference) or 0), 'near'))
         for text, value, kind in lines:
             shown = r13(value)
             if shown is not None:
