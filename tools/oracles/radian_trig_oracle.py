@@ -18,9 +18,8 @@ and m pi/2 less a typed decimal near it (pi/2-1.5707963): the difference
 alone rounded once to 13 digits, a function of it taken on the exact
 difference (some land near another multiple, where tan has its pole).
 
-An exact integer or fraction in place of the decimal (7pi-22,
-355/113-pi) is exact as typed too: the same rows, alone, under tan and as
-a reciprocal.
+An exact integer or fraction beside the decimal (7pi-22-0.0001,
+pi-355/113-0.) is exact as typed too: the same rows, alone and under tan.
 
 A second file, tools/oracles/numeric/radian_pi_routes.txt, holds the same
 kind of sum reached by other routes: a list of typed decimals beside the
@@ -162,8 +161,9 @@ def pi_difference_rows(out, rnd):
 
 
 def rational_rows(out):
-    """m pi/k beside an exact integer or fraction: the same sum, exact too."""
-    out.append('# A multiple of pi beside an exact integer or fraction')
+    """m pi/k beside an exact integer or fraction and a typed decimal: the
+    same sum, the integer or fraction exact too."""
+    out.append('# A multiple of pi beside an exact integer or fraction and a typed decimal')
     for m, k, p, q in ((7, 1, 22, 1), (7, 2, 11, 1), (21, 1, 66, 1), (1, 1, 355, 113), (2, 1, 710, 113),
                        (1, 2, 355, 226), (3, 2, 33, 7), (-5, 2, -8, 1), (13, 4, 10, 1), (1, 1, 3, 1)):
         pi = mpmath.mpf(m) * mpmath.pi / k
@@ -172,18 +172,13 @@ def rational_rows(out):
         rational_text = str(p) if q == 1 else '%d/%d' % (p, q)
         if rational_text.startswith('-'):
             rational_text = '(%s)' % rational_text
-        difference = pi - rational
-        mirrored = '(%s)' % pi_part if pi_part.startswith('-') else pi_part
-        lines = (('%s-%s' % (pi_part, rational_text), difference, 'exact'),
-                 ('%s-%s' % (rational_text, mirrored), -difference, 'exact'),
-                 ('tan(%s-%s)' % (pi_part, rational_text), mpmath.tan(difference), 'exact'),
-                 # The reciprocal of the difference rounded once to 13
-                 # digits, within one unit of its own rounding.
-                 ('1/(%s-%s)' % (pi_part, rational_text), 1 / mpmath.mpf(r13(difference) or 0), 'near'))
-        for text, value, kind in lines:
-            shown = r13(value)
-            if shown is not None:
-                out.append('%s => %s %s' % (text, shown, kind))
+        for typed_text in ('0.0001', '0.'):
+            difference = pi - rational - mpmath.mpf(typed_text)
+            body = '%s-%s-%s' % (pi_part, rational_text, typed_text)
+            for text, value in ((body, difference), ('tan(%s)' % body, mpmath.tan(difference))):
+                shown = r13(value)
+                if shown is not None:
+                    out.append('%s => %s exact' % (text, shown))
 
 
 def r10(value):

@@ -678,10 +678,13 @@ bool ReadPiMultiple(const CasNode* value, std::int64_t* numerator, std::int64_t*
 // also when an error frame leaves it.
 class ExactTermScope {
  public:
-  ExactTermScope() { CasSetDecimalCommand(0); }
-  ~ExactTermScope() { CasSetDecimalCommand(1); }
+  ExactTermScope() : previous_(CasDecimalCommand()) { CasSetDecimalCommand(0); }
+  ~ExactTermScope() { CasSetDecimalCommand(previous_); }
   ExactTermScope(const ExactTermScope&) = delete;
   ExactTermScope& operator=(const ExactTermScope&) = delete;
+
+ private:
+  int previous_;
 };
 
 // A sum of typed reals, exact rationals and rational multiples of pi, read
@@ -735,7 +738,21 @@ CasNode* ExactValue(const CasNode* term) {
 
 // The pi terms' exact value n/d pi, summed; false when one is no rational
 // multiple of pi in reach.
+// pi under a power, or pi times pi: no multiple of pi.
+bool HasPiPower(const CasNode* node) {
+  if (node == nullptr || CasIsLeaf(node)) return false;
+  if (node->opcode == kOpPower && CasTreeHasOpcode(node->u.links.first, kOpPi) != 0) return true;
+  int pis = 0;
+  for (const CasNode* operand : cas::OperandsOf(node)) {
+    if (HasPiPower(operand)) return true;
+    if (CasTreeHasOpcode(operand, kOpPi) != 0) ++pis;
+  }
+  return node->opcode == kOpProduct && pis > 1;
+}
+
 bool ReadPiTerms(CasNode* sum, PiSum* read) {
+  for (const CasNode* operand : cas::OperandsOf(sum))
+    if (IsPiTerm(operand) && HasPiPower(operand)) return false;
   for (const CasNode* operand : cas::OperandsOf(sum)) {
     if (!IsPiTerm(operand)) continue;
     CasNode* value = ExactValue(operand);
@@ -788,12 +805,9 @@ bool ReadRationalTerm(const CasNode* term, PiSum* read) {
 PiSumReading ReadPiSum(CasNode** slot, PiSum* read) {
   if (!HasPiTerm(*slot)) return PiSumReading::kNone;
   bool reals = true;
-  bool other = false;
   for (CasNode** operand : OperandSlots(*slot)) {
     if (IsPiTerm(*operand)) continue;
-    other = true;
-    // An integer or fraction is exact as typed too: 7pi - 22 rounded pi
-    // first and was wrong from the tenth digit.
+    // An integer or fraction beside a typed real is exact as typed too.
     const bool rational = reals && ReadRationalTerm(*operand, read);
     if (!EvaluateOperand(slot, operand)) return PiSumReading::kFailed;
     if (rational) continue;
@@ -806,7 +820,11 @@ PiSumReading ReadPiSum(CasNode** slot, PiSum* read) {
       reals = false;
     }
   }
-  return reals && other && ReadPiTerms(*slot, read) ? PiSumReading::kRead : PiSumReading::kOther;
+  // A sum of pi and exact rationals alone stays as it was: the eigenvalue
+  // commands evaluate such sums with the decimal command on and build on
+  // them exact.
+  const bool typed = !read->reals.empty() || read->list != nullptr;
+  return reals && typed && ReadPiTerms(*slot, read) ? PiSumReading::kRead : PiSumReading::kOther;
 }
 
 // The pi terms left by ReadPiSum, evaluated as usual.
