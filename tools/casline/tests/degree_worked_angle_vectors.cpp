@@ -88,25 +88,37 @@ TEST(DegreeWorkedAngleVectors, ParsesPrintedNumbers) {
   EXPECT_FALSE(SureDigits("8.726424720003\xE1\xB4\x87-3", "8.7264247381820464E-3", 11));
 }
 
+// One vector line: each element as its kind asks.
+void CheckLine(const vectortext::ModedLine& line, const casline::ShownLine& shown) {
+  const bool exact = line.second == "exact";
+  const double units = line.second == "near3" ? 3 : 1;
+  const std::vector<std::string> got = Elements(shown.ok ? shown.text : "");
+  const std::vector<std::string> want = Elements(line.first);
+  const int digits = want.size() > 1 || line.first.front() == '{' ? 10 : 13;
+  bool ok = shown.ok && got.size() == want.size();
+  for (std::size_t i = 0; ok && i < want.size(); ++i)
+    ok = line.second == "sure" ? SureDigits(got[i], want[i], digits == 13 ? 11 : 9)
+                               : Matches(got[i], want[i], exact, digits, units);
+  EXPECT_TRUE(ok) << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text
+                  << "\n  wanted:  " << line.first << " (" << line.second << ")";
+}
+
 TEST(DegreeWorkedAngleVectors, EachAngleIsSettledInDegrees) {
   int checked = 0;
-  vectortext::RunModedVectorFile(
-      kVectorFile,
-      [](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
-        const bool exact = line.second == "exact";
-        const double units = line.second == "near3" ? 3 : 1;
-        const std::vector<std::string> got = Elements(shown.ok ? shown.text : "");
-        const std::vector<std::string> want = Elements(line.first);
-        const int digits = want.size() > 1 || line.first.front() == '{' ? 10 : 13;
-        bool ok = shown.ok && got.size() == want.size();
-        for (std::size_t i = 0; ok && i < want.size(); ++i)
-          ok = line.second == "sure" ? SureDigits(got[i], want[i], digits == 13 ? 11 : 9)
-                                     : Matches(got[i], want[i], exact, digits, units);
-        EXPECT_TRUE(ok) << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text
-                        << "\n  wanted:  " << line.first << " (" << line.second << ")";
-      },
-      &checked);
+  vectortext::RunModedVectorFile(kVectorFile, CheckLine, &checked);
   EXPECT_GT(checked, 2000);
+}
+
+// The same care in Radian mode through the other routes
+// (tools/oracles/numeric/radian_pi_routes.txt, mpmath): a multiple of pi
+// less a list of typed decimals element by element as the typed line
+// (pi/2-{1.5707963} showed {2.6795E-8}), and tangents that cancel through
+// | and seq (tan(x)-x|x=0.007 was wrong from the 9th digit).
+TEST(DegreeWorkedAngleVectors, RadianPiSumsAndTangentsThroughEachRoute) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "radian_pi_routes.txt", CheckLine, &checked);
+  EXPECT_GT(checked, 40);
 }
 
 }  // namespace

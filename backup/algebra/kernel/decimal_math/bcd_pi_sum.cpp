@@ -52,14 +52,24 @@ bool TermPair(const BcdReal& x, QuadPair* pair) {
 }
 
 // The sum as a pair, or false outside the limits.
-bool WideSum(std::int64_t numerator, std::int64_t denominator, const BcdReal* terms, int count, QuadPair* sum) {
-  if (denominator <= 0 || denominator >= kLargestPart || numerator <= -kLargestPart || numerator >= kLargestPart ||
-      count < 0 || (count > 0 && terms == nullptr))
+bool InReach(std::int64_t numerator, std::int64_t denominator) {
+  return denominator > 0 && denominator < kLargestPart && numerator > -kLargestPart && numerator < kLargestPart;
+}
+
+bool WideSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, QuadPair* sum) {
+  if (!InReach(exact.numerator, exact.denominator) || !InReach(exact.whole, exact.wholeDenominator) || count < 0 ||
+      (count > 0 && terms == nullptr))
     return false;
   const QuadPair halfPi = bcd_wide_pi::HalfPi();
-  const auto twice = static_cast<Quad>(2 * numerator);
+  const auto twice = static_cast<Quad>(2 * exact.numerator);
   const QuadPair product = bcd_wide_pi::TwoProduct(twice, halfPi.hi);
-  *sum = Divided({product.hi, product.lo + twice * halfPi.lo}, static_cast<Quad>(denominator));
+  *sum = Divided({product.hi, product.lo + twice * halfPi.lo}, static_cast<Quad>(exact.denominator));
+  if (exact.whole != 0) {
+    const QuadPair rational =
+        Divided({static_cast<Quad>(exact.whole), 0}, static_cast<Quad>(exact.wholeDenominator));
+    const QuadPair head = bcd_wide_pi::TwoSum(sum->hi, rational.hi);
+    *sum = {head.hi, head.lo + sum->lo + rational.lo};
+  }
   for (int i = 0; i < count; ++i) {
     QuadPair term{};
     if (!TermPair(terms[i], &term)) return false;
@@ -74,20 +84,19 @@ constexpr double kRadianLimit = 1.57079632679489e8;
 
 }  // namespace bcd_pi_sum_detail
 
-bool BcdPiMultipleSum(std::int64_t numerator, std::int64_t denominator, const BcdReal* terms, int count,
-                      BcdReal& out) {
+bool BcdPiMultipleSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, BcdReal& out) {
   using namespace bcd_pi_sum_detail;
   QuadPair sum{};
-  if (!WideSum(numerator, denominator, terms, count, &sum)) return false;
+  if (!WideSum(exact, terms, count, &sum)) return false;
   BcdFromDouble(static_cast<double>(sum.hi + sum.lo), out);
   return true;
 }
 
-bool BcdTrigOfPiMultipleSum(BcdPiSumFunction function, std::int64_t numerator, std::int64_t denominator,
-                            const BcdReal* terms, int count, BcdReal& out) {
+bool BcdTrigOfPiMultipleSum(BcdPiSumFunction function, const BcdPiSumExact& exact, const BcdReal* terms, int count,
+                            BcdReal& out) {
   using namespace bcd_pi_sum_detail;
   QuadPair sum{};
-  if (!WideSum(numerator, denominator, terms, count, &sum)) return false;
+  if (!WideSum(exact, terms, count, &sum)) return false;
   if (!(std::fabs(static_cast<double>(sum.hi)) < kRadianLimit)) return false;
   // sum - q pi/2, q whole: q times the head exactly, the tail's product far
   // below the last digit the remainder needs.

@@ -13,13 +13,22 @@
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 
-// Sets out to numerator/denominator * pi + the sum of the count terms,
-// rounded half up to 13 digits, and returns true. The denominator is
-// positive and both parts below 2^52 in magnitude; each term is a finite
-// real between 1E-30 and 1E15 in magnitude, or 0. Anything else leaves out
+// The exact parts of such a sum: numerator/denominator * pi plus the
+// rational whole/wholeDenominator (an exact integer or fraction typed
+// beside pi, as in 7pi - 22). Each denominator is positive and every part
+// below 2^52 in magnitude.
+struct BcdPiSumExact {
+  std::int64_t numerator = 0;
+  std::int64_t denominator = 1;
+  std::int64_t whole = 0;
+  std::int64_t wholeDenominator = 1;
+};
+
+// Sets out to the exact parts plus the sum of the count terms, rounded
+// half up to 13 digits, and returns true. Each term is a finite real
+// between 1E-30 and 1E15 in magnitude, or 0. Anything else leaves out
 // unwritten and returns false.
-bool BcdPiMultipleSum(std::int64_t numerator, std::int64_t denominator, const BcdReal* terms, int count,
-                      BcdReal& out);
+bool BcdPiMultipleSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, BcdReal& out);
 
 enum class BcdPiSumFunction { kSin, kCos, kTan };
 
@@ -27,5 +36,5 @@ enum class BcdPiSumFunction { kSin, kCos, kTan };
 // quarter turns on its wide value and rounded once, and returns true. The
 // same limits, and the sum's magnitude below the radian functions' limit;
 // anything else leaves out unwritten and returns false.
-bool BcdTrigOfPiMultipleSum(BcdPiSumFunction function, std::int64_t numerator, std::int64_t denominator,
-                            const BcdReal* terms, int count, BcdReal& out);
+bool BcdTrigOfPiMultipleSum(BcdPiSumFunction function, const BcdPiSumExact& exact, const BcdReal* terms, int count,
+                            BcdReal& out);

@@ -821,18 +821,31 @@ bool ReadPiMultiple(const CasNode* value, std::int64_t* numerator, std::int64_t*
 // also when an error frame leaves it.
 class ExactTermScope {
  public:
-  ExactTermScope() { CasSetDecimalCommand(0); }
-  ~ExactTermScope() { CasSetDecimalCommand(1); }
+  ExactTermScope() : previous_(CasDecimalCommand()) { CasSetDecimalCommand(0); }
+  ~ExactTermScope() { CasSetDecimalCommand(previous_); }
   ExactTermScope(const ExactTermScope&) = delete;
   ExactTermScope& operator=(const ExactTermScope&) = delete;
+
+ private:
+  int previous_;
 };
 
-// A sum of typed reals and rational multiples of pi, read exactly.
+// A sum of typed reals, exact rationals and rational multiples of pi, read
+// exactly.
 struct PiSum {
-  std::int64_t numerator = 0;
-  std::int64_t denominator = 1;
+  BcdPiSumExact exact;
   std::vector<BcdReal> reals;
+  CasNode** list = nullptr;  // one operand may be a list of such reals
 };
+
+// A list whose elements are all finite reals.
+bool IsRealList(CasNode* node) {
+  std::vector<CasNode**> elements;
+  if (node == nullptr || node->opcode != kOpList || !ElementSlots(node, &elements)) return false;
+  for (CasNode** element : elements)
+    if (!IsFiniteReal(*element)) return false;
+  return true;
+}
 
 enum class PiSumReading {
   kNone,    // no pi term: nothing evaluated
@@ -847,28 +860,87 @@ bool HasPiTerm(const CasNode* sum) {
   return false;
 }
 
+// Adds n/d to the running fraction; false when either leaves the reach in
+// which the products below stay exact.
+bool AddFraction(std::int64_t n, std::int64_t d, std::int64_t* numerator, std::int64_t* denominator) {
+  constexpr std::int64_t kLargest = std::int64_t{1} << 24;
+  if (d <= 0 || d >= kLargest || *denominator >= kLargest || n <= -kLargest || n >= kLargest ||
+      *numerator <= -kLargest || *numerator >= kLargest)
+    return false;
+  *numerator = *numerator * d + n * *denominator;
+  *denominator *= d;
+  return true;
+}
+
+// The exact value of a term evaluated with the decimal command off.
+CasNode* ExactValue(const CasNode* term) {
+  CasNode* value = CasCopyTree(term);
+  ExactTermScope scope;
+  return CasEvaluate(value);
+}
+
 // The pi terms' exact value n/d pi, summed; false when one is no rational
 // multiple of pi in reach.
+// pi under a power, or pi times pi: no multiple of pi.
+bool HasPiPower(const CasNode* node) {
+  if (node == nullptr || CasIsLeaf(node)) return false;
+  if (node->opcode == kOpPower && CasTreeHasOpcode(node->u.links.first, kOpPi) != 0) return true;
+  int pis = 0;
+  for (const CasNode* operand : cas::OperandsOf(node)) {
+    if (HasPiPower(operand)) return true;
+    if (CasTreeHasOpcode(operand, kOpPi) != 0) ++pis;
+  }
+  return node->opcode == kOpProduct && pis > 1;
+}
+
 bool ReadPiTerms(CasNode* sum, PiSum* read) {
-  constexpr std::int64_t kLargest = std::int64_t{1} << 24;
+  for (const CasNode* operand : cas::OperandsOf(sum))
+    if (IsPiTerm(operand) && HasPiPower(operand)) return false;
   for (const CasNode* operand : cas::OperandsOf(sum)) {
     if (!IsPiTerm(operand)) continue;
-    CasNode* value = CasCopyTree(operand);
-    {
-      ExactTermScope scope;
-      value = CasEvaluate(value);
-    }
+    CasNode* value = ExactValue(operand);
     std::int64_t n = 0;
     std::int64_t d = 1;
     const bool multiple = ReadPiMultiple(value, &n, &d);
     CasFreeTree(value);
-    if (!multiple || d >= kLargest || read->denominator >= kLargest || n <= -kLargest || n >= kLargest ||
-        read->numerator <= -kLargest || read->numerator >= kLargest)
-      return false;
-    read->numerator = read->numerator * d + n * read->denominator;
-    read->denominator *= d;
+    if (!multiple || !AddFraction(n, d, &read->exact.numerator, &read->exact.denominator)) return false;
   }
   return true;
+}
+
+// An integer or a quotient of integers as typed (22, -355/113), with no
+// power that could grow it.
+bool IsRationalShape(const CasNode* node) {
+  if (node == nullptr) return false;
+  switch (node->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+      return true;
+    case kOpPower: {
+      if (node->count != 2) return false;
+      std::int64_t exponent = 0;
+      return ReadWhole(SecondOperand(node), &exponent) && exponent == -1 && IsRationalShape(node->u.links.first);
+    }
+    case kOpProduct:
+    case kOpNegate:
+      for (const CasNode* operand : cas::OperandsOf(node))
+        if (!IsRationalShape(operand)) return false;
+      return node->count > 0;
+    default:
+      return false;
+  }
+}
+
+// Adds an exact rational term to the record; false when it is none or out
+// of reach.
+bool ReadRationalTerm(const CasNode* term, PiSum* read) {
+  if (!IsRationalShape(term)) return false;
+  CasNode* value = ExactValue(term);
+  std::int64_t n = 0;
+  std::int64_t d = 1;
+  const bool rational = ReadRational(value, &n, &d);
+  CasFreeTree(value);
+  return rational && AddFraction(n, d, &read->exact.whole, &read->exact.wholeDenominator);
 }
 
 // Evaluates the operands of a sum that holds a pi term, all but the pi
@@ -878,19 +950,62 @@ PiSumReading ReadPiSum(CasNode** slot, PiSum* read) {
   bool reals = true;
   for (CasNode** operand : OperandSlots(*slot)) {
     if (IsPiTerm(*operand)) continue;
+    // An integer or fraction beside a typed real is exact as typed too.
+    const bool rational = reals && ReadRationalTerm(*operand, read);
     if (!EvaluateOperand(slot, operand)) return PiSumReading::kFailed;
-    if (IsFiniteReal(*operand))
+    if (rational) continue;
+    if (IsFiniteReal(*operand)) {
       read->reals.push_back((*operand)->u.real);
-    else
+    } else if (read->list == nullptr && IsRealList(*operand)) {
+      // pi/2 - {1.5707963} element by element, as the typed line.
+      read->list = operand;
+    } else {
       reals = false;
+    }
   }
-  return reals && !read->reals.empty() && ReadPiTerms(*slot, read) ? PiSumReading::kRead : PiSumReading::kOther;
+  // A sum of pi and exact rationals alone stays as it was: the eigenvalue
+  // commands evaluate such sums with the decimal command on and build on
+  // them exact.
+  const bool typed = !read->reals.empty() || read->list != nullptr;
+  return reals && typed && ReadPiTerms(*slot, read) ? PiSumReading::kRead : PiSumReading::kOther;
 }
 
 // The pi terms left by ReadPiSum, evaluated as usual.
 bool EvaluatePiTerms(CasNode** slot) {
   for (CasNode** operand : OperandSlots(*slot))
     if (IsPiTerm(*operand) && !EvaluateOperand(slot, operand)) return false;
+  return true;
+}
+
+// Puts value(terms) in place of the tree at slot, whose sum was read into
+// read; with a list operand, a list of it taken element by element. False,
+// leaving the tree, when one value is out of reach or not finite.
+template <typename Value>
+bool TakePiSumValue(const PiSum& read, CasNode** slot, const Value& value) {
+  std::vector<BcdReal> terms = read.reals;
+  if (read.list == nullptr) {
+    BcdReal result{};
+    if (!value(terms, &result) || BcdKindOf(result) != BcdKind::Finite) return false;
+    CasFreeTree(*slot);
+    *slot = CasNewRealLeaf(CasRealFlushUnderflow(result));
+    return true;
+  }
+  std::vector<CasNode**> elements;
+  ElementSlots(*read.list, &elements);
+  std::vector<BcdReal> results(elements.size());
+  terms.push_back(BcdReal{});
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    terms.back() = (*elements[i])->u.real;
+    if (!value(terms, &results[i]) || BcdKindOf(results[i]) != BcdKind::Finite) return false;
+  }
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    CasFreeTree(*elements[i]);
+    *elements[i] = CasNewRealLeaf(CasRealFlushUnderflow(results[i]));
+  }
+  CasNode* list = *read.list;
+  *read.list = CasNewZero();
+  CasFreeTree(*slot);
+  *slot = list;
   return true;
 }
 
@@ -907,14 +1022,10 @@ bool EvaluatePiSum(CasNode** slot) {
     case PiSumReading::kFailed: return true;
     case PiSumReading::kOther: break;
     case PiSumReading::kRead: {
-      BcdReal value{};
-      if (BcdPiMultipleSum(read.numerator, read.denominator, read.reals.data(), static_cast<int>(read.reals.size()),
-                           value) &&
-          BcdKindOf(value) == BcdKind::Finite) {
-        CasFreeTree(*slot);
-        *slot = CasNewRealLeaf(CasRealFlushUnderflow(value));
-        return true;
-      }
+      const auto sum = [&read](const std::vector<BcdReal>& terms, BcdReal* value) {
+        return BcdPiMultipleSum(read.exact, terms.data(), static_cast<int>(terms.size()), *value);
+      };
+      if (TakePiSumValue(read, slot, sum)) return true;
       break;
     }
   }
@@ -939,14 +1050,10 @@ bool EvaluateRadianPiTrig(CasNode** slot) {
       const BcdPiSumFunction function = trig->opcode == kOpSin   ? BcdPiSumFunction::kSin
                                         : trig->opcode == kOpCos ? BcdPiSumFunction::kCos
                                                                  : BcdPiSumFunction::kTan;
-      BcdReal value{};
-      const int count = static_cast<int>(read.reals.size());
-      if (BcdTrigOfPiMultipleSum(function, read.numerator, read.denominator, read.reals.data(), count, value) &&
-          BcdKindOf(value) == BcdKind::Finite) {
-        CasFreeTree(trig);
-        *slot = CasNewRealLeaf(CasRealFlushUnderflow(value));
-        return true;
-      }
+      const auto value = [&read, function](const std::vector<BcdReal>& terms, BcdReal* out) {
+        return BcdTrigOfPiMultipleSum(function, read.exact, terms.data(), static_cast<int>(terms.size()), *out);
+      };
+      if (TakePiSumValue(read, slot, value)) return true;
       // Out of the functions' reach, or on a pole of the tangent: the sum
       // and the function as usual (tan(pi/2+0.) stays Undefined).
       break;

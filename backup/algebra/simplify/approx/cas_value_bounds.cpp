@@ -186,6 +186,22 @@ bool Atan(const CasBounds& a, CasBounds* out) {
 }
 bool Cos(const CasBounds& a, CasBounds* out) { return MonotoneTrig(a, CosL, MinusSinL, out); }
 
+// tan rises between its poles. A narrow interval whose ends have cosines of
+// one sign, each larger than its width, holds no pole: the values at the
+// ends bound it.
+bool Tan(const CasBounds& a, CasBounds* out) {
+  if (!Finite(a) || a.high - a.low > kNarrowArgument || std::fabs(a.low) > kLargestArgument ||
+      std::fabs(a.high) > kLargestArgument)
+    return false;
+  const Real cosLow = std::cos(a.low);
+  const Real cosHigh = std::cos(a.high);
+  if (!(cosLow > kNarrowArgument && cosHigh > kNarrowArgument) &&
+      !(cosLow < -kNarrowArgument && cosHigh < -kNarrowArgument))
+    return false;
+  *out = {LibDown(std::tan(a.low)), LibUp(std::tan(a.high))};
+  return Finite(*out);
+}
+
 bool ApproximatedBounds(const CasNode* x, CasBounds* out) {
   if ((x->flags & kCasFlagConstant) == 0) return false;
   CasNode* value = CasApproximate(CasCopyTree(x));
@@ -313,12 +329,14 @@ bool Bounds(const CasNode* x, CasBounds* out) {
       if (x->count != 1 || CasGetAngleMode() != 1) return ApproximatedBounds(x, out);
       return UnaryBounds(x, Atan, out);
     case kOpSin:
-    case kOpCos: {
+    case kOpCos:
+    case kOpTan: {
       // In degree mode the argument is no radian measure.
       if (x->count != 1 || CasGetAngleMode() != 1) return ApproximatedBounds(x, out);
       CasBounds a{};
       if (!Bounds(x->u.links.first, &a)) return false;
-      if ((x->opcode == kOpSin ? Sin(a, out) : Cos(a, out))) return true;
+      const bool bounded = x->opcode == kOpSin ? Sin(a, out) : x->opcode == kOpCos ? Cos(a, out) : Tan(a, out);
+      if (bounded) return true;
       return ApproximatedBounds(x, out);
     }
     case kOpAbs: {

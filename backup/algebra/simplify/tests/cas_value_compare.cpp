@@ -137,17 +137,18 @@ TEST_F(ValueCompare, BoundsHoldTheOracleValue) {
   EXPECT_EQ(rows.narrow, rows.all);
 }
 
-// sin, cos and arctan of constants (tools/oracles/trig_bounds_oracle.py,
+// sin, cos, tan and arctan of constants (tools/oracles/trig_bounds_oracle.py,
 // SymPy to 25 digits): the bounds hold the value, also just off a turning
 // point or a zero, and where the argument is known narrowly they are narrow
-// enough to give a Decimal answer all its 13 digits.
+// enough to give a Decimal answer all its 13 digits. tan had none, so a
+// cancelling tangent put in by | kept digits its 13-digit steps lost.
 TEST_F(ValueCompare, TrigonometricBoundsHoldTheOracleValue) {
   CasSetAngleMode(1);
   const BoundsFileRows rows = CheckBoundsFile("trig_bounds_vectors.txt");
-  EXPECT_EQ(rows.all, 270);
+  EXPECT_EQ(rows.all, 355);
   // Only arguments on which the function turns, or that the bounds hold
   // only widely, fall back to the approximation's margin.
-  EXPECT_GE(rows.narrow, 250);
+  EXPECT_GE(rows.narrow, 330);
 }
 
 // What the bounds cannot follow gives none: names, non-real values, a
