@@ -454,16 +454,18 @@ TEST(PrglineProgram, DecimalMainLineRelationsNearAConstantShowTheirTruthOrExactS
 
 // A relation of a constant and a typed real that the bounds cannot decide
 // stands with the real as typed, every digit: cut to the line's ten,
-// tan(1)<1.5574077245 (false by 1.5E-10) showed tan(1)<1.557407725, which
-// reads true. A decided relation and one with a name keep the display's
-// digits.
+// cosh(1)<1.5430806348 (false by 1.5E-11) would show cosh(1)<1.543080635,
+// which reads true. A decided relation and one with a name keep the
+// display's digits; tan has bounds, so the tangent rows are decided.
 TEST(PrglineProgram, DecimalStandingRelationsShowTheTypedRealWhole) {
   const std::vector<std::pair<std::string, std::string>> rows = {
-      {"tan(1)<1.5574077245", "tan(1)<1.5574077245"},
-      {"tan(1)<1.557407724654", "tan(1)<1.557407724654"},
-      {"-0.4762214332247>tan(-4/9)", "-0.4762214332247>-tan(4/9)"},
-      {"tan(1)-1.557407724654>0", "-1.557407724654+tan(1)>0"},
-      {"tan(17)>3.49391564548", "tan(17)>3.49391564548"},
+      {"cosh(1)<1.5430806348", "cosh(1)<1.5430806348"},
+      {"cosh(1)<1.543080634815", "cosh(1)<1.543080634815"},
+      {"-1.543080634815>-cosh(1)", "-1.543080634815>-cosh(1)"},
+      {"cosh(1)-1.543080634815>0", "-1.543080634815+cosh(1)>0"},
+      {"cosh(3)>10.06766199577", "cosh(3)>10.06766199577"},
+      {"tan(1)<1.5574077245", "No Solution"},
+      {"tan(1)-1.557407724654>0", "TRUE"},
       {"ln(3)<1.0987", "1.098612289<1.0987"},
       {"x+1.5>3.123456789012", "x+1.5>3.123456789"},
   };
