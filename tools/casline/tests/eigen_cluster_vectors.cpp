@@ -5,7 +5,9 @@
 // simple values 10^-3 to 10^-7 apart that must not be merged, 5 × 5 and
 // 6 × 6 matrices of long rationals whose exact polynomial overflowed,
 // rational near pairs 10^-6 and 10^-7 apart, a 7 × 7 whose eigVc gave a
-// column that was no eigenvector, and a 7 × 7 J3(1+sqrt(2)) + J4(-1), with
+// column that was no eigenvector, a 7 × 7 J3(1+sqrt(2)) + J4(-1), and
+// simple values 10^-7 to 9·10^-3 beside an exact double or a Jordan block
+// of nearly their value, which must not join it, with
 // the true eigenvalues (J's diagonal, or mpmath's eig at 40 or 80 digits;
 // for the last rows a part within 10^-6 of an integer is that integer, as
 // eigVl tidies it) and the number of independent eigenvectors. Each line goes through casline's line
@@ -171,7 +173,7 @@ double Residual(const Row& row, Complex value, const std::vector<Complex>& colum
 
 class EigenClusterVectors : public vectortext::ComplexModeSessionTest<Section> {};
 
-TEST(EigenClusterVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 5u); }
+TEST(EigenClusterVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 6u); }
 
 // One row in the session's modes: eigVl's values against the truth, then
 // eigVc's columns against the matrix.

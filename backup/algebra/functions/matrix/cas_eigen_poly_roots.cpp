@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -496,6 +497,29 @@ long double RoundingSplit(const cas::ExtendedMatrix& e, std::size_t m) {
   return 10 * std::pow(precision * size, 1.0L / static_cast<long double>(std::max<std::size_t>(m, 1)));
 }
 
+// The root Newton's method settles on from member k of a cluster when it
+// is a simple value: it settles nearer k's own value than half the way to
+// any other member, no other member's step settles there, and the shaken
+// entries move it by less than a tenth of the way (the split values of a
+// Jordan block of irrational entries are simple roots of the rounded grid,
+// yet the shaking moves them about as far as they lie apart). Empty
+// otherwise.
+std::optional<Complex> SimpleMember(const Grid& a, const Spectrum& spectrum, const std::vector<Complex>& seeds,
+                                    const std::vector<std::size_t>& cluster, std::size_t k) {
+  long double nearest = std::numeric_limits<long double>::infinity();
+  for (const std::size_t j : cluster)
+    if (j != k) nearest = std::min(nearest, std::abs(seeds[j] - seeds[k]));
+  const std::optional<Complex> root = MatrixNewton(a, seeds[k], 1);
+  if (!root || !(std::abs(*root - seeds[k]) < nearest / 2)) return std::nullopt;
+  if (!(spectrum.ErrorOf(seeds[k]) < nearest / 10)) return std::nullopt;
+  for (const std::size_t j : cluster) {
+    if (j == k) continue;
+    const std::optional<Complex> other = MatrixNewton(a, seeds[j], 1);
+    if (other && Near(*other, *root, 1e-9L)) return std::nullopt;
+  }
+  return root;
+}
+
 CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   std::vector<Complex> seeds;
   cas::ExtendedMatrix extended;
@@ -537,6 +561,34 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
           cluster.push_back(j);
           done[j] = true;
         }
+    // A member Newton's method confirms as a simple root, which the shaking
+    // hardly moves against its distance to the nearest other member, is a
+    // value of its own: an exact double or a Jordan block beside it does
+    // not make it part of one defective root. Only the rest are judged.
+    if (judged && cluster.size() > 1) {
+      std::vector<std::size_t> rest;
+      for (const std::size_t k : cluster) {
+        const std::optional<Complex> root = SimpleMember(a, spectrum, seeds, cluster, k);
+        if (!root) {
+          rest.push_back(k);
+          continue;
+        }
+        polished[k] = *root;
+        confirmed[k] = true;
+        shown[k] = spectrum.Vouched(*root, spectrum.ErrorOf(seeds[k]));
+        if (!shown[k]) confirmed[k] = false;
+      }
+      if (rest.empty()) {
+        // All simple: the general path below polishes them alike.
+        for (const std::size_t k : cluster) {
+          confirmed[k] = false;
+          shown[k].reset();
+          polished[k] = seeds[k];
+        }
+      } else {
+        cluster = rest;
+      }
+    }
     Complex centre = 0;
     long double spread = 0;
     for (const std::size_t k : cluster) centre += seeds[k];
