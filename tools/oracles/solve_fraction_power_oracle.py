@@ -48,7 +48,8 @@ Cancelling roots (Standard and Decimal): small roots whose exact form
 p + q*sqrt(n) nearly cancels, of fraction-power and plain quadratics with
 a large middle coefficient, and a never-zero factor 2^x beside a root
 where it overflows (x = 8000). Complex mode, last: lines whose exact
-candidates are large nested radicals.
+candidates are large nested radicals. Quadratics whose b^2 - 4ac passes the
+decimal range, their small root to every digit.
 "#! decimal", "#! complex" and "#! standard" set casline's mode for the
 lines after them; "digits" after the mode asks every printed root to be
 within 2e-9 of its own size, not of 1. Values to 15 digits.
@@ -604,6 +605,41 @@ def large_candidate_rows():
     return lines
 
 
+def huge_radicand_rows():
+    """Quadratics whose b^2 - 4ac passes the decimal range (about 1e308)
+    while both roots stay in it: the small root -c/(a x_big) to every
+    digit. Typed as a person would, with powers of ten."""
+    hand = [("1", "10^155", "1"), ("1", "7*10^180", "2"), ("2", "4*10^175", "2"),
+            ("10^(-200)", "10^60", "1"), ("3", "-5*10^200", "7")]
+    pick = random.Random(20261215)
+    drawn = []
+    while len(drawn) < 8:
+        j = pick.choice(range(0, 201, 10))
+        k = pick.choice(range(100, 301, 10))
+        c = pick.choice([1, 2, -3, 7, -11])
+        a, b = sp.Rational(1, 10 ** j), sp.Integer(10) ** k
+        if 2 * k + j < 310 or not 1e-300 < abs(float(c / b)) or abs(b / a) > sp.Integer(10) ** 300:
+            continue
+        row = ("1/10^%d" % j if j else "1", "10^%d" % k, str(c))
+        if row not in drawn:
+            drawn.append(row)
+    lines = ["# Radicands past the decimal range: the small root to every digit"]
+    for mode, rows in (("standard", hand), ("decimal", hand + drawn)):
+        lines.append("#! %s digits" % mode)
+        for a, b, c in rows:
+            ea, eb, ec = (sp.sympify(v.replace("^", "**")) for v in (a, b, c))
+            # At 900 digits: at 30, sympy's value of the small root cancels too.
+            roots = [sp.Float(sp.N(r, 900), 900) for r in sp.solve(ea * t ** 2 + eb * t + ec, t)]
+            roots.sort()
+            with mp.workdps(1000):
+                for r in roots:
+                    v = mp.mpf(r)
+                    total = mp.mpf(sp.N(ea, 900)) * v * v + mp.mpf(sp.N(eb, 900)) * v + mp.mpf(sp.N(ec, 900))
+                    assert abs(total) <= mp.mpf(10) ** -600 * max(abs(mp.mpf(sp.N(eb, 900)) * v), 1), (a, b, c, r)
+            lines.append("solve(%s*x^2+(%s)*x+(%s)=0,x) => %s" % (a, b, c, " ; ".join("{%.15g}" % float(r) for r in roots)))
+    return lines
+
+
 def main():
     cases = []
     seen = set()
@@ -668,6 +704,7 @@ def main():
     lines.extend(underflow_rows())
     lines.extend(cancelling_rows())
     lines.extend(large_candidate_rows())
+    lines.extend(huge_radicand_rows())
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
 

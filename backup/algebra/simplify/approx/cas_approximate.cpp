@@ -1,6 +1,7 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 
 #include <cmath>
+#include <vector>
 
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/approx/cas_surd_sum.h"
@@ -158,6 +159,26 @@ bool OddRootOfNegative(const CasNode* base, const CasNode* exponent) {
     return false;
   const CasNode* bottom = exponent->u.links.cells->operand;
   return bottom->opcode == kOpInteger && BigTestBit(bottom->u.integer, 0) != 0;
+}
+
+// A sum with names whose constant terms nearly cancel (y + p + q√n): those
+// terms become their value over the conjugate, as they would standing
+// alone, so that the name does not cost them their digits.
+CasNode* WithCancellingConstantPart(CasNode* sum) {
+  if ((sum->flags & kCasFlagConstant) != 0) return sum;
+  std::vector<const CasNode*> constants;
+  std::vector<const CasNode*> others;
+  for (const CasNode* term : cas::OperandsOf(sum))
+    ((term->flags & kCasFlagConstant) != 0 ? constants : others).push_back(term);
+  if (constants.size() < 2 || others.empty()) return sum;
+  CasNode* value = CasApproximateCancellingTerms(constants);
+  if (value == nullptr) return sum;
+  std::vector<CasNode*> operands{value};
+  for (const CasNode* term : others) operands.push_back(CasCopyTree(term));
+  CasNode* built = CasNewNodeOver(kOpSum, operands);
+  built->flags = 0;
+  CasFreeTree(sum);
+  return built;
 }
 
 CasNode* ApproximatePower(CasNode* power, int* changed, std::uint8_t mode) {
@@ -433,6 +454,12 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
           CasFreeTree(tree);
           *changed = 1;
           return value;
+        }
+        CasNode* rebuilt = WithCancellingConstantPart(tree);
+        if (rebuilt != tree) {
+          ApproximateOperands(rebuilt, mode);
+          *changed = 1;
+          return CasEvaluate(rebuilt);
         }
       }
       return GeneralRule(tree, changed, mode);

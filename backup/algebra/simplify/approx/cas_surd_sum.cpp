@@ -1,5 +1,8 @@
 #include "backup/algebra/simplify/approx/cas_surd_sum.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -93,14 +96,41 @@ const CasNode* SurdTerm(const CasNode* term, Rational* q) {
 
 bool IsZero(const BigInt* x) { return BigCompareByte(x, 0) == 0; }
 
+// An owned block, freed on every way out.
+class Owned {
+ public:
+  explicit Owned(BigInt* x) : x_(x) {}
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() {
+    if (x_ != nullptr) BigFree(x_);
+  }
+  BigInt* get() const { return x_; }
+  bool Special() const { return BigIsSpecial(x_); }
+
+ private:
+  BigInt* x_;
+};
+
+// Digits kept of a scaled square: its root has twenty, well past what a
+// decimal holds.
+constexpr int kKeptDigits = 40;
+
 }  // namespace
 
 CasNode* CasApproximateCancellingSurd(const CasNode* sum) {
   if (sum->opcode != kOpSum || sum->count < 2 || (sum->flags & kCasFlagConstant) == 0) return nullptr;
+  std::vector<const CasNode*> terms;
+  for (const CasNode* term : cas::OperandsOf(sum)) terms.push_back(term);
+  return CasApproximateCancellingTerms(terms);
+}
+
+CasNode* CasApproximateCancellingTerms(std::span<const CasNode* const> terms) {
+  if (terms.size() < 2) return nullptr;
   Rational p;
   Rational q;
   const CasNode* radicand = nullptr;
-  for (const CasNode* term : cas::OperandsOf(sum)) {
+  for (const CasNode* term : terms) {
     BigInt* a = nullptr;
     BigInt* b = nullptr;
     if (RationalParts(term, &a, &b)) {
@@ -117,22 +147,35 @@ CasNode* CasApproximateCancellingSurd(const CasNode* sum) {
     return nullptr;
   // p = a/b, q = c/d: p + q√n = (A² - C²n) / (B (A - C√n)) with A = a d,
   // C = c b, B = b d; A and -C√n have one sign.
-  BigInt* bigA = BigMul(BigCopy(p.top), BigCopy(q.bottom));
-  BigInt* bigC = BigMul(BigCopy(q.top), BigCopy(p.bottom));
-  BigInt* bigB = BigMul(BigCopy(p.bottom), BigCopy(q.bottom));
-  BigInt* top = BigSub(BigMul(BigCopy(bigA), BigCopy(bigA)),
-                       BigMul(BigMul(BigCopy(bigC), BigCopy(bigC)), BigCopy(radicand->u.integer)));
+  Owned bigA(BigMul(BigCopy(p.top), BigCopy(q.bottom)));
+  Owned bigC(BigMul(BigCopy(q.top), BigCopy(p.bottom)));
+  Owned bigB(BigMul(BigCopy(p.bottom), BigCopy(q.bottom)));
+  if (bigA.Special() || bigC.Special() || bigB.Special()) return nullptr;
+  Owned squareA(BigMul(BigCopy(bigA.get()), BigCopy(bigA.get())));
+  // C²n = (|C|√n)², so that only one square root is taken.
+  Owned squareC(BigMul(BigMul(BigCopy(bigC.get()), BigCopy(bigC.get())), BigCopy(radicand->u.integer)));
+  if (squareA.Special() || squareC.Special()) return nullptr;
+  Owned top(BigSub(BigCopy(squareA.get()), BigCopy(squareC.get())));
+  if (top.Special()) return nullptr;
+  // A radicand past the decimal range is scaled by 10^(2k) before its root
+  // is taken; the bottom is then A/10^k - C√n/10^k and the top is divided
+  // by 10^k to match, so no part leaves the range while the value is in it.
+  const int digits = std::max(BigDecimalLength(squareA.get()), BigDecimalLength(squareC.get()));
+  const int k = std::max(0, (digits - kKeptDigits) / 2);
+  Owned scale(BigFromScaledDecimal(1, k));
+  if (scale.Special()) return nullptr;
+  Owned scaleSquared(BigMul(BigCopy(scale.get()), BigCopy(scale.get())));
+  Owned bottomScaled(BigMul(BigCopy(bigB.get()), BigCopy(scale.get())));
+  if (scaleSquared.Special() || bottomScaled.Special()) return nullptr;
   CasErrorCode error = kCasOk;
-  const BcdReal realA = CasRatToReal(bigA, BigFromByte(1), &error);
+  const BcdReal realA = CasRatToReal(BigCopy(bigA.get()), BigCopy(scale.get()), &error);
   CasErrorCode e2 = kCasOk;
-  const BcdReal realC = CasRatToReal(bigC, BigFromByte(1), &e2);
+  const BcdReal realSquareC = CasRatToReal(BigCopy(squareC.get()), BigCopy(scaleSquared.get()), &e2);
   CasErrorCode e3 = kCasOk;
-  const BcdReal realN = CasRatToReal(BigCopy(radicand->u.integer), BigFromByte(1), &e3);
-  CasErrorCode e4 = kCasOk;
-  const BcdReal fraction = CasRatToReal(top, bigB, &e4);
-  if (error != kCasOk || e2 != kCasOk || e3 != kCasOk || e4 != kCasOk) return nullptr;
-  const BcdReal root = CasRealSqrt(realN, &error);
-  const BcdReal part = error == kCasOk ? CasRealMul(realC, root, &error) : BcdReal{};
+  const BcdReal fraction = CasRatToReal(BigCopy(top.get()), BigCopy(bottomScaled.get()), &e3);
+  if (error != kCasOk || e2 != kCasOk || e3 != kCasOk) return nullptr;
+  const BcdReal root = CasRealSqrt(realSquareC, &error);
+  const BcdReal part = error == kCasOk && BigIsNegative(bigC.get()) ? CasRealNegate(root) : root;
   const BcdReal bottom = error == kCasOk ? CasRealSub(realA, part, &error) : BcdReal{};
   const BcdReal value = error == kCasOk ? CasRealDiv(fraction, bottom, &error) : BcdReal{};
   if (error != kCasOk) return nullptr;

@@ -8,9 +8,15 @@
 //
 // Reads its argument only.
 
+#include <span>
+
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 // A real leaf for a sum of rational terms and rational multiples of one
 // √n whose rational and surd parts have opposite signs; null for any other
 // tree (the usual approximation then serves).
 CasNode* CasApproximateCancellingSurd(const CasNode* sum);
+
+// The same for terms of a sum taken on their own, such as the constant
+// terms beside a name; null unless they all have that form.
+CasNode* CasApproximateCancellingTerms(std::span<const CasNode* const> terms);
