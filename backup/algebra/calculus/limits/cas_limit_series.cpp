@@ -123,11 +123,30 @@ CasNode* LowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign) {
   return node;
 }
 
+bool LooksNonReal(const CasNode* tree) {
+  return CasTreeHasOpcode(tree, kOpImagUnit) != 0 || CasTreeHasOpcode(tree, kOpComplex) != 0;
+}
+
+// The series runs with non-real steps allowed, so in Real mode a real
+// coefficient may still be written through i (powers of e^(i/3)). Written
+// with cos and sin it is real; one that stays non-real decides nothing here.
+CasNode* RealForm(CasNode* result) {
+  if (CasGetComplexMode() != 1 || !LooksNonReal(result)) return result;
+  {
+    cas::ModeScope scope;
+    scope.ComplexAllowed(1);
+    result = CasEvaluate(CasExpToTrig(result));
+  }
+  if (!LooksNonReal(result)) return result;
+  CasFreeTree(result);
+  return Failed();
+}
+
 // The limit read off the series (taken over) from the side sign.
 CasNode* FromSeries(CasNode* node, int sign, const SeriesSource& source) {
   if (cas::series::IsFailed(node)) return node;
   CasNode* list = cas::series::TermsOf(node);
-  CasNode* result = list->count == 0 ? CasNewZero() : FromLowestTerm(list, sign, source);
+  CasNode* result = list->count == 0 ? CasNewZero() : RealForm(FromLowestTerm(list, sign, source));
   CasFreeTree(node);
   return result;
 }

@@ -125,9 +125,21 @@ bool BoundedAwayFromZero(const CasNode* coefficient) {
 
 int IsTrigFamily(const CasNode* node) { return node->opcode >= kOpSin && node->opcode <= kOpAtanh ? 1 : 0; }
 
+bool ProvedZero(const CasNode* coefficient);
+
+// A proof that fails (a non-real step refused in Real mode) proves nothing:
+// the coefficient stays.
 bool IsExactlyZero(const CasNode* coefficient) {
   if (coefficient->opcode == kOpInteger || coefficient->opcode == kOpFraction) return CasIsZero(coefficient) != 0;
-  if (CasIsLeaf(coefficient) || BoundedAwayFromZero(coefficient)) return false;
+  if (CasIsLeaf(coefficient) || CasErrorDepth() >= kCasErrorFrameSlots) return false;
+  bool zero = false;
+  const CasErrorCode code = cas::RunGuarded([&] { zero = ProvedZero(coefficient); });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  return code == kCasOk && zero;
+}
+
+bool ProvedZero(const CasNode* coefficient) {
+  if (BoundedAwayFromZero(coefficient)) return false;
   CasNode* zero = CasNewZero();
   bool zeroDifference = CasDifferenceIsExactlyZero(coefficient, zero);
   // A function's value against its tidied form cancels once both are

@@ -12,6 +12,7 @@
 #include "backup/algebra/calculus/series/cas_series_terms.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -40,11 +41,23 @@ CasNode* ExactPowerValue(CasNode* base, CasNode* exponent) {
   const bool approximate = CasIsApproxArith() != 0 || CasDecimalCommand() != 0;
   const bool nonReal = !approximate && (CasTreeHasOpcode(exponent, kOpComplex) != 0 ||
                                         CasTreeHasOpcode(exponent, kOpImagUnit) != 0);
-  if (nonReal && base->opcode == kOpE)
-    return CasEvaluate(CasExpToTrig(CasNewBinaryRaw(kOpPower, base, exponent)));
-  if (nonReal && CasTreeHasOpcode(base, kOpName) == 0 && CasCompareWithZero(base) == kCasSignPositive) {
-    CasNode* exponentOfE = CasMakeProduct(exponent, CasMakeUnary(kOpLn, base));
-    return CasEvaluate(CasExpToTrig(CasNewBinaryRaw(kOpPower, CasNewE(), exponentOfE)));
+  const bool ofE = base->opcode == kOpE;
+  if (!nonReal || (!ofE && (CasTreeHasOpcode(base, kOpName) != 0 ||
+                            CasCompareWithZero(base) != kCasSignPositive)))
+    return CasMakePower(base, exponent);
+  // In Real mode the cos and sin form of a non-real value is refused; the
+  // power stands then, as an inner step that later cancels to a real one.
+  CasNode* value = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* exponentOfE = ofE ? CasCopyTree(exponent)
+                               : CasMakeProduct(CasCopyTree(exponent), CasMakeUnary(kOpLn, CasCopyTree(base)));
+    value = CasEvaluate(CasExpToTrig(CasNewBinaryRaw(kOpPower, CasNewE(), exponentOfE)));
+  });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  if (code == kCasOk && value != nullptr) {
+    CasFreeTree(base);
+    CasFreeTree(exponent);
+    return value;
   }
   return CasMakePower(base, exponent);
 }
