@@ -10,7 +10,8 @@
 // (tools/oracles/extremum_multimodal_oracle.py) are read the same way,
 // over ranges of up to 30,000 units among them; a point written "*" is
 // one of several equal peaks. A line "tolerance 1e-8" holds the values of
-// the rows after it to that share instead.
+// the rows after it to that share instead; after a line "only standard"
+// the rows run in Standard mode alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,6 +89,7 @@ void ExpectTrueExtremaOrNoAnswer(const fs::path& vectors, int decimalMode, bool 
   testing_support::VectorSample sample(4);
   double share = 1e-7;
   const std::string directive = "tolerance ";
+  bool standardOnly = false;
   for (std::string row; std::getline(in, row);) {
     if (row.empty() || row[0] == '#') continue;
     if (row.rfind(directive, 0) == 0) {
@@ -95,6 +97,11 @@ void ExpectTrueExtremaOrNoAnswer(const fs::path& vectors, int decimalMode, bool 
       ASSERT_GT(share, 0) << row;
       continue;
     }
+    if (row == "only standard") {
+      standardOnly = true;
+      continue;
+    }
+    if (standardOnly && decimalMode != 0) continue;
     const std::size_t arrow = row.find(" => ");
     ASSERT_NE(arrow, std::string::npos) << row;
     ++rows;

@@ -6,7 +6,10 @@
 
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/numeric/num_complex.h"
 
 namespace {
 
@@ -45,6 +48,22 @@ int CasExtremumOverPeriod(int mode, NumPointFunction& f, const BcdReal& lower, c
   }
   const int status = CasExtremumOverFiniteRange(mode, f, a, b, digits, complexMode, mostIntervals, x, value);
   if (status == 0 && periods != 0 && BcdKindOf(x) == BcdKind::Finite) {
+    // A point at a moved end is the range's own end, and its value is
+    // taken there: the moved end carries the rounding of the period.
+    const BcdReal* end = nullptr;
+    BcdReal found = x;
+    if (lowerFinite && BcdCompare(found, a) == BcdEqual) end = &lower;
+    found = x;
+    if (upperFinite && BcdCompare(found, b) == BcdEqual) end = &upper;
+    // Radians, as the search evaluates its waves.
+    cas::ModeScope scope(1, complexMode);
+    BcdComplex v{};
+    if (end != nullptr && f.Evaluate(num::Complex(*end), v) == 0 && BcdComplexKind(v) == BcdComplexIsReal &&
+        BcdKindOf(v.re) == BcdKind::Finite) {
+      x = *end;
+      value = v.re;
+      return status;
+    }
     // Moved back, a point found at an end stays inside the range.
     double at = BcdToDouble(x) + periods * period;
     if (lowerFinite) at = std::fmax(at, BcdToDouble(lower));

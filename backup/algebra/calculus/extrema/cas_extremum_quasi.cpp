@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numeric/num_real_steps.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 
 namespace cas::extrema::quasi {
@@ -30,13 +32,36 @@ namespace cas::extrema::quasi {
 // Frequencies whose ratio is p/q with q up to this share a period.
 constexpr long kLargestDenominator = 1000;
 
-// The denominator q of a ratio p/q (q up to the largest), 0 for none.
-long DenominatorOf(double ratio) {
-  for (long q = 1; q <= kLargestDenominator; ++q) {
-    const double p = ratio * static_cast<double>(q);
-    if (std::fabs(p - std::round(p)) <= 1e-9 * std::fmax(1.0, std::fabs(p))) return q;
+using Slope = std::shared_ptr<CasNode>;
+
+Slope Own(CasNode* tree) {
+  return Slope(tree, [](CasNode* t) { CasFreeTree(t); });
+}
+
+// The denominator q (up to the largest) of the ratio a / b of two exact
+// slopes, 0 when the ratio is no such fraction. Only an exactly rational
+// ratio gives a period: 0.3333333333 is not 1/3, however close.
+long DenominatorOf(const CasNode* a, const CasNode* b) {
+  CasNode* ratio = CasEvaluate(CasMakeQuotient(CasCopyTree(a), CasCopyTree(b)));
+  long found = 0;
+  if (ratio->opcode == kOpInteger) {
+    found = 1;
+  } else if (ratio->opcode == kOpFraction) {
+    for (long q = 2; q <= kLargestDenominator && found == 0; ++q) {
+      CasNode* p = CasEvaluate(CasMakeProduct(CasCopyTree(ratio), CasNewIntegerFromInt(static_cast<std::int32_t>(q))));
+      if (p->opcode == kOpInteger) found = q;
+      CasFreeTree(p);
+    }
+  } else if (ratio->opcode == kOpReal) {
+    // A decimal is exactly the fraction its digits spell.
+    for (long q = 1; q <= kLargestDenominator && found == 0; ++q) {
+      BcdStatus st = 0;
+      const BcdReal p = num::Mul(ratio->u.real, num::Real(static_cast<std::int32_t>(q)), st);
+      if (st == 0 && !BcdIsNonInteger(p)) found = q;
+    }
   }
-  return 0;
+  CasFreeTree(ratio);
+  return found;
 }
 
 }  // namespace cas::extrema::quasi
@@ -51,19 +76,45 @@ double ApproxRealValue(CasNode* tree) {
   return v;
 }
 
-double WaveFrequency(const CasNode* t, const CasNode* x) {
-  if ((t->opcode != kOpSin && t->opcode != kOpCos) || t->count != 1) return 0;
+// The exact slope a of a wave sin(a x + b) or cos(a x + b); null for any
+// other tree.
+quasi::Slope WaveSlope(const CasNode* t, const CasNode* x) {
+  if ((t->opcode != kOpSin && t->opcode != kOpCos) || t->count != 1) return nullptr;
   const CasNode* arg = t->u.links.first;
-  if (CasTreeContains(x, arg) == 0) return 0;
+  if (CasTreeContains(x, arg) == 0) return nullptr;
   // The slope taken exactly: values of a(x - s) at a few points lose the
   // slope to the rounding of a s once the shift s is large.
   CasNode* slope = CasDerivative(CasCopyTree(arg), x);
   if (CasTreeContains(x, slope) != 0 || slope->opcode == kOpError) {
     CasFreeTree(slope);
-    return 0;
+    return nullptr;
   }
-  const double a = ApproxRealValue(slope);
+  return quasi::Own(slope);
+}
+
+double WaveFrequency(const CasNode* t, const CasNode* x) {
+  const quasi::Slope slope = WaveSlope(t, x);
+  if (!slope) return 0;
+  const double a = ApproxRealValue(CasCopyTree(slope.get()));
   return std::isfinite(a) ? std::fabs(a) : 0;
+}
+
+// The waves' frequencies with their exact slopes, in the same order.
+bool CollectSlopes(const CasNode* t, const CasNode* x, std::vector<double>& out, std::vector<quasi::Slope>& slopes) {
+  if (CasTreeContains(x, t) == 0) return true;
+  if (CasTreesEqual(t, x) != 0 || CasIsLeaf(t) != 0) return false;
+  if (t->opcode == kOpSin || t->opcode == kOpCos) {
+    quasi::Slope slope = WaveSlope(t, x);
+    if (!slope) return false;
+    const double a = ApproxRealValue(CasCopyTree(slope.get()));
+    if (!std::isfinite(a) || a == 0) return false;
+    out.push_back(std::fabs(a));
+    slopes.push_back(std::move(slope));
+    return true;
+  }
+  for (const CasNode* o : cas::OperandsOf(t))
+    if (!CollectSlopes(o, x, out, slopes)) return false;
+  return true;
 }
 
 bool CollectFrequencies(const CasNode* t, const CasNode* x, std::vector<double>& out) {
@@ -87,12 +138,21 @@ namespace cas::extrema::quasi {
 struct Group {
   double base = 0;    // a frequency of the group
   long multiple = 1;  // the period is 2 pi multiple / base
+  Slope slope;        // the exact slope whose size is base
   std::vector<const CasNode*> terms;
 };
 
-// Adds a frequency to the group: false when it shares no period with it.
-bool Joins(Group& g, double frequency) {
-  const long q = DenominatorOf(frequency / g.base);
+Group GroupOf(double frequency, const Slope& slope) {
+  Group g;
+  g.base = frequency;
+  g.slope = slope;
+  return g;
+}
+
+// Adds a wave of the exact slope to the group: false when it shares no
+// period with it.
+bool Joins(Group& g, const CasNode* slope) {
+  const long q = DenominatorOf(slope, g.slope.get());
   if (q == 0) return false;
   const long multiple = std::lcm(g.multiple, q);
   if (multiple > kLargestDenominator) return false;
@@ -130,15 +190,18 @@ std::optional<double> CasQuasiPeriodicBound(const CasNode* expression, const Cas
       continue;
     }
     std::vector<double> frequencies;
-    if (!cas::extrema::CollectFrequencies(term, variable, frequencies) || frequencies.empty()) return std::nullopt;
-    q::Group own;
-    own.base = frequencies[0];
-    for (const double f : frequencies)
-      if (!q::Joins(own, f)) return std::nullopt;
+    std::vector<q::Slope> slopes;
+    if (!cas::extrema::CollectSlopes(term, variable, frequencies, slopes) || frequencies.empty()) return std::nullopt;
+    q::Group own = q::GroupOf(frequencies[0], slopes[0]);
+    for (const q::Slope& s : slopes)
+      if (!q::Joins(own, s.get())) return std::nullopt;
+    // The slope of the group's whole period.
+    const q::Slope unit = q::Own(CasEvaluate(CasMakeQuotient(
+        CasCopyTree(own.slope.get()), CasNewIntegerFromInt(static_cast<std::int32_t>(own.multiple)))));
     bool placed = false;
     for (q::Group& g : groups) {
       q::Group trial = g;
-      if (q::Joins(trial, own.base) && q::Joins(trial, own.base / static_cast<double>(own.multiple))) {
+      if (q::Joins(trial, own.slope.get()) && q::Joins(trial, unit.get())) {
         g = trial;
         g.terms.push_back(term);
         placed = true;
@@ -173,11 +236,12 @@ std::optional<double> CasWaveBound(const CasNode* expression, const CasNode* var
     return std::isfinite(c) ? std::optional<double>(c) : std::nullopt;
   }
   std::vector<double> frequencies;
-  if (!cas::extrema::CollectFrequencies(expression, variable, frequencies) || frequencies.empty()) return std::nullopt;
-  q::Group one;
-  one.base = frequencies[0];
-  for (const double f : frequencies)
-    if (!q::Joins(one, f)) {
+  std::vector<q::Slope> slopes;
+  if (!cas::extrema::CollectSlopes(expression, variable, frequencies, slopes) || frequencies.empty())
+    return std::nullopt;
+  q::Group one = q::GroupOf(frequencies[0], slopes[0]);
+  for (const q::Slope& s : slopes)
+    if (!q::Joins(one, s.get())) {
       const std::optional<double> sum = CasQuasiPeriodicBound(expression, variable, mode, complexMode);
       return sum.has_value() ? sum : CasTorusBound(expression, variable, mode, complexMode);
     }
@@ -186,21 +250,21 @@ std::optional<double> CasWaveBound(const CasNode* expression, const CasNode* var
 
 std::optional<double> cas::extrema::CommonPeriod(const CasNode* expression, const CasNode* variable) {
   std::vector<double> frequencies;
-  if (!CollectFrequencies(expression, variable, frequencies) || frequencies.empty()) return std::nullopt;
-  quasi::Group one;
-  one.base = frequencies[0];
-  for (const double f : frequencies)
-    if (!quasi::Joins(one, f)) return std::nullopt;
+  std::vector<quasi::Slope> slopes;
+  if (!CollectSlopes(expression, variable, frequencies, slopes) || frequencies.empty()) return std::nullopt;
+  quasi::Group one = quasi::GroupOf(frequencies[0], slopes[0]);
+  for (const quasi::Slope& s : slopes)
+    if (!quasi::Joins(one, s.get())) return std::nullopt;
   return 2 * M_PI * static_cast<double>(one.multiple) / one.base;
 }
 
 bool cas::extrema::WavesShareNoPeriod(const CasNode* expression, const CasNode* variable) {
   std::vector<double> frequencies;
-  if (!CollectFrequencies(expression, variable, frequencies) || frequencies.empty()) return false;
-  quasi::Group one;
-  one.base = frequencies[0];
-  for (const double f : frequencies)
-    if (!quasi::Joins(one, f)) return true;
+  std::vector<quasi::Slope> slopes;
+  if (!CollectSlopes(expression, variable, frequencies, slopes) || frequencies.empty()) return false;
+  quasi::Group one = quasi::GroupOf(frequencies[0], slopes[0]);
+  for (const quasi::Slope& s : slopes)
+    if (!quasi::Joins(one, s.get())) return true;
   return false;
 }
 
@@ -255,18 +319,20 @@ std::optional<double> CasTorusBound(const CasNode* expression, const CasNode* va
   std::vector<int> groupOf;
   int count = 0;
   for (const CasNode* w : waves) {
+    const q::Slope slope = cas::extrema::WaveSlope(w, variable);
     const double f = cas::extrema::WaveFrequency(w, variable);
+    if (!slope || f == 0) return std::nullopt;
     int joined = -1;
     for (int g = 0; g < count && joined < 0; ++g) {
       q::Group trial = groups[g];
-      if (q::Joins(trial, f)) {
+      if (q::Joins(trial, slope.get())) {
         groups[g] = trial;
         joined = g;
       }
     }
     if (joined < 0) {
       if (count == 2) return std::nullopt;
-      groups[count].base = f;
+      groups[count] = q::GroupOf(f, slope);
       joined = count++;
     }
     groupOf.push_back(joined);

@@ -3,6 +3,7 @@
 // variable, the pieces of fMin and fMax that judge where an oscillating
 // expression takes its bound.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,14 @@ double WaveFrequency(const CasNode* t, const CasNode* x);
 // The frequencies of the waves in the tree, appended to out; false when
 // some x stands outside a wave.
 bool CollectFrequencies(const CasNode* t, const CasNode* x, std::vector<double>& out);
+
+// The exact slope a of sin(a x + b) or cos(a x + b) (owned); null for any
+// other tree.
+std::shared_ptr<CasNode> WaveSlope(const CasNode* t, const CasNode* x);
+
+// As CollectFrequencies, with each wave's exact slope beside its frequency.
+bool CollectSlopes(const CasNode* t, const CasNode* x, std::vector<double>& out,
+                   std::vector<std::shared_ptr<CasNode>>& slopes);
 
 // The distinct waves of the tree (borrowed), appended to out; a wave is
 // not entered.

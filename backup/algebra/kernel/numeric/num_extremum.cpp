@@ -174,6 +174,22 @@ int NumFindExtremum(int mode, NumPointFunction& f, const BcdReal& lower, const B
       bestValue = v;
     }
   }
+  // The upper end is a candidate too, though the grid falls short of it
+  // when the width is not a whole number of steps.
+  if (Less(Add(a, Mul(Real(count), step, st), st), b) && st == 0) {
+    BcdReal v{};
+    const Sample s = search.At(b, v);
+    if (s == Sample::Ends) {
+      x = search.x_;
+      value = search.value_;
+      return search.status_;
+    }
+    if (s == Sample::Usable && (!found || search.Better(v, bestValue, false))) {
+      found = true;
+      bestX = b;
+      bestValue = v;
+    }
+  }
   if (!found) return Fail(x, value, Error(kCantSolve));
 
   // Refinement by tenths of the step around the best point.

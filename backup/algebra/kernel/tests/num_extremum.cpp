@@ -57,6 +57,10 @@ TEST_F(ExtremumTest, FindsInteriorAndEndPoints) {
       {"max sin x", 1, [](BcdReal& x) { return BcdSin(x, BcdRadians); }, "0", "3", M_PI / 2, 1, 1e-6},
       {"min sin x", 0, [](BcdReal& x) { return BcdSin(x, BcdRadians); }, "-3", "1", -M_PI / 2, -1, 1e-6},
       {"min (x-2)^2 on a wide interval", 0, ShiftedSquare, "-12345", "678", 2, 0, 0},
+      // The width is no whole number of steps and the end has more digits
+      // than the refinement reaches.
+      {"max e^x at an upper end off the grid", 1, [](BcdReal& x) { return BcdExp(x); }, "0", "2.3456789123",
+       2.3456789123, std::exp(2.3456789123), 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
