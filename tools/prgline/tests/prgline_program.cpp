@@ -452,6 +452,18 @@ TEST(PrglineProgram, DecimalMainLineRelationsNearAConstantShowTheirTruthOrExactS
   EXPECT_GT(standing, 0) << "some rows lie beyond what the bounds can tell";
 }
 
+// Each line typed on Main's line in Decimal mode shows its text.
+void ExpectDecimalMainLineShows(const std::vector<std::pair<std::string, std::string>>& rows) {
+  std::string lines;
+  for (const auto& row : rows) lines += row.first + "\n";
+  const Outcome run = Prgline({"--decimal"}, lines);
+  std::vector<std::string> shown;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    shown.push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(shown.size(), rows.size()) << run.out;
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(shown[i], rows[i].second) << rows[i].first;
+}
+
 // A relation of a constant and a typed real that the bounds cannot decide
 // stands with the real as typed, every digit: cut to the line's ten,
 // cosh(1)<1.5430806348 (false by 1.5E-11) would show cosh(1)<1.543080635,
@@ -469,14 +481,7 @@ TEST(PrglineProgram, DecimalStandingRelationsShowTheTypedRealWhole) {
       {"ln(3)<1.0987", "1.098612289<1.0987"},
       {"x+1.5>3.123456789012", "x+1.5>3.123456789"},
   };
-  std::string lines;
-  for (const auto& row : rows) lines += row.first + "\n";
-  const Outcome run = Prgline({"--decimal"}, lines);
-  std::vector<std::string> shown;
-  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
-    shown.push_back(run.out.substr(start, end - start));
-  ASSERT_EQ(shown.size(), rows.size()) << run.out;
-  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(shown[i], rows[i].second) << rows[i].first;
+  ExpectDecimalMainLineShows(rows);
 }
 
 // Main's line in Decimal mode, one step per operation in the order
@@ -498,14 +503,7 @@ TEST(PrglineProgram, DecimalStepsFollowTheWrittenOrderAndRelationsTheExactQuotie
       {"pi^(4)/1.07*2>182.0730673533", "No Solution"},
       {"pi^(4)/1.07*2<182.0730673533", "TRUE"},
   };
-  std::string lines;
-  for (const auto& row : rows) lines += row.first + "\n";
-  const Outcome run = Prgline({"--decimal"}, lines);
-  std::vector<std::string> shown;
-  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
-    shown.push_back(run.out.substr(start, end - start));
-  ASSERT_EQ(shown.size(), rows.size()) << run.out;
-  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(shown[i], rows[i].second) << rows[i].first;
+  ExpectDecimalMainLineShows(rows);
 }
 
 // signum and arg of a constant next to 0, and a relation of one stored and

@@ -158,38 +158,31 @@ int NumFindExtremum(int mode, NumPointFunction& f, const BcdReal& lower, const B
 
   bool found = false;
   BcdReal bestX{}, bestValue{};
-  for (std::int32_t i = 0; i <= count; ++i) {
-    const BcdReal point = Add(a, Mul(Real(i), step, st), st);
-    if (st != 0) return Fail(x, value, Error(kCantSolve));
+  // Samples one point; false when the search ends there.
+  auto consider = [&](const BcdReal& point) {
     BcdReal v{};
     const Sample s = search.At(point, v);
-    if (s == Sample::Ends) {
-      x = search.x_;
-      value = search.value_;
-      return search.status_;
-    }
+    if (s == Sample::Ends) return false;
     if (s == Sample::Usable && (!found || search.Better(v, bestValue, false))) {
       found = true;
       bestX = point;
       bestValue = v;
     }
+    return true;
+  };
+  auto ended = [&] {
+    x = search.x_;
+    value = search.value_;
+    return search.status_;
+  };
+  for (std::int32_t i = 0; i <= count; ++i) {
+    const BcdReal point = Add(a, Mul(Real(i), step, st), st);
+    if (st != 0) return Fail(x, value, Error(kCantSolve));
+    if (!consider(point)) return ended();
   }
   // The upper end is a candidate too, though the grid falls short of it
   // when the width is not a whole number of steps.
-  if (Less(Add(a, Mul(Real(count), step, st), st), b) && st == 0) {
-    BcdReal v{};
-    const Sample s = search.At(b, v);
-    if (s == Sample::Ends) {
-      x = search.x_;
-      value = search.value_;
-      return search.status_;
-    }
-    if (s == Sample::Usable && (!found || search.Better(v, bestValue, false))) {
-      found = true;
-      bestX = b;
-      bestValue = v;
-    }
-  }
+  if (Less(Add(a, Mul(Real(count), step, st), st), b) && st == 0 && !consider(b)) return ended();
   if (!found) return Fail(x, value, Error(kCantSolve));
 
   // Refinement by tenths of the step around the best point.
