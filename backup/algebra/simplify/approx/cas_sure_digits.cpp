@@ -6,28 +6,17 @@
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 
 namespace {
 
-// The angle unit set to radians for a scope, and set back after it, also
-// when an error frame leaves it.
-class RadianBounds {
- public:
-  RadianBounds() : unit_(CasGetAngleMode()) { CasSetAngleMode(1); }
-  ~RadianBounds() { CasSetAngleMode(unit_); }
-  RadianBounds(const RadianBounds&) = delete;
-  RadianBounds& operator=(const RadianBounds&) = delete;
-
- private:
-  int unit_;
-};
-
 bool RadianValueBounds(const CasNode* exact, CasBounds* bounds) {
   if (exact == nullptr) return false;
-  RadianBounds radians;
+  cas::ModeScope radians;
+  radians.AngleMode(1);
   return CasValueBounds(exact, bounds);
 }
 
