@@ -9,7 +9,10 @@ times the widest margin the guaranteed bounds give a logarithm, so the
 bounds fix the sign and signum and arg must give it. Rows marked "may" lie
 closer: signum and arg may stand on the exact constant, but a value shown
 must be the truth. A few constants that are exactly 0 in disguise close the
-file: their signum and arg are Undefined (or stand).
+file: their signum and arg are Undefined (or stand). A typed real of 12 to
+15 digits next to a constant is read at its digits, not folded with the
+constant's 13-digit value first (signum(sqrt(2)-1.41421356237309) was -1
+for +5.05E-15).
 
 Output: tools/oracles/constant_sign/sign_decimal.txt
 
@@ -63,6 +66,23 @@ def near_row(rng):
     return row("%d/10^%d-%s" % (r, d - 1 - e, c), -diff, v)
 
 
+def typed_row(rng):
+    """c - t or t - c with t the typed real of 12 to 15 digits next to c."""
+    c = rng.choice(sorted(CONSTANTS))
+    v = CONSTANTS[c]
+    d = rng.randint(12, 15)
+    e = int(mpmath.floor(mpmath.log10(v)))
+    r = int(mpmath.nint(v * mpmath.mpf(10) ** (d - 1 - e))) + rng.choice([-1, 0, 1])
+    scale = 10 ** (d - 1 - e)
+    typed = "%d.%0*d" % (r // scale, d - 1 - e, r % scale)
+    diff = v - mpmath.mpf(r) / scale
+    if diff == 0:
+        return None
+    if rng.random() < 0.5:
+        return row("%s-%s" % (c, typed), diff, v)
+    return row("%s-%s" % (typed, c), -diff, v)
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 48
     rng = random.Random(6133)
@@ -75,6 +95,14 @@ def main():
     made = 0
     while made < count:
         r = near_row(rng)
+        if r is not None:
+            lines.append(r)
+            made += 1
+    lines.append("# a constant and the typed real of 12 to 15 digits next to it")
+    typed_rng = random.Random(61331)
+    made = 0
+    while made < 16:
+        r = typed_row(typed_rng)
         if r is not None:
             lines.append(r)
             made += 1

@@ -320,4 +320,50 @@ TEST(ConstantSignDecimalRelations, TruthReadingsFollowTheBoundsOrStayStanding) {
   }
 }
 
+// tan^-1 of the reciprocal of a constant within 10^-13 of 0, and arg of
+// such a constant plus +-i or +-2i, in Complex mode (Standard through
+// approx, and Decimal): the quadrant turns on the constant's sign, which its
+// 13-digit value cannot give (tan^-1(1/(pi-3141592653589793/10^15)) came out
+// -pi/2 for +pi/2, and arg((sqrt(10)-31622776601683793321/10^19)-i) +pi/2
+// for -pi/2). A "must" row is one the bounds decide: it shows the angle. A
+// "may" row may stand, or be Undefined where the constant's decimal value is
+// 0, but a number shown must be the truth. near_zero_angles.txt, from
+// tools/oracles/near_zero_angle_oracle.py.
+TEST(ConstantSignDecimalSigns, AnglesNearAQuarterTurnFollowTheBounds) {
+  const std::vector<std::vector<std::string>> rows = Rows("near_zero_angles.txt");
+  ASSERT_GT(rows.size(), 20u);
+  struct Setting {
+    const char* name;
+    int decimalMode;
+    const char* wrap;
+  } const settings[] = {{"Standard approx", 0, "approx(%)"}, {"Decimal", 1, "%"}};
+  for (const Setting& setting : settings) {
+    casline::Options options;
+    options.decimalMode = setting.decimalMode;
+    options.complexMode = 2;
+    casline::Session session;
+    ASSERT_TRUE(session.Start(options));
+    int shownRight = 0;
+    for (const std::vector<std::string>& fields : rows) {
+      ASSERT_EQ(fields.size(), 4u) << fields[0];
+      const bool must = fields[3] == "must";
+      std::string line = setting.wrap;
+      line.replace(line.find('%'), 1, fields[1]);
+      const casline::ShownLine shown = session.Run(line, false);
+      const std::string where = line + " (" + setting.name + ", truly " + fields[2] + ")\n  printed: " + shown.text;
+      ASSERT_TRUE(shown.ok) << where;
+      double value = 0;
+      double im = 0;
+      if (!vectortext::ParsePrintedParts(shown.text, &value, &im)) {
+        EXPECT_FALSE(must) << where << "\n  the bounds decide this one";
+        continue;
+      }
+      EXPECT_EQ(im, 0) << where;
+      EXPECT_NEAR(value, std::stod(fields[2]), 1e-9) << where;
+      ++shownRight;
+    }
+    EXPECT_GT(shownRight, 20) << setting.name;
+  }
+}
+
 }  // namespace constant_sign_vectors

@@ -387,7 +387,12 @@ CasNode* CasComplexArgOfParts(CasNode* x, CasNode* y) {
       CasNode* angle = CasMakeUnary(kOpAtan, CasMakeQuotient(y, CasMultiplyExpand(CasNewMinusOne(), x)));
       return CasMakeDifference(CasMakeProduct(CasNewPi(), sign), angle);
     }
-    return CasMakeUnary(kOpAtan, CasMakeQuotient(y, x));
+    if (signX == kCasSignPositive) return CasMakeUnary(kOpAtan, CasMakeQuotient(y, x));
+    // x of a sign no test decides (a constant within noise of 0): arctan(y/x)
+    // holds only for x > 0, and arg((sqrt(10)-31622776601683793321/10^19)-i)
+    // came out +pi/2 for -pi/2. (pi/2) sgn(y) - arctan(x/y) holds for any x.
+    CasNode* angle = CasMakeUnary(kOpAtan, CasMakeQuotient(x, CasCopyTree(y)));
+    return CasMakeDifference(HalfPiTimesSignum(y, false), angle);
   }
   CasFreeTree(y);
   if (signX == kCasSignZero) return CasReplaceByError(x, kCasErrUndefined);

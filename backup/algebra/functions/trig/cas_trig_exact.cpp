@@ -1,6 +1,9 @@
 #include "backup/algebra/functions/trig/cas_trig_exact.h"
 
+#include <cmath>
+
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -17,6 +20,38 @@
 #include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 
 namespace {
+
+// A comparison code, or unknown where the comparison raises (an
+// approximation that is not finite); a break still ends the command.
+template <typename Compare>
+int GuardedSign(Compare compare) {
+  int sign = kCasSignUnknown;
+  const CasErrorCode code = cas::RunGuarded([&] { sign = compare(); });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  return code == kCasOk ? sign : kCasSignUnknown;
+}
+
+// Whether the constant x is negative: by its guaranteed bounds; where they
+// cannot follow it, by its approximation value, but never one within noise
+// of 0 (the odd symmetry took the sign of 13-digit noise).
+bool ProvenNegative(const CasNode* x, const CasNode* value) {
+  const int sign = GuardedSign([&] { return CasCompareWithZero(x); });
+  if (sign != kCasSignUnknown) return sign == kCasSignNegative;
+  if (value->opcode == kOpReal && std::fabs(BcdToDouble(value->u.real)) < 1e-10) return false;
+  return CasLooksNegative(value) != 0;
+}
+
+// For a constant the bounds cannot follow: a real approximation clearly
+// above 1.
+bool ApproximatelyAboveOne(const CasNode* q) {
+  CasNode* approximate = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { approximate = CasApproximate(CasCopyTree(q)); });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk || approximate == nullptr) return false;
+  const bool above = approximate->opcode == kOpReal && BcdToDouble(approximate->u.real) > 1 + 1e-9;
+  CasFreeTree(approximate);
+  return above;
+}
 
 void CheckOneOperand(const CasNode* node) {
   if (node == nullptr || CasIsLeaf(node) || node->count != 1 || node->u.links.first == nullptr)
@@ -307,13 +342,13 @@ CasNode* CasArcTanExactValue(CasNode* node) {
     CasFreeTree(node);
     return PiTimes(value);
   }
-  CasNode* approximate = nullptr;
-  const CasErrorCode code = cas::RunGuarded([&] { approximate = CasApproximate(q); });
-  if (code == kCasErrBreak) CasRaiseError(code);
-  const bool aboveOne = code == kCasOk && approximate != nullptr && approximate->opcode == kOpReal &&
-                        CasCompareWithOne(approximate) == kCasSignPositive;
-  if (code == kCasOk) CasFreeTree(approximate);
-  if (!aboveOne) return node;
+  // arctan x = pi/2 - arctan(1/x) holds for x > 0 only: decided on the
+  // bounds of the exact argument, not its 13-digit value
+  // (tan^-1(1/(pi-3141592653589793/10^15)) came out near -pi/2).
+  int againstOne = GuardedSign([&] { return CasCompareWithOne(q); });
+  if (againstOne == kCasSignUnknown) againstOne = ApproximatelyAboveOne(q) ? kCasSignPositive : kCasSignUnknown;
+  CasFreeTree(q);
+  if (againstOne != kCasSignPositive) return node;
   node->u.links.first = CasMakePower(node->u.links.first, CasNewMinusOne());
   CasUpdateConstFlag(node);
   return CasMakeDifference(CasNewHalfPi(), node);
@@ -326,7 +361,7 @@ int CasApplyOddSymmetry(CasNode** slot) {
   CasNode* value = nullptr;
   CasNode* argument = nullptr;
   if (CasTryNumericValue(x, &value)) {
-    const bool negative = CasLooksNegative(value);
+    const bool negative = ProvenNegative(x, value);
     CasFreeTree(value);
     if (!negative) return 0;
     argument = CasMultiplyExpand(CasNewMinusOne(), x);

@@ -82,12 +82,19 @@ bool ReevaluateMarked(CasNode** slot) {
   return marked;
 }
 
-// Marks, for its lifetime, the operands of a relation as relation sides
-// (see CasKeepConstantsBesideReals); an error frame unwinding through it
-// ends the mark too.
+// Whether the operands of node are judged by their sign, as a relation's
+// sides are: signum(sqrt(2)-1.41421356237309) folded to one decimal first
+// took the sign of that rounding (-8.99E-14; truly +5.05E-15).
+bool JudgedBySign(const CasNode* node) {
+  return CasIsRelation(node) != 0 || ((node->opcode == kOpSignum || node->opcode == kOpArg) && node->count == 1);
+}
+
+// Marks, for its lifetime, the operands of a relation (or of a sign
+// function) as relation sides (see CasKeepConstantsBesideReals); an error
+// frame unwinding through it ends the mark too.
 class RelationSides {
  public:
-  explicit RelationSides(const CasNode* node) : on_(CasIsRelation(node) != 0) {
+  explicit RelationSides(const CasNode* node) : on_(JudgedBySign(node)) {
     if (on_) ++cas::TheEngine().relationSideDepth;
   }
   ~RelationSides() {
