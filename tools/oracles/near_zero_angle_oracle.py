@@ -26,6 +26,8 @@ import sys
 
 import mpmath
 
+from sign_decimal_oracle import neighbour
+
 mpmath.mp.dps = 50
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "constant_sign", "near_zero_angles.txt")
 DECIDABLE = mpmath.mpf(2) ** -57
@@ -39,13 +41,8 @@ for n in (2, 3, 7, 13):
 
 def near_constant(rng):
     """(text, value, scale) of c - r/10^d, r/10^d the d-digit rational next to c."""
-    c = rng.choice(sorted(CONSTANTS))
-    v = CONSTANTS[c]
-    d = rng.randint(15, 19)
-    e = int(mpmath.floor(mpmath.log10(v)))
-    r = int(mpmath.nint(v * mpmath.mpf(10) ** (d - 1 - e))) + rng.choice([-1, 0, 1])
-    diff = v - mpmath.mpf(r) / mpmath.mpf(10) ** (d - 1 - e)
-    return "(%s-%d/10^%d)" % (c, r, d - 1 - e), diff, v
+    c, v, r, p = neighbour(rng, CONSTANTS, 15, 19)
+    return "(%s-%d/10^%d)" % (c, r, p), v - mpmath.mpf(r) / mpmath.mpf(10) ** p, v
 
 
 def row(line, value, diff, scale):

@@ -50,31 +50,33 @@ def row(text, diff, scale):
     return "sign | %s | %d | %s" % (text, sign, sure)
 
 
+def neighbour(rng, constants, low, high):
+    """A constant's text c and value v, and r, p with r/10^p the number of
+    low to high digits next to it (off by a unit of the last digit or not)."""
+    c = rng.choice(sorted(constants))
+    v = constants[c]
+    d = rng.randint(low, high)
+    p = d - 1 - int(mpmath.floor(mpmath.log10(v)))
+    r = int(mpmath.nint(v * mpmath.mpf(10) ** p)) + rng.choice([-1, 0, 1])
+    return c, v, r, p
+
+
 def near_row(rng):
     """c - r/10^d or r/10^d - c with r/10^d the rational of d digits next to c."""
-    c = rng.choice(sorted(CONSTANTS))
-    v = CONSTANTS[c]
-    d = rng.randint(15, 20)
-    e = int(mpmath.floor(mpmath.log10(v)))
-    r = int(mpmath.nint(v * mpmath.mpf(10) ** (d - 1 - e))) + rng.choice([-1, 0, 1])
-    q = mpmath.mpf(r) / mpmath.mpf(10) ** (d - 1 - e)
-    diff = v - q
+    c, v, r, p = neighbour(rng, CONSTANTS, 15, 20)
+    diff = v - mpmath.mpf(r) / mpmath.mpf(10) ** p
     if diff == 0:
         return None
     if rng.random() < 0.5:
-        return row("%s-%d/10^%d" % (c, r, d - 1 - e), diff, v)
-    return row("%d/10^%d-%s" % (r, d - 1 - e, c), -diff, v)
+        return row("%s-%d/10^%d" % (c, r, p), diff, v)
+    return row("%d/10^%d-%s" % (r, p, c), -diff, v)
 
 
 def typed_row(rng):
     """c - t or t - c with t the typed real of 12 to 15 digits next to c."""
-    c = rng.choice(sorted(CONSTANTS))
-    v = CONSTANTS[c]
-    d = rng.randint(12, 15)
-    e = int(mpmath.floor(mpmath.log10(v)))
-    r = int(mpmath.nint(v * mpmath.mpf(10) ** (d - 1 - e))) + rng.choice([-1, 0, 1])
-    scale = 10 ** (d - 1 - e)
-    typed = "%d.%0*d" % (r // scale, d - 1 - e, r % scale)
+    c, v, r, p = neighbour(rng, CONSTANTS, 12, 15)
+    scale = 10 ** p
+    typed = "%d.%0*d" % (r // scale, p, r % scale)
     diff = v - mpmath.mpf(r) / scale
     if diff == 0:
         return None
