@@ -13,6 +13,10 @@ A constant minus a typed real compared with 0 (c-d<0) is among the "must"
 rows: its 13-digit difference is 0 or noise, and the bounds decide it with
 the typed real exact as typed.
 
+A name on both sides that cancels (x+c>x+d) leaves the same relation
+between constants, and reads the same way; its sides settled one by one
+read the 13-digit noise (x+sqrt(2)>x+1.41421356237309 came out FALSE).
+
 tan, exp, sin and cos of rationals beside typed reals of 11 to 15 digits
 follow, both ways: "must" only where they lie 1E-8 apart, since their
 bounds are the approximation's own.
@@ -123,6 +127,33 @@ def trig_rows(rng):
             row("%s%s%s%s0" % (c, sign, minus, op), truth(diff, op), sure)]
 
 
+def name_rows(rng):
+    """x+c op x+d and x+c-d op x: the typed real or the rational next to c,
+    with a name on both sides that cancels."""
+    c = rng.choice(sorted(CONSTANTS))
+    v = CONSTANTS[c]
+    if rng.random() < 0.5:
+        digits = rng.randint(13, 15)
+        e = int(mpmath.floor(mpmath.log10(v)))
+        q = int(mpmath.floor(v * mpmath.mpf(10) ** (digits - 1 - e) + mpmath.mpf(1) / 2)) + rng.choice([-1, 0, 1])
+        text = str(q)
+        point = len(text) - (digits - 1 - e)
+        d = text[:point] + "." + text[point:]
+        dv = mpmath.mpf(d)
+    else:
+        p = rng.randint(17, 20)
+        r = int(mpmath.floor(v * 10 ** p + mpmath.mpf(1) / 2)) + rng.choice([-1, 0, 1])
+        d = "%d/10^%d" % (r, p)
+        dv = mpmath.mpf(r) / mpmath.mpf(10) ** p
+    diff = v - dv
+    if diff == 0:
+        return []
+    sure = abs(diff) >= DECIDABLE * v
+    op = rng.choice(["<", ">"])
+    return [row("x+%s%sx+%s" % (c, op, d), truth(diff, op), sure),
+            row("x+%s-%s%sx" % (c, d, op), truth(diff, op), sure)]
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 16
     rng = random.Random(6151)
@@ -142,6 +173,13 @@ def main():
             rows = make(rng)
             lines += rows
             made += 1 if rows else 0
+    lines.append("# a name that cancels beside a constant and the number next to it")
+    named = random.Random(6153)
+    made = 0
+    while made < count:
+        rows = name_rows(named)
+        lines += rows
+        made += 1 if rows else 0
     lines += ["# tan, exp, sin and cos against a typed real",
               row("tan(1)<1.557407724654", False, False), row("tan(1)-1.557407724654>0", True, False),
               row("tan(1)<1.55740772463", False, False), row("tan(1)<1.55740772465", False, False),

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -166,10 +167,26 @@ CasNode* DecideByBounds(CasNode* judge) {
   return Decided(judge, HoldsByCode(e->opcode, code) ? kCasErrTrue : kCasErrFalse);
 }
 
+// Sides whose names cancel: a relation between real constants after all
+// (judge(x+ln(26)>x+3258096538021482045471/10^21) was solved for x, found
+// to hold for every x and came out TRUE for a false relation).
+bool NamesCancel(const CasNode* e) {
+  if (CasContainsNonReal(Left(e)) != 0 || CasContainsNonReal(Right(e)) != 0) return false;
+  CasNode* d = CasExpand(CasMakeDifference(CasCopyTree(Left(e)), CasCopyTree(Right(e))));
+  const bool cancel = CasTreeHasOpcodeTriple(d, kOpName, kOpConst, kOpConstn) == 0 &&
+                      CasTreeHasOpcodeTriple(d, kOpError, kOpUndefined, kOpInfinity) == 0 && CasIsNumericConstant(d) != 0;
+  CasFreeTree(d);
+  return cancel;
+}
+
 CasNode* DecideRelation(CasNode* judge) {
   const CasNode* e = judge->u.links.first;
   if (e->count != 2) CasRaiseError(kCasErrInternal);
-  if (IsBoundsRelation(e)) return DecideByBounds(judge);
+  {
+    // The difference of the sides keeps its constants beside the reals.
+    cas::RelationSideScope sides(true);
+    if (IsBoundsRelation(e) || NamesCancel(e)) return DecideByBounds(judge);
+  }
   const bool identical = CasTreesEqual(Left(e), Right(e)) != 0;
   CasNode* d = SideDifference(e);
   if (d->opcode == kOpError || (d->opcode == kOpInfinity && CasIsUnsignedInfinity(d))) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 
 namespace cas {
@@ -43,6 +44,14 @@ ModeScope& ModeScope::AssistMode(int on) {
   if (!savedAssist_) savedAssist_ = CasIsAssistMode();
   CasSetAssistMode(on);
   return *this;
+}
+
+RelationSideScope::RelationSideScope(bool on) : on_(on) {
+  if (on_) ++TheEngine().relationSideDepth;
+}
+
+RelationSideScope::~RelationSideScope() {
+  if (on_) --TheEngine().relationSideDepth;
 }
 
 }  // namespace cas

@@ -41,4 +41,19 @@ class ModeScope {
   std::optional<int> savedAssist_;
 };
 
+// Marks, for its lifetime, the operands being evaluated as the sides of a
+// relation (see CasKeepConstantsBesideReals): constants beside reals stay
+// exact for the relation's bounds. Off when on is false; an error frame
+// unwinding through it ends the mark too.
+class RelationSideScope {
+ public:
+  explicit RelationSideScope(bool on);
+  ~RelationSideScope();
+  RelationSideScope(const RelationSideScope&) = delete;
+  RelationSideScope& operator=(const RelationSideScope&) = delete;
+
+ private:
+  bool on_;
+};
+
 }  // namespace cas

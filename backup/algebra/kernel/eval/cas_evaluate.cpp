@@ -7,7 +7,9 @@
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_dispatch_table.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -82,30 +84,13 @@ bool ReevaluateMarked(CasNode** slot) {
   return marked;
 }
 
-// Whether the operands of node are judged by their sign, as a relation's
-// sides are: signum(sqrt(2)-1.41421356237309) folded to one decimal first
-// took the sign of that rounding (-8.99E-14; truly +5.05E-15).
+// Whether the operands of node are judged as a relation's sides are (see
+// cas::RelationSideScope): signum(sqrt(2)-1.41421356237309) folded to one
+// decimal first took the sign of that rounding (-8.99E-14; truly
+// +5.05E-15).
 bool JudgedBySign(const CasNode* node) {
   return CasIsRelation(node) != 0 || ((node->opcode == kOpSignum || node->opcode == kOpArg) && node->count == 1);
 }
-
-// Marks, for its lifetime, the operands of a relation (or of a sign
-// function) as relation sides (see CasKeepConstantsBesideReals); an error
-// frame unwinding through it ends the mark too.
-class RelationSides {
- public:
-  explicit RelationSides(const CasNode* node) : on_(JudgedBySign(node)) {
-    if (on_) ++cas::TheEngine().relationSideDepth;
-  }
-  ~RelationSides() {
-    if (on_) --cas::TheEngine().relationSideDepth;
-  }
-  RelationSides(const RelationSides&) = delete;
-  RelationSides& operator=(const RelationSides&) = delete;
-
- private:
-  bool on_;
-};
 
 // Marks, for its lifetime, the operands of seq, a sum, a product, an
 // integral or a with as an indexed body (see CasHoldIndexedDegreeAngles):
@@ -129,6 +114,8 @@ class IndexedBody {
 
 bool SideHoldsReal(const CasNode* side) { return !CasIsLeaf(side) && CasTreeHasOpcode(side, kOpReal) != 0; }
 
+bool HoldsName(const CasNode* side) { return CasTreeHasOpcodeTriple(side, kOpName, kOpConst, kOpConstn) != 0; }
+
 // A side that kept its constants beside reals, approximated once the
 // relation is decided: what the command shows is the decimal value, and a
 // real printed to the display's digits beside an exact constant would
@@ -141,31 +128,46 @@ void SettleSide(CasNode** side) {
 // show the truth its bounds decided: ln(3)-1.098612288668>0 settled as 0>0,
 // which not, judge and If then read as false. Otherwise its exact sides stay
 // for those readers, and the command's result shows what it stands for.
-void SettleRelationSides(CasNode* relation) {
-  if (!SideHoldsReal(relation->u.links.first) && !SideHoldsReal(relation->u.links.cells->operand)) return;
+CasNode* SettleRelationSides(CasNode* relation) {
+  CasNode*& first = relation->u.links.first;
+  CasNode*& second = relation->u.links.cells->operand;
+  const bool names = HoldsName(first) || HoldsName(second);
+  if (!SideHoldsReal(first) && !SideHoldsReal(second) && !names) return relation;
   CasNode* left = nullptr;
   CasNode* right = nullptr;
   switch (CasDecimalRelationOf(relation, &left, &right)) {
     case CasDecimalRelation::kSides:
-      CasFreeTree(relation->u.links.first);
-      CasFreeTree(relation->u.links.cells->operand);
-      relation->u.links.first = left;
-      relation->u.links.cells->operand = right;
-      return;
+      CasFreeTree(first);
+      CasFreeTree(second);
+      first = left;
+      second = right;
+      return relation;
+    // Names that cancel (x+sqrt(2)>x+1.41421356237309): settled side by
+    // side, x+1.414213562>x+1.414213562 read false. Decided, the relation
+    // is its truth value; undecided, it keeps its exact sides.
     case CasDecimalRelation::kTruth:
+      if (!names) return relation;
+      CasFreeTree(relation);
+      return CasNewErrorNode(kCasErrTrue);
+    case CasDecimalRelation::kRefuted:
+      if (!names) break;
+      CasFreeTree(relation);
+      return CasNewErrorNode(kCasErrFalse);
     case CasDecimalRelation::kUndecided:
-      return;
+      if (names) relation->flags |= kCasFlagUndecided;
+      return relation;
     default:
-      SettleSide(&relation->u.links.first);
-      SettleSide(&relation->u.links.cells->operand);
+      break;
   }
+  SettleSide(&first);
+  SettleSide(&second);
+  return relation;
 }
 
 CasNode* SettleKeptSides(CasNode* tree) {
   if (CasIsRelation(tree) != 0 && tree->count == 2 && tree->u.links.first != nullptr &&
       tree->u.links.cells != nullptr) {
-    SettleRelationSides(tree);
-    return tree;
+    return SettleRelationSides(tree);
   }
   // A chain a<b<c became the conjunction of its two pairs.
   if (tree->opcode == kOpAnd && tree->count > 0 && tree->u.links.first != nullptr) {
@@ -230,11 +232,16 @@ CasNode* CasEvaluate(CasNode* tree) {
   const bool held = tree->opcode == kOpInert || tree->opcode == kOpInertFixed || tree->opcode == kOpInertTimes;
   const bool relation = CasIsRelation(tree) != 0;
   if (!held) {
-    RelationSides sides(tree);
+    cas::RelationSideScope sides(JudgedBySign(tree));
     IndexedBody body(tree);
     if (!(CasDecimalCommand() && cas::EvaluateDecimalOperands(&tree))) CasMapOperands(&tree, CasEvaluate);
   }
-  tree = CasDispatch(tree);
+  {
+    // A relation's handler compares its sides as they are kept: folded
+    // there, x+sqrt(2)>x+1.41421356237309 took the sign of the noise.
+    cas::RelationSideScope sides(relation);
+    tree = CasDispatch(tree);
+  }
   return relation && CasDecimalCommand() != 0 ? SettleKeptSides(tree) : tree;
 }
 

@@ -6,6 +6,7 @@
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
@@ -13,6 +14,7 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
 
 namespace {
 
@@ -70,6 +72,41 @@ bool ShowsCode(const CasNode* a, const CasNode* b, const CasNode* x, const CasNo
          CasRealsShowApart(x->u.real, y->u.real) != 0;
 }
 
+bool HoldsName(const CasNode* side) { return CasTreeHasOpcodeTriple(side, kOpName, kOpConst, kOpConstn) != 0; }
+
+}  // namespace
+
+CasDecimalRelation CasDecimalRelationOf(const CasNode* relation, CasNode** left, CasNode** right);
+
+namespace {
+
+// Sides whose names cancel (x+sqrt(2)>x+1.41421356237309) make a relation
+// between real constants: the case of their difference against 0, taken
+// with the constants kept beside the reals, but never kSides (the sides
+// hold the names).
+CasDecimalRelation NamesCancelled(const CasNode* relation) {
+  const CasNode* a = relation->u.links.first;
+  const CasNode* b = relation->u.links.cells->operand;
+  if (!HoldsName(a) && !HoldsName(b)) return CasDecimalRelation::kOther;
+  CasNode* difference = nullptr;
+  {
+    cas::RelationSideScope sides(true);
+    difference = CasMakeDifference(CasCopyTree(a), CasCopyTree(b));
+  }
+  if (!RealConstantSide(difference)) {
+    CasFreeTree(difference);
+    return CasDecimalRelation::kOther;
+  }
+  CasNode* against = CasNewBinary(relation->opcode, difference, CasNewZero());
+  CasNode* x = nullptr;
+  CasNode* y = nullptr;
+  const CasDecimalRelation kind = CasDecimalRelationOf(against, &x, &y);
+  CasFreeTree(x);
+  CasFreeTree(y);
+  CasFreeTree(against);
+  return kind == CasDecimalRelation::kSides ? CasDecimalRelation::kOther : kind;
+}
+
 }  // namespace
 
 CasDecimalRelation CasDecimalRelationOf(const CasNode* relation, CasNode** left, CasNode** right) {
@@ -80,7 +117,7 @@ CasDecimalRelation CasDecimalRelationOf(const CasNode* relation, CasNode** left,
     return CasDecimalRelation::kOther;
   const CasNode* a = relation->u.links.first;
   const CasNode* b = relation->u.links.cells->operand;
-  if (!RealConstantSide(a) || !RealConstantSide(b)) return CasDecimalRelation::kOther;
+  if (!RealConstantSide(a) || !RealConstantSide(b)) return NamesCancelled(relation);
   const int code = (relation->flags & kCasFlagUndecided) != 0 ? kCasSignUnknown : CasCompareByDifference(a, b);
   if (code == kCasSignUnknown) return CasDecimalRelation::kUndecided;
   if (!HoldsByCode(relation->opcode, code)) return CasDecimalRelation::kRefuted;

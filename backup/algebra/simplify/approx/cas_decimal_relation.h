@@ -14,8 +14,10 @@
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
+// Sides whose names cancel (x+sqrt(2)>x+1.41421356237309) count as the
+// relation of their difference to 0, but are never kSides.
 enum class CasDecimalRelation {
-  kOther,      // names, or a side that is no real constant
+  kOther,      // names that do not cancel, or a side that is no real constant
   kUndecided,  // the bounds cannot tell the sides apart: exact sides
   kRefuted,    // the bounds prove it false
   kSides,      // it holds and the decimal sides show it

@@ -255,6 +255,16 @@ int CasCompareByDifference(const CasNode* a, const CasNode* b) {
   Owned expanded(CasExpand(CasCopyTree(difference.get())));
   const CasNode* d = expanded.get();
   if (CasIsExactConstantExpr(d)) return CasCompareWithZero(d);
+  // Names that cancel leave a constant with bounds of its own, where the
+  // sides had none: x+sqrt(11)>x+3.3166247903553 was decided on the ratio
+  // of its parts' 13-digit values.
+  if (CasTreeHasOpcodeTriple(d, kOpName, kOpConst, kOpConstn) == 0) {
+    CasBounds bounds{};
+    if (CasValueBounds(d, &bounds)) {
+      const int sign = CasBoundsSign(bounds);
+      if (sign == kCasSignPositive || sign == kCasSignNegative) return sign;
+    }
+  }
   if (d->opcode == kOpSum && d->count >= 2) {
     Owned first(CasCopyTree(d->u.links.first));
     Owned rest(nullptr);
