@@ -96,6 +96,7 @@ Run:  python3 tools/oracles/decimal_ops_oracle.py
 import math
 import os
 import random
+import re
 from decimal import Context, Decimal, ROUND_HALF_UP
 
 import mpmath
@@ -632,6 +633,19 @@ CONSTANT_SHAPES = {
 }
 
 
+def true_value(line):
+    """The exact value of a line of numbers, pi, e, roots and powers, at
+    mpmath's 50 digits: every number read as the decimal it is."""
+    text = line.replace('π', '(pi)').replace('ℯ', '(e)').replace('√', 'sqrt').replace('^', '**')
+    text = re.sub(r'(\d+\.?\d*(?:_E-?\d+)?)', lambda m: 'mpf("%s")' % m.group(1).replace('_E', 'e'), text)
+    return eval(text, {'mpf': mpmath.mpf, 'pi': mpmath.pi, 'e': mpmath.e, 'sqrt': mpmath.sqrt})
+
+
+def true_row(line):
+    value = true_value(line)
+    return '%s => %s %s' % (line, r13(value), r13(value))
+
+
 def constant_quotient(rng):
     shape = rng.choice(sorted(CONSTANT_SHAPES))
     text, c = constant_value(rng)
@@ -643,7 +657,7 @@ def constant_quotient(rng):
     if not finite(value) or value == 0:
         return None
     line = shape.replace('C', '\0').replace('r', '(%s)' % rt).replace('s', '(%s)' % st).replace('\0', text)
-    return ['%s => %s %s' % (line, r13(value), r13(value))]
+    return ['%s => %s %s' % (line, r13(value), r13(true_value(line)))]
 
 
 def constant_elements(rng):
@@ -681,6 +695,34 @@ def whole_real_whole(rng):
     operand = 'ans' if from_ans else '(%s)' % text
     line = ('(%d*%s)/%d' if rng.random() < 0.5 else '%d*%s/%d') % (m, operand, n)
     return (['> %s' % text] if from_ans else []) + ['%s => %s %s' % (line, r13(value), r13(value))]
+
+
+def whole_constant_row(rng):
+    """C/n, n/C or C*n/m of an exact constant and whole numbers."""
+    kind = rng.choice(['π', 'ℯ', '√(%d)' % rng.choice([2, 3, 5, 7, 10, 11, 13]),
+                       '√(%d/%d)' % (rng.randint(1, 97), rng.choice([3, 7, 11, 13, 29])), 'π^(%d)' % rng.randint(-9, 9)])
+    n, m = rng.randint(2, 99999), rng.randint(2, 999)
+    line = rng.choice([kind + '/%d' % n, '%d/' % n + kind, kind + '*%d/%d' % (n, m), '(-%d)/' % n + kind])
+    return [true_row(line)]
+
+
+def root_fraction_row(rng):
+    """sqrt(p/q) beside typed reals: X/r, r/X, X*r/s, r*X/s."""
+    p, q = rng.randint(1, 99), rng.randint(2, 99)
+    if p % q == 0 or int(mpmath.sqrt(mpmath.mpf(p) / q)) ** 2 * q == p:
+        return None
+    x = '√(%d/%d)' % (p, q)
+    (rt, _), (st, _) = typed(rng, -3, 3), typed(rng, -3, 3)
+    shape = rng.choice(['X/r', 'r/X', 'X*r/s', 'r*X/s'])
+    line = shape.replace('s', '\0').replace('r', '(%s)' % rt).replace('\0', '(%s)' % st).replace('X', x)
+    return [true_row(line)]
+
+
+def constant_times_real_row(rng):
+    """A typed real times pi or e, either way round."""
+    c = rng.choice(['π', 'ℯ'])
+    rt, _ = typed(rng, -8, 8)
+    return [true_row(rng.choice(['(%s)*%s' % (rt, c), '%s*(%s)' % (c, rt)]))]
 
 
 def groups(rng, count, make):
@@ -841,13 +883,13 @@ def main():
     lines.append('--decimal --angle rad')
     lines.append('# An exact constant takes its step where it stands in a quotient')
     # The reported cases first.
-    lines += ['√(11)/1.2 => %s %s' % ((r13(R(R(11 ** 0.5) / 1.2)),) * 2),
-              'π/0.7 => %s %s' % ((r13(R(PI / 0.7)),) * 2),
-              'ℯ/5.3 => %s %s' % ((r13(R(E / 5.3)),) * 2),
-              '3^(1/3)/(0.42) => %s %s' % ((r13(R(R(3 ** R(1 / 3)) / 0.42)),) * 2),
-              'ℯ^(18)/(8.7) => %s %s' % ((r13(R(R(math.exp(18)) / 8.7)),) * 2),
-              '(4.8)/ℯ^(-42) => %s %s' % ((r13(R(4.8 / R(math.exp(-42)))),) * 2),
-              '(80.)/π^(8) => %s %s' % ((r13(R(80 / R(math.pi ** 8))),) * 2),
+    lines += ['√(11)/1.2 => %s %s' % (r13(R(R(11 ** 0.5) / 1.2)), r13(true_value('√(11)/1.2'))),
+              'π/0.7 => %s %s' % (r13(R(PI / 0.7)), r13(true_value('π/0.7'))),
+              'ℯ/5.3 => %s %s' % (r13(R(E / 5.3)), r13(true_value('ℯ/5.3'))),
+              '3^(1/3)/(0.42) => %s %s' % (r13(R(R(3 ** R(1 / 3)) / 0.42)), r13(true_value('3^(1/3)/(0.42)'))),
+              'ℯ^(18)/(8.7) => %s %s' % (r13(R(R(math.exp(18)) / 8.7)), r13(true_value('ℯ^(18)/(8.7)'))),
+              '(4.8)/ℯ^(-42) => %s %s' % (r13(R(4.8 / R(math.exp(-42)))), r13(true_value('(4.8)/ℯ^(-42)'))),
+              '(80.)/π^(8) => %s %s' % (r13(R(80 / R(math.pi ** 8))), r13(true_value('(80.)/π^(8)'))),
               '> {1.2,2.4}*√(11)/1.44->vm',
               'vm[1] => %s %s' % ((r13(R(R(1.2 * R(11 ** 0.5)) / 1.44)),) * 2),
               'vm[2] => %s %s' % ((r13(R(R(2.4 * R(11 ** 0.5)) / 1.44)),) * 2),
@@ -876,6 +918,18 @@ def main():
               '> 651.', '(38*ans)/3 => 8.246E3 8.246E3',
               '> 3.8->vw', '31*vw/19 => 6.2E0 6.2E0', '> 0.3->vw', '(7*vw)/3 => 7E-1 7E-1']
     lines += groups(wholes, 20, whole_real_whole)
+    once = random.Random(5172)
+    lines.append('# Exact constants alone or with whole numbers only: the true value rounded once')
+    # The reported cases first.
+    lines += [true_row(t) for t in ['π', 'ℯ', '(1)*ℯ', 'π/√(11)', '800/ℯ', 'π/(-9000)', 'π/9000', '(300)/√(10)',
+                                    '(80)/π^(8)', '√(3/7)', '(1)/ℯ^(-39)']]
+    lines += groups(once, 30, whole_constant_row)
+    lines.append('# A root of a fraction beside typed reals: the true value rounded once')
+    lines += [true_row(t) for t in ['√(60/67)/(50.)', '√(62/34)/(30.)', '(2.5)/√(3/7)']]
+    lines += groups(once, 30, root_fraction_row)
+    lines.append('# Typed reals times pi or e: the true value rounded once')
+    lines += [true_row(t) for t in ['(0.024)*π', '2009030.*π', 'ℯ*(-1.)', '(-1.)*π']]
+    lines += groups(once, 20, constant_times_real_row)
     with open(OUT, 'w') as f:
         f.write('\n'.join(lines) + '\n')
 

@@ -127,6 +127,42 @@ def quotient_rows(rng):
             "rel | %s>%s | %s" % (t, side, "false" if below else "true")]
 
 
+def exact_side_rows(rng):
+    """A side that is exact though written with a constant: e^0 or sqrt(k/k)
+    (1 in disguise), a root of a fraction, or a typed real over sqrt(n),
+    divided by a typed real (then times 2, or not), or a typed real times
+    such a root, against a typed real of 13 to 15 digits next to it. The
+    side's reals are exact as typed, so only a decision on bounds (or on
+    the exact side) is sound; its 13-digit value flipped the answer."""
+    k = rng.randint(1, 9)
+    p, q = rng.randint(1, 9), rng.choice([2, 3, 5, 7])
+    n = rng.choice([2, 3, 5, 6, 7, 11])
+    r = "%d.%s" % (rng.randint(0, 999), str(rng.randint(0, 999)).rstrip("0") or "0")
+    if sp.Rational(r) == 0:
+        return []
+    kinds = [("_e^(0)/%s" % r, 1 / sp.Rational(r)), ("sqrt(%d/%d)/%s*2" % (k, k, r), 2 / sp.Rational(r)),
+             ("sqrt(%d/%d)/%s" % (p, q, r), sp.sqrt(sp.Rational(p, q)) / sp.Rational(r)),
+             ("%s/sqrt(%d)" % (r, n), sp.Rational(r) / sp.sqrt(n)),
+             ("sqrt(%d/%d)*%s" % (p, q, r), sp.sqrt(sp.Rational(p, q)) * sp.Rational(r))]
+    side, v = rng.choice(kinds)
+    if v == 0:
+        return []
+    digits = rng.randint(13, 15)
+    e = int(sp.floor(sp.log(abs(v), 10)))
+    t = int(sp.floor(v * sp.Integer(10) ** (digits - 1 - e) + sp.Rational(1, 2))) + rng.choice([-1, 0, 0, 1])
+    typed = sp.Rational(t, 1) / sp.Integer(10) ** (digits - 1 - e)
+    diff = sp.N(v - typed, 60)
+    if diff == 0 or abs(diff) < DECIDABLE * abs(sp.N(v, 60)) or e < -3 or e > 8:
+        return []
+    text = format(sp.Float(typed, 40), "f").rstrip("0")
+    if sp.Rational(text) != typed:
+        return []
+    below = diff > 0
+    return ["rel | %s<%s | %s" % (text, side, "true" if below else "false"),
+            "rel | %s>=%s | %s" % (text, side, "false" if below else "true"),
+            "rel | %s!=%s | true" % (side, text)]
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 60
     rng = random.Random(6147)
@@ -156,6 +192,16 @@ def main():
     made = 0
     while made < count // 2:
         rows = quotient_rows(quotients)
+        lines += rows
+        made += 1 if rows else 0
+    exact_sides = random.Random(61473)
+    lines += ["# a side exact though written with a constant, against a typed real next to it",
+              "rel | _e^(0)/25.2<0.0396825396825397 | true", "rel | 2.222222222222<sqrt(3/3)/0.9*2 | true",
+              "rel | _e^(0)/0.7!=1.428571428571 | true", "rel | 224.58925471477<=389.0/sqrt(3) | false",
+              "rel | sqrt(7/2)/85.0<0.022009749333962 | false", "rel | 29021.75195312<=sqrt(5/7)*34339.0 | true"]
+    made = 0
+    while made < count // 2:
+        rows = exact_side_rows(exact_sides)
         lines += rows
         made += 1 if rows else 0
     with open(OUT, "w") as f:

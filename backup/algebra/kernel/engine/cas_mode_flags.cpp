@@ -42,6 +42,9 @@ int CasKeepConstantsBesideReals() {
   const cas::Engine& engine = cas::TheEngine();
   return engine.relationSideDepth > 0 ? 1 : 0;
 }
+int CasCompareSidesExactly() { return cas::TheEngine().exactSideDepth > 0 ? 1 : 0; }
+void CasEnterExactSides() { ++cas::TheEngine().exactSideDepth; }
+void CasLeaveExactSides() { --cas::TheEngine().exactSideDepth; }
 int CasHoldIndexedDegreeAngles() {
   const cas::Engine& engine = cas::TheEngine();
   return engine.decimalCommand && engine.indexedBodyDepth > 0 ? 1 : 0;

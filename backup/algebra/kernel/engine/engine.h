@@ -77,6 +77,9 @@ class Engine {
   // Depth of relation sides being evaluated: there a
   // constant beside a real stays symbolic for the relation to decide.
   int relationSideDepth = 0;
+  // Depth of relations in a decimal command being decided whose sides were
+  // typed with a constant beside a real: a number there is exact.
+  int exactSideDepth = 0;
   // Depth of the bodies of seq, sums, products and integrals being
   // evaluated in such a command: there an angle in degrees with the free
   // index in it stays whole until the index has its value.

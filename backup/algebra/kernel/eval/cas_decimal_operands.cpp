@@ -29,6 +29,7 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
@@ -93,8 +94,11 @@ bool IsConstantFactor(const CasNode* node) { return CasKeepConstantsBesideReals(
 // and 0.9060939428196<e/3.0 was refused. The bounds then decide on the
 // exact side, or it stands. A side with a name keeps its reals: it
 // stands with its decimal coefficient.
-void ExactRealsBesideConstant(const std::vector<CasNode**>& slots) {
-  bool constant = false;
+// typed tells that a constant was typed among the factors: evaluated, it
+// may be no constant any more (e^0 is 1, sqrt(7/2) a product), yet its
+// reals still stay exact.
+void ExactRealsBesideConstant(const std::vector<CasNode**>& slots, bool typed) {
+  bool constant = typed;
   for (CasNode** slot : slots) {
     if (CasTreeHasOpcode(*slot, kOpName) != 0) return;
     const CasNode* factor = IsReciprocal(*slot) ? (*slot)->u.links.first : *slot;
@@ -133,6 +137,40 @@ bool ConstantOperand(const CasNode* node, Operand* value) {
   if (finite) value->real = approximated->u.real;
   CasFreeTree(approximated);
   return finite;
+}
+
+// A product of reals with an exact constant among its factors or divisors
+// (sqrt(3/7)/1.3, 0.024*pi, ans/pi), its operands evaluated: its true
+// value rounded once, where the constant's bounds fix every digit. Steps
+// of 13 digits, the constant rounded first, missed by a unit
+// (0.024*pi came out 0.07539822368615). False, with nothing changed, for
+// any other product, in a relation's side (its constants stay exact for
+// the bounds there), or where the bounds leave a digit open.
+bool RoundConstantProduct(CasNode** slot) {
+  if (CasKeepConstantsBesideReals() != 0) return false;
+  CasNode* product = *slot;
+  bool real = false;
+  bool constant = false;
+  for (const CasNode* operand : cas::OperandsOf(product)) {
+    const CasNode* factor =
+        operand->opcode == kOpPower && operand->count == 2 && CasIsNegSmallInt(SecondOperand(operand), 1) != 0
+            ? operand->u.links.first
+            : operand;
+    if (factor == nullptr) return false;
+    if (IsFiniteReal(factor)) {
+      real = true;
+    } else if (!IsRational(factor)) {
+      if (CasTreeHasOpcode(factor, kOpReal) != 0 || CasTreeHasOpcodeTriple(factor, kOpList, kOpMatrix, kOpComplex) != 0)
+        return false;
+      constant = true;
+    }
+  }
+  if (!real || !constant) return false;
+  CasNode* value = CasRoundedConstant(product);
+  if (value == nullptr) return false;
+  CasFreeTree(product);
+  *slot = value;
+  return true;
 }
 
 // A factor's value as a step of the walk: a number, or an exact constant.
@@ -437,12 +475,51 @@ std::vector<bool> EitherOf(const std::vector<bool>& a, const std::vector<bool>& 
   return either;
 }
 
+// A factor as typed that is an exact constant: no real, name or value read
+// back in it, and no plain number.
+bool IsTypedConstant(const CasNode* node) {
+  if (node == nullptr || IsRational(node) || node->opcode == kOpReal) return false;
+  return CasTreeHasOpcodeTriple(node, kOpReal, kOpName, kOpAns) == 0 &&
+         CasTreeHasOpcodeTriple(node, kOpElement, kOpList, kOpMatrix) == 0 &&
+         CasTreeHasOpcodePair(node, kOpComplex, kOpImagUnit) == 0;
+}
+
+// A product with no quotient of typed reals, whole numbers, fractions,
+// values read back and an exact constant: its operands evaluated, then
+// rounded once as above; in a relation's side its reals kept exact beside
+// the constant, for the bounds (34339.0*sqrt(5/7) was rounded before they
+// saw it). False, with nothing evaluated, for any other.
+bool EvaluateConstantProduct(CasNode** slot) {
+  CasNode* product = *slot;
+  if (IsFinal(product)) return false;
+  bool constant = false;
+  for (const CasNode* operand : cas::OperandsOf(product)) {
+    if (IsTypedConstant(operand)) {
+      constant = true;
+      continue;
+    }
+    const std::uint8_t op = operand->opcode;
+    if (op != kOpReal && op != kOpInteger && op != kOpFraction && op != kOpName && op != kOpAns && op != kOpElement)
+      return false;
+  }
+  if (!constant) return false;
+  std::vector<CasNode**> slots = OperandSlots(product);
+  for (CasNode** operand : slots)
+    if (!EvaluateOperand(slot, operand)) return true;
+  if (CasKeepConstantsBesideReals() != 0) ExactRealsBesideConstant(slots, true);
+  else RoundConstantProduct(slot);
+  return true;
+}
+
 bool EvaluateQuotient(CasNode** slot) {
   CasNode* product = *slot;
   bool any = false;
   for (const CasNode* operand : cas::OperandsOf(product)) any = any || IsReciprocal(operand);
   if (!any) return false;
 
+  bool typedConstant = false;
+  for (const CasNode* operand : cas::OperandsOf(product))
+    typedConstant = typedConstant || IsTypedConstant(IsReciprocal(operand) ? operand->u.links.first : operand);
   std::vector<CasNode**> slots = OperandSlots(product);
   std::vector<bool> held(slots.size(), false);
   for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -461,7 +538,8 @@ bool EvaluateQuotient(CasNode** slot) {
     if (!EvaluateOperand(slot, &factor->u.links.cells->operand)) return true;
     if (!DispatchOperand(slot, slots[i])) return true;
   }
-  if (CasKeepConstantsBesideReals() != 0) ExactRealsBesideConstant(slots);
+  if (CasKeepConstantsBesideReals() != 0) ExactRealsBesideConstant(slots, typedConstant);
+  if (RoundConstantProduct(slot)) return true;
   // Whole and fraction divisors are held too (a*3/3 of a stored real is
   // (a*3)/3, l/(39/51) one division per element), but a quotient with no
   // real in it is left to the usual walk: exact constants there keep their
@@ -1076,7 +1154,7 @@ bool EvaluateDecimalOperands(CasNode** slot) {
   switch (node->opcode) {
     case kOpProduct:
       if (degrees && EvaluateDegreeInverse(slot)) return true;
-      return EvaluateQuotient(slot) || EvaluateWrittenProduct(slot);
+      return EvaluateQuotient(slot) || EvaluateConstantProduct(slot) || EvaluateWrittenProduct(slot);
     case kOpSum:
       return EvaluatePiSum(slot);
     case kOpSin:

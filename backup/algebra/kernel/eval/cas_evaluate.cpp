@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -164,9 +165,29 @@ CasNode* SettleRelationSides(CasNode* relation) {
   return relation;
 }
 
+// A relation typed with a constant whose sides came out numbers (e^0/25.2
+// is 5/126) and that its exact sides prove: TRUE now. Read again later,
+// the fraction would be promoted to 13 digits and the relation shown as
+// 0.03968253968<0.03968253968.
+bool HoldsOnExactNumbers(const CasNode* relation) {
+  if (CasCompareSidesExactly() == 0 || CasIsRealNumber(relation->u.links.first) == 0 ||
+      CasIsRealNumber(relation->u.links.cells->operand) == 0)
+    return false;
+  CasNode* left = nullptr;
+  CasNode* right = nullptr;
+  const CasDecimalRelation kind = CasDecimalRelationOf(relation, &left, &right);
+  CasFreeTree(left);
+  CasFreeTree(right);
+  return kind == CasDecimalRelation::kTruth;
+}
+
 CasNode* SettleKeptSides(CasNode* tree) {
   if (CasIsRelation(tree) != 0 && tree->count == 2 && tree->u.links.first != nullptr &&
       tree->u.links.cells != nullptr) {
+    if (HoldsOnExactNumbers(tree)) {
+      CasFreeTree(tree);
+      return CasNewErrorNode(kCasErrTrue);
+    }
     return SettleRelationSides(tree);
   }
   // A chain a<b<c became the conjunction of its two pairs.
@@ -207,6 +228,45 @@ CasNode* EvaluateSolveExactly(CasNode* tree) {
 
 }  // namespace
 
+// pi, e, or a root or power of a number, as typed.
+bool HasTypedConstant(const CasNode* node) {
+  if (node == nullptr) return false;
+  if (node->opcode == kOpPi || node->opcode == kOpE || node->opcode == kOpSqrt) return true;
+  if (CasIsLeaf(node)) return false;
+  if (node->opcode == kOpPower && node->count == 2 && node->u.links.cells != nullptr &&
+      node->u.links.cells->operand->opcode == kOpFraction)
+    return true;
+  if (HasTypedConstant(node->u.links.first)) return true;
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    if (HasTypedConstant(cell->operand)) return true;
+  return false;
+}
+
+// Marks, for its lifetime, the decision of a relation in a decimal command
+// a side of which was typed with a constant beside a real (see
+// CasCompareSidesExactly); an error frame unwinding through it ends the
+// mark too.
+class ExactSides {
+ public:
+  explicit ExactSides(const CasNode* relation) : on_(IsExactSided(relation)) {
+    if (on_) CasEnterExactSides();
+  }
+  ~ExactSides() {
+    if (on_) CasLeaveExactSides();
+  }
+  ExactSides(const ExactSides&) = delete;
+  ExactSides& operator=(const ExactSides&) = delete;
+
+ private:
+  static bool IsExactSided(const CasNode* relation) {
+    if (CasDecimalCommand() == 0 || CasIsRelation(relation) == 0 || CasIsLeaf(relation)) return false;
+    for (const CasNode* side : cas::OperandsOf(relation))
+      if (CasTreeHasOpcode(side, kOpReal) != 0 && HasTypedConstant(side)) return true;
+    return false;
+  }
+  bool on_;
+};
+
 CasNode* CasEvaluate(CasNode* tree) {
   CasPollBreak();
   if (tree == nullptr) return nullptr;
@@ -231,6 +291,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   // The held forms are never evaluated inside.
   const bool held = tree->opcode == kOpInert || tree->opcode == kOpInertFixed || tree->opcode == kOpInertTimes;
   const bool relation = CasIsRelation(tree) != 0;
+  ExactSides exactSides(tree);
   if (!held) {
     cas::RelationSideScope sides(JudgedBySign(tree));
     IndexedBody body(tree);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/approx/cas_surd_sum.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
@@ -547,7 +548,7 @@ class ApproximateArithScope {
 CasNode* CasApproximateResult(CasNode* tree) {
   ApproximateArithScope scope;
   int changed = 0;
-  return CasApproximateTree(tree, &changed, kCasApproxResult);
+  return CasApproximateTree(CasRoundedConstantResult(tree), &changed, kCasApproxResult);
 }
 
 CasNode* CasEvalApprox(CasNode* node) {

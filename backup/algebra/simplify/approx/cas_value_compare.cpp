@@ -2,6 +2,7 @@
 
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -12,6 +13,7 @@
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
 
@@ -230,7 +232,20 @@ int CasCompareByDifference(const CasNode* a, const CasNode* b) {
   // them, so they compare exactly. The tolerance below is for differences
   // that come out of approximating constants; applied to numbers it made
   // 0.>0 and 0.<0 undecided, and an undecided relation counts as true.
-  if (CasIsRealNumber(a) != 0 && CasIsRealNumber(b) != 0) return CasCompareValueCore(a, b);
+  if (CasIsRealNumber(a) != 0 && CasIsRealNumber(b) != 0) {
+    // A side typed with a constant that came out a fraction is exact
+    // (e^0/25.2 is 5/126): set beside a typed real it is compared with the
+    // real's own digits, not promoted to 13 (5/126 read as equal to
+    // 0.03968253968254, and 5/126<0.0396825396825397 as false).
+    if (CasCompareSidesExactly() != 0 && (a->opcode == kOpReal) != (b->opcode == kOpReal)) {
+      Owned x(CasRealsToRationals(CasCopyTree(a)));
+      Owned y(CasRealsToRationals(CasCopyTree(b)));
+      if (CasIsRealNumber(x.get()) != 0 && CasIsRealNumber(y.get()) != 0 && x.get()->opcode != kOpReal &&
+          y.get()->opcode != kOpReal)
+        return CasNumberCompare(x.get(), y.get());
+    }
+    return CasCompareValueCore(a, b);
+  }
   Owned difference(CasMakeDifference(CasCopyTree(a), CasCopyTree(b)));
   const bool hasError = CasTreeHasOpcode(difference.get(), kOpError) != 0;
   const bool hasInfinity = CasTreeHasOpcode(difference.get(), kOpInfinity) != 0;

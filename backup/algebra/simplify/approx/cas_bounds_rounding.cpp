@@ -1,0 +1,114 @@
+#include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "backup/algebra/kernel/decimal/bcd_pack.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+
+namespace {
+
+constexpr int kDigits = 13;
+
+struct Rounded {
+  std::string digits;  // kDigits of them, the first not 0
+  int exponent = 0;    // of the first digit
+  bool negative = false;
+};
+
+// |v| rounded half up to 13 significant digits. The 40 digits printed are
+// exact well past any tie a long double can come near.
+bool RoundHalfUp(long double v, Rounded* out) {
+  if (!std::isfinite(static_cast<double>(v)) || v == 0) return false;
+  char text[80];
+  std::snprintf(text, sizeof text, "%.40Le", std::fabs(v));
+  std::string digits;
+  const char* p = text;
+  for (; *p != '\0' && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits.push_back(*p);
+  if (*p != 'e' || digits.size() <= static_cast<std::size_t>(kDigits)) return false;
+  int exponent = std::atoi(p + 1);
+  const bool up = digits[kDigits] >= '5';
+  digits.resize(kDigits);
+  if (up) {
+    int i = kDigits - 1;
+    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0) {
+      digits = "1" + std::string(kDigits - 1, '0');
+      ++exponent;
+    } else {
+      ++digits[static_cast<std::size_t>(i)];
+    }
+  }
+  out->digits = digits;
+  out->exponent = exponent;
+  out->negative = v < 0;
+  return true;
+}
+
+}  // namespace
+
+bool CasBoundsRounded(const CasBounds& b, BcdReal* out) {
+  Rounded low;
+  Rounded high;
+  if (!RoundHalfUp(b.low, &low) || !RoundHalfUp(b.high, &high)) return false;
+  if (low.negative != high.negative || low.exponent != high.exponent || low.digits != high.digits) return false;
+  // 0.d1d2... times 10^point.
+  const int point = low.exponent + 1;
+  if (point < -998 || point > 999) return false;
+  BcdReal value{};
+  if (BcdFromDigits(low.digits.c_str(), static_cast<std::int16_t>(point), low.negative, value) != 0 ||
+      BcdKindOf(value) != BcdKind::Finite)
+    return false;
+  *out = value;
+  return true;
+}
+
+CasNode* CasRoundedConstant(const CasNode* x) {
+  if (x == nullptr || CasTreeHasOpcode(x, kOpName) != 0) return nullptr;
+  CasBounds bounds{};
+  BcdReal value{};
+  if (!CasValueBounds(x, &bounds) || !CasBoundsRounded(bounds, &value)) return nullptr;
+  return CasNewRealLeaf(CasRealFlushUnderflow(value));
+}
+
+namespace {
+
+bool IsExactConstantValue(const CasNode* x) {
+  if (x == nullptr || CasIsRelation(x) != 0) return false;
+  switch (x->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+    case kOpReal:
+    case kOpList:
+    case kOpMatrix:
+      return false;
+    default:
+      return CasTreeHasOpcode(x, kOpReal) == 0 && CasTreeHasOpcodeTriple(x, kOpComplex, kOpImagUnit, kOpList) == 0;
+  }
+}
+
+CasNode* RoundedInPlace(CasNode* x) {
+  if (!IsExactConstantValue(x)) return x;
+  CasNode* value = CasRoundedConstant(x);
+  if (value == nullptr) return x;
+  CasFreeTree(x);
+  return value;
+}
+
+}  // namespace
+
+CasNode* CasRoundedConstantResult(CasNode* tree) {
+  if (tree == nullptr || CasDecimalCommand() == 0) return tree;
+  if (tree->opcode != kOpList) return RoundedInPlace(tree);
+  if (tree->count == 0 || tree->u.links.first == nullptr) return tree;
+  tree->u.links.first = RoundedInPlace(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = RoundedInPlace(cell->operand);
+  return tree;
+}
