@@ -26,7 +26,7 @@ the product on the exact sum, rounded once, and sin, cos and tan of it.
 A second file, tools/oracles/numeric/radian_pi_routes.txt, holds the same
 kind of sum reached by other routes: a list of typed decimals beside the
 multiple of pi (pi/2-{1.5707963}), element by element, and under sin and
-tan; and tan(x)-x and its kin near 0 through | and seq, whose 13-digit
+tan, and a whole multiple of such a sum (3*(pi-{3.14159})); and tan(x)-x and its kin near 0 through | and seq, whose 13-digit
 steps cancel ("sure" rows: every digit printed right, within one unit of
 the last one printed, and right to 11 digits, 9 in a list); and the
 multiple of pi by the index of seq, a sum or a product beside a typed
@@ -232,6 +232,12 @@ def route_rows(out):
         for name, function in (('sin', mpmath.sin), ('tan', mpmath.tan)):
             out.append('%s(%s-{%s}) => {%s} near' % (name, pi, elements,
                                                     ','.join(r10(function(v)) for v in values)))
+    out.append('# A whole multiple of a multiple of pi less a list of typed decimals')
+    for m, k, texts in ((3, 2, ('3.14159', '3.1415926')), (2, 18, ('-28.27433388231',)), (-2, 1, ('1.5707963',))):
+        values = [m * (mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(text)) for text in texts]
+        body = '%d*(%s-{%s})' % (m, pi_text(k), ','.join(texts))
+        out.append('%s => {%s} near' % (body, ','.join(r10(v) for v in values)))
+        out.append('sin(%s) => {%s} near' % (body, ','.join(r10(mpmath.sin(v)) for v in values)))
     out.append('# tan less its first terms near 0 through | and seq: every digit shown right')
     for x in ('0.007', '0.0031', '-0.0123', '0.02', '0.0915'):
         X = mpmath.mpf(x)
@@ -264,6 +270,10 @@ def index_rows(out):
                 out.append('\u03a0(%s,j,%d,%d) => %s exact' % (term, k, k, shown))
         out.append('seq(tan(%s),j,%d,%d) => {%s} near' % (body, k, k + 2,
                                                         ','.join(r10(mpmath.tan(v)) for v in values)))
+        shown = r13(mpmath.sin(3 * value))
+        if shown is not None:
+            out.append('\u03a3(sin(3*(%s)),j,%d,%d) => %s exact' % (body, k, k, shown))
+            out.append('seq(sin(3*(%s)),j,%d,%d) => {%s} near' % (body, k, k, r10(mpmath.sin(3 * value))))
     for j0, j1 in ((1, 8), (9, 12)):
         values = [mpmath.sin(mpmath.mpf(j) * mpmath.pi / 2 + mpmath.mpf('0.1')) for j in range(j0, j1 + 1)]
         out.append('seq(sin(j*\u03c0/2+0.1),j,%d,%d) => {%s} near' % (j0, j1, ','.join(r10(v) for v in values)))

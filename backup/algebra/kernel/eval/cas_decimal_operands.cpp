@@ -850,6 +850,7 @@ struct PiSum {
   BcdPiSumExact exact;
   std::vector<BcdReal> reals;
   CasNode** list = nullptr;  // one operand may be a list of such reals
+  std::int64_t listCopies = 1;  // each element a term this many times, negated below 0
 };
 
 // A list whose elements are all finite reals.
@@ -1021,7 +1022,7 @@ bool EvaluatePiTerms(CasNode** slot) {
 
 // The sum in m*(S) of a small whole m and a sum S with a pi term, and m.
 CasNode** ScaledPiSum(CasNode* product, std::int64_t* m) {
-  if (product->opcode != kOpProduct || IsFinal(product) || product->count != 2) return nullptr;
+  if (product->opcode != kOpProduct || product->count != 2) return nullptr;
   CasNode** first = &product->u.links.first;
   CasNode** second = &product->u.links.cells->operand;
   if (ReadWhole(*second, m)) std::swap(first, second);
@@ -1047,7 +1048,9 @@ PiSumReading ReadScaledPiSum(CasNode** slot, PiSum* read) {
     *slot = failure;
     return reading;
   }
-  if (reading == PiSumReading::kRead && inner.list == nullptr) {
+  if (reading == PiSumReading::kRead) {
+    read->list = inner.list;
+    read->listCopies = m;
     read->exact = inner.exact;
     read->exact.numerator *= m;
     read->exact.whole *= m;
@@ -1081,9 +1084,12 @@ bool TakePiSumValue(const PiSum& read, CasNode** slot, const Value& value) {
   std::vector<CasNode**> elements;
   ElementSlots(*read.list, &elements);
   std::vector<BcdReal> results(elements.size());
-  terms.push_back(BcdReal{});
+  const std::size_t first = terms.size();
+  terms.resize(first + static_cast<std::size_t>(read.listCopies < 0 ? -read.listCopies : read.listCopies));
   for (std::size_t i = 0; i < elements.size(); ++i) {
-    terms.back() = (*elements[i])->u.real;
+    BcdReal element = (*elements[i])->u.real;
+    if (read.listCopies < 0) BcdNegate(element);
+    for (std::size_t k = first; k < terms.size(); ++k) terms[k] = element;
     if (!value(terms, &results[i]) || BcdKindOf(results[i]) != BcdKind::Finite) return false;
   }
   for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -1220,15 +1226,20 @@ bool EvaluateDecimalOperands(CasNode** slot) {
   }
 }
 
-bool IsRadianPiSum(const CasNode* node) {
+CasNode* RadianPiSumOf(CasNode* node) {
   using namespace decimal_walk;
-  if (node == nullptr || CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
+  const auto operands = [](const CasNode* n) {
+    return n != nullptr && !CasIsLeaf(n) && n->count > 0 && n->u.links.first != nullptr;
+  };
+  if (!operands(node)) return nullptr;
   if (node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan) {
-    if (node->count != 1) return false;
+    if (node->count != 1) return nullptr;
     node = node->u.links.first;
-    if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
+    if (!operands(node)) return nullptr;
   }
-  return node->opcode == kOpSum && HasPiTerm(node);
+  std::int64_t m = 0;
+  if (CasNode** sum = ScaledPiSum(node, &m)) return *sum;
+  return node->opcode == kOpSum && HasPiTerm(node) ? node : nullptr;
 }
 
 CasNode* SettleHeldDegreeTrig(CasNode* trig) {

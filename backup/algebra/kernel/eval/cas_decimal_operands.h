@@ -15,8 +15,9 @@
 //   kernel's degree functions (exact turns, zeros and poles), not to a
 //   function of a rounded product with pi; an inverse function scaled back
 //   to degrees whose argument comes out as a real is formed in degrees;
-// - a sum of rational multiples of pi and typed reals is taken with a wide
-//   pi and rounded once, and so are sin, cos and tan of it in radians.
+// - a sum of rational multiples of pi and typed reals, and a small whole
+//   multiple of one, is taken with a wide pi and rounded once, and so are
+//   sin, cos and tan of it in radians.
 // Only decimal commands take these steps; exact results never see them.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
@@ -30,9 +31,10 @@ namespace cas {
 bool EvaluateDecimalOperands(CasNode** slot);
 
 // A sum with a rational multiple of pi among its terms (pi/2*k - 0.1 once k
-// is put in), or sin, cos or tan of one, which a decimal command in radians
-// takes through the wide sum above rather than a 13-digit pi.
-bool IsRadianPiSum(const CasNode* node);
+// is put in), a small whole multiple of one, or sin, cos or tan of either,
+// which a decimal command in radians takes through the wide sum above
+// rather than a 13-digit pi: the sum in it, else null.
+CasNode* RadianPiSumOf(CasNode* node);
 
 // sin, cos or tan (taken over) of a held degree angle whose angle has been
 // evaluated again (a value put in for a name): the function settled in

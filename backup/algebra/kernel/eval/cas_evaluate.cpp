@@ -62,8 +62,9 @@ bool ReevaluateHeldDegreeTrig(CasNode** slot) {
 // radians it is read as the typed line reads it, with a wide pi rounded
 // once, and sin, cos and tan of it likewise. Dispatched as it was, the sum
 // took a 13-digit pi and seq(k*pi/2-1.5707963,k,1,1) kept four digits.
-bool IsRadianPiSumToRead(const CasNode* node) {
-  return CasDecimalCommand() != 0 && CasGetAngleMode() != 0 && !CasIsAssistMode() && cas::IsRadianPiSum(node);
+CasNode* RadianPiSumToRead(CasNode* node) {
+  if (CasDecimalCommand() == 0 || CasGetAngleMode() == 0 || CasIsAssistMode() != 0) return nullptr;
+  return cas::RadianPiSumOf(node);
 }
 
 bool ReevaluateMarked(CasNode** slot) {
@@ -72,13 +73,11 @@ bool ReevaluateMarked(CasNode** slot) {
   cas::RecursionGuard guard;
   if (IsHeldDegreeTrig(node)) return ReevaluateHeldDegreeTrig(slot);
   bool marked = Marked(node);
-  // The angle's terms are settled first, the angle itself by the walk.
-  CasNode* visited = node;
-  const bool piSum = IsRadianPiSumToRead(node);
-  if (piSum && node->opcode != kOpSum) {
-    visited = node->u.links.first;
-    marked = marked || Marked(visited);
-  }
+  // The sum's terms are settled first, the rest by the walk.
+  CasNode* sum = RadianPiSumToRead(node);
+  const bool piSum = sum != nullptr;
+  CasNode* visited = piSum ? sum : node;
+  marked = marked || Marked(visited);
   if (!CasIsLeaf(visited) && visited->u.links.first != nullptr) {
     auto visit = [&](CasNode** operandSlot) {
       if (ReevaluateMarked(operandSlot)) marked = true;
