@@ -19,14 +19,22 @@ alone rounded once to 13 digits, a function of it taken on the exact
 difference (some land near another multiple, where tan has its pole).
 
 An exact integer or fraction beside the decimal (7pi-22-0.0001,
-pi-355/113-0.) is exact as typed too: the same rows, alone and under tan.
+pi-355/113-0.) is exact as typed too: the same rows, alone and under tan;
+without the decimal (7pi-22) the sum is rounded once when it is
+approximated, alone and as a reciprocal (within a unit): those rows go to
+the second file below.
+A small whole multiple of such a sum (2*(9pi+28.27433388231)) is one sum:
+the product on the exact sum, rounded once, and sin, cos and tan of it.
 
 A second file, tools/oracles/numeric/radian_pi_routes.txt, holds the same
 kind of sum reached by other routes: a list of typed decimals beside the
 multiple of pi (pi/2-{1.5707963}), element by element, and under sin and
-tan; and tan(x)-x and its kin near 0 through | and seq, whose 13-digit
+tan, and a whole multiple of such a sum (3*(pi-{3.14159})); and tan(x)-x and its kin near 0 through | and seq, whose 13-digit
 steps cancel ("sure" rows: every digit printed right, within one unit of
-the last one printed, and right to 11 digits, 9 in a list). A list is
+the last one printed, and right to 11 digits, 9 in a list); and the
+multiple of pi by the index of seq, a sum or a product beside a typed
+decimal (seq(j*pi/2-1.5707963,j,1,3), a sum of one index to 13 digits,
+which prgline also prints from a For loop over that index). A list is
 shown to 10 digits: its "near" rows hold the 10-digit rounding, to be
 met within one unit of the 10th digit.
 
@@ -160,7 +168,7 @@ def pi_difference_rows(out, rnd):
                 out.append('%s(%s) => %s exact' % (name, typed_line, value))
 
 
-def rational_rows(out):
+def rational_rows(out, alone=None):
     """m pi/k beside an exact integer or fraction and a typed decimal: the
     same sum, the integer or fraction exact too."""
     out.append('# A multiple of pi beside an exact integer or fraction and a typed decimal')
@@ -179,6 +187,33 @@ def rational_rows(out):
                 shown = r13(value)
                 if shown is not None:
                     out.append('%s => %s exact' % (text, shown))
+        if alone is not None:
+            # Alone, the sum is rounded once when it is approximated; its
+            # reciprocal is that of the rounded sum, within a unit.
+            body = '%s-%s' % (pi_part, rational_text)
+            shown = r13(pi - rational)
+            if shown is not None:
+                alone.append('%s => %s exact' % (body, shown))
+                reciprocal = r13(1 / mpmath.mpf(shown))
+                if reciprocal is not None:
+                    alone.append('1/(%s) => %s near' % (body, reciprocal))
+
+
+def scaled_rows(out):
+    """A small whole multiple of such a sum, m*(k pi/2 - d): the product is
+    taken on the exact sum and rounded once, and so is sin, cos or tan of
+    it."""
+    out.append('# A whole multiple of a multiple of pi less a typed decimal')
+    for m, k, text in ((2, 1, '1.5707963'), (3, 2, '3.14159'), (2, 18, '-28.27433388231'), (-2, 2, '3.14159265359'),
+                       (5, 3, '4.71238898'), (16, 4, '6.2831853072'), (7, -1, '-1.5707963268')):
+        difference = mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(text)
+        typed_text = '(%s)' % text if text.startswith('-') else text
+        body = '%d*(%s-%s)' % (m, pi_text(k), typed_text)
+        value = m * difference
+        for name, function in (('', lambda v: v),) + FUNCTIONS:
+            shown = r13(function(value))
+            if shown is not None:
+                out.append('%s => %s exact' % ('%s(%s)' % (name, body) if name else body, shown))
 
 
 def r10(value):
@@ -210,6 +245,12 @@ def route_rows(out):
         for name, function in (('sin', mpmath.sin), ('tan', mpmath.tan)):
             out.append('%s(%s-{%s}) => {%s} near' % (name, pi, elements,
                                                     ','.join(r10(function(v)) for v in values)))
+    out.append('# A whole multiple of a multiple of pi less a list of typed decimals')
+    for m, k, texts in ((3, 2, ('3.14159', '3.1415926')), (2, 18, ('-28.27433388231',)), (-2, 1, ('1.5707963',))):
+        values = [m * (mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(text)) for text in texts]
+        body = '%d*(%s-{%s})' % (m, pi_text(k), ','.join(texts))
+        out.append('%s => {%s} near' % (body, ','.join(r10(v) for v in values)))
+        out.append('sin(%s) => {%s} near' % (body, ','.join(r10(mpmath.sin(v)) for v in values)))
     out.append('# tan less its first terms near 0 through | and seq: every digit shown right')
     for x in ('0.007', '0.0031', '-0.0123', '0.02', '0.0915'):
         X = mpmath.mpf(x)
@@ -217,6 +258,38 @@ def route_rows(out):
                             ('2*tan(x)-tan(2*x)', 2 * mpmath.tan(X) - mpmath.tan(2 * X))):
             out.append('%s|x=%s => %s sure' % (form, x, r17(value)))
             out.append('seq(%s,x,%s,%s) => {%s} sure' % (form, x, x, r17(value)))
+
+
+def index_rows(out):
+    """A multiple of pi by the index of seq, a sum or a product beside a typed
+    decimal: each value as the typed line takes it, the sum with a wide pi
+    rounded once, sin, cos and tan on the exact difference. A sum or a
+    product of one index is that value to 13 digits; a list shows 10."""
+    out.append('# A multiple of pi by the index of seq, a sum or a product, beside a typed decimal')
+    for k, text in ((1, '1.5707963'), (2, '3.14159'), (3, '4.71238898'), (4, '6.2831853'), (-1, '-1.570796'),
+                    (7, '10.99557429'), (2, '3.1415926536'), (5, '7.8539816'), (-4, '-6.28318530718')):
+        typed_text = '(%s)' % text if text.startswith('-') else text
+        body = 'j*\u03c0/2-%s' % typed_text
+        value = mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(text)
+        values = [mpmath.mpf(j) * mpmath.pi / 2 - mpmath.mpf(text) for j in (k, k + 1, k + 2)]
+        out.append('seq(%s,j,%d,%d) => {%s} near' % (body, k, k + 2, ','.join(r10(v) for v in values)))
+        for name, function in (('', lambda v: v),) + FUNCTIONS:
+            shown = r13(function(value))
+            if shown is None:
+                continue
+            term = '%s(%s)' % (name, body) if name else body
+            out.append('\u03a3(%s,j,%d,%d) => %s exact' % (term, k, k, shown))
+            if name in ('', 'tan'):
+                out.append('\u03a0(%s,j,%d,%d) => %s exact' % (term, k, k, shown))
+        out.append('seq(tan(%s),j,%d,%d) => {%s} near' % (body, k, k + 2,
+                                                        ','.join(r10(mpmath.tan(v)) for v in values)))
+        shown = r13(mpmath.sin(3 * value))
+        if shown is not None:
+            out.append('\u03a3(sin(3*(%s)),j,%d,%d) => %s exact' % (body, k, k, shown))
+            out.append('seq(sin(3*(%s)),j,%d,%d) => {%s} near' % (body, k, k, r10(mpmath.sin(3 * value))))
+    for j0, j1 in ((1, 8), (9, 12)):
+        values = [mpmath.sin(mpmath.mpf(j) * mpmath.pi / 2 + mpmath.mpf('0.1')) for j in range(j0, j1 + 1)]
+        out.append('seq(sin(j*\u03c0/2+0.1),j,%d,%d) => {%s} near' % (j0, j1, ','.join(r10(v) for v in values)))
 
 
 def main():
@@ -230,11 +303,14 @@ def main():
     out.append('# Near random multiples of pi/2 up to 2E6')
     rows(out, sorted(rnd.randint(13, 2 * 10 ** 6) for _ in range(24)), 4)
     pi_difference_rows(out, random.Random(5160))
-    rational_rows(out)
+    routes = ['# Generated by tools/oracles/radian_trig_oracle.py; do not edit.', '--decimal --angle rad',
+              '# A multiple of pi beside an exact integer or fraction alone']
+    rational_rows(out, routes)
+    scaled_rows(out)
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')
-    routes = ['# Generated by tools/oracles/radian_trig_oracle.py; do not edit.', '--decimal --angle rad']
     route_rows(routes)
+    index_rows(routes)
     with open(ROUTES, 'w', encoding='utf-8') as f:
         f.write('\n'.join(routes) + '\n')
 

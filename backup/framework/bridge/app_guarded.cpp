@@ -94,8 +94,22 @@ bool HoldsNoName(const CasNode* tree) {
   return tree != nullptr && !CasIsLeaf(tree) && tree->opcode != kOpError && CasTreeHasOpcode(tree, kOpName) == 0;
 }
 
+// In radians a name-free tree with pi is first evaluated as a decimal
+// command evaluates a typed line: pi approximated first put a 13-digit pi in
+// every sum and function, so tan(pi/2) read a huge number where the typed
+// line is Undefined, and pi/2-1.5707963 kept only the rounded pi's digits.
+CasNode* EvaluateAsDecimalCommand(CasNode* tree) {
+  struct DecimalCommand {
+    int previous = CasDecimalCommand();
+    DecimalCommand() { CasSetDecimalCommand(1); }
+    ~DecimalCommand() { CasSetDecimalCommand(previous); }
+  } scope;
+  return CasEvaluate(tree);
+}
+
 CasNode* ApproximateInAngleMode(CasNode* tree) {
   if (CasGetAngleMode() == 0) return HoldsNoName(tree) ? CasValueInDegrees(tree) : CasApproximateInDegrees(tree);
+  if (HoldsNoName(tree) && CasTreeHasOpcode(tree, kOpPi) != 0) tree = EvaluateAsDecimalCommand(tree);
   tree = CasApproximate(tree);
   if (HoldsNoName(tree) && CasTreeHasOpcode(tree, kOpReal) != 0)
     tree = CasApproximate(CasEvaluate(tree));

@@ -24,6 +24,7 @@
 #include "backup/framework/numbers/bcd_val.h"
 #include "backup/framework/tests/app_tree_fixture.h"
 #include "backup/memstore/text/calc_string.h"
+#include "backup/memstore/text/calc_unicode.h"
 
 namespace {
 
@@ -624,6 +625,58 @@ TEST_F(NumericVectors, AnswerModeLoadOfDecimalTrigInEitherUnit) {
     ASSERT_EQ(BcdKindOf(loaded), BcdKind::Finite) << Describe(loaded);
     EXPECT_NEAR(BcdToDouble(loaded), row.want, 1e-9 * (1 + std::fabs(row.want)));
   }
+}
+
+// A name-free answer with pi, loaded from its text in Radian mode, reads as
+// the typed line shows it. pi was approximated first, so tan(pi/2) read
+// -9.672978957157E12 where the typed line is Undefined, and pi/2-1.5707963
+// kept the rounded pi's digits (2.6794999E-8 for 2.679489662E-8). The
+// volume is every line with pi of tools/oracles/numeric/radian_trig.txt
+// (mpmath), read within half a unit of the 13th digit ("near" rows, a
+// quotient of a rounded tangent, one and a half).
+TEST_F(NumericVectors, RadianAnswerWithPiReadsAsTheTypedLine) {
+  CasSetAngleMode(1);
+  const auto load = [](const std::string& utf8, BcdReal* real, BcdNumber* number) {
+    std::string calc;
+    ASSERT_TRUE(memstore::Utf8ToCalcText(utf8, &calc));
+    ExpressionHandle answer;
+    int position = 0;
+    ASSERT_EQ(answer.LoadText(calc.c_str(), 0, &position, 1), 0);
+    *real = answer.ToReal();
+    *number = answer.ToNumber();
+  };
+  // Exact values and poles, as the exact functions give them.
+  const std::pair<const char*, const char*> exact[] = {
+      {"sin(\xCF\x80)", "0"},       {"cos(\xCF\x80/2)", "0"},      {"tan(\xCF\x80/2)", "undef"},
+      {"tan(-3\xCF\x80/2)", "undef"}, {"1+tan(5\xCF\x80/2)", "undef"}, {"sin(\xCF\x80/6)+1", "1.5"},
+      {"cos(2\xCF\x80/3)", "-0.5"}, {"tan(\xCF\x80/4)*2", "2"},     {"tan(\xCF\x80/2-0.001)", "999.9996666666"},
+  };
+  for (const auto& [text, want] : exact) {
+    SCOPED_TRACE(text);
+    BcdReal real{};
+    BcdNumber number;
+    load(text, &real, &number);
+    EXPECT_TRUE(WithinLastDigit(real, want, 0.5)) << Describe(real);
+    if (std::string(want) == "undef") EXPECT_EQ(number.Kind(), BcdNumber::kIndeterminate);
+    else EXPECT_TRUE(WithinLastDigit(number.Real(), want, 0.5)) << Describe(number.Real());
+  }
+  std::ifstream in(ROMWRIGHT_SOURCE_DIR "/tools/oracles/numeric/radian_trig.txt");
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t arrow = line.find(" => ");
+    if (arrow == std::string::npos || line.find("\xCF\x80") > arrow) continue;
+    std::istringstream words(line.substr(arrow + 4));
+    std::string want, kind;
+    words >> want >> kind;
+    SCOPED_TRACE(line);
+    BcdReal real{};
+    BcdNumber number;
+    load(line.substr(0, arrow), &real, &number);
+    EXPECT_TRUE(WithinLastDigit(real, want, kind == "near" ? 1.5 : 0.5)) << Describe(real);
+    EXPECT_TRUE(WithinLastDigit(number.Real(), want, kind == "near" ? 1.5 : 0.5)) << Describe(number.Real());
+    ++rows;
+  }
+  EXPECT_GE(rows, 100) << "the vector file was read";
 }
 
 // A value read from a name-free answer in Degree mode, against the oracle's

@@ -112,8 +112,11 @@ TEST(DegreeWorkedAngleVectors, EachAngleIsSettledInDegrees) {
 // The same care in Radian mode through the other routes
 // (tools/oracles/numeric/radian_pi_routes.txt, mpmath): a multiple of pi
 // less a list of typed decimals element by element as the typed line
-// (pi/2-{1.5707963} showed {2.6795E-8}), and tangents that cancel through
-// | and seq (tan(x)-x|x=0.007 was wrong from the 9th digit).
+// (pi/2-{1.5707963} showed {2.6795E-8}), tangents that cancel through
+// | and seq (tan(x)-x|x=0.007 was wrong from the 9th digit), and a multiple
+// of pi by the index of seq, a sum or a product, which took pi at 13 digits
+// once the index was put in (seq(j*pi/2-1.5707963,j,1,1) showed
+// {2.6795E-8}).
 TEST(DegreeWorkedAngleVectors, RadianPiSumsAndTangentsThroughEachRoute) {
   int checked = 0;
   vectortext::RunModedVectorFile(

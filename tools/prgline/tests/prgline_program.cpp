@@ -701,6 +701,58 @@ TEST(PrglineProgram, RadianTrigNearAMultipleOfHalfPiKeepsEveryDigit) {
   }
 }
 
+// The index of a For loop beside pi in Radian and Decimal mode: each sum
+// of one index in tools/oracles/numeric/radian_pi_routes.txt (mpmath) is
+// printed from a loop over that index, and must show the oracle's digits.
+// The counter holds 1., which took pi at 13 digits: k*pi/2-1.5707963
+// printed 2.6795E-8, sin(k*pi) -2.067615374E-13 and tan(k*pi/2) a large
+// number, where the typed lines give 2.679489662E-8, 0 and Undefined.
+TEST(PrglineProgram, RadianLoopIndexBesidePiKeepsEveryDigit) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/numeric/radian_pi_routes.txt");
+  ASSERT_TRUE(in);
+  const std::string sum = "\xCE\xA3(";
+  std::vector<std::pair<std::string, std::string>> rows;  // body, value
+  std::string program = "Program p()\nFor 1->j To 2\nPrint sin(j*\xCF\x80)\nPrint tan(j*\xCF\x80/2)\nNext\n";
+  for (std::string text; std::getline(in, text);) {
+    const std::size_t arrow = text.find(" => ");
+    if (text.rfind(sum, 0) != 0 || arrow == std::string::npos) continue;
+    // Σ(body,j,k,k): the body, and k.
+    const std::string call = text.substr(sum.size(), arrow - sum.size() - 1);
+    const std::size_t bound = call.rfind(',');
+    const std::size_t index = call.rfind(",j,", bound - 1);
+    ASSERT_NE(index, std::string::npos) << text;
+    const std::string k = call.substr(bound + 1);
+    rows.push_back({call.substr(0, index), text.substr(arrow + 4, text.find(' ', arrow + 4) - arrow - 4)});
+    program += "For " + k + "->j To " + k + "\nPrint " + rows.back().first + "\nNext\n";
+  }
+  ASSERT_GT(rows.size(), 30u);
+  const std::string source = TempFile(program);
+  const Outcome run = Prgline({"--decimal", "--angle", "rad", "--load", source, "--run", "p()"});
+  std::vector<std::string> printed;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    if (run.out.compare(start, 6, "PRINT ") == 0) printed.push_back(run.out.substr(start + 6, end - start - 6));
+  ASSERT_EQ(printed.size(), rows.size() + 4) << run.out;
+  EXPECT_EQ(printed[0], "0");
+  EXPECT_EQ(printed[1], "Undefined");
+  EXPECT_EQ(printed[2], "0");
+  EXPECT_EQ(printed[3], "0");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string shown = printed[i + 4];
+    for (const std::string& mark : {std::string("\xE1\xB4\x87"), std::string("\xE2\x88\x92")}) {
+      for (std::size_t at; (at = shown.find(mark)) != std::string::npos;)
+        shown.replace(at, mark.size(), mark[0] == '\xE1' ? "E" : "-");
+    }
+    const long double got = std::stold(shown);
+    const long double want = std::stold(rows[i].second);
+    // Ten digits shown: half a unit of the 10th digit and the 13-digit
+    // value's own half unit.
+    const long double place = std::floor(std::log10(std::fabs(want)));
+    const long double slack = 0.5L * std::pow(10.0L, place - 9) + 0.5L * std::pow(10.0L, place - 12);
+    EXPECT_LE(std::fabs(got - want), slack) << rows[i].first << "\n  printed: " << printed[i + 4]
+                                            << "\n  wanted:  " << rows[i].second;
+  }
+}
+
 // A value past the decimal range has no decimal answer: in Decimal mode
 // the line gives Overflow, as the Main area does, and the next line goes
 // on; a value below the range has underflowed and is zero, alone or as a

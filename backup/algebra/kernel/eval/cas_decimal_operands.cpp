@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/decimal/bcd_sign.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
@@ -835,7 +837,9 @@ bool EvaluateDegreeInverse(CasNode** slot) {
   return true;
 }
 
-// Built of pi and rationals by products, powers and signs alone.
+// Built of pi and rationals by products, powers and signs alone; in radians
+// a name or a real may stand for a whole number too (k of a For loop, which
+// a decimal command stores as 1.).
 bool IsPiShape(const CasNode* node) {
   if (node == nullptr) return false;
   switch (node->opcode) {
@@ -843,6 +847,9 @@ bool IsPiShape(const CasNode* node) {
     case kOpInteger:
     case kOpFraction:
       return true;
+    case kOpName:
+    case kOpReal:
+      return CasGetAngleMode() != 0;
     case kOpProduct:
     case kOpPower:
     case kOpNegate:
@@ -854,8 +861,15 @@ bool IsPiShape(const CasNode* node) {
   }
 }
 
-// A term of a sum that is a rational multiple of pi as typed (pi/2, 3pi).
-bool IsPiTerm(const CasNode* term) { return CasTreeHasOpcode(term, kOpPi) != 0 && IsPiShape(term); }
+bool IsExactPiMultiple(const CasNode* term);
+
+// A term of a sum that is a rational multiple of pi as typed (pi/2, 3pi),
+// or by the whole numbers its names and reals hold (k*pi/2 of k = 1.).
+bool IsPiTerm(const CasNode* term) {
+  if (CasTreeHasOpcode(term, kOpPi) == 0 || !IsPiShape(term)) return false;
+  if (CasTreeHasOpcode(term, kOpName) == 0 && CasTreeHasOpcode(term, kOpReal) == 0) return true;
+  return IsExactPiMultiple(term);
+}
 
 // A whole number of at most six bytes.
 bool ReadWhole(const CasNode* node, std::int64_t* value) {
@@ -914,6 +928,7 @@ struct PiSum {
   BcdPiSumExact exact;
   std::vector<BcdReal> reals;
   CasNode** list = nullptr;  // one operand may be a list of such reals
+  std::int64_t listCopies = 1;  // each element a term this many times, negated below 0
 };
 
 // A list whose elements are all finite reals.
@@ -950,11 +965,39 @@ bool AddFraction(std::int64_t n, std::int64_t d, std::int64_t* numerator, std::i
   return true;
 }
 
+// A real that holds a whole number in reach, as that integer; else as it is.
+CasNode* WholeAsInteger(CasNode* node) {
+  if (!IsFiniteReal(node)) return node;
+  const double value = BcdToDouble(node->u.real);
+  if (!(std::fabs(value) < 1e6) || std::floor(value) != value) return node;
+  CasFreeTree(node);
+  return CasNewIntegerFromInt(static_cast<std::int32_t>(value));
+}
+
+// Names and reals of a term that hold whole numbers, as those integers: the
+// term is then exact, as the typed 1*pi/2 is; other names stay.
+CasNode* WholeLeaves(CasNode* tree) {
+  if (tree == nullptr) return tree;
+  if (tree->opcode == kOpReal) return WholeAsInteger(tree);
+  if (tree->opcode == kOpName) {
+    CasNode* value = WholeAsInteger(CasEvaluate(CasCopyTree(tree)));
+    if (value != nullptr && value->opcode == kOpInteger) {
+      CasFreeTree(tree);
+      return value;
+    }
+    CasFreeTree(value);
+    return tree;
+  }
+  if (CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
+  CasMapOperands(&tree, WholeLeaves);
+  return tree;
+}
+
 // The exact value of a term evaluated with the decimal command off.
 CasNode* ExactValue(const CasNode* term) {
   CasNode* value = CasCopyTree(term);
   ExactTermScope scope;
-  return CasEvaluate(value);
+  return CasEvaluate(WholeLeaves(value));
 }
 
 // The pi terms' exact value n/d pi, summed; false when one is no rational
@@ -1055,6 +1098,54 @@ bool EvaluatePiTerms(CasNode** slot) {
   return true;
 }
 
+// The sum in m*(S) of a small whole m and a sum S with a pi term, and m.
+CasNode** ScaledPiSum(CasNode* product, std::int64_t* m) {
+  if (product->opcode != kOpProduct || product->count != 2) return nullptr;
+  CasNode** first = &product->u.links.first;
+  CasNode** second = &product->u.links.cells->operand;
+  if (ReadWhole(*second, m)) std::swap(first, second);
+  if (!ReadWhole(*first, m) || *m == 0 || *m > 16 || *m < -16) return nullptr;
+  if ((*second)->opcode != kOpSum || (*second)->count == 0 || !HasPiTerm(*second)) return nullptr;
+  return second;
+}
+
+// m*(S) read as one sum: m times the pi part and the rationals, and each
+// typed real m times as a term, so that the product is inside the one
+// rounding. Rounded first, 2*(9pi+28.27433388231) kept the sum's 13 digits
+// and its sine, near a multiple of pi, none right. On kOther the sum and
+// m are evaluated; the product is left to its dispatch.
+PiSumReading ReadScaledPiSum(CasNode** slot, PiSum* read) {
+  std::int64_t m = 0;
+  CasNode** sum = ScaledPiSum(*slot, &m);
+  if (sum == nullptr) return PiSumReading::kNone;
+  PiSum inner;
+  const PiSumReading reading = ReadPiSum(sum, &inner);
+  if (reading == PiSumReading::kFailed) {
+    CasNode* failure = CasCopyTree(*sum);
+    CasFreeTree(*slot);
+    *slot = failure;
+    return reading;
+  }
+  if (reading == PiSumReading::kRead) {
+    read->list = inner.list;
+    read->listCopies = m;
+    read->exact = inner.exact;
+    read->exact.numerator *= m;
+    read->exact.whole *= m;
+    for (std::int64_t i = 0; i < (m < 0 ? -m : m); ++i)
+      for (BcdReal term : inner.reals) {
+        if (m < 0) BcdNegate(term);
+        read->reals.push_back(term);
+      }
+    return PiSumReading::kRead;
+  }
+  if (!EvaluatePiTerms(sum) || !DispatchOperand(slot, sum)) return PiSumReading::kFailed;
+  for (CasNode** operand : OperandSlots(*slot))
+    if (operand != sum && !EvaluateOperand(slot, operand)) return PiSumReading::kFailed;
+  return PiSumReading::kOther;
+}
+
+
 // Puts value(terms) in place of the tree at slot, whose sum was read into
 // read; with a list operand, a list of it taken element by element. False,
 // leaving the tree, when one value is out of reach or not finite.
@@ -1071,9 +1162,12 @@ bool TakePiSumValue(const PiSum& read, CasNode** slot, const Value& value) {
   std::vector<CasNode**> elements;
   ElementSlots(*read.list, &elements);
   std::vector<BcdReal> results(elements.size());
-  terms.push_back(BcdReal{});
+  const std::size_t first = terms.size();
+  terms.resize(first + static_cast<std::size_t>(read.listCopies < 0 ? -read.listCopies : read.listCopies));
   for (std::size_t i = 0; i < elements.size(); ++i) {
-    terms.back() = (*elements[i])->u.real;
+    BcdReal element = (*elements[i])->u.real;
+    if (read.listCopies < 0) BcdNegate(element);
+    for (std::size_t k = first; k < terms.size(); ++k) terms[k] = element;
     if (!value(terms, &results[i]) || BcdKindOf(results[i]) != BcdKind::Finite) return false;
   }
   for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -1085,6 +1179,23 @@ bool TakePiSumValue(const PiSum& read, CasNode** slot, const Value& value) {
   CasFreeTree(*slot);
   *slot = list;
   return true;
+}
+
+// m*(S) as above: its value, or the operands evaluated. False for any
+// other product.
+bool EvaluateScaledPiSum(CasNode** slot) {
+  PiSum read;
+  switch (ReadScaledPiSum(slot, &read)) {
+    case PiSumReading::kNone: return false;
+    case PiSumReading::kRead: {
+      const auto sum = [&read](const std::vector<BcdReal>& terms, BcdReal* value) {
+        return BcdPiMultipleSum(read.exact, terms.data(), static_cast<int>(terms.size()), *value);
+      };
+      if (!TakePiSumValue(read, slot, sum)) CasMapOperands(slot, CasEvaluate);
+      return true;
+    }
+    default: return true;
+  }
 }
 
 // A sum of typed reals and multiples of pi (pi/2 - 1.5707963): the reals
@@ -1111,16 +1222,41 @@ bool EvaluatePiSum(CasNode** slot) {
   return true;
 }
 
+bool IsExactPiMultiple(const CasNode* term) {
+  if (HasPiPower(term)) return false;
+  CasNode* value = ExactValue(term);
+  std::int64_t n = 0;
+  std::int64_t d = 1;
+  const bool multiple = ReadPiMultiple(value, &n, &d);
+  CasFreeTree(value);
+  return multiple;
+}
+
+// An angle k*pi/2 whose k is a name or a real holding a whole number, put
+// in as the exact multiple of pi: sin(k*pi) of a For loop's k was
+// -2.067615374E-13 and tan(k*pi/2) a large number, where sin(pi) is 0 and
+// tan(pi/2) Undefined. False, with nothing changed, for any other angle.
+bool ExactPiAngle(CasNode** angle) {
+  if ((CasTreeHasOpcode(*angle, kOpName) == 0 && CasTreeHasOpcode(*angle, kOpReal) == 0) || !IsPiTerm(*angle))
+    return false;
+  CasNode* value = ExactValue(*angle);
+  CasFreeTree(*angle);
+  *angle = value;
+  return true;
+}
+
 // sin, cos or tan in radians of such a sum, taken on the wide sum: near a
 // pole of the tangent even the once-rounded difference is too short
 // (tan(pi/2 - 3.14159) was off from the eighth digit). False when the
 // angle is no sum with a pi term.
 bool EvaluateRadianPiTrig(CasNode** slot) {
   CasNode* trig = *slot;
+  std::int64_t scale = 0;
   CasNode** angle = &trig->u.links.first;
-  if ((*angle)->opcode != kOpSum) return false;
+  const bool scaled = (*angle)->opcode == kOpProduct;
+  if ((*angle)->opcode != kOpSum && (!scaled || ScaledPiSum(*angle, &scale) == nullptr)) return ExactPiAngle(angle);
   PiSum read;
-  switch (ReadPiSum(angle, &read)) {
+  switch (scaled ? ReadScaledPiSum(angle, &read) : ReadPiSum(angle, &read)) {
     case PiSumReading::kNone: return false;
     case PiSumReading::kFailed: return true;
     case PiSumReading::kOther: break;
@@ -1154,6 +1290,7 @@ bool EvaluateDecimalOperands(CasNode** slot) {
   switch (node->opcode) {
     case kOpProduct:
       if (degrees && EvaluateDegreeInverse(slot)) return true;
+      if (!degrees && EvaluateScaledPiSum(slot)) return true;
       return EvaluateQuotient(slot) || EvaluateConstantProduct(slot) || EvaluateWrittenProduct(slot);
     case kOpSum:
       return EvaluatePiSum(slot);
@@ -1165,6 +1302,22 @@ bool EvaluateDecimalOperands(CasNode** slot) {
     default:
       return false;
   }
+}
+
+CasNode* RadianPiSumOf(CasNode* node) {
+  using namespace decimal_walk;
+  const auto operands = [](const CasNode* n) {
+    return n != nullptr && !CasIsLeaf(n) && n->count > 0 && n->u.links.first != nullptr;
+  };
+  if (!operands(node)) return nullptr;
+  if (node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan) {
+    if (node->count != 1) return nullptr;
+    node = node->u.links.first;
+    if (!operands(node)) return nullptr;
+  }
+  std::int64_t m = 0;
+  if (CasNode** sum = ScaledPiSum(node, &m)) return *sum;
+  return node->opcode == kOpSum && HasPiTerm(node) ? node : nullptr;
 }
 
 CasNode* SettleHeldDegreeTrig(CasNode* trig) {

@@ -14,7 +14,10 @@
 //   out in degrees first; a real, or each real of a list, goes to the
 //   kernel's degree functions (exact turns, zeros and poles), not to a
 //   function of a rounded product with pi; an inverse function scaled back
-//   to degrees whose argument comes out as a real is formed in degrees.
+//   to degrees whose argument comes out as a real is formed in degrees;
+// - a sum of rational multiples of pi and typed reals, and a small whole
+//   multiple of one, is taken with a wide pi and rounded once, and so are
+//   sin, cos and tan of it in radians.
 // Only decimal commands take these steps; exact results never see them.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
@@ -26,6 +29,12 @@ namespace cas {
 // error node) or still need its dispatch, which the caller gives it either
 // way. False, with nothing evaluated, when the usual walk is to be taken.
 bool EvaluateDecimalOperands(CasNode** slot);
+
+// A sum with a rational multiple of pi among its terms (pi/2*k - 0.1 once k
+// is put in), a small whole multiple of one, or sin, cos or tan of either,
+// which a decimal command in radians takes through the wide sum above
+// rather than a 13-digit pi: the sum in it, else null.
+CasNode* RadianPiSumOf(CasNode* node);
 
 // sin, cos or tan (taken over) of a held degree angle whose angle has been
 // evaluated again (a value put in for a name): the function settled in

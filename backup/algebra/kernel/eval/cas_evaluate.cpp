@@ -60,13 +60,28 @@ bool ReevaluateHeldDegreeTrig(CasNode** slot) {
   return true;
 }
 
+// A value put in (the index of seq, a sum or a product) turns pi/2*k-0.1 into
+// a sum of a multiple of pi and a typed real: in a decimal command in
+// radians it is read as the typed line reads it, with a wide pi rounded
+// once, and sin, cos and tan of it likewise. Dispatched as it was, the sum
+// took a 13-digit pi and seq(k*pi/2-1.5707963,k,1,1) kept four digits.
+CasNode* RadianPiSumToRead(CasNode* node) {
+  if (CasDecimalCommand() == 0 || CasGetAngleMode() == 0 || CasIsAssistMode() != 0) return nullptr;
+  return cas::RadianPiSumOf(node);
+}
+
 bool ReevaluateMarked(CasNode** slot) {
   CasNode* node = *slot;
   if (node == nullptr) return false;
   cas::RecursionGuard guard;
   if (IsHeldDegreeTrig(node)) return ReevaluateHeldDegreeTrig(slot);
   bool marked = Marked(node);
-  if (!CasIsLeaf(node) && node->u.links.first != nullptr) {
+  // The sum's terms are settled first, the rest by the walk.
+  CasNode* sum = RadianPiSumToRead(node);
+  const bool piSum = sum != nullptr;
+  CasNode* visited = piSum ? sum : node;
+  marked = marked || Marked(visited);
+  if (!CasIsLeaf(visited) && visited->u.links.first != nullptr) {
     auto visit = [&](CasNode** operandSlot) {
       if (ReevaluateMarked(operandSlot)) marked = true;
       if (CasFindRealError(*operandSlot) != kCasOk) {
@@ -77,12 +92,18 @@ bool ReevaluateMarked(CasNode** slot) {
       }
       return true;
     };
-    if (!visit(&node->u.links.first)) return false;
-    for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    if (!visit(&visited->u.links.first)) return false;
+    for (CasOperandCell* cell = visited->u.links.cells; cell != nullptr; cell = cell->next)
       if (!visit(&cell->operand)) return false;
   }
-  if (marked) *slot = CasDispatch(node);
-  return marked;
+  if (!marked) return false;
+  if (piSum) {
+    cas::EvaluateDecimalOperands(slot);
+    *slot = CasDispatch(*slot);
+    return true;
+  }
+  *slot = CasDispatch(node);
+  return true;
 }
 
 // Whether the operands of node are judged as a relation's sides are (see

@@ -5,6 +5,7 @@
 
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
+#include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
 #include "backup/algebra/simplify/approx/cas_surd_sum.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/elementary/cas_proven_decimal.h"
@@ -451,7 +452,9 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     case kOpSum:
       // Only where the sum would come out as one real anyway.
       if (Resimplifies(mode)) {
-        if (CasNode* value = CasApproximateCancellingSurd(tree)) {
+        CasNode* value = CasApproximatePiRationalSum(tree);
+        if (value == nullptr) value = CasApproximateCancellingSurd(tree);
+        if (value != nullptr) {
           CasFreeTree(tree);
           *changed = 1;
           return value;

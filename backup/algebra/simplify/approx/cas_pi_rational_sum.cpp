@@ -1,0 +1,88 @@
+// A sum of rational multiples of pi and rationals, rounded once.
+
+#include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
+
+#include <cstdint>
+
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+
+namespace {
+
+// Parts below this stay exact in the products of the running fractions.
+constexpr std::int64_t kReach = std::int64_t{1} << 24;
+
+bool ReadInteger(const CasNode* node, std::int64_t* value) {
+  if (node == nullptr || node->opcode != kOpInteger || node->u.integer == nullptr || BigIsSpecial(node->u.integer))
+    return false;
+  const unsigned length = BigLength(node->u.integer);
+  if (length > 3) return false;
+  const std::uint8_t* bytes = BigMagnitude(node->u.integer);
+  std::int64_t magnitude = 0;
+  for (unsigned i = length; i > 0; --i) magnitude = (magnitude << 8) | bytes[i - 1];
+  *value = BigIsNegative(node->u.integer) ? -magnitude : magnitude;
+  return magnitude < kReach;
+}
+
+const CasNode* Second(const CasNode* node) {
+  return node->u.links.cells != nullptr ? node->u.links.cells->operand : nullptr;
+}
+
+bool ReadRational(const CasNode* node, std::int64_t* n, std::int64_t* d) {
+  *d = 1;
+  if (node->opcode == kOpInteger) return ReadInteger(node, n);
+  return node->opcode == kOpFraction && node->count == 2 && ReadInteger(node->u.links.first, n) &&
+         ReadInteger(Second(node), d) && *d > 0;
+}
+
+// pi, or a rational times pi.
+bool ReadPiMultiple(const CasNode* node, std::int64_t* n, std::int64_t* d) {
+  if (node->opcode == kOpPi) {
+    *n = 1;
+    *d = 1;
+    return true;
+  }
+  if (node->opcode != kOpProduct || node->count != 2 || node->u.links.first == nullptr) return false;
+  const CasNode* first = node->u.links.first;
+  const CasNode* second = Second(node);
+  if (second == nullptr) return false;
+  if (second->opcode == kOpPi) return ReadRational(first, n, d);
+  if (first->opcode == kOpPi) return ReadRational(second, n, d);
+  return false;
+}
+
+bool Add(std::int64_t n, std::int64_t d, std::int64_t* numerator, std::int64_t* denominator) {
+  if (*numerator <= -kReach || *numerator >= kReach || *denominator >= kReach) return false;
+  *numerator = *numerator * d + n * *denominator;
+  *denominator *= d;
+  return true;
+}
+
+}  // namespace
+
+CasNode* CasApproximatePiRationalSum(const CasNode* sum) {
+  if (sum == nullptr || sum->opcode != kOpSum || sum->count < 2 || sum->u.links.first == nullptr) return nullptr;
+  BcdPiSumExact exact;
+  bool pi = false;
+  bool rational = false;
+  for (const CasNode* term : cas::OperandsOf(sum)) {
+    std::int64_t n = 0;
+    std::int64_t d = 1;
+    if (ReadPiMultiple(term, &n, &d)) {
+      pi = true;
+      if (!Add(n, d, &exact.numerator, &exact.denominator)) return nullptr;
+    } else if (ReadRational(term, &n, &d)) {
+      rational = true;
+      if (!Add(n, d, &exact.whole, &exact.wholeDenominator)) return nullptr;
+    } else {
+      return nullptr;
+    }
+  }
+  BcdReal value{};
+  if (!pi || !rational || !BcdPiMultipleSum(exact, nullptr, 0, value) || BcdKindOf(value) != BcdKind::Finite)
+    return nullptr;
+  return CasNewRealLeaf(CasRealFlushUnderflow(value));
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The decimal value of a sum of rational multiples of pi and rationals
+// alone (7pi - 22, 355/113 - pi), taken with a wide pi and rounded once.
+// Each term rounded to 13 digits first kept only the rounded pi's digits
+// beyond the rational's: 7pi - 22 showed -8.851424869999E-3 for
+// -8.851424871447E-3. The sum itself stays exact while it is evaluated
+// (the eigenvalue commands build on such sums); only its value changes.
+//
+// Reads its argument only.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+// A real leaf for such a sum with a pi term and a rational term, all in
+// reach; null for any other tree (the usual approximation then serves).
+CasNode* CasApproximatePiRationalSum(const CasNode* sum);
