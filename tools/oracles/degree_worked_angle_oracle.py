@@ -36,6 +36,12 @@ are "sure" rows: the value is mpmath's to
 17 digits, and every digit printed must be right (within one unit of the
 last one printed) and right to 11 digits (9 in a list).
 
+"sure12" rows are sure rows right to 12 digits at least: derivatives at a
+degree point whose terms cancel (exact by sympy) and integrals of tan, the
+antiderivative -ln|cos(s t)|/(s pi/180) taken with mpmath; a pole of the
+tangent inside the range is Undefined. In Standard mode the exact integral
+of tan is stored and its approx checked as a near3 row.
+
 "exact" rows must print that value digit for digit (0, Undefined, a
 stored value, 0.5, 1); "near" rows within one unit of the last digit
 (the 13th; the 10th for a list, which is shown to 10 digits).
