@@ -36,6 +36,12 @@ are "sure" rows: the value is mpmath's to
 17 digits, and every digit printed must be right (within one unit of the
 last one printed) and right to 11 digits (9 in a list).
 
+"sure12" rows are sure rows right to 12 digits at least: derivatives at a
+degree point whose terms cancel (exact by sympy) and integrals of tan, the
+antiderivative -ln|cos(s t)|/(s pi/180) taken with mpmath; a pole of the
+tangent inside the range is Undefined. In Standard mode the exact integral
+of tan is stored and its approx checked as a near3 row.
+
 "exact" rows must print that value digit for digit (0, Undefined, a
 stored value, 0.5, 1); "near" rows within one unit of the last digit
 (the 13th; the 10th for a list, which is shown to 10 digits).
@@ -364,6 +370,77 @@ def typed_bound_integral_rows(out):
         out.append('seq(\u222b(%s,t,0,x),x,1.,3.) => {%s} sure' % (form, ','.join(values)))
 
 
+def sympy_degree_value(form, order, point):
+    """The order-th derivative in x (degrees) of form at point (a Fraction),
+    exact by sympy, to 50 digits by mpmath; sin, cos and tan of x read
+    sin(pi x/180)."""
+    import sympy
+    x = sympy.Symbol('x')
+    names = {'sin': lambda u: sympy.sin(sympy.pi * u / 180), 'cos': lambda u: sympy.cos(sympy.pi * u / 180),
+             'tan': lambda u: sympy.tan(sympy.pi * u / 180), 'x': x}
+    expression = sympy.sympify(form.replace('^', '**'), locals=names)
+    value = sympy.diff(expression, x, order).subs(x, sympy.Rational(point.numerator, point.denominator))
+    return mpmath.mpf(sympy.N(value, 50))
+
+
+def ln_cos_integral(scale, a, b):
+    """The integral of tan(scale t degrees) from a to b: the antiderivative
+    -ln|cos(scale t)|/(scale K), no pole between the bounds."""
+    def antiderivative(t):
+        return -mpmath.log(abs(mpmath.cos(K * scale * t))) / (K * scale)
+    return antiderivative(b) - antiderivative(a)
+
+
+def cancelling_calculus_rows(out):
+    """Values whose exact form has terms that cancel, every digit shown
+    right and at least 12 of them ("sure12"): derivatives at a degree point
+    (x sin x twice at 208.76 was wrong from the 9th digit, through | and as
+    the fourth operand alike), and integrals of tan, whose exact answer is
+    -ln|cos| scaled by 180/pi; through | with both bounds names they were a
+    non-real result, then ran out of memory."""
+    import random
+    rng = random.Random(10)
+    points = ['208.76', '215.3'] + ['%.2f' % rng.uniform(-700, 700) for _ in range(4)]
+    out.append('# Derivatives at a degree point whose terms cancel, every digit shown right')
+    for form, order in (('x*sin(x)', 2), ('cos(x)*sin(2*x)', 1), ('x*cos(x)', 2), ('x^2*sin(x)', 2),
+                        ('x*sin(x)', 3)):
+        for a in points:
+            value = r13(sympy_degree_value(form, order, Fraction(a)), C17)
+            out.append('diff(%s,x,%d)|x=%s => %s sure12' % (form, order, a, value))
+            out.append('diff(%s,x,%d,%s) => %s sure12' % (form, order, a, value))
+    out.append('# Integrals of tan, with typed bounds and with bounds given through |')
+    for scale, text, a, b in ((1, 't', '25', '50'), (Fraction(1, 4), 't/4', '0', '-350'),
+                              (Fraction(1, 4), 't/4', '25', '50'), (3, '3*t', '10', '20'),
+                              (1, 't', '-89.5', '1'), (Fraction(1, 2), 't/2', '100.25', '170')):
+        value = ln_cos_integral(scale, Fraction(a), Fraction(b))
+        out.append('\u222b(tan(%s),t,%s,%s) => %s sure12' % (text, a, b, r13(value, C17)))
+    # A pole of tan(s t) at an odd multiple of 90/s inside the range: no
+    # value (F at the bounds alone gave 100.3 for 0 to 100).
+    for text, a, b in (('t', '0', '100'), ('t', '-10', '100'), ('t', '0', '180'), ('t/4', '300', '400'),
+                       ('3*t', '10', '40')):
+        out.append('\u222b(tan(%s),t,%s,%s) => Undefined exact' % (text, a, b))
+    for a in ('25.', '0.675156', '33.3', '-50.5', '100.25'):
+        A = Fraction(a.rstrip('.'))
+        out.append('\u222b(tan(t/4),t,x,2*x)|x=%s => %s sure12' %
+                   (a, r13(ln_cos_integral(Fraction(1, 4), A, 2 * A), C17)))
+        if abs(2 * A) < 90:
+            out.append('\u222b(tan(t),t,x,2*x)|x=%s => %s sure12' % (a, r13(ln_cos_integral(1, A, 2 * A), C17)))
+            out.append('\u222b(tan(t),t,0,x)|x=%s => %s sure12' % (a, r13(ln_cos_integral(1, 0, A), C17)))
+
+
+def standard_tan_integral_rows(out):
+    """In Standard mode the integral of tan between numbers is the exact
+    -ln|cos b| + ln|cos a| scaled to degrees (it ran out of memory); its
+    decimal value within three units of the 13th digit."""
+    out.append('# The exact integral of tan between numbers (Standard mode), then its value')
+    for scale, text, a, b in ((1, 't', 25, 50), (1, 't', 0, 60), (Fraction(1, 4), 't/4', 25, 50),
+                              (2, '2*t', -10, 30)):
+        out.append('> \u222b(tan(%s),t,%d,%d)->w' % (text, a, b))
+        out.append('approx(w) => %s near3' % r13(ln_cos_integral(scale, Fraction(a), Fraction(b))))
+    out.append('> \u222b(tan(t),t,0,x)|x=25->w')
+    out.append('approx(w) => %s near3' % r13(ln_cos_integral(1, 0, Fraction(25))))
+
+
 def quotient13(a, n):
     """a/n as one 13-digit division, as a typed a./n is."""
     return Fraction(C13.divide(Decimal(a.numerator), Decimal(n)))
@@ -391,11 +468,13 @@ def main():
     calculus_rows(out)
     typed_bound_integral_rows(out)
     answer_quotient_rows(out)
+    cancelling_calculus_rows(out)
     reciprocal_rows(out, True)
     decimal_bound_rows(out, True)
     out.append('--angle deg')
     reciprocal_rows(out, False)
     decimal_bound_rows(out, False)
+    standard_tan_integral_rows(out)
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')
 

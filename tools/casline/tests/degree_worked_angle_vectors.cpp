@@ -9,7 +9,9 @@
 // number and cos(b/2) about 1E-13; diff(tan(x),x)|x=90. was 1.6E24 and
 // diff(sin(x),x)|x=90. -1.8E-15, the derivative's angle taken in radians;
 // tan(ans(1)/2) after 179. was off in its 11th digit; an integral up to a
-// typed 1 showed 8.7264E-3, its sine and cosine bounded in degrees.
+// typed 1 showed 8.7264E-3, its sine and cosine bounded in degrees;
+// diff(x*sin(x),x,2)|x=208.76 was wrong from the 9th digit, and the
+// integral of tan(t/4) from x to 2x given x was a non-real result.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,6 +88,9 @@ TEST(DegreeWorkedAngleVectors, ParsesPrintedNumbers) {
   EXPECT_TRUE(SureDigits("2.99862941", "2.998629409502034E0", 8));
   EXPECT_FALSE(SureDigits("8.7264\xE1\xB4\x87-3", "8.7264247381820464E-3", 11));
   EXPECT_FALSE(SureDigits("8.726424720003\xE1\xB4\x87-3", "8.7264247381820464E-3", 11));
+  EXPECT_TRUE(SureDigits("2.9834587613\xE1\xB4\x87-3", "2.9834587612991722E-3", 12));
+  EXPECT_FALSE(SureDigits("717.8596381", "7.1785963812600954E2", 12));
+  EXPECT_FALSE(SureDigits("-3.870660503086\xE1\xB4\x87-6", "-3.8706605071247096E-6", 12));
 }
 
 // One vector line: each element as its kind asks.
@@ -96,9 +101,11 @@ void CheckLine(const vectortext::ModedLine& line, const casline::ShownLine& show
   const std::vector<std::string> want = Elements(line.first);
   const int digits = want.size() > 1 || line.first.front() == '{' ? 10 : 13;
   bool ok = shown.ok && got.size() == want.size();
+  // "sure12": every digit shown right, and at least 12 of them.
+  const int sureDigits = line.second == "sure12" ? 12 : digits == 13 ? 11 : 9;
   for (std::size_t i = 0; ok && i < want.size(); ++i)
-    ok = line.second == "sure" ? SureDigits(got[i], want[i], digits == 13 ? 11 : 9)
-                               : Matches(got[i], want[i], exact, digits, units);
+    ok = line.second.rfind("sure", 0) == 0 ? SureDigits(got[i], want[i], sureDigits)
+                                           : Matches(got[i], want[i], exact, digits, units);
   EXPECT_TRUE(ok) << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text
                   << "\n  wanted:  " << line.first << " (" << line.second << ")";
 }

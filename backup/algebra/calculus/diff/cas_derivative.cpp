@@ -16,6 +16,7 @@
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_power.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/elementary/cas_abs_signum.h"
@@ -418,7 +419,13 @@ CasNode* CasDiffCore(CasNode* node) {
     result = CasNormalForm(result);
   }
   // In degrees the point's value is settled in its angles once put in.
-  if (point != nullptr) result = CasSubstituteEverywhereAndEval(CasHoldRadianAngles(result), variable, point);
+  // The terms of a higher derivative cancel (x sin x twice at 208.76 loses
+  // four digits), so the value shows only the digits its bounds fix.
+  if (point != nullptr) {
+    result = CasHoldRadianAngles(result);
+    if (CasSubstitute(&result, variable, point, 1) != 0)
+      result = CasEvaluateKeepingSureDigits(result, CasReevaluateMarked);
+  }
   CasFreeTree(node);
   return result;
 }

@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -19,6 +20,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
@@ -59,6 +61,22 @@ void TanCosines(const CasNode* t, CasNode** product) {
     *product = CasMakeProduct(*product, CasMakeUnary(kOpCos, CasCopyTree(t->u.links.first)));
   for (const CasNode* operand : cas::OperandsOf(t)) TanCosines(operand, product);
 }
+
+// A degree angle that a decimal command holds as the product (pi/180,
+// angle) multiplied out: the solver finds no zero of cos of the held
+// product, and an integral of tan across 90 degrees took F at the bounds.
+CasNode* ReleaseHeldAngles(CasNode* t) {
+  if (t == nullptr || CasIsLeaf(t)) return t;
+  if (const CasNode* held = CasHeldDegreeAngle(t)) {
+    CasNode* radians = CasScaleToRadians(CasCopyTree(held));
+    CasFreeTree(t);
+    return radians;
+  }
+  CasMapOperands(&t, ReleaseHeldAngles);
+  return t;
+}
+
+int HoldsDegreeAngle(const CasNode* t) { return CasHeldDegreeAngle(t) != nullptr ? 1 : 0; }
 
 // Solutions of t = 0 for x; an error node No Solution counts as none.
 CasNode* Zeros(const CasNode* t, const CasNode* x) {
@@ -227,6 +245,7 @@ CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
   CasNode* D = CasMakeProduct(Denominator(f), Denominator(F));
   TanCosines(f, &D);
   TanCosines(F, &D);
+  if (CasTreeAnyNode(D, HoldsDegreeAngle) != 0) D = CasEvaluate(ReleaseHeldAngles(D));
   std::vector<const CasNode*> factors;
   if (D->opcode == kOpProduct) factors = cas::OperandsOf(D);
   else factors = {D};

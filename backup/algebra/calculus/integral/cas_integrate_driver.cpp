@@ -116,12 +116,33 @@ void Adopt(bool accepted, CasNode* s, CasNode* r, CasNode** R, CasNode** total) 
   }
 }
 
+// c tan(a x + b) by the table, -c ln|cos(a x + b)|/a, or null. The
+// substitution w = tan(a x + b) gives ln|1 + tan^2(a x + b)|/(2a) instead,
+// whose limits at bounds that are names or degree angles could not be
+// taken (a non-real result, or the pool exhausted).
+CasNode* TanOfLinearArgument(const CasNode* f, const CasNode* x) {
+  if (f == nullptr || CasTreeHasOpcode(f, kOpTan) == 0 || (f->opcode != kOpTan && f->opcode != kOpProduct))
+    return nullptr;
+  CasNode* r = nullptr;
+  CasNode* s = CasIntegrateTableTerm(CasCopyTree(f), x, &r);
+  const bool whole = !DriverIsNothing(s) && DriverIsNothing(r);
+  CasFreeTree(r);
+  if (whole) return s;
+  CasFreeTree(s);
+  return nullptr;
+}
+
 }  // namespace
 
 void CasResetOnePassNesting() { cas::TheCalculusState().onePassNesting = 0; }
 int CasOnePassNesting() { return cas::TheCalculusState().onePassNesting; }
 
 CasNode* CasIntegrateDriver(CasNode* f, const CasNode* x, int level, CasNode** remainder) {
+  if (CasNode* tan = TanOfLinearArgument(f, x)) {
+    CasFreeTree(f);
+    *remainder = CasNewZero();
+    return tan;
+  }
   CasNode* r1 = nullptr;
   CasNode* answer = CasIntegrateBySubstitution(f, x, level, &r1);
   CasNode* R = nullptr;
