@@ -334,12 +334,21 @@ def upper_end_rows():
 AT_PEAK_TOLERANCE = "1e-9"
 # (command, expression, f, bounds as typed, search range): the range is
 # searched for the best peak as the finite ranges above are; the real
-# line's sums repeat every 4 pi.
+# line's sums repeat every 4 pi, the last one every 6 pi.
 AT_PEAK = [
     ("fMax", "sin(x)+2*sin(3/2*x)", lambda t: mpmath.sin(t) + 2 * mpmath.sin(3 * t / 2), "", (-2 * mpmath.pi, 2 * mpmath.pi)),
     ("fMin", "sin(x)+2*sin(3/2*x)", lambda t: mpmath.sin(t) + 2 * mpmath.sin(3 * t / 2), "", (-2 * mpmath.pi, 2 * mpmath.pi)),
     ("fMax", "cos(x)+sin(\u221a(2)*x)", lambda t: mpmath.cos(t) + mpmath.sin(mpmath.sqrt(2) * t), ",0,20", (0, 20)),
     ("fMax", "sin(x)+sin(2/3*x)", lambda t: mpmath.sin(t) + mpmath.sin(2 * t / 3), ",0,5", (0, 5)),
+    # Waves moved by thousands of units: each value carries the rounding
+    # of their phases, and the answer must not be the best of those
+    # roundings, above the peak.
+    ("fMax", "(1/2*sin(9/7*(x-3)))*(3*cos(7/4*(x+12345)))+5/4*cos(5/3*(x+12345))",
+     lambda t: mpmath.sin(9 * (t - 3) / 7) * 3 * mpmath.cos(7 * (t + 12345) / 4) / 2
+     + 5 * mpmath.cos(5 * (t + 12345) / 3) / 4, ",0,40", (0, 40)),
+    ("fMin", "2*cos(4/3*(x-3000))+2*sin(5/3*(x+20))-sin(5/3*(x+12345))",
+     lambda t: 2 * mpmath.cos(4 * (t - 3000) / 3) + 2 * mpmath.sin(5 * (t + 20) / 3) - mpmath.sin(5 * (t + 12345) / 3),
+     ",4,\u221e", (4, 4 + 6 * mpmath.pi)),
 ]
 # A peak 1E-3 wide: its least denominator, at 1/3.
 SHARP = ("fMax", "1/((x-1/3)^2+10^(-6))", ",0,1,4", mpmath.mpf(10) ** 6, mpmath.mpf(1) / 3)

@@ -19,6 +19,9 @@ namespace {
 // lies some ten thousand times closer to it than the test's points do.
 constexpr double kPoleProbe = 1e-7;
 constexpr double kPoleRise = 10;
+// How far beside the refined peak its value is read (relative): past the
+// last digits of the point, well inside any peak the digits can resolve.
+constexpr double kHair = 1e-9;
 
 // The searched side of f grows without bound toward `at`, where it is
 // `peak`: the peak towers over the values on either side.
@@ -53,10 +56,18 @@ int PolishValue(int mode, NumPointFunction& f, const BcdReal& a, const BcdReal& 
   // Radians, as the search evaluates its waves.
   cas::ModeScope scope(1, complexMode);
   const RefinedPeak peak = RefinePeak(f, side, lo, hi, at, start);
-  if (peak.sampled == Sampled::Unusual || !(peak.value > start)) return 0;
-  if (IsPole(f, peak.at, peak.value)) return kUnbounded;
+  if (peak.sampled == Sampled::Unusual) return 0;
+  if (peak.value > start && IsPole(f, peak.at, peak.value)) return kUnbounded;
+  if (!(peak.value > start)) return 0;
+  // The value is read afresh a hair beside the refined peak. The best of
+  // the many values the refinement met would not do: far out each carries
+  // the rounding of its waves' phases, and the best of them lies above the
+  // peak by that rounding. So close to the peak the function itself has
+  // not changed in the digits shown.
+  const double hair = kHair * std::fmax(1.0, std::fabs(peak.at));
+  const double probe = peak.at + hair <= hi ? peak.at + hair : peak.at - hair;
   BcdReal there{};
-  BcdFromDouble(peak.at, there);
+  BcdFromDouble(probe, there);
   BcdComplex v{};
   if (f.Evaluate(num::Complex(there), v) != 0 || BcdComplexKind(v) != BcdComplexIsReal ||
       BcdKindOf(v.re) != BcdKind::Finite || !(side * BcdToDouble(v.re) > start))
