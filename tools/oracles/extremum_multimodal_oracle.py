@@ -39,9 +39,21 @@ Further sections, appended after those:
     toward the undefined end, which is not attained.
   - a finite range whose best is its upper end, which the answer must
     name exactly, not a point short of it;
+  - a peak at a point that is no round number, held to 1E-9 ("tolerance
+    1e-9"): the value is the one at the peak itself, not at the point as
+    shown (rounded to 4 places), which falls short by half the curvature
+    times the rounding squared (6E-9 for sin(x) + 2 sin(3/2 x); 1E-2 of
+    the value for a peak 1E-3 wide);
+  - a pole inside the range (1/(x - 1/3) over [0, 1], tan(x) + sin(2/3 x)):
+    the function grows without bound toward it, so there is no extremum
+    ("none"); mpmath finds the zero of the denominator inside the range and
+    checks that the numerator is not 0 there;
+  - waves that turn about one point s (cos(x - s) + cos(sqrt(2) (x - s)))
+    for the s whose derivative the exact solver cannot reduce: the peak 2
+    at s, over the real line and over a finite range holding s;
   - a decimal frequency ratio close to a small fraction (0.3333333333):
     the waves share no period within reach and come near the bound 2
-    far out, so there is no extremum ("none"); Standard mode only.
+    far out, so there is no extremum ("none").
 
 Run without arguments: python3 tools/oracles/extremum_multimodal_oracle.py
 """
@@ -319,6 +331,89 @@ def upper_end_rows():
     return rows
 
 
+AT_PEAK_TOLERANCE = "1e-9"
+# (command, expression, f, bounds as typed, search range): the range is
+# searched for the best peak as the finite ranges above are; the real
+# line's sums repeat every 4 pi, the last one every 6 pi.
+AT_PEAK = [
+    ("fMax", "sin(x)+2*sin(3/2*x)", lambda t: mpmath.sin(t) + 2 * mpmath.sin(3 * t / 2), "", (-2 * mpmath.pi, 2 * mpmath.pi)),
+    ("fMin", "sin(x)+2*sin(3/2*x)", lambda t: mpmath.sin(t) + 2 * mpmath.sin(3 * t / 2), "", (-2 * mpmath.pi, 2 * mpmath.pi)),
+    ("fMax", "cos(x)+sin(\u221a(2)*x)", lambda t: mpmath.cos(t) + mpmath.sin(mpmath.sqrt(2) * t), ",0,20", (0, 20)),
+    ("fMax", "sin(x)+sin(2/3*x)", lambda t: mpmath.sin(t) + mpmath.sin(2 * t / 3), ",0,5", (0, 5)),
+    # Waves moved by thousands of units: each value carries the rounding
+    # of their phases, and the answer must not be the best of those
+    # roundings, above the peak.
+    ("fMax", "(1/2*sin(9/7*(x-3)))*(3*cos(7/4*(x+12345)))+5/4*cos(5/3*(x+12345))",
+     lambda t: mpmath.sin(9 * (t - 3) / 7) * 3 * mpmath.cos(7 * (t + 12345) / 4) / 2
+     + 5 * mpmath.cos(5 * (t + 12345) / 3) / 4, ",0,40", (0, 40)),
+    ("fMin", "2*cos(4/3*(x-3000))+2*sin(5/3*(x+20))-sin(5/3*(x+12345))",
+     lambda t: 2 * mpmath.cos(4 * (t - 3000) / 3) + 2 * mpmath.sin(5 * (t + 20) / 3) - mpmath.sin(5 * (t + 12345) / 3),
+     ",4,\u221e", (4, 4 + 6 * mpmath.pi)),
+]
+# A peak 1E-3 wide: its least denominator, at 1/3.
+SHARP = ("fMax", "1/((x-1/3)^2+10^(-6))", ",0,1,4", mpmath.mpf(10) ** 6, mpmath.mpf(1) / 3)
+
+
+def at_peak_rows():
+    rows = ["tolerance " + AT_PEAK_TOLERANCE]
+    for name, expression, f, bounds, (a, b) in AT_PEAK:
+        a, b = mpmath.mpf(a), mpmath.mpf(b)
+        found = peaks(name == "fMin", f, a, b, int((b - a) * PER_UNIT))
+        (v1, p1) = found[0]
+        if any(abs(p - p1) > 1e-3 and abs(v - v1) < 1e-9 for v, p in found[1:]):
+            raise SystemExit("%s: two peaks tie" % expression)
+        rows.append("%s(%s,x%s) => %s @ %s" % (name, expression, bounds, text(v1), text(p1)))
+    name, expression, bounds, v, p = SHARP
+    rows.append("%s(%s,x%s) => %s @ %s" % (name, expression, bounds, text(v), text(p)))
+    return rows
+
+
+# (line, numerator, denominator, a, b, start): the denominator has a zero
+# inside [a, b] near start where the numerator is not 0.
+POLES = [
+    ("fMax(1/(x-1/3),x,0,1)", lambda t: 1, lambda t: t - mpmath.mpf(1) / 3, 0, 1, 0.3),
+    ("fMin(1/(x-1/3),x,0,1)", lambda t: 1, lambda t: t - mpmath.mpf(1) / 3, 0, 1, 0.3),
+    ("fMax(1/(x^3-2),x,0,2)", lambda t: 1, lambda t: t ** 3 - 2, 0, 2, 1.2),
+    ("fMax(1/(1/2+sin(x)),x,0,10)", lambda t: 1, lambda t: mpmath.sin(t) + mpmath.mpf(1) / 2, 0, 10, 3.6),
+    ("fMax(tan(x)+sin(2/3*x),x)", mpmath.sin, mpmath.cos, -mpmath.inf, mpmath.inf, 1.5),
+    ("fMax(1/(3/2+sin(x)+sin(2/3*x)),x)", lambda t: 1,
+     lambda t: mpmath.mpf(3) / 2 + mpmath.sin(t) + mpmath.sin(2 * t / 3), -mpmath.inf, mpmath.inf, -1.0),
+    ("fMin(1/(3/2+sin(x)+sin(2/3*x)),x)", lambda t: 1,
+     lambda t: mpmath.mpf(3) / 2 + mpmath.sin(t) + mpmath.sin(2 * t / 3), -mpmath.inf, mpmath.inf, -1.0),
+    ("fMax(sin(x)/(cos(x)+sin(2/3*x)),x)", mpmath.sin, lambda t: mpmath.cos(t) + mpmath.sin(2 * t / 3),
+     -mpmath.inf, mpmath.inf, 4.7),
+    ("fMax(1/(1/2+sin(x)+sin(3*x)),x)", lambda t: 1, lambda t: mpmath.mpf(1) / 2 + mpmath.sin(t) + mpmath.sin(3 * t),
+     -mpmath.inf, mpmath.inf, -1.9),
+]
+
+
+def pole_rows():
+    rows = []
+    for line, top, bottom, a, b, start in POLES:
+        p = mpmath.findroot(bottom, mpmath.mpf(start))
+        if not (a < p < b) or abs(bottom(p)) > mpmath.mpf(10) ** -25 or abs(top(p)) < mpmath.mpf(10) ** -3:
+            raise SystemExit("%s: no pole inside the range near %s" % (line, start))
+        rows.append("%s => none" % line)
+    return rows
+
+
+# Turning points whose derivative the exact solver cannot reduce.
+TURNED_HARD = [40, 50, 64, 100, 128, 200]
+
+
+def turned_hard_rows():
+    rows = []
+    for s in TURNED_HARD:
+        f = lambda t: mpmath.cos(t - s) + mpmath.cos(mpmath.sqrt(2) * (t - s))
+        rows.append("fMax(cos(x-%d)+cos(\u221a(2)*(x-%d)),x) => %s @ %s" % (s, s, text(f(mpmath.mpf(s))), text(s)))
+    f = lambda t: mpmath.cos(t - 50) + mpmath.cos(mpmath.sqrt(2) * (t - 50))
+    v, p = peaks(False, f, mpmath.mpf(0), mpmath.mpf(100), 100 * PER_UNIT)[0]
+    if abs(p - 50) > 1e-20:
+        raise SystemExit("cos(x - 50) + cos(sqrt(2) (x - 50)) over [0, 100]: the best is not at 50")
+    rows.append("fMax(cos(x-50)+cos(\u221a(2)*(x-50)),x,0,100) => %s @ %s" % (text(v), text(p)))
+    return rows
+
+
 # (command, expression, f, x): a frequency ratio that is a decimal close to
 # a small fraction but not it; near x the waves come to the bound 2 (or
 # -2), beyond the best of the false period.
@@ -363,10 +458,13 @@ def main():
     lines += upper_end_rows()
     lines.append("# waves with a common period over an infinite range, to 1E-8")
     lines += periodic_rows()
-    # Decimal mode hands these to the exact solver, which runs out of
-    # memory on them before the search is reached.
+    lines.append("# waves that turn about one point the exact solver cannot reach")
+    lines += turned_hard_rows()
+    lines.append("# poles inside the range: no extremum")
+    lines += pole_rows()
+    lines.append("# peaks at points that are no round number, to 1E-9")
+    lines += at_peak_rows()
     lines.append("# a frequency ratio close to a fraction but not one: no period, no extremum")
-    lines.append("only standard")
     lines += near_fraction_rows()
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")

@@ -4,6 +4,7 @@
 // numeric fallback.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/calculus/cas_const_counters.h"
@@ -25,6 +26,7 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -688,6 +690,22 @@ CasNode* UnboundedEnd(const Problem& p) {
   return nullptr;
 }
 
+// Runs exact work guarded; false when it ran out of room, after giving
+// back what it took: the solver on shifted waves whose derivative it
+// cannot reduce, or a limit far out, then leaves the extremum to the
+// numeric search. Any other raise goes on to the caller's guard.
+template <typename Work>
+bool FinishedInRoom(Work&& work) {
+  cas::PoolMark mark;
+  const CasErrorCode code = cas::RunGuarded(std::forward<Work>(work));
+  if (code == kCasErrMemory) {
+    mark.ReleaseNewBlocks();
+    return false;
+  }
+  if (code != kCasOk) CasRaiseError(code);
+  return true;
+}
+
 bool IsListOrMatrix(const CasNode* node) { return node->opcode == kOpList || CasIsMatrix(node) != 0; }
 
 // A bound of the four- and five-operand forms: no relation, no name, real.
@@ -764,15 +782,21 @@ CasNode* ExtremumCore(CasNode* node, bool isMin) {
   p.start = CasGetConstnCounter();
 
   CasNode* answer = nullptr;
-  Exit exit = AbsShortcut(p, &answer);
-  if (exit == Exit::Answer && answer == nullptr) exit = GeneralMethod(p, &answer);
+  Exit exit = Exit::Numeric;
+  if (!FinishedInRoom([&] {
+        exit = AbsShortcut(p, &answer);
+        if (exit == Exit::Answer && answer == nullptr) exit = GeneralMethod(p, &answer);
+      })) {
+    answer = nullptr;
+    exit = Exit::Numeric;
+  }
   CasNode* result = nullptr;
   switch (exit) {
     case Exit::Answer: result = answer; break;
     case Exit::Break: CasFreeTree(answer); result = CasNewErrorNode(kCasErrBreak); break;
     case Exit::Numeric:
       CasFreeTree(answer);
-      result = UnboundedEnd(p);
+      if (!FinishedInRoom([&] { result = UnboundedEnd(p); })) result = nullptr;
       if (result == nullptr) result = Numeric(p, digits);
       break;
   }

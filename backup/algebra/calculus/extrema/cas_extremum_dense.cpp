@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_polish.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_sample.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
@@ -152,7 +153,10 @@ int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const B
                     int complexMode, int mostIntervals, BcdReal& x, BcdReal& value) {
   namespace d = cas::extrema::dense;
   using cas::extrema::Sampled;
-  const auto plain = [&] { return NumFindExtremum(mode, f, lower, upper, digits, 1, complexMode, x, value); };
+  const auto plain = [&] {
+    const int status = NumFindExtremum(mode, f, lower, upper, digits, 1, complexMode, x, value);
+    return status == 0 ? cas::extrema::PolishValue(mode, f, lower, upper, digits, complexMode, x, value) : status;
+  };
   const double lo = BcdToDouble(lower);
   const double hi = BcdToDouble(upper);
   // A search of a range of its own must see every wave; a coarse window
@@ -262,6 +266,12 @@ int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const B
     // Anything but a plain answer (a break, an undefined value, an error)
     // is for the search over the whole range to report as it always has.
     if (status != 0 || BcdKindOf(pv) != BcdKind::Finite) return plain();
+    // A pole the way searched leaves no extremum, whatever the other peaks.
+    if (cas::extrema::PolishValue(mode, f, a, b, digits, complexMode, px, pv) != 0) {
+      x = px;
+      value = pv;
+      return cas::extrema::kUnbounded;
+    }
     const double v = side * BcdToDouble(pv);
     if (!found || v > bestValue) {
       found = true;
