@@ -640,6 +640,26 @@ def huge_radicand_rows():
     return lines
 
 
+def lift_overflow_rows():
+    """Polynomials with tiny or huge coefficients whose factors cannot be
+    lifted within the integers' range, while their roots are in it: solved
+    whole, every root to every digit."""
+    hand = ["x^2+(7/10^150)*x+(3/10^310)", "x^2-(3/10^200)", "x^2+x+(3/10^300)",
+            "5*x^2-(2/10^120)*x-(7/10^250)", "(10^(-200))*x^2-x-1",
+            "x^3+(7/10^150)*x^2+(3/10^310)*x"]
+    lines = ["# Factors beyond the integers' range: the polynomial solved whole"]
+    for mode in ("standard", "decimal"):
+        lines.append("#! %s digits" % mode)
+        for poly in hand:
+            expr = sp.sympify(poly.replace("^", "**"), locals={"x": t})
+            roots = sorted(sp.Float(sp.N(r, 900), 900) for r in sp.solve(expr, t))
+            with mp.workdps(1000):
+                for r in roots:
+                    assert abs(mp.mpf(sp.N(expr.subs(t, r), 900))) <= mp.mpf(10) ** -600, (poly, r)
+            lines.append("solve(%s=0,x) => %s" % (poly, " ; ".join("{%.15g}" % float(r) for r in roots)))
+    return lines
+
+
 def main():
     cases = []
     seen = set()
@@ -705,6 +725,7 @@ def main():
     lines.extend(cancelling_rows())
     lines.extend(large_candidate_rows())
     lines.extend(huge_radicand_rows())
+    lines.extend(lift_overflow_rows())
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
 
