@@ -660,6 +660,23 @@ def lift_overflow_rows():
     return lines
 
 
+def principal_complex_rows():
+    """Complex mode: polynomials in t = x^(1/L) whose roots t reach one x
+    many times (t^10 = -3 gives x = ±i√3 from each of its ten roots), or
+    whose roots over radicals outgrow the answer's room: each root once."""
+    hand = [[(3, "7/2"), (3, 3), (1, 2), (1, "3/2"), (2, "1/2"), (2, 0)],
+            [(-2, "12/5"), (5, "11/5"), (1, 2), (-6, "2/5"), (15, "1/5"), (3, 0)],
+            [(1, 2), (3, 0)], [(1, "4/3"), (-2, "2/3"), (5, 0)]]
+    lines = ["# Complex mode: one x for the many roots t that reach it", "#! complex"]
+    for h in hand:
+        terms = [(sp.Rational(c), sp.Rational(e)) for c, e in h]
+        # A part below 1e-30 of the root is polyroots' noise.
+        roots = [mp.chop(z, tol=mp.mpf(10) ** -30 * abs(z)) for z in complex_roots(terms)]
+        shown = " ; ".join("{%.15g|%.15g}" % (float(mp.re(z)), float(mp.im(z))) for z in roots)
+        lines.append("%s => %s" % (command(terms), shown))
+    return lines
+
+
 def main():
     cases = []
     seen = set()
@@ -726,6 +743,7 @@ def main():
     lines.extend(large_candidate_rows())
     lines.extend(huge_radicand_rows())
     lines.extend(lift_overflow_rows())
+    lines.extend(principal_complex_rows())
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
 
