@@ -576,7 +576,25 @@ def cancelling_rows():
     lines += cancelling_section("standard", hand + drawn[:5] + products)
     lines.append("solve((x^2+1)*(%s)=0,x) => %s" % (expression(hand[0]), shown_set(substitution_roots(hand[0]))))
     lines += cancelling_section("decimal", hand[:4] + hand[6:] + drawn[5:] + plain + products)
-    lines.append("# A never-zero factor beside a root where it overflows")
+    lines.extend(overflow_factor_rows())
+    return lines
+
+
+def written_out(factor, terms):
+    """factor*(c1*x^e1 + ...) written out: (c1)*factor*x^e1 + ..."""
+    def term(c, e):
+        e = sp.Rational(e)
+        if e == 0:
+            return "(%s)*%s" % (text_of(c), factor)
+        power = "x" if e == 1 else "x^(%d/%d)" % (e.p, e.q) if e.q != 1 else "x^%d" % e.p
+        return "(%s)*%s*%s" % (text_of(c), factor, power)
+    return "+".join(term(c, e) for c, e in terms)
+
+
+def overflow_factor_rows():
+    """A never-zero factor beside a root where it overflows (2^x at x =
+    8000): typed as a product and written out, the roots of the rest."""
+    lines = ["# A never-zero factor beside a root where it overflows"]
     for mode in ("standard", "decimal"):
         lines.append("#! %s digits" % mode)
         for factor, terms in (("2^(x)", [(1, sp.Rational(1, 3)), (-20, 0)]),
@@ -585,6 +603,12 @@ def cancelling_rows():
             roots = substitution_roots(terms)
             check(terms, roots)
             lines.append("solve(%s*(%s)=0,x) => %s" % (factor, expression(terms), shown_set(roots)))
+        for factor, terms in (("2^(x)", [(1, sp.Rational(1, 3)), (-20, 0)]),
+                              ("3^(x)", [(1, sp.Rational(1, 2)), (-80, 0)]),
+                              ("2^(x)", [(-1, sp.Rational(8, 7)), (5, 1), (3, sp.Rational(6, 7))])):
+            roots = substitution_roots(terms)
+            check(terms, roots)
+            lines.append("solve(%s=0,x) => %s" % (written_out(factor, terms), shown_set(roots)))
     return lines
 
 
