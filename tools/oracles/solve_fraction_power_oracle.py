@@ -576,7 +576,25 @@ def cancelling_rows():
     lines += cancelling_section("standard", hand + drawn[:5] + products)
     lines.append("solve((x^2+1)*(%s)=0,x) => %s" % (expression(hand[0]), shown_set(substitution_roots(hand[0]))))
     lines += cancelling_section("decimal", hand[:4] + hand[6:] + drawn[5:] + plain + products)
-    lines.append("# A never-zero factor beside a root where it overflows")
+    lines.extend(overflow_factor_rows())
+    return lines
+
+
+def written_out(factor, terms):
+    """factor*(c1*x^e1 + ...) written out: (c1)*factor*x^e1 + ..."""
+    def term(c, e):
+        e = sp.Rational(e)
+        if e == 0:
+            return "(%s)*%s" % (text_of(c), factor)
+        power = "x" if e == 1 else "x^(%d/%d)" % (e.p, e.q) if e.q != 1 else "x^%d" % e.p
+        return "(%s)*%s*%s" % (text_of(c), factor, power)
+    return "+".join(term(c, e) for c, e in terms)
+
+
+def overflow_factor_rows():
+    """A never-zero factor beside a root where it overflows (2^x at x =
+    8000): typed as a product and written out, the roots of the rest."""
+    lines = ["# A never-zero factor beside a root where it overflows"]
     for mode in ("standard", "decimal"):
         lines.append("#! %s digits" % mode)
         for factor, terms in (("2^(x)", [(1, sp.Rational(1, 3)), (-20, 0)]),
@@ -585,6 +603,12 @@ def cancelling_rows():
             roots = substitution_roots(terms)
             check(terms, roots)
             lines.append("solve(%s*(%s)=0,x) => %s" % (factor, expression(terms), shown_set(roots)))
+        for factor, terms in (("2^(x)", [(1, sp.Rational(1, 3)), (-20, 0)]),
+                              ("3^(x)", [(1, sp.Rational(1, 2)), (-80, 0)]),
+                              ("2^(x)", [(-1, sp.Rational(8, 7)), (5, 1), (3, sp.Rational(6, 7))])):
+            roots = substitution_roots(terms)
+            check(terms, roots)
+            lines.append("solve(%s=0,x) => %s" % (written_out(factor, terms), shown_set(roots)))
     return lines
 
 
@@ -637,6 +661,43 @@ def huge_radicand_rows():
                     total = mp.mpf(sp.N(ea, 900)) * v * v + mp.mpf(sp.N(eb, 900)) * v + mp.mpf(sp.N(ec, 900))
                     assert abs(total) <= mp.mpf(10) ** -600 * max(abs(mp.mpf(sp.N(eb, 900)) * v), 1), (a, b, c, r)
             lines.append("solve(%s*x^2+(%s)*x+(%s)=0,x) => %s" % (a, b, c, " ; ".join("{%.15g}" % float(r) for r in roots)))
+    return lines
+
+
+def lift_overflow_rows():
+    """Polynomials with tiny or huge coefficients whose factors cannot be
+    lifted within the integers' range, while their roots are in it: solved
+    whole, every root to every digit."""
+    hand = ["x^2+(7/10^150)*x+(3/10^310)", "x^2-(3/10^200)", "x^2+x+(3/10^300)",
+            "5*x^2-(2/10^120)*x-(7/10^250)", "(10^(-200))*x^2-x-1",
+            "x^3+(7/10^150)*x^2+(3/10^310)*x"]
+    lines = ["# Factors beyond the integers' range: the polynomial solved whole"]
+    for mode in ("standard", "decimal"):
+        lines.append("#! %s digits" % mode)
+        for poly in hand:
+            expr = sp.sympify(poly.replace("^", "**"), locals={"x": t})
+            roots = sorted(sp.Float(sp.N(r, 900), 900) for r in sp.solve(expr, t))
+            with mp.workdps(1000):
+                for r in roots:
+                    assert abs(mp.mpf(sp.N(expr.subs(t, r), 900))) <= mp.mpf(10) ** -600, (poly, r)
+            lines.append("solve(%s=0,x) => %s" % (poly, " ; ".join("{%.15g}" % float(r) for r in roots)))
+    return lines
+
+
+def principal_complex_rows():
+    """Complex mode: polynomials in t = x^(1/L) whose roots t reach one x
+    many times (t^10 = -3 gives x = ±i√3 from each of its ten roots), or
+    whose roots over radicals outgrow the answer's room: each root once."""
+    hand = [[(3, "7/2"), (3, 3), (1, 2), (1, "3/2"), (2, "1/2"), (2, 0)],
+            [(-2, "12/5"), (5, "11/5"), (1, 2), (-6, "2/5"), (15, "1/5"), (3, 0)],
+            [(1, 2), (3, 0)], [(1, "4/3"), (-2, "2/3"), (5, 0)]]
+    lines = ["# Complex mode: one x for the many roots t that reach it", "#! complex"]
+    for h in hand:
+        terms = [(sp.Rational(c), sp.Rational(e)) for c, e in h]
+        # A part below 1e-30 of the root is polyroots' noise.
+        roots = [mp.chop(z, tol=mp.mpf(10) ** -30 * abs(z)) for z in complex_roots(terms)]
+        shown = " ; ".join("{%.15g|%.15g}" % (float(mp.re(z)), float(mp.im(z))) for z in roots)
+        lines.append("%s => %s" % (command(terms), shown))
     return lines
 
 
@@ -705,6 +766,8 @@ def main():
     lines.extend(cancelling_rows())
     lines.extend(large_candidate_rows())
     lines.extend(huge_radicand_rows())
+    lines.extend(lift_overflow_rows())
+    lines.extend(principal_complex_rows())
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -465,6 +466,58 @@ TEST(PrglineProgram, DecimalMainLineRelationsNearAConstantShowTheirTruthOrExactS
     ++standing;
   }
   EXPECT_GT(standing, 0) << "some rows lie beyond what the bounds can tell";
+}
+
+// The decimal value of the constant part shown beside the name in
+// "y+c op y" or "y op y+c"; false when shown has another form.
+bool ConstantBesideName(const std::string& shown, double* value) {
+  std::string text = shown;
+  const std::string exponent = "\xE1\xB4\x87";
+  for (std::size_t at; (at = text.find(exponent)) != std::string::npos;) text.replace(at, exponent.size(), "E");
+  for (const char* op : {"\xE2\x89\xA4", "\xE2\x89\xA5", "<", ">"}) {
+    const std::size_t at = text.find(op);
+    if (at == std::string::npos) continue;
+    const std::string left = text.substr(0, at);
+    const std::string right = text.substr(at + std::strlen(op));
+    const std::string side = left == "y" ? right : right == "y" ? left : "";
+    if (side.size() < 2 || side[0] != 'y') return false;
+    char* end = nullptr;
+    *value = std::strtod(side.c_str() + 1, &end);
+    return end != side.c_str() + 1 && *end == '\0';
+  }
+  return false;
+}
+
+// A name beside a rational and a multiple of one square root that nearly
+// cancel: the constant part is worked out over its conjugate, as it is
+// standing alone, so it is shown to every digit or the truth is shown.
+// The parts rounded one by one gave y+9.992007222E-13<=y for a part that
+// is -5.9E-14. surd_name_relation.txt, valued by mpmath.
+TEST(PrglineProgram, DecimalMainLineRelationsWithANameBesideACancellingRootKeepTheirDigits) {
+  const std::vector<std::vector<std::string>> rows = VectorRows("surd_name_relation.txt");
+  ASSERT_GT(rows.size(), 10u);
+  std::string lines;
+  for (const std::vector<std::string>& fields : rows) {
+    ASSERT_EQ(fields.size(), 4u) << fields[0];
+    lines += fields[1] + "\n";
+  }
+  const Outcome run = Prgline({"--decimal"}, lines);
+  std::vector<std::string> shown;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    shown.push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(shown.size(), rows.size()) << run.out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string where = rows[i][1] + "\n  shown: " + shown[i] + "\n  constant part: " + rows[i][2];
+    const bool holds = rows[i][3] == "true";
+    if (shown[i] == "TRUE" || shown[i] == "No Solution") {
+      EXPECT_EQ(shown[i] == "TRUE", holds) << where;
+      continue;
+    }
+    double value = 0;
+    ASSERT_TRUE(ConstantBesideName(shown[i], &value)) << where;
+    const double truth = std::stod(rows[i][2]);
+    EXPECT_NEAR(value, truth, 1e-9 * std::fabs(truth)) << where;
+  }
 }
 
 // Each line typed on Main's line in Decimal mode shows its text.

@@ -12,6 +12,7 @@
 #include "backup/algebra/calculus/cas_const_counters.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/solve/cas_fraction_powers.h"
+#include "backup/algebra/calculus/solve/cas_principal_root.h"
 #include "backup/algebra/calculus/solve/cas_solve_factoring.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
@@ -584,22 +585,38 @@ void RationalPowers(CasNode* f, const CasNode* atoms, SolveState& state) {
   // A piece p(t) = 0 that the t-equation leaves unsolved stays unsolved as
   // p(x^(1/q)) = 0.
   CasNode* root = CasMakePower(CasCopyTree(x), CasMakeQuotient(CasNewOne(), CasCopyTree(q)));
+  std::vector<CasNode*> candidates;
+  std::vector<CasNode*> unsolved;
   for (const CasNode* entry : cas::OperandsOf(solved)) {
     const CasNode* left = entry->u.links.first;
     const CasNode* right = CasSecondOperand(entry);
     if (CasTreesEqual(left, t) != 0 && CasTreeContains(t, right) == 0) {
       if (realMode && (IsNonReal(right) || (evenQ && IsNegative(right)))) continue;
+      // In Complex mode x^(1/q) is the principal root: t^10 = -3 has ten
+      // roots t, and x = t^5 is ±i√3 from each of them.
+      if (!realMode && !CasMayBePrincipalRoot(right, q)) continue;
       CasNode* value = CasMakePower(CasCopyTree(right), CasCopyTree(q));
-      state.pending.push_back(CasEvaluate(CasMakeDifference(CasCopyTree(x), value)));
+      candidates.push_back(CasEvaluate(CasMakeDifference(CasCopyTree(x), value)));
     } else {
       CasNode* piece = CasMakeDifference(CasCopyTree(left), CasCopyTree(right));
-      solve::AddUnsolved(state, CasSubstituteFreeAndEval(piece, t, root));
+      unsolved.push_back(CasSubstituteFreeAndEval(piece, t, root));
     }
   }
   CasFreeTree(root);
   CasFreeTree(solved);
   CasFreeTree(t);
   CasFreeTree(q);
+  // Complex candidates over nested radicals (cube roots of the roots of a
+  // quadratic, squared) can outgrow the room of the answer: the command's
+  // numeric answer finds the roots of the whole instead.
+  if (!realMode && CasCandidatesOutgrowResult(candidates)) {
+    for (CasNode* c : candidates) CasFreeTree(c);
+    for (CasNode* u : unsolved) CasFreeTree(u);
+    solve::AddUnsolved(state, f);
+    return;
+  }
+  for (CasNode* c : candidates) state.pending.push_back(c);
+  for (CasNode* u : unsolved) solve::AddUnsolved(state, u);
   CasFreeTree(f);
 }
 

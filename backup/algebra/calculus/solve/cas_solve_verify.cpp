@@ -22,6 +22,7 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/factor/cas_factor_expression.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
@@ -84,7 +85,7 @@ Verdict Judge(CasNode* r, const CasNode* f, CasNode** fatal) {
 
 // The verdict where f's value overflowed: f without its never-zero
 // factors decides, once each dropped factor's exponent is a number there.
-Verdict JudgeWithoutNeverZero(const CasNode* f, const CasNode* x, const CasNode* value, CasNode** fatal) {
+Verdict JudgeProductWithoutNeverZero(const CasNode* f, const CasNode* x, const CasNode* value, CasNode** fatal) {
   if (f->opcode != kOpProduct) return Verdict::kFatal;
   bool any = false;
   for (const CasNode* factor : cas::OperandsOf(f)) {
@@ -107,6 +108,19 @@ Verdict JudgeWithoutNeverZero(const CasNode* f, const CasNode* x, const CasNode*
   CasFreeTree(r);
   CasFreeTree(normal);
   CasFreeTree(rest);
+  return verdict;
+}
+
+// The same for f as typed: written out (2^x·x^(1/3) - 20·2^x), its
+// factored form shows the never-zero factor.
+Verdict JudgeWithoutNeverZero(const CasNode* f, const CasNode* x, const CasNode* value, CasNode** fatal) {
+  if (f->opcode == kOpProduct) return JudgeProductWithoutNeverZero(f, x, value, fatal);
+  CasNode* factored = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { factored = CasFactorTree(CasCopyTree(f)); });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  if (code != kCasOk || factored == nullptr) return Verdict::kFatal;
+  const Verdict verdict = JudgeProductWithoutNeverZero(factored, x, value, fatal);
+  CasFreeTree(factored);
   return verdict;
 }
 

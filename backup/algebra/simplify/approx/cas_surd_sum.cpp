@@ -71,27 +71,54 @@ const CasNode* SurdRadicand(const CasNode* node) {
   return n;
 }
 
-// A term c·√n: its radicand, with c added to *q; null when the term has
-// another form.
-const CasNode* SurdTerm(const CasNode* term, Rational* q) {
-  if (const CasNode* n = SurdRadicand(term)) {
-    q->Add(BigFromByte(1), BigFromByte(1));
-    return n;
+// this *= a/b (taken over).
+void MultiplyInto(Rational* r, BigInt* a, BigInt* b) {
+  if (r->top == nullptr) {
+    r->Set(a, b);
+    return;
   }
-  if (term->opcode != kOpProduct || term->count != 2) return nullptr;
-  const CasNode* first = term->u.links.first;
-  const CasNode* second = term->u.links.cells->operand;
-  const CasNode* n = SurdRadicand(second);
-  const CasNode* c = first;
-  if (n == nullptr) {
-    n = SurdRadicand(first);
-    c = second;
-  }
+  BigInt* n = nullptr;
+  BigInt* d = nullptr;
+  CasRatMul(r->top, r->bottom, a, b, &n, &d);
+  r->top = n;
+  r->bottom = d;
+}
+
+// A term c·√n or c (c rational), also written as a product of several
+// rational factors beside at most one √n, or negated, as a relation's
+// difference leaves -8193151/1032240 as (-1)·8193151/1032240. The factor
+// goes to *c and *radicand gets n, or null for a rational term; false for
+// any other form.
+bool ReadTerm(const CasNode* term, Rational* c, const CasNode** radicand) {
+  *radicand = nullptr;
   BigInt* a = nullptr;
   BigInt* b = nullptr;
-  if (n == nullptr || !RationalParts(c, &a, &b)) return nullptr;
-  q->Add(a, b);
-  return n;
+  if (RationalParts(term, &a, &b)) {
+    MultiplyInto(c, a, b);
+    return true;
+  }
+  if (const CasNode* n = SurdRadicand(term)) {
+    MultiplyInto(c, BigFromByte(1), BigFromByte(1));
+    *radicand = n;
+    return true;
+  }
+  if (term->opcode == kOpNegate && term->count == 1) {
+    if (!ReadTerm(term->u.links.first, c, radicand)) return false;
+    MultiplyInto(c, BigFromInt32(-1), BigFromByte(1));
+    return true;
+  }
+  if (term->opcode != kOpProduct || term->count < 2) return false;
+  MultiplyInto(c, BigFromByte(1), BigFromByte(1));
+  for (const CasNode* factor : cas::OperandsOf(term)) {
+    if (RationalParts(factor, &a, &b)) {
+      MultiplyInto(c, a, b);
+      continue;
+    }
+    const CasNode* n = SurdRadicand(factor);
+    if (n == nullptr || *radicand != nullptr) return false;
+    *radicand = n;
+  }
+  return true;
 }
 
 bool IsZero(const BigInt* x) { return BigCompareByte(x, 0) == 0; }
@@ -131,14 +158,19 @@ CasNode* CasApproximateCancellingTerms(std::span<const CasNode* const> terms) {
   Rational q;
   const CasNode* radicand = nullptr;
   for (const CasNode* term : terms) {
-    BigInt* a = nullptr;
-    BigInt* b = nullptr;
-    if (RationalParts(term, &a, &b)) {
+    Rational c;
+    const CasNode* n = nullptr;
+    if (!ReadTerm(term, &c, &n)) return nullptr;
+    if (BigIsSpecial(c.top) || BigIsSpecial(c.bottom)) return nullptr;
+    BigInt* a = c.top;
+    BigInt* b = c.bottom;
+    c.top = nullptr;
+    c.bottom = nullptr;
+    if (n == nullptr) {
       p.Add(a, b);
       continue;
     }
-    const CasNode* n = SurdTerm(term, &q);
-    if (n == nullptr) return nullptr;
+    q.Add(a, b);
     if (radicand != nullptr && BigCompare(radicand->u.integer, n->u.integer) != 0) return nullptr;
     radicand = n;
   }

@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -119,6 +120,31 @@ int CasExponentGcd(const CasNode* f) {
   return g;
 }
 
+namespace {
+
+bool keepWholeOnOverflow = false;
+
+// CasFindOneFactor, or 0 (no factor) where the search overflows while a
+// CasFactorKeepWholeOnOverflow lives.
+int FindOneFactor(const CasNode* u, CasNode** factor, CasNode** cofactor) {
+  if (!keepWholeOnOverflow) return CasFindOneFactor(u, 1, factor, cofactor);
+  int d = 0;
+  const CasErrorCode code = cas::RunGuarded([&] { d = CasFindOneFactor(u, 1, factor, cofactor); });
+  if (code == kCasOk) return d;
+  if (code != kCasErrOverflow) CasRaiseError(code);
+  *factor = nullptr;
+  *cofactor = nullptr;
+  return 0;
+}
+
+}  // namespace
+
+CasFactorKeepWholeOnOverflow::CasFactorKeepWholeOnOverflow() : was_(keepWholeOnOverflow) {
+  keepWholeOnOverflow = true;
+}
+
+CasFactorKeepWholeOnOverflow::~CasFactorKeepWholeOnOverflow() { keepWholeOnOverflow = was_; }
+
 CasNode* CasFactorUnivariateList(CasNode* f, int deflate) {
   std::vector<CasNode*> result;
   if (CasIntLeadsNegative(f) != 0) {
@@ -164,7 +190,7 @@ CasNode* CasFactorUnivariateList(CasNode* f, int deflate) {
     if (split) continue;
     CasNode* factor = nullptr;
     CasNode* cofactor = nullptr;
-    const int d = CasFindOneFactor(u, 1, &factor, &cofactor);
+    const int d = FindOneFactor(u, &factor, &cofactor);
     if (d == 0) {
       result.push_back(u);
       continue;

@@ -19,6 +19,22 @@ CasNode* CasFactorUnivariate(CasNode* f, CasNode* x);
 // The factors of f (consumed); deflate allows the step by the gcd of the
 // exponents.
 CasNode* CasFactorUnivariateList(CasNode* f, int deflate);
+
+// While one lives, a polynomial whose factor search passes the integers'
+// range (tiny or huge coefficients: x^2 + 7/10^150 x + 3/10^310) stays one
+// factor instead of ending the factoring with Overflow. For the solver,
+// which can still take such a piece whole; the factor command keeps the
+// error, since a piece left whole would read as irreducible.
+class CasFactorKeepWholeOnOverflow {
+ public:
+  CasFactorKeepWholeOnOverflow();
+  ~CasFactorKeepWholeOnOverflow();
+  CasFactorKeepWholeOnOverflow(const CasFactorKeepWholeOnOverflow&) = delete;
+  CasFactorKeepWholeOnOverflow& operator=(const CasFactorKeepWholeOnOverflow&) = delete;
+
+ private:
+  bool was_;
+};
 // Each list back to a tree in x, multiplied (a factor 1 dropped); the empty
 // list gives 0. Both consumed.
 CasNode* CasFactorListToProduct(CasNode* list, CasNode* x);
