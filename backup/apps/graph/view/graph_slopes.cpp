@@ -161,7 +161,12 @@ GraphDerivative Settle(const Tableau& tab, int c, double scale, double firstWidt
   const double e = std::max(3 * tab.error[c], floor);
   // Steps that disagree on the scale of the function (a pole, a jump, a
   // cusp) give no derivative.
-  const bool ok = std::isfinite(tab.best[c]) && e <= 1e-6 * std::max(std::fabs(tab.best[c]), 2 * scale / firstWidth);
+  // Entries that differ by no more than the values' own noise do not
+  // disagree: beside a pole far from 0 that noise (x - a rounded in binary)
+  // caps the digits, yet leaves some.
+  const double best = std::fabs(tab.best[c]);
+  const bool noiseBound = tab.error[c] <= 2 * tab.chosenNoise[c] && e <= 1e-3 * best;
+  const bool ok = std::isfinite(tab.best[c]) && (e <= 1e-6 * std::max(best, 2 * scale / firstWidth) || noiseBound);
   return GraphDerivative{tab.best[c], e, ok};
 }
 
@@ -405,8 +410,14 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       if (std::isfinite(anchor[c])) continue;
       const double d = difference[0][c];
       const double truncation = std::fabs(difference[1][c] - d);
+      // Truncation grows about fourfold with the step. The difference over
+      // 4h moving by far more, and by much of the value, marks a pole
+      // within 4h: over 2h on both sides of an even pole the difference
+      // may match that over h by chance.
+      const double outer = usable[2] ? std::fabs(difference[2][c] - difference[1][c]) : 0;
+      const bool poleWithin4h = outer > 12 * truncation && outer > 0.05 * std::fabs(d);
       if (!std::isfinite(d) || !std::isfinite(truncation) ||
-          truncation > std::max(0.05 * std::fabs(d), 4 * noise[0][c])) {
+          truncation > std::max(0.05 * std::fabs(d), 4 * noise[0][c]) || poleWithin4h) {
         all = false;
         continue;
       }
