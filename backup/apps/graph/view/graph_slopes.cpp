@@ -269,31 +269,54 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
   return 0;
 }
 
-// A bound on the noise of each component's values near t, from the third
-// differences of seven points a unit of t's 13th digit apart (smooth
-// parts of f cancel there), and the values at t in *centre (untouched
-// where a point has no value; the noise is then 0).
-int MeasureNoise(const BcdReal& t, int n, const GraphComponentEval& eval, double* valueNoise, double* centre) {
+// The largest third difference of each component over seven points
+// `unit` apart about t, a third of it in noise[c]; the middle values in
+// *centre and the mean change from one point to the next in *rise when
+// asked. 1 when a point has no value (the noise stays 0).
+int ThirdDifferences(const BcdReal& t, const BcdReal& unit, int n, const GraphComponentEval& eval, double* noise,
+                     double* centre, double* rise) {
   constexpr int kPoints = 7;
-  const BcdReal unit = PowerOfTen((IsZero(t) ? 0 : BcdExponent(t)) - 12);
   double values[kPoints][kMaxComponents] = {};
   for (int j = 0; j < kPoints; ++j) {
     const BcdReal at = GraphExactAffine(t, unit, j - kPoints / 2);
-    if (!Finite(at)) return 0;
+    if (!Finite(at)) return 1;
     const int code = eval(at, values[j]);
-    if (code != 0 && !ProbeHasNoValue(code)) return code;
-    if (code != 0) return 0;
+    if (code != 0 && !ProbeHasNoValue(code)) return -code;
+    if (code != 0) return 1;
   }
   for (int c = 0; c < n; ++c) {
-    centre[c] = values[kPoints / 2][c];
+    if (centre != nullptr) centre[c] = values[kPoints / 2][c];
+    if (rise != nullptr) rise[c] = std::fabs(values[kPoints - 1][c] - values[0][c]) / (kPoints - 1);
     double widest = 0;
     for (int j = 0; j + 3 < kPoints; ++j) {
       const double third = values[j + 3][c] - 3 * values[j + 2][c] + 3 * values[j + 1][c] - values[j][c];
       widest = std::max(widest, std::fabs(third));
     }
     // Independent noise of size s gives third differences of about 4.5 s.
-    valueNoise[c] = std::isfinite(widest) ? widest / 3 : 0;
+    noise[c] = std::isfinite(widest) ? widest / 3 : 0;
   }
+  return 0;
+}
+
+// A bound on the noise of each component's values near t, from the third
+// differences of seven points a unit of t's 13th digit apart (smooth
+// parts of f cancel there), and the values at t in *centre (untouched
+// where a point has no value; the noise is then 0). The tables' probes
+// lie between those digits too. Rounding x itself to them moves f by no
+// more than f rises over one of them; but f may round to 13 digits a
+// value it works on inside (x - c of a c with more digits than x, where
+// tan x - tan(x - c) cancels): off that grid its values then step by far
+// more, which points on the grid never see.
+int MeasureNoise(const BcdReal& t, int n, const GraphComponentEval& eval, double* valueNoise, double* centre) {
+  const int e = IsZero(t) ? 0 : BcdExponent(t);
+  double rise[kMaxComponents] = {};
+  int code = ThirdDifferences(t, PowerOfTen(e - 12), n, eval, valueNoise, centre, rise);
+  if (code != 0) return code < 0 ? -code : 0;
+  double offGrid[kMaxComponents] = {};
+  code = ThirdDifferences(t, Mul(PowerOfTen(e - 14), Int(37)), n, eval, offGrid, nullptr, nullptr);
+  if (code < 0) return -code;
+  for (int c = 0; c < n && code == 0; ++c)
+    if (offGrid[c] > 4 * (rise[c] + valueNoise[c])) valueNoise[c] = offGrid[c];
   return 0;
 }
 

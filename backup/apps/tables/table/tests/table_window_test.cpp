@@ -1342,6 +1342,24 @@ TEST_F(TableWindowTest, DerivativeCellsAwayFromAPoleKeepTheirDigits) {
   EXPECT_GE(cases, 10);
 }
 
+// f cancels most of its digits inside: tan x - tan(x - c) far from 0,
+// where the engine rounds x - c to 13 digits and the values step between
+// those digits by far more than the slope moves them. The cell is
+// undefined or right to every digit it shows, never the slope of those
+// steps.
+TEST_F(TableWindowTest, DerivativeCellsWhereTheFunctionCancelsShowNoWrongDigit) {
+  SysSetSetupFlag(22, 1);
+  int cases = 0;
+  ForEachOracleLine("yedge", [&](const std::string& formula, const std::string& at,
+                                 const std::vector<long double>& o) {
+    ASSERT_EQ(o.size(), 2u);
+    const std::string edit = DerivativeCell(formula, at);
+    if (edit != "Error") derivativetest::ExpectRightDigits(edit, o[1], 1, "edit line");
+    ++cases;
+  });
+  EXPECT_GE(cases, 4);
+}
+
 // x = t: dy/dt and dy/dx are one number, and the two cells show it one
 // way (not 34117324 in one and 3.411732E+7 in the other), every digit
 // right, with the digits dy/dt's own bound leaves (not cut to those of
