@@ -272,18 +272,21 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
 // The largest third difference of each component over seven points
 // `unit` apart about t, a third of it in noise[c]; the middle values in
 // *centre and the mean change from one point to the next in *rise when
-// asked. 1 when a point has no value (the noise stays 0).
+// asked. *measured false (and nothing written) when a point has no value;
+// a break or a full memory is returned.
 int ThirdDifferences(const BcdReal& t, const BcdReal& unit, int n, const GraphComponentEval& eval, double* noise,
-                     double* centre, double* rise) {
+                     double* centre, double* rise, bool* measured) {
+  *measured = false;
   constexpr int kPoints = 7;
   double values[kPoints][kMaxComponents] = {};
   for (int j = 0; j < kPoints; ++j) {
     const BcdReal at = GraphExactAffine(t, unit, j - kPoints / 2);
-    if (!Finite(at)) return 1;
+    if (!Finite(at)) return 0;
     const int code = eval(at, values[j]);
-    if (code != 0 && !ProbeHasNoValue(code)) return -code;
-    if (code != 0) return 1;
+    if (code != 0 && !ProbeHasNoValue(code)) return code;
+    if (code != 0) return 0;
   }
+  *measured = true;
   for (int c = 0; c < n; ++c) {
     if (centre != nullptr) centre[c] = values[kPoints / 2][c];
     if (rise != nullptr) rise[c] = std::fabs(values[kPoints - 1][c] - values[0][c]) / (kPoints - 1);
@@ -310,12 +313,16 @@ int ThirdDifferences(const BcdReal& t, const BcdReal& unit, int n, const GraphCo
 int MeasureNoise(const BcdReal& t, int n, const GraphComponentEval& eval, double* valueNoise, double* centre) {
   const int e = IsZero(t) ? 0 : BcdExponent(t);
   double rise[kMaxComponents] = {};
-  int code = ThirdDifferences(t, PowerOfTen(e - 12), n, eval, valueNoise, centre, rise);
-  if (code != 0) return code < 0 ? -code : 0;
+  bool measured = false;
+  if (const int code = ThirdDifferences(t, PowerOfTen(e - 12), n, eval, valueNoise, centre, rise, &measured);
+      code != 0 || !measured)
+    return code;
   double offGrid[kMaxComponents] = {};
-  code = ThirdDifferences(t, Mul(PowerOfTen(e - 14), Int(37)), n, eval, offGrid, nullptr, nullptr);
-  if (code < 0) return -code;
-  for (int c = 0; c < n && code == 0; ++c)
+  if (const int code = ThirdDifferences(t, Mul(PowerOfTen(e - 14), Int(37)), n, eval, offGrid, nullptr, nullptr,
+                                        &measured);
+      code != 0 || !measured)
+    return code;
+  for (int c = 0; c < n; ++c)
     if (offGrid[c] > 4 * (rise[c] + valueNoise[c])) valueNoise[c] = offGrid[c];
   return 0;
 }
