@@ -138,13 +138,22 @@ Y_DEGREE_POLE_CASES = [
     ("tan(x)", "4947928.65419"), ("tan(x)", "449.99989150144"), ("tan(x)", "269.999892"),
     ("tan(x)^5", "260.21"),
 ] + degree_pole_sample(30)
-Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.0000000001)", "0.99997012")]
+Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.0000000001)", "0.99997012"),
+                # x - c rounded to 13 digits inside: between them the values
+                # step by far more than the slope (about 1E-12) moves them.
+                ("tan(x)-tan(x-12.5663706143592)", "874304.056034"),
+                ("tan(x)-tan(x-12.5663706143592)", "874383.771994")]
 Y_NONE_CASES = [("ln((x-2)*(x-2.000001))", "2.0000005"), ("(x-1000)^(-1/2)", "999.9999999")]
 # Thousands of short steps from a pole, and tan x far from 0 (Radian): the
-# least number of digits each derivative must show.
+# least number of digits each derivative must show. Also one or two short
+# steps from a pole far from 0, where x - a as a double keeps only about
+# 8 digits: a few digits, but a value.
 Y_SURE_CASES = [("1/(x-7.5)", "7.4999873", 8), ("1/(x-7.5)^2", "7.50003185019", 7),
                 ("1/(x-167960)", "167959.9573608", 7), ("tan(x)", "515170.931553", 8), ("tan(x)", "820372.261126", 8),
-                ("tan(x)^5", "4.663", 8), ("1/(x-30.1)^5", "29.113", 8)]
+                ("tan(x)^5", "4.663", 8), ("1/(x-30.1)^5", "29.113", 8),
+                ("1/(x-6134906)^2", "6134905.9879808", 3), ("1/(x-6134906)^2", "6134906.0117408", 3),
+                ("1/(x-330000)^2", "330000.00158197", 3), ("1/(x-5853330)^2", "5853329.984236", 3),
+                ("1/(x-3647555.62)^2", "3647555.6319746", 3)]
 POLAR_POLE_CASES = [("1/(t-1000)", "1000.000263"), ("1/(t-1000)", "1000.000569"), ("1/(t-1000)", "1000.0001"),
                     ("1/(t-30.1)^5", "29.113")]
 PARAM_POLE_CASES = [("t", "ln(t-1000)", "1000.0001"), ("t", "1/(t-7.5)", "7.4999988"), ("t", "tan(t)^5", "4.663"),
@@ -203,8 +212,11 @@ def main():
             f = function(f_text)
             f = degrees(f) if turn else f
             x = number(x_text)
-            # Far inside the distance to the pole.
-            lines.append("%s %s @ %s: %s %s" % (kind, f_text, x_text, fmt(f(x)), fmt(mpmath.diff(f, x, h=mpmath.mpf(10) ** -25))))
+            # Far inside the distance to the pole; f may cancel most of its
+            # digits, so the difference is taken at twice the precision.
+            with mpmath.workdps(80):
+                slope = mpmath.diff(f, x, h=mpmath.mpf(10) ** -25)
+            lines.append("%s %s @ %s: %s %s" % (kind, f_text, x_text, fmt(f(x)), fmt(slope)))
     for f_text, x_text, digits in Y_SURE_CASES:
         f = function(f_text)
         x = number(x_text)

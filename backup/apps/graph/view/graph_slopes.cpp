@@ -161,7 +161,12 @@ GraphDerivative Settle(const Tableau& tab, int c, double scale, double firstWidt
   const double e = std::max(3 * tab.error[c], floor);
   // Steps that disagree on the scale of the function (a pole, a jump, a
   // cusp) give no derivative.
-  const bool ok = std::isfinite(tab.best[c]) && e <= 1e-6 * std::max(std::fabs(tab.best[c]), 2 * scale / firstWidth);
+  // Entries that differ by no more than the values' own noise do not
+  // disagree: beside a pole far from 0 that noise (x - a rounded in binary)
+  // caps the digits, yet leaves some.
+  const double best = std::fabs(tab.best[c]);
+  const bool noiseBound = tab.error[c] <= 2 * tab.chosenNoise[c] && e <= 1e-3 * best;
+  const bool ok = std::isfinite(tab.best[c]) && (e <= 1e-6 * std::max(best, 2 * scale / firstWidth) || noiseBound);
   return GraphDerivative{tab.best[c], e, ok};
 }
 
@@ -264,13 +269,15 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
   return 0;
 }
 
-// A bound on the noise of each component's values near t, from the third
-// differences of seven points a unit of t's 13th digit apart (smooth
-// parts of f cancel there), and the values at t in *centre (untouched
-// where a point has no value; the noise is then 0).
-int MeasureNoise(const BcdReal& t, int n, const GraphComponentEval& eval, double* valueNoise, double* centre) {
+// The largest third difference of each component over seven points
+// `unit` apart about t, a third of it in noise[c]; the middle values in
+// *centre and the mean change from one point to the next in *rise when
+// asked. *measured false (and nothing written) when a point has no value;
+// a break or a full memory is returned.
+int ThirdDifferences(const BcdReal& t, const BcdReal& unit, int n, const GraphComponentEval& eval, double* noise,
+                     double* centre, double* rise, bool* measured) {
+  *measured = false;
   constexpr int kPoints = 7;
-  const BcdReal unit = PowerOfTen((IsZero(t) ? 0 : BcdExponent(t)) - 12);
   double values[kPoints][kMaxComponents] = {};
   for (int j = 0; j < kPoints; ++j) {
     const BcdReal at = GraphExactAffine(t, unit, j - kPoints / 2);
@@ -279,16 +286,44 @@ int MeasureNoise(const BcdReal& t, int n, const GraphComponentEval& eval, double
     if (code != 0 && !ProbeHasNoValue(code)) return code;
     if (code != 0) return 0;
   }
+  *measured = true;
   for (int c = 0; c < n; ++c) {
-    centre[c] = values[kPoints / 2][c];
+    if (centre != nullptr) centre[c] = values[kPoints / 2][c];
+    if (rise != nullptr) rise[c] = std::fabs(values[kPoints - 1][c] - values[0][c]) / (kPoints - 1);
     double widest = 0;
     for (int j = 0; j + 3 < kPoints; ++j) {
       const double third = values[j + 3][c] - 3 * values[j + 2][c] + 3 * values[j + 1][c] - values[j][c];
       widest = std::max(widest, std::fabs(third));
     }
     // Independent noise of size s gives third differences of about 4.5 s.
-    valueNoise[c] = std::isfinite(widest) ? widest / 3 : 0;
+    noise[c] = std::isfinite(widest) ? widest / 3 : 0;
   }
+  return 0;
+}
+
+// A bound on the noise of each component's values near t, from the third
+// differences of seven points a unit of t's 13th digit apart (smooth
+// parts of f cancel there), and the values at t in *centre (untouched
+// where a point has no value; the noise is then 0). The tables' probes
+// lie between those digits too. Rounding x itself to them moves f by no
+// more than f rises over one of them; but f may round to 13 digits a
+// value it works on inside (x - c of a c with more digits than x, where
+// tan x - tan(x - c) cancels): off that grid its values then step by far
+// more, which points on the grid never see.
+int MeasureNoise(const BcdReal& t, int n, const GraphComponentEval& eval, double* valueNoise, double* centre) {
+  const int e = IsZero(t) ? 0 : BcdExponent(t);
+  double rise[kMaxComponents] = {};
+  bool measured = false;
+  if (const int code = ThirdDifferences(t, PowerOfTen(e - 12), n, eval, valueNoise, centre, rise, &measured);
+      code != 0 || !measured)
+    return code;
+  double offGrid[kMaxComponents] = {};
+  if (const int code = ThirdDifferences(t, Mul(PowerOfTen(e - 14), Int(37)), n, eval, offGrid, nullptr, nullptr,
+                                        &measured);
+      code != 0 || !measured)
+    return code;
+  for (int c = 0; c < n; ++c)
+    if (offGrid[c] > 4 * (rise[c] + valueNoise[c])) valueNoise[c] = offGrid[c];
   return 0;
 }
 
@@ -405,8 +440,14 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       if (std::isfinite(anchor[c])) continue;
       const double d = difference[0][c];
       const double truncation = std::fabs(difference[1][c] - d);
+      // Truncation grows about fourfold with the step. The difference over
+      // 4h moving by far more, and by much of the value, marks a pole
+      // within 4h: over 2h on both sides of an even pole the difference
+      // may match that over h by chance.
+      const double outer = usable[2] ? std::fabs(difference[2][c] - difference[1][c]) : 0;
+      const bool poleWithin4h = outer > 12 * truncation && outer > 0.05 * std::fabs(d);
       if (!std::isfinite(d) || !std::isfinite(truncation) ||
-          truncation > std::max(0.05 * std::fabs(d), 4 * noise[0][c])) {
+          truncation > std::max(0.05 * std::fabs(d), 4 * noise[0][c]) || poleWithin4h) {
         all = false;
         continue;
       }

@@ -89,6 +89,30 @@ class TableWindowTest : public appkit::CoreKitTest {
   }
   // A cell (row and column from 1) as the edit line shows it: a slope
   // with only the digits its bound fixes, else all digits.
+  // The derivative cell of y1 = formula at x = at, as its edit line shows
+  // it after the keys move the cursor onto it (checked against the cell's
+  // value).
+  std::string DerivativeCell(const std::string& formula, const std::string& at) {
+    TableWindow* w = Open(at.c_str(), at.c_str(), "1", formula.c_str());
+    if (w == nullptr) {
+      ADD_FAILURE() << "no table window";
+      return {};
+    }
+    Command(w, 3114);  // the table made again over the new range
+    for (int key : {608, 608, 608, 609, 609}) {  // onto y'1
+      Send(GuiMessage::Key(static_cast<std::uint16_t>(key), 0));
+      Settle();
+    }
+    EXPECT_EQ(w->ColumnName(2), "y\xED\xE1" "1");
+    std::string text = w->CellEditLine()->Text() != nullptr ? w->CellEditLine()->Text() : "";
+    for (std::size_t mark; (mark = text.find("\xEE\x03")) != std::string::npos;) text.replace(mark, 2, "E");
+    for (std::size_t mark; (mark = text.find("\xEE\x01")) != std::string::npos;) text.replace(mark, 2, "-");
+    // An undefined derivative shows Error in the cell and the edit line.
+    if (text != "Error") {
+      EXPECT_EQ(text, Shown(w, 1, 3));
+    }
+    return text;
+  }
   static std::string Shown(const TableWindow* w, int row, int column) {
     std::uint32_t size = 0;
     std::uint8_t* data = nullptr;
@@ -1282,38 +1306,58 @@ std::string EditLineText(const TableWindow* w) {
   return text;
 }
 
-// Thousands of short steps from a pole, and tan x far from 0 where its
-// slope is near 1: the derivative cell keeps the digits its values allow
-// (the oracle's least count), each of them right, not two or three.
-TEST_F(TableWindowTest, DerivativeCellsAwayFromAPoleKeepTheirDigits) {
-  SysSetSetupFlag(22, 1);
+// The oracle's lines of one kind, each through `check` with its formula,
+// point and numbers.
+void ForEachOracleLine(const std::string& kind,
+                       const std::function<void(const std::string&, const std::string&,
+                                                const std::vector<long double>&)>& check) {
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
   ASSERT_TRUE(in.good());
-  int cases = 0;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("ysure ", 0) != 0) continue;
+    if (line.rfind(kind + " ", 0) != 0) continue;
     SCOPED_TRACE(line);
-    const std::string formula = line.substr(6, line.find(" @ ") - 6);
+    const std::string formula = line.substr(kind.size() + 1, line.find(" @ ") - kind.size() - 1);
     const std::string at = line.substr(line.find(" @ ") + 3, line.find(": ") - line.find(" @ ") - 3);
-    const std::vector<long double> o = derivativetest::Oracle(line.substr(0, line.find(": ")));
+    check(formula, at, derivativetest::Oracle(line.substr(0, line.find(": "))));
+  }
+}
+
+// Thousands of short steps from a pole, tan x far from 0 where its slope
+// is near 1, and a step or two from a pole far from 0: the derivative cell
+// keeps the digits its values allow (the oracle's least count), each of
+// them right, not two or three, and not undefined.
+TEST_F(TableWindowTest, DerivativeCellsAwayFromAPoleKeepTheirDigits) {
+  SysSetSetupFlag(22, 1);
+  int cases = 0;
+  ForEachOracleLine("ysure", [&](const std::string& formula, const std::string& at,
+                                 const std::vector<long double>& o) {
     ASSERT_EQ(o.size(), 3u);
     const int least = static_cast<int>(o[2]);
-    TableWindow* w = Open(at.c_str(), at.c_str(), "1", formula.c_str());
-    ASSERT_NE(w, nullptr);
-    Command(w, 3114);  // the table made again over the new range
-    for (int key : {608, 608, 608, 609, 609}) {  // onto y'1
-      Send(GuiMessage::Key(static_cast<std::uint16_t>(key), 0));
-      Settle();
-    }
-    ASSERT_EQ(w->ColumnName(2), "y\xED\xE1" "1");
-    const std::string edit = EditLineText(w);
+    const std::string edit = DerivativeCell(formula, at);
     SCOPED_TRACE("edit line " + edit);
-    EXPECT_EQ(edit, Shown(w, 1, 3));
     EXPECT_GE(derivativetest::SignificantDigits(edit), least);
     derivativetest::ExpectRightDigits(edit, o[1], least, "edit line");
     ++cases;
-  }
-  EXPECT_GE(cases, 5);
+  });
+  EXPECT_GE(cases, 10);
+}
+
+// f cancels most of its digits inside: tan x - tan(x - c) far from 0,
+// where the engine rounds x - c to 13 digits and the values step between
+// those digits by far more than the slope moves them. The cell is
+// undefined or right to every digit it shows, never the slope of those
+// steps.
+TEST_F(TableWindowTest, DerivativeCellsWhereTheFunctionCancelsShowNoWrongDigit) {
+  SysSetSetupFlag(22, 1);
+  int cases = 0;
+  ForEachOracleLine("yedge", [&](const std::string& formula, const std::string& at,
+                                 const std::vector<long double>& o) {
+    ASSERT_EQ(o.size(), 2u);
+    const std::string edit = DerivativeCell(formula, at);
+    if (edit != "Error") derivativetest::ExpectRightDigits(edit, o[1], 1, "edit line");
+    ++cases;
+  });
+  EXPECT_GE(cases, 4);
 }
 
 // x = t: dy/dt and dy/dx are one number, and the two cells show it one
