@@ -297,9 +297,12 @@ MERGED_HAND = [
 ]
 
 
-# Still answered wrongly (the exact factors' route: J2(pi) beside pi + 10^-4,
-# J3(-1) beside -0.9998, a double 0 beside +-3·10^-5); --check lists them.
-MERGED_OPEN_HAND = [5, 8, 12]
+# Still answered wrongly (--check lists them; the file leaves them out
+# until they are mended). J2(pi) beside pi + 10^-4, J3(-1) beside -0.9998
+# and a double 0 beside +-3·10^-5 were, until Newton's step from a member
+# of a Jordan block no longer counted against the simple value it leapt
+# onto, and a value near 0 settled to what its entries' rounding allows.
+MERGED_OPEN_HAND = []
 
 
 def merged_draws():

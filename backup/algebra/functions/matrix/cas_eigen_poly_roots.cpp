@@ -337,8 +337,10 @@ std::optional<Complex> ResolventTrace(const Grid& a, Complex z) {
 }
 
 // Newton's method for a root of multiplicity k of det(x·I - A): z := z -
-// k·p/p'. Empty when it does not settle to the last bits.
-std::optional<Complex> MatrixNewton(const Grid& a, Complex z, std::size_t k) {
+// k·p/p'. Empty when it does not settle to the last bits, or to `floor`
+// where that is coarser (a value near 0 of a matrix of large entries is
+// known to the entries' rounding, not to the last bits of its own size).
+std::optional<Complex> MatrixNewton(const Grid& a, Complex z, std::size_t k, long double floor = 0) {
   for (int step = 0; step < kNewtonSteps; ++step) {
     const std::optional<Complex> trace = ResolventTrace(a, z);
     if (!trace) return z;
@@ -346,7 +348,7 @@ std::optional<Complex> MatrixNewton(const Grid& a, Complex z, std::size_t k) {
     const Complex change = static_cast<long double>(k) / *trace;
     z -= change;
     if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) return std::nullopt;
-    if (std::abs(change) <= 1e-16L * std::max(std::abs(z), 1e-300L)) return z;
+    if (std::abs(change) <= std::max(1e-16L * std::max(std::abs(z), 1e-300L), floor)) return z;
   }
   return std::nullopt;
 }
@@ -502,18 +504,32 @@ long double RoundingSplit(const cas::ExtendedMatrix& e, std::size_t m) {
 // any other member, no other member's step settles there, and the shaken
 // entries move it by less than a tenth of the way (the split values of a
 // Jordan block of irrational entries are simple roots of the rounded grid,
-// yet the shaking moves them about as far as they lie apart). Empty
-// otherwise.
+// yet the shaking moves them about as far as they lie apart). It settles
+// within a hundredth of what the shaking moves it: a value 3·10^-5 beside
+// a double 0 of a matrix of entries near 70 is known absolutely, never to
+// the last bits of its own size. Settled so, it lies no further from its
+// seed than the shaking moves it: a member of a Jordan pair creeps, halving
+// its distance to the pair's root each step, until its steps pass below
+// that floor far from where it began. A member that lies far closer to another
+// member than to k is part of a tighter root of its own (a Jordan block
+// 10^-4 from k); its step may leap out of that root onto k and says
+// nothing about k. Empty otherwise.
 std::optional<Complex> SimpleMember(const Grid& a, const Spectrum& spectrum, const std::vector<Complex>& seeds,
                                     const std::vector<std::size_t>& cluster, std::size_t k) {
   long double nearest = std::numeric_limits<long double>::infinity();
   for (const std::size_t j : cluster)
     if (j != k) nearest = std::min(nearest, std::abs(seeds[j] - seeds[k]));
-  const std::optional<Complex> root = MatrixNewton(a, seeds[k], 1);
-  if (!root || !(std::abs(*root - seeds[k]) < nearest / 2)) return std::nullopt;
-  if (!(spectrum.ErrorOf(seeds[k]) < nearest / 10)) return std::nullopt;
+  const long double error = spectrum.ErrorOf(seeds[k]);
+  const std::optional<Complex> root = MatrixNewton(a, seeds[k], 1, error / 100);
+  if (!root || !(std::abs(*root - seeds[k]) < nearest / 2) || !(std::abs(*root - seeds[k]) <= error))
+    return std::nullopt;
+  if (!(error < nearest / 10)) return std::nullopt;
   for (const std::size_t j : cluster) {
     if (j == k) continue;
+    long double companion = std::numeric_limits<long double>::infinity();
+    for (const std::size_t l : cluster)
+      if (l != j && l != k) companion = std::min(companion, std::abs(seeds[l] - seeds[j]));
+    if (companion < std::abs(seeds[j] - seeds[k]) / 100) continue;
     const std::optional<Complex> other = MatrixNewton(a, seeds[j], 1);
     if (other && Near(*other, *root, 1e-9L)) return std::nullopt;
   }
@@ -578,16 +594,12 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
         shown[k] = spectrum.Vouched(*root, spectrum.ErrorOf(seeds[k]));
         if (!shown[k]) confirmed[k] = false;
       }
-      if (rest.empty()) {
-        // All simple: the general path below polishes them alike.
-        for (const std::size_t k : cluster) {
-          confirmed[k] = false;
-          shown[k].reset();
-          polished[k] = seeds[k];
-        }
-      } else {
-        cluster = rest;
-      }
+      // All simple: each stays as confirmed. The path below would try
+      // Newton's method on them again without the floor of what the
+      // shaking leaves sure, and take three values 2·10^-6 apart around 0
+      // for one defective root.
+      if (rest.empty()) continue;
+      cluster = rest;
     }
     Complex centre = 0;
     long double spread = 0;
