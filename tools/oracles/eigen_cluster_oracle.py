@@ -20,7 +20,8 @@ Lines:
   vectors <the same fields>: a row whose values are still shown with too
           few digits; only its eigVc columns are judged
 The hand-picked matrices of earlier reports come first (HAND, 3 x 3 to
-7 x 7; SymPy's exact eigenvectors for the real ones).
+7 x 7; SymPy's exact eigenvectors for the real ones); matrices of Gaussian
+rationals with near pairs have a section of their own (mpmath at 80 digits).
 
 The test (tools/casline/tests/eigen_cluster_vectors.cpp) runs eigVl and
 eigVc through casline in Complex mode: every value right to the last digit
@@ -309,6 +310,26 @@ MERGED_HAND = [
 MERGED_OPEN_HAND = []
 
 
+# Matrices of Gaussian rationals with a near-defective pair a +- d (a = 1 + i
+# or 2i, d from 5·10^-9 to 5·10^-6) beside integers, 6 x 6 and 7 x 7: the
+# pair was shown as one value a twice.
+GAUSSIAN_NEAR_HAND = [
+    "[[(315 + 12*_i),(4),(255 + 4*_i),(5 - 8*_i),(-32),(-28),(191 - 4*_i)],[(-16399999999999997/400000000000000 + 2*_i),(2 + _i),(-13999999999999999/400000000000000 + _i),(-800000000000001/200000000000000 - _i),(1 - _i),(4),(-12400000000000001/400000000000000 - _i)],[(-409 - 15*_i),(-5),(-332 - 5*_i),(-8 + 10*_i),(41),(36),(-250 + 5*_i)],[(267 + 9*_i),(3),(216 + 3*_i),(4 - 6*_i),(-27),(-24),(162 - 3*_i)],[(-88),(0),(-74),(-6),(7),(8),(-60)],[(12),(0),(6),(-6),(-3),(-4),(0)],[(0),(0),(0),(0),(0),(0),(0)]]",
+    "[[(2169 + 75*_i),(-15),(-120 + 30*_i),(-3392 - 120*_i),(-1400 - 90*_i),(-180 - 60*_i)],[(-1/2000000000000000),(1 + _i),(-1/5000000000000000),(1/1250000000000000),(3/5000000000000000),(1/2500000000000000)],[(0),(0),(5),(0),(0),(0)],[(1445 + 50*_i),(-10),(-80 + 20*_i),(-2260 - 80*_i),(-935 - 60*_i),(-120 - 40*_i)],[(-148 - 5*_i),(1),(8 - 2*_i),(232 + 8*_i),(101 + 6*_i),(12 + 4*_i)],[(42),(0),(0),(-66),(-30),(-2)]]",
+    "[[(799999999999/200000000000 + 2*_i),(39999999999/40000000000),(799999999999/100000000000 + 4*_i),(-4),(0),(-2)],[(1/1000000000000),(1/200000000000 + 2*_i),(1/500000000000),(0),(0),(0)],[(-2),(0),(-4),(2),(0),(1)],[(30),(-60),(0),(-20),(-30),(-15)],[(5999999999999/500000000000),(-3400000000001/100000000000 - 4*_i),(-1/250000000000),(-6),(-17),(-6)],[(-4200000000001/100000000000 + 4*_i),(2439999999999/20000000000),(799999999999/50000000000 + 8*_i),(22),(60),(21)]]",
+    "[[(-470 + 506*_i),(-11),(84),(66 - 66*_i),(92 - 132*_i),(-42),(40)],[(3679999999977/40000000000 - 96*_i),(2 + 2*_i),(0),(-479999999997/40000000000 + 12*_i),(-479999999997/20000000000 + 28*_i),(0),(-4*_i)],[(0),(0),(3),(0),(0),(0),(0)],[(148 - 184*_i),(4),(-28),(-22 + 24*_i),(-28 + 48*_i),(14),(-14)],[(-1876 + 2024*_i),(-44),(336),(264 - 264*_i),(367 - 528*_i),(-168),(160)],[(134 - 92*_i),(2),(0),(-18 + 12*_i),(-32 + 24*_i),(3),(-4)],[(-1360 + 1472*_i),(-32),(252),(192 - 192*_i),(263 - 384*_i),(-126),(120)]]",
+    "[[(-1 + _i),(-1),(1),(3),(0),(0)],[(-1999999999999999/100000000000000 - 4*_i),(-9 - _i),(4 + _i),(12 + 3*_i),(0),(0)],[(9600000000000001/50000000000000 - 4*_i),(78 - 2*_i),(-29 + 2*_i),(-84 + 6*_i),(-18),(-18)],[(-72),(-30),(12),(35),(6),(6)],[(-12399999999999999/100000000000000),(-58 - _i),(28 + _i),(84 + 3*_i),(5),(0)],[(0),(0),(0),(0),(0),(5)]]",
+]
+
+
+def gaussian_near_draws():
+    out = []
+    for text in GAUSSIAN_NEAR_HAND:
+        m = sympy.Matrix(sympy.sympify(text.replace("_i", "I")))
+        out.append(("gaussnear", m, ("mp", shown_rank(true_vectors(m)))))
+    return out
+
+
 def merged_draws():
     out = []
     for text in MERGED_HAND:
@@ -508,7 +529,8 @@ def right(line, values):
 
 
 def check(casline):
-    all_draws = draws() + hand_draws() + near_hand_draws() + near_draws() + long_rational_draws() + later_draws() + merged_draws()
+    all_draws = (draws() + hand_draws() + near_hand_draws() + near_draws() + long_rational_draws() + later_draws() +
+                 merged_draws() + gaussian_near_draws())
     lines = ["eigVl(%s)" % text_of(m) for _, m, _ in all_draws]
     done = subprocess.run([casline, "--complex"], input="\n".join(lines) + "\n", capture_output=True, text=True,
                           timeout=3000)
@@ -557,6 +579,9 @@ def main():
         for k, draw in enumerate(merged_draws()):
             if k not in MERGED_OPEN_HAND:
                 f.write(line_of(*draw))
+        f.write("# near pairs of Gaussian rational matrices shown as one value\n")
+        for draw in gaussian_near_draws():
+            f.write(line_of(*draw))
         f.write("# a sample of the other draws\n")
         for index in range(0, DRAWS, SAMPLE_EVERY):
             if index not in FOUND:

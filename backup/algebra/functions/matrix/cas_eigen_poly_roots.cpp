@@ -892,7 +892,136 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   return CasNewNodeOver(kOpList, refined);
 }
 
+// ---- matrices of Gaussian rationals ----
+
+// Copies of the rational real and imaginary parts of an entry (kept);
+// false when it is no Gaussian rational.
+bool GaussianParts(const CasNode* x, CasNode** re, CasNode** im) {
+  if (IsRational(x)) {
+    *re = CasCopyTree(x);
+    *im = CasNewZero();
+    return true;
+  }
+  if (x->opcode == kOpImagUnit) {
+    *re = CasNewZero();
+    *im = CasNewOne();
+    return true;
+  }
+  if (x->opcode == kOpComplex && x->count == 2 && IsRational(x->u.links.first) && IsRational(CasSecondOperand(x))) {
+    *re = CasCopyTree(x->u.links.first);
+    *im = CasCopyTree(CasSecondOperand(x));
+    return true;
+  }
+  return false;
+}
+
+// log |det(z·I - A)| by elimination with pivoting by magnitude; -inf when
+// a pivot is exactly zero.
+long double LogDeterminant(const Grid& a, Complex z) {
+  const std::size_t n = a.size();
+  Grid m(n, std::vector<Complex>(n));
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j) m[i][j] = (i == j ? z : Complex(0)) - a[i][j];
+  long double sum = 0;
+  for (std::size_t c = 0; c < n; ++c) {
+    std::size_t best = c;
+    for (std::size_t r = c + 1; r < n; ++r)
+      if (std::abs(m[r][c]) > std::abs(m[best][c])) best = r;
+    if (m[best][c] == Complex(0)) return -std::numeric_limits<long double>::infinity();
+    std::swap(m[c], m[best]);
+    sum += std::log(std::abs(m[c][c]));
+    for (std::size_t r = c + 1; r < n; ++r) {
+      const Complex f = m[r][c] / m[c][c];
+      for (std::size_t k = c; k < n; ++k) m[r][k] -= f * m[c][k];
+    }
+  }
+  return sum;
+}
+
+// How often a value z of the doubled matrix's polynomial, k times a root
+// of it, is an eigenvalue of A: that polynomial is det(x·I - A) times its
+// conjugate's, so a real z counts half, and a non-real one all k times
+// where det(z·I - A) is far smaller than det(conj(z)·I - A), none where it
+// is far larger, once where both vanish and k is 2. Empty when that cannot
+// be told.
+std::optional<std::uint32_t> ShareOfA(const Grid& a, Complex z, std::uint32_t k) {
+  if (z.imag() == 0) {
+    if (k % 2 != 0) return std::nullopt;
+    return k / 2;
+  }
+  // A root is known to its 13 digits, a non-root lies a whole imaginary
+  // part away: six orders of magnitude tell them apart.
+  const long double gap = std::log(1e6L);
+  const long double own = LogDeterminant(a, z);
+  const long double conjugate = LogDeterminant(a, std::conj(z));
+  if (own < conjugate - gap) return k;
+  if (conjugate < own - gap) return 0u;
+  if (k == 2) return 1u;
+  return std::nullopt;
+}
+
 }  // namespace eigen_poly_roots
+
+std::optional<CasNode*> CasEigenvaluesOfGaussianMatrix(const CasNode* matrix, std::uint32_t n) {
+  using namespace eigen_poly_roots;
+  if (matrix == nullptr || !CasIsMatrix(matrix) || n == 0) CasRaiseError(kCasErrInternal);
+  const cas::ExtendedMatrix extended = cas::CasExtendedMatrix(matrix);
+  if (extended.coarse || extended.grid.size() != n) return std::nullopt;
+  cas::MatrixGrid entries = cas::MatrixGrid::From(CasRealsToRationals(CasCopyTree(matrix)));
+  if (entries.Rows() != n || entries.Columns() != n) return std::nullopt;
+  cas::MatrixGrid doubled(2 * n, 2 * n);
+  for (std::uint32_t r = 1; r <= n; ++r)
+    for (std::uint32_t c = 1; c <= n; ++c) {
+      CasNode* re = nullptr;
+      CasNode* im = nullptr;
+      if (!GaussianParts(entries.At(r, c), &re, &im)) return std::nullopt;
+      doubled.Set(r + n, c + n, CasCopyTree(re));
+      doubled.Set(r + n, c, CasCopyTree(im));
+      doubled.Set(r, c + n, CasMultiplyExpand(im, CasNewMinusOne()));
+      doubled.Set(r, c, re);
+    }
+  CasNode* real = doubled.Release();
+  std::optional<CasNode*> values = CasEigenvaluesFromPolynomial(real, 2 * n);
+  CasFreeTree(real);
+  if (!values) return std::nullopt;
+  // The distinct values, each with how often it came.
+  std::vector<eigen_poly_roots::Complex> distinct;
+  std::vector<std::uint32_t> counts;
+  std::vector<std::uint32_t> first;
+  bool numbers = true;
+  std::uint32_t index = 0;
+  for (const CasNode* value : cas::OperandsOf(*values)) {
+    const std::optional<eigen_poly_roots::Complex> z = ValueOfNode(value);
+    if (!z) {
+      numbers = false;
+      break;
+    }
+    const auto at = std::find(distinct.begin(), distinct.end(), *z);
+    if (at == distinct.end()) {
+      distinct.push_back(*z);
+      counts.push_back(1);
+      first.push_back(index);
+    } else {
+      ++counts[static_cast<std::size_t>(at - distinct.begin())];
+    }
+    ++index;
+  }
+  std::vector<CasNode*> out;
+  for (std::size_t k = 0; k < distinct.size() && numbers; ++k) {
+    const std::optional<std::uint32_t> share = ShareOfA(extended.grid, distinct[k], counts[k]);
+    if (!share) {
+      numbers = false;
+      break;
+    }
+    for (std::uint32_t m = 0; m < *share; ++m) out.push_back(CasCopyOperandAt(*values, first[k]));
+  }
+  CasFreeTree(*values);
+  if (!numbers || out.size() != n) {
+    for (CasNode* value : out) CasFreeTree(value);
+    return std::nullopt;
+  }
+  return CasNewNodeOver(kOpList, out);
+}
 
 std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std::uint32_t n) {
   using namespace eigen_poly_roots;

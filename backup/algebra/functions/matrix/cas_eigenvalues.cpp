@@ -326,6 +326,24 @@ std::optional<CasNode*> ScaledPolynomialRoots(const CasNode* matrix, std::uint32
   return roots;
 }
 
+// The eigenvalues of a matrix of Gaussian rationals (kept) from the exact
+// polynomial of its doubled real form, when that gives them: two simple
+// values 10^-8 apart stay apart. The exact work may take three quarters of
+// the free pool (half was too little for most 7 × 7 matrices); what it
+// leaves there stays until the command ends, and the iteration that takes
+// over when it gives out has the rest.
+std::optional<CasNode*> GaussianPolynomialRoots(const CasNode* matrix, std::uint32_t n) {
+  std::optional<CasNode*> roots;
+  const std::uint32_t freeBytes = kCasPoolBytes - cas::PoolBytesInUse();
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::PoolBudget budget(freeBytes / 4 * 3);
+    roots = CasEigenvaluesOfGaussianMatrix(matrix, n);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk) return std::nullopt;
+  return roots;
+}
+
 // Every element below (or every element above) the diagonal is zero.
 bool IsTriangular(const MatrixGrid& a) {
   bool lower = true;
@@ -410,6 +428,10 @@ CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n) {
     if (std::optional<CasNode*> roots = ScaledPolynomialRoots(matrix, n); roots.has_value()) {
       CasFreeTree(matrix);
       list = *roots;
+    } else if (std::optional<CasNode*> gaussian = real ? std::nullopt : GaussianPolynomialRoots(matrix, n);
+               gaussian.has_value()) {
+      CasFreeTree(matrix);
+      list = *gaussian;
     } else if (!real) {
       // Complex entries: the iteration in extended precision, whose
       // values Newton's method then confirms one by one; the exact
