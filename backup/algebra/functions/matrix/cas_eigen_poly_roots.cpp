@@ -915,83 +915,180 @@ bool GaussianParts(const CasNode* x, CasNode** re, CasNode** im) {
   return false;
 }
 
-// log |det(z·I - A)| by elimination with pivoting by magnitude; -inf when
-// a pivot is exactly zero.
-long double LogDeterminant(const Grid& a, Complex z) {
+// The smallest pivot of z·I - A by elimination with complete pivoting: how
+// near z·I - A lies to a singular matrix.
+long double SmallestPivot(const Grid& a, Complex z) {
   const std::size_t n = a.size();
   Grid m(n, std::vector<Complex>(n));
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j < n; ++j) m[i][j] = (i == j ? z : Complex(0)) - a[i][j];
-  long double sum = 0;
-  for (std::size_t c = 0; c < n; ++c) {
-    std::size_t best = c;
-    for (std::size_t r = c + 1; r < n; ++r)
-      if (std::abs(m[r][c]) > std::abs(m[best][c])) best = r;
-    if (m[best][c] == Complex(0)) return -std::numeric_limits<long double>::infinity();
-    std::swap(m[c], m[best]);
-    sum += std::log(std::abs(m[c][c]));
-    for (std::size_t r = c + 1; r < n; ++r) {
-      const Complex f = m[r][c] / m[c][c];
-      for (std::size_t k = c; k < n; ++k) m[r][k] -= f * m[c][k];
+  long double smallest = std::numeric_limits<long double>::infinity();
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t pr = k;
+    std::size_t pc = k;
+    for (std::size_t r = k; r < n; ++r)
+      for (std::size_t c = k; c < n; ++c)
+        if (std::abs(m[r][c]) > std::abs(m[pr][pc])) {
+          pr = r;
+          pc = c;
+        }
+    std::swap(m[k], m[pr]);
+    for (auto& row : m) std::swap(row[k], row[pc]);
+    smallest = std::min(smallest, std::abs(m[k][k]));
+    if (m[k][k] == Complex(0)) break;
+    for (std::size_t r = k + 1; r < n; ++r) {
+      const Complex f = m[r][k] / m[k][k];
+      for (std::size_t c = k; c < n; ++c) m[r][c] -= f * m[k][c];
     }
   }
-  return sum;
+  return smallest;
+}
+
+bool IsSqrtTwo(const CasNode* x) {
+  const auto isTwo = [](const CasNode* y) {
+    const std::optional<long double> v = cas::CasIntegerLeafValue(y);
+    return v && *v == 2;
+  };
+  if (x->opcode == kOpSqrt && x->count == 1) return isTwo(x->u.links.first);
+  if (x->opcode != kOpPower || x->count != 2 || !isTwo(x->u.links.first)) return false;
+  const CasNode* e = CasSecondOperand(x);
+  if (e->opcode != kOpFraction || e->count != 2) return false;
+  const std::optional<long double> num = cas::CasIntegerLeafValue(e->u.links.first);
+  const std::optional<long double> den = cas::CasIntegerLeafValue(CasSecondOperand(e));
+  return num && den && *num == 1 && *den == 2;
+}
+
+// The rational parts a and b of an entry a + b·sqrt(2) (kept); false for
+// anything else. Sums of rationals, sqrt(2) and rational multiples of it.
+bool SqrtTwoParts(const CasNode* x, CasNode** a, CasNode** b) {
+  const auto term = [](const CasNode* t, CasNode** ta, CasNode** tb) {
+    if (IsRational(t)) {
+      *ta = CasCopyTree(t);
+      *tb = CasNewZero();
+      return true;
+    }
+    if (IsSqrtTwo(t)) {
+      *ta = CasNewZero();
+      *tb = CasNewOne();
+      return true;
+    }
+    if (t->opcode != kOpProduct) return false;
+    CasNode* factor = CasNewOne();
+    bool root = false;
+    for (const CasNode* f : cas::OperandsOf(t)) {
+      if (IsSqrtTwo(f) && !root) {
+        root = true;
+      } else if (IsRational(f)) {
+        factor = CasMultiplyExpand(factor, CasCopyTree(f));
+      } else {
+        CasFreeTree(factor);
+        return false;
+      }
+    }
+    *ta = root ? CasNewZero() : factor;
+    *tb = root ? factor : CasNewZero();
+    return true;
+  };
+  if (x->opcode != kOpSum) return term(x, a, b);
+  *a = CasNewZero();
+  *b = CasNewZero();
+  for (const CasNode* t : cas::OperandsOf(x)) {
+    CasNode* ta = nullptr;
+    CasNode* tb = nullptr;
+    if (!term(t, &ta, &tb)) {
+      CasFreeTree(*a);
+      CasFreeTree(*b);
+      return false;
+    }
+    *a = CasExpand(CasMakeSum(*a, ta));
+    *b = CasExpand(CasMakeSum(*b, tb));
+  }
+  return IsRational(*a) && IsRational(*b);
 }
 
 // How often a value z of the doubled matrix's polynomial, k times a root
-// of it, is an eigenvalue of A: that polynomial is det(x·I - A) times its
-// conjugate's, so a real z counts half, and a non-real one all k times
-// where det(z·I - A) is far smaller than det(conj(z)·I - A), none where it
-// is far larger, once where both vanish and k is 2. Empty when that cannot
-// be told.
-std::optional<std::uint32_t> ShareOfA(const Grid& a, Complex z, std::uint32_t k) {
-  if (z.imag() == 0) {
-    if (k % 2 != 0) return std::nullopt;
-    return k / 2;
+// of it, is an eigenvalue of A: that polynomial is det(x·I - A) times
+// det(x·I - A'), A' the matrix's conjugate (i or sqrt(2) negated), so z
+// counts all k times where z·I - A is singular to the 13 digits z has and
+// z·I - A' is not, none the other way round. Where both are (a rational
+// value; sqrt(2) three times in A and once in A'), the values of A's own
+// iteration within half the way to the next value of the polynomial are
+// counted where that way is long enough for the iteration's values to lie
+// well inside it; where it is not, a value of both counts half of k, as a
+// rational value does. Empty when that cannot be told.
+std::optional<std::uint32_t> ShareOfA(const Grid& a, const Grid& other, const std::vector<Complex>& own,
+                                      const std::vector<Complex>& distinct, Complex z, std::uint32_t k) {
+  long double size = 1;
+  for (const auto& row : a)
+    for (const Complex& x : row) size = std::max(size, std::abs(x));
+  const long double singular = 1e-9L * size * std::max<long double>(1, std::abs(z));
+  const bool mine = SmallestPivot(a, z) <= singular;
+  const bool theirs = SmallestPivot(other, z) <= singular;
+  if (mine && !theirs) return k;
+  if (theirs && !mine) return 0u;
+  if (!mine) return std::nullopt;
+  long double radius = std::numeric_limits<long double>::infinity();
+  for (const Complex& w : distinct)
+    if (w != z) radius = std::min(radius, std::abs(w - z) / 2);
+  if (radius > 1e-3L * std::max<long double>(1, std::abs(z))) {
+    std::uint32_t count = 0;
+    for (const Complex& w : own) count += std::abs(w - z) < radius ? 1 : 0;
+    if (count > k) return std::nullopt;
+    return count;
   }
-  // A root is known to its 13 digits, a non-root lies a whole imaginary
-  // part away: six orders of magnitude tell them apart.
-  const long double gap = std::log(1e6L);
-  const long double own = LogDeterminant(a, z);
-  const long double conjugate = LogDeterminant(a, std::conj(z));
-  if (own < conjugate - gap) return k;
-  if (conjugate < own - gap) return 0u;
-  if (k == 2) return 1u;
+  if (k % 2 == 0) return k / 2;
   return std::nullopt;
 }
 
-}  // namespace eigen_poly_roots
+// The conjugate pair of a matrix of numbers over Q(i) or Q(sqrt(2)) as one
+// rational matrix of twice the size: [[R, -S], [S, R]] for R + S·i,
+// [[R, 2S], [S, R]] for R + S·sqrt(2). Its eigenvalues are those of A and
+// of its conjugate R - S·i or R - S·sqrt(2).
+enum class Doubling { kGaussian, kSqrtTwo };
 
-std::optional<CasNode*> CasEigenvaluesOfGaussianMatrix(const CasNode* matrix, std::uint32_t n) {
-  using namespace eigen_poly_roots;
-  if (matrix == nullptr || !CasIsMatrix(matrix) || n == 0) CasRaiseError(kCasErrInternal);
+std::optional<CasNode*> DoubledEigenvalues(const CasNode* matrix, std::uint32_t n, Doubling doubling) {
   const cas::ExtendedMatrix extended = cas::CasExtendedMatrix(matrix);
   if (extended.coarse || extended.grid.size() != n) return std::nullopt;
   cas::MatrixGrid entries = cas::MatrixGrid::From(CasRealsToRationals(CasCopyTree(matrix)));
   if (entries.Rows() != n || entries.Columns() != n) return std::nullopt;
   cas::MatrixGrid doubled(2 * n, 2 * n);
+  Grid other(n, std::vector<Complex>(n));
+  const long double unit = doubling == Doubling::kGaussian ? 0 : std::sqrt(2.0L);
   for (std::uint32_t r = 1; r <= n; ++r)
     for (std::uint32_t c = 1; c <= n; ++c) {
       CasNode* re = nullptr;
       CasNode* im = nullptr;
-      if (!GaussianParts(entries.At(r, c), &re, &im)) return std::nullopt;
+      const bool parts = doubling == Doubling::kGaussian ? GaussianParts(entries.At(r, c), &re, &im)
+                                                        : SqrtTwoParts(entries.At(r, c), &re, &im);
+      if (!parts) return std::nullopt;
+      const std::optional<long double> x = RationalValue(re);
+      const std::optional<long double> y = RationalValue(im);
+      if (!x || !y) {
+        CasFreeTree(re);
+        CasFreeTree(im);
+        return std::nullopt;
+      }
+      other[r - 1][c - 1] = doubling == Doubling::kGaussian ? Complex(*x, -*y) : Complex(*x - unit * *y, 0);
       doubled.Set(r + n, c + n, CasCopyTree(re));
       doubled.Set(r + n, c, CasCopyTree(im));
-      doubled.Set(r, c + n, CasMultiplyExpand(im, CasNewMinusOne()));
+      doubled.Set(r, c + n,
+                  CasMultiplyExpand(im, CasNewIntegerFromInt(doubling == Doubling::kGaussian ? -1 : 2)));
       doubled.Set(r, c, re);
     }
+  const std::optional<std::vector<Complex>> own = cas::CasDenseEigenvalues(extended.grid);
+  if (!own) return std::nullopt;
   CasNode* real = doubled.Release();
   std::optional<CasNode*> values = CasEigenvaluesFromPolynomial(real, 2 * n);
   CasFreeTree(real);
   if (!values) return std::nullopt;
   // The distinct values, each with how often it came.
-  std::vector<eigen_poly_roots::Complex> distinct;
+  std::vector<Complex> distinct;
   std::vector<std::uint32_t> counts;
   std::vector<std::uint32_t> first;
   bool numbers = true;
   std::uint32_t index = 0;
   for (const CasNode* value : cas::OperandsOf(*values)) {
-    const std::optional<eigen_poly_roots::Complex> z = ValueOfNode(value);
+    const std::optional<Complex> z = ValueOfNode(value);
     if (!z) {
       numbers = false;
       break;
@@ -1008,7 +1105,13 @@ std::optional<CasNode*> CasEigenvaluesOfGaussianMatrix(const CasNode* matrix, st
   }
   std::vector<CasNode*> out;
   for (std::size_t k = 0; k < distinct.size() && numbers; ++k) {
-    const std::optional<std::uint32_t> share = ShareOfA(extended.grid, distinct[k], counts[k]);
+    std::optional<std::uint32_t> share;
+    if (doubling == Doubling::kGaussian && distinct[k].imag() == 0) {
+      // A real value is a root of det(x·I - A) and of its conjugate alike.
+      if (counts[k] % 2 == 0) share = counts[k] / 2;
+    } else {
+      share = ShareOfA(extended.grid, other, *own, distinct, distinct[k], counts[k]);
+    }
     if (!share) {
       numbers = false;
       break;
@@ -1021,6 +1124,18 @@ std::optional<CasNode*> CasEigenvaluesOfGaussianMatrix(const CasNode* matrix, st
     return std::nullopt;
   }
   return CasNewNodeOver(kOpList, out);
+}
+
+}  // namespace eigen_poly_roots
+
+std::optional<CasNode*> CasEigenvaluesOfGaussianMatrix(const CasNode* matrix, std::uint32_t n) {
+  if (matrix == nullptr || !CasIsMatrix(matrix) || n == 0) CasRaiseError(kCasErrInternal);
+  return eigen_poly_roots::DoubledEigenvalues(matrix, n, eigen_poly_roots::Doubling::kGaussian);
+}
+
+std::optional<CasNode*> CasEigenvaluesOfSqrtTwoMatrix(const CasNode* matrix, std::uint32_t n) {
+  if (matrix == nullptr || !CasIsMatrix(matrix) || n == 0) CasRaiseError(kCasErrInternal);
+  return eigen_poly_roots::DoubledEigenvalues(matrix, n, eigen_poly_roots::Doubling::kSqrtTwo);
 }
 
 std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std::uint32_t n) {

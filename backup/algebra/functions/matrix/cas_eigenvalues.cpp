@@ -326,18 +326,18 @@ std::optional<CasNode*> ScaledPolynomialRoots(const CasNode* matrix, std::uint32
   return roots;
 }
 
-// The eigenvalues of a matrix of Gaussian rationals (kept) from the exact
-// polynomial of its doubled real form, when that gives them: two simple
-// values 10^-8 apart stay apart. The exact work may take three quarters of
-// the free pool (half was too little for most 7 × 7 matrices); what it
-// leaves there stays until the command ends, and the iteration that takes
-// over when it gives out has the rest.
-std::optional<CasNode*> GaussianPolynomialRoots(const CasNode* matrix, std::uint32_t n) {
+// The eigenvalues of a matrix of Gaussian rationals, or of numbers a +
+// b·sqrt(2) (kept), from the exact polynomial of its doubled rational form,
+// when that gives them: two simple values 10^-8 apart stay apart. The
+// exact work may take three quarters of the free pool (half was too little
+// for most 7 × 7 matrices); what it leaves there stays until the command
+// ends, and the method that takes over when it gives out has the rest.
+std::optional<CasNode*> DoubledPolynomialRoots(const CasNode* matrix, std::uint32_t n, bool real) {
   std::optional<CasNode*> roots;
   const std::uint32_t freeBytes = kCasPoolBytes - cas::PoolBytesInUse();
   const CasErrorCode code = cas::RunGuarded([&] {
     cas::PoolBudget budget(freeBytes / 4 * 3);
-    roots = CasEigenvaluesOfGaussianMatrix(matrix, n);
+    roots = real ? CasEigenvaluesOfSqrtTwoMatrix(matrix, n) : CasEigenvaluesOfGaussianMatrix(matrix, n);
   });
   if (code == kCasErrBreak) CasRaiseError(code);
   if (code != kCasOk) return std::nullopt;
@@ -428,10 +428,10 @@ CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n) {
     if (std::optional<CasNode*> roots = ScaledPolynomialRoots(matrix, n); roots.has_value()) {
       CasFreeTree(matrix);
       list = *roots;
-    } else if (std::optional<CasNode*> gaussian = real ? std::nullopt : GaussianPolynomialRoots(matrix, n);
-               gaussian.has_value()) {
+    } else if (std::optional<CasNode*> doubled = real ? std::nullopt : DoubledPolynomialRoots(matrix, n, false);
+               doubled.has_value()) {
       CasFreeTree(matrix);
-      list = *gaussian;
+      list = *doubled;
     } else if (!real) {
       // Complex entries: the iteration in extended precision, whose
       // values Newton's method then confirms one by one; the exact
@@ -490,6 +490,21 @@ CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n) {
     if (real && IsTriangular(a)) {
       CasFreeTree(matrix);
       return Sorted(Diagonal(a), real);
+    }
+    // Entries a + b·sqrt(2): the exact polynomial of the doubled rational
+    // matrix keeps near simple values apart, which neither the solver's
+    // radicals nor an iteration do.
+    if (std::optional<CasNode*> doubled = real ? DoubledPolynomialRoots(matrix, n, true) : std::nullopt;
+        doubled.has_value()) {
+      CasFreeTree(matrix);
+      const bool raised = CasComplexAllowed() == 0;
+      CasNode* values = *doubled;
+      {
+        cas::ModeScope scope;
+        if (raised) scope.ComplexAllowed(1);
+        values = CasTidyEigenvalues(values);
+      }
+      return Sorted(RefuseNonReal(values, raised), real);
     }
     // Past 6 rows such a polynomial, real or not, takes most of the pool
     // and is not solved; the iteration needs that pool.
