@@ -273,6 +273,10 @@ LATER_HAND.append("[[(-34 + pi),(17),(7),(-4),(5),(-pi),(6)],[(2*pi + 88),(-44),
 # J6(0) beside sqrt(2) and 2, 8 x 8: neighbours of its six split values
 # lie 1.05·10^-3 apart, beyond the cluster radius.
 LATER_HAND.append("[[(0),(1),(0),(0),(0),(0),(0),(0)],[(2),(2),(1),(2),(-5),(0),(0),(0)],[(5),(6),(3),(5),(-14),(-1),(0),(0)],[(-3),(-5),(3),(-3),(-17),(3),(0),(10)],[(0),(0),(2),(0),(-10),(1),(0),(4)],[(18),(20),(14),(18),(-68),(0),(0),(8)],[(2*sqrt(2)),(-4*sqrt(2) - 2),(-2*sqrt(2)),(0),(-2*sqrt(2)),(sqrt(2)),(sqrt(2)),(0)],[(-7),(-6),(2),(-7),(-5),(3),(0),(10)]]")
+# An 8 x 8 J3(1+sqrt(2)) + J3(1/3) + J2(-1): the exact work on its doubled
+# rational form gives out, and the nodes it left in the pool made the
+# iteration that took over run out of memory.
+LATER_HAND.append("[[(-23/3),(-10/3 - 2*sqrt(2)),(14*sqrt(2) + 253/3),(8*sqrt(2) + 124/3),(-124/3 - 8*sqrt(2)),(-64/3 - 2*sqrt(2)),(-2*sqrt(2) - 1/3),(-202/3 - 14*sqrt(2))],[(8/3),(1/3 + 2*sqrt(2)),(-33),(-44/3),(44/3),(28/3),(1/3 + 2*sqrt(2)),(26)],[(-8/3),(2/3 - sqrt(2)),(27),(38/3),(-38/3),(-22/3),(5/3 - sqrt(2)),(-21)],[(0),(1/3 + 2*sqrt(2)),(-12 + 4*sqrt(2)),(-10/3 + 2*sqrt(2)),(11/3 - 2*sqrt(2)),(10/3 - sqrt(2)),(2*sqrt(2) + 3),(28/3 - 4*sqrt(2))],[(0),(2*sqrt(2) + 13/3),(-16 - 2*sqrt(2)),(-19/3 - 2*sqrt(2)),(2*sqrt(2) + 20/3),(10/3 - sqrt(2)),(2*sqrt(2) + 7),(2*sqrt(2) + 40/3)],[(0),(1),(-4*sqrt(2) - 8/3),(-2*sqrt(2) - 4/3),(4/3 + 2*sqrt(2)),(1 + sqrt(2)),(1),(8/3 + 4*sqrt(2))],[(-8/3),(2/3 - sqrt(2)),(28),(38/3),(-38/3),(-22/3),(2/3 - sqrt(2)),(-21)],[(-8/3),(-sqrt(2) - 4/3),(3*sqrt(2) + 86/3),(2*sqrt(2) + 14),(-14 - 2*sqrt(2)),(-22/3),(-sqrt(2) - 1/3),(-68/3 - 3*sqrt(2))]]")
 # Still answered wrongly (--check lists them; the file leaves them out
 # until they are mended).
 LATER_OPEN_HAND = [5]

@@ -330,17 +330,22 @@ std::optional<CasNode*> ScaledPolynomialRoots(const CasNode* matrix, std::uint32
 // b·sqrt(2) (kept), from the exact polynomial of its doubled rational form,
 // when that gives them: two simple values 10^-8 apart stay apart. The
 // exact work may take three quarters of the free pool (half was too little
-// for most 7 × 7 matrices); what it leaves there stays until the command
-// ends, and the method that takes over when it gives out has the rest.
+// for most 7 × 7 matrices); when it gives out or declines, what it took is
+// given back, so that the iteration of an 8 × 8 that takes over has the
+// pool the command started with (it ran out of memory otherwise).
 std::optional<CasNode*> DoubledPolynomialRoots(const CasNode* matrix, std::uint32_t n, bool real) {
   std::optional<CasNode*> roots;
   const std::uint32_t freeBytes = kCasPoolBytes - cas::PoolBytesInUse();
+  cas::PoolMark mark;
   const CasErrorCode code = cas::RunGuarded([&] {
     cas::PoolBudget budget(freeBytes / 4 * 3);
     roots = real ? CasEigenvaluesOfSqrtTwoMatrix(matrix, n) : CasEigenvaluesOfGaussianMatrix(matrix, n);
   });
   if (code == kCasErrBreak) CasRaiseError(code);
-  if (code != kCasOk) return std::nullopt;
+  if (code != kCasOk || !roots.has_value()) {
+    mark.ReleaseNewBlocks();
+    return std::nullopt;
+  }
   return roots;
 }
 
