@@ -1003,7 +1003,10 @@ bool SqrtTwoParts(const CasNode* x, CasNode** a, CasNode** b) {
     *a = CasExpand(CasMakeSum(*a, ta));
     *b = CasExpand(CasMakeSum(*b, tb));
   }
-  return IsRational(*a) && IsRational(*b);
+  if (IsRational(*a) && IsRational(*b)) return true;
+  CasFreeTree(*a);
+  CasFreeTree(*b);
+  return false;
 }
 
 // How often a value z of the doubled matrix's polynomial, k times a root
