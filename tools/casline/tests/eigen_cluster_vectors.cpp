@@ -7,7 +7,9 @@
 // rational near pairs 10^-6 and 10^-7 apart, a 7 × 7 whose eigVc gave a
 // column that was no eigenvector, a 7 × 7 J3(1+sqrt(2)) + J4(-1), and
 // simple values 10^-7 to 9·10^-3 beside an exact double or a Jordan block
-// of nearly their value, which must not join it, with
+// of nearly their value, which must not join it, and matrices of Gaussian
+// rationals or of numbers a + b·sqrt(2) whose near pairs 10^-8 to 10^-5
+// apart must stay pairs, with
 // the true eigenvalues (J's diagonal, or mpmath's eig at 40 or 80 digits;
 // for the last rows a part within 10^-6 of an integer is that integer, as
 // eigVl tidies it) and the number of independent eigenvectors. Each line goes through casline's line
@@ -173,7 +175,7 @@ double Residual(const Row& row, Complex value, const std::vector<Complex>& colum
 
 class EigenClusterVectors : public vectortext::ComplexModeSessionTest<Section> {};
 
-TEST(EigenClusterVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 6u); }
+TEST(EigenClusterVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 7u); }
 
 // One row in the session's modes: eigVl's values against the truth, then
 // eigVc's columns against the matrix.

@@ -337,8 +337,10 @@ std::optional<Complex> ResolventTrace(const Grid& a, Complex z) {
 }
 
 // Newton's method for a root of multiplicity k of det(x·I - A): z := z -
-// k·p/p'. Empty when it does not settle to the last bits.
-std::optional<Complex> MatrixNewton(const Grid& a, Complex z, std::size_t k) {
+// k·p/p'. Empty when it does not settle to the last bits, or to `floor`
+// where that is coarser (a value near 0 of a matrix of large entries is
+// known to the entries' rounding, not to the last bits of its own size).
+std::optional<Complex> MatrixNewton(const Grid& a, Complex z, std::size_t k, long double floor = 0) {
   for (int step = 0; step < kNewtonSteps; ++step) {
     const std::optional<Complex> trace = ResolventTrace(a, z);
     if (!trace) return z;
@@ -346,7 +348,7 @@ std::optional<Complex> MatrixNewton(const Grid& a, Complex z, std::size_t k) {
     const Complex change = static_cast<long double>(k) / *trace;
     z -= change;
     if (!std::isfinite(z.real()) || !std::isfinite(z.imag())) return std::nullopt;
-    if (std::abs(change) <= 1e-16L * std::max(std::abs(z), 1e-300L)) return z;
+    if (std::abs(change) <= std::max(1e-16L * std::max(std::abs(z), 1e-300L), floor)) return z;
   }
   return std::nullopt;
 }
@@ -502,18 +504,32 @@ long double RoundingSplit(const cas::ExtendedMatrix& e, std::size_t m) {
 // any other member, no other member's step settles there, and the shaken
 // entries move it by less than a tenth of the way (the split values of a
 // Jordan block of irrational entries are simple roots of the rounded grid,
-// yet the shaking moves them about as far as they lie apart). Empty
-// otherwise.
+// yet the shaking moves them about as far as they lie apart). It settles
+// within a hundredth of what the shaking moves it: a value 3·10^-5 beside
+// a double 0 of a matrix of entries near 70 is known absolutely, never to
+// the last bits of its own size. Settled so, it lies no further from its
+// seed than the shaking moves it: a member of a Jordan pair creeps, halving
+// its distance to the pair's root each step, until its steps pass below
+// that floor far from where it began. A member that lies far closer to another
+// member than to k is part of a tighter root of its own (a Jordan block
+// 10^-4 from k); its step may leap out of that root onto k and says
+// nothing about k. Empty otherwise.
 std::optional<Complex> SimpleMember(const Grid& a, const Spectrum& spectrum, const std::vector<Complex>& seeds,
                                     const std::vector<std::size_t>& cluster, std::size_t k) {
   long double nearest = std::numeric_limits<long double>::infinity();
   for (const std::size_t j : cluster)
     if (j != k) nearest = std::min(nearest, std::abs(seeds[j] - seeds[k]));
-  const std::optional<Complex> root = MatrixNewton(a, seeds[k], 1);
-  if (!root || !(std::abs(*root - seeds[k]) < nearest / 2)) return std::nullopt;
-  if (!(spectrum.ErrorOf(seeds[k]) < nearest / 10)) return std::nullopt;
+  const long double error = spectrum.ErrorOf(seeds[k]);
+  const std::optional<Complex> root = MatrixNewton(a, seeds[k], 1, error / 100);
+  if (!root || !(std::abs(*root - seeds[k]) < nearest / 2) || !(std::abs(*root - seeds[k]) <= error))
+    return std::nullopt;
+  if (!(error < nearest / 10)) return std::nullopt;
   for (const std::size_t j : cluster) {
     if (j == k) continue;
+    long double companion = std::numeric_limits<long double>::infinity();
+    for (const std::size_t l : cluster)
+      if (l != j && l != k) companion = std::min(companion, std::abs(seeds[l] - seeds[j]));
+    if (companion < std::abs(seeds[j] - seeds[k]) / 100) continue;
     const std::optional<Complex> other = MatrixNewton(a, seeds[j], 1);
     if (other && Near(*other, *root, 1e-9L)) return std::nullopt;
   }
@@ -578,16 +594,12 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
         shown[k] = spectrum.Vouched(*root, spectrum.ErrorOf(seeds[k]));
         if (!shown[k]) confirmed[k] = false;
       }
-      if (rest.empty()) {
-        // All simple: the general path below polishes them alike.
-        for (const std::size_t k : cluster) {
-          confirmed[k] = false;
-          shown[k].reset();
-          polished[k] = seeds[k];
-        }
-      } else {
-        cluster = rest;
-      }
+      // All simple: each stays as confirmed. The path below would try
+      // Newton's method on them again without the floor of what the
+      // shaking leaves sure, and take three values 2·10^-6 apart around 0
+      // for one defective root.
+      if (rest.empty()) continue;
+      cluster = rest;
     }
     Complex centre = 0;
     long double spread = 0;
@@ -880,7 +892,254 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   return CasNewNodeOver(kOpList, refined);
 }
 
+// ---- matrices of Gaussian rationals ----
+
+// Copies of the rational real and imaginary parts of an entry (kept);
+// false when it is no Gaussian rational.
+bool GaussianParts(const CasNode* x, CasNode** re, CasNode** im) {
+  if (IsRational(x)) {
+    *re = CasCopyTree(x);
+    *im = CasNewZero();
+    return true;
+  }
+  if (x->opcode == kOpImagUnit) {
+    *re = CasNewZero();
+    *im = CasNewOne();
+    return true;
+  }
+  if (x->opcode == kOpComplex && x->count == 2 && IsRational(x->u.links.first) && IsRational(CasSecondOperand(x))) {
+    *re = CasCopyTree(x->u.links.first);
+    *im = CasCopyTree(CasSecondOperand(x));
+    return true;
+  }
+  return false;
+}
+
+// The smallest pivot of z·I - A by elimination with complete pivoting: how
+// near z·I - A lies to a singular matrix.
+long double SmallestPivot(const Grid& a, Complex z) {
+  const std::size_t n = a.size();
+  Grid m(n, std::vector<Complex>(n));
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j) m[i][j] = (i == j ? z : Complex(0)) - a[i][j];
+  long double smallest = std::numeric_limits<long double>::infinity();
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t pr = k;
+    std::size_t pc = k;
+    for (std::size_t r = k; r < n; ++r)
+      for (std::size_t c = k; c < n; ++c)
+        if (std::abs(m[r][c]) > std::abs(m[pr][pc])) {
+          pr = r;
+          pc = c;
+        }
+    std::swap(m[k], m[pr]);
+    for (auto& row : m) std::swap(row[k], row[pc]);
+    smallest = std::min(smallest, std::abs(m[k][k]));
+    if (m[k][k] == Complex(0)) break;
+    for (std::size_t r = k + 1; r < n; ++r) {
+      const Complex f = m[r][k] / m[k][k];
+      for (std::size_t c = k; c < n; ++c) m[r][c] -= f * m[k][c];
+    }
+  }
+  return smallest;
+}
+
+bool IsSqrtTwo(const CasNode* x) {
+  const auto isTwo = [](const CasNode* y) {
+    const std::optional<long double> v = cas::CasIntegerLeafValue(y);
+    return v && *v == 2;
+  };
+  if (x->opcode == kOpSqrt && x->count == 1) return isTwo(x->u.links.first);
+  if (x->opcode != kOpPower || x->count != 2 || !isTwo(x->u.links.first)) return false;
+  const CasNode* e = CasSecondOperand(x);
+  if (e->opcode != kOpFraction || e->count != 2) return false;
+  const std::optional<long double> num = cas::CasIntegerLeafValue(e->u.links.first);
+  const std::optional<long double> den = cas::CasIntegerLeafValue(CasSecondOperand(e));
+  return num && den && *num == 1 && *den == 2;
+}
+
+// The rational parts a and b of an entry a + b·sqrt(2) (kept); false for
+// anything else. Sums of rationals, sqrt(2) and rational multiples of it.
+bool SqrtTwoParts(const CasNode* x, CasNode** a, CasNode** b) {
+  const auto term = [](const CasNode* t, CasNode** ta, CasNode** tb) {
+    if (IsRational(t)) {
+      *ta = CasCopyTree(t);
+      *tb = CasNewZero();
+      return true;
+    }
+    if (IsSqrtTwo(t)) {
+      *ta = CasNewZero();
+      *tb = CasNewOne();
+      return true;
+    }
+    if (t->opcode != kOpProduct) return false;
+    CasNode* factor = CasNewOne();
+    bool root = false;
+    for (const CasNode* f : cas::OperandsOf(t)) {
+      if (IsSqrtTwo(f) && !root) {
+        root = true;
+      } else if (IsRational(f)) {
+        factor = CasMultiplyExpand(factor, CasCopyTree(f));
+      } else {
+        CasFreeTree(factor);
+        return false;
+      }
+    }
+    *ta = root ? CasNewZero() : factor;
+    *tb = root ? factor : CasNewZero();
+    return true;
+  };
+  if (x->opcode != kOpSum) return term(x, a, b);
+  *a = CasNewZero();
+  *b = CasNewZero();
+  for (const CasNode* t : cas::OperandsOf(x)) {
+    CasNode* ta = nullptr;
+    CasNode* tb = nullptr;
+    if (!term(t, &ta, &tb)) {
+      CasFreeTree(*a);
+      CasFreeTree(*b);
+      return false;
+    }
+    *a = CasExpand(CasMakeSum(*a, ta));
+    *b = CasExpand(CasMakeSum(*b, tb));
+  }
+  if (IsRational(*a) && IsRational(*b)) return true;
+  CasFreeTree(*a);
+  CasFreeTree(*b);
+  return false;
+}
+
+// How often a value z of the doubled matrix's polynomial, k times a root
+// of it, is an eigenvalue of A: that polynomial is det(x·I - A) times
+// det(x·I - A'), A' the matrix's conjugate (i or sqrt(2) negated), so z
+// counts all k times where z·I - A is singular to the 13 digits z has and
+// z·I - A' is not, none the other way round. Where both are (a rational
+// value; sqrt(2) three times in A and once in A'), the values of A's own
+// iteration within half the way to the next value of the polynomial are
+// counted where that way is long enough for the iteration's values to lie
+// well inside it; where it is not, a value of both counts half of k, as a
+// rational value does. Empty when that cannot be told.
+std::optional<std::uint32_t> ShareOfA(const Grid& a, const Grid& other, const std::vector<Complex>& own,
+                                      const std::vector<Complex>& distinct, Complex z, std::uint32_t k) {
+  long double size = 1;
+  for (const auto& row : a)
+    for (const Complex& x : row) size = std::max(size, std::abs(x));
+  const long double singular = 1e-9L * size * std::max<long double>(1, std::abs(z));
+  const bool mine = SmallestPivot(a, z) <= singular;
+  const bool theirs = SmallestPivot(other, z) <= singular;
+  if (mine && !theirs) return k;
+  if (theirs && !mine) return 0u;
+  if (!mine) return std::nullopt;
+  long double radius = std::numeric_limits<long double>::infinity();
+  for (const Complex& w : distinct)
+    if (w != z) radius = std::min(radius, std::abs(w - z) / 2);
+  if (radius > 1e-3L * std::max<long double>(1, std::abs(z))) {
+    std::uint32_t count = 0;
+    for (const Complex& w : own) count += std::abs(w - z) < radius ? 1 : 0;
+    if (count > k) return std::nullopt;
+    return count;
+  }
+  if (k % 2 == 0) return k / 2;
+  return std::nullopt;
+}
+
+// The conjugate pair of a matrix of numbers over Q(i) or Q(sqrt(2)) as one
+// rational matrix of twice the size: [[R, -S], [S, R]] for R + S·i,
+// [[R, 2S], [S, R]] for R + S·sqrt(2). Its eigenvalues are those of A and
+// of its conjugate R - S·i or R - S·sqrt(2).
+enum class Doubling { kGaussian, kSqrtTwo };
+
+std::optional<CasNode*> DoubledEigenvalues(const CasNode* matrix, std::uint32_t n, Doubling doubling) {
+  const cas::ExtendedMatrix extended = cas::CasExtendedMatrix(matrix);
+  if (extended.coarse || extended.grid.size() != n) return std::nullopt;
+  cas::MatrixGrid entries = cas::MatrixGrid::From(CasRealsToRationals(CasCopyTree(matrix)));
+  if (entries.Rows() != n || entries.Columns() != n) return std::nullopt;
+  cas::MatrixGrid doubled(2 * n, 2 * n);
+  Grid other(n, std::vector<Complex>(n));
+  const long double unit = doubling == Doubling::kGaussian ? 0 : std::sqrt(2.0L);
+  for (std::uint32_t r = 1; r <= n; ++r)
+    for (std::uint32_t c = 1; c <= n; ++c) {
+      CasNode* re = nullptr;
+      CasNode* im = nullptr;
+      const bool parts = doubling == Doubling::kGaussian ? GaussianParts(entries.At(r, c), &re, &im)
+                                                        : SqrtTwoParts(entries.At(r, c), &re, &im);
+      if (!parts) return std::nullopt;
+      const std::optional<long double> x = RationalValue(re);
+      const std::optional<long double> y = RationalValue(im);
+      if (!x || !y) {
+        CasFreeTree(re);
+        CasFreeTree(im);
+        return std::nullopt;
+      }
+      other[r - 1][c - 1] = doubling == Doubling::kGaussian ? Complex(*x, -*y) : Complex(*x - unit * *y, 0);
+      doubled.Set(r + n, c + n, CasCopyTree(re));
+      doubled.Set(r + n, c, CasCopyTree(im));
+      doubled.Set(r, c + n,
+                  CasMultiplyExpand(im, CasNewIntegerFromInt(doubling == Doubling::kGaussian ? -1 : 2)));
+      doubled.Set(r, c, re);
+    }
+  const std::optional<std::vector<Complex>> own = cas::CasDenseEigenvalues(extended.grid);
+  if (!own) return std::nullopt;
+  CasNode* real = doubled.Release();
+  std::optional<CasNode*> values = CasEigenvaluesFromPolynomial(real, 2 * n);
+  CasFreeTree(real);
+  if (!values) return std::nullopt;
+  // The distinct values, each with how often it came.
+  std::vector<Complex> distinct;
+  std::vector<std::uint32_t> counts;
+  std::vector<std::uint32_t> first;
+  bool numbers = true;
+  std::uint32_t index = 0;
+  for (const CasNode* value : cas::OperandsOf(*values)) {
+    const std::optional<Complex> z = ValueOfNode(value);
+    if (!z) {
+      numbers = false;
+      break;
+    }
+    const auto at = std::find(distinct.begin(), distinct.end(), *z);
+    if (at == distinct.end()) {
+      distinct.push_back(*z);
+      counts.push_back(1);
+      first.push_back(index);
+    } else {
+      ++counts[static_cast<std::size_t>(at - distinct.begin())];
+    }
+    ++index;
+  }
+  std::vector<CasNode*> out;
+  for (std::size_t k = 0; k < distinct.size() && numbers; ++k) {
+    std::optional<std::uint32_t> share;
+    if (doubling == Doubling::kGaussian && distinct[k].imag() == 0) {
+      // A real value is a root of det(x·I - A) and of its conjugate alike.
+      if (counts[k] % 2 == 0) share = counts[k] / 2;
+    } else {
+      share = ShareOfA(extended.grid, other, *own, distinct, distinct[k], counts[k]);
+    }
+    if (!share) {
+      numbers = false;
+      break;
+    }
+    for (std::uint32_t m = 0; m < *share; ++m) out.push_back(CasCopyOperandAt(*values, first[k]));
+  }
+  CasFreeTree(*values);
+  if (!numbers || out.size() != n) {
+    for (CasNode* value : out) CasFreeTree(value);
+    return std::nullopt;
+  }
+  return CasNewNodeOver(kOpList, out);
+}
+
 }  // namespace eigen_poly_roots
+
+std::optional<CasNode*> CasEigenvaluesOfGaussianMatrix(const CasNode* matrix, std::uint32_t n) {
+  if (matrix == nullptr || !CasIsMatrix(matrix) || n == 0) CasRaiseError(kCasErrInternal);
+  return eigen_poly_roots::DoubledEigenvalues(matrix, n, eigen_poly_roots::Doubling::kGaussian);
+}
+
+std::optional<CasNode*> CasEigenvaluesOfSqrtTwoMatrix(const CasNode* matrix, std::uint32_t n) {
+  if (matrix == nullptr || !CasIsMatrix(matrix) || n == 0) CasRaiseError(kCasErrInternal);
+  return eigen_poly_roots::DoubledEigenvalues(matrix, n, eigen_poly_roots::Doubling::kSqrtTwo);
+}
 
 std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std::uint32_t n) {
   using namespace eigen_poly_roots;

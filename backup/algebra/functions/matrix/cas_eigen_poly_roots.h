@@ -24,6 +24,22 @@
 // or when the iteration does not settle.
 std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std::uint32_t n);
 
+// The n eigenvalues of the n × n matrix (kept) of Gaussian rationals (a +
+// b·i), or of numbers a + b·sqrt(2) (a and b rational), unsorted as above:
+// the rational matrix of twice the size that acts as A on the parts has
+// the eigenvalues of A and of its conjugate (i or sqrt(2) negated), and
+// its exact polynomial keeps two simple values 10^-8 apart apart, which no
+// iteration in extended precision tells from one defective value. Each
+// value of that polynomial counts for A as often as it is a root of
+// det(x·I - A) rather than of the conjugate's (a real value of a Gaussian
+// matrix half as often; one of both, as often as A's own iteration has
+// values there). Empty when an entry has another form, when the doubled
+// matrix's polynomial gives nothing (CasEigenvaluesFromPolynomial), or
+// when a value's share cannot be told. Errors of the exact work
+// (overflow, the pool) pass through to the caller.
+std::optional<CasNode*> CasEigenvaluesOfGaussianMatrix(const CasNode* matrix, std::uint32_t n);
+std::optional<CasNode*> CasEigenvaluesOfSqrtTwoMatrix(const CasNode* matrix, std::uint32_t n);
+
 // The iteration's eigenvalue list (taken over) of the n × n matrix (kept), its
 // values replaced by those of the same iteration in extended precision
 // (cas_eigen_dense.h) and polished by Newton's method on det(x·I - A), whose

@@ -326,6 +326,29 @@ std::optional<CasNode*> ScaledPolynomialRoots(const CasNode* matrix, std::uint32
   return roots;
 }
 
+// The eigenvalues of a matrix of Gaussian rationals, or of numbers a +
+// b·sqrt(2) (kept), from the exact polynomial of its doubled rational form,
+// when that gives them: two simple values 10^-8 apart stay apart. The
+// exact work may take three quarters of the free pool (half was too little
+// for most 7 × 7 matrices); when it gives out or declines, what it took is
+// given back, so that the iteration of an 8 × 8 that takes over has the
+// pool the command started with (it ran out of memory otherwise).
+std::optional<CasNode*> DoubledPolynomialRoots(const CasNode* matrix, std::uint32_t n, bool real) {
+  std::optional<CasNode*> roots;
+  const std::uint32_t freeBytes = kCasPoolBytes - cas::PoolBytesInUse();
+  cas::PoolMark mark;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::PoolBudget budget(freeBytes / 4 * 3);
+    roots = real ? CasEigenvaluesOfSqrtTwoMatrix(matrix, n) : CasEigenvaluesOfGaussianMatrix(matrix, n);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk || !roots.has_value()) {
+    mark.ReleaseNewBlocks();
+    return std::nullopt;
+  }
+  return roots;
+}
+
 // Every element below (or every element above) the diagonal is zero.
 bool IsTriangular(const MatrixGrid& a) {
   bool lower = true;
@@ -410,6 +433,10 @@ CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n) {
     if (std::optional<CasNode*> roots = ScaledPolynomialRoots(matrix, n); roots.has_value()) {
       CasFreeTree(matrix);
       list = *roots;
+    } else if (std::optional<CasNode*> doubled = real ? std::nullopt : DoubledPolynomialRoots(matrix, n, false);
+               doubled.has_value()) {
+      CasFreeTree(matrix);
+      list = *doubled;
     } else if (!real) {
       // Complex entries: the iteration in extended precision, whose
       // values Newton's method then confirms one by one; the exact
@@ -468,6 +495,21 @@ CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n) {
     if (real && IsTriangular(a)) {
       CasFreeTree(matrix);
       return Sorted(Diagonal(a), real);
+    }
+    // Entries a + b·sqrt(2): the exact polynomial of the doubled rational
+    // matrix keeps near simple values apart, which neither the solver's
+    // radicals nor an iteration do.
+    if (std::optional<CasNode*> doubled = real ? DoubledPolynomialRoots(matrix, n, true) : std::nullopt;
+        doubled.has_value()) {
+      CasFreeTree(matrix);
+      const bool raised = CasComplexAllowed() == 0;
+      CasNode* values = *doubled;
+      {
+        cas::ModeScope scope;
+        if (raised) scope.ComplexAllowed(1);
+        values = CasTidyEigenvalues(values);
+      }
+      return Sorted(RefuseNonReal(values, raised), real);
     }
     // Past 6 rows such a polynomial, real or not, takes most of the pool
     // and is not solved; the iteration needs that pool.
