@@ -8,6 +8,7 @@
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/series/cas_series_node.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -21,10 +22,12 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 using cas::series::Operands;
@@ -39,10 +42,22 @@ bool IsErrorCode(const CasNode* node, int code) {
   return node != nullptr && node->opcode == kOpError && CasErrorNodeHasCode(node, static_cast<CasErrorCode>(code));
 }
 
-bool ValueCancels(const CasNode* value) {
-  if (value == nullptr || value->opcode != kOpSum || value->count < 2) return false;
-  if (CasTreeHasOpcodeTriple(value, kOpName, kOpConst, kOpConstn) != 0 || CasTreeHasOpcode(value, kOpInfinity) != 0)
-    return false;
+namespace {
+
+// Guaranteed bounds keep the constant off 0: a tiny difference such as
+// 10^-15 beside two equal values is a true weight, not a rounding leftover.
+bool ProvedNonZero(const CasNode* value) {
+  if (CasErrorDepth() >= kCasErrorFrameSlots) return false;
+  CasBounds bounds{};
+  bool known = false;
+  const CasErrorCode code = cas::RunGuarded([&] { known = CasValueBounds(value, &bounds); });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  if (code != kCasOk || !known) return false;
+  const int sign = CasBoundsSign(bounds);
+  return sign == kCasSignPositive || sign == kCasSignNegative;
+}
+
+bool SumCancels(const CasNode* value) {
   CasNode* size = CasNewZero();
   for (const CasNode* term : cas::OperandsOf(value)) size = CasMakeSum(size, CasMakeUnary(kOpAbs, CasCopyTree(term)));
   size = CasApproximate(size);
@@ -53,7 +68,36 @@ bool ValueCancels(const CasNode* value) {
     CasFreeTree(ratio);
   }
   CasFreeTree(size);
-  return cancels;
+  return cancels && !ProvedNonZero(value);
+}
+
+}  // namespace
+
+bool ValueCancels(const CasNode* value) {
+  if (value == nullptr || value->count < 2) return false;
+  if (value->opcode != kOpSum && value->opcode != kOpProduct) return false;
+  if (CasTreeHasOpcodeTriple(value, kOpName, kOpConst, kOpConstn) != 0 || CasTreeHasOpcode(value, kOpInfinity) != 0)
+    return false;
+  if (value->opcode == kOpSum) return SumCancels(value);
+  // A factor that cancels makes the product 0 (e^a times tan(a) - tan(a)).
+  for (const CasNode* factor : cas::OperandsOf(value))
+    if (factor->opcode == kOpSum && factor->count >= 2 && SumCancels(factor)) return true;
+  return false;
+}
+
+bool ValueIsProvedZero(const CasNode* value) {
+  if (cas::series::IsExactlyZero(value)) return true;
+  if (CasIsLeaf(value) || CasErrorDepth() >= kCasErrorFrameSlots) return false;
+  // The simplification brings powers of e over logarithms back to powers
+  // (e^(3/2 (ln 3 - ln 2)) is (3/2)^(3/2)), which the proof alone misses.
+  bool zero = false;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* simplified = CasSimplify(CasCopyTree(value));
+    zero = cas::series::IsExactlyZero(simplified);
+    CasFreeTree(simplified);
+  });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  return code == kCasOk && zero;
 }
 
 // In Decimal mode f(a) reaches a limit as a 13-digit number, so a

@@ -21,10 +21,15 @@ bool IsUndecided(const CasNode* result);
 // An error node carrying the code.
 bool IsErrorCode(const CasNode* node, int code);
 // True when a limit value (kept) is a sum of real constants whose total
-// is zero to within 10^-10 of the sum of their sizes: one number written
-// two ways (tan(1) and sin(1)/cos(1)) that a quotient must treat as the 0
-// it is. A lone small number is not such a sum.
+// is zero to within 10^-10 of the sum of their sizes, or a product with
+// such a sum as a factor: one number written two ways (tan(1) and
+// sin(1)/cos(1)) that a quotient must treat as the 0 it is. A lone small
+// number is not such a sum, nor is a sum whose guaranteed bounds keep it
+// off 0 (10^-15 beside two equal values).
 bool ValueCancels(const CasNode* value);
+// True only when a constant (kept) is proved 0: exactly, or once
+// simplified. False says nothing of its value.
+bool ValueIsProvedZero(const CasNode* value);
 // A decimal number, or a complex number with a decimal part.
 bool IsDecimalValue(const CasNode* value);
 // True when the numerator of a tree is a sum whose terms, each a real

@@ -7,6 +7,7 @@
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
 #include "backup/algebra/calculus/limits/cas_limit_structure.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/series/cas_series_node.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -193,8 +194,16 @@ int Classify(const CasNode* factor, CasNode** limit, const CasNode* variable, co
     *limit = nullptr;
     return CasIsBoundedNear(factor, variable, point, direction) != 0 ? kBoundedUndecided : kFailedFactor;
   }
-  if (CasIsZero(l) != 0 || ValueCancels(l) || (IsDecimalValue(l) && NumeratorCancelsAt(factor, variable, point)))
-    return kZero;
+  if (CasIsZero(l) != 0 || (IsDecimalValue(l) && NumeratorCancelsAt(factor, variable, point))) return kZero;
+  // A value that is 0 only to within rounding (tan(1) - sin(1)/cos(1), or
+  // 10^-30 beside two equal values) counts as 0 once proved so; unproved it
+  // decides nothing.
+  if (ValueCancels(l)) {
+    if (ValueIsProvedZero(l)) return kZero;
+    CasFreeTree(l);
+    *limit = nullptr;
+    return kFailedFactor;
+  }
   if (IsSinCos(l)) return kOther;
   if (l->opcode == kOpPower && l->count == 2) {
     const CasNode* exponent = CasSecondOperand(l);

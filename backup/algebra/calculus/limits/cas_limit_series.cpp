@@ -1,5 +1,5 @@
 // The leading-term method: the limit read off the lowest term of a series
-// expansion to order 1.
+// expansion to order 1, or further while no term is left.
 
 #include <array>
 
@@ -25,6 +25,7 @@
 #include "backup/algebra/simplify/canonical/cas_infinite_power.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/cas_holds.h"
 #include "backup/algebra/simplify/elementary/cas_log_passes.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
@@ -51,14 +52,17 @@ bool HasBranchingPower(const CasNode* tree, const CasNode* variable, const CasNo
   return branching;
 }
 
+// The parts are factored as evaluated: the log pass before leaves a sum
+// out of its order (ln(1/2) + x), which factor misread as x (1 + ln(1/2)).
+// The prime powers factor holds fixed are released for the series.
 CasNode* FactorNumDen(CasNode* tree) {
   if (!cas::HandlerRegistered(kOpFactor)) return tree;
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
   CasSplitNumDen(tree, &numerator, &denominator);
-  numerator = CasMakeUnary(kOpFactor, numerator);
-  denominator = CasMakeUnary(kOpFactor, denominator);
-  return CasMakeQuotient(numerator, denominator);
+  numerator = CasMakeUnary(kOpFactor, CasEvaluate(numerator));
+  denominator = CasMakeUnary(kOpFactor, CasEvaluate(denominator));
+  return CasUnwrapInertFormsAndEval(CasReleaseHolds(CasMakeQuotient(numerator, denominator)));
 }
 
 CasNode* Prepare(CasNode* e, const CasNode* point) {
@@ -113,14 +117,11 @@ CasNode* LowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign) {
   CasFreeTree(side);
   FreeInputs(nullptr, x, a, nullptr);
   std::uint8_t flag = 0;
-  CasNode* order = CasNewOne();
-  {
-    cas::ModeScope scope;
-    scope.ComplexAllowed(1);
-    node = CasSeriesExpand(node, order, &flag);
-  }
-  CasFreeTree(order);
-  return node;
+  cas::ModeScope scope;
+  scope.ComplexAllowed(1);
+  // Terms that all cancel to order 1 say nothing of the limit: the
+  // expansion goes further until a term is left.
+  return cas::series::ExpandNonEmpty(node, 1, &flag);
 }
 
 bool LooksNonReal(const CasNode* tree) {
@@ -146,7 +147,11 @@ CasNode* RealForm(CasNode* result) {
 CasNode* FromSeries(CasNode* node, int sign, const SeriesSource& source) {
   if (cas::series::IsFailed(node)) return node;
   CasNode* list = cas::series::TermsOf(node);
-  CasNode* result = list->count == 0 ? CasNewZero() : RealForm(FromLowestTerm(list, sign, source));
+  // No term left is the limit 0 only for an exact series (a polynomial that
+  // is 0); otherwise the zero is not proved and another method decides.
+  CasNode* result = list->count != 0 ? RealForm(FromLowestTerm(list, sign, source))
+                    : CasIsPlusInfinity(cas::series::BoundOf(node)) != 0 ? CasNewZero()
+                                                                          : Failed();
   CasFreeTree(node);
   return result;
 }

@@ -127,8 +127,8 @@ int IsTrigFamily(const CasNode* node) { return node->opcode >= kOpSin && node->o
 
 bool ProvedZero(const CasNode* coefficient);
 
-// A proof that fails (a non-real step refused in Real mode) proves nothing:
-// the coefficient stays.
+}  // namespace
+
 bool IsExactlyZero(const CasNode* coefficient) {
   if (coefficient->opcode == kOpInteger || coefficient->opcode == kOpFraction) return CasIsZero(coefficient) != 0;
   if (CasIsLeaf(coefficient) || CasErrorDepth() >= kCasErrorFrameSlots) return false;
@@ -137,6 +137,8 @@ bool IsExactlyZero(const CasNode* coefficient) {
   if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
   return code == kCasOk && zero;
 }
+
+namespace {
 
 bool ProvedZero(const CasNode* coefficient) {
   if (BoundedAwayFromZero(coefficient)) return false;

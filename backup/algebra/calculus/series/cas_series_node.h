@@ -49,6 +49,11 @@ CasNode* FailSeries(CasNode* node);
 const CasNode* LowestExponent(const CasNode* list);
 // Leading terms with coefficient the integer 0 dropped.
 void DropLeadingZeros(CasNode* list);
+// True only when the coefficient is proved 0 (a rational 0, or a constant
+// that simplifies to 0, also once written through exponentials or through
+// sin and cos); a proof that fails (a non-real step refused in Real mode)
+// proves nothing.
+bool IsExactlyZero(const CasNode* coefficient);
 // Trailing (lowest) terms whose coefficient is zero only once simplified
 // (sinh(e) against its exponential form) dropped; a zero is proved
 // exactly, never judged by a rounded value.

@@ -228,6 +228,112 @@ CasNode* CasTaylorBySeries(CasNode* node) {
   return result;
 }
 
+namespace {
+
+// The value at the point of a derivative, evaluated; null when it is an
+// error or infinite there.
+CasNode* DerivativeValueAt(const CasNode* derivative, const CasNode* variable, const CasNode* point) {
+  CasNode* value = CasCopyTree(derivative);
+  CasReplaceAndEval(&value, variable, point);
+  value = CasEvaluate(value);
+  if (value->opcode == kOpError || IsInfiniteValue(value)) {
+    CasFreeTree(value);
+    return nullptr;
+  }
+  return value;
+}
+
+// The sum over j from shift to order + shift of f^(j)(a)/j! (x - a)^(j -
+// shift): the Taylor polynomial of f at a of the given order, or with a
+// shift k that of f / (x - a)^k, when the values below j = k are proved 0.
+// Null when a derivative or a value cannot be had, or a value that must be
+// 0 is not proved so. Each derivative is put in normal form before the
+// next is taken, or (asTaken) the next is taken of it as it came, as the
+// diff command takes an n-th derivative: the normal form keeps tan(x/4)^4
+// small, while that of a power of a sum (1 - x^2)^(-1/2) grows past the
+// pool within a few orders.
+CasNode* DerivativePolynomial(const CasNode* expression, const CasNode* variable, const CasNode* point, int order,
+                              int shift, bool asTaken) {
+  CasNode* current = CasCopyTree(expression);
+  CasNode* sum = DerivativeValueAt(current, variable, point);
+  // A pole at the point: the derivatives (large for high powers) are not
+  // taken.
+  if (sum == nullptr || (shift > 0 && !cas::series::IsExactlyZero(sum))) {
+    CasFreeTree(sum);
+    CasFreeTree(current);
+    return nullptr;
+  }
+  if (shift > 0) {
+    CasFreeTree(sum);
+    sum = CasNewZero();
+  }
+  CasNode* factorial = CasNewOne();
+  bool failed = false;
+  for (int k = 1; k <= order + shift && !failed; ++k) {
+    if (k == 1 || !asTaken) {
+      CasNode* const diffOperands[] = {current, CasCopyTree(variable), CasNewOne()};
+      CasNode* diffNode = CasNewNodeOver(kOpDiff, diffOperands);
+      diffNode->flags = 0;
+      current = CasDiffCore(diffNode);
+    } else {
+      current = CasDerivative(current, variable);
+    }
+    if (current->opcode == kOpFailed || IsUnusableLeaf(current) || HoldsDiff(current)) {
+      failed = true;
+      break;
+    }
+    CasNode* value = DerivativeValueAt(current, variable, point);
+    if (value == nullptr) {
+      failed = true;
+      break;
+    }
+    factorial = CasMakeProduct(factorial, CasNewIntegerFromInt(k));
+    if (k < shift) {
+      failed = !cas::series::IsExactlyZero(value);
+      CasFreeTree(value);
+      continue;
+    }
+    const int exponent = k - shift;
+    CasNode* coefficient = CasMakeQuotient(value, CasCopyTree(factorial));
+    if (exponent == 0) {
+      sum = CasMakeSum(sum, coefficient);
+      continue;
+    }
+    CasNode* difference = CasIsZero(point) != 0 ? CasCopyTree(variable)
+                                                : CasMakeDifference(CasCopyTree(variable), CasCopyTree(point));
+    CasNode* power = exponent == 1 ? difference : CasNewPowerNode(difference, CasNewIntegerFromInt(exponent));
+    sum = CasMakeSum(sum, CasMakeProduct(coefficient, power));
+  }
+  CasFreeTree(current);
+  CasFreeTree(factorial);
+  if (failed || CasErrorNodeHasCode(sum, kCasErrUndefined) != 0 || CasTreeHasOpcode(sum, kOpInfinity) != 0 ||
+      CasHasZeroBasePower(sum) != 0) {
+    CasFreeTree(sum);
+    return nullptr;
+  }
+  return sum;
+}
+
+// The k of a factor (x - a)^(-k), k a positive integer; 0 for any other.
+int PoleOrderAt(const CasNode* factor, const CasNode* variable, const CasNode* point) {
+  if (factor->opcode != kOpPower || factor->count != 2) return 0;
+  const CasNode* exponent = CasSecondOperand(factor);
+  if (exponent->opcode != kOpInteger || CasNumberIsNegative(exponent) == 0) return 0;
+  CasNode* gap = CasExpand(CasMakeDifference(CasCopyTree(factor->u.links.first),
+                                             CasMakeDifference(CasCopyTree(variable), CasCopyTree(point))));
+  const bool difference = CasIsZero(gap) != 0;
+  CasFreeTree(gap);
+  if (!difference) return 0;
+  CasNode* negated = CasMakeProduct(CasNewMinusOne(), CasCopyTree(exponent));
+  const int k = negated->opcode == kOpInteger && CasCompareIntegerWithByte(negated, 16) <= 0
+                    ? CasIntegerToShort(negated)
+                    : 0;
+  CasFreeTree(negated);
+  return k;
+}
+
+}  // namespace
+
 CasNode* CasTaylorByDerivatives(CasNode* node) {
   if (node == nullptr || node->opcode != kOpTaylor || node->count < 4) CasRaiseError(kCasErrInternal);
   const std::vector<const CasNode*> operands = cas::OperandsOf(node);
@@ -235,58 +341,42 @@ CasNode* CasTaylorByDerivatives(CasNode* node) {
   const CasNode* point = operands[3];
   const int order = OrderOf(operands[2]);
   if (variable->opcode != kOpName || order < 0 || order >= kMaxOrder) return node;
-
-  CasNode* current = CasCopyTree(operands[0]);
-  CasNode* sum = CasCopyTree(current);
-  CasReplaceAndEval(&sum, variable, point);
-  sum = CasEvaluate(sum);
-  // A pole at the point: the sum would keep the infinity and be refused at
-  // the end, so the derivatives (large for high powers) are not taken.
-  if (sum->opcode == kOpError || IsInfiniteValue(sum)) {
-    CasFreeTree(sum);
-    CasFreeTree(current);
-    return node;
-  }
-  CasNode* factorial = CasNewOne();
-  bool failed = false;
-  for (int k = 1; k <= order && !failed; ++k) {
-    CasNode* const diffOperands[] = {current, CasCopyTree(variable), CasNewOne()};
-    CasNode* diffNode = CasNewNodeOver(kOpDiff, diffOperands);
-    diffNode->flags = 0;
-    current = CasDiffCore(diffNode);
-    if (IsUnusableLeaf(current) || HoldsDiff(current)) {
-      failed = true;
-      break;
-    }
-    CasNode* value = CasCopyTree(current);
-    CasReplaceAndEval(&value, variable, point);
-    value = CasEvaluate(value);
-    if (value->opcode == kOpError || IsInfiniteValue(value)) {
-      CasFreeTree(value);
-      failed = true;
-      break;
-    }
-    factorial = CasMakeProduct(factorial, CasNewIntegerFromInt(k));
-    CasNode* shift = CasIsZero(point) != 0 ? CasCopyTree(variable)
-                                           : CasMakeDifference(CasCopyTree(variable), CasCopyTree(point));
-    CasNode* power = k == 1 ? shift : CasNewPowerNode(shift, CasNewIntegerFromInt(k));
-    CasNode* term = CasMakeProduct(CasMakeQuotient(value, CasCopyTree(factorial)), power);
-    sum = CasMakeSum(sum, term);
-  }
-  CasFreeTree(current);
-  CasFreeTree(factorial);
-  if (failed) {
-    CasFreeTree(sum);
-    sum = CasNewPlusInfinity();
-  }
-  if (CasErrorNodeHasCode(sum, kCasErrUndefined) != 0 || CasTreeHasOpcode(sum, kOpInfinity) != 0 ||
-      CasHasZeroBasePower(sum) != 0) {
-    CasFreeTree(sum);
-    return node;
-  }
+  CasNode* sum = DerivativePolynomial(operands[0], variable, point, order, 0, false);
+  if (sum == nullptr) return node;
   CasFreeTree(node);
   return sum;
 }
+
+namespace {
+
+// The derivative method for f / (x - a)^k where f and its first k - 1
+// derivatives are 0 at a (a difference quotient): the derivatives of f are
+// taken, k orders further, and the polynomial moved down by k. Null when
+// the expression is no such quotient or the method declines.
+CasNode* QuotientByDerivatives(const CasNode* node, bool asTaken) {
+  const std::vector<const CasNode*> operands = cas::OperandsOf(node);
+  const CasNode* expression = operands[0];
+  const CasNode* variable = operands[1];
+  const CasNode* point = operands[3];
+  const int order = OrderOf(operands[2]);
+  if (variable->opcode != kOpName || order < 0 || order >= kMaxOrder || point->opcode == kOpInfinity ||
+      expression->opcode != kOpProduct)
+    return nullptr;
+  int shift = 0;
+  CasNode* rest = CasNewOne();
+  for (const CasNode* factor : cas::OperandsOf(expression)) {
+    const int k = shift == 0 ? PoleOrderAt(factor, variable, point) : 0;
+    if (k > 0)
+      shift = k;
+    else
+      rest = CasMakeProduct(rest, CasCopyTree(factor));
+  }
+  CasNode* result = shift > 0 ? DerivativePolynomial(rest, variable, point, order, shift, asTaken) : nullptr;
+  CasFreeTree(rest);
+  return result;
+}
+
+}  // namespace
 
 namespace {
 
@@ -405,17 +495,25 @@ CasNode* SeriesAttempt(const CasNode* node, bool shortened, bool withinShare, bo
   return result;
 }
 
-// The derivative method as an attempt: the polynomial or null.
+// The derivative method as an attempt: the polynomial or null. At a
+// quotient that is 0/0 at the point the derivatives of its numerator are
+// taken instead. One that runs out of room with each derivative in normal
+// form is tried again with the derivatives as taken.
 CasNode* DerivativeAttempt(CasNode* node, bool* outOfRoom) {
-  return Attempt([&]() -> CasNode* {
-    CasNode* copy = CasCopyTree(node);
-    CasNode* result = CasTaylorByDerivatives(copy);
-    if (result == copy) {
-      CasFreeTree(copy);
-      return nullptr;
-    }
-    return result;
-  }, outOfRoom);
+  const std::vector<const CasNode*> operands = cas::OperandsOf(node);
+  const int order = OrderOf(operands[2]);
+  const bool usable = operands[1]->opcode == kOpName && order >= 0 && order < kMaxOrder;
+  CasNode* result = nullptr;
+  for (const bool asTaken : {false, true}) {
+    result = Attempt([&]() -> CasNode* {
+      if (!usable) return nullptr;
+      CasNode* polynomial = DerivativePolynomial(operands[0], operands[1], operands[3], order, 0, asTaken);
+      if (polynomial == nullptr && IsZeroOverZeroAtPoint(node)) polynomial = QuotientByDerivatives(node, asTaken);
+      return polynomial;
+    }, outOfRoom);
+    if (result != nullptr || !*outOfRoom) break;
+  }
+  return result;
 }
 
 // Whether a polynomial is so large that it may not fit the room that its
