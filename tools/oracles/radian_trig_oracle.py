@@ -188,13 +188,13 @@ def rational_rows(out, alone=None):
                 if shown is not None:
                     out.append('%s => %s exact' % (text, shown))
         if alone is not None:
-            # Alone, the sum is rounded once when it is approximated; its
-            # reciprocal is that of the rounded sum, within a unit.
+            # Alone, the sum is rounded once when it is approximated, and so
+            # is its reciprocal, an exact constant too (within a unit).
             body = '%s-%s' % (pi_part, rational_text)
             shown = r13(pi - rational)
             if shown is not None:
                 alone.append('%s => %s exact' % (body, shown))
-                reciprocal = r13(1 / mpmath.mpf(shown))
+                reciprocal = r13(1 / (pi - rational))
                 if reciprocal is not None:
                     alone.append('1/(%s) => %s near' % (body, reciprocal))
 

@@ -389,17 +389,22 @@ std::string TypedRealDigits(const std::string& line) {
 // A rational beside one square root (sqrt(5)-223606797749978969/10^17) is
 // worked out over its conjugate, so its decimal value is sure to every
 // digit shown: "6.409173669ᴇ-18>0" may stand for a relation c-r > 0 or
-// c-r < 0 that it shows truly. True when line is such a row and shown is
-// v>0 or v<0 with v of the sign that makes it read as holds says.
+// c-r < 0 that it shows truly, and "x+5.016157536ᴇ-19>x" for x+c>x+r. True
+// when line is such a row and shown is v>0 or v<0 (x+v>x, x+v<x) with v of
+// the sign that makes it read as holds says.
 bool SurdSidesShowTheTruth(const std::string& line, const std::string& shown, bool holds) {
   const std::size_t root = line.find("sqrt(");
   if (root == std::string::npos || line.find("sqrt(", root + 1) != std::string::npos) return false;
   const std::string rest = line.substr(0, root) + line.substr(root + 5);
-  if (rest.find_first_not_of("0123456789()+-*/^<>") != std::string::npos) return false;
-  if (shown.size() < 3 || shown.compare(shown.size() - 2, 2, ">0") != 0) {
-    if (shown.size() < 3 || shown.compare(shown.size() - 2, 2, "<0") != 0) return false;
+  if (rest.find_first_not_of("0123456789()+-*/^<>x") != std::string::npos) return false;
+  // x+c>x and x+c<x: a name on both sides that cancels leaves c against 0.
+  const bool named = rest.find('x') != std::string::npos;
+  const std::string zero = named ? "x" : "0";
+  if (shown.size() < 3 || shown.compare(shown.size() - 2, 2, ">" + zero) != 0) {
+    if (shown.size() < 3 || shown.compare(shown.size() - 2, 2, "<" + zero) != 0) return false;
   }
-  std::string number = shown.substr(0, shown.size() - 2);
+  if (named && shown[0] != 'x') return false;
+  std::string number = shown.substr(named ? 1 : 0, shown.size() - (named ? 3 : 2));
   const std::string exponent = "\xE1\xB4\x87";
   for (std::size_t at; (at = number.find(exponent)) != std::string::npos;) number.replace(at, exponent.size(), "E");
   char* end = nullptr;

@@ -172,9 +172,9 @@ CasNode* SettleRelationSides(CasNode* relation) {
       CasFreeTree(relation);
       return CasNewErrorNode(kCasErrTrue);
     case CasDecimalRelation::kRefuted:
-      if (!names) break;
+      // As the relation handlers answer a relation their sides refute.
       CasFreeTree(relation);
-      return CasNewErrorNode(kCasErrFalse);
+      return CasNewErrorNode(kCasErrNoSolution);
     case CasDecimalRelation::kUndecided:
       if (names) relation->flags |= kCasFlagUndecided;
       return relation;

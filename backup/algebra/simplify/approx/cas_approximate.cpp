@@ -275,8 +275,8 @@ bool IsDegreeSignLeftAtAPole(const CasNode* tree) {
 // cannot decide stands as it is, marked, since its sides' 13-digit values
 // would show their noise and be decided on it (the mark does not outlive a
 // stored result, so sides read back are asked again); one that holds
-// shows its decimal sides where they show it, else TRUE. Null when the
-// usual rule applies.
+// shows its decimal sides where they show it, else TRUE; one refuted is No
+// Solution. Null when the usual rule applies.
 CasNode* ApproximateConstantRelation(CasNode* tree, int* changed) {
   if (!CasDecimalCommand()) return nullptr;
   CasNode* left = nullptr;
@@ -296,6 +296,12 @@ CasNode* ApproximateConstantRelation(CasNode* tree, int* changed) {
       CasFreeTree(tree);
       *changed = 1;
       return CasNewErrorNode(kCasErrTrue);
+    case CasDecimalRelation::kRefuted:
+      // Refuted only over the conjugate of a square root: its decimal sides
+      // would read the same (6048.999917>6048.999917).
+      CasFreeTree(tree);
+      *changed = 1;
+      return CasNewErrorNode(kCasErrNoSolution);
     default:
       return nullptr;
   }

@@ -7,11 +7,13 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_surd_sum.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
@@ -72,6 +74,27 @@ bool ShowsCode(const CasNode* a, const CasNode* b, const CasNode* x, const CasNo
          CasRealsShowApart(x->u.real, y->u.real) != 0;
 }
 
+// The sign of a - b where it is a rational and a rational multiple of one
+// square root: worked out over the conjugate, exact where the bounds are too
+// wide (1320*sqrt(21) against 604899991734170881/10^14, 1.3E-15 apart).
+int SignOverConjugate(const CasNode* a, const CasNode* b) {
+  CasNode* difference = nullptr;
+  {
+    cas::RelationSideScope sides(true);
+    difference = CasMakeDifference(CasCopyTree(a), CasCopyTree(b));
+  }
+  CasNode* value = CasApproximateCancellingSurd(difference);
+  CasFreeTree(difference);
+  if (value == nullptr) return kCasSignUnknown;
+  int code = kCasSignUnknown;
+  if (FiniteReal(value)) {
+    const double v = BcdToDouble(value->u.real);
+    code = v > 0 ? kCasSignPositive : v < 0 ? kCasSignNegative : kCasSignUnknown;
+  }
+  CasFreeTree(value);
+  return code;
+}
+
 bool HoldsName(const CasNode* side) { return CasTreeHasOpcodeTriple(side, kOpName, kOpConst, kOpConstn) != 0; }
 
 }  // namespace
@@ -79,6 +102,36 @@ bool HoldsName(const CasNode* side) { return CasTreeHasOpcodeTriple(side, kOpNam
 CasDecimalRelation CasDecimalRelationOf(const CasNode* relation, CasNode** left, CasNode** right);
 
 namespace {
+
+// The largest magnitude among the reals of a tree.
+double LargestReal(const CasNode* tree) {
+  if (tree->opcode == kOpReal) return std::fabs(BcdToDouble(tree->u.real));
+  if (CasIsLeaf(tree)) return 0;
+  double largest = 0;
+  for (const CasNode* operand : cas::OperandsOf(tree)) largest = std::max(largest, LargestReal(operand));
+  return largest;
+}
+
+// Whether the sides a and b, each settled to its decimal value, still show
+// the sign of their difference d (shown, a real): the names cancel and
+// leave d's sign, apart by more than the display's digits of the sides'
+// reals (x+sqrt(7)>x+264575131106459059/10^17 settled to
+// x+2.645751311>x+2.645751311).
+bool SettledSidesShow(const CasNode* a, const CasNode* b, const CasNode* shown) {
+  if (shown == nullptr || !FiniteReal(shown)) return false;
+  CasNode* x = CasApproximate(CasCopyTree(a));
+  CasNode* y = CasApproximate(CasCopyTree(b));
+  const double scale = std::max(LargestReal(x), LargestReal(y));
+  CasNode* settled = CasMakeDifference(x, y);
+  bool show = false;
+  if (FiniteReal(settled)) {
+    const double t = BcdToDouble(settled->u.real);
+    const double d = BcdToDouble(shown->u.real);
+    show = (t > 0) == (d > 0) && t != 0 && std::fabs(t) > kShownApart * scale;
+  }
+  CasFreeTree(settled);
+  return show;
+}
 
 // Sides whose names cancel (x+sqrt(2)>x+1.41421356237309) make a relation
 // between real constants: the case of their difference against 0, taken
@@ -93,7 +146,9 @@ CasDecimalRelation NamesCancelled(const CasNode* relation) {
     cas::RelationSideScope sides(true);
     difference = CasMakeDifference(CasCopyTree(a), CasCopyTree(b));
   }
-  if (!RealConstantSide(difference)) {
+  // Sides that are the same up to their order (x=x, the solver's "every
+  // x") stay as they stand.
+  if (!RealConstantSide(difference) || CasIsZero(difference) != 0) {
     CasFreeTree(difference);
     return CasDecimalRelation::kOther;
   }
@@ -101,10 +156,12 @@ CasDecimalRelation NamesCancelled(const CasNode* relation) {
   CasNode* x = nullptr;
   CasNode* y = nullptr;
   const CasDecimalRelation kind = CasDecimalRelationOf(against, &x, &y);
+  const bool shown = kind == CasDecimalRelation::kSides && SettledSidesShow(a, b, x);
   CasFreeTree(x);
   CasFreeTree(y);
   CasFreeTree(against);
-  return kind == CasDecimalRelation::kSides ? CasDecimalRelation::kOther : kind;
+  if (kind != CasDecimalRelation::kSides) return kind;
+  return shown ? CasDecimalRelation::kOther : CasDecimalRelation::kTruth;
 }
 
 }  // namespace
@@ -118,7 +175,8 @@ CasDecimalRelation CasDecimalRelationOf(const CasNode* relation, CasNode** left,
   const CasNode* a = relation->u.links.first;
   const CasNode* b = relation->u.links.cells->operand;
   if (!RealConstantSide(a) || !RealConstantSide(b)) return NamesCancelled(relation);
-  const int code = (relation->flags & kCasFlagUndecided) != 0 ? kCasSignUnknown : CasCompareByDifference(a, b);
+  int code = (relation->flags & kCasFlagUndecided) != 0 ? kCasSignUnknown : CasCompareByDifference(a, b);
+  if (code == kCasSignUnknown) code = SignOverConjugate(a, b);
   if (code == kCasSignUnknown) return CasDecimalRelation::kUndecided;
   if (!HoldsByCode(relation->opcode, code)) return CasDecimalRelation::kRefuted;
   CasNode* x = CasApproximate(CasCopyTree(a));
