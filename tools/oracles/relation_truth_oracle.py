@@ -56,16 +56,22 @@ def row(text, holds, sure):
     return "truth | %s | %s | %s" % (text, "true" if holds else "false", "must" if sure else "may")
 
 
-def typed_rows(rng):
-    """c > typed and c-typed<0 with a typed real of 13 to 15 digits."""
-    c = rng.choice(sorted(CONSTANTS))
-    v = CONSTANTS[c]
+def typed_next_to(rng, v):
+    """The typed real of 13 to 15 digits next to v (off by a unit of the
+    last digit or not)."""
     digits = rng.randint(13, 15)
     e = int(mpmath.floor(mpmath.log10(v)))
     q = int(mpmath.floor(v * mpmath.mpf(10) ** (digits - 1 - e) + mpmath.mpf(1) / 2)) + rng.choice([-1, 0, 1])
     text = str(q)
     point = len(text) - (digits - 1 - e)
-    typed = text[:point] + "." + text[point:]
+    return text[:point] + "." + text[point:]
+
+
+def typed_rows(rng):
+    """c > typed and c-typed<0 with a typed real of 13 to 15 digits."""
+    c = rng.choice(sorted(CONSTANTS))
+    v = CONSTANTS[c]
+    typed = typed_next_to(rng, v)
     diff = v - mpmath.mpf(typed)
     if diff == 0 or abs(diff) < DECIDABLE * v:
         return []
@@ -133,12 +139,7 @@ def name_rows(rng):
     c = rng.choice(sorted(CONSTANTS))
     v = CONSTANTS[c]
     if rng.random() < 0.5:
-        digits = rng.randint(13, 15)
-        e = int(mpmath.floor(mpmath.log10(v)))
-        q = int(mpmath.floor(v * mpmath.mpf(10) ** (digits - 1 - e) + mpmath.mpf(1) / 2)) + rng.choice([-1, 0, 1])
-        text = str(q)
-        point = len(text) - (digits - 1 - e)
-        d = text[:point] + "." + text[point:]
+        d = typed_next_to(rng, v)
         dv = mpmath.mpf(d)
     else:
         p = rng.randint(17, 20)
