@@ -155,6 +155,17 @@ def name_rows(rng):
             row("x+%s-%s%sx" % (c, d, op), truth(diff, op), sure)]
 
 
+def collect(make, rng, count):
+    """The rows of count draws of make that give rows."""
+    lines = []
+    made = 0
+    while made < count:
+        rows = make(rng)
+        lines += rows
+        made += 1 if rows else 0
+    return lines
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 16
     rng = random.Random(6151)
@@ -169,29 +180,17 @@ def main():
     for make, title in ((typed_rows, "a constant against a typed real"),
                         (near_rows, "a constant against the rational of 17 to 20 digits next to it")):
         lines.append("# " + title)
-        made = 0
-        while made < count:
-            rows = make(rng)
-            lines += rows
-            made += 1 if rows else 0
+        lines += collect(make, rng, count)
     lines.append("# a name that cancels beside a constant and the number next to it")
     named = random.Random(6153)
-    made = 0
-    while made < count:
-        rows = name_rows(named)
-        lines += rows
-        made += 1 if rows else 0
+    lines += collect(name_rows, named, count)
     lines += ["# tan, exp, sin and cos against a typed real",
               row("tan(1)<1.557407724654", False, False), row("tan(1)-1.557407724654>0", True, False),
               row("tan(1)<1.55740772463", False, False), row("tan(1)<1.55740772465", False, False),
               row("tan(1)<1.5574077246549", False, False), row("tan(8/5)>-34.232532735556", False, False),
               row("tan(8/5)+34.232532735556>0", False, False)]
     trig = random.Random(6152)
-    made = 0
-    while made < count:
-        rows = trig_rows(trig)
-        lines += rows
-        made += 1 if rows else 0
+    lines += collect(trig_rows, trig, count)
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
 
