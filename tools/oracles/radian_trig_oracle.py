@@ -28,7 +28,8 @@ the product on the exact sum, rounded once, and sin, cos and tan of it.
 A decimal coefficient of pi (0.5*pi-1.5707963, 7.*pi-22) holds exact
 digits: the same sum as the fraction form. sin, cos and tan of a multiple
 of pi beside an integer or fraction alone (sin(2pi-44/7)) are taken on the
-exact angle.
+exact angle, and so are multiples of pi and integers past 2^24
+(6000000pi-18849556).
 
 A second file, tools/oracles/numeric/radian_pi_routes.txt, holds the same
 kind of sum reached by other routes: a list of typed decimals beside the
@@ -350,6 +351,24 @@ def rational_trig_rows(out):
                 out.append('%s(%s-%s) => %s exact' % (name, pi_part, rational_text, shown))
 
 
+def large_rows(out):
+    """Multiples of pi and integers or fractions past 2^24: read exactly as
+    the small ones are."""
+    out.append('# A multiple of pi beside an integer or fraction past 2^24')
+    pi = mpmath.pi
+    for text, value, kind in (
+            ('6000000\u03c0-18849556', 6000000 * pi - 18849556, 'exact'),
+            ('16777216-5340354\u03c0', 16777216 - 5340354 * pi, 'exact'),
+            ('1/(\u03c0-80143857/25510582)', 1 / (pi - mpmath.mpf(80143857) / 25510582), 'near'),
+            ('sin(33554432-10680707\u03c0)', mpmath.sin(33554432 - 10680707 * pi), 'exact'),
+            ('tan(17975604*\u03c0-56472025.470239)', mpmath.tan(17975604 * pi - mpmath.mpf('56472025.470239')), 'exact'),
+            ('1234567890123\u03c0/1000000-3878509.448876', 1234567890123 * pi / 1000000 - mpmath.mpf('3878509.448876'),
+             'exact')):
+        shown = r13(value)
+        if shown is not None:
+            out.append('%s => %s %s' % (text, shown, kind))
+
+
 def degree_rows(out):
     """The same sums typed in Degree mode: the sum is unit-free, and sin,
     cos and tan of it take the sum as degrees. The sum is rounded once; its
@@ -396,6 +415,7 @@ def main():
     scaled_rows(out)
     coefficient_rows(out)
     rational_trig_rows(out)
+    large_rows(out)
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')
     route_rows(routes)

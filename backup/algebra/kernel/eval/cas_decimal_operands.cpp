@@ -967,15 +967,21 @@ bool HasPiTerm(const CasNode* sum) {
   return false;
 }
 
-// Adds n/d to the running fraction; false when either leaves the reach in
-// which the products below stay exact.
+// Adds n/d to the running fraction; false when a product overflows or a
+// part leaves the reach in which the sum's kernel keeps it exact (6000000pi
+// less an integer past 2^24 is read too).
 bool AddFraction(std::int64_t n, std::int64_t d, std::int64_t* numerator, std::int64_t* denominator) {
-  constexpr std::int64_t kLargest = std::int64_t{1} << 24;
-  if (d <= 0 || d >= kLargest || *denominator >= kLargest || n <= -kLargest || n >= kLargest ||
-      *numerator <= -kLargest || *numerator >= kLargest)
+  constexpr std::int64_t kLargest = std::int64_t{1} << 52;
+  std::int64_t left = 0;
+  std::int64_t right = 0;
+  std::int64_t sum = 0;
+  std::int64_t product = 0;
+  if (d <= 0 || __builtin_mul_overflow(*numerator, d, &left) || __builtin_mul_overflow(n, *denominator, &right) ||
+      __builtin_add_overflow(left, right, &sum) || __builtin_mul_overflow(*denominator, d, &product))
     return false;
-  *numerator = *numerator * d + n * *denominator;
-  *denominator *= d;
+  if (sum <= -kLargest || sum >= kLargest || product >= kLargest) return false;
+  *numerator = sum;
+  *denominator = product;
   return true;
 }
 
