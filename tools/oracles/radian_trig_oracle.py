@@ -43,7 +43,8 @@ which prgline also prints from a For loop over that index). A list is
 shown to 10 digits: its "near" rows hold the 10-digit rounding, to be
 met within one unit of the 10th digit. A list of multiples of pi less a
 typed decimal ({pi/2}-1.5707963) is taken element by element as the sum.
-The index rows include an integer beside the multiple (j*pi/2-22 at 14).
+The index rows include an integer beside the multiple (j*pi/2-22 at 14)
+and indices past 255, where a sum of one index is that term too.
 
 A third file, tools/oracles/numeric/degree_pi_sums.txt (--decimal --angle
 deg), holds such sums typed in Degree mode: the sum rounded once ("exact"),
@@ -310,6 +311,20 @@ def index_rows(out):
         if shown is not None:
             out.append('\u03a3(sin(3*(%s)),j,%d,%d) => %s exact' % (body, k, k, shown))
             out.append('seq(sin(3*(%s)),j,%d,%d) => {%s} near' % (body, k, k, r10(mpmath.sin(3 * value))))
+    out.append('# A sum or a product of one index past 255, as the typed line')
+    for k, text, m in ((256, '402.123891511', 1), (512, '804.247719318', 1), (1981, '3111.03125', 3),
+                       (4001, '6284.5', 1)):
+        body = 'j*\u03c0/2-%s' % text
+        if m != 1:
+            body = '%d*(%s)' % (m, body)
+        value = m * (mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(text))
+        for name, function in (('', lambda v: v), ('sin', mpmath.sin)):
+            shown = r13(function(value))
+            if shown is None:
+                continue
+            term = '%s(%s)' % (name, body) if name else body
+            out.append('\u03a3(%s,j,%d,%d) => %s exact' % (term, k, k, shown))
+            out.append('\u03a0(%s,j,%d,%d) => %s exact' % (term, k, k, shown))
     for j0, j1 in ((1, 8), (9, 12)):
         values = [mpmath.sin(mpmath.mpf(j) * mpmath.pi / 2 + mpmath.mpf('0.1')) for j in range(j0, j1 + 1)]
         out.append('seq(sin(j*\u03c0/2+0.1),j,%d,%d) => {%s} near' % (j0, j1, ','.join(r10(v) for v in values)))
