@@ -47,7 +47,8 @@ The index rows include an integer beside the multiple (j*pi/2-22 at 14)
 and indices past 255, where a sum of one index is that term too.
 
 A third file, tools/oracles/numeric/degree_pi_sums.txt (--decimal --angle
-deg), holds such sums typed in Degree mode: the sum rounded once ("exact"),
+deg), holds such sums typed in Degree mode, a decimal coefficient of pi
+among them: the sum rounded once ("exact"),
 and its reciprocal, triple, sine and tangent (the sum taken as degrees),
 those of the rounded sum within a unit ("near"); and sin, cos and tan in
 degrees of a multiple of pi beside an integer or fraction, those of the
@@ -393,7 +394,8 @@ def degree_rows(out):
     for pi_part, k, rest in (('\u03c0/2', 1, '1.5707963'), ('5*\u03c0', 10, '15.70796326795'),
                              ('37*\u03c0/4', mpmath.mpf(37) / 2, '29.0597'), ('30*\u03c0', 60, '94.248'),
                              ('3\u03c0/2', 3, '4.712389'), ('-\u03c0', -2, '(-3.14159)'),
-                             ('2\u03c0', 4, '6.2831853072')):
+                             ('2\u03c0', 4, '6.2831853072'), ('0.5*\u03c0', 1, '1.5707963'), ('7.*\u03c0', 14, '22'),
+                             ('10.5*\u03c0', 21, '32.98672286269')):
         value = mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(rest.strip('()'))
         rounded = mpmath.mpf(r13(value))
         body = '%s-%s' % (pi_part, rest)

@@ -850,18 +850,18 @@ bool EvaluateDegreeInverse(CasNode** slot) {
   return true;
 }
 
-// Built of pi and rationals by products, powers and signs alone; in radians
-// a name or a real may stand for a whole number too (k of a For loop, which
-// a decimal command stores as 1.).
+// Built of pi and rationals by products, powers and signs alone; a real may
+// stand for an exact coefficient (0.5*pi), and in radians a name for a whole
+// number too (k of a For loop, which a decimal command stores as 1.).
 bool IsPiShape(const CasNode* node) {
   if (node == nullptr) return false;
   switch (node->opcode) {
     case kOpPi:
     case kOpInteger:
     case kOpFraction:
+    case kOpReal:
       return true;
     case kOpName:
-    case kOpReal:
       return CasGetAngleMode() != 0;
     case kOpProduct:
     case kOpPower:
