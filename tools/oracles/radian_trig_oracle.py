@@ -21,10 +21,15 @@ difference (some land near another multiple, where tan has its pole).
 An exact integer or fraction beside the decimal (7pi-22-0.0001,
 pi-355/113-0.) is exact as typed too: the same rows, alone and under tan;
 without the decimal (7pi-22) the sum is rounded once when it is
-approximated, alone and as a reciprocal (within a unit): those rows go to
-the second file below.
+approximated, alone and as a reciprocal of the exact sum (within a unit):
+those rows go to the second file below.
 A small whole multiple of such a sum (2*(9pi+28.27433388231)) is one sum:
 the product on the exact sum, rounded once, and sin, cos and tan of it.
+A decimal coefficient of pi (0.5*pi-1.5707963, 7.*pi-22) holds exact
+digits: the same sum as the fraction form. sin, cos and tan of a multiple
+of pi beside an integer or fraction alone (sin(2pi-44/7)) are taken on the
+exact angle, and so are multiples of pi and integers past 2^24
+(6000000pi-18849556).
 
 A second file, tools/oracles/numeric/radian_pi_routes.txt, holds the same
 kind of sum reached by other routes: a list of typed decimals beside the
@@ -36,7 +41,18 @@ multiple of pi by the index of seq, a sum or a product beside a typed
 decimal (seq(j*pi/2-1.5707963,j,1,3), a sum of one index to 13 digits,
 which prgline also prints from a For loop over that index). A list is
 shown to 10 digits: its "near" rows hold the 10-digit rounding, to be
-met within one unit of the 10th digit.
+met within one unit of the 10th digit. A list of multiples of pi less a
+typed decimal ({pi/2}-1.5707963) is taken element by element as the sum.
+The index rows include an integer beside the multiple (j*pi/2-22 at 14)
+and indices past 255, where a sum of one index is that term too.
+
+A third file, tools/oracles/numeric/degree_pi_sums.txt (--decimal --angle
+deg), holds such sums typed in Degree mode, a decimal coefficient of pi
+among them: the sum rounded once ("exact"),
+and its reciprocal, triple, sine and tangent (the sum taken as degrees),
+those of the rounded sum within a unit ("near"); and sin, cos and tan in
+degrees of a multiple of pi beside an integer or fraction, those of the
+angle rounded once, within a unit ("near").
 
 Output: tools/oracles/numeric/radian_trig.txt; the directive line
 (--decimal --angle rad), groups headed by "# ", then one line per entry:
@@ -63,6 +79,7 @@ import mpmath
 mpmath.mp.dps = 60
 C13 = Context(prec=13, rounding=ROUND_HALF_UP)
 ROUTES = os.path.join(os.path.dirname(__file__), 'numeric', 'radian_pi_routes.txt')
+DEGREES = os.path.join(os.path.dirname(__file__), 'numeric', 'degree_pi_sums.txt')
 OUT = os.path.join(os.path.dirname(__file__), 'numeric', 'radian_trig.txt')
 FUNCTIONS = (('sin', mpmath.sin), ('cos', mpmath.cos), ('tan', mpmath.tan))
 
@@ -188,8 +205,9 @@ def rational_rows(out, alone=None):
                 if shown is not None:
                     out.append('%s => %s exact' % (text, shown))
         if alone is not None:
-            # Alone, the sum is rounded once when it is approximated, and so
-            # is its reciprocal, an exact constant too (within a unit).
+            # Alone, the sum is rounded once when it is approximated; its
+            # reciprocal is taken on the exact sum and rounded once, shown
+            # within a unit.
             body = '%s-%s' % (pi_part, rational_text)
             shown = r13(pi - rational)
             if shown is not None:
@@ -245,6 +263,12 @@ def route_rows(out):
         for name, function in (('sin', mpmath.sin), ('tan', mpmath.tan)):
             out.append('%s(%s-{%s}) => {%s} near' % (name, pi, elements,
                                                     ','.join(r10(function(v)) for v in values)))
+    out.append('# A list of multiples of pi less a typed decimal, element by element')
+    for ks, text in (((1,), '1.5707963'), ((1, 2), '1.5707963'), ((10,), '15.70796326795'), ((3, 4), '4.712389')):
+        values = [mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(text) for k in ks]
+        elements = ','.join(pi_text(k) for k in ks)
+        out.append('{%s}-%s => {%s} near' % (elements, text, ','.join(r10(v) for v in values)))
+        out.append('1/({%s}-%s) => {%s} near' % (elements, text, ','.join(r10(1 / v) for v in values)))
     out.append('# A whole multiple of a multiple of pi less a list of typed decimals')
     for m, k, texts in ((3, 2, ('3.14159', '3.1415926')), (2, 18, ('-28.27433388231',)), (-2, 1, ('1.5707963',))):
         values = [m * (mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(text)) for text in texts]
@@ -267,7 +291,8 @@ def index_rows(out):
     product of one index is that value to 13 digits; a list shows 10."""
     out.append('# A multiple of pi by the index of seq, a sum or a product, beside a typed decimal')
     for k, text in ((1, '1.5707963'), (2, '3.14159'), (3, '4.71238898'), (4, '6.2831853'), (-1, '-1.570796'),
-                    (7, '10.99557429'), (2, '3.1415926536'), (5, '7.8539816'), (-4, '-6.28318530718')):
+                    (7, '10.99557429'), (2, '3.1415926536'), (5, '7.8539816'), (-4, '-6.28318530718'),
+                    (14, '22'), (9, '14')):
         typed_text = '(%s)' % text if text.startswith('-') else text
         body = 'j*\u03c0/2-%s' % typed_text
         value = mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(text)
@@ -287,9 +312,107 @@ def index_rows(out):
         if shown is not None:
             out.append('\u03a3(sin(3*(%s)),j,%d,%d) => %s exact' % (body, k, k, shown))
             out.append('seq(sin(3*(%s)),j,%d,%d) => {%s} near' % (body, k, k, r10(mpmath.sin(3 * value))))
+    out.append('# A sum or a product of one index past 255, as the typed line')
+    for k, text, m in ((256, '402.123891511', 1), (512, '804.247719318', 1), (1981, '3111.03125', 3),
+                       (4001, '6284.5', 1)):
+        body = 'j*\u03c0/2-%s' % text
+        if m != 1:
+            body = '%d*(%s)' % (m, body)
+        value = m * (mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(text))
+        for name, function in (('', lambda v: v), ('sin', mpmath.sin)):
+            shown = r13(function(value))
+            if shown is None:
+                continue
+            term = '%s(%s)' % (name, body) if name else body
+            out.append('\u03a3(%s,j,%d,%d) => %s exact' % (term, k, k, shown))
+            out.append('\u03a0(%s,j,%d,%d) => %s exact' % (term, k, k, shown))
     for j0, j1 in ((1, 8), (9, 12)):
         values = [mpmath.sin(mpmath.mpf(j) * mpmath.pi / 2 + mpmath.mpf('0.1')) for j in range(j0, j1 + 1)]
         out.append('seq(sin(j*\u03c0/2+0.1),j,%d,%d) => {%s} near' % (j0, j1, ','.join(r10(v) for v in values)))
+
+
+def coefficient_rows(out):
+    """A multiple of pi written with a decimal coefficient (0.5pi, 7.*pi):
+    the coefficient's digits are exact, so the sum is the one of the fraction
+    form, rounded once."""
+    out.append('# A decimal coefficient of pi beside a typed decimal or an integer')
+    for coefficient, rest in (('0.5', '1.5707963'), ('2.5', '7.853981634'), ('1.5', '4.71238898'),
+                              ('2.7', '8.4823'), ('7.', '22'), ('10.5', '32.98672286269'), ('0.25', '0.785398'),
+                              ('14.', '43.98229715'), ('-3.5', '(-10.995574)')):
+        value = mpmath.mpf(coefficient) * mpmath.pi - mpmath.mpf(rest.strip('()'))
+        rounded = mpmath.mpf(r13(value))
+        # The reciprocal is that of the rounded sum, within a unit.
+        for text, v, kind in (('%s*\u03c0-%s' % (coefficient, rest), value, 'exact'),
+                              ('1/(%s*\u03c0-%s)' % (coefficient, rest), 1 / rounded, 'near'),
+                              ('sin(%s*\u03c0-%s)' % (coefficient, rest), mpmath.sin(value), 'exact')):
+            shown = r13(v)
+            if shown is not None:
+                out.append('%s => %s %s' % (text, shown, kind))
+
+
+def rational_trig_rows(out):
+    """sin, cos and tan of a multiple of pi beside an exact integer or
+    fraction alone: the angle is exact, the function taken on it."""
+    out.append('# sin, cos and tan of a multiple of pi beside an integer or fraction')
+    for pi_part, k, rational_text, rational in (('2\u03c0', 4, '44/7', mpmath.mpf(44) / 7),
+                                                ('9*\u03c0/2', 9, '(41/3)', mpmath.mpf(41) / 3),
+                                                ('17*\u03c0/6', mpmath.mpf(17) / 3, '9', 9),
+                                                ('25*\u03c0/4', mpmath.mpf(25) / 2, '(-20)', -20),
+                                                ('\u03c0', 2, '355/113', mpmath.mpf(355) / 113),
+                                                ('3*(7\u03c0', 42, '66)', 198)):
+        value = mpmath.mpf(k) * mpmath.pi / 2 - rational
+        for name, function in FUNCTIONS:
+            shown = r13(function(value))
+            if shown is not None:
+                out.append('%s(%s-%s) => %s exact' % (name, pi_part, rational_text, shown))
+
+
+def large_rows(out):
+    """Multiples of pi and integers or fractions past 2^24: read exactly as
+    the small ones are."""
+    out.append('# A multiple of pi beside an integer or fraction past 2^24')
+    pi = mpmath.pi
+    for text, value, kind in (
+            ('6000000\u03c0-18849556', 6000000 * pi - 18849556, 'exact'),
+            ('16777216-5340354\u03c0', 16777216 - 5340354 * pi, 'exact'),
+            ('1/(\u03c0-80143857/25510582)', 1 / (pi - mpmath.mpf(80143857) / 25510582), 'near'),
+            ('sin(33554432-10680707\u03c0)', mpmath.sin(33554432 - 10680707 * pi), 'exact'),
+            ('tan(17975604*\u03c0-56472025.470239)', mpmath.tan(17975604 * pi - mpmath.mpf('56472025.470239')), 'exact'),
+            ('1234567890123\u03c0/1000000-3878509.448876', 1234567890123 * pi / 1000000 - mpmath.mpf('3878509.448876'),
+             'exact')):
+        shown = r13(value)
+        if shown is not None:
+            out.append('%s => %s %s' % (text, shown, kind))
+
+
+def degree_rows(out):
+    """The same sums typed in Degree mode: the sum is unit-free, and sin,
+    cos and tan of it take the sum as degrees. The sum is rounded once; its
+    reciprocal, multiple and functions are those of the rounded sum, within
+    a unit."""
+    out.append('# A multiple of pi beside a typed decimal, in degrees')
+    for pi_part, k, rest in (('\u03c0/2', 1, '1.5707963'), ('5*\u03c0', 10, '15.70796326795'),
+                             ('37*\u03c0/4', mpmath.mpf(37) / 2, '29.0597'), ('30*\u03c0', 60, '94.248'),
+                             ('3\u03c0/2', 3, '4.712389'), ('-\u03c0', -2, '(-3.14159)'),
+                             ('2\u03c0', 4, '6.2831853072'), ('0.5*\u03c0', 1, '1.5707963'), ('7.*\u03c0', 14, '22'),
+                             ('10.5*\u03c0', 21, '32.98672286269')):
+        value = mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(rest.strip('()'))
+        rounded = mpmath.mpf(r13(value))
+        body = '%s-%s' % (pi_part, rest)
+        for text, v in ((body, value), ('1/(%s)' % body, 1 / rounded), ('3*(%s)' % body, 3 * rounded),
+                        ('sin(%s)' % body, mpmath.sin(rounded * mpmath.pi / 180)),
+                        ('tan(%s)' % body, mpmath.tan(rounded * mpmath.pi / 180))):
+            shown = r13(v)
+            if shown is not None:
+                out.append('%s => %s %s' % (text, shown, 'exact' if text == body else 'near'))
+    out.append('# sin, cos and tan in degrees of a multiple of pi beside an integer or fraction')
+    for pi_part, k, rational_text, rational in (('-18*\u03c0', -36, '(-58)', -58), ('7\u03c0', 14, '44/3', mpmath.mpf(44) / 3),
+                                                ('-5\u03c0/2', -5, '(-8)', -8), ('\u03c0', 2, '355/113', mpmath.mpf(355) / 113)):
+        rounded = mpmath.mpf(r13(mpmath.mpf(k) * mpmath.pi / 2 - rational))
+        for name, function in FUNCTIONS:
+            shown = r13(function(rounded * mpmath.pi / 180))
+            if shown is not None:
+                out.append('%s(%s-%s) => %s near' % (name, pi_part, rational_text, shown))
 
 
 def main():
@@ -307,12 +430,19 @@ def main():
               '# A multiple of pi beside an exact integer or fraction alone']
     rational_rows(out, routes)
     scaled_rows(out)
+    coefficient_rows(out)
+    rational_trig_rows(out)
+    large_rows(out)
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')
     route_rows(routes)
     index_rows(routes)
     with open(ROUTES, 'w', encoding='utf-8') as f:
         f.write('\n'.join(routes) + '\n')
+    degrees = ['# Generated by tools/oracles/radian_trig_oracle.py; do not edit.', '--decimal --angle deg']
+    degree_rows(degrees)
+    with open(DEGREES, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(degrees) + '\n')
 
 
 if __name__ == '__main__':

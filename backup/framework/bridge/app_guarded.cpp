@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -19,6 +20,7 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/print/cas_display.h"
 #include "backup/algebra/kernel/print/cas_print.h"
+#include "backup/algebra/kernel/service/cas_command.h"
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
@@ -107,9 +109,26 @@ CasNode* EvaluateAsDecimalCommand(CasNode* tree) {
   return CasEvaluate(tree);
 }
 
+// In degrees the typed line's own passes come first: its trig functions
+// take their angles held in degrees, settled once their value is known. The
+// degree reading alone put a 13-digit pi in pi/2-1.5707963.
+CasNode* EvaluateAsDecimalCommandInDegrees(CasNode* tree) {
+  struct DecimalCommand {
+    int previous = CasDecimalCommand();
+    DecimalCommand() { CasSetDecimalCommand(1); }
+    ~DecimalCommand() { CasSetDecimalCommand(previous); }
+  } scope;
+  return CasEvaluate(CasApplyDegreeMode(CasPrepareDegreeTrig(tree)));
+}
+
+bool HoldsPiAndNoName(const CasNode* tree) { return HoldsNoName(tree) && CasTreeHasOpcode(tree, kOpPi) != 0; }
+
 CasNode* ApproximateInAngleMode(CasNode* tree) {
-  if (CasGetAngleMode() == 0) return HoldsNoName(tree) ? CasValueInDegrees(tree) : CasApproximateInDegrees(tree);
-  if (HoldsNoName(tree) && CasTreeHasOpcode(tree, kOpPi) != 0) tree = EvaluateAsDecimalCommand(tree);
+  if (CasGetAngleMode() == 0) {
+    if (HoldsPiAndNoName(tree)) tree = EvaluateAsDecimalCommandInDegrees(tree);
+    return HoldsNoName(tree) ? CasValueInDegrees(tree) : CasApproximateInDegrees(tree);
+  }
+  if (HoldsPiAndNoName(tree)) tree = EvaluateAsDecimalCommand(tree);
   tree = CasApproximate(tree);
   if (HoldsNoName(tree) && CasTreeHasOpcode(tree, kOpReal) != 0)
     tree = CasApproximate(CasEvaluate(tree));

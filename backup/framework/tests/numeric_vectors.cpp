@@ -679,6 +679,37 @@ TEST_F(NumericVectors, RadianAnswerWithPiReadsAsTheTypedLine) {
   EXPECT_GE(rows, 100) << "the vector file was read";
 }
 
+// The same in Degree mode: the sum of pi and a typed decimal, its multiple,
+// reciprocal and functions (the angle in degrees), every line of
+// tools/oracles/numeric/degree_pi_sums.txt (mpmath). The degree reading
+// took pi at 13 digits first: pi/2-1.5707963 read 2.679499999658E-8 and
+// 1/(5*pi-15.70796326795) Undefined.
+TEST_F(NumericVectors, DegreeAnswerWithPiReadsAsTheTypedLine) {
+  CasSetAngleMode(0);
+  std::ifstream in(ROMWRIGHT_SOURCE_DIR "/tools/oracles/numeric/degree_pi_sums.txt");
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t arrow = line.find(" => ");
+    if (arrow == std::string::npos) continue;
+    std::istringstream words(line.substr(arrow + 4));
+    std::string want, kind;
+    words >> want >> kind;
+    SCOPED_TRACE(line);
+    std::string calc;
+    ASSERT_TRUE(memstore::Utf8ToCalcText(line.substr(0, arrow), &calc));
+    ExpressionHandle answer;
+    int position = 0;
+    ASSERT_EQ(answer.LoadText(calc.c_str(), 0, &position, 1), 0);
+    const double units = kind == "near" ? 1.5 : 0.5;
+    const BcdReal real = answer.ToReal();
+    EXPECT_TRUE(WithinLastDigit(real, want, units)) << Describe(real);
+    const BcdNumber number = answer.ToNumber();
+    EXPECT_TRUE(WithinLastDigit(number.Real(), want, units)) << Describe(number.Real());
+    ++rows;
+  }
+  EXPECT_GE(rows, 30) << "the vector file was read";
+}
+
 // A value read from a name-free answer in Degree mode, against the oracle's
 // 17 digits within the rounding of 13-digit terms of the given size.
 void ExpectDegreeValue(const BcdReal& got, const std::string& want, double scale, const char* route) {

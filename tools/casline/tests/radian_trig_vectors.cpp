@@ -54,5 +54,20 @@ TEST(RadianTrigVectors, EveryDigitNearAMultipleOfHalfPi) {
   EXPECT_GT(checked, 700);
 }
 
+// The same sums typed in Degree mode (tools/oracles/numeric/degree_pi_sums.txt):
+// the sum is rounded once, and sin and tan take it in degrees.
+TEST(RadianTrigVectors, PiSumsTypedInDegrees) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      kVectorFile.parent_path() / "degree_pi_sums.txt",
+      [](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
+        EXPECT_TRUE(shown.ok && Matches(shown.text, line.first, line.second == "exact"))
+            << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  wanted:  " << line.first
+            << " (" << line.second << ")";
+      },
+      &checked);
+  EXPECT_GE(checked, 30);
+}
+
 }  // namespace
 }  // namespace radian_trig_vectors

@@ -10,8 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "backup/algebra/kernel/decimal/bcd_compare.h"
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/decimal/bcd_scale.h"
 #include "backup/algebra/kernel/decimal/bcd_sign.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
@@ -32,6 +35,7 @@
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
+#include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
@@ -727,6 +731,15 @@ CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
       CasFreeTree(quotient);
     }
   }
+  // A sum of multiples of pi and rationals (58-18pi) rounded once, as the
+  // typed 58.-18pi is: its exact form was scaled to radians and lost the
+  // 13th digit.
+  if (degrees->opcode == kOpSum) {
+    if (CasNode* rounded = CasApproximatePiRationalSum(degrees)) {
+      CasFreeTree(degrees);
+      degrees = rounded;
+    }
+  }
   // A whole number takes the road of the same value as a real: an answer
   // read back (969. prints as 969) is one.
   BcdReal value{};
@@ -837,18 +850,18 @@ bool EvaluateDegreeInverse(CasNode** slot) {
   return true;
 }
 
-// Built of pi and rationals by products, powers and signs alone; in radians
-// a name or a real may stand for a whole number too (k of a For loop, which
-// a decimal command stores as 1.).
+// Built of pi and rationals by products, powers and signs alone; a real may
+// stand for an exact coefficient (0.5*pi), and in radians a name for a whole
+// number too (k of a For loop, which a decimal command stores as 1.).
 bool IsPiShape(const CasNode* node) {
   if (node == nullptr) return false;
   switch (node->opcode) {
     case kOpPi:
     case kOpInteger:
     case kOpFraction:
+    case kOpReal:
       return true;
     case kOpName:
-    case kOpReal:
       return CasGetAngleMode() != 0;
     case kOpProduct:
     case kOpPower:
@@ -862,6 +875,7 @@ bool IsPiShape(const CasNode* node) {
 }
 
 bool IsExactPiMultiple(const CasNode* term);
+bool ExactPiAngle(CasNode** angle);
 
 // A term of a sum that is a rational multiple of pi as typed (pi/2, 3pi),
 // or by the whole numbers its names and reals hold (k*pi/2 of k = 1.).
@@ -953,51 +967,82 @@ bool HasPiTerm(const CasNode* sum) {
   return false;
 }
 
-// Adds n/d to the running fraction; false when either leaves the reach in
-// which the products below stay exact.
+// Adds n/d to the running fraction; false when a product overflows or a
+// part leaves the reach in which the sum's kernel keeps it exact (6000000pi
+// less an integer past 2^24 is read too).
 bool AddFraction(std::int64_t n, std::int64_t d, std::int64_t* numerator, std::int64_t* denominator) {
-  constexpr std::int64_t kLargest = std::int64_t{1} << 24;
-  if (d <= 0 || d >= kLargest || *denominator >= kLargest || n <= -kLargest || n >= kLargest ||
-      *numerator <= -kLargest || *numerator >= kLargest)
+  constexpr std::int64_t kLargest = std::int64_t{1} << 52;
+  std::int64_t left = 0;
+  std::int64_t right = 0;
+  std::int64_t sum = 0;
+  std::int64_t product = 0;
+  if (d <= 0 || __builtin_mul_overflow(*numerator, d, &left) || __builtin_mul_overflow(n, *denominator, &right) ||
+      __builtin_add_overflow(left, right, &sum) || __builtin_mul_overflow(*denominator, d, &product))
     return false;
-  *numerator = *numerator * d + n * *denominator;
-  *denominator *= d;
+  if (sum <= -kLargest || sum >= kLargest || product >= kLargest) return false;
+  *numerator = sum;
+  *denominator = product;
   return true;
 }
 
-// A real that holds a whole number in reach, as that integer; else as it is.
-CasNode* WholeAsInteger(CasNode* node) {
+// A real that holds a whole number or a decimal of at most six places in
+// reach (7., 0.5, 2.7), as that exact rational: its digits are exact as
+// typed, so 0.5*pi is pi/2. Else as it is.
+CasNode* ShortDecimalAsExact(CasNode* node, int mostPlaces) {
   if (!IsFiniteReal(node)) return node;
   const double value = BcdToDouble(node->u.real);
-  if (!(std::fabs(value) < 1e6) || std::floor(value) != value) return node;
-  CasFreeTree(node);
-  return CasNewIntegerFromInt(static_cast<std::int32_t>(value));
+  if (!(std::fabs(value) < 1e6)) return node;
+  std::int32_t scale = 1;
+  for (int places = 0; places <= mostPlaces; ++places, scale *= 10) {
+    const double scaled = std::nearbyint(value * scale);
+    if (!(std::fabs(scaled) < 2e9)) return node;
+    BcdReal back{};
+    BcdFromInt32(static_cast<std::int32_t>(scaled), back);
+    if (BcdShiftPow10(back, -places) != 0 || BcdCompare(back, node->u.real) != BcdEqual) continue;
+    CasFreeTree(node);
+    CasNode* digits = CasNewIntegerFromInt(static_cast<std::int32_t>(scaled));
+    if (places == 0) return digits;
+    CasNode* unit = CasNewBinary(kOpPower, CasNewIntegerFromInt(10), CasNewIntegerFromInt(-places));
+    return CasNewBinary(kOpProduct, digits, unit);
+  }
+  return node;
 }
 
-// Names and reals of a term that hold whole numbers, as those integers: the
-// term is then exact, as the typed 1*pi/2 is; other names stay.
-CasNode* WholeLeaves(CasNode* tree) {
+CasNode* WholeLeaves(CasNode* tree);
+CasNode* ExactFactorLeaves(CasNode* tree);
+
+// Names and reals of a term that hold whole numbers, or as factors short
+// decimals, as those rationals: the term is then exact, as the typed 1*pi/2
+// is; other names stay. A divisor is a step of its own (pi/0.7 is pi over
+// the rounded quotient's divisor): only a whole one is taken exactly.
+CasNode* ExactLeaves(CasNode* tree, bool decimals) {
   if (tree == nullptr) return tree;
-  if (tree->opcode == kOpReal) return WholeAsInteger(tree);
+  const int mostPlaces = decimals ? 6 : 0;
+  if (tree->opcode == kOpReal) return ShortDecimalAsExact(tree, mostPlaces);
   if (tree->opcode == kOpName) {
-    CasNode* value = WholeAsInteger(CasEvaluate(CasCopyTree(tree)));
-    if (value != nullptr && value->opcode == kOpInteger) {
-      CasFreeTree(tree);
-      return value;
+    CasNode* value = CasEvaluate(CasCopyTree(tree));
+    const bool real = IsFiniteReal(value);
+    if (real) value = ShortDecimalAsExact(value, mostPlaces);
+    if (value == nullptr || (real ? IsFiniteReal(value) : value->opcode != kOpInteger)) {
+      CasFreeTree(value);
+      return tree;
     }
-    CasFreeTree(value);
-    return tree;
+    CasFreeTree(tree);
+    return value;
   }
   if (CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
-  CasMapOperands(&tree, WholeLeaves);
+  CasMapOperands(&tree, decimals && tree->opcode != kOpPower ? ExactFactorLeaves : WholeLeaves);
   return tree;
 }
+
+CasNode* WholeLeaves(CasNode* tree) { return ExactLeaves(tree, false); }
+CasNode* ExactFactorLeaves(CasNode* tree) { return ExactLeaves(tree, true); }
 
 // The exact value of a term evaluated with the decimal command off.
 CasNode* ExactValue(const CasNode* term) {
   CasNode* value = CasCopyTree(term);
   ExactTermScope scope;
-  return CasEvaluate(WholeLeaves(value));
+  return CasEvaluate(ExactFactorLeaves(value));
 }
 
 // The pi terms' exact value n/d pi, summed; false when one is no rational
@@ -1065,8 +1110,9 @@ bool ReadRationalTerm(const CasNode* term, PiSum* read) {
 }
 
 // Evaluates the operands of a sum that holds a pi term, all but the pi
-// terms, and reads the sum when the rest are finite reals.
-PiSumReading ReadPiSum(CasNode** slot, PiSum* read) {
+// terms, and reads the sum when the rest are finite reals. Under sin, cos
+// and tan (rationals set) exact rationals alone beside pi are read too.
+PiSumReading ReadPiSum(CasNode** slot, PiSum* read, bool rationals = false) {
   if (!HasPiTerm(*slot)) return PiSumReading::kNone;
   bool reals = true;
   for (CasNode** operand : OperandSlots(*slot)) {
@@ -1087,14 +1133,16 @@ PiSumReading ReadPiSum(CasNode** slot, PiSum* read) {
   // A sum of pi and exact rationals alone stays as it was: the eigenvalue
   // commands evaluate such sums with the decimal command on and build on
   // them exact.
-  const bool typed = !read->reals.empty() || read->list != nullptr;
+  const bool typed = !read->reals.empty() || read->list != nullptr || (rationals && read->exact.whole != 0);
   return reals && typed && ReadPiTerms(*slot, read) ? PiSumReading::kRead : PiSumReading::kOther;
 }
 
-// The pi terms left by ReadPiSum, evaluated as usual.
+// The pi terms left by ReadPiSum, evaluated as usual; one whose names or
+// reals hold exact numbers (7.*pi, k*pi/2 of k = 14.) as its exact multiple,
+// so that beside an integer it is rounded once, as 7pi-22 is.
 bool EvaluatePiTerms(CasNode** slot) {
   for (CasNode** operand : OperandSlots(*slot))
-    if (IsPiTerm(*operand) && !EvaluateOperand(slot, operand)) return false;
+    if (IsPiTerm(*operand) && !ExactPiAngle(operand) && !EvaluateOperand(slot, operand)) return false;
   return true;
 }
 
@@ -1114,12 +1162,12 @@ CasNode** ScaledPiSum(CasNode* product, std::int64_t* m) {
 // rounding. Rounded first, 2*(9pi+28.27433388231) kept the sum's 13 digits
 // and its sine, near a multiple of pi, none right. On kOther the sum and
 // m are evaluated; the product is left to its dispatch.
-PiSumReading ReadScaledPiSum(CasNode** slot, PiSum* read) {
+PiSumReading ReadScaledPiSum(CasNode** slot, PiSum* read, bool rationals = false) {
   std::int64_t m = 0;
   CasNode** sum = ScaledPiSum(*slot, &m);
   if (sum == nullptr) return PiSumReading::kNone;
   PiSum inner;
-  const PiSumReading reading = ReadPiSum(sum, &inner);
+  const PiSumReading reading = ReadPiSum(sum, &inner, rationals);
   if (reading == PiSumReading::kFailed) {
     CasNode* failure = CasCopyTree(*sum);
     CasFreeTree(*slot);
@@ -1198,6 +1246,65 @@ bool EvaluateScaledPiSum(CasNode** slot) {
   }
 }
 
+// Numbers, pi and their products, powers and signs: no name, so that the
+// term can be taken once for each element of a list beside it.
+bool IsNumberShape(const CasNode* node) {
+  if (node == nullptr) return false;
+  switch (node->opcode) {
+    case kOpPi:
+    case kOpInteger:
+    case kOpFraction:
+      return true;
+    case kOpReal:
+      return IsFiniteReal(node);
+    case kOpProduct:
+    case kOpPower:
+    case kOpNegate:
+      for (const CasNode* operand : cas::OperandsOf(node))
+        if (!IsNumberShape(operand)) return false;
+      return node->count > 0;
+    default:
+      return false;
+  }
+}
+
+// A list of multiples of pi beside numbers ({pi/2}-1.5707963) as the list of
+// the sums, element by element, each then read as one sum: the list
+// evaluated first held each pi rounded to 13 digits. False, with nothing
+// changed, for any other sum.
+bool DistributeOverPiList(CasNode** slot) {
+  CasNode* sum = *slot;
+  const std::vector<CasNode**> operands = OperandSlots(sum);
+  std::size_t at = operands.size();
+  std::vector<CasNode**> elements;
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    CasNode* operand = *operands[i];
+    if (operand != nullptr && operand->opcode == kOpList) {
+      if (at != operands.size() || !ElementSlots(operand, &elements)) return false;
+      at = i;
+    } else if (!IsNumberShape(operand)) {
+      return false;
+    }
+  }
+  if (at == operands.size()) return false;
+  bool pi = false;
+  for (CasNode** element : elements) {
+    if (!IsNumberShape(*element)) return false;
+    pi = pi || IsPiTerm(*element);
+  }
+  if (!pi) return false;
+  CasNode* list = *operands[at];
+  *operands[at] = CasNewZero();
+  for (CasNode** element : elements) {
+    std::vector<CasNode*> terms;
+    for (std::size_t i = 0; i < operands.size(); ++i) terms.push_back(i == at ? *element : CasCopyTree(*operands[i]));
+    *element = CasEvaluate(CasNewNodeOver(kOpSum, terms));
+  }
+  CasFreeTree(sum);
+  *slot = list;
+  return true;
+}
+
 // A sum of typed reals and multiples of pi (pi/2 - 1.5707963): the reals
 // are exact as typed, so the sum is taken with a wide pi and rounded once.
 // Each pi rounded to 13 digits first kept only the digits of the rounded
@@ -1205,6 +1312,7 @@ bool EvaluateScaledPiSum(CasNode** slot) {
 // multiple of pi/2 was wrong from the fourth digit. Any other sum has its
 // operands evaluated as usual. False when the sum holds no pi term.
 bool EvaluatePiSum(CasNode** slot) {
+  if (DistributeOverPiList(slot)) return true;
   PiSum read;
   switch (ReadPiSum(slot, &read)) {
     case PiSumReading::kNone: return false;
@@ -1256,7 +1364,10 @@ bool EvaluateRadianPiTrig(CasNode** slot) {
   const bool scaled = (*angle)->opcode == kOpProduct;
   if ((*angle)->opcode != kOpSum && (!scaled || ScaledPiSum(*angle, &scale) == nullptr)) return ExactPiAngle(angle);
   PiSum read;
-  switch (scaled ? ReadScaledPiSum(angle, &read) : ReadPiSum(angle, &read)) {
+  // sin(2pi-44/7): the fraction is taken exactly in the one rounding, as
+  // 44./7. would be; the exact form first made it sin(44/7) of a 13-digit
+  // quotient.
+  switch (scaled ? ReadScaledPiSum(angle, &read, true) : ReadPiSum(angle, &read, true)) {
     case PiSumReading::kNone: return false;
     case PiSumReading::kFailed: return true;
     case PiSumReading::kOther: break;

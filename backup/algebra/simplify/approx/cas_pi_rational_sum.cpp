@@ -12,14 +12,16 @@
 
 namespace {
 
-// Parts below this stay exact in the products of the running fractions.
-constexpr std::int64_t kReach = std::int64_t{1} << 24;
+// The sum's kernel keeps parts below this exact; the running fractions'
+// products are checked against it (an integer past 2^24 beside 6000000pi
+// is read too).
+constexpr std::int64_t kReach = std::int64_t{1} << 52;
 
 bool ReadInteger(const CasNode* node, std::int64_t* value) {
   if (node == nullptr || node->opcode != kOpInteger || node->u.integer == nullptr || BigIsSpecial(node->u.integer))
     return false;
   const unsigned length = BigLength(node->u.integer);
-  if (length > 3) return false;
+  if (length > 6) return false;
   const std::uint8_t* bytes = BigMagnitude(node->u.integer);
   std::int64_t magnitude = 0;
   for (unsigned i = length; i > 0; --i) magnitude = (magnitude << 8) | bytes[i - 1];
@@ -55,9 +57,16 @@ bool ReadPiMultiple(const CasNode* node, std::int64_t* n, std::int64_t* d) {
 }
 
 bool Add(std::int64_t n, std::int64_t d, std::int64_t* numerator, std::int64_t* denominator) {
-  if (*numerator <= -kReach || *numerator >= kReach || *denominator >= kReach) return false;
-  *numerator = *numerator * d + n * *denominator;
-  *denominator *= d;
+  std::int64_t left = 0;
+  std::int64_t right = 0;
+  std::int64_t sum = 0;
+  std::int64_t product = 0;
+  if (__builtin_mul_overflow(*numerator, d, &left) || __builtin_mul_overflow(n, *denominator, &right) ||
+      __builtin_add_overflow(left, right, &sum) || __builtin_mul_overflow(*denominator, d, &product))
+    return false;
+  if (sum <= -kReach || sum >= kReach || product >= kReach) return false;
+  *numerator = sum;
+  *denominator = product;
   return true;
 }
 
