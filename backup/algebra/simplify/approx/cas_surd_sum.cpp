@@ -213,3 +213,43 @@ CasNode* CasApproximateCancellingTerms(std::span<const CasNode* const> terms) {
   if (error != kCasOk) return nullptr;
   return CasNewRealLeaf(CasRealFlushUnderflow(value));
 }
+
+int CasCancellingSurdSign(const CasNode* sum) {
+  if (sum->opcode != kOpSum || sum->count < 2 || (sum->flags & kCasFlagConstant) == 0) return 2;
+  Rational p;
+  Rational q;
+  const CasNode* radicand = nullptr;
+  for (const CasNode* term : cas::OperandsOf(sum)) {
+    Rational c;
+    const CasNode* n = nullptr;
+    if (!ReadTerm(term, &c, &n)) return 2;
+    if (BigIsSpecial(c.top) || BigIsSpecial(c.bottom)) return 2;
+    BigInt* a = c.top;
+    BigInt* b = c.bottom;
+    c.top = nullptr;
+    c.bottom = nullptr;
+    if (n == nullptr) {
+      p.Add(a, b);
+      continue;
+    }
+    q.Add(a, b);
+    if (radicand != nullptr && BigCompare(radicand->u.integer, n->u.integer) != 0) return 2;
+    radicand = n;
+  }
+  if (p.top == nullptr || q.top == nullptr || BigIsSpecial(p.top) || BigIsSpecial(q.top)) return 2;
+  const int signP = IsZero(p.top) ? 0 : BigIsNegative(p.top) ? -1 : 1;
+  const int signQ = IsZero(q.top) ? 0 : BigIsNegative(q.top) ? -1 : 1;
+  if (signQ == 0) return signP;
+  if (signP == 0 || signP == signQ) return signQ;
+  // Opposite signs: |p| against |q|√n, squared, over the common bottom.
+  Owned bigA(BigMul(BigCopy(p.top), BigCopy(q.bottom)));
+  Owned bigC(BigMul(BigCopy(q.top), BigCopy(p.bottom)));
+  if (bigA.Special() || bigC.Special()) return 2;
+  Owned squareA(BigMul(BigCopy(bigA.get()), BigCopy(bigA.get())));
+  Owned squareC(BigMul(BigMul(BigCopy(bigC.get()), BigCopy(bigC.get())), BigCopy(radicand->u.integer)));
+  if (squareA.Special() || squareC.Special()) return 2;
+  // 0 equal, 1 when p² is the greater, 2 when q²n is.
+  const int order = BigCompare(squareA.get(), squareC.get());
+  if (order == 0) return 0;
+  return order == 1 ? signP : signQ;
+}

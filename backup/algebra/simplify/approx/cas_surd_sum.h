@@ -20,3 +20,8 @@ CasNode* CasApproximateCancellingSurd(const CasNode* sum);
 // The same for terms of a sum taken on their own, such as the constant
 // terms beside a name; null unless they all have that form.
 CasNode* CasApproximateCancellingTerms(std::span<const CasNode* const> terms);
+
+// The exact sign of a sum of rational terms and rational multiples of one
+// √n: -1, 0 or 1, read from p² - q²n where p and q have opposite signs; 2
+// for any other tree. Rounding cannot decide 5E9 - √(25E18 + 1).
+int CasCancellingSurdSign(const CasNode* sum);
