@@ -11,6 +11,7 @@ Families:
   - Real mode (Decimal and Standard), x^4 - 10^k*x^2 - 1 and lines whose
     other pair of roots is non-real while its exact form holds no i (the
     x^2 root is p - sqrt(n), just below 0): only the real roots, or none;
+    and x^4 - 2*10^k*x^2 + 1, whose small roots cancel over two radicands;
   - Decimal mode, quadratics whose exact roots (-b +- sqrt(n))/D have a
     part past 1E308 while the roots are in range (10^40*x^2 + x/10^280 - 1:
     +-1E-20), every digit.
@@ -96,6 +97,8 @@ def complex_rows():
 def real_rows(with_digits):
     cases = [(1, "(-10^%d)" % k, -1) for k in (10, 12, 16, 20, 30)]
     cases += [(2, -3, "(-9/10^67)"), (1, -2, "(-1/10^30)"), (3, "(-7*10^15)", -5)]
+    # The small pair (sqrt(A) - k*sqrt(B))/2 cancels over two radicands.
+    cases += [(1, "(-2*10^%d)" % k, 1) for k in (4, 10, 14, 27)] + [(1, "(-10^20)", 1)]
     if not with_digits:
         cases += [(5, "(10^129)", 1), (1, "(10^20)", 1)]
     rows = []

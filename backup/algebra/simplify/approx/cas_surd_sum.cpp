@@ -276,6 +276,69 @@ CasNode* SurdSumValue(const Rational& p, const Rational& q, const CasNode* radic
 }
 
 
+// out = q²n; q is kept.
+void SquareTimes(const Rational& q, const CasNode* n, Rational* out) {
+  out->Set(BigCopy(q.top), BigCopy(q.bottom));
+  MultiplyInto(out, BigCopy(q.top), BigCopy(q.bottom));
+  MultiplyInto(out, BigCopy(n->u.integer), BigFromByte(1));
+}
+
+// c1·√n1 + c2·√n2 (each term scaled by factor when given) with c1 and c2
+// of opposite signs and n1 ≠ n2, as (c1²n1 - c2²n2) / (c1√n1 - c2√n2):
+// the top is exact and the bottom adds two numbers of one sign, so
+// √3 - √(2999999/1000000) keeps its digits. Null for any other form.
+CasNode* TwoSurdValue(std::span<const CasNode* const> terms, const Rational* factor) {
+  Rational q[2];
+  const CasNode* radicands[2] = {nullptr, nullptr};
+  for (const CasNode* term : terms) {
+    Rational c;
+    const CasNode* n = nullptr;
+    if (!ReadTerm(term, &c, &n) || n == nullptr) return nullptr;
+    if (factor != nullptr) MultiplyInto(&c, BigCopy(factor->top), BigCopy(factor->bottom));
+    if (BigIsSpecial(c.top) || BigIsSpecial(c.bottom)) return nullptr;
+    int slot = 0;
+    while (slot < 2 && radicands[slot] != nullptr && BigCompare(radicands[slot]->u.integer, n->u.integer) != 0) ++slot;
+    if (slot == 2) return nullptr;
+    radicands[slot] = n;
+    BigInt* a = c.top;
+    BigInt* b = c.bottom;
+    c.top = nullptr;
+    c.bottom = nullptr;
+    q[slot].Add(a, b);
+  }
+  if (radicands[1] == nullptr) return nullptr;
+  for (const Rational& r : q)
+    if (r.top == nullptr || BigIsSpecial(r.top) || BigIsSpecial(r.bottom) || IsZero(r.top)) return nullptr;
+  if (BigIsNegative(q[0].top) == BigIsNegative(q[1].top)) return nullptr;
+  Rational squares[2];
+  SquareTimes(q[0], radicands[0], &squares[0]);
+  SquareTimes(q[1], radicands[1], &squares[1]);
+  for (const Rational& r : squares)
+    if (BigIsSpecial(r.top) || BigIsSpecial(r.bottom)) return nullptr;
+  BigInt* topN = nullptr;
+  BigInt* topD = nullptr;
+  CasRatAdd(BigCopy(squares[0].top), BigCopy(squares[0].bottom), BigNegate(BigCopy(squares[1].top)),
+            BigCopy(squares[1].bottom), &topN, &topD);
+  Owned topTop(topN);
+  Owned topBottom(topD);
+  if (topTop.Special() || topBottom.Special()) return nullptr;
+  CasErrorCode error = kCasOk;
+  const BcdReal top = CasRatToReal(BigCopy(topTop.get()), BigCopy(topBottom.get()), &error);
+  CasErrorCode e1 = kCasOk;
+  const BcdReal first = CasRatToReal(BigCopy(squares[0].top), BigCopy(squares[0].bottom), &e1);
+  CasErrorCode e2 = kCasOk;
+  const BcdReal second = CasRatToReal(BigCopy(squares[1].top), BigCopy(squares[1].bottom), &e2);
+  if (error != kCasOk || e1 != kCasOk || e2 != kCasOk) return nullptr;
+  const BcdReal root1 = CasRealSqrt(first, &error);
+  const BcdReal root2 = error == kCasOk ? CasRealSqrt(second, &error) : BcdReal{};
+  // c1√n1 - c2√n2 = ±(|c1|√n1 + |c2|√n2), the sign of c1.
+  const BcdReal sum = error == kCasOk ? CasRealAdd(root1, root2, &error) : BcdReal{};
+  const BcdReal bottom = BigIsNegative(q[0].top) ? CasRealNegate(sum) : sum;
+  const BcdReal value = error == kCasOk ? CasRealDiv(top, bottom, &error) : BcdReal{};
+  if (error != kCasOk) return nullptr;
+  return CasNewRealLeaf(CasRealFlushUnderflow(value));
+}
+
 }  // namespace
 
 CasNode* CasApproximateCancellingTerms(std::span<const CasNode* const> terms) {
@@ -283,7 +346,7 @@ CasNode* CasApproximateCancellingTerms(std::span<const CasNode* const> terms) {
   Rational p;
   Rational q;
   const CasNode* radicand = nullptr;
-  if (!ReadSurdSum(terms, nullptr, &p, &q, &radicand)) return nullptr;
+  if (!ReadSurdSum(terms, nullptr, &p, &q, &radicand)) return TwoSurdValue(terms, nullptr);
   return SurdSumValue(p, q, radicand);
 }
 
@@ -308,7 +371,7 @@ CasNode* CasApproximateSurdMultiple(const CasNode* product) {
   Rational p;
   Rational q;
   const CasNode* radicand = nullptr;
-  if (!ReadSurdSum(terms, &factor, &p, &q, &radicand)) return nullptr;
+  if (!ReadSurdSum(terms, &factor, &p, &q, &radicand)) return TwoSurdValue(terms, &factor);
   return SurdSumValue(p, q, radicand);
 }
 
