@@ -13,8 +13,9 @@
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 // A real leaf for a sum of rational terms and rational multiples of one
-// √n whose rational and surd parts have opposite signs; null for any other
-// tree (the usual approximation then serves).
+// √n whose rational and surd parts have opposite signs, or of multiples of
+// two surds √n1 and √n2 of opposite signs (√3 - √(2999999/1000000));
+// null for any other tree (the usual approximation then serves).
 CasNode* CasApproximateCancellingSurd(const CasNode* sum);
 
 // The same for terms of a sum taken on their own, such as the constant
