@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 const fs::path kVectorsFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "solve_sets.txt";
 const fs::path kFractionPowersFile =
     fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "fraction_powers.txt";
+const fs::path kBiquadraticsFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "biquadratics.txt";
 const std::string kLessEqual = "\xE2\x89\xA4";
 const std::string kGreaterEqual = "\xE2\x89\xA5";
 const std::string kExponent = "\xE1\xB4\x87";
@@ -336,5 +337,10 @@ TEST(SolveSetVectors, IntervalAnswersAreTheOraclesSets) { EXPECT_GT(CheckVectorF
 TEST(SolveSetVectors, FractionPowerAnswersAreTheOraclesRealRoots) {
   EXPECT_GT(CheckVectorFile(kFractionPowersFile), 50);
 }
+
+// a*x^4 + b*x^2 + c: in Complex mode all four roots when both roots in x^2
+// are negative (their nested roots denest); in Real mode the real pair
+// only, also when the other pair's exact form holds no ⅈ.
+TEST(SolveSetVectors, BiquadraticAnswersAreTheOraclesRoots) { EXPECT_GT(CheckVectorFile(kBiquadraticsFile), 40); }
 
 }  // namespace solve_set_vectors

@@ -5,6 +5,7 @@
 #include "backup/algebra/calculus/solve/cas_fraction_power_roots.h"
 #include "backup/algebra/calculus/solve/cas_linear_system.h"
 #include "backup/algebra/calculus/solve/cas_never_zero_factors.h"
+#include "backup/algebra/calculus/solve/cas_nonreal_roots.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/solve/cas_solve_inequality.h"
 #include "backup/algebra/calculus/solve/cas_solve_numeric.h"
@@ -132,6 +133,18 @@ CasNode* SolveNotEqual(const CasNode* eq, const CasNode* x) {
   return solve::ListOf(entries);
 }
 
+CasNode* WithoutNegativeEvenRoots(CasNode* answer) {
+  if (answer->opcode != kOpList) return answer;
+  std::vector<CasNode*> kept;
+  for (CasNode* e : solve::TakeElements(answer)) {
+    if (e->opcode == kOpEqual && CasHasNegativeEvenRoot(e))
+      CasFreeTree(e);
+    else
+      kept.push_back(e);
+  }
+  return solve::ListOf(kept);
+}
+
 CasNode* SolveExact(CasNode* node, int* flag) {
   CasNode* eq = node->u.links.first;
   const CasNode* x = CasSecondOperand(node);
@@ -153,6 +166,9 @@ CasNode* SolveExact(CasNode* node, int* flag) {
     answer = CasSolveForVariable(d, x);
   }
   CasFreeTree(node);
+  // A non-real entry would raise Non-Real Result when approximated and
+  // take the real roots with it.
+  if (decimal && RealMode()) answer = WithoutNegativeEvenRoots(answer);
   if (decimal) answer = CasApproximate(answer);
   return answer;
 }
@@ -188,7 +204,7 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
   // leave "No Solution" behind.
   bool droppedNonRealNotEqual = false;
   for (CasNode* e : solve::TakeElements(answer)) {
-    if (CasHasUndefinedPart(e) || (RealMode() && CasContainsNonReal(e))) {
+    if (CasHasUndefinedPart(e) || (RealMode() && (CasContainsNonReal(e) || CasHasNegativeEvenRoot(e)))) {
       if (!system && e->opcode == kOpNotEqual && !CasHasUndefinedPart(e)) droppedNonRealNotEqual = true;
       CasFreeTree(e);
       continue;

@@ -474,6 +474,11 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       }
       return GeneralRule(tree, changed, mode);
     case kOpProduct:
+      if (CasNode* value = Resimplifies(mode) ? CasApproximateSurdMultiple(tree) : nullptr) {
+        CasFreeTree(tree);
+        *changed = 1;
+        return value;
+      }
       if (CasNode* value = ApproximateRationalMultiple(tree, mode)) {
         CasFreeTree(tree);
         *changed = 1;

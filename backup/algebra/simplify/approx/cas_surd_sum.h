@@ -13,10 +13,22 @@
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 // A real leaf for a sum of rational terms and rational multiples of one
-// √n whose rational and surd parts have opposite signs; null for any other
-// tree (the usual approximation then serves).
+// √n whose rational and surd parts have opposite signs, or of multiples of
+// two surds √n1 and √n2 of opposite signs (√3 - √(2999999/1000000));
+// null for any other tree (the usual approximation then serves).
 CasNode* CasApproximateCancellingSurd(const CasNode* sum);
 
 // The same for terms of a sum taken on their own, such as the constant
 // terms beside a name; null unless they all have that form.
 CasNode* CasApproximateCancellingTerms(std::span<const CasNode* const> terms);
+
+// Rational factors times such a sum, as a root (-1 + √n)/D of a quadratic
+// is held. Also a sum whose parts have one sign, when a part or the bottom
+// is past the decimal range and would be read as infinite: the value is
+// taken with every step in range. Null otherwise.
+CasNode* CasApproximateSurdMultiple(const CasNode* product);
+
+// The exact sign of a sum of rational terms and rational multiples of one
+// √n: -1, 0 or 1, read from p² - q²n where p and q have opposite signs; 2
+// for any other tree. Rounding cannot decide 5E9 - √(25E18 + 1).
+int CasCancellingSurdSign(const CasNode* sum);

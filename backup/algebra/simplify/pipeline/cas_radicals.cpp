@@ -105,13 +105,18 @@ CasNode* CasDenestSquareRoot(CasNode* p) {
         CasFreeTree(s);
         break;
       }
+      // b = ((a+s)/2)^(1/2), c = ((a-s)/2)^(1/2) with s >= 0. For a >= 0
+      // both are real and b >= c: the root is b+c or b-c by the sign of t.
+      // For a < 0 both are imaginary with |c| >= |b|: a+t's principal root
+      // has a non-negative imaginary part, so it is c-b for t > 0 and b+c
+      // for t < 0.
       const int g = NumericSign(t);
-      const int r = NumericSign(base);
+      const bool negativeA = CasNumberSign(a) < 0;
       CasNode* b = CasMakePower(CasFractionOf(CasMakeSum(CasCopyTree(a), CasCopyTree(s)), CasNewTwo()), CasNewHalf());
       CasNode* c = CasMakePower(CasFractionOf(CasMakeDifference(CasCopyTree(a), s), CasNewTwo()), CasNewHalf());
-      if (r == -1 && g == 1)
+      if (negativeA && g == 1)
         b = CasMakeProduct(CasNewMinusOne(), b);
-      else if (g == -1)
+      else if (!negativeA && g == -1)
         c = CasMakeProduct(CasNewMinusOne(), c);
       CasNode* exponent = CasMakeProduct(CasNewTwo(), CasCopyTree(e));
       CasFreeTree(p);
