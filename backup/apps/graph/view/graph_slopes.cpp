@@ -297,7 +297,7 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
       const double ratio = std::isfinite(lastWidth) && lastWidth > 0 ? lastWidth / width : 2;
       const double zero = (bend * ratio * ratio - lastBend[c]) / (ratio * ratio - 1);
       if (std::isfinite(zero) && std::isfinite(lastZero[c]) && std::fabs(zero) > 0.5 * std::fabs(lastZero[c]) &&
-          std::fabs(zero) > 100 * rounding)
+          std::fabs(zero) > 10 * rounding)
         across = true;
       lastBend[c] = bend;
       lastZero[c] = zero;
