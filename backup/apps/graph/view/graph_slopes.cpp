@@ -591,6 +591,18 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     if (a.value != 0 && IsZero(GraphRoundToError(a.value, a.error))) return GraphDerivative{};
     return a;
   };
+  // log10 of a table's first step: the second family's are three times
+  // as long as the first's.
+  const auto firstStep = [&](int i) { return starts[i % runs] + (i >= runs ? std::log10(3.0) : 0.0); };
+  // A longer table that a shorter, checked and confirmed one contradicts
+  // has met something its steps reach and the shorter ones do not (an even
+  // pole between its probes, whose share the extrapolation takes for
+  // truncation): its digits are not shown.
+  const auto contradicted = [&](int i, int c) {
+    for (int j = 0; j < tables; ++j)
+      if (firstStep(j) < firstStep(i) && checked(j, c) && agreedWith(j, c) && !agree(i, j, c)) return true;
+    return false;
+  };
   const auto choose = [&]() {
     bool all = true;
     for (int c = 0; c < n; ++c) {
@@ -600,12 +612,12 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       // probes beside a pole), it covers any value and would show a 0: the
       // smallest bound then decides too. A longest table that had to drop
       // its first levels (a pole between its probes) has no such claim.
-      out[c] = restarted[0] ? GraphDerivative{} : confirmed(0, c);
+      out[c] = restarted[0] || contradicted(0, c) ? GraphDerivative{} : confirmed(0, c);
       const bool blank = out[c].ok && out[c].value != 0 && IsZero(GraphRoundToError(out[c].value, out[c].error));
       if (!out[c].ok || blank) {
         for (int i = 1; i < tables; ++i) {
           const GraphDerivative candidate = confirmed(i, c);
-          if (candidate.ok && (!out[c].ok || candidate.error < out[c].error)) out[c] = candidate;
+          if (candidate.ok && !contradicted(i, c) && (!out[c].ok || candidate.error < out[c].error)) out[c] = candidate;
         }
       }
       all = all && out[c].ok;
