@@ -142,7 +142,10 @@ Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.000000
                 # x - c rounded to 13 digits inside: between them the values
                 # step by far more than the slope (about 1E-12) moves them.
                 ("tan(x)-tan(x-12.5663706143592)", "874304.056034"),
-                ("tan(x)-tan(x-12.5663706143592)", "874383.771994")]
+                ("tan(x)-tan(x-12.5663706143592)", "874383.771994"),
+                # A large constant beside a pole: the values' rounding leaves
+                # no digit at the longest steps that fit; never a 0.
+                ("1/x^3+10000000", "3")]
 Y_NONE_CASES = [("ln((x-2)*(x-2.000001))", "2.0000005"), ("(x-1000)^(-1/2)", "999.9999999")]
 # Thousands of short steps from a pole, and tan x far from 0 (Radian): the
 # least number of digits each derivative must show. Also one or two short
@@ -153,7 +156,16 @@ Y_SURE_CASES = [("1/(x-7.5)", "7.4999873", 8), ("1/(x-7.5)^2", "7.50003185019", 
                 ("tan(x)^5", "4.663", 8), ("1/(x-30.1)^5", "29.113", 8),
                 ("1/(x-6134906)^2", "6134905.9879808", 3), ("1/(x-6134906)^2", "6134906.0117408", 3),
                 ("1/(x-330000)^2", "330000.00158197", 3), ("1/(x-5853330)^2", "5853329.984236", 3),
-                ("1/(x-3647555.62)^2", "3647555.6319746", 3)]
+                ("1/(x-3647555.62)^2", "3647555.6319746", 3),
+                # A pole beside a larger smooth part or a large constant:
+                # the longest steps reach across it, and their slope lacks
+                # the pole's share; the shorter ones must decide.
+                ("x^2+1/(x-1000)", "1000.855", 6), ("x^2+1/(x-1000)", "1001.055", 6),
+                ("x^2+1/(x-100000)", "99999.955", 4), ("x^2+1/(x-10000)^3", "9999.1", 5),
+                ("x/3+1/(x-5421625207.72)", "5421625208.047", 1),
+                ("1/(x-7435.3227)+10000000", "7435.73742", 3),
+                # Near the top of the range: the longest probes overflow.
+                ("10^x", "305.5", 6), ("10^x", "307.25", 6), ("-10^x", "307.75", 6)]
 POLAR_POLE_CASES = [("1/(t-1000)", "1000.000263"), ("1/(t-1000)", "1000.000569"), ("1/(t-1000)", "1000.0001"),
                     ("1/(t-30.1)^5", "29.113")]
 PARAM_POLE_CASES = [("t", "ln(t-1000)", "1000.0001"), ("t", "1/(t-7.5)", "7.4999988"), ("t", "tan(t)^5", "4.663"),

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -121,8 +122,15 @@ bool AddRow(Tableau& tab, int n, int row, double width, double slack, const doub
     // centre lies up to half a binary unit of t off t: a term in f''
     // that near a pole outweighs the rest.
     if (std::isfinite(centre[c])) {
-      const double curvature = std::fabs(fu[c] + fd[c] - 2 * centre[c]) / (0.25 * width * width);
-      r[0][row] += curvature * std::max(tAbs, width) * std::numeric_limits<double>::epsilon();
+      double bend = fu[c] + fd[c] - 2 * centre[c];
+      // Values near the top of the range: the same sum without the overflow.
+      if (!std::isfinite(bend)) bend = (fu[c] - centre[c]) + (fd[c] - centre[c]);
+      const double curvature = std::fabs(bend) / (0.25 * width * width);
+      double shift = curvature * std::max(tAbs, width) * std::numeric_limits<double>::epsilon();
+      // The same product in an order that does not overflow first.
+      if (!std::isfinite(shift))
+        shift = std::fabs(bend) * (4 * std::max(tAbs, width) * std::numeric_limits<double>::epsilon() / (width * width));
+      r[0][row] += shift;
     }
     if (row == 0) {
       tab.best[c] = a[0][0];
@@ -136,6 +144,12 @@ bool AddRow(Tableau& tab, int n, int row, double width, double slack, const doub
       const double factor = ratio * ratio;
       a[j][row] = (a[j - 1][row] * factor - a[j - 1][row - 1]) / (factor - 1);
       r[j][row] = (r[j - 1][row] * factor + r[j - 1][row - 1]) / (factor - 1);
+      // Slopes near the top of the range overflow in the product: the same
+      // step as a correction.
+      if (!std::isfinite(a[j][row]) && std::isfinite(a[j - 1][row]) && std::isfinite(a[j - 1][row - 1]))
+        a[j][row] = a[j - 1][row] + (a[j - 1][row] - a[j - 1][row - 1]) / (factor - 1);
+      if (!std::isfinite(r[j][row]) && std::isfinite(r[j - 1][row]) && std::isfinite(r[j - 1][row - 1]))
+        r[j][row] = r[j - 1][row] + (r[j - 1][row] + r[j - 1][row - 1]) / (factor - 1);
       // The entry whose steps agree best once their rounding is counted:
       // a narrow step agrees by chance within its noise.
       const double d = std::max(std::fabs(a[j][row] - a[j - 1][row]), std::fabs(a[j][row] - a[j - 1][row - 1]));
@@ -209,21 +223,38 @@ GraphDerivative UnderReading(const Readings& r, WidthReading reading) {
 // The table from the steps m * 10^k / 2^i; out untouched when fewer than
 // two steps gave finite values.
 int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise, const double* centre,
-                const GraphComponentEval& eval, Readings* out) {
+                const GraphComponentEval& eval, Readings* out, bool* restarted) {
+  *restarted = false;
   BcdReal step = m == 1 ? PowerOfTen(k) : Mul(PowerOfTen(k), Int(m));
   if (!Finite(step)) return 0;
   Tableau tabs[kReadings];
-  for (Tableau& tab : tabs) {
-    for (int c = 0; c < kMaxComponents; ++c) {
-      tab.chosenNoise[c] = 0;
-      tab.best[c] = 0;
-      tab.error[c] = std::numeric_limits<double>::infinity();
-      tab.done[c] = false;
-    }
-  }
   double scale[kMaxComponents] = {};
   double firstWidth = 0;
   int rows = 0;
+  const auto restart = [&]() {
+    for (Tableau& tab : tabs) {
+      for (int c = 0; c < kMaxComponents; ++c) {
+        tab.chosenNoise[c] = 0;
+        tab.best[c] = 0;
+        tab.error[c] = std::numeric_limits<double>::infinity();
+        tab.done[c] = false;
+      }
+    }
+    std::fill(std::begin(scale), std::end(scale), 0.0);
+    firstWidth = 0;
+    rows = 0;
+  };
+  restart();
+  // The second difference f(t+s) + f(t-s) - 2 f(t) of the last level, and
+  // its value carried to step 0 from the last two levels.
+  double lastBend[kMaxComponents];
+  double lastZero[kMaxComponents];
+  std::fill(std::begin(lastBend), std::end(lastBend), std::numeric_limits<double>::quiet_NaN());
+  std::fill(std::begin(lastZero), std::end(lastZero), std::numeric_limits<double>::quiet_NaN());
+  int levelsSeen = 0;
+  const double tAbs = std::fabs(Real(t));
+  constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+  double lastWidth = std::numeric_limits<double>::quiet_NaN();
   for (int level = 0; level < kLevels; ++level, step = Div(step, Int(2))) {
     BcdReal up{}, down{};
     double width = 0;
@@ -247,6 +278,37 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
       if (rows == 0) continue;
       break;
     }
+    // Beside a smooth f the second difference goes as s^2, s^4, ...: carried
+    // to step 0 over two levels it shrinks sixteenfold with the step.
+    // Probes on both sides of a pole closer than the step see a term near
+    // -2/d that stays as the step halves (hidden under a larger smooth
+    // part's curvature, it settles like truncation and the tables agree
+    // on a slope without the pole's share). Where the carried value stays
+    // or grows, the longer levels go.
+    bool across = false;
+    for (int c = 0; c < n; ++c) {
+      if (!std::isfinite(centre[c])) continue;
+      double bend = fu[c] + fd[c] - 2 * centre[c];
+      if (!std::isfinite(bend)) bend = (fu[c] - centre[c]) + (fd[c] - centre[c]);
+      // Rounding, and f working on t's binary neighbour (off t by a unit
+      // of its last binary digit): both move the values beyond 13 digits.
+      const double shift = std::fabs(fu[c] - fd[c]) / width * std::max(tAbs, width) * kEpsilon;
+      const double rounding = RoundingOf(fu[c]) + RoundingOf(fd[c]) + 2 * RoundingOf(centre[c]) + 4 * valueNoise[c] + 4 * shift;
+      const double ratio = std::isfinite(lastWidth) && lastWidth > 0 ? lastWidth / width : 2;
+      const double zero = (bend * ratio * ratio - lastBend[c]) / (ratio * ratio - 1);
+      if (std::isfinite(zero) && std::isfinite(lastZero[c]) && std::fabs(zero) > 0.5 * std::fabs(lastZero[c]) &&
+          std::fabs(zero) > 10 * rounding)
+        across = true;
+      lastBend[c] = bend;
+      lastZero[c] = zero;
+    }
+    lastWidth = width;
+    ++levelsSeen;
+    if (across) {
+      restart();
+      *restarted = true;
+      continue;
+    }
     if (rows == 0) firstWidth = width;
     const int row = rows++;
     for (int c = 0; c < n; ++c) scale[c] = std::max({scale[c], std::fabs(fu[c]), std::fabs(fd[c])});
@@ -255,7 +317,8 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
     all = AddRow(tabs[kBounded], n, row, width, slack, fu, fd, valueNoise, centre, std::fabs(Real(t))) && all;
     all = AddRow(tabs[kDecimal], n, row, width, 0, fu, fd, valueNoise, centre, std::fabs(Real(t))) && all;
     all = AddRow(tabs[kBinary], n, row, binaryWidth, 0, fu, fd, valueNoise, centre, std::fabs(Real(t))) && all;
-    if (all) break;
+    // Three levels at least, so that the check above has looked.
+    if (all && levelsSeen >= 3) break;
   }
   if (rows < 2) return 0;
   for (int c = 0; c < n; ++c) {
@@ -367,10 +430,12 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   // rounding of the values happens to fall badly for their steps.
   GraphDerivative found[2 * kMaxRuns][kMaxComponents];
   Readings readings[2 * kMaxRuns][kMaxComponents] = {};
+  // Tables whose longest levels were dropped (see Extrapolate).
+  bool restarted[2 * kMaxRuns] = {};
   int tables = 0;
   const auto runFamily = [&](int multiplier) {
     for (int i = 0; i < runs; ++i, ++tables) {
-      const int code = Extrapolate(t, n, starts[i], multiplier, valueNoise, centre, eval, readings[tables]);
+      const int code = Extrapolate(t, n, starts[i], multiplier, valueNoise, centre, eval, readings[tables], &restarted[tables]);
       if (code != 0) return code;
     }
     // The function sees one width at every step: one reading for all of
@@ -410,6 +475,8 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   for (int level = 0; level < 4; ++level) {
     const BcdReal h = PowerOfTen((IsZero(t) ? 0 : BcdExponent(t)) - 8 - level);
     double difference[3][kMaxComponents];
+    double bend[3][kMaxComponents];
+    double bendRounding[3][kMaxComponents];
     double noise[3][kMaxComponents];
     bool usable[3] = {true, true, true};
     for (int k = 0; k < 3 && usable[std::max(k - 1, 0)]; ++k) {
@@ -430,6 +497,8 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       usable[k] = codeUp == 0 && codeDown == 0 && std::isfinite(width) && width > 0;
       for (int c = 0; c < n && usable[k]; ++c) {
         difference[k][c] = (fu[c] - fd[c]) / width;
+        bend[k][c] = std::fabs((fu[c] - centre[c]) + (fd[c] - centre[c]));
+        bendRounding[k][c] = RoundingOf(fu[c]) + RoundingOf(fd[c]) + 2 * RoundingOf(centre[c]) + 4 * valueNoise[c];
         noise[k][c] = (1e-11 * (std::max(std::fabs(fu[c]), std::fabs(fd[c])) + 1) + 2 * valueNoise[c]) / width +
                       std::fabs(difference[k][c]) * std::fabs(binaryWidth - width) / width;
       }
@@ -440,6 +509,10 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       if (std::isfinite(anchor[c])) continue;
       const double d = difference[0][c];
       const double truncation = std::fabs(difference[1][c] - d);
+      // Probes on both sides of a pole closer than h: the second difference
+      // stays as the step halves instead of shrinking fourfold.
+      const bool acrossPole = std::isfinite(bend[0][c]) && bend[0][c] > 0.5 * bend[1][c] &&
+                              bend[0][c] > 100 * bendRounding[0][c];
       // Truncation grows about fourfold with the step. The difference over
       // 4h moving by far more, and by much of the value, marks a pole
       // within 4h: over 2h on both sides of an even pole the difference
@@ -447,7 +520,7 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       const double outer = usable[2] ? std::fabs(difference[2][c] - difference[1][c]) : 0;
       const bool poleWithin4h = outer > 12 * truncation && outer > 0.05 * std::fabs(d);
       if (!std::isfinite(d) || !std::isfinite(truncation) ||
-          truncation > std::max(0.05 * std::fabs(d), 4 * noise[0][c]) || poleWithin4h) {
+          truncation > std::max(0.05 * std::fabs(d), 4 * noise[0][c]) || poleWithin4h || acrossPole) {
         all = false;
         continue;
       }
@@ -518,6 +591,18 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     if (a.value != 0 && IsZero(GraphRoundToError(a.value, a.error))) return GraphDerivative{};
     return a;
   };
+  // log10 of a table's first step: the second family's are three times
+  // as long as the first's.
+  const auto firstStep = [&](int i) { return starts[i % runs] + (i >= runs ? std::log10(3.0) : 0.0); };
+  // A longer table that a shorter, checked and confirmed one contradicts
+  // has met something its steps reach and the shorter ones do not (an even
+  // pole between its probes, whose share the extrapolation takes for
+  // truncation): its digits are not shown.
+  const auto contradicted = [&](int i, int c) {
+    for (int j = 0; j < tables; ++j)
+      if (firstStep(j) < firstStep(i) && checked(j, c) && agreedWith(j, c) && !agree(i, j, c)) return true;
+    return false;
+  };
   const auto choose = [&]() {
     bool all = true;
     for (int c = 0; c < n; ++c) {
@@ -525,13 +610,14 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       // another confirms it, else the confirmed one with the smallest bound.
       // Where their bound leaves no digit of a value that is not 0 (their
       // probes beside a pole), it covers any value and would show a 0: the
-      // smallest bound then decides too.
-      out[c] = confirmed(0, c);
+      // smallest bound then decides too. A longest table that had to drop
+      // its first levels (a pole between its probes) has no such claim.
+      out[c] = restarted[0] || contradicted(0, c) ? GraphDerivative{} : confirmed(0, c);
       const bool blank = out[c].ok && out[c].value != 0 && IsZero(GraphRoundToError(out[c].value, out[c].error));
       if (!out[c].ok || blank) {
         for (int i = 1; i < tables; ++i) {
           const GraphDerivative candidate = confirmed(i, c);
-          if (candidate.ok && (!out[c].ok || candidate.error < out[c].error)) out[c] = candidate;
+          if (candidate.ok && !contradicted(i, c) && (!out[c].ok || candidate.error < out[c].error)) out[c] = candidate;
         }
       }
       all = all && out[c].ok;
@@ -633,7 +719,14 @@ BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* val
 
 BcdReal Shown(const GraphDerivative& d, int* digits) {
   *digits = 0;
-  if (d.ok) return GraphRoundToError(d.value, d.error, nullptr, digits);
+  if (d.ok) {
+    const BcdReal shown = GraphRoundToError(d.value, d.error, nullptr, digits);
+    // A value that stands clear of its bound is not 0, though the bound
+    // leaves it no digit (a large constant's rounding beside the slope):
+    // no 0 for it.
+    if (!IsZero(shown) || std::fabs(d.value) <= 2 * d.error) return shown;
+    *digits = 0;
+  }
   BcdReal r{};
   BcdMakeUndefined(r);
   return r;
