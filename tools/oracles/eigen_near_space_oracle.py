@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes tools/oracles/matrix/eigennearspaces.txt: rational matrices with
-eigenvalues 10^-9 to 10^-6 apart (near pairs, an exact double beside a near
+eigenvalues 10^-9 to 10^-5 apart (near pairs, an exact double beside a near
 value, symmetric or not), where every unit vector of the pair's plane has a
 residual of about their distance, so that eigVc's columns must be judged by
 their distance from the true eigenspace.
@@ -45,6 +45,12 @@ HAND = [
     # Distinct values shown right, -4 beside -3.999999995.
     "[[(-4),(0),(0),(0)],[(-3500000001/100000000),(-799999999/200000000),(1799999997/200000000),"
     "(-2199999999/100000000)],[(-13),(0),(-1),(-8)],[(-2),(0),(0),(-5)]]",
+    # Symmetric, a triple 0 beside -10^-5: a column taken from the
+    # iteration's complex value was refused in Real mode (Non-Real Result).
+    "[[(99999/625000),(1/750000),(-99999/625000),(150001/468750),(37499/468750)],[(1/750000),(-1/900000),"
+    "(-1/750000),(-1/562500),(1/562500)],[(-99999/625000),(-1/750000),(99999/625000),(-150001/468750),"
+    "(-37499/468750)],[(150001/468750),(-1/562500),(-150001/468750),(449998/703125),(112502/703125)],"
+    "[(37499/468750),(1/562500),(-37499/468750),(112502/703125),(28123/703125)]]",
 ]
 
 

@@ -5,7 +5,7 @@
 // eigenspace of its value (SymPy's, checked by mpmath's SVD at 80 digits).
 // Shown values are matched to the true ones closest pairs first (eigVl
 // shows 1.0000001 as 1 beside 0.9999999). Each line goes through casline's
-// line road in Complex mode, Standard and Decimal.
+// line road in Real and Complex mode, Standard and Decimal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,12 +148,15 @@ std::vector<std::size_t> Match(const Vector& shown, const std::vector<Vector>& c
 
 TEST(EigenNearSpaceVectors, EveryColumnLiesInTheEigenspaceOfItsValue) {
   const std::vector<Row> rows = Rows();
-  ASSERT_GE(rows.size(), 9u);
-  for (const int decimalMode : {0, 1}) {
+  ASSERT_GE(rows.size(), 10u);
+  for (const int modes : {0, 1, 2, 3}) {
+    const int complexMode = modes < 2 ? 1 : 2;
+    const int decimalMode = modes % 2;
     SCOPED_TRACE(decimalMode == 1 ? "Decimal mode" : "Standard mode");
+    SCOPED_TRACE(complexMode == 1 ? "Real mode" : "Complex mode");
     casline::Session session;
     casline::Options options;
-    options.complexMode = 2;
+    options.complexMode = complexMode;
     options.decimalMode = decimalMode;
     ASSERT_TRUE(session.Start(options)) << "the calculator core did not start";
     for (const Row& row : rows) {

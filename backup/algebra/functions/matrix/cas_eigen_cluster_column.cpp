@@ -21,6 +21,7 @@ constexpr long double kNearValue = 1e-4L;
 std::vector<std::optional<cas::ExtComplex>> MatchedEigenvalues(const cas::ExtGrid& a,
                                                                const std::vector<const CasNode*>& lambdas) {
   std::vector<std::optional<cas::ExtComplex>> out(lambdas.size());
+  std::vector<bool> realShown(lambdas.size(), false);
   if (a.empty() || a.size() != lambdas.size()) return out;
   const std::optional<std::vector<cas::ExtComplex>> dense = cas::CasDenseEigenvalues(a);
   if (!dense || dense->size() != lambdas.size()) return out;
@@ -33,6 +34,7 @@ std::vector<std::optional<cas::ExtComplex>> MatchedEigenvalues(const cas::ExtGri
   for (std::size_t j = 0; j < lambdas.size(); ++j) {
     const std::optional<cas::ExtComplex> value = CasEigenvalueNumber(lambdas[j]);
     if (!value) return out;
+    realShown[j] = value->imag() == 0;
     for (std::size_t i = 0; i < dense->size(); ++i) pairs.push_back({std::abs(*value - (*dense)[i]), j, i});
   }
   std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.distance < y.distance; });
@@ -41,6 +43,21 @@ std::vector<std::optional<cas::ExtComplex>> MatchedEigenvalues(const cas::ExtGri
     if (out[pair.shown] || taken[pair.own]) continue;
     out[pair.shown] = (*dense)[pair.own];
     taken[pair.own] = true;
+  }
+  // A real matrix's value shown real takes a real column: the iteration's
+  // imaginary part of 10^-20 is noise, one as large as a near pair's
+  // distance leaves the value unknown (a real pair may be a split conjugate
+  // one), and its column stands.
+  bool real = true;
+  for (const auto& row : a)
+    for (const cas::ExtComplex& x : row) real = real && x.imag() == 0;
+  for (std::size_t j = 0; j < out.size(); ++j) {
+    if (!real || !realShown[j] || !out[j]) continue;
+    const long double scale = std::max(1.0L, std::abs(*out[j]));
+    if (std::fabs(out[j]->imag()) > 1e-15L * scale)
+      out[j].reset();
+    else
+      out[j] = cas::ExtComplex(out[j]->real(), 0);
   }
   return out;
 }
