@@ -277,6 +277,10 @@ LATER_HAND.append("[[(0),(1),(0),(0),(0),(0),(0),(0)],[(2),(2),(1),(2),(-5),(0),
 # rational form gives out, and the nodes it left in the pool made the
 # iteration that took over run out of memory.
 LATER_HAND.append("[[(-23/3),(-10/3 - 2*sqrt(2)),(14*sqrt(2) + 253/3),(8*sqrt(2) + 124/3),(-124/3 - 8*sqrt(2)),(-64/3 - 2*sqrt(2)),(-2*sqrt(2) - 1/3),(-202/3 - 14*sqrt(2))],[(8/3),(1/3 + 2*sqrt(2)),(-33),(-44/3),(44/3),(28/3),(1/3 + 2*sqrt(2)),(26)],[(-8/3),(2/3 - sqrt(2)),(27),(38/3),(-38/3),(-22/3),(5/3 - sqrt(2)),(-21)],[(0),(1/3 + 2*sqrt(2)),(-12 + 4*sqrt(2)),(-10/3 + 2*sqrt(2)),(11/3 - 2*sqrt(2)),(10/3 - sqrt(2)),(2*sqrt(2) + 3),(28/3 - 4*sqrt(2))],[(0),(2*sqrt(2) + 13/3),(-16 - 2*sqrt(2)),(-19/3 - 2*sqrt(2)),(2*sqrt(2) + 20/3),(10/3 - sqrt(2)),(2*sqrt(2) + 7),(2*sqrt(2) + 40/3)],[(0),(1),(-4*sqrt(2) - 8/3),(-2*sqrt(2) - 4/3),(4/3 + 2*sqrt(2)),(1 + sqrt(2)),(1),(8/3 + 4*sqrt(2))],[(-8/3),(2/3 - sqrt(2)),(28),(38/3),(-38/3),(-22/3),(2/3 - sqrt(2)),(-21)],[(-8/3),(-sqrt(2) - 4/3),(3*sqrt(2) + 86/3),(2*sqrt(2) + 14),(-14 - 2*sqrt(2)),(-22/3),(-sqrt(2) - 1/3),(-68/3 - 3*sqrt(2))]]")
+# J6(0) beside pi and 1/2, 8 x 8: each of its six split values, a ring
+# 2.5·10^-4 across, settled as a simple root of the rounded entries and was
+# shown (Non-Real Result in Real mode).
+LATER_HAND.append("[[(0),(0),(49),(20),(154),(-119/2),(0),(-85/2)],[(0),(1),(3),(1),(6),(-2),(0),(-2)],[(0),(-1),(-1),(0),(0),(0),(0),(0)],[(0),(0),(-25),(-10),(-79),(31),(0),(21)],[(0),(-1),(-11),(-4),(-32),(13),(0),(8)],[(0),(-2),(-22),(-8),(-64),(26),(0),(16)],[(-2*pi),(0),(2*pi + 103),(pi + 42),(8*pi + 323),(-126 - pi),(pi),(-88 - 4*pi)],[(0),(-2),(-22),(-8),(-64),(51/2),(0),(33/2)]]")
 # Still answered wrongly (--check lists them; the file leaves them out
 # until they are mended).
 LATER_OPEN_HAND = [5]

@@ -259,16 +259,28 @@ long double CasEigenvectorResidual(const cas::ExtGrid& a, const CasNode* lambda,
   return worst / (largest * std::sqrt(length));
 }
 
+std::optional<cas::ExtComplex> CasEigenvalueNumber(const CasNode* lambda) {
+  const std::optional<Complex> value = ComplexOf(lambda);
+  if (!value) return std::nullopt;
+  return cas::ExtComplex(value->real(), value->imag());
+}
+
 CasNode* CasInverseIterationColumn(const cas::ExtGrid& a, const CasNode* lambda,
                                    const std::vector<const CasNode*>& earlier) {
-  const std::optional<Complex> value = ComplexOf(lambda);
+  const std::optional<cas::ExtComplex> value = CasEigenvalueNumber(lambda);
+  if (!value) return nullptr;
+  return CasInverseIterationAt(a, *value, earlier);
+}
+
+CasNode* CasInverseIterationAt(const cas::ExtGrid& a, cas::ExtComplex value,
+                               const std::vector<const CasNode*>& earlier) {
   const std::size_t n = a.size();
-  if (!value || n == 0) return nullptr;
+  if (n == 0) return nullptr;
   std::vector<PreciseVector> m(a);
   long double largest = 0;
   for (std::size_t r = 0; r < n; ++r) {
     if (m[r].size() != n) return nullptr;
-    m[r][r] -= PreciseComplex(value->real(), value->imag());
+    m[r][r] -= PreciseComplex(value.real(), value.imag());
     for (const PreciseComplex& x : m[r]) largest = std::max(largest, std::abs(x));
   }
   const long double floor = std::max(largest, 1.0L) * LDBL_EPSILON;

@@ -11,6 +11,7 @@
 // number makes the check pass (nothing can be said) and the fallback find
 // nothing.
 
+#include <optional>
 #include <vector>
 
 #include "backup/algebra/functions/matrix/cas_eigen_dense.h"
@@ -49,6 +50,14 @@ long double CasEigenvectorResidual(const cas::ExtGrid& a, const CasNode* lambda,
 // or a column cannot be read.
 CasNode* CasInverseIterationColumn(const cas::ExtGrid& a, const CasNode* lambda,
                                    const std::vector<const CasNode*>& earlier);
+
+// The same at a value given in extended precision (an eigenvalue of the
+// grid itself rather than one shown to 10 digits).
+CasNode* CasInverseIterationAt(const cas::ExtGrid& a, cas::ExtComplex value,
+                               const std::vector<const CasNode*>& earlier);
+
+// An eigenvalue (a number tree) as a number; empty when it is none.
+std::optional<cas::ExtComplex> CasEigenvalueNumber(const CasNode* lambda);
 
 // Two eigenvalues of one list that stand for the same one: equal trees, or
 // numbers within 10^-6 (relative above 1), the iteration's tolerance.

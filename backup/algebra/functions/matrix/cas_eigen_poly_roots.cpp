@@ -536,6 +536,25 @@ std::optional<Complex> SimpleMember(const Grid& a, const Spectrum& spectrum, con
   return root;
 }
 
+Complex MeanOf(const std::vector<Complex>& seeds, const std::vector<std::size_t>& cluster) {
+  Complex centre = 0;
+  for (const std::size_t k : cluster) centre += seeds[k];
+  return centre / static_cast<long double>(cluster.size());
+}
+
+// Three or more values no further apart than rounding alone splits a
+// defective root of their number, for which A - centre·I keeps fewer
+// eigenvectors than the cluster has values.
+bool SplitRoot(const cas::ExtendedMatrix& e, const std::vector<Complex>& seeds,
+               const std::vector<std::size_t>& cluster) {
+  if (cluster.size() < 3) return false;
+  const Complex centre = MeanOf(seeds, cluster);
+  long double spread = 0;
+  for (const std::size_t k : cluster) spread = std::max(spread, std::abs(seeds[k] - centre));
+  return spread <= RoundingSplit(e, cluster.size()) &&
+         cas::CasClusterEigenvectorCount(e.grid, centre, spread) < cluster.size();
+}
+
 CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   std::vector<Complex> seeds;
   cas::ExtendedMatrix extended;
@@ -599,6 +618,23 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
       // shaking leaves sure, and take three values 2·10^-6 apart around 0
       // for one defective root.
       if (rest.empty()) continue;
+      // Where the whole cluster lies as rounding splits one root, a member
+      // inside the ring of the rest is one of its split values, not a value
+      // beside it (of J6(0)'s six, the one at 0 settles as a simple root).
+      if (rest.size() > 1 && rest.size() < cluster.size() && SplitRoot(extended, seeds, cluster)) {
+        const Complex ringCentre = MeanOf(seeds, rest);
+        long double ring = 0;
+        for (const std::size_t k : rest) ring = std::max(ring, std::abs(seeds[k] - ringCentre));
+        const std::vector<std::size_t> ringMembers = rest;
+        for (const std::size_t k : cluster) {
+          if (std::find(ringMembers.begin(), ringMembers.end(), k) != ringMembers.end()) continue;
+          if (std::abs(seeds[k] - ringCentre) > ring) continue;
+          confirmed[k] = false;
+          shown[k].reset();
+          polished[k] = seeds[k];
+          rest.push_back(k);
+        }
+      }
       cluster = rest;
     }
     Complex centre = 0;
@@ -657,8 +693,7 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
         // entries are exact integers is shaken at the entries beside it
         // only). A pair 10^-7 apart lies as close as rounding splits a
         // double root, and there the shaking alone decides.
-        const bool split = cluster.size() >= 3 && spread <= RoundingSplit(extended, cluster.size()) &&
-                           cas::CasClusterEigenvectorCount(a, centre, spread) < cluster.size();
+        const bool split = SplitRoot(extended, seeds, cluster);
         const bool simple = kind == ClusterKind::kDistinct && !met && !split;
         const std::optional<Complex> mean = simple ? std::nullopt : spectrum.Mean(centre, cluster.size());
         for (const std::size_t k : cluster)

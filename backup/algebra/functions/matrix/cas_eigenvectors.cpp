@@ -5,6 +5,7 @@
 
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_echelon.h"
+#include "backup/algebra/functions/matrix/cas_eigen_cluster_column.h"
 #include "backup/algebra/functions/matrix/cas_eigen_dense.h"
 #include "backup/algebra/functions/matrix/cas_eigen_null_space.h"
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
@@ -338,6 +339,7 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, c
   MatrixGrid v(n, static_cast<std::uint32_t>(lambdas.size()));
   NullSearch search;
   std::vector<CasNode*> columns;
+  cas::NearValueColumns near(fine, lambdas);
   for (std::uint32_t j = 0; j < lambdas.size(); ++j) {
     CasPollBreak();
     // A repeated eigenvalue the iteration split into values a few units of
@@ -379,6 +381,10 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, c
       }
     }
     column = OwnValueColumn(fine.grid, lambdas, j, columns, column, m, mode);
+    if (CasNode* own = near.Column(j, columns)) {
+      CasFreeTree(column);
+      column = own;
+    }
     for (std::uint32_t r = 1; r <= n; ++r) v.Set(r, j + 1, CasCopyOperandAt(column, r - 1));
     columns.push_back(column);
   }

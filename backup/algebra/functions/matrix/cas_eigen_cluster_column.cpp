@@ -1,0 +1,171 @@
+#include "backup/algebra/functions/matrix/cas_eigen_cluster_column.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "backup/algebra/functions/matrix/cas_eigen_null_space.h"
+
+namespace {
+
+// Eigenvalues this near (relative above 1) have vectors a residual check
+// cannot tell apart.
+constexpr long double kNearValue = 1e-4L;
+
+// The grid's own eigenvalues in extended precision, matched one to one to
+// the shown values, closest pairs first: a value shown Tidy-rounded midway
+// between a near pair must not take its neighbour's.
+std::vector<std::optional<cas::ExtComplex>> MatchedEigenvalues(const cas::ExtGrid& a,
+                                                               const std::vector<const CasNode*>& lambdas) {
+  std::vector<std::optional<cas::ExtComplex>> out(lambdas.size());
+  std::vector<bool> realShown(lambdas.size(), false);
+  if (a.empty() || a.size() != lambdas.size()) return out;
+  const std::optional<std::vector<cas::ExtComplex>> dense = cas::CasDenseEigenvalues(a);
+  if (!dense || dense->size() != lambdas.size()) return out;
+  struct Pair {
+    long double distance;
+    std::size_t shown;
+    std::size_t own;
+  };
+  std::vector<Pair> pairs;
+  for (std::size_t j = 0; j < lambdas.size(); ++j) {
+    const std::optional<cas::ExtComplex> value = CasEigenvalueNumber(lambdas[j]);
+    if (!value) return out;
+    realShown[j] = value->imag() == 0;
+    for (std::size_t i = 0; i < dense->size(); ++i) pairs.push_back({std::abs(*value - (*dense)[i]), j, i});
+  }
+  std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.distance < y.distance; });
+  std::vector<bool> taken(dense->size(), false);
+  for (const Pair& pair : pairs) {
+    if (out[pair.shown] || taken[pair.own]) continue;
+    out[pair.shown] = (*dense)[pair.own];
+    taken[pair.own] = true;
+  }
+  // A real matrix's value shown real takes a real column: the iteration's
+  // imaginary part of 10^-20 is noise, one as large as a near pair's
+  // distance leaves the value unknown (a real pair may be a split conjugate
+  // one), and its column stands.
+  bool real = true;
+  for (const auto& row : a)
+    for (const cas::ExtComplex& x : row) real = real && x.imag() == 0;
+  for (std::size_t j = 0; j < out.size(); ++j) {
+    if (!real || !realShown[j] || !out[j]) continue;
+    const long double scale = std::max(1.0L, std::abs(*out[j]));
+    if (std::fabs(out[j]->imag()) > 1e-15L * scale)
+      out[j].reset();
+    else
+      out[j] = cas::ExtComplex(out[j]->real(), 0);
+  }
+  return out;
+}
+
+// The shaken spectra of the grid, made when first asked for.
+class Shaking {
+ public:
+  explicit Shaking(const cas::ExtendedMatrix& a) : a_(a) {}
+  // How far the shaken entries move the value z; infinite when the
+  // iteration does not settle.
+  long double ErrorOf(cas::ExtComplex z) {
+    if (!tried_) {
+      tried_ = true;
+      shaken_ = cas::CasShakenEigenvalues(a_);
+    }
+    if (!shaken_) return std::numeric_limits<long double>::infinity();
+    return cas::CasValueError(a_, *shaken_, z);
+  }
+
+ private:
+  const cas::ExtendedMatrix& a_;
+  bool tried_ = false;
+  std::optional<cas::ShakenSpectra> shaken_;
+};
+
+// The column of value j where another eigenvalue lies so near that a
+// residual cannot tell their vectors apart (a pair 10^-7 apart: every unit
+// vector of their plane has a residual of 10^-7): inverse iteration at the
+// grid's own eigenvalue, away from the columns of the same eigenvalue
+// repeated. Null where no other value lies near, where all that do are
+// the same one repeated (the elimination's columns stand), or where the
+// near values belong to a Jordan block: a value repeated with fewer
+// eigenvectors than its count, or values the shaken entries move as far
+// as they lie apart (rounding's split of a block).
+CasNode* ClusterColumn(const cas::ExtendedMatrix& fine, Shaking& shaking,
+                       const std::vector<std::optional<cas::ExtComplex>>& own, std::size_t j,
+                       const std::vector<CasNode*>& columns) {
+  if (!own[j]) return nullptr;
+  const cas::ExtGrid& a = fine.grid;
+  const cas::ExtComplex t = *own[j];
+  const long double scale = std::max(1.0L, std::abs(t));
+  const long double repeat = 1e-12L * scale;
+  // The near values, an exact repeat counted once with its multiplicity.
+  std::vector<cas::ExtComplex> members;
+  std::vector<cas::ExtComplex> groups;
+  std::vector<std::size_t> counts;
+  for (std::size_t k = 0; k < own.size(); ++k) {
+    if (!own[k] || std::abs(*own[k] - t) > kNearValue * scale) continue;
+    members.push_back(*own[k]);
+    std::size_t g = 0;
+    while (g < groups.size() && std::abs(*own[k] - groups[g]) > repeat) ++g;
+    if (g == groups.size()) {
+      groups.push_back(*own[k]);
+      counts.push_back(0);
+    }
+    ++counts[g];
+  }
+  if (groups.size() < 2) return nullptr;
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    if (counts[g] > 1 && cas::CasClusterEigenvectorCount(a, groups[g], repeat) < counts[g]) return nullptr;
+  long double closest = std::numeric_limits<long double>::infinity();
+  for (std::size_t x = 0; x < groups.size(); ++x)
+    for (std::size_t y = x + 1; y < groups.size(); ++y) closest = std::min(closest, std::abs(groups[x] - groups[y]));
+  for (const cas::ExtComplex& z : members)
+    if (!(shaking.ErrorOf(z) < closest / 2)) return nullptr;
+  // Rounding splits a Jordan block of m values up to about the m-th root of
+  // the entries' precision apart; m values that near t, where A - centre·I
+  // keeps fewer eigenvectors than they are, are such a split (a block of
+  // exact integers the shaking hardly moves).
+  long double size = 1;
+  for (const auto& row : a)
+    for (const cas::ExtComplex& x : row) size = std::max(size, std::abs(x));
+  for (std::size_t m = 2; m <= own.size(); ++m) {
+    const long double radius = 10 * std::pow(LDBL_EPSILON * size, 1.0L / static_cast<long double>(m));
+    std::vector<cas::ExtComplex> split;
+    for (const std::optional<cas::ExtComplex>& z : own)
+      if (z && std::abs(*z - t) <= radius) split.push_back(*z);
+    if (split.size() < m) continue;
+    cas::ExtComplex centre = 0;
+    for (const cas::ExtComplex& z : split) centre += z;
+    centre /= static_cast<long double>(split.size());
+    long double spread = 0;
+    for (const cas::ExtComplex& z : split) spread = std::max(spread, std::abs(z - centre));
+    if (cas::CasClusterEigenvectorCount(a, centre, spread) < split.size()) return nullptr;
+  }
+  std::vector<const CasNode*> same;
+  for (std::size_t k = 0; k < j; ++k)
+    if (own[k] && std::abs(*own[k] - t) <= repeat) same.push_back(columns[k]);
+  return CasInverseIterationAt(a, t, same);
+}
+
+}  // namespace
+
+namespace cas {
+
+struct NearValueColumns::State {
+  explicit State(const ExtendedMatrix& a) : shaking(a) {}
+  Shaking shaking;
+};
+
+NearValueColumns::NearValueColumns(const ExtendedMatrix& fine, const std::vector<const CasNode*>& lambdas)
+    : fine_(fine), own_(MatchedEigenvalues(fine.grid, lambdas)), state_(std::make_unique<State>(fine)) {}
+
+NearValueColumns::~NearValueColumns() = default;
+
+CasNode* NearValueColumns::Column(std::size_t j, const std::vector<CasNode*>& columns) {
+  if (j >= own_.size()) return nullptr;
+  return ClusterColumn(fine_, state_->shaking, own_, j, columns);
+}
+
+}  // namespace cas

@@ -1,0 +1,40 @@
+#pragma once
+// eigVc's column of a value that another eigenvalue lies near (10^-9 to
+// 10^-4 apart): there every unit vector of the pair's plane has a residual
+// of about their distance, so no residual check can tell a wrong column.
+// The column comes from inverse iteration at the grid's own eigenvalue in
+// extended precision that the shown value stands for.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "backup/algebra/functions/matrix/cas_eigen_dense.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+namespace cas {
+
+class NearValueColumns {
+ public:
+  // The grid's own eigenvalues, matched one to one to the shown values
+  // (number trees) closest pairs first.
+  NearValueColumns(const ExtendedMatrix& fine, const std::vector<const CasNode*>& lambdas);
+  ~NearValueColumns();
+  NearValueColumns(const NearValueColumns&) = delete;
+  NearValueColumns& operator=(const NearValueColumns&) = delete;
+
+  // A unit column (list of numbers) for value j, away from the earlier
+  // columns of the same value repeated; null where no other value lies
+  // near, where all that do are the same one repeated, or where the near
+  // values belong to a Jordan block (their columns stand as they are).
+  CasNode* Column(std::size_t j, const std::vector<CasNode*>& columns);
+
+ private:
+  struct State;
+  const ExtendedMatrix& fine_;
+  std::vector<std::optional<ExtComplex>> own_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace cas
