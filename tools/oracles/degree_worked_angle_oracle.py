@@ -496,6 +496,12 @@ def pole_quotient_rows(out):
         if value is None or mpmath.isinf(value):
             out.append('\u222b(%s,t,0,%s) => %s' % (text, a, pole_text(value)))
     out.append('\u222b(cos(t)/sin(t)^2,t,x,100)|x=-10 => \u221e exact')
+    out.append('# A held integral given its bound by seq (it kept the integral sign)')
+    out.append('seq(\u222b(tan(t),t,0,x),x,15.,15.) => {%s} near' % r13(ln_cos_integral(1, 0, 15), C10))
+    out.append('seq(\u222b(tan(t),t,0,k*25),k,1,2) => {%s,%s} near' %
+               (r13(ln_cos_integral(1, 0, 25), C10), r13(ln_cos_integral(1, 0, 50), C10)))
+    out.append('seq(\u222b(tan(t),t,x,2*x),x,20.,30.,10) => {%s,%s} near' %
+               (r13(ln_cos_integral(1, 20, 40), C10), r13(ln_cos_integral(1, 30, 60), C10)))
     out.append('# Both bounds names, given a value through |')
     for text, lower, upper, a in (('1/cos(t)^2', 'x', '2*x', 60), ('tan(t)', 'x', '2*x', 60),
                                   ('tan(t)', 'x', '3*x', 40), ('tan(t)', '-x', 'x', 100),
