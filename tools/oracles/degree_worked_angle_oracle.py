@@ -42,6 +42,13 @@ antiderivative -ln|cos(s t)|/(s pi/180) taken with mpmath; a pole of the
 tangent inside the range is Undefined. In Standard mode the exact integral
 of tan is stored and its approx checked as a near3 row.
 
+Quotients of sines and cosines whose denominators vanish at known angles
+are integrated from 0 to an angle given through | (and typed, where the
+integral diverges), and tan and 1/cos^2 between bounds that both hold a
+name: with no pole in the range the value is mpmath's quad, else the sign
+of the integrand just beside each pole decides: one sign everywhere is
+that infinity, two signs are Undefined.
+
 "exact" rows must print that value digit for digit (0, Undefined, a
 stored value, 0.5, 1); "near" rows within one unit of the last digit
 (the 13th; the 10th for a list, which is shown to 10 digits).

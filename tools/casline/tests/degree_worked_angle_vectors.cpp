@@ -11,7 +11,8 @@
 // tan(ans(1)/2) after 179. was off in its 11th digit; an integral up to a
 // typed 1 showed 8.7264E-3, its sine and cosine bounded in degrees;
 // diff(x*sin(x),x,2)|x=208.76 was wrong from the 9th digit, and the
-// integral of tan(t/4) from x to 2x given x was a non-real result.
+// integral of tan(t/4) from x to 2x given x was a non-real result; an
+// integral across a pole of 1/cos(t)^2 given its bound showed a number.
 #include <gtest/gtest.h>
 
 #include <cmath>
