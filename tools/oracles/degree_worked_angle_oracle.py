@@ -42,6 +42,13 @@ antiderivative -ln|cos(s t)|/(s pi/180) taken with mpmath; a pole of the
 tangent inside the range is Undefined. In Standard mode the exact integral
 of tan is stored and its approx checked as a near3 row.
 
+Quotients of sines and cosines whose denominators vanish at known angles
+are integrated from 0 to an angle given through | (and typed, where the
+integral diverges), and tan and 1/cos^2 between bounds that both hold a
+name: with no pole in the range the value is mpmath's quad, else the sign
+of the integrand just beside each pole decides: one sign everywhere is
+that infinity, two signs are Undefined.
+
 "exact" rows must print that value digit for digit (0, Undefined, a
 stored value, 0.5, 1); "near" rows within one unit of the last digit
 (the 13th; the 10th for a list, which is shown to 10 digits).
@@ -428,17 +435,115 @@ def cancelling_calculus_rows(out):
             out.append('\u222b(tan(t),t,0,x)|x=%s => %s sure12' % (a, r13(ln_cos_integral(1, 0, A), C17)))
 
 
+# Quotients of sines and cosines, each with the poles of its denominator:
+# t = offset + period*m degrees.
+POLE_FORMS = (
+    ('sin(t)/cos(t)^2', lambda t: mpmath.sin(K * t) / mpmath.cos(K * t) ** 2, 180, 90),
+    ('sin(t)/cos(t)^3', lambda t: mpmath.sin(K * t) / mpmath.cos(K * t) ** 3, 180, 90),
+    ('cos(t)/sin(t)^2', lambda t: mpmath.cos(K * t) / mpmath.sin(K * t) ** 2, 180, 0),
+    ('1/cos(t)^2', lambda t: 1 / mpmath.cos(K * t) ** 2, 180, 90),
+    ('tan(t)/cos(t)', lambda t: mpmath.tan(K * t) / mpmath.cos(K * t), 180, 90),
+    ('sin(t)/cos(t)', lambda t: mpmath.sin(K * t) / mpmath.cos(K * t), 180, 90),
+    ('2*sin(t)/cos(t)^2', lambda t: 2 * mpmath.sin(K * t) / mpmath.cos(K * t) ** 2, 180, 90),
+)
+
+
+def pole_integral(f, period, offset, a, b):
+    """The integral of f (t in degrees) from a to b: its value when no pole
+    lies in [a, b]; else +-inf when f keeps one sign beside every pole (a
+    pole of any order of these quotients is not integrable), else None
+    (Undefined). Signs are taken by mpmath just beside each pole."""
+    lo, hi = min(a, b), max(a, b)
+    m = mpmath.ceil((lo - offset) / period)
+    signs = set()
+    eps = mpmath.mpf(10) ** -20
+    while offset + m * period <= hi:
+        pole = offset + m * period
+        if pole > lo:
+            signs.add(mpmath.sign(f(pole - eps)))
+        if pole < hi:
+            signs.add(mpmath.sign(f(pole + eps)))
+        m += 1
+    if not signs:
+        return mpmath.quad(f, [a, b])
+    if len(signs) > 1:
+        return None
+    return signs.pop() * (1 if b > a else -1) * mpmath.inf
+
+
+def pole_text(value):
+    if value is None:
+        return 'Undefined exact'
+    if mpmath.isinf(value):
+        return ('\u221e' if value > 0 else '-\u221e') + ' exact'
+    return '%s sure' % r13(value, C17)
+
+
+def pole_quotient_rows(out):
+    """Quotients of sines and cosines with one bound a name, given a value
+    through | (the poles of cos^n were lost once the held degree angles were
+    released: sin(t)/cos(t)^2 from 0 to 100 showed -387.2), with both bounds
+    names (x to 2x and -x to x took F at the bounds across a pole), and the
+    same bounds typed. A divergent integral is an infinity or Undefined."""
+    import random
+    rng = random.Random(12)
+    out.append('# Quotients of sines and cosines across their poles, bounds given through |')
+    fixed = [('sin(t)/cos(t)^2', '100'), ('sin(t)/cos(t)^2', '107.89'), ('sin(t)/cos(t)^3', '100'),
+             ('tan(t)/cos(t)', '100'), ('sin(t)/cos(t)^2', '60.5')]
+    rows = fixed + [(rng.choice(POLE_FORMS)[0], '%.*f' % (rng.randint(0, 2), rng.uniform(-400, 400)))
+                    for _ in range(24)]
+    forms = {text: (f, period, offset) for text, f, period, offset in POLE_FORMS}
+    for text, a in rows:
+        f, period, offset = forms[text]
+        A = mpmath.mpf(Fraction(a).numerator) / Fraction(a).denominator
+        value = pole_integral(f, period, offset, 0, A)
+        out.append('\u222b(%s,t,0,x)|x=%s => %s' % (text, a, pole_text(value)))
+        # Typed bounds: the divergent rows (the values there show digits
+        # of their own, checked elsewhere).
+        if value is None or mpmath.isinf(value):
+            out.append('\u222b(%s,t,0,%s) => %s' % (text, a, pole_text(value)))
+    out.append('\u222b(cos(t)/sin(t)^2,t,x,100)|x=-10 => \u221e exact')
+    out.append('# A held integral given its bound by seq (it kept the integral sign)')
+    out.append('seq(\u222b(tan(t),t,0,x),x,15.,15.) => {%s} near' % r13(ln_cos_integral(1, 0, 15), C10))
+    out.append('seq(\u222b(tan(t),t,0,k*25),k,1,2) => {%s,%s} near' %
+               (r13(ln_cos_integral(1, 0, 25), C10), r13(ln_cos_integral(1, 0, 50), C10)))
+    out.append('seq(\u222b(tan(t),t,x,2*x),x,20.,30.,10) => {%s,%s} near' %
+               (r13(ln_cos_integral(1, 20, 40), C10), r13(ln_cos_integral(1, 30, 60), C10)))
+    out.append('# Both bounds names, given a value through |')
+    for text, lower, upper, a in (('1/cos(t)^2', 'x', '2*x', 60), ('tan(t)', 'x', '2*x', 60),
+                                  ('tan(t)', 'x', '3*x', 40), ('tan(t)', '-x', 'x', 100),
+                                  ('1/t^2', '-x', 'x', 1), ('1/cos(t)^2', 'x', '2*x', 30),
+                                  ('tan(t)', 'x', '2*x', 25), ('sin(t)/cos(t)^2', '-x', 'x', 120)):
+        if text == '1/t^2':
+            value = mpmath.inf
+        else:
+            f, period, offset = forms.get(text, (lambda t: mpmath.tan(K * t), 180, 90))
+            mult = {'x': 1, '2*x': 2, '3*x': 3, '-x': -1}
+            value = pole_integral(f, period, offset, mult[lower] * a, mult[upper] * a)
+        out.append('\u222b(%s,t,%s,%s)|x=%d => %s' % (text, lower, upper, a, pole_text(value)))
+
+
 def standard_tan_integral_rows(out):
     """In Standard mode the integral of tan between numbers is the exact
     -ln|cos b| + ln|cos a| scaled to degrees (it ran out of memory); its
     decimal value within three units of the 13th digit."""
     out.append('# The exact integral of tan between numbers (Standard mode), then its value')
+    # cos(10) read in radians is negative: 0 to 10 and 10 to 20 were a
+    # non-real result.
     for scale, text, a, b in ((1, 't', 25, 50), (1, 't', 0, 60), (Fraction(1, 4), 't/4', 25, 50),
-                              (2, '2*t', -10, 30)):
+                              (2, '2*t', -10, 30), (1, 't', 0, 10), (1, 't', 10, 20)):
         out.append('> \u222b(tan(%s),t,%d,%d)->w' % (text, a, b))
         out.append('approx(w) => %s near3' % r13(ln_cos_integral(scale, Fraction(a), Fraction(b))))
-    out.append('> \u222b(tan(t),t,0,x)|x=25->w')
-    out.append('approx(w) => %s near3' % r13(ln_cos_integral(1, 0, Fraction(25))))
+    out.append('# Logarithms and roots of sines and cosines whose radian reading is negative')
+    for text, value in (('ln(cos(10))', mpmath.log(mpmath.cos(10 * K))),
+                        ('\u221a(cos(10))', mpmath.sqrt(mpmath.cos(10 * K))),
+                        ('ln(sin(4))', mpmath.log(mpmath.sin(4 * K))),
+                        ('ln(-cos(100))', mpmath.log(-mpmath.cos(100 * K)))):
+        out.append('> %s->w' % text)
+        out.append('approx(w) => %s near3' % r13(value))
+    for a in (25, 40):
+        out.append('> \u222b(tan(t),t,0,x)|x=%d->w' % a)
+        out.append('approx(w) => %s near3' % r13(ln_cos_integral(1, 0, Fraction(a))))
 
 
 def quotient13(a, n):
@@ -469,6 +574,7 @@ def main():
     typed_bound_integral_rows(out)
     answer_quotient_rows(out)
     cancelling_calculus_rows(out)
+    pole_quotient_rows(out)
     reciprocal_rows(out, True)
     decimal_bound_rows(out, True)
     out.append('--angle deg')

@@ -11,7 +11,8 @@
 // tan(ans(1)/2) after 179. was off in its 11th digit; an integral up to a
 // typed 1 showed 8.7264E-3, its sine and cosine bounded in degrees;
 // diff(x*sin(x),x,2)|x=208.76 was wrong from the 9th digit, and the
-// integral of tan(t/4) from x to 2x given x was a non-real result.
+// integral of tan(t/4) from x to 2x given x was a non-real result; an
+// integral across a pole of 1/cos(t)^2 given its bound showed a number.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +47,9 @@ bool Parse(const std::string& text, Number* out) {
 // last digit ("near" one, "near3" three).
 bool Matches(const std::string& got, const std::string& want, bool exact, int digits, double units = 1) {
   if (want == "Undefined") return vectortext::Trim(got) == "Undefined";
+  // A divergent integral: its infinity, signed, never a number.
+  if (want == "\xE2\x88\x9E" || want == "-\xE2\x88\x9E")
+    return vectortext::ReplaceAll(vectortext::Trim(got), "\xE2\x88\x92", "-") == want;
   Number g, w;
   if (!Parse(got, &g) || !Parse(want, &w)) return false;
   if (w.digits.empty() || exact) return g.negative == w.negative && g.digits == w.digits && g.exponent == w.exponent;
@@ -84,6 +88,9 @@ TEST(DegreeWorkedAngleVectors, ParsesPrintedNumbers) {
   EXPECT_FALSE(Matches("-1.03\xE1\xB4\x87-13", "0", true, 13));
   EXPECT_FALSE(Matches("-9.670099380792\xE1\xB4\x87+12", "Undefined", true, 13));
   EXPECT_EQ(Elements("{1.732050808,Undefined}").size(), 2u);
+  EXPECT_TRUE(Matches("\xE2\x88\x92\xE2\x88\x9E", "-\xE2\x88\x9E", true, 13));
+  EXPECT_FALSE(Matches("\xE2\x88\x9E", "-\xE2\x88\x9E", true, 13));
+  EXPECT_FALSE(Matches("-387.2490233818", "\xE2\x88\x9E", true, 13));
   EXPECT_TRUE(SureDigits("8.72642473818\xE1\xB4\x87-3", "8.7264247381820464E-3", 11));
   EXPECT_TRUE(SureDigits("2.99862941", "2.998629409502034E0", 8));
   EXPECT_FALSE(SureDigits("8.7264\xE1\xB4\x87-3", "8.7264247381820464E-3", 11));

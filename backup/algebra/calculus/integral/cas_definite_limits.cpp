@@ -113,14 +113,16 @@ namespace {
 // One bound placed and the other a name: the range is read as running from
 // the placed bound toward the name, and a singular point on that side (or
 // at the placed bound) may lie inside it for some values of the name, where
-// F(b) - F(a) is no value of the integral. Both bounds names: not decided.
+// F(b) - F(a) is no value of the integral. Both bounds names: the range
+// may lie anywhere, so any singular point on the line may fall inside it
+// (x..2x holds 90 degrees for x = 60, -x..x holds 0).
 bool MayCrossSingularPoint(const CasNode* node, const CasNode* F) {
   const CasNode* lower = CasThirdOperand(node);
   const CasNode* upper = CasFourthOperand(node);
   const bool lowerPlaced = CasIsPlacedBound(lower) != 0;
   const bool upperPlaced = CasIsPlacedBound(upper) != 0;
-  if (lowerPlaced == upperPlaced) return false;
-  if (CasIsSignedInfinity(lowerPlaced ? lower : upper) != 0) return false;
+  if (lowerPlaced && upperPlaced) return false;
+  if (lowerPlaced != upperPlaced && CasIsSignedInfinity(lowerPlaced ? lower : upper) != 0) return false;
   CasNode* const operands[] = {CasCopyTree(node->u.links.first), CasCopyTree(CasSecondOperand(node)),
                                lowerPlaced ? CasCopyTree(lower) : CasNewMinusInfinity(),
                                upperPlaced ? CasCopyTree(upper) : CasNewPlusInfinity()};

@@ -243,12 +243,21 @@ CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
   const CasNode* f = node->u.links.first;
   const CasNode* x = CasSecondOperand(node);
   CasNode* D = CasMakeProduct(Denominator(f), Denominator(F));
-  TanCosines(f, &D);
-  TanCosines(F, &D);
-  if (CasTreeAnyNode(D, HoldsDegreeAngle) != 0) D = CasEvaluate(ReleaseHeldAngles(D));
+  // The cosines under tangents are released from a held degree angle on
+  // their own: released and evaluated together with the denominators, a
+  // power of a cosine there lost its zeros and a pole went unnoticed.
+  CasNode* cosines = CasNewIntegerFromInt(1);
+  TanCosines(f, &cosines);
+  TanCosines(F, &cosines);
+  if (CasTreeAnyNode(cosines, HoldsDegreeAngle) != 0) cosines = CasEvaluate(ReleaseHeldAngles(cosines));
   std::vector<const CasNode*> factors;
-  if (D->opcode == kOpProduct) factors = cas::OperandsOf(D);
-  else factors = {D};
+  for (const CasNode* part : {static_cast<const CasNode*>(D), static_cast<const CasNode*>(cosines)}) {
+    if (part->opcode == kOpProduct) {
+      for (const CasNode* operand : cas::OperandsOf(part)) factors.push_back(operand);
+    } else {
+      factors.push_back(part);
+    }
+  }
   std::vector<CasNode*> collected;
   for (const CasNode* factor : factors) {
     if (CasTreeContains(x, factor) == 0) continue;
@@ -256,6 +265,7 @@ CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
     if (solutions->opcode == kOpError) {
       for (CasNode* t : collected) CasFreeTree(t);
       CasFreeTree(D);
+      CasFreeTree(cosines);
       return solutions;
     }
     if (!Usable(solutions, x)) {
@@ -267,6 +277,7 @@ CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
     if (points->opcode != kOpList) {
       for (CasNode* t : collected) CasFreeTree(t);
       CasFreeTree(D);
+      CasFreeTree(cosines);
       return points;
     }
     for (const CasNode* p : cas::OperandsOf(points)) {
@@ -277,6 +288,7 @@ CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
     CasFreeTree(points);
   }
   CasFreeTree(D);
+  CasFreeTree(cosines);
   if (collected.empty()) return nullptr;
   // Points of several factors, merged: sorted again.
   CasNode* list = CasSortByValues(CasNewNodeOver(kOpList, collected));

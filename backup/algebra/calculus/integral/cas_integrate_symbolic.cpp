@@ -46,8 +46,18 @@ CasNode* OddSymmetricValue(const CasNode* node) {
 
 // An odd integrand with a singular point inside the range (tan(x) over
 // [-2, 2]) diverges on both sides of it; only its principal value is 0.
+// Bounds that hold names (-x to x) may take any value, so a singular point
+// anywhere on the line may lie inside.
 bool HasInteriorSingularity(const CasNode* node) {
-  CasNode* points = CasSingularPoints(node, node->u.links.first);
+  CasNode* probe = nullptr;
+  if (CasIsPlacedBound(CasThirdOperand(node)) == 0 || CasIsPlacedBound(CasFourthOperand(node)) == 0) {
+    CasNode* const operands[] = {CasCopyTree(node->u.links.first), CasCopyTree(CasSecondOperand(node)),
+                                 CasNewMinusInfinity(), CasNewPlusInfinity()};
+    probe = CasNewNodeOver(kOpIntegral, operands);
+    probe->flags = 0;
+  }
+  CasNode* points = CasSingularPoints(probe != nullptr ? probe : node, node->u.links.first);
+  CasFreeTree(probe);
   // Points that could not be listed may lie inside as well.
   const bool inside = points != nullptr && (points->opcode != kOpList || points->count > 0);
   CasFreeTree(points);

@@ -66,6 +66,11 @@ CasNode* WrapWith(CasNode* node, const CasNode* oldTree, const CasNode* newTree)
   return CasNewBinary(kOpWith, node, equation);
 }
 
+bool IsHeldCalculus(std::uint8_t opcode) {
+  return opcode == kOpIntegral || opcode == kOpLim || opcode == kOpTaylor || opcode == kOpSumSign ||
+         opcode == kOpProductSign;
+}
+
 bool Substitute(CasNode** slot, const CasNode* oldTree, const CasNode* newTree, bool everywhere) {
   CasNode* node = *slot;
   if (node == nullptr) return false;
@@ -130,6 +135,10 @@ bool Substitute(CasNode** slot, const CasNode* oldTree, const CasNode* newTree, 
   AllOperands(node, [&](CasNode** operand) {
     replaced = Substitute(operand, oldTree, newTree, everywhere) || replaced;
   });
+  // An integral, limit or sum sign held for a name in it is worked out
+  // again once a value is put in (seq over a bound of a held integral
+  // of tan kept the integral sign).
+  if (replaced && IsHeldCalculus(node->opcode)) node->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
   return replaced;
 }
 

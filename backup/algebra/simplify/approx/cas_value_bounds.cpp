@@ -8,8 +8,10 @@
 #include "backup/algebra/kernel/decimal/bcd_text.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 
@@ -215,6 +217,29 @@ bool ApproximatedBounds(const CasNode* x, CasBounds* out) {
   return Finite(*out);
 }
 
+// pi/180, each end a unit outside.
+const CasBounds kRadiansPerDegree{Down(3.14159265358979323846264338327950288L / 180),
+                                  Up(3.14159265358979323846264338327950288L / 180)};
+
+// In degree mode a sine, cosine or tangent holds its angle in degrees once
+// the degree pass is undone (a result being shown or stored): no pi in it.
+// The pass's own form, and an angle held for a decimal command, carry pi
+// and are radian measures. Taken in radians, cos(10) was negative and
+// ln(cos(10)) no real number.
+bool InDegrees(const CasNode* x) {
+  return CasGetAngleMode() == 0 && x->count == 1 && CasTreeHasOpcode(x->u.links.first, kOpPi) == 0;
+}
+
+// The approximation of such a function with its angle scaled to radians.
+bool DegreeApproximatedBounds(const CasNode* x, CasBounds* out) {
+  if ((x->flags & kCasFlagConstant) == 0) return false;
+  CasNode* radians = CasNewUnary(x->opcode, CasHoldDegreeAngle(CasCopyTree(x->u.links.first)));
+  CasUpdateConstFlag(radians);
+  const bool ok = ApproximatedBounds(radians, out);
+  CasFreeTree(radians);
+  return ok;
+}
+
 bool SmallInteger(const CasNode* x, long* n) {
   if (x->opcode != kOpInteger || x->u.integer == nullptr || BigIsSpecial(x->u.integer)) return false;
   const unsigned length = BigLength(x->u.integer);
@@ -331,13 +356,19 @@ bool Bounds(const CasNode* x, CasBounds* out) {
     case kOpSin:
     case kOpCos:
     case kOpTan: {
-      // In degree mode the argument is no radian measure.
-      if (x->count != 1 || CasGetAngleMode() != 1) return ApproximatedBounds(x, out);
+      if (x->count != 1) return ApproximatedBounds(x, out);
       CasBounds a{};
-      if (!Bounds(x->u.links.first, &a)) return false;
+      if (InDegrees(x)) {
+        if (!Bounds(x->u.links.first, &a)) return DegreeApproximatedBounds(x, out);
+        a = Product(a, kRadiansPerDegree);
+      } else if (CasGetAngleMode() != 1) {
+        return ApproximatedBounds(x, out);
+      } else if (!Bounds(x->u.links.first, &a)) {
+        return false;
+      }
       const bool bounded = x->opcode == kOpSin ? Sin(a, out) : x->opcode == kOpCos ? Cos(a, out) : Tan(a, out);
       if (bounded) return true;
-      return ApproximatedBounds(x, out);
+      return InDegrees(x) ? DegreeApproximatedBounds(x, out) : ApproximatedBounds(x, out);
     }
     case kOpAbs: {
       CasBounds a{};
