@@ -43,7 +43,8 @@ Further sections, appended after those:
     1e-9"): the value is the one at the peak itself, not at the point as
     shown (rounded to 4 places), which falls short by half the curvature
     times the rounding squared (6E-9 for sin(x) + 2 sin(3/2 x); 1E-2 of
-    the value for a peak 1E-3 wide);
+    the value for a peak 1E-3 wide); at peaks 1E-6 and 3E-5 wide a reading
+    beside the peak falls short as well;
   - a pole inside the range (1/(x - 1/3) over [0, 1], tan(x) + sin(2/3 x)),
     also on top of a large constant (10^10) and at 9 places: the
     function grows without bound toward it, so there is no extremum
@@ -354,6 +355,14 @@ AT_PEAK = [
 ]
 # A peak 1E-3 wide: its least denominator, at 1/3.
 SHARP = ("fMax", "1/((x-1/3)^2+10^(-6))", ",0,1,4", mpmath.mpf(10) ** 6, mpmath.mpf(1) / 3)
+# Peaks 1E-6 and 3E-5 wide, (c, eps, wave, its slope, bounds) for 1/((x - c)^2 +
+# eps) + wave/1000: a reading 1E-9 of the point beside them falls short
+# by parts in 10^6, the point rounded to 4 places by far more.
+LORENTZ = [
+    ("1/3", mpmath.mpf(1) / 3, 12, "", lambda t: 0, lambda t: 0, ",0,1,4"),
+    ("94/3", mpmath.mpf(94) / 3, 9, "+sin(x)/1000", lambda t: mpmath.sin(t) / 1000, lambda t: mpmath.cos(t) / 1000,
+     ",0,34"),
+]
 
 
 def at_peak_rows():
@@ -367,6 +376,15 @@ def at_peak_rows():
         rows.append("%s(%s,x%s) => %s @ %s" % (name, expression, bounds, text(v1), text(p1)))
     name, expression, bounds, v, p = SHARP
     rows.append("%s(%s,x%s) => %s @ %s" % (name, expression, bounds, text(v), text(p)))
+    for c_text, c, k, wave_text, wave, slope, bounds in LORENTZ:
+        eps = mpmath.mpf(10) ** -k
+        f = lambda t: 1 / ((t - c) ** 2 + eps) + wave(t)
+        # The slope's zero, cleared of its steep denominator, in d = x - c.
+        p = c + mpmath.findroot(lambda d: -2 * d + slope(c + d) * (d ** 2 + eps) ** 2, 0)
+        if abs(p - c) > mpmath.mpf(10) ** -6:
+            raise SystemExit("%s: the peak left its centre" % c_text)
+        rows.append("fMax(1/((x-%s)^2+10^(-%d))%s,x%s) => %s @ %s"
+                    % (c_text, k, wave_text, bounds, text(f(p)), text(p)))
     return rows
 
 

@@ -31,6 +31,9 @@ constexpr double kPoleLift = 1e-6;
 // How far beside the refined peak its value is read (relative): past the
 // last digits of the point, well inside any peak the digits can resolve.
 constexpr double kHair = 1e-9;
+// How far apart two readings of one peak may lie, relative, from the
+// rounding of far-out phases alone.
+constexpr double kPhaseRounding = 1e-8;
 
 // The searched side of f (side * f is `peak` at `at`) grows without bound
 // toward `at`: on either side the peak's rise over the reading h beside it
@@ -82,20 +85,31 @@ int PolishValue(int mode, NumPointFunction& f, const BcdReal& a, const BcdReal& 
                            : std::fmax(kPoleProbe * std::fmax(1.0, std::fabs(at)), step);
   if (IsPole(f, side, refined ? peak.at : at, refined ? peak.value : start, h)) return kUnbounded;
   if (!refined) return 0;
-  // The value is read afresh a hair beside the refined peak. The best of
-  // the many values the refinement met would not do: far out each carries
-  // the rounding of its waves' phases, and the best of them lies above the
-  // peak by that rounding. So close to the peak the function itself has
-  // not changed in the digits shown.
+  // The value is read afresh at the refined peak and a hair beside it.
+  // Far out each reading carries the rounding of its waves' phases, and
+  // the higher of two lies above the peak by that rounding: the hair's
+  // reading stands while it is within that rounding of the peak's. At a
+  // sharp peak the hair falls below by the curvature, and the peak's own
+  // reading stands. Either beats the rounded point's.
   const double hair = kHair * std::fmax(1.0, std::fabs(peak.at));
   const double probe = peak.at + hair <= hi ? peak.at + hair : peak.at - hair;
-  BcdReal there{};
-  BcdFromDouble(probe, there);
-  BcdComplex v{};
-  if (f.Evaluate(num::Complex(there), v) != 0 || BcdComplexKind(v) != BcdComplexIsReal ||
-      BcdKindOf(v.re) != BcdKind::Finite || !(side * BcdToDouble(v.re) > start))
-    return 0;
-  value = v.re;
+  BcdReal readings[2]{};
+  bool read[2]{};
+  double sided[2]{};
+  const double points[2] = {peak.at, probe};
+  for (int i = 0; i < 2; ++i) {
+    BcdReal there{};
+    BcdFromDouble(points[i], there);
+    BcdComplex v{};
+    read[i] = f.Evaluate(num::Complex(there), v) == 0 && BcdComplexKind(v) == BcdComplexIsReal &&
+              BcdKindOf(v.re) == BcdKind::Finite && side * BcdToDouble(v.re) > start;
+    readings[i] = v.re;
+    sided[i] = read[i] ? side * BcdToDouble(v.re) : 0;
+  }
+  if (read[1] && !(read[0] && sided[0] - sided[1] > kPhaseRounding * std::fabs(sided[0])))
+    value = readings[1];
+  else if (read[0])
+    value = readings[0];
   return 0;
 }
 
