@@ -43,11 +43,14 @@ Further sections, appended after those:
     1e-9"): the value is the one at the peak itself, not at the point as
     shown (rounded to 4 places), which falls short by half the curvature
     times the rounding squared (6E-9 for sin(x) + 2 sin(3/2 x); 1E-2 of
-    the value for a peak 1E-3 wide);
-  - a pole inside the range (1/(x - 1/3) over [0, 1], tan(x) + sin(2/3 x)):
-    the function grows without bound toward it, so there is no extremum
+    the value for a peak 1E-3 wide); at peaks 1E-6 and 3E-5 wide a reading
+    beside the peak falls short as well;
+  - a pole inside the range (1/(x - 1/3) over [0, 1], tan(x) + sin(2/3 x)),
+    also on top of a large constant (10^10) and at 9 places: the
+    function grows without bound toward it, so there is no extremum
     ("none"); mpmath finds the zero of the denominator inside the range and
-    checks that the numerator is not 0 there;
+    checks that the numerator is not 0 there; likewise ln|g| toward a zero
+    of g, which falls without bound however slowly;
   - waves that turn about one point s (cos(x - s) + cos(sqrt(2) (x - s)))
     for the s whose derivative the exact solver cannot reduce: the peak 2
     at s, over the real line and over a finite range holding s;
@@ -352,6 +355,14 @@ AT_PEAK = [
 ]
 # A peak 1E-3 wide: its least denominator, at 1/3.
 SHARP = ("fMax", "1/((x-1/3)^2+10^(-6))", ",0,1,4", mpmath.mpf(10) ** 6, mpmath.mpf(1) / 3)
+# Peaks 1E-6 and 3E-5 wide, (c, eps, wave, its slope, bounds) for 1/((x - c)^2 +
+# eps) + wave/1000: a reading 1E-9 of the point beside them falls short
+# by parts in 10^6, the point rounded to 4 places by far more.
+LORENTZ = [
+    ("1/3", mpmath.mpf(1) / 3, 12, "", lambda t: 0, lambda t: 0, ",0,1,4"),
+    ("94/3", mpmath.mpf(94) / 3, 9, "+sin(x)/1000", lambda t: mpmath.sin(t) / 1000, lambda t: mpmath.cos(t) / 1000,
+     ",0,34"),
+]
 
 
 def at_peak_rows():
@@ -365,12 +376,30 @@ def at_peak_rows():
         rows.append("%s(%s,x%s) => %s @ %s" % (name, expression, bounds, text(v1), text(p1)))
     name, expression, bounds, v, p = SHARP
     rows.append("%s(%s,x%s) => %s @ %s" % (name, expression, bounds, text(v), text(p)))
+    for c_text, c, k, wave_text, wave, slope, bounds in LORENTZ:
+        eps = mpmath.mpf(10) ** -k
+        f = lambda t: 1 / ((t - c) ** 2 + eps) + wave(t)
+        # The slope's zero, cleared of its steep denominator, in d = x - c.
+        p = c + mpmath.findroot(lambda d: -2 * d + slope(c + d) * (d ** 2 + eps) ** 2, 0)
+        if abs(p - c) > mpmath.mpf(10) ** -6:
+            raise SystemExit("%s: the peak left its centre" % c_text)
+        rows.append("fMax(1/((x-%s)^2+10^(-%d))%s,x%s) => %s @ %s"
+                    % (c_text, k, wave_text, bounds, text(f(p)), text(p)))
     return rows
 
 
 # (line, numerator, denominator, a, b, start): the denominator has a zero
-# inside [a, b] near start where the numerator is not 0.
+# inside [a, b] near start where the numerator is not 0. A constant added
+# to the fraction does not move the pole, however large it is; neither
+# does a place count at which the search lands next to the pole.
 POLES = [
+    ("fMax(1/(x^3-2)+10^10,x,0,2)", lambda t: 1, lambda t: t ** 3 - 2, 0, 2, 1.2),
+    ("fMin(-1/(x-2/7)-10^11,x,0,1)", lambda t: -1, lambda t: t - mpmath.mpf(2) / 7, 0, 1, 0.3),
+    ("fMax(1/(x-(22/7))+10^12,x,9/14,80/21)", lambda t: 1, lambda t: t - mpmath.mpf(22) / 7,
+     mpmath.mpf(9) / 14, mpmath.mpf(80) / 21, 3.1),
+    ("fMax(1/(1/2+sin(x))+10^12,x,0,10)", lambda t: 1, lambda t: mpmath.sin(t) + mpmath.mpf(1) / 2, 0, 10, 3.6),
+    ("fMin(x/(x+7861/300)+x,x,-28,-77/3,9)", lambda t: t, lambda t: t + mpmath.mpf(7861) / 300, -28,
+     -mpmath.mpf(77) / 3, -26.2),
     ("fMax(1/(x-1/3),x,0,1)", lambda t: 1, lambda t: t - mpmath.mpf(1) / 3, 0, 1, 0.3),
     ("fMin(1/(x-1/3),x,0,1)", lambda t: 1, lambda t: t - mpmath.mpf(1) / 3, 0, 1, 0.3),
     ("fMax(1/(x^3-2),x,0,2)", lambda t: 1, lambda t: t ** 3 - 2, 0, 2, 1.2),
@@ -393,6 +422,26 @@ def pole_rows():
         p = mpmath.findroot(bottom, mpmath.mpf(start))
         if not (a < p < b) or abs(bottom(p)) > mpmath.mpf(10) ** -25 or abs(top(p)) < mpmath.mpf(10) ** -3:
             raise SystemExit("%s: no pole inside the range near %s" % (line, start))
+        rows.append("%s => none" % line)
+    return rows
+
+
+# (line, inner, a, b, start): ln|inner| falls without bound toward a zero
+# of inner inside [a, b] near start, however slowly.
+LOG_POLES = [
+    ("fMin(ln(abs(x-cos(x))),x,0,2)", lambda t: t - mpmath.cos(t), 0, 2, 0.7),
+    ("fMax(-ln(abs(x-cos(x))),x,0,2)", lambda t: t - mpmath.cos(t), 0, 2, 0.7),
+    ("fMax(-ln(abs(x-1/3)),x,0,1,4)", lambda t: t - mpmath.mpf(1) / 3, 0, 1, 0.3),
+    ("fMin(ln(abs(sin(x)+sin(2/3*x))),x,1,10)", lambda t: mpmath.sin(t) + mpmath.sin(2 * t / 3), 1, 10, 9.4),
+]
+
+
+def log_pole_rows():
+    rows = []
+    for line, inner, a, b, start in LOG_POLES:
+        p = mpmath.findroot(inner, mpmath.mpf(start))
+        if not (a < p < b) or abs(inner(p)) > mpmath.mpf(10) ** -25:
+            raise SystemExit("%s: no zero inside the range near %s" % (line, start))
         rows.append("%s => none" % line)
     return rows
 
@@ -462,6 +511,7 @@ def main():
     lines += turned_hard_rows()
     lines.append("# poles inside the range: no extremum")
     lines += pole_rows()
+    lines += log_pole_rows()
     lines.append("# peaks at points that are no round number, to 1E-9")
     lines += at_peak_rows()
     lines.append("# a frequency ratio close to a fraction but not one: no period, no extremum")

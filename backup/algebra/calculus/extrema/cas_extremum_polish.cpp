@@ -13,28 +13,47 @@ namespace cas::extrema {
 
 namespace {
 
-// How far from the refined peak the pole test looks (relative), and by
-// what factor the peak must rise above the values there. A smooth peak
-// barely changes over that distance; next to a pole the refined point
-// lies some ten thousand times closer to it than the test's points do.
+// How far from the refined peak the pole test looks (relative). It reads the
+// function there and ten times as far: over a smooth peak the rise from
+// the near reading to the peak is a hundredth of the rise between the two
+// readings; toward a pole it is h/d times that (d the peak's distance to
+// the pole, some ten thousand times below h), toward a log pole some
+// times. So the test does not depend on any constant added to f.
 constexpr double kPoleProbe = 1e-7;
-constexpr double kPoleRise = 10;
+// Least ratio of the two rises for a pole whose peak lies above 0, and
+// for any pole: a cusp |x - p|^a flattens as 1 / (10^a - 1), below the
+// first for a > 1/4; a log pole sits between the two.
+constexpr double kPoleGrowth = 1.5;
+constexpr double kSteepGrowth = 50;
+// Least rise of the peak over its readings, relative to the peak, for the
+// ratio to be more than the function's rounding.
+constexpr double kPoleLift = 1e-6;
 // How far beside the refined peak its value is read (relative): past the
 // last digits of the point, well inside any peak the digits can resolve.
 constexpr double kHair = 1e-9;
+// How far apart two readings of one peak may lie, relative, from the
+// rounding of far-out phases alone.
+constexpr double kPhaseRounding = 1e-8;
 
-// The searched side of f grows without bound toward `at`, where it is
-// `peak`: the peak towers over the values on either side.
-bool IsPole(NumPointFunction& f, double at, double peak) {
-  if (!(peak > 0)) return false;
-  const double t = kPoleProbe * std::fmax(1.0, std::fabs(at));
+// The searched side of f (side * f is `peak` at `at`) grows without bound
+// toward `at`: on either side the peak's rise over the reading h beside it
+// outgrows the rise of that reading over the one ten times as far.
+bool IsPole(NumPointFunction& f, double side, double at, double peak, double h) {
   bool seen = false;
-  for (const double probe : {at - t, at + t}) {
-    double v = 0;
-    const Sampled s = SampleAt(f, probe, v);
+  for (const double d : {-h, h}) {
+    double nearValue = 0, farValue = 0;
+    const Sampled s = SampleAt(f, at + d, nearValue);
     if (s == Sampled::Unusual) return false;
     if (s != Sampled::Usable) continue;
-    if (kPoleRise * std::fabs(v) >= peak) return false;
+    const Sampled t = SampleAt(f, at + 10 * d, farValue);
+    if (t == Sampled::Unusual) return false;
+    const double lift = peak - side * nearValue;
+    if (!(lift > kPoleLift * std::fabs(peak))) return false;
+    if (t == Sampled::Usable) {
+      const double below = side * (nearValue - farValue);
+      const double growth = peak > 0 ? kPoleGrowth : kSteepGrowth;
+      if (below > 0 && !(lift > growth * below)) return false;
+    }
     seen = true;
   }
   return seen;
@@ -57,22 +76,40 @@ int PolishValue(int mode, NumPointFunction& f, const BcdReal& a, const BcdReal& 
   cas::ModeScope scope(1, complexMode);
   const RefinedPeak peak = RefinePeak(f, side, lo, hi, at, start);
   if (peak.sampled == Sampled::Unusual) return 0;
-  if (peak.value > start && IsPole(f, peak.at, peak.value)) return kUnbounded;
-  if (!(peak.value > start)) return 0;
-  // The value is read afresh a hair beside the refined peak. The best of
-  // the many values the refinement met would not do: far out each carries
-  // the rounding of its waves' phases, and the best of them lies above the
-  // peak by that rounding. So close to the peak the function itself has
-  // not changed in the digits shown.
+  // The pole test runs on the better of the two, whether or not the
+  // refinement beat the search: at a few places the search can land
+  // closer to a pole than its refinement. Unrefined, the point is known
+  // to the search's step only, and so is its distance to a pole.
+  const bool refined = peak.value > start;
+  const double h = refined ? kPoleProbe * std::fmax(1.0, std::fabs(peak.at))
+                           : std::fmax(kPoleProbe * std::fmax(1.0, std::fabs(at)), step);
+  if (IsPole(f, side, refined ? peak.at : at, refined ? peak.value : start, h)) return kUnbounded;
+  if (!refined) return 0;
+  // The value is read afresh at the refined peak and a hair beside it.
+  // Far out each reading carries the rounding of its waves' phases, and
+  // the higher of two lies above the peak by that rounding: the hair's
+  // reading stands while it is within that rounding of the peak's. At a
+  // sharp peak the hair falls below by the curvature, and the peak's own
+  // reading stands. Either beats the rounded point's.
   const double hair = kHair * std::fmax(1.0, std::fabs(peak.at));
   const double probe = peak.at + hair <= hi ? peak.at + hair : peak.at - hair;
-  BcdReal there{};
-  BcdFromDouble(probe, there);
-  BcdComplex v{};
-  if (f.Evaluate(num::Complex(there), v) != 0 || BcdComplexKind(v) != BcdComplexIsReal ||
-      BcdKindOf(v.re) != BcdKind::Finite || !(side * BcdToDouble(v.re) > start))
-    return 0;
-  value = v.re;
+  BcdReal readings[2]{};
+  bool read[2]{};
+  double sided[2]{};
+  const double points[2] = {peak.at, probe};
+  for (int i = 0; i < 2; ++i) {
+    BcdReal there{};
+    BcdFromDouble(points[i], there);
+    BcdComplex v{};
+    read[i] = f.Evaluate(num::Complex(there), v) == 0 && BcdComplexKind(v) == BcdComplexIsReal &&
+              BcdKindOf(v.re) == BcdKind::Finite && side * BcdToDouble(v.re) > start;
+    readings[i] = v.re;
+    sided[i] = read[i] ? side * BcdToDouble(v.re) : 0;
+  }
+  if (read[1] && !(read[0] && sided[0] - sided[1] > kPhaseRounding * std::fabs(sided[0])))
+    value = readings[1];
+  else if (read[0])
+    value = readings[0];
   return 0;
 }
 
