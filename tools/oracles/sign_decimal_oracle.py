@@ -12,7 +12,9 @@ must be the truth. A few constants that are exactly 0 in disguise close the
 file: their signum and arg are Undefined (or stand). A typed real of 12 to
 15 digits next to a constant is read at its digits, not folded with the
 constant's 13-digit value first (signum(sqrt(2)-1.41421356237309) was -1
-for +5.05E-15).
+for +5.05E-15), and neither is one beside a rational and a multiple of a
+square root (87-33*sqrt(7)+0.309793265133 is +1.5E-12; its 13-digit sum
+was -2E-11).
 
 Output: tools/oracles/constant_sign/sign_decimal.txt
 
@@ -108,6 +110,11 @@ def main():
         if r is not None:
             lines.append(r)
             made += 1
+    lines.append("# a rational and a multiple of a square root beside a typed real")
+    for text, exact in (("87-33*sqrt(7)+0.309793265133", 87 - 33 * mpmath.sqrt(7) + mpmath.mpf("0.309793265133")),
+                        ("16-7*sqrt(5)-0.3475241575017", 16 - 7 * mpmath.sqrt(5) - mpmath.mpf("0.3475241575017")),
+                        ("42-24*sqrt(3)-0.4307806183467", 42 - 24 * mpmath.sqrt(3) - mpmath.mpf("0.4307806183467"))):
+        lines.append(row(text, exact, 100))
     lines += ["# exactly 0",
               "sign | sqrt(2)*sqrt(3)-sqrt(6) | 0 | must",
               "sign | ln(2)+ln(5)-ln(10) | 0 | must"]

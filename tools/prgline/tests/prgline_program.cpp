@@ -275,14 +275,16 @@ TEST(PrglineProgram, DecimalProductsAndComplexQuotientsRoundOncePerStep) {
 // sides in decimal form where they show that it holds, else TRUE: its
 // decimal sides 0>0 read as false, and so did not, If and a stored copy.
 // A multiple of pi less a typed real is taken on the real's exact digits,
-// so 2*pi-6.283185307180 is its true -4.1E-13 and its side shows the truth.
+// so 2*pi-6.283185307180 is its true -4.1E-13 and its side shows the truth;
+// so is a square root less one (√2-1.414213562373 is 9.5E-14).
 TEST(PrglineProgram, DecimalRelationsOfAConstantAndATypedRealFollowTheBounds) {
   const Outcome run = Prgline({"--decimal"},
                               "ln(3)-1.098612288668>0\n√(2)-1.414213562373>0\nln(3)-1.098612288668=0\n"
                               "π-3.14159265358979<0\n2*π-6.283185307180<0\nx+1.5>π\nπ>3\n"
                               "not(ln(3)-1.098612288668>0)\n");
   EXPECT_EQ(run.out,
-            "TRUE\nTRUE\nNo Solution\nNo Solution\n-4.135230747\xE1\xB4\x87-13<0\nx+1.5>3.141592654\n3.141592654>3\n"
+            "TRUE\n9.504880169\xE1\xB4\x87-14>0\nNo Solution\nNo Solution\n-4.135230747\xE1\xB4\x87-13<0\n"
+            "x+1.5>3.141592654\n3.141592654>3\n"
             "FALSE\n");
   EXPECT_EQ(run.status, 0);
 }
@@ -388,7 +390,8 @@ std::string TypedRealDigits(const std::string& line) {
 
 // A rational beside one square root (sqrt(5)-223606797749978969/10^17) is
 // worked out over its conjugate, so its decimal value is sure to every
-// digit shown: "6.409173669ᴇ-18>0" may stand for a relation c-r > 0 or
+// digit shown, and so is one less a typed real, read at its digits:
+// "6.409173669ᴇ-18>0" may stand for a relation c-r > 0 or
 // c-r < 0 that it shows truly, and "x+5.016157536ᴇ-19>x" for x+c>x+r. True
 // when line is such a row and shown is v>0 or v<0 (x+v>x, x+v<x) with v of
 // the sign that makes it read as holds says.
@@ -396,7 +399,7 @@ bool SurdSidesShowTheTruth(const std::string& line, const std::string& shown, bo
   const std::size_t root = line.find("sqrt(");
   if (root == std::string::npos || line.find("sqrt(", root + 1) != std::string::npos) return false;
   const std::string rest = line.substr(0, root) + line.substr(root + 5);
-  if (rest.find_first_not_of("0123456789()+-*/^<>x") != std::string::npos) return false;
+  if (rest.find_first_not_of("0123456789.()+-*/^<>x") != std::string::npos) return false;
   // x+c>x and x+c<x: a name on both sides that cancels leaves c against 0.
   const bool named = rest.find('x') != std::string::npos;
   const std::string zero = named ? "x" : "0";

@@ -517,6 +517,37 @@ bool EvaluateConstantProduct(CasNode** slot) {
   return true;
 }
 
+// r^(p/q) or a rational times it, r rational.
+bool IsSurdTerm(const CasNode* node) {
+  if (node->opcode == kOpProduct && node->count == 2 && IsRational(node->u.links.first)) node = SecondOperand(node);
+  return node->opcode == kOpPower && node->count == 2 && IsRational(node->u.links.first) &&
+         SecondOperand(node)->opcode == kOpFraction;
+}
+
+// A sum in a relation's side (or a sign's operand) with a root among its
+// terms: its reals are kept exact beside it for the bounds.
+// Added in 13-digit steps first, 87-33*sqrt(7)+0.309793265133 came out
+// -2E-11 (truly +1.5E-12) and its relation with 0 the wrong way. False,
+// with nothing evaluated, outside a relation's side or for a sum with no
+// typed constant.
+bool EvaluateConstantSum(CasNode** slot) {
+  CasNode* sum = *slot;
+  if (CasKeepConstantsBesideReals() == 0 || IsFinal(sum)) return false;
+  bool constant = false;
+  for (const CasNode* operand : cas::OperandsOf(sum)) constant = constant || IsTypedConstant(operand);
+  if (!constant) return false;
+  std::vector<CasNode**> slots = OperandSlots(sum);
+  for (CasNode** operand : slots)
+    if (!EvaluateOperand(slot, operand)) return true;
+  // Only beside square roots and the like, whose sums with rationals are
+  // worked out over the conjugate: a side the bounds cannot decide
+  // (cosh(1)-1.543080634815) stands with the real as typed.
+  bool surd = false;
+  for (CasNode** operand : slots) surd = surd || IsSurdTerm(*operand);
+  if (surd) ExactRealsBesideConstant(slots, true);
+  return true;
+}
+
 bool EvaluateQuotient(CasNode** slot) {
   CasNode* product = *slot;
   bool any = false;
@@ -1404,7 +1435,7 @@ bool EvaluateDecimalOperands(CasNode** slot) {
       if (!degrees && EvaluateScaledPiSum(slot)) return true;
       return EvaluateQuotient(slot) || EvaluateConstantProduct(slot) || EvaluateWrittenProduct(slot);
     case kOpSum:
-      return EvaluatePiSum(slot);
+      return EvaluatePiSum(slot) || EvaluateConstantSum(slot);
     case kOpSin:
     case kOpCos:
     case kOpTan:

@@ -142,8 +142,11 @@ bool HoldsName(const CasNode* side) { return CasTreeHasOpcodeTriple(side, kOpNam
 // relation is decided: what the command shows is the decimal value, and a
 // real printed to the display's digits beside an exact constant would
 // read back as that rounding's noise.
+// A name-free side whose reals were made exact beside a constant (3/2+√2 of
+// √2+1.5) is settled too.
 void SettleSide(CasNode** side) {
-  if (SideHoldsReal(*side)) *side = CasApproximate(*side);
+  if (SideHoldsReal(*side) || (!CasIsLeaf(*side) && !HoldsName(*side) && CasIsNumber(*side) == 0))
+    *side = CasApproximate(*side);
 }
 
 // A relation between constants is settled only where its decimal sides
