@@ -33,6 +33,7 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/kernel/numbers/cas_small_integer.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
@@ -916,26 +917,13 @@ bool IsPiTerm(const CasNode* term) {
   return IsExactPiMultiple(term);
 }
 
-// A whole number of at most six bytes.
-bool ReadWhole(const CasNode* node, std::int64_t* value) {
-  if (node == nullptr || node->opcode != kOpInteger || node->u.integer == nullptr || BigIsSpecial(node->u.integer))
-    return false;
-  const unsigned length = BigLength(node->u.integer);
-  if (length > 6) return false;
-  const std::uint8_t* bytes = BigMagnitude(node->u.integer);
-  std::int64_t magnitude = 0;
-  for (unsigned i = length; i > 0; --i) magnitude = (magnitude << 8) | bytes[i - 1];
-  *value = BigIsNegative(node->u.integer) ? -magnitude : magnitude;
-  return true;
-}
-
 bool ReadRational(const CasNode* node, std::int64_t* numerator, std::int64_t* denominator) {
   if (node->opcode == kOpInteger) {
     *denominator = 1;
-    return ReadWhole(node, numerator);
+    return CasSmallIntegerValue(node, numerator);
   }
-  return node->opcode == kOpFraction && node->count == 2 && ReadWhole(node->u.links.first, numerator) &&
-         ReadWhole(SecondOperand(node), denominator) && *denominator > 0;
+  return node->opcode == kOpFraction && node->count == 2 && CasSmallIntegerValue(node->u.links.first, numerator) &&
+         CasSmallIntegerValue(SecondOperand(node), denominator) && *denominator > 0;
 }
 
 // The exact value of a pi term as n/d pi: pi itself, or a product of a
@@ -1116,7 +1104,7 @@ bool IsRationalShape(const CasNode* node) {
     case kOpPower: {
       if (node->count != 2) return false;
       std::int64_t exponent = 0;
-      return ReadWhole(SecondOperand(node), &exponent) && exponent == -1 && IsRationalShape(node->u.links.first);
+      return CasSmallIntegerValue(SecondOperand(node), &exponent) && exponent == -1 && IsRationalShape(node->u.links.first);
     }
     case kOpProduct:
     case kOpNegate:
@@ -1182,8 +1170,8 @@ CasNode** ScaledPiSum(CasNode* product, std::int64_t* m) {
   if (product->opcode != kOpProduct || product->count != 2) return nullptr;
   CasNode** first = &product->u.links.first;
   CasNode** second = &product->u.links.cells->operand;
-  if (ReadWhole(*second, m)) std::swap(first, second);
-  if (!ReadWhole(*first, m) || *m == 0 || *m > 16 || *m < -16) return nullptr;
+  if (CasSmallIntegerValue(*second, m)) std::swap(first, second);
+  if (!CasSmallIntegerValue(*first, m) || *m == 0 || *m > 16 || *m < -16) return nullptr;
   if ((*second)->opcode != kOpSum || (*second)->count == 0 || !HasPiTerm(*second)) return nullptr;
   return second;
 }

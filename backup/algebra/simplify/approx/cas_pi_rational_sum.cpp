@@ -9,6 +9,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/kernel/numbers/cas_small_integer.h"
 
 namespace {
 
@@ -18,15 +19,7 @@ namespace {
 constexpr std::int64_t kReach = std::int64_t{1} << 52;
 
 bool ReadInteger(const CasNode* node, std::int64_t* value) {
-  if (node == nullptr || node->opcode != kOpInteger || node->u.integer == nullptr || BigIsSpecial(node->u.integer))
-    return false;
-  const unsigned length = BigLength(node->u.integer);
-  if (length > 6) return false;
-  const std::uint8_t* bytes = BigMagnitude(node->u.integer);
-  std::int64_t magnitude = 0;
-  for (unsigned i = length; i > 0; --i) magnitude = (magnitude << 8) | bytes[i - 1];
-  *value = BigIsNegative(node->u.integer) ? -magnitude : magnitude;
-  return magnitude < kReach;
+  return CasSmallIntegerValue(node, value) && (*value < 0 ? -*value : *value) < kReach;
 }
 
 const CasNode* Second(const CasNode* node) {
