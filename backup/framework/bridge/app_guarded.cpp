@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
@@ -125,7 +126,15 @@ bool HoldsPiAndNoName(const CasNode* tree) { return HoldsNoName(tree) && CasTree
 
 CasNode* ApproximateInAngleMode(CasNode* tree) {
   if (CasGetAngleMode() == 0) {
-    if (HoldsPiAndNoName(tree)) tree = EvaluateAsDecimalCommandInDegrees(tree);
+    if (HoldsPiAndNoName(tree)) {
+      tree = EvaluateAsDecimalCommandInDegrees(tree);
+      // The typed line's steps put its angles in radians: what they left
+      // exact is read so (read in degrees again, cos(pi/6) came out
+      // 0.99999998728, its angle turned twice).
+      cas::ModeScope radians;
+      radians.AngleMode(1);
+      return CasApproximate(tree);
+    }
     return HoldsNoName(tree) ? CasValueInDegrees(tree) : CasApproximateInDegrees(tree);
   }
   if (HoldsPiAndNoName(tree)) tree = EvaluateAsDecimalCommand(tree);
