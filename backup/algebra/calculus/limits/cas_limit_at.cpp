@@ -22,6 +22,7 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_bounds_off_zero.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
@@ -44,19 +45,6 @@ bool IsErrorCode(const CasNode* node, int code) {
 
 namespace {
 
-// Guaranteed bounds keep the constant off 0: a tiny difference such as
-// 10^-15 beside two equal values is a true weight, not a rounding leftover.
-bool ProvedNonZero(const CasNode* value) {
-  if (CasErrorDepth() >= kCasErrorFrameSlots) return false;
-  CasBounds bounds{};
-  bool known = false;
-  const CasErrorCode code = cas::RunGuarded([&] { known = CasValueBounds(value, &bounds); });
-  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
-  if (code != kCasOk || !known) return false;
-  const int sign = CasBoundsSign(bounds);
-  return sign == kCasSignPositive || sign == kCasSignNegative;
-}
-
 bool SumCancels(const CasNode* value) {
   CasNode* size = CasNewZero();
   for (const CasNode* term : cas::OperandsOf(value)) size = CasMakeSum(size, CasMakeUnary(kOpAbs, CasCopyTree(term)));
@@ -68,7 +56,7 @@ bool SumCancels(const CasNode* value) {
     CasFreeTree(ratio);
   }
   CasFreeTree(size);
-  return cancels && !ProvedNonZero(value);
+  return cancels && !CasBoundsKeepOffZero(value);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/approx/cas_exact_zero.h"
+#include "backup/algebra/simplify/approx/cas_bounds_off_zero.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
@@ -110,19 +111,6 @@ void DropLeadingZeros(CasNode* list) {
 
 namespace {
 
-// True when guaranteed bounds of a real constant keep it off 0: most
-// coefficients are told apart from 0 this way, without the simplification.
-bool BoundedAwayFromZero(const CasNode* coefficient) {
-  if (CasErrorDepth() >= kCasErrorFrameSlots) return false;
-  CasBounds bounds{};
-  bool known = false;
-  const CasErrorCode code = cas::RunGuarded([&] { known = CasValueBounds(coefficient, &bounds); });
-  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
-  if (code != kCasOk || !known) return false;
-  const int sign = CasBoundsSign(bounds);
-  return sign == kCasSignPositive || sign == kCasSignNegative;
-}
-
 int IsTrigFamily(const CasNode* node) { return node->opcode >= kOpSin && node->opcode <= kOpAtanh ? 1 : 0; }
 
 bool ProvedZero(const CasNode* coefficient);
@@ -141,7 +129,7 @@ bool IsExactlyZero(const CasNode* coefficient) {
 namespace {
 
 bool ProvedZero(const CasNode* coefficient) {
-  if (BoundedAwayFromZero(coefficient)) return false;
+  if (CasBoundsKeepOffZero(coefficient)) return false;
   CasNode* zero = CasNewZero();
   bool zeroDifference = CasDifferenceIsExactlyZero(coefficient, zero);
   // A function's value against its tidied form cancels once both are
