@@ -269,6 +269,37 @@ def periodic_rows():
     return rows
 
 
+# Waves with a common period over a range holding tens of their best
+# points: the exact answer lists them all and would not fit the room of a
+# command's answer, so the numeric search names one of them ("*").
+MANY_POINTS = [
+    ("fMin", "-cos(x)+cos(3*x)", lambda t: -mpmath.cos(t) + mpmath.cos(3 * t), 11, 111),
+    ("fMin", "-cos(x)+cos(3*x)", lambda t: -mpmath.cos(t) + mpmath.cos(3 * t), 11, 60),
+    ("fMax", "cos(x)*sin(2*x)", lambda t: mpmath.cos(t) * mpmath.sin(2 * t), 11, 111),
+    ("fMin", "sin(x)+sin(3*x)", lambda t: mpmath.sin(t) + mpmath.sin(3 * t), 2, 102),
+    ("fMax", "sin(x)+sin(3*x)", lambda t: mpmath.sin(t) + mpmath.sin(3 * t), 0, 100),
+    ("fMin", "sin(3/2*x+\u03c0/3)+sin(3/2*(x-3000))+sin(3/2*x+1)",
+     lambda t: mpmath.sin(3 * t / 2 + mpmath.pi / 3) + mpmath.sin(3 * (t - 3000) / 2) + mpmath.sin(3 * t / 2 + 1),
+     None, None),
+]
+
+
+def many_points_rows():
+    rows = []
+    for name, expression, f, lo, hi in MANY_POINTS:
+        if lo is None:
+            a, b, bounds = -2 * mpmath.pi, 2 * mpmath.pi, ""
+        else:
+            a, b, bounds = mpmath.mpf(lo), mpmath.mpf(hi), ",%d,%d" % (lo, hi)
+        found = peaks(name == "fMin", f, a, b, int((b - a) * PER_UNIT))
+        (v1, p1) = found[0]
+        ties = sum(1 for v, p in found[1:] if abs(p - p1) > 1e-3 and abs(v - v1) < 1e-9)
+        if ties < 1:
+            raise SystemExit("%s: expected many best points" % expression)
+        rows.append("%s(%s,x%s) => %s @ *" % (name, expression, bounds, text(v1)))
+    return rows
+
+
 # (wave factor text, factor, turning point): cos(x - s) + cos(c (x - s))
 # peaks at s alone.
 TURNED = [("\u221a(2)", mpmath.sqrt(2), 3000), ("\u03c0", mpmath.pi, 5000), ("\u03c0", mpmath.pi, 700),
@@ -507,6 +538,8 @@ def main():
     lines += upper_end_rows()
     lines.append("# waves with a common period over an infinite range, to 1E-8")
     lines += periodic_rows()
+    lines.append("# tens of best points in a range: too many to list")
+    lines += many_points_rows()
     lines.append("# waves that turn about one point the exact solver cannot reach")
     lines += turned_hard_rows()
     lines.append("# poles inside the range: no extremum")

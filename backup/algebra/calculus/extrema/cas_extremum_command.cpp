@@ -31,6 +31,8 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/service/cas_command.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
@@ -706,6 +708,16 @@ bool FinishedInRoom(Work&& work) {
   return true;
 }
 
+// An exact answer that lists many points of a range, or a long exact
+// value, can be larger than the room a command's answer has; it would end
+// the command with Insufficient Memory although the numeric search finds
+// the extremum.
+bool FitsAnswerRoom(const CasNode* answer) {
+  bool fits = false;
+  if (!FinishedInRoom([&] { fits = CasStoredExprSize(answer) <= kCasCommandStoredBytes; })) return false;
+  return fits;
+}
+
 bool IsListOrMatrix(const CasNode* node) { return node->opcode == kOpList || CasIsMatrix(node) != 0; }
 
 // A bound of the four- and five-operand forms: no relation, no name, real.
@@ -787,6 +799,11 @@ CasNode* ExtremumCore(CasNode* node, bool isMin) {
         exit = AbsShortcut(p, &answer);
         if (exit == Exit::Answer && answer == nullptr) exit = GeneralMethod(p, &answer);
       })) {
+    answer = nullptr;
+    exit = Exit::Numeric;
+  }
+  if (exit == Exit::Answer && !FitsAnswerRoom(answer)) {
+    CasFreeTree(answer);
     answer = nullptr;
     exit = Exit::Numeric;
   }
