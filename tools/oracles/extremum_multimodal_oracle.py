@@ -300,6 +300,43 @@ def many_points_rows():
     return rows
 
 
+# Kinks: the least value sits where the argument of abs, or the base of a
+# root, changes sign; mpmath finds that zero and the value there (0, or the
+# smooth part's value beside it). (line, f, kink, a start for the zero)
+KINKS = [
+    ("fMin(\u221a(sin(x)+sin(2/3*x)),x)", lambda t: mpmath.sqrt(max(0, mpmath.sin(t) + mpmath.sin(2 * t / 3))),
+     lambda t: mpmath.sin(t) + mpmath.sin(2 * t / 3), 3 * mpmath.pi, -20, 20),
+    ("fMin(\u221a(abs(x-73/3)),x,23,24.47619)", lambda t: mpmath.sqrt(abs(t - mpmath.mpf(73) / 3)),
+     lambda t: t - mpmath.mpf(73) / 3, 24, 23, "24.47619"),
+    ("fMin((abs(x-46/3))^(1/3),x,15,15.904762,6)", lambda t: mpmath.cbrt(abs(t - mpmath.mpf(46) / 3)),
+     lambda t: t - mpmath.mpf(46) / 3, 15, 15, "15.904762"),
+    ("fMin(abs(sin(x)+sin(2/3*x)),x,-60.918579,-60.018579)", lambda t: abs(mpmath.sin(t) + mpmath.sin(2 * t / 3)),
+     lambda t: mpmath.sin(t) + mpmath.sin(2 * t / 3), -60.3, "-60.918579", "-60.018579"),
+    ("fMin(\u221a(abs(x+32/13))+sin(x)^2/1000,x,-3.128205,-2.318681,4)",
+     lambda t: mpmath.sqrt(abs(t + mpmath.mpf(32) / 13)) + mpmath.sin(t) ** 2 / 1000,
+     lambda t: t + mpmath.mpf(32) / 13, -2.5, "-3.128205", "-2.318681"),
+    ("fMax(-\u221a(abs(x-7/3)),x,0,5)", lambda t: -mpmath.sqrt(abs(t - mpmath.mpf(7) / 3)),
+     lambda t: t - mpmath.mpf(7) / 3, 2, 0, 5),
+]
+
+
+def kink_rows():
+    rows = []
+    for line, f, kink, start, lo, hi in KINKS:
+        zero = mpmath.findroot(kink, start)
+        # the kink is the extremum: no sample of the range beats it
+        a, b = mpmath.mpf(lo), mpmath.mpf(hi)
+        best = max if line.startswith("fMax") else min
+        sampled = best(f(a + (b - a) * i / 4000) for i in range(4001))
+        # the root of the zero at 30 digits leaves a remainder that a root
+        # of it lifts to 1E-10: a value that small is the 0 at the kink
+        there = f(zero)
+        if (there > sampled + 1e-12) if best is min else (there < sampled - 1e-12):
+            raise SystemExit("%s: the kink is not the extremum" % line)
+        rows.append("%s => %s @ %s" % (line, text(mpmath.chop(there, tol=1e-9)), text(zero)))
+    return rows
+
+
 # (wave factor text, factor, turning point): cos(x - s) + cos(c (x - s))
 # peaks at s alone.
 TURNED = [("\u221a(2)", mpmath.sqrt(2), 3000), ("\u03c0", mpmath.pi, 5000), ("\u03c0", mpmath.pi, 700),
@@ -540,6 +577,8 @@ def main():
     lines += periodic_rows()
     lines.append("# tens of best points in a range: too many to list")
     lines += many_points_rows()
+    lines.append("# kinks: the value where an argument of abs or a root's base is 0")
+    lines += kink_rows()
     lines.append("# waves that turn about one point the exact solver cannot reach")
     lines += turned_hard_rows()
     lines.append("# poles inside the range: no extremum")

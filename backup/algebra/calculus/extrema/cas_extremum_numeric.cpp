@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "backup/algebra/calculus/extrema/cas_extremum.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_kinks.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/shared/cas_numeric_bounds.h"
@@ -306,6 +307,7 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       // A search that ends on a point where the value is undefined has found no
       // extremum; it is not reported as one.
       if (BcdKindOf(value) == BcdKind::Undefined) return NumericOnlyExpression(expression);
+      cas::extrema::TakeKinkAtSearchPoint(expression, variable, isMin != 0, digits, lower, upper, x, value);
       CasErrorCode code = kCasOk;
       CasNode* where = CasNodeFromBcd(x, &code);
       if (where == nullptr) return CasNewErrorNode(code);
