@@ -13,6 +13,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -249,8 +250,10 @@ bool ComplexNumber(std::string text, double* re, double* im) {
   return Number(text.substr(0, split), re) && Number(text.substr(split), im);
 }
 
-// A Complex-mode line: the printed x = v are the oracle's complex points.
-void CheckComplexLine(casline::Session& session, const std::string& line) {
+// A Complex-mode line: the printed x = v are the oracle's complex points;
+// with digits each part is within 2e-9 of its own size (a real part of 0
+// is shown as none).
+void CheckComplexLine(casline::Session& session, const std::string& line, bool digits) {
   const std::size_t arrow = line.find(" => ");
   ASSERT_NE(arrow, std::string::npos) << line;
   const std::string command = line.substr(0, arrow);
@@ -287,14 +290,15 @@ void CheckComplexLine(casline::Session& session, const std::string& line) {
   ASSERT_EQ(got.size(), want.size()) << command << " printed " << shown.text;
   for (const Point& w : want) {
     bool found = false;
-    for (const Point& g : got) found = found || (Near(g.first, w.first) && Near(g.second, w.second));
+    for (const Point& g : got) found = found || (Near(g.first, w.first, digits) && Near(g.second, w.second, digits));
     EXPECT_TRUE(found) << command << " printed " << shown.text << ", missing " << w.first << "|" << w.second;
   }
 }
 
-// Every line of one vector file; "#! decimal", "#! complex" and
-// "#! standard" start a session in that mode for the lines after them,
-// "digits" after the mode asks for every shown digit. Returns the lines run.
+// Every line of one vector file; "#! decimal", "#! complex",
+// "#! complex decimal" and "#! standard" start a session in that mode for
+// the lines after them, "digits" after the mode asks for every shown
+// digit. Returns the lines run.
 int CheckVectorFile(const fs::path& file) {
   std::ifstream in(file);
   EXPECT_TRUE(in) << "cannot read " << file;
@@ -307,12 +311,13 @@ int CheckVectorFile(const fs::path& file) {
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("#! ", 0) == 0) {
       casline::Options options;
-      std::string mode = Trimmed(line.substr(3));
-      const std::size_t space = mode.find(' ');
-      digits = space != std::string::npos && Trimmed(mode.substr(space)) == "digits";
-      mode = mode.substr(0, space);
-      decimal = mode == "decimal";
-      complex = mode == "complex";
+      decimal = complex = digits = false;
+      std::istringstream words(line.substr(3));
+      for (std::string word; words >> word;) {
+        decimal = decimal || word == "decimal";
+        complex = complex || word == "complex";
+        digits = digits || word == "digits";
+      }
       options.decimalMode = decimal ? 1 : 0;
       options.complexMode = complex ? 2 : 1;
       session = std::make_unique<casline::Session>();
@@ -321,7 +326,7 @@ int CheckVectorFile(const fs::path& file) {
     }
     if (Trimmed(line).empty() || line[0] == '#') continue;
     if (complex)
-      CheckComplexLine(*session, line);
+      CheckComplexLine(*session, line, digits);
     else
       CheckLine(*session, line, decimal, digits);
     ++checked;
@@ -340,7 +345,9 @@ TEST(SolveSetVectors, FractionPowerAnswersAreTheOraclesRealRoots) {
 
 // a*x^4 + b*x^2 + c: in Complex mode all four roots when both roots in x^2
 // are negative (their nested roots denest); in Real mode the real pair
-// only, also when the other pair's exact form holds no ⅈ.
+// only, also when the other pair's exact form holds no ⅈ; in Complex
+// Decimal mode every digit of a small imaginary pair whose exact form
+// cancels (x^4 + 10^13*x^2 + 1 showed 0 for ±3.16227766E-7ⅈ).
 TEST(SolveSetVectors, BiquadraticAnswersAreTheOraclesRoots) { EXPECT_GT(CheckVectorFile(kBiquadraticsFile), 40); }
 
 }  // namespace solve_set_vectors
