@@ -29,6 +29,8 @@ const fs::path kVectorsFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracle
 const fs::path kFractionPowersFile =
     fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "fraction_powers.txt";
 const fs::path kBiquadraticsFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "biquadratics.txt";
+const fs::path kParameterQuadraticsFile =
+    fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "parameter_quadratics.txt";
 const std::string kLessEqual = "\xE2\x89\xA4";
 const std::string kGreaterEqual = "\xE2\x89\xA5";
 const std::string kExponent = "\xE1\xB4\x87";
@@ -222,6 +224,26 @@ void CheckLine(casline::Session& session, const std::string& line, bool decimal,
   }
 }
 
+// A line "<solve> @ <y> => <roots>" of a quadratic in x - y: the answer,
+// stored, keeps y, and with y put in it shows the oracle's real roots at
+// that y; with none, the solve itself shows that there is no solution.
+void CheckParameterLine(casline::Session& session, const std::string& line, bool decimal, bool digits) {
+  const std::size_t at = line.find(" @ ");
+  const std::size_t arrow = line.find(" => ");
+  ASSERT_TRUE(at != std::string::npos && arrow != std::string::npos && at < arrow) << line;
+  const std::string command = line.substr(0, at);
+  const std::string y = Trimmed(line.substr(at + 3, arrow - at - 3));
+  const casline::ShownLine solved = session.Run(command + "->pq", false);
+  if (Trimmed(line.substr(arrow + 4)).empty()) {
+    EXPECT_TRUE(solved.ok && (solved.text == "No Solution" || (decimal && solved.text == "FALSE")))
+        << command << " printed " << solved.text;
+    return;
+  }
+  ASSERT_TRUE(solved.ok && solved.text.front() == '{' && solved.text.find('y') != std::string::npos)
+      << command << " printed " << solved.text;
+  CheckLine(session, "pq|y=" + y + line.substr(arrow), decimal, digits);
+}
+
 // "re|im" of the oracle, or a printed a, a+b×ⅈ, a-b×ⅈ, b×ⅈ.
 bool ComplexNumber(std::string text, double* re, double* im) {
   text = Trimmed(text);
@@ -327,6 +349,8 @@ int CheckVectorFile(const fs::path& file) {
     if (Trimmed(line).empty() || line[0] == '#') continue;
     if (complex)
       CheckComplexLine(*session, line, digits);
+    else if (line.find(" @ ") != std::string::npos)
+      CheckParameterLine(*session, line, decimal, digits);
     else
       CheckLine(*session, line, decimal, digits);
     ++checked;
@@ -349,5 +373,13 @@ TEST(SolveSetVectors, FractionPowerAnswersAreTheOraclesRealRoots) {
 // Decimal mode every digit of a small imaginary pair whose exact form
 // cancels (x^4 + 10^13*x^2 + 1 showed 0 for ±3.16227766E-7ⅈ).
 TEST(SolveSetVectors, BiquadraticAnswersAreTheOraclesRoots) { EXPECT_GT(CheckVectorFile(kBiquadraticsFile), 40); }
+
+// a*(x-y)^2 + b*(x-y) + c: the discriminant is the same for every y and
+// decides the answer (7*(x-y)^2+3*(x-y)+5 has no real root, though its
+// radicand showed as -196y^2+84y+(14y-3)^2-140), in Standard and Decimal
+// mode.
+TEST(SolveSetVectors, ParameterQuadraticAnswersAreTheOraclesRoots) {
+  EXPECT_GT(CheckVectorFile(kParameterQuadraticsFile), 20);
+}
 
 }  // namespace solve_set_vectors
