@@ -13,6 +13,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,8 @@ const fs::path kVectorsFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracle
 const fs::path kFractionPowersFile =
     fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "fraction_powers.txt";
 const fs::path kBiquadraticsFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "biquadratics.txt";
+const fs::path kParameterQuadraticsFile =
+    fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "parameter_quadratics.txt";
 const std::string kLessEqual = "\xE2\x89\xA4";
 const std::string kGreaterEqual = "\xE2\x89\xA5";
 const std::string kExponent = "\xE1\xB4\x87";
@@ -221,6 +224,26 @@ void CheckLine(casline::Session& session, const std::string& line, bool decimal,
   }
 }
 
+// A line "<solve> @ <y> => <roots>" of a quadratic in x - y: the answer,
+// stored, keeps y, and with y put in it shows the oracle's real roots at
+// that y; with none, the solve itself shows that there is no solution.
+void CheckParameterLine(casline::Session& session, const std::string& line, bool decimal, bool digits) {
+  const std::size_t at = line.find(" @ ");
+  const std::size_t arrow = line.find(" => ");
+  ASSERT_TRUE(at != std::string::npos && arrow != std::string::npos && at < arrow) << line;
+  const std::string command = line.substr(0, at);
+  const std::string y = Trimmed(line.substr(at + 3, arrow - at - 3));
+  const casline::ShownLine solved = session.Run(command + "->pq", false);
+  if (Trimmed(line.substr(arrow + 4)).empty()) {
+    EXPECT_TRUE(solved.ok && (solved.text == "No Solution" || (decimal && solved.text == "FALSE")))
+        << command << " printed " << solved.text;
+    return;
+  }
+  ASSERT_TRUE(solved.ok && solved.text.front() == '{' && solved.text.find('y') != std::string::npos)
+      << command << " printed " << solved.text;
+  CheckLine(session, "pq|y=" + y + line.substr(arrow), decimal, digits);
+}
+
 // "re|im" of the oracle, or a printed a, a+b×ⅈ, a-b×ⅈ, b×ⅈ.
 bool ComplexNumber(std::string text, double* re, double* im) {
   text = Trimmed(text);
@@ -249,8 +272,10 @@ bool ComplexNumber(std::string text, double* re, double* im) {
   return Number(text.substr(0, split), re) && Number(text.substr(split), im);
 }
 
-// A Complex-mode line: the printed x = v are the oracle's complex points.
-void CheckComplexLine(casline::Session& session, const std::string& line) {
+// A Complex-mode line: the printed x = v are the oracle's complex points;
+// with digits each part is within 2e-9 of its own size (a real part of 0
+// is shown as none).
+void CheckComplexLine(casline::Session& session, const std::string& line, bool digits) {
   const std::size_t arrow = line.find(" => ");
   ASSERT_NE(arrow, std::string::npos) << line;
   const std::string command = line.substr(0, arrow);
@@ -287,14 +312,15 @@ void CheckComplexLine(casline::Session& session, const std::string& line) {
   ASSERT_EQ(got.size(), want.size()) << command << " printed " << shown.text;
   for (const Point& w : want) {
     bool found = false;
-    for (const Point& g : got) found = found || (Near(g.first, w.first) && Near(g.second, w.second));
+    for (const Point& g : got) found = found || (Near(g.first, w.first, digits) && Near(g.second, w.second, digits));
     EXPECT_TRUE(found) << command << " printed " << shown.text << ", missing " << w.first << "|" << w.second;
   }
 }
 
-// Every line of one vector file; "#! decimal", "#! complex" and
-// "#! standard" start a session in that mode for the lines after them,
-// "digits" after the mode asks for every shown digit. Returns the lines run.
+// Every line of one vector file; "#! decimal", "#! complex",
+// "#! complex decimal" and "#! standard" start a session in that mode for
+// the lines after them, "digits" after the mode asks for every shown
+// digit. Returns the lines run.
 int CheckVectorFile(const fs::path& file) {
   std::ifstream in(file);
   EXPECT_TRUE(in) << "cannot read " << file;
@@ -307,12 +333,13 @@ int CheckVectorFile(const fs::path& file) {
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("#! ", 0) == 0) {
       casline::Options options;
-      std::string mode = Trimmed(line.substr(3));
-      const std::size_t space = mode.find(' ');
-      digits = space != std::string::npos && Trimmed(mode.substr(space)) == "digits";
-      mode = mode.substr(0, space);
-      decimal = mode == "decimal";
-      complex = mode == "complex";
+      decimal = complex = digits = false;
+      std::istringstream words(line.substr(3));
+      for (std::string word; words >> word;) {
+        decimal = decimal || word == "decimal";
+        complex = complex || word == "complex";
+        digits = digits || word == "digits";
+      }
       options.decimalMode = decimal ? 1 : 0;
       options.complexMode = complex ? 2 : 1;
       session = std::make_unique<casline::Session>();
@@ -321,7 +348,9 @@ int CheckVectorFile(const fs::path& file) {
     }
     if (Trimmed(line).empty() || line[0] == '#') continue;
     if (complex)
-      CheckComplexLine(*session, line);
+      CheckComplexLine(*session, line, digits);
+    else if (line.find(" @ ") != std::string::npos)
+      CheckParameterLine(*session, line, decimal, digits);
     else
       CheckLine(*session, line, decimal, digits);
     ++checked;
@@ -340,7 +369,17 @@ TEST(SolveSetVectors, FractionPowerAnswersAreTheOraclesRealRoots) {
 
 // a*x^4 + b*x^2 + c: in Complex mode all four roots when both roots in x^2
 // are negative (their nested roots denest); in Real mode the real pair
-// only, also when the other pair's exact form holds no ⅈ.
+// only, also when the other pair's exact form holds no ⅈ; in Complex
+// Decimal mode every digit of a small imaginary pair whose exact form
+// cancels (x^4 + 10^13*x^2 + 1 showed 0 for ±3.16227766E-7ⅈ).
 TEST(SolveSetVectors, BiquadraticAnswersAreTheOraclesRoots) { EXPECT_GT(CheckVectorFile(kBiquadraticsFile), 40); }
+
+// a*(x-y)^2 + b*(x-y) + c: the discriminant is the same for every y and
+// decides the answer (7*(x-y)^2+3*(x-y)+5 has no real root, though its
+// radicand showed as -196y^2+84y+(14y-3)^2-140), in Standard and Decimal
+// mode.
+TEST(SolveSetVectors, ParameterQuadraticAnswersAreTheOraclesRoots) {
+  EXPECT_GT(CheckVectorFile(kParameterQuadraticsFile), 20);
+}
 
 }  // namespace solve_set_vectors

@@ -59,6 +59,15 @@ bool RationalParts(const CasNode* node, BigInt** a, BigInt** b) {
   return true;
 }
 
+// The parts of b of a pure imaginary number 0 + b·ⅈ with b rational, as
+// ⅈ and -5E7ⅈ are held; false for anything else.
+bool ImaginaryParts(const CasNode* node, BigInt** a, BigInt** b) {
+  if (node->opcode != kOpComplex || node->count != 2) return false;
+  const CasNode* re = node->u.links.first;
+  if (re->opcode != kOpInteger || BigCompareByte(re->u.integer, 0) != 0) return false;
+  return RationalParts(node->u.links.cells->operand, a, b);
+}
+
 // n of √n written n^(1/2) or sqrt(n), n a positive integer; null otherwise.
 const CasNode* SurdRadicand(const CasNode* node) {
   const CasNode* n = nullptr;
@@ -87,14 +96,20 @@ void MultiplyInto(Rational* r, BigInt* a, BigInt* b) {
 // A term c·√n or c (c rational), also written as a product of several
 // rational factors beside at most one √n, or negated, as a relation's
 // difference leaves -8193151/1032240 as (-1)·8193151/1032240. The factor
-// goes to *c and *radicand gets n, or null for a rational term; false for
-// any other form.
-bool ReadTerm(const CasNode* term, Rational* c, const CasNode** radicand) {
+// goes to *c and *radicand gets n, or null for a rational term. Where
+// units is given, a pure imaginary factor b·ⅈ is read too: b goes to *c
+// and *units counts the ⅈ. False for any other form.
+bool ReadTerm(const CasNode* term, Rational* c, const CasNode** radicand, int* units = nullptr) {
   *radicand = nullptr;
   BigInt* a = nullptr;
   BigInt* b = nullptr;
   if (RationalParts(term, &a, &b)) {
     MultiplyInto(c, a, b);
+    return true;
+  }
+  if (units != nullptr && ImaginaryParts(term, &a, &b)) {
+    MultiplyInto(c, a, b);
+    ++*units;
     return true;
   }
   if (const CasNode* n = SurdRadicand(term)) {
@@ -103,7 +118,7 @@ bool ReadTerm(const CasNode* term, Rational* c, const CasNode** radicand) {
     return true;
   }
   if (term->opcode == kOpNegate && term->count == 1) {
-    if (!ReadTerm(term->u.links.first, c, radicand)) return false;
+    if (!ReadTerm(term->u.links.first, c, radicand, units)) return false;
     MultiplyInto(c, BigFromInt32(-1), BigFromByte(1));
     return true;
   }
@@ -114,11 +129,32 @@ bool ReadTerm(const CasNode* term, Rational* c, const CasNode** radicand) {
       MultiplyInto(c, a, b);
       continue;
     }
+    if (units != nullptr && ImaginaryParts(factor, &a, &b)) {
+      MultiplyInto(c, a, b);
+      ++*units;
+      continue;
+    }
     const CasNode* n = SurdRadicand(factor);
     if (n == nullptr || *radicand != nullptr) return false;
     *radicand = n;
   }
   return true;
+}
+
+// Whether every term of a sum read so far has one ⅈ, or none: a term's
+// count goes into *imaginary for the first term and must match it after.
+// A term with ⅈ twice, or a mix of real and imaginary terms, is not read
+// (its real and imaginary parts do not cancel each other).
+bool OneKind(int units, int* imaginary) {
+  if (units > 1) return false;
+  if (*imaginary < 0) *imaginary = units;
+  return *imaginary == units;
+}
+
+// The value v·ⅈ of a pure imaginary sum whose factor v came out real.
+CasNode* TimesUnit(CasNode* value, bool imaginary) {
+  if (!imaginary || value == nullptr || CasRealIsZero(value->u.real) != 0) return value;
+  return CasNewBinaryConst(kOpComplex, CasNewRealLeaf(CasRealZero()), value);
 }
 
 bool IsZero(const BigInt* x) { return BigCompareByte(x, 0) == 0; }
@@ -154,14 +190,17 @@ CasNode* CasApproximateCancellingSurd(const CasNode* sum) {
 
 namespace {
 
-// Reads terms (each scaled by factor when given) as p + q·√n; false for
+// Reads terms (each scaled by factor when given) as p + q·√n, or as
+// (p + q·√n)·ⅈ when every term holds ⅈ (*imaginary is then 1); false for
 // any other form.
 bool ReadSurdSum(std::span<const CasNode* const> terms, const Rational* factor, Rational* p, Rational* q,
-                 const CasNode** radicand) {
+                 const CasNode** radicand, int* imaginary) {
+  *imaginary = -1;
   for (const CasNode* term : terms) {
     Rational c;
     const CasNode* n = nullptr;
-    if (!ReadTerm(term, &c, &n)) return false;
+    int units = 0;
+    if (!ReadTerm(term, &c, &n, &units) || !OneKind(units, imaginary)) return false;
     if (factor != nullptr) MultiplyInto(&c, BigCopy(factor->top), BigCopy(factor->bottom));
     if (BigIsSpecial(c.top) || BigIsSpecial(c.bottom)) return false;
     BigInt* a = c.top;
@@ -286,14 +325,18 @@ void SquareTimes(const Rational& q, const CasNode* n, Rational* out) {
 // c1·√n1 + c2·√n2 (each term scaled by factor when given) with c1 and c2
 // of opposite signs and n1 ≠ n2, as (c1²n1 - c2²n2) / (c1√n1 - c2√n2):
 // the top is exact and the bottom adds two numbers of one sign, so
-// √3 - √(2999999/1000000) keeps its digits. Null for any other form.
+// √3 - √(2999999/1000000) keeps its digits. The same times ⅈ when every
+// term holds ⅈ, as a biquadratic's small imaginary roots
+// (√10002·ⅈ - √9998·ⅈ)/2 are held. Null for any other form.
 CasNode* TwoSurdValue(std::span<const CasNode* const> terms, const Rational* factor) {
   Rational q[2];
   const CasNode* radicands[2] = {nullptr, nullptr};
+  int imaginary = -1;
   for (const CasNode* term : terms) {
     Rational c;
     const CasNode* n = nullptr;
-    if (!ReadTerm(term, &c, &n) || n == nullptr) return nullptr;
+    int units = 0;
+    if (!ReadTerm(term, &c, &n, &units) || n == nullptr || !OneKind(units, &imaginary)) return nullptr;
     if (factor != nullptr) MultiplyInto(&c, BigCopy(factor->top), BigCopy(factor->bottom));
     if (BigIsSpecial(c.top) || BigIsSpecial(c.bottom)) return nullptr;
     int slot = 0;
@@ -336,7 +379,7 @@ CasNode* TwoSurdValue(std::span<const CasNode* const> terms, const Rational* fac
   const BcdReal bottom = BigIsNegative(q[0].top) ? CasRealNegate(sum) : sum;
   const BcdReal value = error == kCasOk ? CasRealDiv(top, bottom, &error) : BcdReal{};
   if (error != kCasOk) return nullptr;
-  return CasNewRealLeaf(CasRealFlushUnderflow(value));
+  return TimesUnit(CasNewRealLeaf(CasRealFlushUnderflow(value)), imaginary == 1);
 }
 
 }  // namespace
@@ -346,8 +389,9 @@ CasNode* CasApproximateCancellingTerms(std::span<const CasNode* const> terms) {
   Rational p;
   Rational q;
   const CasNode* radicand = nullptr;
-  if (!ReadSurdSum(terms, nullptr, &p, &q, &radicand)) return TwoSurdValue(terms, nullptr);
-  return SurdSumValue(p, q, radicand);
+  int imaginary = 0;
+  if (!ReadSurdSum(terms, nullptr, &p, &q, &radicand, &imaginary)) return TwoSurdValue(terms, nullptr);
+  return TimesUnit(SurdSumValue(p, q, radicand), imaginary == 1);
 }
 
 CasNode* CasApproximateSurdMultiple(const CasNode* product) {
@@ -371,8 +415,9 @@ CasNode* CasApproximateSurdMultiple(const CasNode* product) {
   Rational p;
   Rational q;
   const CasNode* radicand = nullptr;
-  if (!ReadSurdSum(terms, &factor, &p, &q, &radicand)) return TwoSurdValue(terms, &factor);
-  return SurdSumValue(p, q, radicand);
+  int imaginary = 0;
+  if (!ReadSurdSum(terms, &factor, &p, &q, &radicand, &imaginary)) return TwoSurdValue(terms, &factor);
+  return TimesUnit(SurdSumValue(p, q, radicand), imaginary == 1);
 }
 
 int CasCancellingSurdSign(const CasNode* sum) {

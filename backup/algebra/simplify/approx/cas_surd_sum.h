@@ -14,8 +14,10 @@
 
 // A real leaf for a sum of rational terms and rational multiples of one
 // √n whose rational and surd parts have opposite signs, or of multiples of
-// two surds √n1 and √n2 of opposite signs (√3 - √(2999999/1000000));
-// null for any other tree (the usual approximation then serves).
+// two surds √n1 and √n2 of opposite signs (√3 - √(2999999/1000000)); the
+// same times ⅈ, as a pure imaginary number, where every term holds ⅈ
+// (√10002·ⅈ - √9998·ⅈ); null for any other tree (the usual approximation
+// then serves).
 CasNode* CasApproximateCancellingSurd(const CasNode* sum);
 
 // The same for terms of a sum taken on their own, such as the constant

@@ -14,6 +14,7 @@
 #include "backup/algebra/simplify/factor/cas_factor_dense.h"
 #include "backup/algebra/simplify/factor/cas_factor_expression.h"
 #include "backup/algebra/simplify/factor/cas_factor_scope.h"
+#include "backup/algebra/simplify/factor/cas_factor_univariate.h"
 #include "backup/algebra/simplify/factor/cas_hensel_lift.h"
 #include "backup/algebra/simplify/factor/cas_linear_factors.h"
 #include "backup/algebra/simplify/factor/cas_modular_factor.h"
@@ -494,7 +495,9 @@ CasNode* CasFactorBaseList(const CasNode* t) {
   return NewOver(kOpList, bases);
 }
 
-CasNode* CasFactorMultivariate(CasNode* f, CasNode* variables) {
+namespace {
+
+CasNode* FactorMultivariate(CasNode* f, CasNode* variables) {
   // The main names in the order tried: least degree first. A name whose
   // search for a point runs out hands f on to the next one (the Wang
   // condition can fail at every small point for one leading coefficient,
@@ -525,4 +528,22 @@ CasNode* CasFactorMultivariate(CasNode* f, CasNode* variables) {
   }
   CasFreeTree(variables);
   return f;
+}
+
+}  // namespace
+
+CasNode* CasFactorMultivariate(CasNode* f, CasNode* variables) {
+  if (!CasFactorKeepsWholeOnOverflow()) return FactorMultivariate(f, variables);
+  // For the solver: a lift past the integers' range (a parameter beside
+  // 9/10^236) leaves f whole, which it can still solve.
+  CasNode* whole = CasCopyTree(f);
+  CasNode* factored = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { factored = FactorMultivariate(f, variables); });
+  if (code != kCasOk && code != kCasErrOverflow) CasRaiseError(code);
+  if (code == kCasOk && !CasErrorNodeHasCode(factored, kCasErrOverflow)) {
+    CasFreeTree(whole);
+    return factored;
+  }
+  if (code == kCasOk) CasFreeTree(factored);
+  return whole;
 }

@@ -145,6 +145,8 @@ CasFactorKeepWholeOnOverflow::CasFactorKeepWholeOnOverflow() : was_(keepWholeOnO
 
 CasFactorKeepWholeOnOverflow::~CasFactorKeepWholeOnOverflow() { keepWholeOnOverflow = was_; }
 
+bool CasFactorKeepsWholeOnOverflow() { return keepWholeOnOverflow; }
+
 CasNode* CasFactorUnivariateList(CasNode* f, int deflate) {
   std::vector<CasNode*> result;
   if (CasIntLeadsNegative(f) != 0) {

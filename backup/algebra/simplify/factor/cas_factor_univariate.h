@@ -35,6 +35,8 @@ class CasFactorKeepWholeOnOverflow {
  private:
   bool was_;
 };
+// Whether a CasFactorKeepWholeOnOverflow lives.
+bool CasFactorKeepsWholeOnOverflow();
 // Each list back to a tree in x, multiplied (a factor 1 dropped); the empty
 // list gives 0. Both consumed.
 CasNode* CasFactorListToProduct(CasNode* list, CasNode* x);

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_flatten.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -132,6 +134,29 @@ CasNode* CasPureQuadraticFactors(CasNode* a, CasNode* c) {
   return List({f1, f2});
 }
 
+namespace {
+
+// With a parameter, b² stays a square beside the expanded 4ac, and the
+// two never cancel: (x-y)^2+3(x-y)+1 has b² - 4ac = 5 for every y, held
+// as (2y-3)^2 - 4y^2 + 12y - 4. Expanded, the discriminant is kept where
+// it is no larger (b^2 - 4c stays as written); where the expansion fails
+// (a coefficient past the integers' size) it stands as built.
+CasNode* CancelledDiscriminant(CasNode* D) {
+  if ((D->flags & kCasFlagConstant) != 0) return D;
+  CasNode* expanded = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { expanded = CasExpand(CasCopyTree(D)); });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk || expanded == nullptr) return D;
+  if (expanded->opcode == kOpError || CasCountNodes(expanded) > CasCountNodes(D)) {
+    CasFreeTree(expanded);
+    return D;
+  }
+  CasFreeTree(D);
+  return expanded;
+}
+
+}  // namespace
+
 CasNode* CasQuadraticFactors(CasNode* list) {
   Need(CasCoefficientListDegree(list) == 2);
   CasNode* a = CasCoefficientOfDegree(list, 2);
@@ -144,6 +169,7 @@ CasNode* CasQuadraticFactors(CasNode* list) {
   }
   CasNode* D = CasMakeDifference(CasMakePower(CasCopyTree(b), CasNewTwo()),
                                  CasMakeProduct(CasMakeProduct(CasNewIntegerFromInt(4), CasCopyTree(a)), c));
+  D = CancelledDiscriminant(D);
   CasNode* root = Sqrt(D);
   CasNode* twoA = CasMakeProduct(CasNewTwo(), CasCopyTree(a));
   CasNode* c1 = CasExpand(CasMakeQuotient(CasMakeDifference(CasCopyTree(b), CasCopyTree(root)), CasCopyTree(twoA)));
