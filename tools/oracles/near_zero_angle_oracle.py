@@ -103,6 +103,11 @@ def main():
             k = rng.choice([1, -1, 2, -2])
             lines.append(row("arg(%s+%d*_i)" % (text, k), mpmath.arg(mpmath.mpc(diff, k)), diff, scale))
         made += 1
+    lines.append("# beyond the bounds: the constant's sign is unknown, so these may stand")
+    for text, c, r, p in (("_e-2718281828459045236/10^18", mpmath.e, 2718281828459045236, 18),
+                          ("(3141592653589793238/10^18)-pi", -mpmath.pi, -3141592653589793238, 18)):
+        diff = c - mpmath.mpf(r) / mpmath.mpf(10) ** p
+        lines.append(row("tan⁻¹(1/(%s))" % text, mpmath.atan(1 / diff), diff, abs(c)))
     lines.append("# tan^-1 of k over a constant less the typed real next to it")
     lines.append(row("tan⁻¹(1/(sqrt(2)-1.41421356237309))",
                      mpmath.atan(1 / (mpmath.sqrt(2) - mpmath.mpf("1.41421356237309"))),

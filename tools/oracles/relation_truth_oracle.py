@@ -255,6 +255,9 @@ def main():
               row("tan(8/5)+34.232532735556>0", False, False)]
     trig = random.Random(6152)
     lines += collect(trig_rows, trig, count)
+    lines += ["# tan^-1 of the reciprocal of a constant beyond the bounds' reach",
+              row("tan⁻¹(1/((3141592653589793238/10^18)-pi))>0", False, False),
+              row("tan⁻¹(1/(_e-2718281828459045236/10^18))<0", True, False)]
     lines.append("# a rational and a multiple of a square root less a typed real next to it")
     lines += [row("42-24*sqrt(3)-(0.4307806183467)>0", True, True),
               row("16-7*sqrt(5)-(0.3475241575017)>0", False, True)]
