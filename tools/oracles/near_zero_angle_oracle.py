@@ -5,7 +5,9 @@ number whose real part is such a constant and whose imaginary part is
 +-1 or +-2. Both turn on the constant's sign; its 13-digit approximation
 is noise there (tan^-1(1/(pi-3141592653589793/10^15)) came out near -pi/2
 for +pi/2, and arg((sqrt(10)-31622776601683793321/10^19)-i) +pi/2 for
--pi/2).
+-pi/2). A constant less a typed real of 13 to 15 digits next to it is
+read with the real exact as typed (tan^-1(1/(sqrt(2)-1.41421356237309))
+came out -pi/2 for +pi/2 - 5E-15).
 
 Rows marked "must" lie at least 2^-57 of the constant from 0, so its
 guaranteed bounds fix the sign and a value must be given; "may" rows lie
@@ -45,6 +47,35 @@ def near_constant(rng):
     return "(%s-%d/10^%d)" % (c, r, p), v - mpmath.mpf(r) / mpmath.mpf(10) ** p, v
 
 
+def typed_next_to(rng, v):
+    """(text, value) of the typed real of 13 to 15 digits next to v (off by
+    a unit or two of its last digit, or not)."""
+    digits = rng.randint(13, 15)
+    e = int(mpmath.floor(mpmath.log10(abs(v))))
+    q = int(mpmath.nint(abs(v) * mpmath.mpf(10) ** (digits - 1 - e))) + rng.choice([-2, -1, 0, 1, 2])
+    text = str(q).rjust(digits - e, "0") if e < 0 else str(q)
+    point = len(text) - (digits - 1 - e)
+    typed = (text[:point] or "0") + "." + text[point:]
+    return ("-" if v < 0 else "") + typed, mpmath.mpf(("-" if v < 0 else "") + typed)
+
+
+def typed_constant(rng):
+    """(text, value, scale) of c - d with d the typed real next to c, or of
+    p+q*sqrt(n) - d with p the integer next to -q*sqrt(n)."""
+    if rng.random() < 0.5:
+        c = rng.choice(sorted(CONSTANTS))
+        v = CONSTANTS[c]
+        text = c
+    else:
+        n = rng.choice([2, 3, 5, 6, 7, 11])
+        q = rng.choice([-1, 1]) * rng.randint(1, 200)
+        p = -int(mpmath.nint(q * mpmath.sqrt(n)))
+        v = p + q * mpmath.sqrt(n)
+        text = "%d%+d*sqrt(%d)" % (p, q, n)
+    typed, dv = typed_next_to(rng, v)
+    return "(%s-(%s))" % (text, typed), v - dv, max(abs(v), 4 * abs(v) + 1)
+
+
 def row(line, value, diff, scale):
     sure = "must" if abs(diff) >= DECIDABLE * scale else "may"
     return "angle | %s | %s | %s" % (line, mpmath.nstr(value, 20), sure)
@@ -71,6 +102,27 @@ def main():
         else:
             k = rng.choice([1, -1, 2, -2])
             lines.append(row("arg(%s+%d*_i)" % (text, k), mpmath.arg(mpmath.mpc(diff, k)), diff, scale))
+        made += 1
+    lines.append("# beyond the bounds: the constant's sign is unknown, so these may stand")
+    for text, c, r, p in (("_e-2718281828459045236/10^18", mpmath.e, 2718281828459045236, 18),
+                          ("(3141592653589793238/10^18)-pi", -mpmath.pi, -3141592653589793238, 18)):
+        diff = c - mpmath.mpf(r) / mpmath.mpf(10) ** p
+        lines.append(row("tan⁻¹(1/(%s))" % text, mpmath.atan(1 / diff), diff, abs(c)))
+    lines.append("# tan^-1 of k over a constant less the typed real next to it")
+    lines.append(row("tan⁻¹(1/(sqrt(2)-1.41421356237309))",
+                     mpmath.atan(1 / (mpmath.sqrt(2) - mpmath.mpf("1.41421356237309"))),
+                     mpmath.sqrt(2) - mpmath.mpf("1.41421356237309"), mpmath.sqrt(2)))
+    lines.append(row("tan⁻¹(1/(9-6*sqrt(2)-0.5147186257616))",
+                     mpmath.atan(1 / (9 - 6 * mpmath.sqrt(2) - mpmath.mpf("0.5147186257616"))),
+                     9 - 6 * mpmath.sqrt(2) - mpmath.mpf("0.5147186257616"), 9))
+    typed = random.Random(6135)
+    made = 0
+    while made < count // 2:
+        text, diff, scale = typed_constant(typed)
+        if diff == 0:
+            continue
+        k = typed.choice([1, -1, 2, 3])
+        lines.append(row("tan⁻¹(%d/%s)" % (k, text), mpmath.atan(k / diff), diff, scale))
         made += 1
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")

@@ -21,9 +21,19 @@ tan, exp, sin and cos of rationals beside typed reals of 11 to 15 digits
 follow, both ways: "must" only where they lie 1E-8 apart, since their
 bounds are the approximation's own.
 
+A rational and a multiple of a square root less a typed real next to
+their sum (42-24*sqrt(3)-0.4307806183467>0, +2.4E-13) are "must" rows: a
+program condition in Standard mode took the 13-digit noise's sign.
+
+Rows of kind "degree" are read in Degree mode only: sin, cos and tan of
+p/q degrees beside the rational or typed real next to them, valued with
+the angle in degrees (cos(20/7)<99875692121892235/10^17 was TRUE: decided
+on the 13-digit cosine). Typed reals have at most 15 digits, all kept.
+
 Output: tools/oracles/constant_sign/relation_truth.txt
 
     truth | <relation> | true/false | must/may
+    degree | <relation in Degree mode> | true/false | must/may
 
 Read by tools/casline/tests/constant_sign_vectors.cpp and
 tools/prgline/tests/prgline_program.cpp.
@@ -155,6 +165,60 @@ def name_rows(rng):
             row("x+%s-%s%sx" % (c, d, op), truth(diff, op), sure)]
 
 
+def surd_rows(rng):
+    """p+q*sqrt(n)-d op 0 and d-(p+q*sqrt(n)) op 0: p the integer next to
+    -q*sqrt(n), d a typed real of 12 to 15 digits within a few units of the
+    last digit of the small sum. Its 13-digit value is noise; the sum is
+    worked out with the typed real exact."""
+    n = rng.choice([2, 3, 5, 6, 7, 10, 11, 13, 17])
+    q = rng.choice([-1, 1]) * rng.randint(1, 400)
+    p = -int(mpmath.nint(q * mpmath.sqrt(n)))
+    w = p + q * mpmath.sqrt(n)
+    typed = typed_text(w, rng.randint(12, 15), rng.choice([-2, -1, 1, 2]))
+    diff = w - mpmath.mpf(typed)
+    if diff == 0:
+        return []
+    sure = abs(diff) >= DECIDABLE * 4 * abs(p)
+    op = rng.choice(["<", ">"])
+    flip = {"<": ">", ">": "<"}[op]
+    return [row("%d%+d*sqrt(%d)-(%s)%s0" % (p, q, n, typed, op), truth(diff, op), sure),
+            row("(%s)-(%d%+d*sqrt(%d))%s0" % (typed, p, q, n, flip), truth(diff, op), sure)]
+
+
+# Degree mode: sin, cos and tan of p/q degrees beside the rational of 17 to
+# 18 digits or the typed real of 12 to 15 digits next to them. "must" where
+# they lie 2^-55 of the value apart, beyond the bounds' own margins.
+DEGREE_SURE = mpmath.mpf(2) ** -55
+
+
+def degree_row(text, holds, sure):
+    return "degree | %s | %s | %s" % (text, "true" if holds else "false", "must" if sure else "may")
+
+
+def degree_rows(rng):
+    """c op r, c-r op 0 in Degree mode, r the rational or typed real next to c."""
+    f = rng.choice(["sin", "cos", "tan"])
+    p, q = rng.randint(1, 89), rng.randint(2, 9)
+    v = {"sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan}[f](mpmath.mpf(p) / q * mpmath.pi / 180)
+    c = "%s(%d/%d)" % (f, p, q)
+    e = int(mpmath.floor(mpmath.log10(abs(v))))
+    if rng.random() < 0.5:
+        digits = rng.randint(17, 18)
+        k = int(mpmath.nint(v * mpmath.mpf(10) ** (digits - 1 - e))) + rng.choice([-2, -1, 1, 2])
+        d = "(%d/10^%d)" % (k, digits - 1 - e)
+        dv = mpmath.mpf(k) / mpmath.mpf(10) ** (digits - 1 - e)
+    else:
+        d = typed_text(v, rng.randint(12, 15), rng.choice([-2, -1, 1, 2]))
+        dv = mpmath.mpf(d)
+    diff = v - dv
+    if diff == 0:
+        return []
+    sure = abs(diff) >= DEGREE_SURE * abs(v)
+    op = rng.choice(["<", ">"])
+    return [degree_row("%s%s%s" % (c, op, d), truth(diff, op), sure),
+            degree_row("%s-%s%s0" % (c, d, op), truth(diff, op), sure)]
+
+
 def collect(make, rng, count):
     """The rows of count draws of make that give rows."""
     lines = []
@@ -191,6 +255,18 @@ def main():
               row("tan(8/5)+34.232532735556>0", False, False)]
     trig = random.Random(6152)
     lines += collect(trig_rows, trig, count)
+    lines += ["# tan^-1 of the reciprocal of a constant beyond the bounds' reach",
+              row("tan⁻¹(1/((3141592653589793238/10^18)-pi))>0", False, False),
+              row("tan⁻¹(1/(_e-2718281828459045236/10^18))<0", True, False)]
+    lines.append("# a rational and a multiple of a square root less a typed real next to it")
+    lines += [row("42-24*sqrt(3)-(0.4307806183467)>0", True, True),
+              row("16-7*sqrt(5)-(0.3475241575017)>0", False, True)]
+    lines += collect(surd_rows, random.Random(6154), count // 2)
+    lines += ["# Degree mode (read by the Degree readers only)",
+              degree_row("cos(20/7)<(99875692121892235/10^17)", False, True),
+              degree_row("cos(20/7)-(99875692121892235/10^17)>0", True, True),
+              degree_row("tan(2)>0.0349207694917478", False, True)]
+    lines += collect(degree_rows, random.Random(6155), count)
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
 

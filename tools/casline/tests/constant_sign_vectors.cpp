@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/casline/casline_options.h"
@@ -45,11 +46,14 @@ bool StartsWith(const std::string& text, const std::string& head) { return text.
 
 // The rows of a file beside the main one, each split at " | " and trimmed;
 // none when the file cannot be read (the tests then fail on their counts).
-std::vector<std::vector<std::string>> Rows(const std::string& name) {
+// With a kind, only the rows of that kind (their first field).
+std::vector<std::vector<std::string>> Rows(const std::string& name, const std::string& kind = "") {
   std::vector<std::vector<std::string>> rows;
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/constant_sign/" + name);
   for (std::string text; std::getline(in, text);) {
-    if (!text.empty() && text[0] != '#') rows.push_back(vectortext::SplitTrimmed(text, " | "));
+    if (text.empty() || text[0] == '#') continue;
+    std::vector<std::string> fields = vectortext::SplitTrimmed(text, " | ");
+    if (kind.empty() || fields[0] == kind) rows.push_back(std::move(fields));
   }
   return rows;
 }
@@ -284,12 +288,13 @@ TEST(ConstantSignDecimalSigns, SignumAndArgFollowTheBoundsOrStand) {
 // cannot tell ("may" rows) the reading stays standing; a truth value read
 // must be the truth. relation_truth.txt, from
 // tools/oracles/relation_truth_oracle.py.
-TEST(ConstantSignDecimalRelations, TruthReadingsFollowTheBoundsOrStayStanding) {
-  const std::vector<std::vector<std::string>> rows = Rows("relation_truth.txt");
-  ASSERT_GT(rows.size(), 40u);
+// angleUnit 0 reads the rows in Degree mode; beyond: some rows lie beyond
+// what the bounds can tell, so some readings stand.
+void CheckTruthReadings(const std::vector<std::vector<std::string>>& rows, int angleUnit, bool beyond) {
   for (const int mode : {1, 0}) {
     casline::Options options;
     options.decimalMode = mode;
+    options.angleUnit = angleUnit;
     casline::Session session;
     ASSERT_TRUE(session.Start(options));
     int standing = 0;
@@ -316,8 +321,26 @@ TEST(ConstantSignDecimalRelations, TruthReadingsFollowTheBoundsOrStayStanding) {
         EXPECT_EQ(isTrue, reading.truth) << where;
       }
     }
-    EXPECT_GT(standing, 0) << "some rows lie beyond what the bounds can tell";
+    if (beyond) {
+      EXPECT_GT(standing, 0) << "some rows lie beyond what the bounds can tell";
+    }
   }
+}
+
+TEST(ConstantSignDecimalRelations, TruthReadingsFollowTheBoundsOrStayStanding) {
+  const std::vector<std::vector<std::string>> rows = Rows("relation_truth.txt", "truth");
+  ASSERT_GT(rows.size(), 40u);
+  CheckTruthReadings(rows, 1, true);
+}
+
+// In Degree mode sin, cos and tan of p/q degrees are bounded with the
+// angle in degrees: cos(20/7)<99875692121892235/10^17 was TRUE, decided on
+// the 13-digit cosine (it is 2E-17 the other way), and left standing in
+// Standard mode.
+TEST(ConstantSignDecimalRelations, DegreeTrigReadingsFollowTheBoundsInDegrees) {
+  const std::vector<std::vector<std::string>> rows = Rows("relation_truth.txt", "degree");
+  ASSERT_GT(rows.size(), 30u);
+  CheckTruthReadings(rows, 0, false);
 }
 
 // tan^-1 of the reciprocal of a constant within 10^-13 of 0, and arg of

@@ -289,12 +289,14 @@ TEST(PrglineProgram, DecimalRelationsOfAConstantAndATypedRealFollowTheBounds) {
   EXPECT_EQ(run.status, 0);
 }
 
-// The rows of a vector file of tools/oracles/constant_sign, split at " | ".
-std::vector<std::vector<std::string>> VectorRows(const std::string& name) {
+// The rows of a vector file of tools/oracles/constant_sign, split at " | ";
+// with a kind, only the rows of that kind (their first field).
+std::vector<std::vector<std::string>> VectorRows(const std::string& name, const std::string& kind = "") {
   std::vector<std::vector<std::string>> rows;
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/constant_sign/" + name);
   for (std::string text; std::getline(in, text);) {
     if (text.empty() || text[0] == '#') continue;
+    if (!kind.empty() && text.rfind(kind + " | ", 0) != 0) continue;
     std::vector<std::string> fields;
     for (std::size_t start = 0;;) {
       const std::size_t at = text.find(" | ", start);
@@ -327,9 +329,12 @@ std::vector<std::string> Runs(const std::string& out) {
 // bounds cannot decide stops the run with its error instead of picking a
 // branch ((pi-3141592653589793238/10^18)<0 took Then). relation_truth.txt,
 // from tools/oracles/relation_truth_oracle.py, valued by mpmath.
-TEST(PrglineProgram, ConditionsOnConstantsFollowTheBoundsOrStopUndecided) {
-  const std::vector<std::vector<std::string>> rows = VectorRows("relation_truth.txt");
-  ASSERT_GT(rows.size(), 40u);
+// A rational and a multiple of a square root less a typed real
+// (42-24*sqrt(3)-0.4307806183467>0) took the 13-digit noise's branch in
+// Standard mode.
+// beyond: some rows lie beyond what the bounds can tell, so some runs stop.
+void CheckConditionsOnRows(const std::vector<std::vector<std::string>>& rows, const std::vector<std::string>& settings,
+                           bool beyond) {
   std::string source;
   std::vector<std::string> args;
   std::vector<std::string> expected;  // per run: what it prints when decided
@@ -354,7 +359,8 @@ TEST(PrglineProgram, ConditionsOnConstantsFollowTheBoundsOrStopUndecided) {
   const std::string file = TempFile(source);
   const std::string undecided = "ERROR: Undefined Result in Condition Judgment\n";
   for (const char* mode : {"--decimal", "--standard"}) {
-    std::vector<std::string> all = {mode, "--load", file};
+    std::vector<std::string> all = settings;
+    all.insert(all.end(), {mode, "--load", file});
     all.insert(all.end(), args.begin(), args.end());
     const std::vector<std::string> runs = Runs(Prgline(all).out);
     ASSERT_EQ(runs.size(), expected.size()) << mode;
@@ -367,9 +373,43 @@ TEST(PrglineProgram, ConditionsOnConstantsFollowTheBoundsOrStopUndecided) {
       }
       EXPECT_EQ(runs[r], expected[r]) << where;
     }
-    EXPECT_GT(stopped, 0) << mode << ": some conditions lie beyond what the bounds can tell";
+    if (beyond) {
+      EXPECT_GT(stopped, 0) << mode << ": some conditions lie beyond what the bounds can tell";
+    }
   }
   unlink(file.c_str());
+}
+
+TEST(PrglineProgram, ConditionsOnConstantsFollowTheBoundsOrStopUndecided) {
+  const std::vector<std::vector<std::string>> rows = VectorRows("relation_truth.txt", "truth");
+  ASSERT_GT(rows.size(), 40u);
+  CheckConditionsOnRows(rows, {}, true);
+}
+
+// The same in Degree mode, on sin, cos and tan of p/q degrees beside the
+// rational or typed real next to them: the angle is bounded in degrees
+// (cos(20/7)<99875692121892235/10^17 took Then, decided on the 13-digit
+// cosine). Main's line in Decimal mode shows the truth, or stands, or
+// shows sides that keep the function.
+TEST(PrglineProgram, DegreeConditionsAndLinesFollowTheBoundsInDegrees) {
+  const std::vector<std::vector<std::string>> rows = VectorRows("relation_truth.txt", "degree");
+  ASSERT_GT(rows.size(), 30u);
+  CheckConditionsOnRows(rows, {"--angle", "deg"}, false);
+  std::string lines;
+  for (const std::vector<std::string>& row : rows) lines += row[1] + "\n";
+  const Outcome run = Prgline({"--decimal", "--angle", "deg"}, lines);
+  std::vector<std::string> shown;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    shown.push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(shown.size(), rows.size()) << run.out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string where = rows[i][1] + "\n  shown: " + shown[i];
+    if (shown[i] == "TRUE" || shown[i] == "No Solution") {
+      EXPECT_EQ(shown[i] == "TRUE", rows[i][2] == "true") << where;
+      continue;
+    }
+    EXPECT_NE(rows[i][3], "must") << where << "\n  the bounds decide this one";
+  }
 }
 
 // The first decimal literal of a line (digits, a point, digits) with the
@@ -440,7 +480,7 @@ TEST(PrglineProgram, DecimalMainLineRelationsNearAConstantShowTheirTruthOrExactS
     rows.push_back({"(" + fields[1] + ")>0", sign > 0, fields[3] == "must"});
     rows.push_back({"(" + fields[1] + ")<0", sign < 0, fields[3] == "must"});
   }
-  for (const std::vector<std::string>& fields : VectorRows("relation_truth.txt")) {
+  for (const std::vector<std::string>& fields : VectorRows("relation_truth.txt", "truth")) {
     ASSERT_EQ(fields.size(), 4u) << fields[0];
     rows.push_back({fields[1], fields[2] == "true", fields[3] == "must"});
   }

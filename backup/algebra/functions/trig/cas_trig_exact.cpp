@@ -41,14 +41,20 @@ bool ProvenNegative(const CasNode* x, const CasNode* value) {
   return CasLooksNegative(value) != 0;
 }
 
+// A constant whose approximation lies beyond this is the reciprocal of a
+// value within 13-digit noise of 0: its sign is the noise's
+// (tan^-1(1/(e-2718281828459045236/10^18)) came out +pi/2 for -pi/2).
+constexpr double kNoiseReciprocal = 1e10;
+
 // For a constant the bounds cannot follow: a real approximation clearly
-// above 1.
+// above 1, and not so large that its sign is noise.
 bool ApproximatelyAboveOne(const CasNode* q) {
   CasNode* approximate = nullptr;
   const CasErrorCode code = cas::RunGuarded([&] { approximate = CasApproximate(CasCopyTree(q)); });
   if (code == kCasErrBreak) CasRaiseError(code);
   if (code != kCasOk || approximate == nullptr) return false;
-  const bool above = approximate->opcode == kOpReal && BcdToDouble(approximate->u.real) > 1 + 1e-9;
+  const bool above = approximate->opcode == kOpReal && BcdToDouble(approximate->u.real) > 1 + 1e-9 &&
+                     BcdToDouble(approximate->u.real) < kNoiseReciprocal;
   CasFreeTree(approximate);
   return above;
 }

@@ -525,6 +525,32 @@ bool IsSurdTerm(const CasNode* node) {
          SecondOperand(node)->opcode == kOpFraction;
 }
 
+// A rational times a sum of exact terms (the -(365-110*sqrt(11)) of
+// 0.17127306090603-(365-110*sqrt(11))), spread over the sum's terms so that
+// they meet the typed real term by term: rounded whole first, that sum was
+// 13-digit noise and the relation went the wrong way. The sum as it was
+// when there is none.
+CasNode* SpreadScaledSums(CasNode* sum) {
+  std::vector<CasNode*> terms;
+  bool spread = false;
+  for (const CasNode* operand : cas::OperandsOf(sum)) {
+    if (operand->opcode == kOpProduct && operand->count == 2 && IsRational(operand->u.links.first) &&
+        SecondOperand(operand)->opcode == kOpSum && IsTypedConstant(SecondOperand(operand))) {
+      for (const CasNode* term : cas::OperandsOf(SecondOperand(operand)))
+        terms.push_back(CasNewBinary(kOpProduct, CasCopyTree(operand->u.links.first), CasCopyTree(term)));
+      spread = true;
+    } else {
+      terms.push_back(CasCopyTree(operand));
+    }
+  }
+  if (!spread) {
+    for (CasNode* term : terms) CasFreeTree(term);
+    return sum;
+  }
+  CasFreeTree(sum);
+  return CasNewNodeOver(kOpSum, terms);
+}
+
 // A sum in a relation's side (or a sign's operand) with a root among its
 // terms: its reals are kept exact beside it for the bounds.
 // Added in 13-digit steps first, 87-33*sqrt(7)+0.309793265133 came out
@@ -537,6 +563,7 @@ bool EvaluateConstantSum(CasNode** slot) {
   bool constant = false;
   for (const CasNode* operand : cas::OperandsOf(sum)) constant = constant || IsTypedConstant(operand);
   if (!constant) return false;
+  *slot = sum = SpreadScaledSums(sum);
   std::vector<CasNode**> slots = OperandSlots(sum);
   for (CasNode** operand : slots)
     if (!EvaluateOperand(slot, operand)) return true;
@@ -751,6 +778,11 @@ BcdDegreeFunction DegreeFunctionOf(std::uint8_t opcode) {
 // number; anything else scaled to radians again for the usual handler,
 // which the caller dispatches.
 CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
+  // A relation's side or a sign's operand keeps a rational angle exact, in
+  // radians, for the bounds: cos(20/7) rounded to 13 digits first made
+  // cos(20/7)<99875692121892235/10^17 true (it is 2E-17 the other way).
+  if (CasKeepConstantsBesideReals() != 0 && (degrees->opcode == kOpInteger || degrees->opcode == kOpFraction))
+    return CasNewUnary(opcode, CasEvaluate(CasScaleToRadians(degrees)));
   // A fraction is its one division, as the typed 179./2 is: an answer read
   // back as 179 and divided by 2 was scaled to radians exactly and rounded
   // there, and its tangent near the pole lost two digits.

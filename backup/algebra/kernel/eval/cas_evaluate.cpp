@@ -109,9 +109,11 @@ bool ReevaluateMarked(CasNode** slot) {
 // Whether the operands of node are judged as a relation's sides are (see
 // cas::RelationSideScope): signum(sqrt(2)-1.41421356237309) folded to one
 // decimal first took the sign of that rounding (-8.99E-14; truly
-// +5.05E-15).
+// +5.05E-15). So is the operand of tan^-1, whose rule for a reciprocal
+// turns on its sign: tan^-1(1/(sqrt(2)-1.41421356237309)) came out -pi/2.
 bool JudgedBySign(const CasNode* node) {
-  return CasIsRelation(node) != 0 || ((node->opcode == kOpSignum || node->opcode == kOpArg) && node->count == 1);
+  return CasIsRelation(node) != 0 ||
+         ((node->opcode == kOpSignum || node->opcode == kOpArg || node->opcode == kOpAtan) && node->count == 1);
 }
 
 // Marks, for its lifetime, the operands of seq, a sum, a product, an

@@ -18,6 +18,7 @@
 #include "backup/algebra/kernel/nodes/cas_node.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
 
 namespace {
@@ -253,12 +254,21 @@ bool IsNumberArithmetic(const CasNode* node, int depth = 0) {
 // pi/180 first, the angle would be rounded before the function saw it
 // (sin(20) one unit off in the 13th digit). Anything else is left to the
 // degree pass.
-CasNode* FoldDegreeTrig(CasNode* tree) {
+// In a relation's side, or the operand of signum or arg, sin, cos and tan
+// of an angle typed without a real are left to the degree pass: their
+// exact radian form is bounded there, where a 13-digit value decided
+// cos(20/7)<99875692121892235/10^17 on its rounding.
+static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
-  tree->u.links.first = FoldDegreeTrig(tree->u.links.first);
+  const bool inner = judged || CasIsRelation(tree) != 0 ||
+                     ((tree->opcode == kOpSignum || tree->opcode == kOpArg) && tree->count == 1);
+  tree->u.links.first = FoldDegreeTrigIn(tree->u.links.first, inner);
   for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
-    cell->operand = FoldDegreeTrig(cell->operand);
+    cell->operand = FoldDegreeTrigIn(cell->operand, inner);
   if (tree->count != 1) return tree;
+  if (judged && (tree->opcode == kOpSin || tree->opcode == kOpCos || tree->opcode == kOpTan) &&
+      CasTreeHasOpcode(tree->u.links.first, kOpReal) == 0)
+    return tree;
   const CasNode* angle = tree->u.links.first;
   // A typed sign: -1 times the number.
   bool negative = false;
@@ -328,5 +338,7 @@ CasNode* FoldDegreeTrig(CasNode* tree) {
   CasFreeTree(tree);
   return CasNewRealLeaf(CasRealFlushUnderflow(value));
 }
+
+CasNode* FoldDegreeTrig(CasNode* tree) { return FoldDegreeTrigIn(tree, false); }
 
 }  // namespace cas

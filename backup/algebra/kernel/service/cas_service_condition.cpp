@@ -13,6 +13,7 @@
 #include "backup/algebra/kernel/print/cas_print.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/algebra/kernel/service/cas_command_internal.h"
 #include "backup/algebra/kernel/service/cas_service_internal.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -24,13 +25,33 @@ using cas::service::IsFalse;
 
 bool IsTrue(const CasNode* tree) { return tree->opcode == kOpTrue || CasErrorNodeHasCode(tree, kCasErrTrue) != 0; }
 
+// The mode's decimal command for the condition, as Main's line sets it,
+// and the caller's setting back afterwards (an error frame included).
+class ConditionCommand {
+ public:
+  explicit ConditionCommand(const CasNode* tree) : was_(CasDecimalCommand()) {
+    CasSetDecimalCommand(CasGetDecimalMode() == 1 || CasTreeHasOpcode(tree, kOpApprox) != 0 ? 1 : 0);
+  }
+  ~ConditionCommand() { CasSetDecimalCommand(was_); }
+  ConditionCommand(const ConditionCommand&) = delete;
+  ConditionCommand& operator=(const ConditionCommand&) = delete;
+
+ private:
+  int was_;
+};
+
+// The condition takes Main's road: in Standard mode its typed reals are made
+// exact first. Evaluated as they were typed, 42-24*sqrt(3)-0.4307806183467
+// folded to a 13-digit noise of the wrong sign, and If took Else (it is
+// +2.4E-13).
 CasErrorCode ConditionWork(const char* text, std::uint8_t* truth) {
   cas::service::ScratchText scratch(text);
   CasExpandExponentTokens(scratch.text());
   CasNode* tree = cas::service::ParseByMode(scratch.text());
   CasResetCommandState();
-  tree = cas::service::DegreePass(tree);
   if (cas::service::HasFactorisation(tree)) CasRaiseError(kCasErrSyntax);
+  const ConditionCommand command(tree);
+  tree = cas::PrepareForEvaluation(tree);
   tree = CasEvaluate(tree);
   if (CasHasNestedList(tree) != 0) CasRaiseError(kCasErrArgumentType);
   tree = cas::service::RealModeCheck(tree);

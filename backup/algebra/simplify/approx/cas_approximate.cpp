@@ -364,6 +364,29 @@ CasNode* ApproximateSignFunction(CasNode* node, int* changed, std::uint8_t mode)
   return approximated;
 }
 
+// The base of k/c or 1/c: c where x is its reciprocal or a product with it.
+const CasNode* ReciprocalBase(const CasNode* x) {
+  auto base = [](const CasNode* f) -> const CasNode* {
+    return f->opcode == kOpPower && f->count == 2 && CasIsMinusOne(CasSecondOperand(f)) ? f->u.links.first : nullptr;
+  };
+  if (x->opcode != kOpProduct) return base(x);
+  for (const CasNode* factor : cas::OperandsOf(x))
+    if (const CasNode* found = base(factor)) return found;
+  return nullptr;
+}
+
+// tan^-1 of k over a constant its bounds leave on both sides of 0 stands:
+// its quarter turn takes that constant's sign, which the 13-digit value
+// only guesses (tan^-1(1/(e-2718281828459045236/10^18)) came out +pi/2 for
+// -pi/2).
+CasNode* ApproximateArcTan(CasNode* node, int* changed, std::uint8_t mode) {
+  if (HasOperands(node) && node->count == 1) {
+    const CasNode* base = ReciprocalBase(node->u.links.first);
+    if (base != nullptr && CasIsNumber(base) == 0 && CasSignFromBounds(base) == CasProvenSign::kUnknown) return node;
+  }
+  return GeneralRule(node, changed, mode);
+}
+
 CasNode* ApproximateHeld(CasNode* node, int* changed, std::uint8_t mode) {
   if (mode != kCasApproxFull) return GeneralRule(node, changed, kCasApproxHeld);
   if (!HasOperands(node)) return node;
@@ -446,6 +469,8 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     case kOpSignum:
     case kOpArg:
       return ApproximateSignFunction(tree, changed, mode);
+    case kOpAtan:
+      return ApproximateArcTan(tree, changed, mode);
     case kOpEqual:
     case kOpNotEqual:
     case kOpLess:

@@ -240,6 +240,25 @@ bool DegreeApproximatedBounds(const CasNode* x, CasBounds* out) {
   return ok;
 }
 
+bool Bounds(const CasNode* x, CasBounds* out);
+
+// In degree mode, a sine, cosine or tangent whose angle holds pi is the
+// degree pass's radian form (cos(20/7) evaluated is cos(pi/63)): bounded
+// as radians, so long as its own approximation agrees with that reading.
+// Left to the 13-digit approximation, cos(20/7)<99875692121892235/10^17
+// was decided on the noise of the sides' difference.
+bool DegreePassBounds(const CasNode* x, CasBounds* out) {
+  CasBounds a{};
+  CasBounds tight{};
+  if (!Bounds(x->u.links.first, &a)) return false;
+  const bool bounded = x->opcode == kOpSin ? Sin(a, &tight) : x->opcode == kOpCos ? Cos(a, &tight) : Tan(a, &tight);
+  CasBounds approximated{};
+  if (!bounded || !ApproximatedBounds(x, &approximated)) return false;
+  if (tight.low < approximated.low || tight.high > approximated.high) return false;
+  *out = tight;
+  return true;
+}
+
 bool SmallInteger(const CasNode* x, long* n) {
   if (x->opcode != kOpInteger || x->u.integer == nullptr || BigIsSpecial(x->u.integer)) return false;
   const unsigned length = BigLength(x->u.integer);
@@ -249,8 +268,6 @@ bool SmallInteger(const CasNode* x, long* n) {
   *n = BigIsNegative(x->u.integer) ? -v : v;
   return true;
 }
-
-bool Bounds(const CasNode* x, CasBounds* out);
 
 bool PowerBounds(const CasNode* power, CasBounds* out) {
   if (power->count != 2) return false;
@@ -362,6 +379,7 @@ bool Bounds(const CasNode* x, CasBounds* out) {
         if (!Bounds(x->u.links.first, &a)) return DegreeApproximatedBounds(x, out);
         a = Product(a, kRadiansPerDegree);
       } else if (CasGetAngleMode() != 1) {
+        if (CasGetAngleMode() == 0 && DegreePassBounds(x, out)) return true;
         return ApproximatedBounds(x, out);
       } else if (!Bounds(x->u.links.first, &a)) {
         return false;
