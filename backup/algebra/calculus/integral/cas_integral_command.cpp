@@ -115,7 +115,12 @@ CasNode* CasIntegrate(CasNode* node) {
     return result->opcode == kOpIntegral ? Final(result) : result;
   }
   if (node->u.links.first->opcode != kOpDiff && CasFreezeIfOperandInert(&node) != 0) return node;
-  if (CasIntegrateChainPower(&node) != 0) return node;
+  // A definite integral in a decimal command takes the shortcut below, on
+  // its exact form: taken here, with the decimal bounds, sin(t)/cos(t)
+  // from 0.01 to 0.02 degrees subtracted two rounded logarithms near 0 and
+  // showed 13 digits wrong from the 5th.
+  const bool decimalDefinite = CasDecimalCommand() != 0 && n == 4;
+  if (!decimalDefinite && CasIntegrateChainPower(&node) != 0) return node;
   // The pre-pass and the driver collect the same integrand.
   CasTrigCollectScope collectScope;
   PrePasses(&node);
@@ -138,7 +143,10 @@ CasNode* CasIntegrate(CasNode* node) {
     // can be judged before it is approximated.
     CasNode* input = node;
     CasSetDecimalCommand(0);
-    const CasErrorCode code = cas::RunGuarded([&] { r = CasIntegrateSymbolic(input); });
+    const CasErrorCode code = cas::RunGuarded([&] {
+      if (CasIntegrateChainPower(&input) != 0) r = input;
+      else r = CasIntegrateSymbolic(input);
+    });
     CasSetDecimalCommand(1);
     if (code != kCasOk) {
       if (code != kCasErrMemory || numericValue == nullptr) CasRaiseError(code);

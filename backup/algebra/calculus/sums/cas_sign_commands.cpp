@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/sums/cas_definite_steps.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
@@ -68,6 +69,23 @@ struct Range {
   }
 };
 
+// A held form in t (an integral, limit or sum sign) that holds the index k.
+bool HeldFormHolds(const CasNode* t, const CasNode* k) {
+  if (t == nullptr || CasIsLeaf(t)) return false;
+  if (CasIsHeldForm(t) != 0 && CasTreeContains(k, t) != 0) return true;
+  for (const CasNode* operand : cas::OperandsOf(t))
+    if (HeldFormHolds(operand, k)) return true;
+  return false;
+}
+
+// A held form that waits for the index, over a range short enough to be
+// expanded term by term: each term puts its index in and is worked out
+// (an integral of tan up to 25 k stayed held inside the sign).
+bool IndexGoesIntoHeldForm(const CasNode* node) {
+  return HeldFormHolds(node->u.links.first, CasSecondOperand(node)) &&
+         IsShortWholeRange(CasThirdOperand(node), CasFourthOperand(node));
+}
+
 CasNode* Unevaluated(CasNode* node) {
   node->flags |= kCasFlagFinal;
   return node;
@@ -90,7 +108,7 @@ CasNode* Front(CasNode** slot, bool isSum, Range* range) {
   if (CasHasOperandOpcode(node, kOpList) != 0) return CasThreadOverLists(node, kOpList);
   for (const CasNode* operand : cas::OperandsOf(node))
     if (CasIsMatrix(operand) != 0) return CasReplaceByError(node, kCasErrArgumentType);
-  if (CasFreezeIfOperandInert(slot) != 0) return *slot;
+  if (!IndexGoesIntoHeldForm(node) && CasFreezeIfOperandInert(slot) != 0) return *slot;
   node = *slot;
   const CasNode* term = node->u.links.first;
   range->lo = CasCopyTree(CasThirdOperand(node));
