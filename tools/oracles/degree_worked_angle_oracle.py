@@ -602,6 +602,11 @@ def tan_sum_integral_rows(out):
         out.append('\u03a0(\u222b(tan(t),t,0,k*25),k,1,%d) => %s sure' % (n, r13(mpmath.fprod(values), C17)))
     out.append('\u03a3(\u222b(tan(t),t,0,x),x,15.,15.) => %s sure' % r13(ln_cos_integral(1, 0, 15), C17))
     out.append('\u03a3(\u222b(tan(t),t,0,k*50),k,1,2) => Undefined exact')
+    value = tan_sum_value(forms['tan(t)+1'], Fraction(0), Fraction('0.58'))
+    out.append('\u03a3(\u222b(tan(t)+1,t,0,x),x,0.58,0.58) => %s sure' % r13(value, C17))
+    # An empty range is 0 with a pole at its one point, 0 typed beside 0.
+    out.append('\u03a3(\u222b(1/tan(t),t,0,x),x,0.,0.) => 0 exact')
+    out.append('\u222b(1/tan(t),t,0,x)|x=0. => 0 exact')
     total = sum(tan_sum_value(forms['1/tan(t)'], Fraction(k), Fraction(2 * k)) for k in (20, 21, 22))
     out.append('\u03a3(\u222b(1/tan(t),t,k,2*k),k,20,22) => %s sure' % r13(total, C17))
     out.append('# Quotients of sine and cosine between typed decimals')

@@ -8,26 +8,23 @@
 
 namespace cas::sums {
 
-bool IsShortWholeRange(const CasNode* lo, const CasNode* hi) {
+CasNode* ShortRangeOrPole(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,
+                          ExpandRange expand) {
   // Whole bounds typed as decimals (1. to 3.) count as the integers do:
   // only the explicit sum reaches a term with no closed form.
   int a = 0;
   int b = 0;
-  if (ByteRangeWhole(lo, &a) && ByteRangeWhole(hi, &b) && b - a < 10) return true;
+  if (ByteRangeWhole(lo, &a) && ByteRangeWhole(hi, &b) && b - a < 10) return expand(term, k, lo, hi, out);
   // So do short ranges past 255: the closed form F(hi) - F(lo - 1) of
   // j*pi/2 - 402.123891511 at 256 subtracts two values near 51,000 and
   // keeps three digits.
-  if (lo->opcode != kOpInteger || hi->opcode != kOpInteger) return false;
-  CasNode* d = Minus(hi, lo);
-  int length = 0;
-  const bool shortRange = ByteRangeWhole(d, &length) && length < 10;
-  CasFreeTree(d);
-  return shortRange;
-}
-
-CasNode* ShortRangeOrPole(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,
-                          ExpandRange expand) {
-  if (IsShortWholeRange(lo, hi)) return expand(term, k, lo, hi, out);
+  if (lo->opcode == kOpInteger && hi->opcode == kOpInteger) {
+    CasNode* d = Minus(hi, lo);
+    int length = 0;
+    const bool shortRange = ByteRangeWhole(d, &length) && length < 10;
+    CasFreeTree(d);
+    if (shortRange) return expand(term, k, lo, hi, out);
+  }
   const int pole = CasSumPoleInRange(term, k, lo, hi);
   if (pole == 0) return nullptr;
   *out = 1;

@@ -9,9 +9,6 @@ namespace cas::sums {
 using ExpandRange = CasNode* (*)(const CasNode* term, const CasNode* variable, const CasNode* lo, const CasNode* hi,
                                  int* out);
 
-// Whole bounds (integers, or whole decimals within a byte) fewer than 10
-// apart: such a range is expanded term by term.
-bool IsShortWholeRange(const CasNode* lo, const CasNode* hi);
 // The answer for short ranges (expanded) and for ranges through a pole;
 // null when neither applies.
 CasNode* ShortRangeOrPole(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,

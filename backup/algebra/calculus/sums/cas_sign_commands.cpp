@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "backup/algebra/calculus/series/cas_series_internal.h"
-#include "backup/algebra/calculus/sums/cas_definite_steps.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
@@ -61,6 +60,7 @@ struct Range {
   CasNode* lo = nullptr;
   CasNode* hi = nullptr;
   bool reversed = false;
+  bool heldTerms = false;     // expanded term by term for a held form in the index
   CasNode* length = nullptr;  // hi - lo after the non-integer adjustment, when known
   ~Range() {
     CasFreeTree(lo);
@@ -78,12 +78,25 @@ bool HeldFormHolds(const CasNode* t, const CasNode* k) {
   return false;
 }
 
-// A held form that waits for the index, over a range short enough to be
-// expanded term by term: each term puts its index in and is worked out
-// (an integral of tan up to 25 k stayed held inside the sign).
+// A held form that waits for the index, between numbers fewer than 10
+// apart: the range is expanded term by term, each term putting its index in
+// and worked out (an integral of tan up to 25 k stayed held inside the
+// sign).
 bool IndexGoesIntoHeldForm(const CasNode* node) {
-  return HeldFormHolds(node->u.links.first, CasSecondOperand(node)) &&
-         IsShortWholeRange(CasThirdOperand(node), CasFourthOperand(node));
+  const CasNode* lo = CasThirdOperand(node);
+  const CasNode* hi = CasFourthOperand(node);
+  if (!HeldFormHolds(node->u.links.first, CasSecondOperand(node)) || CasIsRealNumber(lo) == 0 ||
+      CasIsRealNumber(hi) == 0)
+    return false;
+  CasNode* d = CasEvaluate(Minus(hi, lo));
+  CasNode* ten = CasNewIntegerFromShort(10);
+  CasNode* minusTen = CasNewIntegerFromShort(-10);
+  const bool shortRange = CasIsRealNumber(d) != 0 && CasCompareValues(d, ten) == kCasSignNegative &&
+                          CasCompareValues(d, minusTen) == kCasSignPositive;
+  CasFreeTree(d);
+  CasFreeTree(ten);
+  CasFreeTree(minusTen);
+  return shortRange;
 }
 
 CasNode* Unevaluated(CasNode* node) {
@@ -108,7 +121,8 @@ CasNode* Front(CasNode** slot, bool isSum, Range* range) {
   if (CasHasOperandOpcode(node, kOpList) != 0) return CasThreadOverLists(node, kOpList);
   for (const CasNode* operand : cas::OperandsOf(node))
     if (CasIsMatrix(operand) != 0) return CasReplaceByError(node, kCasErrArgumentType);
-  if (!IndexGoesIntoHeldForm(node) && CasFreezeIfOperandInert(slot) != 0) return *slot;
+  range->heldTerms = IndexGoesIntoHeldForm(node);
+  if (!range->heldTerms && CasFreezeIfOperandInert(slot) != 0) return *slot;
   node = *slot;
   const CasNode* term = node->u.links.first;
   range->lo = CasCopyTree(CasThirdOperand(node));
@@ -163,8 +177,9 @@ CasNode* SumSignCore(CasNode* node) {
   const CasNode* term = node->u.links.first;
   const CasNode* k = CasSecondOperand(node);
   int out = 0;
-  CasNode* result = CasSumDefinite(term, k, range.lo, range.hi, 0, &out);
-  if (out != 0 && CasTreeHasOpcodePair(term, kOpSin, kOpCos) != 0 && CasErrorNodeHasCode(result, kCasErrBreak) == 0) {
+  CasNode* result = range.heldTerms ? CasSumExplicit(term, k, range.lo, range.hi, &out)
+                                    : CasSumDefinite(term, k, range.lo, range.hi, 0, &out);
+  if (out != 0 && !range.heldTerms && CasTreeHasOpcodePair(term, kOpSin, kOpCos) != 0 && CasErrorNodeHasCode(result, kCasErrBreak) == 0) {
     // Multiplied out before the numbers are held, so that e^(i k)·e^(-i k)
     // meets as 1 instead of as a power of two held atoms.
     CasNode* rewritten = CasHoldNumbers(CasExpand(CasEvaluate(CasTrigToExp(CasCopyTree(term)))));
@@ -206,7 +221,8 @@ CasNode* ProductSignCore(CasNode* node) {
   const CasNode* term = node->u.links.first;
   const CasNode* k = CasSecondOperand(node);
   int out = 0;
-  CasNode* result = CasProductDefinite(term, k, range.lo, range.hi, &out);
+  CasNode* result = range.heldTerms ? CasProductExplicit(term, k, range.lo, range.hi, &out)
+                                    : CasProductDefinite(term, k, range.lo, range.hi, &out);
   if (CasErrorNodeHasCode(result, kCasErrBreak) != 0) {
     CasFreeTree(node);
     return result;
