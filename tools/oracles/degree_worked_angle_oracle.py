@@ -609,6 +609,16 @@ def tan_sum_integral_rows(out):
     out.append('\u222b(1/tan(t),t,0,x)|x=0. => 0 exact')
     total = sum(tan_sum_value(forms['1/tan(t)'], Fraction(k), Fraction(2 * k)) for k in (20, 21, 22))
     out.append('\u03a3(\u222b(1/tan(t),t,k,2*k),k,20,22) => %s sure' % r13(total, C17))
+    out.append('# Identities that are exactly 0, given an angle through | and seq (13 digits of noise were shown)')
+    for a in ('4', '4.', '-37.5', '123', '251.25'):
+        for form in ('tan(x)*cos(x)-sin(x)', 'sin(x)^2+cos(x)^2-1', 'sin(2*x)-2*sin(x)*cos(x)'):
+            out.append('%s|x=%s => 0 exact' % (form, a))
+        out.append('seq(tan(x)*cos(x)-sin(x),x,%s,%s) => {0} exact' % (a, a))
+    # Near 0 but not 0: the digits the bounds fix, not 0.
+    for a in ('0.01', '0.5'):
+        A = mpmath.mpf(Fraction(a).numerator) / Fraction(a).denominator
+        value = mpmath.tan(K * A) - K * A
+        out.append('tan(x)-x*\u03c0/180|x=%s => %s sure9' % (a, r13(value, C17)))
     out.append('# Quotients of sine and cosine between typed decimals')
     quotients = (('sin(t)/cos(t)', 1, 1), ('cos(t)/sin(t)', -1, 1), ('sin(2*t)/cos(2*t)', 1, 2),
                  ('3*sin(t)/cos(t)', 3, 1))
