@@ -42,6 +42,9 @@ antiderivative -ln|cos(s t)|/(s pi/180) taken with mpmath; a pole of the
 tangent inside the range is Undefined. In Standard mode the exact integral
 of tan is stored and its approx checked as a near3 row.
 
+"sure9" rows are sure rows right to 9 digits at least: quotients of sine
+and cosine between bounds below one degree, where ln|cos| is near 0.
+
 Quotients of sines and cosines whose denominators vanish at known angles
 are integrated from 0 to an angle given through | (and typed, where the
 integral diverges), and tan and 1/cos^2 between bounds that both hold a
@@ -523,6 +526,122 @@ def pole_quotient_rows(out):
         out.append('\u222b(%s,t,%s,%s)|x=%d => %s' % (text, lower, upper, a, pole_text(value)))
 
 
+# Sums and reciprocals of tan: (text, integrand in degrees, antiderivative,
+# pole period, first pole).
+TAN_SUM_FORMS = (
+    ('tan(t)+1', lambda t: mpmath.tan(K * t) + 1, lambda t: -mpmath.log(abs(mpmath.cos(K * t))) / K + t, 180, 90),
+    ('1/tan(t)', lambda t: 1 / mpmath.tan(K * t), lambda t: mpmath.log(abs(mpmath.sin(K * t))) / K, 180, 0),
+    ('tan(t)-t/100', lambda t: mpmath.tan(K * t) - t / 100,
+     lambda t: -mpmath.log(abs(mpmath.cos(K * t))) / K - t * t / 200, 180, 90),
+    ('tan(t)+sin(t)', lambda t: mpmath.tan(K * t) + mpmath.sin(K * t),
+     lambda t: -mpmath.log(abs(mpmath.cos(K * t))) / K - mpmath.cos(K * t) / K, 180, 90),
+    ('2/tan(t/2)', lambda t: 2 / mpmath.tan(K * t / 2), lambda t: 4 * mpmath.log(abs(mpmath.sin(K * t / 2))) / K,
+     360, 0),
+)
+
+
+def tan_sum_value(form, a, b):
+    """The integral of a TAN_SUM_FORMS entry from a to b (Fractions): the
+    antiderivative's difference with no pole in the range, else the sign
+    rule of pole_integral (an infinity or None for Undefined)."""
+    _, f, F, period, offset = form
+    A = mpmath.mpf(a.numerator) / a.denominator
+    B = mpmath.mpf(b.numerator) / b.denominator
+    lo, hi = min(a, b), max(a, b)
+    m = -((offset - lo) // period)
+    if offset + m * period <= hi:
+        return pole_integral(f, period, offset, A, B)
+    return F(B) - F(A)
+
+
+def tan_sum_text(value, kind='sure12'):
+    if value is None:
+        return 'Undefined exact'
+    if mpmath.isinf(value):
+        return ('\u221e' if value > 0 else '-\u221e') + ' exact'
+    return '%s %s' % (r13(value, C17), kind)
+
+
+def tan_sum_integral_rows(out):
+    """Sums and reciprocals of tan, from x to 2x given x through | and seq,
+    and with typed bounds: 1/tan(t) from 64 to 128 and tan(t)+1 from -35
+    to -70 ran out of memory (their substitution form ln|tan^2+1| had no
+    limits at a degree angle), or kept 10 digits; across a pole they are
+    Undefined or infinite, never a number. Then held integrals of tan inside
+    a sum or product over a short range, and quotients of sine and cosine
+    between typed decimals (each value was shown with 13 digits, wrong from
+    the 5th)."""
+    import random
+    rng = random.Random(14)
+    forms = {form[0]: form for form in TAN_SUM_FORMS}
+    out.append('# Sums and reciprocals of tan from x to 2x, x given through | and seq')
+    fixed = [('1/tan(t)', '64.'), ('tan(t)+1', '-35.'), ('tan(t)+1', '91.493'), ('1/tan(t)', '25.'),
+             ('tan(t)-t/100', '-9.'), ('tan(t)+1', '60.'), ('1/tan(t)', '100.'), ('2/tan(t/2)', '200.')]
+    rows = fixed + [(rng.choice(TAN_SUM_FORMS)[0], '%.*f' % (rng.randint(0, 2), rng.uniform(-200, 200)))
+                    for _ in range(16)]
+    for text, a in rows:
+        A = Fraction(a)
+        value = tan_sum_value(forms[text], A, 2 * A)
+        out.append('\u222b(%s,t,x,2*x)|x=%s => %s' % (text, a, tan_sum_text(value)))
+    for text, a in rows[:8:2]:
+        A = Fraction(a)
+        value = tan_sum_value(forms[text], A, 2 * A)
+        shown = 'Undefined' if value is None else r13(value, C10)
+        out.append('seq(\u222b(%s,t,x,2*x),x,%s,%s) => {%s} %s' % (text, a, a, shown,
+                                                                    'exact' if value is None else 'near'))
+    out.append('# Sums and reciprocals of tan between typed bounds')
+    for text, a, b in (('1/tan(t)', '64.', '128.'), ('tan(t)+1', '-35.', '-70.'), ('1/tan(t)', '30.', '22.5'),
+                       ('tan(t)+1', '77.', '-30.'), ('1/tan(t)', '100.', '200.'), ('tan(t)+sin(t)', '60.', '120.'),
+                       ('1/tan(t)', '0.', '10.'), ('tan(t)-t/100', '-9.', '-18.')):
+        value = tan_sum_value(forms[text], Fraction(a), Fraction(b))
+        out.append('\u222b(%s,t,%s,%s) => %s' % (text, a, b, tan_sum_text(value)))
+    out.append('# A held integral of tan inside a sum or product over a short range (it kept the sign)')
+    for n in (2, 3):
+        values = [ln_cos_integral(1, 0, 25 * k) for k in range(1, n + 1)]
+        out.append('\u03a3(\u222b(tan(t),t,0,k*25),k,1,%d) => %s sure' % (n, r13(sum(values), C17)))
+        out.append('\u03a0(\u222b(tan(t),t,0,k*25),k,1,%d) => %s sure' % (n, r13(mpmath.fprod(values), C17)))
+    out.append('\u03a3(\u222b(tan(t),t,0,x),x,15.,15.) => %s sure' % r13(ln_cos_integral(1, 0, 15), C17))
+    out.append('\u03a3(\u222b(tan(t),t,0,k*50),k,1,2) => Undefined exact')
+    value = tan_sum_value(forms['tan(t)+1'], Fraction(0), Fraction('0.58'))
+    out.append('\u03a3(\u222b(tan(t)+1,t,0,x),x,0.58,0.58) => %s sure' % r13(value, C17))
+    # An empty range is 0 with a pole at its one point, 0 typed beside 0.
+    out.append('\u03a3(\u222b(1/tan(t),t,0,x),x,0.,0.) => 0 exact')
+    out.append('\u222b(1/tan(t),t,0,x)|x=0. => 0 exact')
+    total = sum(tan_sum_value(forms['1/tan(t)'], Fraction(k), Fraction(2 * k)) for k in (20, 21, 22))
+    out.append('\u03a3(\u222b(1/tan(t),t,k,2*k),k,20,22) => %s sure' % r13(total, C17))
+    out.append('# Identities that are exactly 0, given an angle through | and seq (13 digits of noise were shown)')
+    for a in ('4', '4.', '-37.5', '123', '251.25'):
+        for form in ('tan(x)*cos(x)-sin(x)', 'sin(x)^2+cos(x)^2-1', 'sin(2*x)-2*sin(x)*cos(x)'):
+            out.append('%s|x=%s => 0 exact' % (form, a))
+        out.append('seq(tan(x)*cos(x)-sin(x),x,%s,%s) => {0} exact' % (a, a))
+    # Near 0 but not 0: the digits the bounds fix, not 0.
+    for a in ('0.01', '0.5'):
+        A = mpmath.mpf(Fraction(a).numerator) / Fraction(a).denominator
+        value = mpmath.tan(K * A) - K * A
+        out.append('tan(x)-x*\u03c0/180|x=%s => %s sure9' % (a, r13(value, C17)))
+    out.append('# Quotients of sine and cosine between typed decimals')
+    quotients = (('sin(t)/cos(t)', 1, 1), ('cos(t)/sin(t)', -1, 1), ('sin(2*t)/cos(2*t)', 1, 2),
+                 ('3*sin(t)/cos(t)', 3, 1))
+    bounds = [('0.01', '0.02'), ('-0.676', '-2.'), ('10.', '20.'), ('44.5', '-30.25')] + \
+        [('%.*f' % (rng.randint(1, 3), rng.uniform(-40, 40)), '%.*f' % (rng.randint(1, 3), rng.uniform(-40, 40)))
+         for _ in range(6)]
+    for text, sign, scale in quotients:
+        for a, b in bounds:
+            A, B = Fraction(a), Fraction(b)
+            if text.startswith('cos') and (A <= 0 <= B or B <= 0 <= A):
+                continue
+            if sign > 0:
+                value = sign * ln_cos_integral(scale, A, B)
+            else:
+                def F(t):
+                    return mpmath.log(abs(mpmath.sin(K * t))) / K
+                value = F(mpmath.mpf(B.numerator) / B.denominator) - F(mpmath.mpf(A.numerator) / A.denominator)
+            # Below a degree, ln|cos| is near 0 and its guaranteed bounds
+            # fix 9 or 10 digits: those are shown, every one right.
+            kind = 'sure9' if max(abs(A), abs(B)) < 1 and text != 'cos(t)/sin(t)' else 'sure'
+            out.append('\u222b(%s,t,%s,%s) => %s %s' % (text, a, b, r13(value, C17), kind))
+
+
 def standard_tan_integral_rows(out):
     """In Standard mode the integral of tan between numbers is the exact
     -ln|cos b| + ln|cos a| scaled to degrees (it ran out of memory); its
@@ -544,6 +663,19 @@ def standard_tan_integral_rows(out):
     for a in (25, 40):
         out.append('> \u222b(tan(t),t,0,x)|x=%d->w' % a)
         out.append('approx(w) => %s near3' % r13(ln_cos_integral(1, 0, Fraction(a))))
+    # Sums and reciprocals of tan ran out of memory here too.
+    forms = {form[0]: form for form in TAN_SUM_FORMS}
+    # (approx of the exact difference of logarithms rounds each term to 13
+    # digits: 64 to 128 comes out 5 units off in the 13th digit, so these
+    # bounds keep within the three units of a near3 row.)
+    for text, a, b in (('1/tan(t)', 20, 50), ('tan(t)+1', -35, -70), ('1/tan(t)', 39, 118), ('tan(t)+1', 30, 60)):
+        out.append('> \u222b(%s,t,%d,%d)->w' % (text, a, b))
+        out.append('approx(w) => %s near3' % r13(tan_sum_value(forms[text], Fraction(a), Fraction(b))))
+    out.append('> \u222b(1/tan(t),t,x,2*x)|x=25->w')
+    out.append('approx(w) => %s near3' % r13(tan_sum_value(forms['1/tan(t)'], Fraction(25), Fraction(50))))
+    out.append('\u222b(1/tan(t),t,100,200) => Undefined exact')
+    out.append('> \u03a3(\u222b(tan(t),t,0,k*25),k,1,2)->w')
+    out.append('approx(w) => %s near3' % r13(ln_cos_integral(1, 0, 25) + ln_cos_integral(1, 0, 50)))
 
 
 def quotient13(a, n):
@@ -575,6 +707,7 @@ def main():
     answer_quotient_rows(out)
     cancelling_calculus_rows(out)
     pole_quotient_rows(out)
+    tan_sum_integral_rows(out)
     reciprocal_rows(out, True)
     decimal_bound_rows(out, True)
     out.append('--angle deg')

@@ -108,8 +108,10 @@ void CheckLine(const vectortext::ModedLine& line, const casline::ShownLine& show
   const std::vector<std::string> want = Elements(line.first);
   const int digits = want.size() > 1 || line.first.front() == '{' ? 10 : 13;
   bool ok = shown.ok && got.size() == want.size();
-  // "sure12": every digit shown right, and at least 12 of them.
-  const int sureDigits = line.second == "sure12" ? 12 : digits == 13 ? 11 : 9;
+  // "sure12" or "sure9": every digit shown right, and at least 12 (9) of
+  // them.
+  int sureDigits = digits == 13 ? 11 : 9;
+  if (line.second.rfind("sure", 0) == 0 && line.second.size() > 4) sureDigits = std::stoi(line.second.substr(4));
   for (std::size_t i = 0; ok && i < want.size(); ++i)
     ok = line.second.rfind("sure", 0) == 0 ? SureDigits(got[i], want[i], sureDigits)
                                            : Matches(got[i], want[i], exact, digits, units);

@@ -38,6 +38,29 @@ CasNode* OneSided(const CasNode* F, const CasNode* x, const CasNode* point, int 
   return value;
 }
 
+// A sum's limit term by term, when each term has one and they do not meet
+// as infinity less infinity; else null. Taken whole, t - 180 ln|cos t|/pi
+// at 90 degrees went through a series of the held angle and overflowed.
+CasNode* TermByTerm(const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
+  if (F->opcode != kOpSum) return nullptr;
+  CasNode* total = CasNewZero();
+  for (const CasNode* term : cas::OperandsOf(F)) {
+    CasNode* value = OneSided(term, x, point, direction);
+    if (value == nullptr || value->opcode == kOpUndefined || CasIsUnsignedInfinity(value) != 0) {
+      CasFreeTree(value);
+      CasFreeTree(total);
+      return nullptr;
+    }
+    total = CasNewBinary(kOpSum, total, value);
+  }
+  total = CasEvaluate(total);
+  if (total->opcode == kOpUndefined || total->opcode == kOpError || CasIsUnsignedInfinity(total) != 0) {
+    CasFreeTree(total);
+    return nullptr;
+  }
+  return total;
+}
+
 // The complex-expanded form when it is smaller.
 CasNode* TidyComplex(CasNode* v) {
   if (CasTreeHasOpcode(v, kOpComplex) == 0 || CasHasNonAlgebraicForm(v) != 0) return v;
@@ -66,8 +89,10 @@ bool Exchanged(const CasNode* node) {
 CasNode* SumOverPieces(const CasNode* F, const CasNode* x, const std::vector<const CasNode*>& ends) {
   CasNode* total = CasNewZero();
   for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
-    CasNode* left = OneSided(F, x, ends[i], 1);
-    CasNode* right = left == nullptr ? nullptr : OneSided(F, x, ends[i + 1], -1);
+    CasNode* left = TermByTerm(F, x, ends[i], 1);
+    if (left == nullptr) left = OneSided(F, x, ends[i], 1);
+    CasNode* right = left == nullptr ? nullptr : TermByTerm(F, x, ends[i + 1], -1);
+    if (left != nullptr && right == nullptr) right = OneSided(F, x, ends[i + 1], -1);
     if (right == nullptr) {
       CasFreeTree(left);
       CasFreeTree(total);

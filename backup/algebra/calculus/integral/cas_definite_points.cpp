@@ -54,11 +54,20 @@ CasNode* Denominator(const CasNode* t) {
   return denominator;
 }
 
-// cos(u) for every tan(u) in t, nested ones included.
+// cos(u) for every tan(u) in t, and sin(u) for every tan(u) under a
+// negative power (1/tan, whose poles are the zeros of the sine), nested
+// ones included.
 void TanCosines(const CasNode* t, CasNode** product) {
   if (t == nullptr || CasIsLeaf(t)) return;
   if (t->opcode == kOpTan && t->count == 1)
     *product = CasMakeProduct(*product, CasMakeUnary(kOpCos, CasCopyTree(t->u.links.first)));
+  if (t->opcode == kOpPower && t->count == 2) {
+    const CasNode* base = t->u.links.first;
+    const CasNode* exponent = CasSecondOperand(t);
+    if (base->opcode == kOpTan && base->count == 1 && CasIsRationalNumber(exponent) != 0 &&
+        CasNumberIsNegative(exponent) != 0)
+      *product = CasMakeProduct(*product, CasMakeUnary(kOpSin, CasCopyTree(base->u.links.first)));
+  }
   for (const CasNode* operand : cas::OperandsOf(t)) TanCosines(operand, product);
 }
 

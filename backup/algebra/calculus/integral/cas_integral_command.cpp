@@ -19,6 +19,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
@@ -100,7 +101,11 @@ CasNode* CasIntegrate(CasNode* node) {
     if (operand->opcode == kOpList) return CasThreadOverLists(node, kOpList);
   // The variable must be a name: anything else cannot be integrated over.
   if (operands[1]->opcode != kOpName) return CasReplaceByError(node, kCasErrArgumentType);
-  if (n >= 4 && CasTreesEqual(operands[2], operands[3]) != 0) {
+  // Equal bounds, the same number typed as 0 and 0. included: an empty
+  // range, whatever the integrand does there (1/t from 0 to 0. was +inf).
+  const bool equalNumbers = n >= 4 && CasIsRealNumber(operands[2]) != 0 && CasIsRealNumber(operands[3]) != 0 &&
+                            CasCompareValues(operands[2], operands[3]) == kCasSignZero;
+  if (n >= 4 && (equalNumbers || CasTreesEqual(operands[2], operands[3]) != 0)) {
     CasFreeTree(node);
     return CasNewZero();
   }
@@ -115,7 +120,12 @@ CasNode* CasIntegrate(CasNode* node) {
     return result->opcode == kOpIntegral ? Final(result) : result;
   }
   if (node->u.links.first->opcode != kOpDiff && CasFreezeIfOperandInert(&node) != 0) return node;
-  if (CasIntegrateChainPower(&node) != 0) return node;
+  // A definite integral in a decimal command takes the shortcut below, on
+  // its exact form: taken here, with the decimal bounds, sin(t)/cos(t)
+  // from 0.01 to 0.02 degrees subtracted two rounded logarithms near 0 and
+  // showed 13 digits wrong from the 5th.
+  const bool decimalDefinite = CasDecimalCommand() != 0 && n == 4;
+  if (!decimalDefinite && CasIntegrateChainPower(&node) != 0) return node;
   // The pre-pass and the driver collect the same integrand.
   CasTrigCollectScope collectScope;
   PrePasses(&node);
@@ -138,7 +148,10 @@ CasNode* CasIntegrate(CasNode* node) {
     // can be judged before it is approximated.
     CasNode* input = node;
     CasSetDecimalCommand(0);
-    const CasErrorCode code = cas::RunGuarded([&] { r = CasIntegrateSymbolic(input); });
+    const CasErrorCode code = cas::RunGuarded([&] {
+      if (CasIntegrateChainPower(&input) != 0) r = input;
+      else r = CasIntegrateSymbolic(input);
+    });
     CasSetDecimalCommand(1);
     if (code != kCasOk) {
       if (code != kCasErrMemory || numericValue == nullptr) CasRaiseError(code);

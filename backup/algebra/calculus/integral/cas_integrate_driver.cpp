@@ -116,15 +116,23 @@ void Adopt(bool accepted, CasNode* s, CasNode* r, CasNode** R, CasNode** total) 
   }
 }
 
-// c tan(a x + b) by the table, -c ln|cos(a x + b)|/a, or null. The
-// substitution w = tan(a x + b) gives ln|1 + tan^2(a x + b)|/(2a) instead,
-// whose limits at bounds that are names or degree angles could not be
-// taken (a non-real result, or the pool exhausted).
+bool IsReciprocalTan(const CasNode* f) {
+  return f->opcode == kOpPower && f->count == 2 && f->u.links.first->opcode == kOpTan &&
+         CasIsNegSmallInt(CasSecondOperand(f), 1) != 0;
+}
+
+// c tan(a x + b) by the table, -c ln|cos(a x + b)|/a, c/tan(a x + b) as
+// c ln|sin(a x + b)|/a, and a sum of such terms beside others the table
+// holds, or null. The substitution w = tan(a x + b) gives
+// ln|1 + tan^2(a x + b)|/(2a) instead, whose limits at bounds that are
+// names or degree angles could not be taken (a non-real result, or the
+// pool exhausted), and whose value cancels digits.
 CasNode* TanOfLinearArgument(const CasNode* f, const CasNode* x) {
-  if (f == nullptr || CasTreeHasOpcode(f, kOpTan) == 0 || (f->opcode != kOpTan && f->opcode != kOpProduct))
-    return nullptr;
+  if (f == nullptr || CasTreeHasOpcode(f, kOpTan) == 0) return nullptr;
+  if (f->opcode != kOpTan && f->opcode != kOpProduct && f->opcode != kOpSum && !IsReciprocalTan(f)) return nullptr;
   CasNode* r = nullptr;
-  CasNode* s = CasIntegrateTableTerm(CasCopyTree(f), x, &r);
+  CasNode* s = f->opcode == kOpSum ? CasIntegrateTableSum(CasCopyTree(f), x, &r)
+                                   : CasIntegrateTableTerm(CasCopyTree(f), x, &r);
   const bool whole = !DriverIsNothing(s) && DriverIsNothing(r);
   CasFreeTree(r);
   if (whole) return s;

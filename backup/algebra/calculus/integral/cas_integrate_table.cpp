@@ -79,7 +79,7 @@ CasNode* FunctionEntry(std::uint8_t opcode, const CasNode* u) {
   }
 }
 
-// sec^2 and csc^2 of a linear argument, and b^v with b free of x and v
+// sec^2, csc^2 and 1/tan of a linear argument, and b^v with b free of x and v
 // linear.
 CasNode* PowerEntry(const CasNode* t, const CasNode* x) {
   if (t->count != 2) CasRaiseError(kCasErrInternal);
@@ -92,6 +92,13 @@ CasNode* PowerEntry(const CasNode* t, const CasNode* x) {
     CasNode* tan = Fn(kOpTan, TableCopy(u));
     CasNode* F = base->opcode == kOpCos ? tan : Times(CasNewMinusOne(), CasMakePower(tan, CasNewMinusOne()));
     return casint::DivideUnlessOne(F, CasDerivative(TableCopy(u), x));
+  }
+  // 1/tan(u) = cos(u)/sin(u): ln|sin(u)| over u's slope.
+  if (base->opcode == kOpTan && base->count == 1 && CasIsNegSmallInt(exponent, 1) != 0) {
+    const CasNode* u = base->u.links.first;
+    CasNode* a = casint::LinearSlope(u, x);
+    if (a == nullptr) return nullptr;
+    return casint::DivideUnlessOne(casint::LogOf(Fn(kOpSin, TableCopy(u))), a);
   }
   if (!Holds(base, x)) {
     CasNode* a = casint::LinearSlope(exponent, x);

@@ -60,6 +60,7 @@ struct Range {
   CasNode* lo = nullptr;
   CasNode* hi = nullptr;
   bool reversed = false;
+  bool heldTerms = false;     // expanded term by term for a held form in the index
   CasNode* length = nullptr;  // hi - lo after the non-integer adjustment, when known
   ~Range() {
     CasFreeTree(lo);
@@ -67,6 +68,36 @@ struct Range {
     CasFreeTree(length);
   }
 };
+
+// A held form in t (an integral, limit or sum sign) that holds the index k.
+bool HeldFormHolds(const CasNode* t, const CasNode* k) {
+  if (t == nullptr || CasIsLeaf(t)) return false;
+  if (CasIsHeldForm(t) != 0 && CasTreeContains(k, t) != 0) return true;
+  for (const CasNode* operand : cas::OperandsOf(t))
+    if (HeldFormHolds(operand, k)) return true;
+  return false;
+}
+
+// A held form that waits for the index, between numbers fewer than 10
+// apart: the range is expanded term by term, each term putting its index in
+// and worked out (an integral of tan up to 25 k stayed held inside the
+// sign).
+bool IndexGoesIntoHeldForm(const CasNode* node) {
+  const CasNode* lo = CasThirdOperand(node);
+  const CasNode* hi = CasFourthOperand(node);
+  if (!HeldFormHolds(node->u.links.first, CasSecondOperand(node)) || CasIsRealNumber(lo) == 0 ||
+      CasIsRealNumber(hi) == 0)
+    return false;
+  CasNode* d = CasEvaluate(Minus(hi, lo));
+  CasNode* ten = CasNewIntegerFromShort(10);
+  CasNode* minusTen = CasNewIntegerFromShort(-10);
+  const bool shortRange = CasIsRealNumber(d) != 0 && CasCompareValues(d, ten) == kCasSignNegative &&
+                          CasCompareValues(d, minusTen) == kCasSignPositive;
+  CasFreeTree(d);
+  CasFreeTree(ten);
+  CasFreeTree(minusTen);
+  return shortRange;
+}
 
 CasNode* Unevaluated(CasNode* node) {
   node->flags |= kCasFlagFinal;
@@ -90,7 +121,8 @@ CasNode* Front(CasNode** slot, bool isSum, Range* range) {
   if (CasHasOperandOpcode(node, kOpList) != 0) return CasThreadOverLists(node, kOpList);
   for (const CasNode* operand : cas::OperandsOf(node))
     if (CasIsMatrix(operand) != 0) return CasReplaceByError(node, kCasErrArgumentType);
-  if (CasFreezeIfOperandInert(slot) != 0) return *slot;
+  range->heldTerms = IndexGoesIntoHeldForm(node);
+  if (!range->heldTerms && CasFreezeIfOperandInert(slot) != 0) return *slot;
   node = *slot;
   const CasNode* term = node->u.links.first;
   range->lo = CasCopyTree(CasThirdOperand(node));
@@ -145,8 +177,9 @@ CasNode* SumSignCore(CasNode* node) {
   const CasNode* term = node->u.links.first;
   const CasNode* k = CasSecondOperand(node);
   int out = 0;
-  CasNode* result = CasSumDefinite(term, k, range.lo, range.hi, 0, &out);
-  if (out != 0 && CasTreeHasOpcodePair(term, kOpSin, kOpCos) != 0 && CasErrorNodeHasCode(result, kCasErrBreak) == 0) {
+  CasNode* result = range.heldTerms ? CasSumExplicit(term, k, range.lo, range.hi, &out)
+                                    : CasSumDefinite(term, k, range.lo, range.hi, 0, &out);
+  if (out != 0 && !range.heldTerms && CasTreeHasOpcodePair(term, kOpSin, kOpCos) != 0 && CasErrorNodeHasCode(result, kCasErrBreak) == 0) {
     // Multiplied out before the numbers are held, so that e^(i k)·e^(-i k)
     // meets as 1 instead of as a power of two held atoms.
     CasNode* rewritten = CasHoldNumbers(CasExpand(CasEvaluate(CasTrigToExp(CasCopyTree(term)))));
@@ -188,7 +221,8 @@ CasNode* ProductSignCore(CasNode* node) {
   const CasNode* term = node->u.links.first;
   const CasNode* k = CasSecondOperand(node);
   int out = 0;
-  CasNode* result = CasProductDefinite(term, k, range.lo, range.hi, &out);
+  CasNode* result = range.heldTerms ? CasProductExplicit(term, k, range.lo, range.hi, &out)
+                                    : CasProductDefinite(term, k, range.lo, range.hi, &out);
   if (CasErrorNodeHasCode(result, kCasErrBreak) != 0) {
     CasFreeTree(node);
     return result;

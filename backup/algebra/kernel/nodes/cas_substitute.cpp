@@ -16,7 +16,14 @@ CasNode* MarkedCopy(const CasNode* tree) {
 
 bool SubstituteHasOperands(const CasNode* node) { return !CasIsLeaf(node) && node->u.links.first != nullptr; }
 
-// Replaces in *slot; `enter` decides which nodes are searched below.
+bool IsHeldCalculus(std::uint8_t opcode) {
+  return opcode == kOpIntegral || opcode == kOpLim || opcode == kOpTaylor || opcode == kOpSumSign ||
+         opcode == kOpProductSign;
+}
+
+// Replaces in *slot; `enter` decides which nodes are searched below. A
+// held integral, limit or sum sign that something was put into is worked
+// out again (a sum over a bound of a held integral kept the sign).
 template <class Enter>
 bool Replace(CasNode** slot, const CasNode* oldTree, const CasNode* newTree, Enter enter) {
   CasNode* node = *slot;
@@ -30,6 +37,7 @@ bool Replace(CasNode** slot, const CasNode* oldTree, const CasNode* newTree, Ent
   cas::RecursionGuard guard;
   bool replaced = false;
   enter(node, [&](CasNode** operand) { replaced = Replace(operand, oldTree, newTree, enter) || replaced; });
+  if (replaced && IsHeldCalculus(node->opcode)) node->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
   return replaced;
 }
 
@@ -64,11 +72,6 @@ bool Involves(const CasNode* variable, const CasNode* oldTree, const CasNode* ne
 CasNode* WrapWith(CasNode* node, const CasNode* oldTree, const CasNode* newTree) {
   CasNode* equation = CasNewBinaryRaw(kOpEqual, CasCopyTree(oldTree), CasCopyTree(newTree));
   return CasNewBinary(kOpWith, node, equation);
-}
-
-bool IsHeldCalculus(std::uint8_t opcode) {
-  return opcode == kOpIntegral || opcode == kOpLim || opcode == kOpTaylor || opcode == kOpSumSign ||
-         opcode == kOpProductSign;
 }
 
 bool Substitute(CasNode** slot, const CasNode* oldTree, const CasNode* newTree, bool everywhere) {

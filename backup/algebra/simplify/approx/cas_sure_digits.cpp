@@ -33,6 +33,17 @@ bool CheckedForSureDigits(const CasNode* tree) {
   return true;
 }
 
+// Bounds on the exact value that hold 0 and are narrower than the shown
+// value is large: the shown value is rounding noise around a value the
+// bounds cannot tell from 0 (tan(x)*cos(x)-sin(x) at 4 degrees showed
+// -9.99E-15).
+bool NoiseAroundZero(const CasNode* exact, const BcdReal& shown) {
+  CasBounds bounds{};
+  if (!RadianValueBounds(exact, &bounds)) return false;
+  const long double size = std::fabs(static_cast<long double>(BcdToDouble(shown)));
+  return bounds.low <= 0 && bounds.high >= 0 && bounds.high - bounds.low <= size;
+}
+
 }  // namespace
 
 CasNode* CasEvaluateKeepingSureDigits(CasNode* tree, CasNode* (*evaluate)(CasNode*)) {
@@ -45,6 +56,9 @@ CasNode* CasEvaluateKeepingSureDigits(CasNode* tree, CasNode* (*evaluate)(CasNod
     if (CasNode* sure = CasSureDigitsOfConstant(constant, &known); sure != nullptr) {
       CasFreeTree(tree);
       tree = sure;
+    } else if (known && NoiseAroundZero(constant, tree->u.real)) {
+      CasFreeTree(tree);
+      tree = CasNewZero();
     }
   }
   CasFreeTree(constant);
