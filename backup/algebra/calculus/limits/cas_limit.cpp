@@ -9,8 +9,10 @@
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -134,6 +136,20 @@ CasNode* FinalResult(CasNode* result) {
   return result;
 }
 
+// The limit, or undecided when the methods ran out of room: no method then
+// decided, and the command stays as typed rather than ending. What the
+// work took is given back. Inputs taken over.
+CasNode* LimitWithinPool(CasNode* e, CasNode* x, CasNode* a, CasNode* d) {
+  if (CasErrorDepth() >= kCasErrorFrameSlots / 2) return CasLimitAtChecked(e, x, a, d, 0);
+  cas::PoolMark mark;
+  CasNode* result = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { result = CasLimitAtChecked(e, x, a, d, 0); });
+  if (code == kCasOk) return result;
+  if (code != kCasErrMemory) CasRaiseError(code);
+  mark.ReleaseNewBlocks();
+  return nullptr;
+}
+
 }  // namespace
 
 // Factorials replaced by Stirling's formula, bottom-up.
@@ -211,7 +227,7 @@ CasNode* CasLimit(CasNode* node) {
   const int sign = CasNumberSign(d);
   CasFreeTree(d);
   d = sign > 0 ? CasNewOne() : sign < 0 ? CasNewMinusOne() : CasNewZero();
-  CasNode* result = CasLimitAtChecked(e, x, a, d, 0);
+  CasNode* result = LimitWithinPool(e, x, a, d);
   if (IsUndecided(result)) {
     CasFreeTree(result);
     return node;

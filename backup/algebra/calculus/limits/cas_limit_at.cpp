@@ -51,8 +51,11 @@ bool SumCancels(const CasNode* value) {
   size = CasApproximate(size);
   bool cancels = false;
   if (CasIsRealNumber(size) != 0 && CasCompareWithZero(size) == kCasSignPositive) {
+    // A sum written through i (the inverse trig rules go through
+    // ln(i z + ...)) is real in value but approximates to a complex number
+    // whose imaginary part is rounding: both parts count.
     CasNode* ratio = CasApproximate(CasMakeQuotient(CasCopyTree(value), CasCopyTree(size)));
-    cancels = CasIsRealNumber(ratio) != 0 && solve::ApproxIsZero(ratio) != 0;
+    cancels = solve::ApproxIsZero(ratio) != 0;
     CasFreeTree(ratio);
   }
   CasFreeTree(size);

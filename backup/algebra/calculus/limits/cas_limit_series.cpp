@@ -9,7 +9,9 @@
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/series/cas_series_node.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/engine.h"
@@ -17,6 +19,7 @@
 #include "backup/algebra/kernel/eval/cas_handlers.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
@@ -128,17 +131,27 @@ bool LooksNonReal(const CasNode* tree) {
   return CasTreeHasOpcode(tree, kOpImagUnit) != 0 || CasTreeHasOpcode(tree, kOpComplex) != 0;
 }
 
-// The series runs with non-real steps allowed, so in Real mode a real
-// coefficient may still be written through i (powers of e^(i/3)). Written
-// with cos and sin it is real; one that stays non-real decides nothing here.
+// The series runs with non-real steps allowed, so a real coefficient may
+// still be written through i: powers of e^(i/3), or the powers of 1 + i a
+// that the inverse trig rules leave. Written with cos and sin, or split
+// into its real and imaginary parts, it is real. In Real mode one that
+// stays non-real decides nothing here; in Complex mode it is kept as it is.
 CasNode* RealForm(CasNode* result) {
-  if (CasGetComplexMode() != 1 || !LooksNonReal(result)) return result;
-  {
-    cas::ModeScope scope;
-    scope.ComplexAllowed(1);
-    result = CasEvaluate(CasExpToTrig(result));
-  }
   if (!LooksNonReal(result)) return result;
+  const bool realMode = CasGetComplexMode() == 1;
+  cas::ModeScope scope;
+  scope.ComplexAllowed(1);
+  if (realMode) {
+    result = CasEvaluate(CasExpToTrig(result));
+    if (!LooksNonReal(result)) return result;
+  }
+  CasNode* parts = CasComplexToSum(CasCopyTree(result));
+  if (!LooksNonReal(parts)) {
+    CasFreeTree(result);
+    return parts;
+  }
+  CasFreeTree(parts);
+  if (!realMode) return result;
   CasFreeTree(result);
   return Failed();
 }
@@ -250,7 +263,9 @@ void SeriesSidesScope::Forget() {
 
 }  // namespace cas::limits
 
-CasNode* CasLimitBySeries(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction) {
+namespace {
+
+CasNode* BySeries(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction) {
   if (DirectionSign(direction) != 0) return OneSided(expression, variable, point, direction);
   if (HasBranchingPower(expression, variable, point)) {
     FreeInputs(expression, variable, point, direction);
@@ -273,4 +288,40 @@ CasNode* CasLimitBySeries(CasNode* expression, CasNode* variable, CasNode* point
     return Failed();
   }
   return below;
+}
+
+// The kept series of the enclosing two-sided scope, as one snapshot.
+struct KeptSeries {
+  const CasNode* expression;
+  const CasNode* series;
+  bool operator==(const KeptSeries&) const = default;
+};
+
+KeptSeries KeptOf(const SeriesSidesScope* scope) {
+  return scope == nullptr ? KeptSeries{nullptr, nullptr} : KeptSeries{scope->expression_, scope->series_};
+}
+
+}  // namespace
+
+// A series whose coefficients outgrow the pool (exact constants such as
+// tan(ln 10) copied into every term) has shown nothing about the limit:
+// the attempt declines, what it took is given back, and the other methods
+// (the quotient's derivatives) still get the pool.
+CasNode* CasLimitBySeries(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction) {
+  // Nested attempts leave half the frames to the proofs inside them, which
+  // decide less without one.
+  if (CasErrorDepth() >= kCasErrorFrameSlots / 2) return BySeries(expression, variable, point, direction);
+  SeriesSidesScope* scope = SeriesSidesScope::current_;
+  const KeptSeries before = KeptOf(scope);
+  cas::PoolMark mark;
+  CasNode* result = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { result = BySeries(expression, variable, point, direction); });
+  if (code == kCasOk) return result;
+  if (code != kCasErrMemory) CasRaiseError(code);
+  // What the scope keeps now was made by the attempt (the mark frees it) or
+  // was freed when the attempt replaced it: either way it is gone.
+  if (scope != nullptr && !(KeptOf(scope) == before))
+    scope->expression_ = scope->variable_ = scope->point_ = scope->series_ = nullptr;
+  mark.ReleaseNewBlocks();
+  return Failed();
 }

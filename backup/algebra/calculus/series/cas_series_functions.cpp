@@ -284,13 +284,20 @@ CasNode* CasSeriesTrig(CasNode* node, int order, std::uint8_t* flag) {
   }
   TidyKind tidy = TidyKind::kNone;
   CasNode* rewritten = Rewrite(node, op, u, &tidy);
-  CasNode* argument = CasCopyTree(u);  // u goes with the old expression
+  CasNode* original = CasCopyTree(function);
   SetExpression(node, rewritten);
   node = ExpandAt(node, order, flag);
   if (tidy == TidyKind::kTrig) TidyTrig(node);
   if (tidy == TidyKind::kComplex) TidyComplex(node);
-  PutValueAtPoint(node, op, argument);
-  CasFreeTree(argument);
+  PutValueAtPoint(node, op, original->u.links.first);
+  // The function is the node's expression again, as a power's is: a caller
+  // that expands the node further (a quotient by (x - a)^k) then comes back
+  // here, and the constant term is again the value as typed, not the
+  // rewriting's logarithms, which would not cancel against it.
+  if (IsFailed(node))
+    CasFreeTree(original);
+  else
+    SetExpression(node, original);
   return node;
 }
 

@@ -538,17 +538,17 @@ void KeepSmaller(CasNode** best, CasNode* other) {
 // too large for the room an answer has. The smallest polynomial is kept.
 // A large polynomial of the derivative method is given back meanwhile (the
 // series method may need the whole pool) and made again when no series is
-// smaller: the pool is then as it was, so it comes out the same. The last
-// raw attempt, when nothing found a polynomial and the derivative method
-// ran out as well, is made as without attempts: its raise is the command's.
-// The node is given back when no method applies; when the series method
-// ran out of the whole pool and the derivative method declined at a 0/0
-// quotient, the command ends in Insufficient Memory.
+// smaller: the pool is then as it was, so it comes out the same. The node
+// is given back when no method applies or none found room.
 CasNode* TaylorByAttempts(CasNode* node) {
   bool seriesRanOut = false;
   CasNode* best = SeriesAttempt(node, false, true, &seriesRanOut);
   if (best == nullptr || IsRoomy(best)) KeepSmaller(&best, SeriesAttempt(node, true, true, &seriesRanOut));
   bool derivativeRanOut = false;
+  // The series' coefficients write each constant of the point anew (e as
+  // cosh(1) + sinh(1) beside e^1), where the derivatives' values keep
+  // tan(e/4) whole: a large series answer is weighed against them.
+  if (best != nullptr && IsRoomy(best)) KeepSmaller(&best, DerivativeAttempt(node, &derivativeRanOut));
   int setAsideNodes = 0;  // of the derivative method's large polynomial
   std::optional<cas::PoolMark> beforeDerivative;
   if (best == nullptr) {
@@ -565,21 +565,16 @@ CasNode* TaylorByAttempts(CasNode* node) {
   bool wholePoolRanOut = false;
   if (best == nullptr || IsRoomy(best)) {
     KeepSmaller(&best, SeriesAttempt(node, true, false, &wholePoolRanOut));
-    const bool rawIsLast = best == nullptr && setAsideNodes == 0 && derivativeRanOut;
-    if (!rawIsLast && (best == nullptr || IsRoomy(best)))
+    if (best == nullptr || IsRoomy(best))
       KeepSmaller(&best, SeriesAttempt(node, false, false, &wholePoolRanOut));
   }
   if (setAsideNodes > 0 && (best == nullptr || CasCountNodes(best) >= setAsideNodes)) {
     beforeDerivative->ReleaseNewBlocks();
     best = DerivativeAttempt(node, &derivativeRanOut);
   }
-  // A series that ran out of the whole pool has an answer the room cannot
-  // hold: that is said, not shown as a command without one.
-  if (best == nullptr && !derivativeRanOut) {
-    if (wholePoolRanOut && IsZeroOverZeroAtPoint(node)) CasRaiseError(kCasErrMemory);
-    return node;
-  }
-  if (best == nullptr) return CasTaylorBySeries(node);
+  // Where every attempt ran out of room nothing was shown (a pole needs
+  // room to be seen as well): the command stays as typed rather than ending.
+  if (best == nullptr) return node;
   CasFreeTree(node);
   return best;
 }
