@@ -1375,10 +1375,12 @@ bool DistributeTrigOverPiList(CasNode** slot) {
   ElementSlots(list, &elements);
   std::vector<CasNode*> values;
   for (CasNode** element : elements) {
-    // The element stands in the list's place while the function is copied.
+    // The element stands in the list's place while the function is copied
+    // (only then: an error frame may leave the evaluation).
     *at = *element;
-    CasNode* value = CasEvaluate(CasCopyTree(trig));
+    CasNode* copy = CasCopyTree(trig);
     *at = list;
+    CasNode* value = CasEvaluate(copy);
     if (CasFindRealError(value) != kCasOk) {
       for (CasNode* done : values) CasFreeTree(done);
       CasFreeTree(trig);
