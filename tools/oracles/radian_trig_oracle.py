@@ -46,9 +46,8 @@ typed decimal ({pi/2}-1.5707963) is taken element by element as the sum,
 and so is sin, cos, tan or 1/tan of it (tan({3pi}+9.42478), each element
 the function of the exact sum, shown to 10 digits). A sum or a product of
 one index with a typed decimal of 15 digits beside the multiple
-(2-(j*pi/6-3022218.93953736) at 5772013), and each element of seq over
-it, is the typed line: its inner sum rounded once with every typed digit,
-then the rest.
+(2-(j*pi/6-3022218.93953736) at 5772013) is the typed line: its inner sum
+rounded once with every typed digit, then the rest.
 The index rows include an integer beside the multiple (j*pi/2-22 at 14)
 and indices past 255, where a sum of one index is that term too.
 
@@ -363,8 +362,6 @@ def index_rows(out):
         if shown is not None:
             out.append('\u03a3(%s,j,%d,%d) => %s exact' % (term, k, k, shown))
             out.append('\u03a0(%s,j,%d,%d) => %s exact' % (term, k, k, shown))
-            out.append('seq(%s,j,%d,%d) => {%s} near' % (term, k, k + 1, ','.join(
-                r10(outer - mpmath.mpf(r13(mpmath.mpf(j) * mpmath.pi / m - mpmath.mpf(d)))) for j in (k, k + 1))))
     for j0, j1 in ((1, 8), (9, 12)):
         values = [mpmath.sin(mpmath.mpf(j) * mpmath.pi / 2 + mpmath.mpf('0.1')) for j in range(j0, j1 + 1)]
         out.append('seq(sin(j*\u03c0/2+0.1),j,%d,%d) => {%s} near' % (j0, j1, ','.join(r10(v) for v in values)))

@@ -14,7 +14,6 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/numbers/cas_small_integer.h"
-#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
@@ -66,8 +65,8 @@ namespace cas {
 
 CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   using namespace typed_index_terms;
-  if (node == nullptr || (node->opcode != kOpSumSign && node->opcode != kOpProductSign && node->opcode != kOpSeq) ||
-      node->count != 4 || CasDecimalCommand() == 0 || CasIsAssistMode() != 0)
+  if (node == nullptr || (node->opcode != kOpSumSign && node->opcode != kOpProductSign) || node->count != 4 ||
+      CasDecimalCommand() == 0 || CasIsAssistMode() != 0)
     return nullptr;
   std::vector<const CasNode*> operands;
   for (const CasNode* operand : cas::OperandsOf(node)) operands.push_back(operand);
@@ -86,35 +85,25 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
     CasFreeTree(value);
     return nullptr;
   }
-  std::vector<CasNode*> terms;
+  const bool sum = node->opcode == kOpSumSign;
+  CasNode* total = sum ? CasNewZero() : CasNewOne();
   for (std::int64_t k = lo; k <= hi; ++k) {
     CasNode* typed = CasCopyTree(term);
     CasSubstitute(&typed, index, value, 0);
-    // As seq's handler takes each element: the digits that bounds fix
-    // where 13-digit steps cancel.
-    typed = CasEvaluateKeepingSureDigits(typed, CasEvaluate);
+    typed = CasEvaluate(typed);
     if (!IsNumber(typed)) {
       // A pole, an error or a form left standing: the handler decides, as
       // before (a sum over a pole stays unevaluated).
       CasFreeTree(typed);
-      for (CasNode* done : terms) CasFreeTree(done);
+      CasFreeTree(total);
       CasFreeTree(value);
       return nullptr;
     }
-    terms.push_back(typed);
+    total = sum ? CasMakeSum(total, typed) : CasMakeProduct(total, typed);
     value = CasMakeSum(value, CasNewOne());
   }
   CasFreeTree(value);
-  const std::uint8_t opcode = node->opcode;
   CasFreeTree(node);
-  if (opcode == kOpSeq) {
-    CasNode* list = CasNewNodeOver(kOpList, terms);
-    CasUpdateConstFlag(list);
-    return list;
-  }
-  // In order, as the handlers' expansion adds and multiplies them.
-  CasNode* total = opcode == kOpSumSign ? CasNewZero() : CasNewOne();
-  for (CasNode* typed : terms) total = opcode == kOpSumSign ? CasMakeSum(total, typed) : CasMakeProduct(total, typed);
   return total;
 }
 
