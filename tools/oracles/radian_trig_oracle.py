@@ -59,7 +59,10 @@ and its reciprocal and triple, those of the rounded sum within a unit
 sum ("exact"); sin, cos and tan in degrees of a multiple of pi beside an
 integer or fraction, on the exact angle ("exact"); and the same past 2^24
 (2283269pi+7173100, some 10^7 degrees) beside an integer or a decimal,
-and sin of twice such a sum, every digit the oracle's ("exact").
+and sin of twice such a sum, every digit the oracle's ("exact"); and sin,
+cos and tan of a list of such multiples beside a decimal, or of such a
+multiple beside a list of decimals, element by element (10 digits,
+"near").
 
 Output: tools/oracles/numeric/radian_trig.txt; the directive line
 (--decimal --angle rad), groups headed by "# ", then one line per entry:
@@ -476,6 +479,23 @@ def degree_rows(out):
         shown = r13(mpmath.sin(2 * angle * mpmath.pi / 180))
         if shown is not None:
             out.append('sin(2*(%s)) => %s exact' % (body, shown))
+    out.append('# The same with a list of multiples of pi, or of decimals, element by element')
+    # Each element the function of its exact sum in degrees, shown to 10
+    # digits.
+    for parts, rest, m in (((2224168, 1), '+6987430.', 1), ((-17197592, 2), '+54027829.5', 1),
+                           ((2283269,), '+7173100.', 2), ((-36, 14), '+58.', 1)):
+        texts = ['%d*\u03c0' % p for p in parts]
+        body = '{%s}%s' % (','.join(texts), rest)
+        angles = [m * (mpmath.mpf(p) * mpmath.pi + mpmath.mpf(rest)) for p in parts]
+        if m != 1:
+            body = '%d*(%s)' % (m, body)
+        for name, function in FUNCTIONS:
+            out.append('%s(%s) => {%s} near' % (name, body, ','.join(r10(function(a * mpmath.pi / 180)) for a in angles)))
+    rests = ('7173100.', '7173101.', '-7173099.75')
+    angles = [2283269 * mpmath.pi + mpmath.mpf(r) for r in rests]
+    for name, function in FUNCTIONS:
+        out.append('%s(2283269*\u03c0+{%s}) => {%s} near' % (name, ','.join(rests),
+                                                            ','.join(r10(function(a * mpmath.pi / 180)) for a in angles)))
 
 
 def plain_degree_rows(out):

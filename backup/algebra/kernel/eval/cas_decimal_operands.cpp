@@ -1356,15 +1356,19 @@ bool DistributeOverPiList(CasNode** slot) {
   return true;
 }
 
-// sin, cos or tan in radians of such a sum, or of a small whole multiple of
-// one (sin(2*({6pi}+18.85))), as the list of the function of each
-// element's sum: each element takes the road of the typed sum, the function
-// on the wide sum. The list summed first gave the function sums rounded to
-// 13 digits, and tan({3pi}+9.42478) was wrong from the sixth digit. False,
-// with nothing changed, for any other angle.
+// sin, cos or tan of such a sum, or of a small whole multiple of one
+// (sin(2*({6pi}+18.85))), in radians or as the held angle in degrees, as
+// the list of the function of each element's sum: each element takes the
+// road of the typed sum, the function on the wide sum. The list summed
+// first gave the function sums rounded to 13 digits, and tan({3pi}+9.42478)
+// was wrong from the sixth digit. False, with nothing changed, for any
+// other angle.
 bool DistributeTrigOverPiList(CasNode** slot) {
   CasNode* trig = *slot;
   CasNode* angle = trig->u.links.first;
+  // In degrees the sum is the held angle, inside the function's own tree.
+  if (CasGetAngleMode() == 0) angle = const_cast<CasNode*>(CasHeldDegreeAngle(angle));
+  if (angle == nullptr || IsFinal(angle)) return false;
   CasNode* sum = angle;
   std::int64_t m = 0;
   if (CasNode** inner = ScaledSum(angle, &m)) sum = *inner;
@@ -1534,8 +1538,8 @@ bool EvaluateDecimalOperands(CasNode** slot) {
     case kOpCos:
     case kOpTan:
       if (node->count != 1) return false;
-      return degrees ? EvaluateDegreePiSumTrig(slot) || EvaluateDegreeTrig(slot)
-                     : DistributeTrigOverPiList(slot) || EvaluateRadianPiTrig(slot);
+      if (DistributeTrigOverPiList(slot)) return true;
+      return degrees ? EvaluateDegreePiSumTrig(slot) || EvaluateDegreeTrig(slot) : EvaluateRadianPiTrig(slot);
     default:
       return false;
   }
