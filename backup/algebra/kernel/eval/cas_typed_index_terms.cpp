@@ -80,8 +80,9 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   CasNode* value = WholeBound(operands[2], &lo);
   if (value == nullptr) return nullptr;
   CasNode* last = WholeBound(operands[3], &hi);
+  const bool whole = last != nullptr;
   CasFreeTree(last);
-  if (last == nullptr || hi < lo || hi - lo >= kLongestRange) {
+  if (!whole || hi < lo || hi - lo >= kLongestRange) {
     CasFreeTree(value);
     return nullptr;
   }
