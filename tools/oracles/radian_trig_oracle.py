@@ -42,17 +42,27 @@ decimal (seq(j*pi/2-1.5707963,j,1,3), a sum of one index to 13 digits,
 which prgline also prints from a For loop over that index). A list is
 shown to 10 digits: its "near" rows hold the 10-digit rounding, to be
 met within one unit of the 10th digit. A list of multiples of pi less a
-typed decimal ({pi/2}-1.5707963) is taken element by element as the sum.
+typed decimal ({pi/2}-1.5707963) is taken element by element as the sum,
+and so is sin, cos, tan or 1/tan of it (tan({3pi}+9.42478), each element
+the function of the exact sum, shown to 10 digits). A sum or a product of
+one index with a typed decimal of 15 digits beside the multiple
+(2-(j*pi/6-3022218.93953736) at 5772013) is the typed line: its inner sum
+rounded once with every typed digit, then the rest.
 The index rows include an integer beside the multiple (j*pi/2-22 at 14)
 and indices past 255, where a sum of one index is that term too.
 
 A third file, tools/oracles/numeric/degree_pi_sums.txt (--decimal --angle
 deg), holds such sums typed in Degree mode, a decimal coefficient of pi
 among them: the sum rounded once ("exact"),
-and its reciprocal, triple, sine and tangent (the sum taken as degrees),
-those of the rounded sum within a unit ("near"); and sin, cos and tan in
-degrees of a multiple of pi beside an integer or fraction, those of the
-angle rounded once, within a unit ("near").
+and its reciprocal and triple, those of the rounded sum within a unit
+("near"); its sine and tangent (the sum taken as degrees) on the exact
+sum ("exact"); sin, cos and tan in degrees of a multiple of pi beside an
+integer or fraction, on the exact angle ("exact"); and the same past 2^24
+(2283269pi+7173100, some 10^7 degrees) beside an integer or a decimal,
+and sin of twice such a sum, every digit the oracle's ("exact"). sin, cos
+and tan in degrees of a list of such multiples beside a decimal, or of
+such a multiple beside a list of decimals, element by element (10 digits,
+"near"), close the second file after a Degree directive.
 
 Output: tools/oracles/numeric/radian_trig.txt; the directive line
 (--decimal --angle rad), groups headed by "# ", then one line per entry:
@@ -269,6 +279,21 @@ def route_rows(out):
         elements = ','.join(pi_text(k) for k in ks)
         out.append('{%s}-%s => {%s} near' % (elements, text, ','.join(r10(v) for v in values)))
         out.append('1/({%s}-%s) => {%s} near' % (elements, text, ','.join(r10(1 / v) for v in values)))
+    out.append('# sin, cos and tan of a list of multiples of pi beside a typed decimal, element by element')
+    # Each element is the typed sum, the function taken on its exact value;
+    # the reciprocal is that of the tangent's 13 digits, within the 10th.
+    for ks, sign, text, m in (((6,), '+', '9.42478', 1), ((1,), '+', '1.57079633', 1), ((12,), '+', '18.85', 2),
+                              ((1, 3), '-', '1.5707963', 1), ((4000000,), '-', '6283185.307', 1),
+                              ((40000000, 2), '-', '62831853.07', 1), ((-6,), '+', '9.4247779', -3)):
+        elements = ','.join(pi_text(k) for k in ks)
+        step = mpmath.mpf(text) if sign == '+' else -mpmath.mpf(text)
+        values = [m * (mpmath.mpf(k) * mpmath.pi / 2 + step) for k in ks]
+        body = '{%s}%s%s' % (elements, sign, text)
+        if m != 1:
+            body = '%d*(%s)' % (m, body)
+        for name, function in FUNCTIONS:
+            out.append('%s(%s) => {%s} near' % (name, body, ','.join(r10(function(v)) for v in values)))
+        out.append('1/tan(%s) => {%s} near' % (body, ','.join(r10(1 / mpmath.tan(v)) for v in values)))
     out.append('# A whole multiple of a multiple of pi less a list of typed decimals')
     for m, k, texts in ((3, 2, ('3.14159', '3.1415926')), (2, 18, ('-28.27433388231',)), (-2, 1, ('1.5707963',))):
         values = [m * (mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(text)) for text in texts]
@@ -324,6 +349,20 @@ def index_rows(out):
             if shown is None:
                 continue
             term = '%s(%s)' % (name, body) if name else body
+            out.append('\u03a3(%s,j,%d,%d) => %s exact' % (term, k, k, shown))
+            out.append('\u03a0(%s,j,%d,%d) => %s exact' % (term, k, k, shown))
+    out.append('# A sum or a product of one index beside a typed decimal of 15 digits, as the typed line')
+    # The typed line keeps every digit of the decimal: the sum inside with
+    # the wide pi rounded once, then the rest.
+    for k, m, d, outer in ((5772013, 6, '3022218.93953736', 2), (917, 3, '960.292398074136', 1),
+                           (40001, 4, '31416.7006256812', -1)):
+        body = 'j*\u03c0/%d-%s' % (m, d)
+        inner = mpmath.mpf(k) * mpmath.pi / m - mpmath.mpf(d)
+        inner13 = mpmath.mpf(r13(inner))
+        value = outer - inner13
+        term = '%d-(%s)' % (outer, body) if outer >= 0 else '(%d)-(%s)' % (outer, body)
+        shown = r13(value)
+        if shown is not None:
             out.append('\u03a3(%s,j,%d,%d) => %s exact' % (term, k, k, shown))
             out.append('\u03a0(%s,j,%d,%d) => %s exact' % (term, k, k, shown))
     for j0, j1 in ((1, 8), (9, 12)):
@@ -385,11 +424,12 @@ def large_rows(out):
             out.append('%s => %s %s' % (text, shown, kind))
 
 
-def degree_rows(out):
+def degree_rows(out, lists):
     """The same sums typed in Degree mode: the sum is unit-free, and sin,
     cos and tan of it take the sum as degrees. The sum is rounded once; its
-    reciprocal, multiple and functions are those of the rounded sum, within
-    a unit."""
+    reciprocal and multiple are those of the rounded sum, within a unit;
+    sin, cos and tan are taken on the exact sum. The rows with lists go to
+    lists."""
     out.append('# A multiple of pi beside a typed decimal, in degrees')
     for pi_part, k, rest in (('\u03c0/2', 1, '1.5707963'), ('5*\u03c0', 10, '15.70796326795'),
                              ('37*\u03c0/4', mpmath.mpf(37) / 2, '29.0597'), ('30*\u03c0', 60, '94.248'),
@@ -399,20 +439,66 @@ def degree_rows(out):
         value = mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(rest.strip('()'))
         rounded = mpmath.mpf(r13(value))
         body = '%s-%s' % (pi_part, rest)
-        for text, v in ((body, value), ('1/(%s)' % body, 1 / rounded), ('3*(%s)' % body, 3 * rounded),
-                        ('sin(%s)' % body, mpmath.sin(rounded * mpmath.pi / 180)),
-                        ('tan(%s)' % body, mpmath.tan(rounded * mpmath.pi / 180))):
+        for text, v, kind in ((body, value, 'exact'), ('1/(%s)' % body, 1 / rounded, 'near'),
+                              ('3*(%s)' % body, 3 * rounded, 'near'),
+                              ('sin(%s)' % body, mpmath.sin(value * mpmath.pi / 180), 'exact'),
+                              ('tan(%s)' % body, mpmath.tan(value * mpmath.pi / 180), 'exact')):
             shown = r13(v)
             if shown is not None:
-                out.append('%s => %s %s' % (text, shown, 'exact' if text == body else 'near'))
+                out.append('%s => %s %s' % (text, shown, kind))
     out.append('# sin, cos and tan in degrees of a multiple of pi beside an integer or fraction')
     for pi_part, k, rational_text, rational in (('-18*\u03c0', -36, '(-58)', -58), ('7\u03c0', 14, '44/3', mpmath.mpf(44) / 3),
                                                 ('-5\u03c0/2', -5, '(-8)', -8), ('\u03c0', 2, '355/113', mpmath.mpf(355) / 113)):
-        rounded = mpmath.mpf(r13(mpmath.mpf(k) * mpmath.pi / 2 - rational))
+        angle = mpmath.mpf(k) * mpmath.pi / 2 - rational
         for name, function in FUNCTIONS:
-            shown = r13(function(rounded * mpmath.pi / 180))
+            shown = r13(function(angle * mpmath.pi / 180))
             if shown is not None:
-                out.append('%s(%s-%s) => %s near' % (name, pi_part, rational_text, shown))
+                out.append('%s(%s-%s) => %s exact' % (name, pi_part, rational_text, shown))
+    out.append('# sin, cos and tan in degrees of a multiple of pi past 2^24 beside an integer or a decimal')
+    # The angle, past 10^7 degrees, is reduced by quarter turns on its exact
+    # value: every digit of the function is the oracle's.
+    rnd = random.Random(1016)
+    cases = [(2283269, 1, '7173100'), (2224168, 1, '6987430.'), (-17197592, 1, '54027829'),
+             (13557052, 6, '-7098455.92792247')]
+    for _ in range(8):
+        m = rnd.choice([-1, 1]) * rnd.randint(2 ** 24, 2 * 10 ** 7)
+        k = rnd.choice([1, 2, 3, 4, 6])
+        near_value = mpmath.mpf(m) * mpmath.pi / k
+        text = str(int(mpmath.nint(near_value)) + rnd.randint(-300, 300))
+        if rnd.random() < 0.5:
+            text = mpmath.nstr(mpmath.mpf(text) + mpmath.mpf(rnd.randint(0, 10 ** 6)) / 10 ** 6, 15, strip_zeros=False)
+        cases.append((m, k, text))
+    for m, k, text in cases:
+        angle = mpmath.mpf(m) * mpmath.pi / k + mpmath.mpf(text)
+        pi_part = '%d*\u03c0' % m + ('' if k == 1 else '/%d' % k)
+        rest = '+%s' % text if not text.startswith('-') else '+(%s)' % text
+        body = pi_part + rest
+        for name, function in FUNCTIONS:
+            shown = r13(function(angle * mpmath.pi / 180))
+            if shown is not None:
+                out.append('%s(%s) => %s exact' % (name, body, shown))
+        shown = r13(mpmath.sin(2 * angle * mpmath.pi / 180))
+        if shown is not None:
+            out.append('sin(2*(%s)) => %s exact' % (body, shown))
+    out = lists
+    out.append('# sin, cos and tan in degrees of a list of multiples of pi past 2^24 beside a decimal, or of such')
+    out.append('# a multiple beside a list of decimals, element by element')
+    # Each element the function of its exact sum in degrees, shown to 10
+    # digits.
+    for parts, rest, m in (((2224168, 1), '+6987430.', 1), ((-17197592, 2), '+54027829.5', 1),
+                           ((2283269,), '+7173100.', 2), ((-36, 14), '+58.', 1)):
+        texts = ['%d*\u03c0' % p for p in parts]
+        body = '{%s}%s' % (','.join(texts), rest)
+        angles = [m * (mpmath.mpf(p) * mpmath.pi + mpmath.mpf(rest)) for p in parts]
+        if m != 1:
+            body = '%d*(%s)' % (m, body)
+        for name, function in FUNCTIONS:
+            out.append('%s(%s) => {%s} near' % (name, body, ','.join(r10(function(a * mpmath.pi / 180)) for a in angles)))
+    rests = ('7173100.', '7173101.', '-7173099.75')
+    angles = [2283269 * mpmath.pi + mpmath.mpf(r) for r in rests]
+    for name, function in FUNCTIONS:
+        out.append('%s(2283269*\u03c0+{%s}) => {%s} near' % (name, ','.join(rests),
+                                                            ','.join(r10(function(a * mpmath.pi / 180)) for a in angles)))
 
 
 def plain_degree_rows(out):
@@ -453,8 +539,11 @@ def main():
     with open(ROUTES, 'w', encoding='utf-8') as f:
         f.write('\n'.join(routes) + '\n')
     degrees = ['# Generated by tools/oracles/radian_trig_oracle.py; do not edit.', '--decimal --angle deg']
-    degree_rows(degrees)
+    lists = ['--decimal --angle deg']
+    degree_rows(degrees, lists)
     plain_degree_rows(degrees)
+    with open(ROUTES, 'a', encoding='utf-8') as f:
+        f.write('\n'.join(lists) + '\n')
     with open(DEGREES, 'w', encoding='utf-8') as f:
         f.write('\n'.join(degrees) + '\n')
 

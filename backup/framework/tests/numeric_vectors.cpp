@@ -694,6 +694,8 @@ TEST_F(NumericVectors, DegreeAnswerWithPiReadsAsTheTypedLine) {
     std::istringstream words(line.substr(arrow + 4));
     std::string want, kind;
     words >> want >> kind;
+    // A list has no single value to read; the typed lines check those rows.
+    if (want.front() == '{') continue;
     SCOPED_TRACE(line);
     std::string calc;
     ASSERT_TRUE(memstore::Utf8ToCalcText(line.substr(0, arrow), &calc));

@@ -132,7 +132,11 @@ TEST(DegreeWorkedAngleVectors, EachAngleIsSettledInDegrees) {
 // | and seq (tan(x)-x|x=0.007 was wrong from the 9th digit), and a multiple
 // of pi by the index of seq, a sum or a product, which took pi at 13 digits
 // once the index was put in (seq(j*pi/2-1.5707963,j,1,1) showed
-// {2.6795E-8}).
+// {2.6795E-8}) or folded a 15-digit decimal beside it to 13 digits before
+// (a sum at 5772013 showed 1.999999536127 for 1.999999896127); and sin,
+// cos and tan of a list of multiples of pi beside a decimal, each element
+// on its exact sum (tan({3pi}+9.42478) was wrong from the 6th digit), in
+// Degree mode too at the file's end ({2224168pi,pi}+6987430. degrees).
 TEST(DegreeWorkedAngleVectors, RadianPiSumsAndTangentsThroughEachRoute) {
   int checked = 0;
   vectortext::RunModedVectorFile(

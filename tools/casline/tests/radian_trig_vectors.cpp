@@ -55,7 +55,9 @@ TEST(RadianTrigVectors, EveryDigitNearAMultipleOfHalfPi) {
 }
 
 // The same sums typed in Degree mode (tools/oracles/numeric/degree_pi_sums.txt):
-// the sum is rounded once, and sin and tan take it in degrees.
+// the sum is rounded once, and sin, cos and tan take the exact sum in
+// degrees, past 10^7 degrees too (sin(2283269pi+7173100) was wrong from
+// the 7th digit when the rounded sum was reduced).
 TEST(RadianTrigVectors, PiSumsTypedInDegrees) {
   int checked = 0;
   vectortext::RunModedVectorFile(

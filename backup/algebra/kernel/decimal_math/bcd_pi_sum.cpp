@@ -79,8 +79,9 @@ bool WideSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, QuadPa
   return true;
 }
 
-// The radian functions' limit in magnitude.
+// The radian and degree functions' limits in magnitude.
 constexpr double kRadianLimit = 1.57079632679489e8;
+constexpr double kDegreeLimit = 9e9;
 
 }  // namespace bcd_pi_sum_detail
 
@@ -119,4 +120,30 @@ bool BcdTrigOfPiMultipleSum(BcdPiSumFunction function, const BcdPiSumExact& exac
   }
   BcdFromDouble(value, out);
   return true;
+}
+
+int BcdDegreeTrigOfPiMultipleSum(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
+                                 int count, BcdReal& out) {
+  using namespace bcd_pi_sum_detail;
+  QuadPair sum{};
+  if (!WideSum(exact, terms, count, &sum)) return kBcdDegreeNotHandled;
+  if (!(std::fabs(static_cast<double>(sum.hi)) < kDegreeLimit)) return kBcdDegreeNotHandled;
+  // sum - 90 q, q whole: 90 q is exact, and so is the head's difference.
+  const Quad nearest = sum.hi / 90;
+  const auto turns = static_cast<std::int64_t>(nearest < 0 ? nearest - static_cast<Quad>(0.5)
+                                                           : nearest + static_cast<Quad>(0.5));
+  const QuadPair head = bcd_wide_pi::TwoSum(sum.hi, -static_cast<Quad>(turns) * 90);
+  const Quad degrees = head.hi + (head.lo + sum.lo);
+  const int quadrant = static_cast<int>(((turns % 4) + 4) % 4);
+  if (function == BcdDegreeFunction::kTan && degrees == 0 && quadrant % 2 == 1) return kBcdDegreePole;
+  const double radians = static_cast<double>(degrees * (bcd_wide_pi::HalfPi().hi / 90));
+  double value = 0;
+  switch (function) {
+    case BcdDegreeFunction::kSin: value = bcd_quadrant_trig::SinQuadrant(radians, quadrant); break;
+    case BcdDegreeFunction::kCos: value = bcd_quadrant_trig::CosQuadrant(radians, quadrant); break;
+    case BcdDegreeFunction::kTan: value = bcd_quadrant_trig::TanQuadrant(radians, quadrant); break;
+  }
+  // A zero carries no sign.
+  BcdFromDouble(value == 0 ? 0.0 : value, out);
+  return kBcdDegreeDone;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
 
 // The exact parts of such a sum: numerator/denominator * pi plus the
 // rational whole/wholeDenominator (an exact integer or fraction typed
@@ -38,3 +39,16 @@ enum class BcdPiSumFunction { kSin, kCos, kTan };
 // anything else leaves out unwritten and returns false.
 bool BcdTrigOfPiMultipleSum(BcdPiSumFunction function, const BcdPiSumExact& exact, const BcdReal* terms, int count,
                             BcdReal& out);
+
+// Sets out to sin, cos or tan of the same sum taken as an angle in degrees
+// (a multiple of pi typed beside decimals in degree mode): quarter turns of
+// 90 are taken off the wide sum, whose error lies far below its last digit
+// even for multiples of pi past 2^24, and only the remainder, at most 45
+// degrees, becomes radians. Rounded to 13 digits first, the sum of
+// 2283269pi+7173100 kept a few units of 1E-7 degrees and the sine was
+// wrong from the seventh digit. Returns kBcdDegreeDone, kBcdDegreePole
+// (the tangent on an odd multiple of 90; out unwritten) or
+// kBcdDegreeNotHandled (the limits above, or the sum of 9E9 degrees or
+// more; out unwritten).
+int BcdDegreeTrigOfPiMultipleSum(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
+                                 int count, BcdReal& out);

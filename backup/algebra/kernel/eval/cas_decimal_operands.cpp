@@ -795,9 +795,25 @@ CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
       CasFreeTree(quotient);
     }
   }
-  // A sum of multiples of pi and rationals (58-18pi) rounded once, as the
-  // typed 58.-18pi is: its exact form was scaled to radians and lost the
-  // 13th digit.
+  // A sum of multiples of pi and rationals (58-18pi, 7173100+2283269pi)
+  // taken in degrees on its exact value: rounded to 13 digits first, a
+  // sum past 10^6 degrees kept its distance from the nearest quarter turn
+  // to a few digits. Out of reach, it is rounded once, as the typed
+  // 58.-18pi is: its exact form was scaled to radians and lost the 13th
+  // digit.
+  BcdPiSumExact exact;
+  if (degrees->opcode == kOpSum && CasReadPiRationalSum(degrees, &exact)) {
+    BcdReal settled{};
+    const int status = BcdDegreeTrigOfPiMultipleSum(DegreeFunctionOf(opcode), exact, nullptr, 0, settled);
+    if (status == kBcdDegreePole) {
+      CasFreeTree(degrees);
+      return CasNewUnsignedInfinity();
+    }
+    if (status == kBcdDegreeDone && BcdKindOf(settled) == BcdKind::Finite) {
+      CasFreeTree(degrees);
+      return CasNewRealLeaf(CasRealFlushUnderflow(settled));
+    }
+  }
   if (degrees->opcode == kOpSum) {
     if (CasNode* rounded = CasApproximatePiRationalSum(degrees)) {
       CasFreeTree(degrees);
@@ -1197,15 +1213,21 @@ bool EvaluatePiTerms(CasNode** slot) {
   return true;
 }
 
-// The sum in m*(S) of a small whole m and a sum S with a pi term, and m.
-CasNode** ScaledPiSum(CasNode* product, std::int64_t* m) {
+// The sum in m*(S) of a small whole m and a sum S, and m.
+CasNode** ScaledSum(CasNode* product, std::int64_t* m) {
   if (product->opcode != kOpProduct || product->count != 2) return nullptr;
   CasNode** first = &product->u.links.first;
   CasNode** second = &product->u.links.cells->operand;
   if (CasSmallIntegerValue(*second, m)) std::swap(first, second);
   if (!CasSmallIntegerValue(*first, m) || *m == 0 || *m > 16 || *m < -16) return nullptr;
-  if ((*second)->opcode != kOpSum || (*second)->count == 0 || !HasPiTerm(*second)) return nullptr;
+  if ((*second)->opcode != kOpSum || (*second)->count == 0) return nullptr;
   return second;
+}
+
+// The same where S has a pi term.
+CasNode** ScaledPiSum(CasNode* product, std::int64_t* m) {
+  CasNode** sum = ScaledSum(product, m);
+  return sum != nullptr && HasPiTerm(*sum) ? sum : nullptr;
 }
 
 // m*(S) read as one sum: m times the pi part and the rationals, and each
@@ -1319,39 +1341,96 @@ bool IsNumberShape(const CasNode* node) {
   }
 }
 
+// The slot of the list in a sum of numbers beside one list of numbers with
+// a multiple of pi among its elements ({pi/2}-1.5707963), else null.
+CasNode** PiListOf(CasNode* sum) {
+  if (sum == nullptr || sum->opcode != kOpSum) return nullptr;
+  const std::vector<CasNode**> operands = OperandSlots(sum);
+  CasNode** at = nullptr;
+  std::vector<CasNode**> elements;
+  for (CasNode** operand : operands) {
+    if (*operand != nullptr && (*operand)->opcode == kOpList) {
+      if (at != nullptr || !ElementSlots(*operand, &elements)) return nullptr;
+      at = operand;
+    } else if (!IsNumberShape(*operand)) {
+      return nullptr;
+    }
+  }
+  if (at == nullptr) return nullptr;
+  bool pi = false;
+  for (CasNode** element : elements) {
+    if (!IsNumberShape(*element)) return nullptr;
+    pi = pi || IsPiTerm(*element);
+  }
+  return pi ? at : nullptr;
+}
+
 // A list of multiples of pi beside numbers ({pi/2}-1.5707963) as the list of
 // the sums, element by element, each then read as one sum: the list
 // evaluated first held each pi rounded to 13 digits. False, with nothing
 // changed, for any other sum.
 bool DistributeOverPiList(CasNode** slot) {
   CasNode* sum = *slot;
-  const std::vector<CasNode**> operands = OperandSlots(sum);
-  std::size_t at = operands.size();
+  CasNode** at = PiListOf(sum);
+  if (at == nullptr) return false;
   std::vector<CasNode**> elements;
-  for (std::size_t i = 0; i < operands.size(); ++i) {
-    CasNode* operand = *operands[i];
-    if (operand != nullptr && operand->opcode == kOpList) {
-      if (at != operands.size() || !ElementSlots(operand, &elements)) return false;
-      at = i;
-    } else if (!IsNumberShape(operand)) {
-      return false;
-    }
-  }
-  if (at == operands.size()) return false;
-  bool pi = false;
-  for (CasNode** element : elements) {
-    if (!IsNumberShape(*element)) return false;
-    pi = pi || IsPiTerm(*element);
-  }
-  if (!pi) return false;
-  CasNode* list = *operands[at];
-  *operands[at] = CasNewZero();
+  ElementSlots(*at, &elements);
+  const std::vector<CasNode**> operands = OperandSlots(sum);
+  CasNode* list = *at;
+  *at = CasNewZero();
   for (CasNode** element : elements) {
     std::vector<CasNode*> terms;
-    for (std::size_t i = 0; i < operands.size(); ++i) terms.push_back(i == at ? *element : CasCopyTree(*operands[i]));
+    for (CasNode** operand : operands) terms.push_back(operand == at ? *element : CasCopyTree(*operand));
     *element = CasEvaluate(CasNewNodeOver(kOpSum, terms));
   }
   CasFreeTree(sum);
+  *slot = list;
+  return true;
+}
+
+// sin, cos or tan of such a sum, or of a small whole multiple of one
+// (sin(2*({6pi}+18.85))), in radians or as the held angle in degrees, as
+// the list of the function of each element's sum: each element takes the
+// road of the typed sum, the function on the wide sum. The list summed
+// first gave the function sums rounded to 13 digits, and tan({3pi}+9.42478)
+// was wrong from the sixth digit. False, with nothing changed, for any
+// other angle.
+bool DistributeTrigOverPiList(CasNode** slot) {
+  CasNode* trig = *slot;
+  CasNode* angle = trig->u.links.first;
+  // In degrees the sum is the held angle, inside the function's own tree.
+  if (CasGetAngleMode() == 0) angle = const_cast<CasNode*>(CasHeldDegreeAngle(angle));
+  if (angle == nullptr || IsFinal(angle)) return false;
+  CasNode* sum = angle;
+  std::int64_t m = 0;
+  if (CasNode** inner = ScaledSum(angle, &m)) sum = *inner;
+  CasNode** at = PiListOf(sum);
+  if (at == nullptr) return false;
+  CasNode* list = *at;
+  std::vector<CasNode**> elements;
+  ElementSlots(list, &elements);
+  std::vector<CasNode*> values;
+  for (CasNode** element : elements) {
+    // The element stands in the list's place while the function is copied
+    // (only then: an error frame may leave the evaluation).
+    *at = *element;
+    CasNode* copy = CasCopyTree(trig);
+    *at = list;
+    CasNode* value = CasEvaluate(copy);
+    if (CasFindRealError(value) != kCasOk) {
+      for (CasNode* done : values) CasFreeTree(done);
+      CasFreeTree(trig);
+      *slot = value;
+      return true;
+    }
+    values.push_back(value);
+  }
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    CasFreeTree(*elements[i]);
+    *elements[i] = values[i];
+  }
+  *at = CasNewZero();
+  CasFreeTree(trig);
   *slot = list;
   return true;
 }
@@ -1439,6 +1518,37 @@ bool EvaluateRadianPiTrig(CasNode** slot) {
   return true;
 }
 
+// sin, cos or tan in degrees of a held angle that is a sum of multiples of
+// pi beside typed reals and rationals (2224168pi+6987430.), or a small whole
+// multiple of one: the function is taken on the wide sum in degrees, as
+// the exact sum is above; the sum rounded once first kept too few digits
+// of a large angle. Also element by element beside a list of reals. False,
+// with nothing changed, for any other angle, or where the wide sum is out
+// of reach (the usual degree road then serves).
+bool EvaluateDegreePiSumTrig(CasNode** slot) {
+  CasNode* trig = *slot;
+  const CasNode* angle = trig->u.links.first;
+  if (IsFinal(angle) || angle->opcode == kOpError) return false;
+  const CasNode* held = CasHeldDegreeAngle(angle);
+  if (held == nullptr || (held->opcode != kOpSum && held->opcode != kOpProduct)) return false;
+  CasNode* degrees = CasCopyTree(held);
+  PiSum read;
+  const PiSumReading reading =
+      degrees->opcode == kOpProduct ? ReadScaledPiSum(&degrees, &read, true) : ReadPiSum(&degrees, &read, true);
+  const BcdDegreeFunction function = DegreeFunctionOf(trig->opcode);
+  const auto value = [&read, function](const std::vector<BcdReal>& terms, BcdReal* out) {
+    return BcdDegreeTrigOfPiMultipleSum(function, read.exact, terms.data(), static_cast<int>(terms.size()), *out) ==
+           kBcdDegreeDone;
+  };
+  if (reading != PiSumReading::kRead || !TakePiSumValue(read, &degrees, value)) {
+    CasFreeTree(degrees);
+    return false;
+  }
+  CasFreeTree(trig);
+  *slot = degrees;
+  return true;
+}
+
 }  // namespace
 }  // namespace decimal_walk
 
@@ -1460,7 +1570,8 @@ bool EvaluateDecimalOperands(CasNode** slot) {
     case kOpCos:
     case kOpTan:
       if (node->count != 1) return false;
-      return degrees ? EvaluateDegreeTrig(slot) : EvaluateRadianPiTrig(slot);
+      if (DistributeTrigOverPiList(slot)) return true;
+      return degrees ? EvaluateDegreePiSumTrig(slot) || EvaluateDegreeTrig(slot) : EvaluateRadianPiTrig(slot);
     default:
       return false;
   }

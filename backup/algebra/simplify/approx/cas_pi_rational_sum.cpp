@@ -65,9 +65,9 @@ bool Add(std::int64_t n, std::int64_t d, std::int64_t* numerator, std::int64_t* 
 
 }  // namespace
 
-CasNode* CasApproximatePiRationalSum(const CasNode* sum) {
-  if (sum == nullptr || sum->opcode != kOpSum || sum->count < 2 || sum->u.links.first == nullptr) return nullptr;
-  BcdPiSumExact exact;
+bool CasReadPiRationalSum(const CasNode* sum, BcdPiSumExact* exact) {
+  if (sum == nullptr || sum->opcode != kOpSum || sum->count < 2 || sum->u.links.first == nullptr) return false;
+  BcdPiSumExact parts;
   bool pi = false;
   bool rational = false;
   for (const CasNode* term : cas::OperandsOf(sum)) {
@@ -75,16 +75,24 @@ CasNode* CasApproximatePiRationalSum(const CasNode* sum) {
     std::int64_t d = 1;
     if (ReadPiMultiple(term, &n, &d)) {
       pi = true;
-      if (!Add(n, d, &exact.numerator, &exact.denominator)) return nullptr;
+      if (!Add(n, d, &parts.numerator, &parts.denominator)) return false;
     } else if (ReadRational(term, &n, &d)) {
       rational = true;
-      if (!Add(n, d, &exact.whole, &exact.wholeDenominator)) return nullptr;
+      if (!Add(n, d, &parts.whole, &parts.wholeDenominator)) return false;
     } else {
-      return nullptr;
+      return false;
     }
   }
+  if (!pi || !rational) return false;
+  *exact = parts;
+  return true;
+}
+
+CasNode* CasApproximatePiRationalSum(const CasNode* sum) {
+  BcdPiSumExact exact;
   BcdReal value{};
-  if (!pi || !rational || !BcdPiMultipleSum(exact, nullptr, 0, value) || BcdKindOf(value) != BcdKind::Finite)
+  if (!CasReadPiRationalSum(sum, &exact) || !BcdPiMultipleSum(exact, nullptr, 0, value) ||
+      BcdKindOf(value) != BcdKind::Finite)
     return nullptr;
   return CasNewRealLeaf(CasRealFlushUnderflow(value));
 }

@@ -8,8 +8,13 @@
 //
 // Reads its argument only.
 
+#include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 // A real leaf for such a sum with a pi term and a rational term, all in
 // reach; null for any other tree (the usual approximation then serves).
 CasNode* CasApproximatePiRationalSum(const CasNode* sum);
+
+// The exact parts of such a sum into *exact; false, with *exact unchanged,
+// for any other tree.
+bool CasReadPiRationalSum(const CasNode* sum, BcdPiSumExact* exact);

@@ -1,0 +1,65 @@
+// sin, cos and tan in degrees of a rational multiple of pi beside rationals
+// and typed decimals, taken on the wide sum: large angles against mpmath
+// (50 digits), the exact quarter turns, and the sums left to the caller.
+
+#include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
+#include "backup/algebra/kernel/tests/bcd_test_values.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using bcd_test::Describe;
+using bcd_test::Matches;
+using bcd_test::Value;
+
+struct Row {
+  const char* what;
+  BcdDegreeFunction function;
+  BcdPiSumExact exact;
+  std::vector<std::string> terms;
+  int status;
+  const char* expected;  // when done
+};
+
+TEST(DegreePiSum, LargeAnglesKeepEveryDigitAndQuarterTurnsAreExact) {
+  const Row rows[] = {
+      // Past 10^7 degrees: rounded to 13 digits first, the sine was wrong
+      // from the 7th digit.
+      {"sin(2283269pi+7173100)", BcdDegreeFunction::kSin, {2283269, 1, 7173100, 1}, {}, kBcdDegreeDone,
+       "-0.360266593035"},
+      {"tan(2224168pi+6987430.)", BcdDegreeFunction::kTan, {2224168, 1, 0, 1}, {"6987430"}, kBcdDegreeDone,
+       "0.3609914605865"},
+      {"cos(13557052pi/6-7098455.92792247)", BcdDegreeFunction::kCos, {13557052, 6, 0, 1}, {"-7098455.92792247"},
+       kBcdDegreeDone, "0.9999984769133"},
+      {"sin(pi-355/113+180)", BcdDegreeFunction::kSin, {1, 1, -355 + 180 * 113, 113}, {}, kBcdDegreeDone,
+       "4.655913425552E-9"},
+      // The pi parts cancel: whole and quarter turns give exact zeros and
+      // the tangent's pole.
+      {"tan(pi-pi+90)", BcdDegreeFunction::kTan, {0, 1, 90, 1}, {}, kBcdDegreePole, nullptr},
+      {"tan(pi-pi-270.)", BcdDegreeFunction::kTan, {0, 1, 0, 1}, {"-270"}, kBcdDegreePole, nullptr},
+      {"sin(pi-pi+540)", BcdDegreeFunction::kSin, {0, 1, 540, 1}, {}, kBcdDegreeDone, "0"},
+      {"cos(pi-pi+90.)", BcdDegreeFunction::kCos, {0, 1, 0, 1}, {"90"}, kBcdDegreeDone, "0"},
+      {"tan(pi-pi+180)", BcdDegreeFunction::kTan, {0, 1, 180, 1}, {}, kBcdDegreeDone, "0"},
+      // Past the degree functions' limit, or a part out of reach: left.
+      {"sin(9E9)", BcdDegreeFunction::kSin, {0, 1, 9000000000, 1}, {}, kBcdDegreeNotHandled, nullptr},
+      {"sin(2^52 pi)", BcdDegreeFunction::kSin, {std::int64_t{1} << 52, 1, 1, 1}, {}, kBcdDegreeNotHandled, nullptr},
+      {"sin(pi+1E15)", BcdDegreeFunction::kSin, {1, 1, 0, 1}, {"1E15"}, kBcdDegreeNotHandled, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<BcdReal> terms;
+    for (const std::string& text : row.terms) terms.push_back(Value(text));
+    BcdReal out = Value("7");
+    const int status =
+        BcdDegreeTrigOfPiMultipleSum(row.function, row.exact, terms.data(), static_cast<int>(terms.size()), out);
+    EXPECT_EQ(status, row.status);
+    if (row.expected != nullptr) EXPECT_TRUE(Matches(out, row.expected)) << Describe(out);
+    else EXPECT_TRUE(Matches(out, "7")) << "written where it was to be left: " << Describe(out);
+  }
+}
+
+}  // namespace
