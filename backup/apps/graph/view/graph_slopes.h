@@ -35,6 +35,10 @@ struct GraphDerivative {
   double value = 0;
   double error = 0;
   bool ok = false;
+  // How far from 0 the slopes the values show near t lie: the first
+  // central difference of the table, or its bend over the half width. A
+  // bound that is not small beside it leaves a 0 unsure.
+  double spread = 0;
 };
 // Fills up to three component values at t; 0 or an evaluation error.
 using GraphComponentEval = std::function<int(const BcdReal& t, double* values)>;
