@@ -230,7 +230,10 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
   Tableau tabs[kReadings];
   double scale[kMaxComponents] = {};
   double firstWidth = 0;
-  double spread[kMaxComponents] = {};
+  double firstDifference[kMaxComponents] = {};
+  double firstRounding[kMaxComponents] = {};
+  bool slopeShows[kMaxComponents] = {};
+  bool flat[kMaxComponents] = {};
   int rows = 0;
   const auto restart = [&]() {
     for (Tableau& tab : tabs) {
@@ -328,11 +331,18 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
       *restarted = true;
       continue;
     }
-    if (rows == 0) {
-      firstWidth = width;
-      for (int c = 0; c < n; ++c) {
-        const double bend = std::isfinite(centre[c]) ? std::fabs((fu[c] - centre[c]) + (fd[c] - centre[c])) : 0;
-        spread[c] = std::max(std::fabs(fu[c] - fd[c]) / width, bend / (0.5 * width));
+    if (rows == 0) firstWidth = width;
+    for (int c = 0; c < n && rows < 2; ++c) {
+      const double difference = (fu[c] - fd[c]) / width;
+      const double rounding = (RoundingOf(fu[c]) + RoundingOf(fd[c]) + 2 * valueNoise[c]) / width;
+      if (rows == 0) {
+        firstDifference[c] = difference;
+        firstRounding[c] = rounding;
+        flat[c] = fu[c] == fd[c] && fu[c] == centre[c];
+      } else {
+        slopeShows[c] = std::fabs(firstDifference[c]) > 2 * firstRounding[c] && std::fabs(difference) > 2 * rounding &&
+                        (difference > 0) == (firstDifference[c] > 0) &&
+                        std::fabs(difference) > 0.5 * std::fabs(firstDifference[c]);
       }
     }
     const int row = rows++;
@@ -353,7 +363,10 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
     out[c][kBounded] = bounded;
     out[c][kDecimal] = decimal;
     out[c][kBinary] = binary;
-    for (GraphDerivative& r : out[c]) r.spread = spread[c];
+    for (GraphDerivative& r : out[c]) {
+      r.slopeShows = slopeShows[c];
+      r.flat = flat[c];
+    }
   }
   return 0;
 }
@@ -656,16 +669,17 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     if (const int code = runFamily(3); code != 0) return code;
     choose();
   }
-  // Whether component c's values at ten and a thousand times the longest
-  // first step still equal those at t (measured once, when asked).
+  // Whether component c's values at ten, a hundred and a thousand times
+  // the longest first step are still equal on both sides of t (measured
+  // once, when asked; a side without a value says nothing).
   bool farMeasured = false;
-  bool farFlat[kMaxComponents] = {};
+  bool farEven[kMaxComponents] = {};
   int farCode = 0;
-  const auto flatFar = [&](int c) {
+  const auto evenFar = [&](int c) {
     if (!farMeasured) {
       farMeasured = true;
-      for (bool& f : farFlat) f = true;
-      for (const int reach : {1, 3}) {
+      for (bool& f : farEven) f = true;
+      for (const int reach : {1, 2, 3}) {
         BcdReal up{}, down{};
         double width = 0;
         double binaryWidth = 0;
@@ -677,26 +691,25 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
         for (const int code : {codeUp, codeDown})
           if (code != 0 && !ProbeHasNoValue(code)) farCode = code;
         if (codeUp != 0 || codeDown != 0) continue;
-        for (int k = 0; k < n; ++k)
-          farFlat[k] = farFlat[k] && (!std::isfinite(centre[k]) || (fu[k] == centre[k] && fd[k] == centre[k]));
+        for (int k = 0; k < n; ++k) farEven[k] = farEven[k] && fu[k] == fd[k];
       }
     }
-    return farFlat[c];
+    return farEven[c];
   };
   for (int c = 0; c < n; ++c) {
     // Where no two tables agree, the plain difference stands when its own
     // truncation leaves it a sure digit and behaves as truncation.
     if (!out[c].ok && anchorAlone[c] && anchor[c] != 0 && !IsZero(GraphRoundToError(anchor[c], anchorError[c])))
       out[c] = GraphDerivative{anchor[c], anchorError[c], true};
-    // A 0 whose bound is not small beside the slopes the values show near
-    // t says only that the bound covers 0 (a large constant's rounding
-    // beside 1/x: "0" for -0.067). A tight bound keeps it, and so do values
-    // that stay flat far past the longest step (a constant); else
-    // the plain difference where it stands clear of its own bound, or no
-    // derivative.
+    // A 0 whose bound merely covers 0 while the values show a slope (a
+    // large constant's rounding beside 1/x: "0" for -0.067), or while
+    // values flat about t differ on its two sides farther out, is no
+    // answer: the plain difference where it stands clear of its own bound,
+    // else no derivative. An extremum keeps its 0: its differences shrink
+    // or its values rise alike on both sides.
     const GraphDerivative& d = out[c];
-    if (d.ok && IsZero(GraphRoundToError(d.value, d.error)) && d.error > 1e-6 * d.spread &&
-        !(d.value == 0 && d.spread == 0 && flatFar(c))) {
+    if (d.ok && IsZero(GraphRoundToError(d.value, d.error)) && !(d.value == 0 && d.error == 0) &&
+        (d.slopeShows || (d.flat && !evenFar(c)))) {
       const bool plain = std::isfinite(anchor[c]) && std::fabs(anchor[c]) > 2 * anchorError[c] &&
                          !IsZero(GraphRoundToError(anchor[c], anchorError[c]));
       out[c] = plain ? GraphDerivative{anchor[c], anchorError[c], true} : GraphDerivative{};

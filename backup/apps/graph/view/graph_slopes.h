@@ -35,10 +35,12 @@ struct GraphDerivative {
   double value = 0;
   double error = 0;
   bool ok = false;
-  // How far from 0 the slopes the values show near t lie: the first
-  // central difference of the table, or its bend over the half width. A
-  // bound that is not small beside it leaves a 0 unsure.
-  double spread = 0;
+  // The table's first two differences stand clear of their rounding, of
+  // one sign, the second no less than half the first (truncation would
+  // shrink it fourfold): the values show a slope, so a 0 is no answer.
+  bool slopeShows = false;
+  // The values at the first probes equal the one at t.
+  bool flat = false;
 };
 // Fills up to three component values at t; 0 or an evaluation error.
 using GraphComponentEval = std::function<int(const BcdReal& t, double* values)>;
