@@ -340,7 +340,9 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
         firstRounding[c] = rounding;
         flat[c] = fu[c] == fd[c] && fu[c] == centre[c];
       } else {
-        slopeShows[c] = std::fabs(firstDifference[c]) > 2 * firstRounding[c] && std::fabs(difference) > 2 * rounding &&
+        // The second difference's own rounding is twice the first's: it
+        // is only asked not to shrink as truncation would.
+        slopeShows[c] = std::fabs(firstDifference[c]) > 4 * firstRounding[c] &&
                         (difference > 0) == (firstDifference[c] > 0) &&
                         std::fabs(difference) > 0.5 * std::fabs(firstDifference[c]);
       }
@@ -705,14 +707,18 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     // large constant's rounding beside 1/x: "0" for -0.067), or while
     // values flat about t differ on its two sides farther out, is no
     // answer: the plain difference where it stands clear of its own bound,
-    // else no derivative. An extremum keeps its 0: its differences shrink
-    // or its values rise alike on both sides.
+    // else none that a readout shows. An extremum keeps its 0: its
+    // differences shrink or its values rise alike on both sides.
     const GraphDerivative& d = out[c];
     if (d.ok && IsZero(GraphRoundToError(d.value, d.error)) && !(d.value == 0 && d.error == 0) &&
         (d.slopeShows || (d.flat && !evenFar(c)))) {
       const bool plain = std::isfinite(anchor[c]) && std::fabs(anchor[c]) > 2 * anchorError[c] &&
                          !IsZero(GraphRoundToError(anchor[c], anchorError[c]));
-      out[c] = plain ? GraphDerivative{anchor[c], anchorError[c], true} : GraphDerivative{};
+      if (plain) {
+        out[c] = GraphDerivative{anchor[c], anchorError[c], true};
+      } else {
+        out[c].zeroUnsure = true;
+      }
     }
   }
   if (farCode != 0) return farCode;
@@ -774,7 +780,7 @@ namespace {
 BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error,
                  int* digits = nullptr) {
   if (digits != nullptr) *digits = 0;
-  if (!p.ok || !q.ok || IsZero(GraphRoundToError(q.value, q.error))) {
+  if (!p.ok || !q.ok || p.zeroUnsure || IsZero(GraphRoundToError(q.value, q.error))) {
     BcdReal r{};
     BcdMakeUndefined(r);
     *value = std::numeric_limits<double>::quiet_NaN();
@@ -801,7 +807,7 @@ BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* val
 
 BcdReal Shown(const GraphDerivative& d, int* digits) {
   *digits = 0;
-  if (d.ok) {
+  if (d.ok && !d.zeroUnsure) {
     const BcdReal shown = GraphRoundToError(d.value, d.error, nullptr, digits);
     // A value that stands clear of its bound is not 0, though the bound
     // leaves it no digit (a large constant's rounding beside the slope):
@@ -845,7 +851,7 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
   out->dxdyDigits = xFunction ? directDigits : inverseDigits;
   out->dydxValue = xFunction ? inverseValue : d.value;
   out->dydxError = xFunction ? inverseError : d.error;
-  if (!d.ok && !xFunction) out->dydxValue = std::numeric_limits<double>::quiet_NaN();
+  if ((!d.ok || d.zeroUnsure) && !xFunction) out->dydxValue = std::numeric_limits<double>::quiet_NaN();
   return 0;
 }
 
