@@ -710,8 +710,12 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     // else none that a readout shows. An extremum keeps its 0: its
     // differences shrink or its values rise alike on both sides.
     const GraphDerivative& d = out[c];
+    // The values show a slope where any table's first steps do (the one
+    // chosen may be a short one, whose differences are mostly rounding).
+    bool slopeShows = false;
+    for (int i = 0; i < tables; ++i) slopeShows = slopeShows || found[i][c].slopeShows;
     if (d.ok && IsZero(GraphRoundToError(d.value, d.error)) && !(d.value == 0 && d.error == 0) &&
-        (d.slopeShows || (d.flat && !evenFar(c)))) {
+        (slopeShows || (d.flat && !evenFar(c)))) {
       const bool plain = std::isfinite(anchor[c]) && std::fabs(anchor[c]) > 2 * anchorError[c] &&
                          !IsZero(GraphRoundToError(anchor[c], anchorError[c]));
       if (plain) {
