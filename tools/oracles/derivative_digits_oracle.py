@@ -137,6 +137,9 @@ Y_DEGREE_POLE_CASES = [
     # doubles there loses the seventh digit.
     ("tan(x)", "4947928.65419"), ("tan(x)", "449.99989150144"), ("tan(x)", "269.999892"),
     ("tan(x)^5", "260.21"),
+    # A large constant beside the poles: the longest steps alias the period
+    # and no shorter table may be widened by them into showing 0.
+    ("tan(x)+10000000", "920741.998"),
 ] + degree_pole_sample(30)
 Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.0000000001)", "0.99997012"),
                 # x - c rounded to 13 digits inside: between them the values
@@ -145,7 +148,14 @@ Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.000000
                 ("tan(x)-tan(x-12.5663706143592)", "874383.771994"),
                 # A large constant beside a pole: the values' rounding leaves
                 # no digit at the longest steps that fit; never a 0.
-                ("1/x^3+10000000", "3")]
+                ("1/x^3+10000000", "3"),
+                # The same where the bound covers 0 although the slope is
+                # not 0: no 0 that the values contradict.
+                ("1/x+1000000000", "3.863"), ("1/x^4+1000000000", "0.963"), ("1/x^2+1000000000", "7.663"),
+                ("2*x+1/(x-85158619.147)", "85158618.4345"),
+                # A pole between the longest probes, its share hidden in
+                # their rounding: the shorter tables decide.
+                ("x^2+1/(x-100000)^3", "100002.365"), ("x^3+1/(x-100000)^2", "100000.015")]
 Y_NONE_CASES = [("ln((x-2)*(x-2.000001))", "2.0000005"), ("(x-1000)^(-1/2)", "999.9999999")]
 # Thousands of short steps from a pole, and tan x far from 0 (Radian): the
 # least number of digits each derivative must show. Also one or two short
@@ -164,6 +174,9 @@ Y_SURE_CASES = [("1/(x-7.5)", "7.4999873", 8), ("1/(x-7.5)^2", "7.50003185019", 
                 ("x^2+1/(x-100000)", "99999.955", 4), ("x^2+1/(x-10000)^3", "9999.1", 5),
                 ("x/3+1/(x-5421625207.72)", "5421625208.047", 1),
                 ("1/(x-7435.3227)+10000000", "7435.73742", 3),
+                # An even pole at 10000 between probes 1E+3 long: the
+                # carried bend stays at -2/d^2 under a rounding of 1.5.
+                ("x^3+1/(x-10000)^2", "10000.405", 5),
                 # Near the top of the range: the longest probes overflow.
                 ("10^x", "305.5", 6), ("10^x", "307.25", 6), ("-10^x", "307.75", 6)]
 POLAR_POLE_CASES = [("1/(t-1000)", "1000.000263"), ("1/(t-1000)", "1000.000569"), ("1/(t-1000)", "1000.0001"),

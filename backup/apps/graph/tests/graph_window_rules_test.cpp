@@ -595,6 +595,12 @@ TEST_P(ReadoutBoxFit, EveryGlyphStaysInsideItsBox) {
     const bool columnsMeet = x <= arrow->bounds.right && arrow->bounds.left <= inkRight;
     EXPECT_FALSE(rowsMeet && columnsMeet) << "under the down-arrow button";
   }
+  // A box grown for its digits stops before the text beside it.
+  for (const auto& [left, right] : {std::pair{w->ReadoutX(), w->ReadoutY()}, std::pair{w->ReadoutC(), w->PromptBox()}}) {
+    if (left == nullptr || right == nullptr || left->Text() == nullptr || left->Text()[0] == '\0') continue;
+    const int leftInk = left->client.left + left->TextWidth(left->Text(), left->TextMixin::Font()) - 1;
+    EXPECT_GT(right->client.left, leftInk) << LabelText(left) << " | " << LabelText(right);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -606,7 +612,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadoutFitCase{"x^3-3x", kSolveXCal, "1", false, 0, "xc=-1.532089"},
         ReadoutFitCase{"x^3/3", 3008, nullptr, true, 0, "yc=0"},
         ReadoutFitCase{"-x/3-1/7", 3008, nullptr, true, 1, "yc=-0.17619"},
-        ReadoutFitCase{"-x/3-1/7", 3008, nullptr, true, 1, "dy/dx=-0.333"}));
+        ReadoutFitCase{"-x/3-1/7", 3008, nullptr, true, 1, "dy/dx=-0.333333"},
+        // A slope keeps its six digits: the box grows into the free room
+        // on its left rather than cut them to -5E+8.
+        ReadoutFitCase{"-505167340.6x", 3008, nullptr, true, 1, "dy/dx=-5.05167\xEE\x03+8"},
+        ReadoutFitCase{"x/7", 3008, nullptr, true, 1, "dy/dx=0.142857"}));
 
 // While Intersect waits for the user to choose among three graphs, and
 // again while the second graph is chosen, the prompt names it.

@@ -230,6 +230,10 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
   Tableau tabs[kReadings];
   double scale[kMaxComponents] = {};
   double firstWidth = 0;
+  double firstDifference[kMaxComponents] = {};
+  double firstRounding[kMaxComponents] = {};
+  bool slopeShows[kMaxComponents] = {};
+  bool flat[kMaxComponents] = {};
   int rows = 0;
   const auto restart = [&]() {
     for (Tableau& tab : tabs) {
@@ -249,8 +253,10 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
   // its value carried to step 0 from the last two levels.
   double lastBend[kMaxComponents];
   double lastZero[kMaxComponents];
+  double priorZero[kMaxComponents];
   std::fill(std::begin(lastBend), std::end(lastBend), std::numeric_limits<double>::quiet_NaN());
   std::fill(std::begin(lastZero), std::end(lastZero), std::numeric_limits<double>::quiet_NaN());
+  std::fill(std::begin(priorZero), std::end(priorZero), std::numeric_limits<double>::quiet_NaN());
   int levelsSeen = 0;
   const double tAbs = std::fabs(Real(t));
   constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
@@ -299,7 +305,23 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
       if (std::isfinite(zero) && std::isfinite(lastZero[c]) && std::fabs(zero) > 0.5 * std::fabs(lastZero[c]) &&
           std::fabs(zero) > 10 * rounding)
         across = true;
+      // Far from 0 the values' rounding is large beside the pole's share
+      // (x^3 + 1/(x - 10000)^2 at 10000.405: -12 in a bend of 1E+9, with a
+      // rounding of 1.5). Two carried values of one sign that stay within
+      // a factor two of each other, each beyond three roundings, already
+      // exceed what rounding can give (at most 5/3 of one), and a smooth
+      // part's remainder shrinks sixteenfold from one to the next.
+      const auto stays = [&](double now, double before, double floor) {
+        return std::isfinite(now) && std::isfinite(before) && (now > 0) == (before > 0) &&
+               std::fabs(now) > 0.5 * std::fabs(before) && std::fabs(now) < 2 * std::fabs(before) &&
+               std::fabs(now) > floor && std::fabs(before) > floor;
+      };
+      // Three such values in a row: each beyond two roundings is enough.
+      if (stays(zero, lastZero[c], 3 * rounding) ||
+          (stays(zero, lastZero[c], 2 * rounding) && stays(lastZero[c], priorZero[c], 2 * rounding)))
+        across = true;
       lastBend[c] = bend;
+      priorZero[c] = lastZero[c];
       lastZero[c] = zero;
     }
     lastWidth = width;
@@ -310,6 +332,21 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
       continue;
     }
     if (rows == 0) firstWidth = width;
+    for (int c = 0; c < n && rows < 2; ++c) {
+      const double difference = (fu[c] - fd[c]) / width;
+      const double rounding = (RoundingOf(fu[c]) + RoundingOf(fd[c]) + 2 * valueNoise[c]) / width;
+      if (rows == 0) {
+        firstDifference[c] = difference;
+        firstRounding[c] = rounding;
+        flat[c] = fu[c] == fd[c] && fu[c] == centre[c];
+      } else {
+        // The second difference's own rounding is twice the first's: it
+        // is only asked not to shrink as truncation would.
+        slopeShows[c] = std::fabs(firstDifference[c]) > 4 * firstRounding[c] &&
+                        (difference > 0) == (firstDifference[c] > 0) &&
+                        std::fabs(difference) > 0.5 * std::fabs(firstDifference[c]);
+      }
+    }
     const int row = rows++;
     for (int c = 0; c < n; ++c) scale[c] = std::max({scale[c], std::fabs(fu[c]), std::fabs(fd[c])});
     const double slack = std::fabs(binaryWidth - width);
@@ -328,6 +365,10 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
     out[c][kBounded] = bounded;
     out[c][kDecimal] = decimal;
     out[c][kBinary] = binary;
+    for (GraphDerivative& r : out[c]) {
+      r.slopeShows = slopeShows[c];
+      r.flat = flat[c];
+    }
   }
   return 0;
 }
@@ -567,6 +608,18 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       if (agree(i, j, c)) return true;
     return false;
   };
+  // log10 of a table's first step: the second family's are three times
+  // as long as the first's.
+  const auto firstStep = [&](int i) { return starts[i % runs] + (i >= runs ? std::log10(3.0) : 0.0); };
+  // A longer table that a shorter, checked and confirmed one contradicts
+  // has met something its steps reach and the shorter ones do not (an even
+  // pole between its probes, whose share the extrapolation takes for
+  // truncation): its digits are not shown.
+  const auto contradicted = [&](int i, int c) {
+    for (int j = 0; j < tables; ++j)
+      if (firstStep(j) < firstStep(i) && checked(j, c) && agreedWith(j, c) && !agree(i, j, c)) return true;
+    return false;
+  };
   // Table i as confirmed by another, or not ok. Near a singularity its
   // bound grows to the nearest table that confirms it and to every checked
   // and confirmed table that it contradicts: a tight but wrong table is
@@ -582,7 +635,9 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       const double gap = std::fabs(a.value - found[j][c].value);
       if (agree(i, j, c)) {
         nearest = std::min(nearest, gap);
-      } else if (checked(j, c) && agreedWith(j, c)) {
+      } else if (checked(j, c) && agreedWith(j, c) && !contradicted(j, c)) {
+        // A table that shorter ones contradict (a long step aliasing a
+        // period, or across a pole) widens no other's bound.
         widest = std::max(widest, gap);
       }
     }
@@ -590,18 +645,6 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     // A bound that leaves no digit would show a 0 for a value that is not.
     if (a.value != 0 && IsZero(GraphRoundToError(a.value, a.error))) return GraphDerivative{};
     return a;
-  };
-  // log10 of a table's first step: the second family's are three times
-  // as long as the first's.
-  const auto firstStep = [&](int i) { return starts[i % runs] + (i >= runs ? std::log10(3.0) : 0.0); };
-  // A longer table that a shorter, checked and confirmed one contradicts
-  // has met something its steps reach and the shorter ones do not (an even
-  // pole between its probes, whose share the extrapolation takes for
-  // truncation): its digits are not shown.
-  const auto contradicted = [&](int i, int c) {
-    for (int j = 0; j < tables; ++j)
-      if (firstStep(j) < firstStep(i) && checked(j, c) && agreedWith(j, c) && !agree(i, j, c)) return true;
-    return false;
   };
   const auto choose = [&]() {
     bool all = true;
@@ -628,12 +671,61 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     if (const int code = runFamily(3); code != 0) return code;
     choose();
   }
+  // Whether component c's values at ten, a hundred and a thousand times
+  // the longest first step are still equal on both sides of t (measured
+  // once, when asked; a side without a value says nothing).
+  bool farMeasured = false;
+  bool farEven[kMaxComponents] = {};
+  int farCode = 0;
+  const auto evenFar = [&](int c) {
+    if (!farMeasured) {
+      farMeasured = true;
+      for (bool& f : farEven) f = true;
+      for (const int reach : {1, 2, 3}) {
+        BcdReal up{}, down{};
+        double width = 0;
+        double binaryWidth = 0;
+        if (farCode != 0 || !Probes(t, PowerOfTen(starts[0] + reach), &down, &up, &width, &binaryWidth)) continue;
+        double fu[kMaxComponents] = {};
+        double fd[kMaxComponents] = {};
+        const int codeUp = eval(up, fu);
+        const int codeDown = eval(down, fd);
+        for (const int code : {codeUp, codeDown})
+          if (code != 0 && !ProbeHasNoValue(code)) farCode = code;
+        if (codeUp != 0 || codeDown != 0) continue;
+        for (int k = 0; k < n; ++k) farEven[k] = farEven[k] && fu[k] == fd[k];
+      }
+    }
+    return farEven[c];
+  };
   for (int c = 0; c < n; ++c) {
     // Where no two tables agree, the plain difference stands when its own
     // truncation leaves it a sure digit and behaves as truncation.
     if (!out[c].ok && anchorAlone[c] && anchor[c] != 0 && !IsZero(GraphRoundToError(anchor[c], anchorError[c])))
       out[c] = GraphDerivative{anchor[c], anchorError[c], true};
+    // A 0 whose bound merely covers 0 while the values show a slope (a
+    // large constant's rounding beside 1/x: "0" for -0.067), or while
+    // values flat about t differ on its two sides farther out, is no
+    // answer: the plain difference where it stands clear of its own bound,
+    // else none that a readout shows. An extremum keeps its 0: its
+    // differences shrink or its values rise alike on both sides.
+    const GraphDerivative& d = out[c];
+    // The values show a slope where any table's first steps do (the one
+    // chosen may be a short one, whose differences are mostly rounding).
+    bool slopeShows = false;
+    for (int i = 0; i < tables; ++i) slopeShows = slopeShows || found[i][c].slopeShows;
+    if (d.ok && IsZero(GraphRoundToError(d.value, d.error)) && !(d.value == 0 && d.error == 0) &&
+        (slopeShows || (d.flat && !evenFar(c)))) {
+      const bool plain = std::isfinite(anchor[c]) && std::fabs(anchor[c]) > 2 * anchorError[c] &&
+                         !IsZero(GraphRoundToError(anchor[c], anchorError[c]));
+      if (plain) {
+        out[c] = GraphDerivative{anchor[c], anchorError[c], true};
+      } else {
+        out[c].zeroUnsure = true;
+      }
+    }
   }
+  if (farCode != 0) return farCode;
   // No derivative where the function itself has no value.
   double atPoint[kMaxComponents] = {};
   const int code = eval(t, atPoint);
@@ -692,7 +784,7 @@ namespace {
 BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error,
                  int* digits = nullptr) {
   if (digits != nullptr) *digits = 0;
-  if (!p.ok || !q.ok || IsZero(GraphRoundToError(q.value, q.error))) {
+  if (!p.ok || !q.ok || p.zeroUnsure || IsZero(GraphRoundToError(q.value, q.error))) {
     BcdReal r{};
     BcdMakeUndefined(r);
     *value = std::numeric_limits<double>::quiet_NaN();
@@ -719,7 +811,7 @@ BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* val
 
 BcdReal Shown(const GraphDerivative& d, int* digits) {
   *digits = 0;
-  if (d.ok) {
+  if (d.ok && !d.zeroUnsure) {
     const BcdReal shown = GraphRoundToError(d.value, d.error, nullptr, digits);
     // A value that stands clear of its bound is not 0, though the bound
     // leaves it no digit (a large constant's rounding beside the slope):
@@ -763,7 +855,7 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
   out->dxdyDigits = xFunction ? directDigits : inverseDigits;
   out->dydxValue = xFunction ? inverseValue : d.value;
   out->dydxError = xFunction ? inverseError : d.error;
-  if (!d.ok && !xFunction) out->dydxValue = std::numeric_limits<double>::quiet_NaN();
+  if ((!d.ok || d.zeroUnsure) && !xFunction) out->dydxValue = std::numeric_limits<double>::quiet_NaN();
   return 0;
 }
 

@@ -35,6 +35,16 @@ struct GraphDerivative {
   double value = 0;
   double error = 0;
   bool ok = false;
+  // The table's first difference stands well clear of its rounding and
+  // the second, of one sign with it, is no less than half of it
+  // (truncation would shrink it fourfold): the values show a slope, so a
+  // 0 is no answer.
+  bool slopeShows = false;
+  // The values at the first probes equal the one at t.
+  bool flat = false;
+  // value rounds to 0 while the values show a slope: a search may still
+  // read its sign, but no readout shows it (undefined instead).
+  bool zeroUnsure = false;
 };
 // Fills up to three component values at t; 0 or an evaluation error.
 using GraphComponentEval = std::function<int(const BcdReal& t, double* values)>;

@@ -3,6 +3,7 @@
 
 #include "backup/apps/graph/window/graph_window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -291,6 +292,14 @@ void GraphWindow::WriteReadouts() {
   const bool derivative = (view_->DisplayFlags() & kShowDerivative) != 0 && (item.flags & kItemPoints) == 0 &&
                           !GraphIsIntegralStage(point_.command) && mode_ == kGraphModeAnalysis;
   GraphSlopes slopes;
+  // A slope's box starts in its place and grows to the left where its
+  // digits need the room, up to a glyph's gap after the text beside it
+  // (the whole free strip where there is none).
+  PlaceReadouts();
+  const auto growTo = [&](ValueLabel* beside) {
+    if (beside == nullptr || beside->Text() == nullptr || beside->Text()[0] == '\0') return area_->client.left + 1;
+    return beside->client.left + beside->TextWidth(beside->Text(), beside->TextMixin::Font()) + 7;
+  };
   if (mode_ == kGraphModeAnalysis && (item.flags & kItemPoints) != 0) {
     // A sequence point: n and the sequence's term or sum.
     std::string first, second;
@@ -318,7 +327,7 @@ void GraphWindow::WriteReadouts() {
     readoutY_->SetPrefixAndValue("yc=", point_.y, 0);
     if (derivative) {
       GraphSlopeParametric(item, point_.t, member, view_->AngleUnit(), &slopes);
-      UpperBox(true)->SetPrefixAndValue("m=", slopes.dydx, 6, slopes.dydxDigits);
+      UpperBox(true)->SetPrefixAndFittedValue("m=", slopes.dydx, 6, slopes.dydxDigits, growTo(readoutC_));
     }
     return;
   }
@@ -326,9 +335,23 @@ void GraphWindow::WriteReadouts() {
     if (derivative) {
       GraphSlopeParametric(item, point_.t, member, view_->AngleUnit(), &slopes);
       readoutX_->SetPrefixAndValue("tc=", point_.t, 9);
-      readoutY_->SetPrefixAndValue("dy/dx=", slopes.dydx, 6, slopes.dydxDigits);
-      UpperBox(false)->SetPrefixAndValue("dx/dt=", slopes.dxdt, 6, slopes.dxdtDigits);
-      UpperBox(true)->SetPrefixAndValue("dy/dt=", slopes.dydt, 6, slopes.dydtDigits);
+      readoutY_->SetPrefixAndFittedValue("dy/dx=", slopes.dydx, 6, slopes.dydxDigits, growTo(readoutX_));
+      UpperBox(false)->SetPrefixAndFittedValue("dx/dt=", slopes.dxdt, 6, slopes.dxdtDigits);
+      // One number (x is t) shows one way in both boxes: with the digits
+      // the narrower room left dy/dx.
+      int dydtShown = 6;
+      if (std::memcmp(slopes.dydx.bytes, slopes.dydt.bytes, sizeof slopes.dydx.bytes) == 0) {
+        dydtShown = 0;
+        bool leading = true;
+        for (const char* c = std::strchr(readoutY_->Text(), '='); c != nullptr && *c != '\0'; ++c) {
+          if (static_cast<unsigned char>(*c) == 0xEE) break;
+          if (*c < '0' || *c > '9' || (leading && *c == '0')) continue;
+          leading = false;
+          ++dydtShown;
+        }
+        dydtShown = std::clamp(dydtShown, 1, 6);
+      }
+      UpperBox(true)->SetPrefixAndFittedValue("dy/dt=", slopes.dydt, dydtShown, slopes.dydtDigits, growTo(readoutC_));
     } else {
       UpperBox(false)->SetPrefixAndValue("tc=", point_.t, 9);
       readoutX_->SetPrefixAndValue("xc=", point_.x, 0);
@@ -341,8 +364,8 @@ void GraphWindow::WriteReadouts() {
     readoutX_->SetPrefixAndValue("rc=", slopes.r, 9);
     readoutY_->SetPrefixAndValue("\xED\x6E" "c=", point_.t, 9);
     if (derivative) {
-      UpperBox(false)->SetPrefixAndValue("dr/d\xED\x6E=", slopes.drdt, 6, slopes.drdtDigits);
-      UpperBox(true)->SetPrefixAndValue("dy/dx=", slopes.dydx, 6, slopes.dydxDigits);
+      UpperBox(false)->SetPrefixAndFittedValue("dr/d\xED\x6E=", slopes.drdt, 6, slopes.drdtDigits);
+      UpperBox(true)->SetPrefixAndFittedValue("dy/dx=", slopes.dydx, 6, slopes.dydxDigits, growTo(readoutC_));
     }
     return;
   }
@@ -359,7 +382,8 @@ void GraphWindow::WriteReadouts() {
   readoutY_->SetPrefixAndValue(yPrefix.c_str(), point_.y, 0);
   if (derivative && (item.flags & (kItemY | kItemX)) != 0) {
     GraphSlopeFromPoint(item, xSide ? point_.y : point_.x, member, &slopes);
-    UpperBox(true)->SetPrefixAndValue(conicLine ? "m=" : "dy/dx=", slopes.dydx, 6, slopes.dydxDigits);
+    UpperBox(true)->SetPrefixAndFittedValue(conicLine ? "m=" : "dy/dx=", slopes.dydx, 6, slopes.dydxDigits,
+                                            growTo(readoutC_));
   }
 }
 

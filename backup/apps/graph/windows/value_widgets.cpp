@@ -2,6 +2,7 @@
 
 #include "backup/apps/graph/windows/value_widgets.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "backup/algebra/kernel/decimal/bcd_round.h"
@@ -48,25 +49,33 @@ int ReadoutSignificantDigits(const BcdReal& v) {
 // holds: -1.7320508076 gives -1.7320508 with 9, 0.9999999996 gives 1 with 6,
 // 1.23456789E-10 gives 1.2346E-10 with 9. A value whose sign and exponent
 // alone fill the room is left to the formatter's own cut.
+// The value rounded to at most `significant` significant digits in at most
+// `width` characters, or "" when not one digit fits whole.
+std::string FormattedIn(const BcdReal& v, int significant, int width) {
+  char text[kTxtNumberBytes] = {};
+  for (int kept = significant; kept >= 1; --kept) {
+    BcdReal rounded = v;
+    if (BcdRoundSignificant(rounded, static_cast<std::uint16_t>(kept + 1)) != 0 ||
+        BcdKindOf(rounded) != BcdKind::Finite) {
+      break;
+    }
+    TxtFormatRealAs(rounded, text, width, kReadoutMode, significant);
+    // The formatter cuts digits to fit (and marks a text it had to cut
+    // inside its exponent); the text is taken only when it still holds
+    // every digit the rounding kept and its exponent whole.
+    if (txt_detail::CharCount(text) <= width && std::strstr(text, kTxtTruncationMark) == nullptr &&
+        ReadoutMantissaDigits(text) >= ReadoutSignificantDigits(rounded)) {
+      return text;
+    }
+  }
+  return "";
+}
+
 std::string Formatted(const BcdReal& v, int digits) {
   if (BcdKindOf(v) != BcdKind::Finite) return "Error";
   char text[kTxtNumberBytes] = {};
   if (digits > 0 && digits < 15) {
-    for (int kept = digits; kept >= 1; --kept) {
-      BcdReal rounded = v;
-      if (BcdRoundSignificant(rounded, static_cast<std::uint16_t>(kept + 1)) != 0 ||
-          BcdKindOf(rounded) != BcdKind::Finite) {
-        break;
-      }
-      TxtFormatRealAs(rounded, text, digits, kReadoutMode, digits);
-      // The formatter cuts digits to fit (and marks a text it had to cut
-      // inside its exponent); the text is taken only when it still holds
-      // every digit the rounding kept and its exponent whole.
-      if (txt_detail::CharCount(text) <= digits && std::strstr(text, kTxtTruncationMark) == nullptr &&
-          ReadoutMantissaDigits(text) >= ReadoutSignificantDigits(rounded)) {
-        return text;
-      }
-    }
+    if (std::string fitted = FormattedIn(v, digits, digits); !fitted.empty()) return fitted;
   }
   // Nothing fits: a small magnitude reads 0, a large one keeps its leading
   // characters and the truncation mark, never a misleading short number.
@@ -168,6 +177,36 @@ void ValueLabel::SetValue(const BcdReal& value, int digits, int fixed) {
 void ValueLabel::SetPrefixAndValue(const char* prefix, const BcdReal& value, int digits, int fixed) {
   SetPrefix(prefix);
   SetValue(value, digits, fixed);
+}
+
+void ValueLabel::SetPrefixAndFittedValue(const char* prefix, const BcdReal& value, int significant, int fixed,
+                                         int growLeftTo) {
+  SetPrefix(prefix);
+  value_ = value;
+  fixed_ = fixed;
+  const GuiFont* font = TextMixin::Font();
+  const int left = std::min(growLeftTo, static_cast<int>(client.left));
+  // Left-aligned text starts a column in and its last glyph's advance ends
+  // in a blank column: the ink stays inside up to the box's right column.
+  const auto width = [&](const std::string& text) { return font != nullptr ? TextWidth(text.c_str(), font) : 0; };
+  // From the widest text the digits may need (sign, point, E and a signed
+  // three-digit exponent beside them) down to one character.
+  for (int chars = significant + 7; chars >= 1 && BcdKindOf(value) == BcdKind::Finite; --chars) {
+    std::string text = GraphFixedDigitsText(value, fixed > 0 ? std::min(fixed, significant) : 0, chars);
+    if (text.empty()) text = FormattedIn(value, significant, chars);
+    if (text.empty()) continue;
+    text = prefix_ + text;
+    const int needed = width(text);
+    if (needed > client.right - left + 1) continue;
+    if (needed > client.right - client.left + 1) {
+      Rect grown = bounds;
+      grown.left = static_cast<std::int16_t>(bounds.left - (client.left - (client.right + 1 - needed)));
+      Resize(grown);
+    }
+    TextLabel::SetText(text.c_str());
+    return;
+  }
+  SetValue(value, significant, fixed);
 }
 
 const char* ValueLabel::DisplayText() {

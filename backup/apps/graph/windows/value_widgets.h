@@ -37,6 +37,13 @@ class ValueLabel : public TextLabel {
   // whose plain form would show zeros past them shows in E notation.
   void SetValue(const BcdReal& value, int digits, int fixed = 0);
   void SetPrefixAndValue(const char* prefix, const BcdReal& value, int digits, int fixed = 0);
+  // The value with at most `significant` significant digits, as many as
+  // the label holds beside the prefix (a slope's readout: 6 digits where
+  // they fit, fewer where sign and exponent take the room). Where they do
+  // not fit, the label may grow to the left up to column growLeftTo (the
+  // free room before its neighbour's text), never past it.
+  void SetPrefixAndFittedValue(const char* prefix, const BcdReal& value, int significant, int fixed = 0,
+                               int growLeftTo = 1 << 30);
   // The label's text, or prefix + the value in the standard display form.
   const char* DisplayText();
   const BcdReal& Value() const { return value_; }

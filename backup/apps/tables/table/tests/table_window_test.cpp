@@ -1360,6 +1360,25 @@ TEST_F(TableWindowTest, DerivativeCellsWhereTheFunctionCancelsShowNoWrongDigit) 
   EXPECT_GE(cases, 4);
 }
 
+// Where a large constant's rounding covers the slope, the cell may not say
+// 0 for a slope the values show (the yedge rows); at an extremum, or for a
+// constant, the values rise alike on both sides or not at all, and the
+// cell keeps its 0 rather than Error.
+TEST_F(TableWindowTest, AnExtremumBesideALargeConstantKeepsItsZero) {
+  SysSetSetupFlag(22, 1);
+  const struct {
+    const char* formula;
+    const char* at;
+  } cases[] = {
+      {"x^2+1000000000", "0"}, {"cos(x)+1000000000", "0"}, {"x^3-3x+1000000000", "1"},
+      {"x^4+1000000000", "0"}, {"5", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.formula) + " @ " + c.at);
+    EXPECT_EQ(DerivativeCell(c.formula, c.at), "0");
+  }
+}
+
 // x = t: dy/dt and dy/dx are one number, and the two cells show it one
 // way (not 34117324 in one and 3.411732E+7 in the other), every digit
 // right, with the digits dy/dt's own bound leaves (not cut to those of
