@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backup/algebra/functions/matrix/cas_eigen_null_space.h"
+#include "backup/algebra/functions/matrix/cas_eigen_space_column.h"
 
 namespace {
 
@@ -18,12 +19,12 @@ constexpr long double kNearValue = 1e-4L;
 // The grid's own eigenvalues in extended precision, matched one to one to
 // the shown values, closest pairs first: a value shown Tidy-rounded midway
 // between a near pair must not take its neighbour's.
-std::vector<std::optional<cas::ExtComplex>> MatchedEigenvalues(const cas::ExtGrid& a,
-                                                               const std::vector<const CasNode*>& lambdas) {
+std::vector<std::optional<cas::ExtComplex>> MatchedEigenvalues(
+    const cas::ExtGrid& a, const std::optional<std::vector<cas::ExtComplex>>& dense,
+    const std::vector<const CasNode*>& lambdas) {
   std::vector<std::optional<cas::ExtComplex>> out(lambdas.size());
   std::vector<bool> realShown(lambdas.size(), false);
   if (a.empty() || a.size() != lambdas.size()) return out;
-  const std::optional<std::vector<cas::ExtComplex>> dense = cas::CasDenseEigenvalues(a);
   if (!dense || dense->size() != lambdas.size()) return out;
   struct Pair {
     long double distance;
@@ -146,7 +147,74 @@ CasNode* ClusterColumn(const cas::ExtendedMatrix& fine, Shaking& shaking,
   std::vector<const CasNode*> same;
   for (std::size_t k = 0; k < j; ++k)
     if (own[k] && std::abs(*own[k] - t) <= repeat) same.push_back(columns[k]);
-  return CasInverseIterationAt(a, t, same);
+  if (same.empty()) return CasInverseIterationAt(a, t, same);
+  // A further column of a value repeated with a full eigenspace: from the
+  // eigenspace itself, beside the value's earlier columns.
+  cas::ExtComplex centre = 0;
+  std::size_t count = 0;
+  for (const std::optional<cas::ExtComplex>& z : own)
+    if (z && std::abs(*z - t) <= repeat) {
+      centre += *z;
+      ++count;
+    }
+  centre /= static_cast<long double>(count);
+  long double spread = 0;
+  for (const std::optional<cas::ExtComplex>& z : own)
+    if (z && std::abs(*z - t) <= repeat) spread = std::max(spread, std::abs(*z - centre));
+  return cas::CasEigenspaceColumn(a, centre, spread, same);
+}
+
+// Values this near a Jordan block (relative above 1) have a vector that a
+// residual at 10 digits cannot tell from the block's: the block's whole
+// generalised eigenspace has a residual of about the distance to the power
+// of its size.
+constexpr long double kNearBlock = 1e-2L;
+
+// The column of a simple value j beside a Jordan block: inverse iteration
+// at the grid's own value until it settles. Null where j is no simple
+// value, no block lies near, the value is not known well enough apart from
+// the block's, or the iteration does not settle (the block's values so
+// near that its vectors grow as fast as the value's own).
+CasNode* BlockNeighbourColumn(const cas::ExtendedMatrix& fine, Shaking& shaking,
+                              const std::optional<std::vector<cas::ExtComplex>>& dense,
+                              const std::vector<std::optional<cas::ExtComplex>>& own, std::size_t j) {
+  if (!own[j] || !dense) return nullptr;
+  const cas::ExtGrid& a = fine.grid;
+  const cas::ExtComplex t = *own[j];
+  const long double scale = std::max(1.0L, std::abs(t));
+  // The rest of the spectrum near t, the split block's values complex as
+  // they come (a real matrix's value j may have lost a noise imaginary
+  // part, so the one value nearest it is its own).
+  std::size_t self = 0;
+  for (std::size_t k = 1; k < dense->size(); ++k)
+    if (std::abs((*dense)[k] - t) < std::abs((*dense)[self] - t)) self = k;
+  std::vector<cas::ExtComplex> near;
+  long double closest = std::numeric_limits<long double>::infinity();
+  for (std::size_t k = 0; k < dense->size(); ++k) {
+    const long double apart = std::abs((*dense)[k] - t);
+    if (k == self || apart > kNearBlock * scale) continue;
+    near.push_back((*dense)[k]);
+    closest = std::min(closest, apart);
+  }
+  if (near.empty() || !(closest > 1e-12L * scale)) return nullptr;
+  bool block = false;
+  for (std::size_t x = 0; x < near.size() && !block; ++x) {
+    // The values about near[x], nearer to it than to t: rounding's split of
+    // a block when A - centre·I keeps fewer eigenvectors than they are.
+    const long double radius = std::abs(near[x] - t) / 2;
+    std::vector<cas::ExtComplex> split;
+    for (const cas::ExtComplex& z : near)
+      if (std::abs(z - near[x]) <= radius) split.push_back(z);
+    if (split.size() < 2) continue;
+    cas::ExtComplex centre = 0;
+    for (const cas::ExtComplex& z : split) centre += z;
+    centre /= static_cast<long double>(split.size());
+    long double spread = 0;
+    for (const cas::ExtComplex& z : split) spread = std::max(spread, std::abs(z - centre));
+    block = cas::CasClusterEigenvectorCount(a, centre, spread) < split.size();
+  }
+  if (!block || !(shaking.ErrorOf(t) < closest / 4)) return nullptr;
+  return CasSettledInverseIterationAt(a, t);
 }
 
 }  // namespace
@@ -159,12 +227,16 @@ struct NearValueColumns::State {
 };
 
 NearValueColumns::NearValueColumns(const ExtendedMatrix& fine, const std::vector<const CasNode*>& lambdas)
-    : fine_(fine), own_(MatchedEigenvalues(fine.grid, lambdas)), state_(std::make_unique<State>(fine)) {}
+    : fine_(fine),
+      dense_(fine.grid.empty() ? std::nullopt : cas::CasDenseEigenvalues(fine.grid)),
+      own_(MatchedEigenvalues(fine.grid, dense_, lambdas)),
+      state_(std::make_unique<State>(fine)) {}
 
 NearValueColumns::~NearValueColumns() = default;
 
 CasNode* NearValueColumns::Column(std::size_t j, const std::vector<CasNode*>& columns) {
   if (j >= own_.size()) return nullptr;
+  if (CasNode* column = BlockNeighbourColumn(fine_, state_->shaking, dense_, own_, j)) return column;
   return ClusterColumn(fine_, state_->shaking, own_, j, columns);
 }
 

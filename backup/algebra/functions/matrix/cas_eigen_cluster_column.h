@@ -33,6 +33,7 @@ class NearValueColumns {
  private:
   struct State;
   const ExtendedMatrix& fine_;
+  std::optional<std::vector<ExtComplex>> dense_;  // the grid's spectrum
   std::vector<std::optional<ExtComplex>> own_;
   std::unique_ptr<State> state_;
 };
