@@ -9,12 +9,21 @@
 
 #include "backup/algebra/functions/matrix/cas_eigen_null_space.h"
 #include "backup/algebra/functions/matrix/cas_eigen_space_column.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 
 namespace {
 
 // Eigenvalues this near (relative above 1) have vectors a residual check
 // cannot tell apart.
 constexpr long double kNearValue = 1e-4L;
+
+// A column this far outside its value's eigenspace (relative to its
+// length) is no eigenvector to the digits shown.
+constexpr long double kOffSpace = 1e-6L;
+
+// How far the mean of the values one repeated value stands for may lie
+// from the true one (relative above 1).
+constexpr long double kMeanError = 1e-13L;
 
 // The grid's own eigenvalues in extended precision, matched one to one to
 // the shown values, closest pairs first: a value shown Tidy-rounded midway
@@ -228,6 +237,7 @@ struct NearValueColumns::State {
 
 NearValueColumns::NearValueColumns(const ExtendedMatrix& fine, const std::vector<const CasNode*>& lambdas)
     : fine_(fine),
+      shown_(lambdas),
       dense_(fine.grid.empty() ? std::nullopt : cas::CasDenseEigenvalues(fine.grid)),
       own_(MatchedEigenvalues(fine.grid, dense_, lambdas)),
       state_(std::make_unique<State>(fine)) {}
@@ -238,6 +248,45 @@ CasNode* NearValueColumns::Column(std::size_t j, const std::vector<CasNode*>& co
   if (j >= own_.size()) return nullptr;
   if (CasNode* column = BlockNeighbourColumn(fine_, state_->shaking, dense_, own_, j)) return column;
   return ClusterColumn(fine_, state_->shaking, own_, j, columns);
+}
+
+}  // namespace cas
+
+namespace cas {
+
+CasNode* NearValueColumns::RepeatColumn(std::size_t j, const std::vector<std::size_t>& same,
+                                        const std::vector<CasNode*>& columns, CasNode* column) {
+  if (same.empty() || j >= own_.size() || !dense_ || dense_->size() != own_.size() || fine_.coarse) return column;
+  const std::optional<std::vector<ExtComplex>> values = CasColumnValues(column, fine_.grid.size());
+  // The grid's values the repeated one stands for: as many as it is shown
+  // in all, the nearest to it (a split block's values may be complex, and
+  // only the mean of them all is known well).
+  const std::optional<ExtComplex> shown = CasEigenvalueNumber(shown_[j]);
+  if (!shown || !values) return column;
+  std::size_t count = 0;
+  for (const CasNode* other : shown_) count += CasTreesEqual(other, shown_[j]) ? 1 : 0;
+  std::vector<ExtComplex> cluster(*dense_);
+  std::sort(cluster.begin(), cluster.end(), [&](const ExtComplex& x, const ExtComplex& y) {
+    return std::abs(x - *shown) < std::abs(y - *shown);
+  });
+  cluster.resize(std::min(cluster.size(), std::max(count, same.size() + 1)));
+  ExtComplex centre = 0;
+  for (const ExtComplex& z : cluster) centre += z;
+  centre /= static_cast<long double>(cluster.size());
+  // The mean of a split block is known far better than its values lie
+  // apart; a space taken as wide as their spread would hold the vectors of
+  // a value 10^-4 away.
+  long double spread = 0;
+  for (const ExtComplex& z : cluster) spread = std::max(spread, std::abs(z - centre));
+  spread = std::min(spread, kMeanError * std::max(1.0L, std::abs(centre)));
+  if (CasEigenspaceDistance(fine_.grid, centre, spread, column) <= kOffSpace) return column;
+  std::vector<const CasNode*> earlier;
+  for (const std::size_t k : same) earlier.push_back(columns[k]);
+  CasNode* found = CasEigenspaceColumn(fine_.grid, centre, spread, earlier);
+  if (found == nullptr) found = CasEigenspaceColumn(fine_.grid, centre, spread, {});
+  if (found == nullptr) return column;
+  CasFreeTree(column);
+  return found;
 }
 
 }  // namespace cas

@@ -30,9 +30,18 @@ class NearValueColumns {
   // values belong to a Jordan block (their columns stand as they are).
   CasNode* Column(std::size_t j, const std::vector<CasNode*>& columns);
 
+  // The column (taken over) of value j, shown the same as the earlier
+  // values `same`: kept where it lies in the eigenspace of the grid's
+  // values they stand for, else a vector of that space beside their
+  // columns, or, where they fill it (a Jordan block has fewer vectors than
+  // its count), the space's own vector again.
+  CasNode* RepeatColumn(std::size_t j, const std::vector<std::size_t>& same, const std::vector<CasNode*>& columns,
+                        CasNode* column);
+
  private:
   struct State;
   const ExtendedMatrix& fine_;
+  std::vector<const CasNode*> shown_;  // the values as eigVl gives them
   std::optional<std::vector<ExtComplex>> dense_;  // the grid's spectrum
   std::vector<std::optional<ExtComplex>> own_;
   std::unique_ptr<State> state_;

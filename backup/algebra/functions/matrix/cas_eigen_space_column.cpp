@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -85,18 +86,29 @@ std::vector<Vector> NullSpace(cas::ExtGrid m, long double tolerance) {
 
 namespace cas {
 
-CasNode* CasEigenspaceColumn(const ExtGrid& a, ExtComplex centre, long double spread,
-                             const std::vector<const CasNode*>& earlier) {
+std::vector<Vector> Eigenspace(const ExtGrid& a, ExtComplex centre, long double spread) {
   const std::size_t n = a.size();
-  if (n == 0) return nullptr;
   long double size = 1;
   ExtGrid m = a;
   for (std::size_t i = 0; i < n; ++i) {
-    if (m[i].size() != n) return nullptr;
+    if (m[i].size() != n) return {};
     for (const ExtComplex& x : m[i]) size = std::max(size, std::abs(x));
     m[i][i] -= centre;
   }
-  const std::vector<Vector> space = NullSpace(m, 10 * std::max(spread, LDBL_EPSILON) * size);
+  return NullSpace(m, 10 * std::max(spread, LDBL_EPSILON) * size);
+}
+
+long double CasEigenspaceDistance(const ExtGrid& a, ExtComplex centre, long double spread, const CasNode* column) {
+  const std::vector<Vector> space = Eigenspace(a, centre, spread);
+  const std::optional<Vector> v = CasColumnValues(column, a.size());
+  if (space.empty() || !v || !(Length(*v) > 0)) return std::numeric_limits<long double>::infinity();
+  return Length(Project(*v, space)) / Length(*v);
+}
+
+CasNode* CasEigenspaceColumn(const ExtGrid& a, ExtComplex centre, long double spread,
+                             const std::vector<const CasNode*>& earlier) {
+  const std::size_t n = a.size();
+  const std::vector<Vector> space = Eigenspace(a, centre, spread);
   if (space.empty()) return nullptr;
   // The earlier columns as coordinates in the space, made orthonormal; a
   // column that lies outside it has no part to avoid.

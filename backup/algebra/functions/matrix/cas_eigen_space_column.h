@@ -23,4 +23,8 @@ namespace cas {
 CasNode* CasEigenspaceColumn(const ExtGrid& a, ExtComplex centre, long double spread,
                              const std::vector<const CasNode*>& earlier);
 
+// The share of the column (a list of numbers) outside that null space;
+// infinite when the space is empty or the column cannot be read.
+long double CasEigenspaceDistance(const ExtGrid& a, ExtComplex centre, long double spread, const CasNode* column);
+
 }  // namespace cas
