@@ -256,7 +256,7 @@ namespace cas {
 
 CasNode* NearValueColumns::RepeatColumn(std::size_t j, const std::vector<std::size_t>& same,
                                         const std::vector<CasNode*>& columns, CasNode* column) {
-  if (same.empty() || j >= own_.size() || !dense_ || dense_->size() != own_.size() || fine_.coarse) return column;
+  if (j >= own_.size() || !dense_ || dense_->size() != own_.size() || fine_.coarse) return column;
   const std::optional<std::vector<ExtComplex>> values = CasColumnValues(column, fine_.grid.size());
   // The grid's values the repeated one stands for: as many as it is shown
   // in all, the nearest to it (a split block's values may be complex, and
@@ -265,6 +265,7 @@ CasNode* NearValueColumns::RepeatColumn(std::size_t j, const std::vector<std::si
   if (!shown || !values) return column;
   std::size_t count = 0;
   for (const CasNode* other : shown_) count += CasTreesEqual(other, shown_[j]) ? 1 : 0;
+  if (count < 2) return column;
   std::vector<ExtComplex> cluster(*dense_);
   std::sort(cluster.begin(), cluster.end(), [&](const ExtComplex& x, const ExtComplex& y) {
     return std::abs(x - *shown) < std::abs(y - *shown);
@@ -278,6 +279,13 @@ CasNode* NearValueColumns::RepeatColumn(std::size_t j, const std::vector<std::si
   // a value 10^-4 away.
   long double spread = 0;
   for (const ExtComplex& z : cluster) spread = std::max(spread, std::abs(z - centre));
+  // Values further apart than rounding splits a block of their count are
+  // distinct ones that only look the same in 10 digits (-1 and -1.0000005):
+  // each has a column of its own.
+  long double size = 1;
+  for (const auto& row : fine_.grid)
+    for (const ExtComplex& x : row) size = std::max(size, std::abs(x));
+  if (spread > 10 * std::pow(LDBL_EPSILON * size, 1.0L / static_cast<long double>(cluster.size()))) return column;
   spread = std::min(spread, kMeanError * std::max(1.0L, std::abs(centre)));
   if (CasEigenspaceDistance(fine_.grid, centre, spread, column) <= kOffSpace) return column;
   std::vector<const CasNode*> earlier;

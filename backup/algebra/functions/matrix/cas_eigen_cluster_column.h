@@ -30,8 +30,8 @@ class NearValueColumns {
   // values belong to a Jordan block (their columns stand as they are).
   CasNode* Column(std::size_t j, const std::vector<CasNode*>& columns);
 
-  // The column (taken over) of value j, shown the same as the earlier
-  // values `same`: kept where it lies in the eigenspace of the grid's
+  // The column (taken over) of value j, shown more than once, the earlier
+  // values shown the same being `same`: kept where it lies in the eigenspace of the grid's
   // values they stand for, else a vector of that space beside their
   // columns, or, where they fill it (a Jordan block has fewer vectors than
   // its count), the space's own vector again.
