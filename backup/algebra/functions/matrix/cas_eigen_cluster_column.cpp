@@ -17,6 +17,9 @@ namespace {
 // cannot tell apart.
 constexpr long double kNearValue = 1e-4L;
 
+// Values this near (relative above 1) are one value repeated.
+constexpr long double kRepeat = 1e-12L;
+
 // A column this far outside its value's eigenspace (relative to its
 // length) is no eigenvector to the digits shown.
 constexpr long double kOffSpace = 1e-6L;
@@ -109,7 +112,7 @@ CasNode* ClusterColumn(const cas::ExtendedMatrix& fine, Shaking& shaking,
   const cas::ExtGrid& a = fine.grid;
   const cas::ExtComplex t = *own[j];
   const long double scale = std::max(1.0L, std::abs(t));
-  const long double repeat = 1e-12L * scale;
+  const long double repeat = kRepeat * scale;
   // The near values, an exact repeat counted once with its multiplicity.
   std::vector<cas::ExtComplex> members;
   std::vector<cas::ExtComplex> groups;
@@ -205,7 +208,7 @@ CasNode* BlockNeighbourColumn(const cas::ExtendedMatrix& fine, Shaking& shaking,
     near.push_back((*dense)[k]);
     closest = std::min(closest, apart);
   }
-  if (near.empty() || !(closest > 1e-12L * scale)) return nullptr;
+  if (near.empty() || !(closest > kRepeat * scale)) return nullptr;
   bool block = false;
   for (std::size_t x = 0; x < near.size() && !block; ++x) {
     // The values about near[x], nearer to it than to t: rounding's split of
@@ -286,7 +289,28 @@ CasNode* NearValueColumns::RepeatColumn(std::size_t j, const std::vector<std::si
   for (const auto& row : fine_.grid)
     for (const ExtComplex& x : row) size = std::max(size, std::abs(x));
   if (spread > 10 * std::pow(LDBL_EPSILON * size, 1.0L / static_cast<long double>(cluster.size()))) return column;
-  spread = std::min(spread, kMeanError * std::max(1.0L, std::abs(centre)));
+  // So are groups of values (an exact repeat counted once) that the shaken
+  // entries move less than half their distance (a double -4 beside
+  // -4.000000003): only a Jordan block's split, which the shaking moves as
+  // far as its values lie apart, shares one eigenspace.
+  const long double scale = std::max(1.0L, std::abs(centre));
+  std::vector<ExtComplex> groups;
+  for (const ExtComplex& z : cluster) {
+    bool known = false;
+    for (const ExtComplex& g : groups) known = known || std::abs(z - g) <= kRepeat * scale;
+    if (!known) groups.push_back(z);
+  }
+  if (groups.size() > 1) {
+    bool distinct = true;
+    for (std::size_t x = 0; x < groups.size() && distinct; ++x) {
+      long double closest = std::numeric_limits<long double>::infinity();
+      for (std::size_t y = 0; y < groups.size(); ++y)
+        if (y != x) closest = std::min(closest, std::abs(groups[x] - groups[y]));
+      distinct = state_->shaking.ErrorOf(groups[x]) < closest / 2;
+    }
+    if (distinct) return column;
+  }
+  spread = std::min(spread, kMeanError * scale);
   if (CasEigenspaceDistance(fine_.grid, centre, spread, column) <= kOffSpace) return column;
   std::vector<const CasNode*> earlier;
   for (const std::size_t k : same) earlier.push_back(columns[k]);
