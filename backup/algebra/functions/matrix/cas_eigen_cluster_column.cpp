@@ -253,10 +253,6 @@ CasNode* NearValueColumns::Column(std::size_t j, const std::vector<CasNode*>& co
   return ClusterColumn(fine_, state_->shaking, own_, j, columns);
 }
 
-}  // namespace cas
-
-namespace cas {
-
 CasNode* NearValueColumns::RepeatColumn(std::size_t j, const std::vector<std::size_t>& same,
                                         const std::vector<CasNode*>& columns, CasNode* column) {
   if (j >= own_.size() || !dense_ || dense_->size() != own_.size() || fine_.coarse) return column;

@@ -3,7 +3,10 @@
 // 10^-4 apart): there every unit vector of the pair's plane has a residual
 // of about their distance, so no residual check can tell a wrong column.
 // The column comes from inverse iteration at the grid's own eigenvalue in
-// extended precision that the shown value stands for.
+// extended precision that the shown value stands for; beside a Jordan block
+// (up to 10^-2 away, where the block's generalised eigenspace has residuals
+// of the distance to the power of its size) from that iteration run until it
+// settles; and for a value shown more than once from the eigenspace itself.
 
 #include <cstddef>
 #include <memory>
