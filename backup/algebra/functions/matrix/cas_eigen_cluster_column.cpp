@@ -306,6 +306,10 @@ CasNode* NearValueColumns::RepeatColumn(std::size_t j, const std::vector<std::si
     }
     if (distinct) return column;
   }
+  // A value's first column may be the vector of another member of the
+  // cluster (a value repeated with a full eigenspace beside a block of the
+  // same value): it is replaced only when no member of the cluster has it.
+  if (same.empty() && CasEigenspaceDistance(fine_.grid, centre, spread, column) <= kOffSpace) return column;
   spread = std::min(spread, kMeanError * scale);
   if (CasEigenspaceDistance(fine_.grid, centre, spread, column) <= kOffSpace) return column;
   std::vector<const CasNode*> earlier;
