@@ -285,10 +285,12 @@ CasNode* NearValueColumns::RepeatColumn(std::size_t j, const std::vector<std::si
   for (const auto& row : fine_.grid)
     for (const ExtComplex& x : row) size = std::max(size, std::abs(x));
   if (spread > 10 * std::pow(LDBL_EPSILON * size, 1.0L / static_cast<long double>(cluster.size()))) return column;
-  // So are groups of values (an exact repeat counted once) that the shaken
-  // entries move less than half their distance (a double -4 beside
-  // -4.000000003): only a Jordan block's split, which the shaking moves as
-  // far as its values lie apart, shares one eigenspace.
+  // The cluster is one value repeated, or one Jordan block's split, which
+  // the shaken entries move as far as its values lie apart. A group of it
+  // (an exact repeat counted once) that they move less than half its
+  // distance from the rest is a value of its own (a double -4 beside
+  // -4.000000003, or beside a block of -4), and one eigenspace would not
+  // hold the cluster's vectors.
   const long double scale = std::max(1.0L, std::abs(centre));
   std::vector<ExtComplex> groups;
   for (const ExtComplex& z : cluster) {
@@ -296,15 +298,11 @@ CasNode* NearValueColumns::RepeatColumn(std::size_t j, const std::vector<std::si
     for (const ExtComplex& g : groups) known = known || std::abs(z - g) <= kRepeat * scale;
     if (!known) groups.push_back(z);
   }
-  if (groups.size() > 1) {
-    bool distinct = true;
-    for (std::size_t x = 0; x < groups.size() && distinct; ++x) {
-      long double closest = std::numeric_limits<long double>::infinity();
-      for (std::size_t y = 0; y < groups.size(); ++y)
-        if (y != x) closest = std::min(closest, std::abs(groups[x] - groups[y]));
-      distinct = state_->shaking.ErrorOf(groups[x]) < closest / 2;
-    }
-    if (distinct) return column;
+  for (std::size_t x = 0; x < groups.size() && groups.size() > 1; ++x) {
+    long double closest = std::numeric_limits<long double>::infinity();
+    for (std::size_t y = 0; y < groups.size(); ++y)
+      if (y != x) closest = std::min(closest, std::abs(groups[x] - groups[y]));
+    if (state_->shaking.ErrorOf(groups[x]) < closest / 2) return column;
   }
   // A value's first column may be the vector of another member of the
   // cluster (a value repeated with a full eigenspace beside a block of the
