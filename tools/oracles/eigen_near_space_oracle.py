@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes tools/oracles/matrix/eigennearspaces.txt: rational matrices with
 eigenvalues 10^-9 to 10^-5 apart (near pairs, an exact double beside a near
-value, symmetric or not), where every unit vector of the pair's plane has a
+value, symmetric or not) or a simple value 10^-4 to 10^-2 beside a Jordan
+block, where every unit vector of the pair's plane has a
 residual of about their distance, so that eigVc's columns must be judged by
 their distance from the true eigenspace.
 
@@ -51,6 +52,29 @@ HAND = [
     "(-1/750000),(-1/562500),(1/562500)],[(-99999/625000),(-1/750000),(99999/625000),(-150001/468750),"
     "(-37499/468750)],[(150001/468750),(-1/562500),(-150001/468750),(449998/703125),(112502/703125)],"
     "[(37499/468750),(1/562500),(-37499/468750),(112502/703125),(28123/703125)]]",
+    # An exact double beside a near value whose second column came out as
+    # a copy of the first: 0 beside 3·10^-5, 2 beside 2 + 10^-6, 0 beside
+    # -10^-6 and -1 in a 4 x 4, and -1 beside -0.999997 in a 6 x 6.
+    "[[0,0,-3/25000],[0,0,3/100000],[0,0,3/100000]]",
+    "[[2,0,1/1000000],[0,2,1/1000000],[0,0,2+1/1000000]]",
+    "[[0,0,0,0],[0,0,3/500000,-2],[0,0,-1/1000000,0],[0,0,0,-1]]",
+    "[[(-1),(0),(0),(0),(0),(0)],[(0),(-1),(0),(0),(0),(16/5)],[(0),(0),(-999997/1000000),(0),(0),(3199997/1000000)],"
+    "[(0),(0),(0),(11/5),(0),(0)],[(0),(0),(2999997/1000000),(-1/5),(2),(-3199997/1000000)],"
+    "[(0),(0),(0),(0),(0),(11/5)]]",
+    # J3(9/7) beside 9/7 - 3·10^-4: the simple value's column was a mix
+    # from the block's generalised eigenspace with a residual of 5·10^-10.
+    "[[(93/7),(-9),(6),(12)],[(-12),(51/7),(-5),(-10)],[(-120009/5000),(90009/5000),(-187521/17500),(-120009/5000)],"
+    "[(-79991/10000),(29991/10000),(-14997/5000),(-329937/70000)]]",
+    # J2(7/2) beside 3.5001: the block's second column lay 0.89 off every
+    # eigenspace (the block has one vector, so it repeats it).
+    "[[(7/2),(-63751/1250),(-52001/1000),(24),(1/5000)],[(-8),(281877/1250),(87001/500),(-191),(49999/2500)],"
+    "[(6),(-432503/2500),(-267003/2000),(293/2),(-149997/10000)],[(-4),(138751/1250),(87001/1000),(-92),"
+    "(49999/5000)],[(-2),(23),(11),(-63/2),(17/2)]]",
+    # A double -4 beside -4.000000003 and -3.999999997, three values shown
+    # as -4: distinct values, not a Jordan block's split, so each keeps the
+    # vectors of its own eigenspace.
+    "[[(-4),(0),(0),(0),(0),(128/7)],[(0),(-4),(0),(0),(0),(-128/7)],[(-3/125000000),(124/5),(-5760000003/200000000),(1550000003/125000000),(6200000003/100000000),(141600000231/3500000000)],"
+    "[(-3/1000000000),(0),(0),(-3999999997/1000000000),(0),(3/250000000)],[(-9/1000000000),(62/5),(-6200000003/500000000),(6200000009/1000000000),(6750000003/250000000),(3100000003/125000000)],[(0),(0),(0),(0),(0),(4/7)]]",
 ]
 
 

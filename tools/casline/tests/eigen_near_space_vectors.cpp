@@ -1,8 +1,9 @@
-// eigVc where eigenvalues lie 10^-9 to 10^-6 apart, against
+// eigVc where eigenvalues lie 10^-9 to 10^-6 apart, or a simple value
+// lies beside a Jordan block, against
 // tools/oracles/eigen_near_space_oracle.py (matrix/eigennearspaces.txt):
 // there every unit vector of a near pair's plane has a residual of about
 // their distance, so a column is judged by its distance from the exact
-// eigenspace of its value (SymPy's, checked by mpmath's SVD at 80 digits).
+// eigenspace of its value, and a repeated value's columns by their rank (SymPy's, checked by mpmath's SVD at 80 digits).
 // Shown values are matched to the true ones closest pairs first (eigVl
 // shows 1.0000001 as 1 beside 0.9999999). Each line goes through casline's
 // line road in Real and Complex mode, Standard and Decimal.
@@ -188,6 +189,15 @@ TEST(EigenNearSpaceVectors, EveryColumnLiesInTheEigenspaceOfItsValue) {
             << "column " << j + 1 << " is no eigenvector of " << row.roots[match[j]];
       }
       EXPECT_GE(Rank(columns), row.independent) << "independent columns";
+      // A repeated value's columns span its eigenspace, as far as it has
+      // columns: none a copy of another of the same value.
+      for (std::size_t i = 0; i < n; ++i) {
+        std::vector<Vector> own;
+        for (std::size_t j = 0; j < n; ++j)
+          if (match[j] < n && row.roots[match[j]] == row.roots[i]) own.push_back(columns[j]);
+        const int want = static_cast<int>(std::min(own.size(), row.spaces[i].size()));
+        EXPECT_EQ(Rank(own), want) << "columns of " << row.roots[i];
+      }
     }
   }
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "backup/algebra/functions/matrix/cas_eigen_null_space.h"
+#include "backup/algebra/functions/matrix/cas_eigen_space_column.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 
 namespace {
 
@@ -15,15 +17,26 @@ namespace {
 // cannot tell apart.
 constexpr long double kNearValue = 1e-4L;
 
+// Values this near (relative above 1) are one value repeated.
+constexpr long double kRepeat = 1e-12L;
+
+// A column this far outside its value's eigenspace (relative to its
+// length) is no eigenvector to the digits shown.
+constexpr long double kOffSpace = 1e-6L;
+
+// How far the mean of the values one repeated value stands for may lie
+// from the true one (relative above 1).
+constexpr long double kMeanError = 1e-13L;
+
 // The grid's own eigenvalues in extended precision, matched one to one to
 // the shown values, closest pairs first: a value shown Tidy-rounded midway
 // between a near pair must not take its neighbour's.
-std::vector<std::optional<cas::ExtComplex>> MatchedEigenvalues(const cas::ExtGrid& a,
-                                                               const std::vector<const CasNode*>& lambdas) {
+std::vector<std::optional<cas::ExtComplex>> MatchedEigenvalues(
+    const cas::ExtGrid& a, const std::optional<std::vector<cas::ExtComplex>>& dense,
+    const std::vector<const CasNode*>& lambdas) {
   std::vector<std::optional<cas::ExtComplex>> out(lambdas.size());
   std::vector<bool> realShown(lambdas.size(), false);
   if (a.empty() || a.size() != lambdas.size()) return out;
-  const std::optional<std::vector<cas::ExtComplex>> dense = cas::CasDenseEigenvalues(a);
   if (!dense || dense->size() != lambdas.size()) return out;
   struct Pair {
     long double distance;
@@ -99,7 +112,7 @@ CasNode* ClusterColumn(const cas::ExtendedMatrix& fine, Shaking& shaking,
   const cas::ExtGrid& a = fine.grid;
   const cas::ExtComplex t = *own[j];
   const long double scale = std::max(1.0L, std::abs(t));
-  const long double repeat = 1e-12L * scale;
+  const long double repeat = kRepeat * scale;
   // The near values, an exact repeat counted once with its multiplicity.
   std::vector<cas::ExtComplex> members;
   std::vector<cas::ExtComplex> groups;
@@ -146,7 +159,74 @@ CasNode* ClusterColumn(const cas::ExtendedMatrix& fine, Shaking& shaking,
   std::vector<const CasNode*> same;
   for (std::size_t k = 0; k < j; ++k)
     if (own[k] && std::abs(*own[k] - t) <= repeat) same.push_back(columns[k]);
-  return CasInverseIterationAt(a, t, same);
+  if (same.empty()) return CasInverseIterationAt(a, t, same);
+  // A further column of a value repeated with a full eigenspace: from the
+  // eigenspace itself, beside the value's earlier columns.
+  cas::ExtComplex centre = 0;
+  std::size_t count = 0;
+  for (const std::optional<cas::ExtComplex>& z : own)
+    if (z && std::abs(*z - t) <= repeat) {
+      centre += *z;
+      ++count;
+    }
+  centre /= static_cast<long double>(count);
+  long double spread = 0;
+  for (const std::optional<cas::ExtComplex>& z : own)
+    if (z && std::abs(*z - t) <= repeat) spread = std::max(spread, std::abs(*z - centre));
+  return cas::CasEigenspaceColumn(a, centre, spread, same);
+}
+
+// Values this near a Jordan block (relative above 1) have a vector that a
+// residual at 10 digits cannot tell from the block's: the block's whole
+// generalised eigenspace has a residual of about the distance to the power
+// of its size.
+constexpr long double kNearBlock = 1e-2L;
+
+// The column of a simple value j beside a Jordan block: inverse iteration
+// at the grid's own value until it settles. Null where j is no simple
+// value, no block lies near, the value is not known well enough apart from
+// the block's, or the iteration does not settle (the block's values so
+// near that its vectors grow as fast as the value's own).
+CasNode* BlockNeighbourColumn(const cas::ExtendedMatrix& fine, Shaking& shaking,
+                              const std::optional<std::vector<cas::ExtComplex>>& dense,
+                              const std::vector<std::optional<cas::ExtComplex>>& own, std::size_t j) {
+  if (!own[j] || !dense) return nullptr;
+  const cas::ExtGrid& a = fine.grid;
+  const cas::ExtComplex t = *own[j];
+  const long double scale = std::max(1.0L, std::abs(t));
+  // The rest of the spectrum near t, the split block's values complex as
+  // they come (a real matrix's value j may have lost a noise imaginary
+  // part, so the one value nearest it is its own).
+  std::size_t self = 0;
+  for (std::size_t k = 1; k < dense->size(); ++k)
+    if (std::abs((*dense)[k] - t) < std::abs((*dense)[self] - t)) self = k;
+  std::vector<cas::ExtComplex> near;
+  long double closest = std::numeric_limits<long double>::infinity();
+  for (std::size_t k = 0; k < dense->size(); ++k) {
+    const long double apart = std::abs((*dense)[k] - t);
+    if (k == self || apart > kNearBlock * scale) continue;
+    near.push_back((*dense)[k]);
+    closest = std::min(closest, apart);
+  }
+  if (near.empty() || !(closest > kRepeat * scale)) return nullptr;
+  bool block = false;
+  for (std::size_t x = 0; x < near.size() && !block; ++x) {
+    // The values about near[x], nearer to it than to t: rounding's split of
+    // a block when A - centre·I keeps fewer eigenvectors than they are.
+    const long double radius = std::abs(near[x] - t) / 2;
+    std::vector<cas::ExtComplex> split;
+    for (const cas::ExtComplex& z : near)
+      if (std::abs(z - near[x]) <= radius) split.push_back(z);
+    if (split.size() < 2) continue;
+    cas::ExtComplex centre = 0;
+    for (const cas::ExtComplex& z : split) centre += z;
+    centre /= static_cast<long double>(split.size());
+    long double spread = 0;
+    for (const cas::ExtComplex& z : split) spread = std::max(spread, std::abs(z - centre));
+    block = cas::CasClusterEigenvectorCount(a, centre, spread) < split.size();
+  }
+  if (!block || !(shaking.ErrorOf(t) < closest / 4)) return nullptr;
+  return CasSettledInverseIterationAt(a, t);
 }
 
 }  // namespace
@@ -159,13 +239,84 @@ struct NearValueColumns::State {
 };
 
 NearValueColumns::NearValueColumns(const ExtendedMatrix& fine, const std::vector<const CasNode*>& lambdas)
-    : fine_(fine), own_(MatchedEigenvalues(fine.grid, lambdas)), state_(std::make_unique<State>(fine)) {}
+    : fine_(fine),
+      shown_(lambdas),
+      dense_(fine.grid.empty() ? std::nullopt : cas::CasDenseEigenvalues(fine.grid)),
+      own_(MatchedEigenvalues(fine.grid, dense_, lambdas)),
+      state_(std::make_unique<State>(fine)) {}
 
 NearValueColumns::~NearValueColumns() = default;
 
 CasNode* NearValueColumns::Column(std::size_t j, const std::vector<CasNode*>& columns) {
   if (j >= own_.size()) return nullptr;
+  if (CasNode* column = BlockNeighbourColumn(fine_, state_->shaking, dense_, own_, j)) return column;
   return ClusterColumn(fine_, state_->shaking, own_, j, columns);
+}
+
+CasNode* NearValueColumns::RepeatColumn(std::size_t j, const std::vector<std::size_t>& same,
+                                        const std::vector<CasNode*>& columns, CasNode* column) {
+  if (j >= own_.size() || !dense_ || dense_->size() != own_.size() || fine_.coarse) return column;
+  const std::optional<std::vector<ExtComplex>> values = CasColumnValues(column, fine_.grid.size());
+  // The grid's values the repeated one stands for: as many as it is shown
+  // in all, the nearest to it (a split block's values may be complex, and
+  // only the mean of them all is known well).
+  const std::optional<ExtComplex> shown = CasEigenvalueNumber(shown_[j]);
+  if (!shown || !values) return column;
+  std::size_t count = 0;
+  for (const CasNode* other : shown_) count += CasTreesEqual(other, shown_[j]) ? 1 : 0;
+  if (count < 2) return column;
+  std::vector<ExtComplex> cluster(*dense_);
+  std::sort(cluster.begin(), cluster.end(), [&](const ExtComplex& x, const ExtComplex& y) {
+    return std::abs(x - *shown) < std::abs(y - *shown);
+  });
+  cluster.resize(std::min(cluster.size(), std::max(count, same.size() + 1)));
+  ExtComplex centre = 0;
+  for (const ExtComplex& z : cluster) centre += z;
+  centre /= static_cast<long double>(cluster.size());
+  // The mean of a split block is known far better than its values lie
+  // apart; a space taken as wide as their spread would hold the vectors of
+  // a value 10^-4 away.
+  long double spread = 0;
+  for (const ExtComplex& z : cluster) spread = std::max(spread, std::abs(z - centre));
+  // Values further apart than rounding splits a block of their count are
+  // distinct ones that only look the same in 10 digits (-1 and -1.0000005):
+  // each has a column of its own.
+  long double size = 1;
+  for (const auto& row : fine_.grid)
+    for (const ExtComplex& x : row) size = std::max(size, std::abs(x));
+  if (spread > 10 * std::pow(LDBL_EPSILON * size, 1.0L / static_cast<long double>(cluster.size()))) return column;
+  // The cluster is one value repeated, or one Jordan block's split, which
+  // the shaken entries move as far as its values lie apart. A group of it
+  // (an exact repeat counted once) that they move less than half its
+  // distance from the rest is a value of its own (a double -4 beside
+  // -4.000000003, or beside a block of -4), and one eigenspace would not
+  // hold the cluster's vectors.
+  const long double scale = std::max(1.0L, std::abs(centre));
+  std::vector<ExtComplex> groups;
+  for (const ExtComplex& z : cluster) {
+    bool known = false;
+    for (const ExtComplex& g : groups) known = known || std::abs(z - g) <= kRepeat * scale;
+    if (!known) groups.push_back(z);
+  }
+  for (std::size_t x = 0; x < groups.size() && groups.size() > 1; ++x) {
+    long double closest = std::numeric_limits<long double>::infinity();
+    for (std::size_t y = 0; y < groups.size(); ++y)
+      if (y != x) closest = std::min(closest, std::abs(groups[x] - groups[y]));
+    if (state_->shaking.ErrorOf(groups[x]) < closest / 2) return column;
+  }
+  // A value's first column may be the vector of another member of the
+  // cluster (a value repeated with a full eigenspace beside a block of the
+  // same value): it is replaced only when no member of the cluster has it.
+  if (same.empty() && CasEigenspaceDistance(fine_.grid, centre, spread, column) <= kOffSpace) return column;
+  spread = std::min(spread, kMeanError * scale);
+  if (CasEigenspaceDistance(fine_.grid, centre, spread, column) <= kOffSpace) return column;
+  std::vector<const CasNode*> earlier;
+  for (const std::size_t k : same) earlier.push_back(columns[k]);
+  CasNode* found = CasEigenspaceColumn(fine_.grid, centre, spread, earlier);
+  if (found == nullptr) found = CasEigenspaceColumn(fine_.grid, centre, spread, {});
+  if (found == nullptr) return column;
+  CasFreeTree(column);
+  return found;
 }
 
 }  // namespace cas

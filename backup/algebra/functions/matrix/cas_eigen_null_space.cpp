@@ -272,8 +272,18 @@ CasNode* CasInverseIterationColumn(const cas::ExtGrid& a, const CasNode* lambda,
   return CasInverseIterationAt(a, *value, earlier);
 }
 
-CasNode* CasInverseIterationAt(const cas::ExtGrid& a, cas::ExtComplex value,
-                               const std::vector<const CasNode*>& earlier) {
+namespace {
+
+// Inverse iteration at value from a start that leaves out the earlier
+// columns where that leaves something. With `settle` it runs until a step
+// moves the vector by less than kSettled (at most kSettleSteps) and gives
+// nothing when it never does: a vector still turning is a mix of the
+// value's vector and a near one's.
+constexpr int kSettleSteps = 16;
+constexpr long double kSettled = 1e-13L;
+
+CasNode* InverseIteration(const cas::ExtGrid& a, cas::ExtComplex value, const std::vector<const CasNode*>& earlier,
+                          bool settle) {
   const std::size_t n = a.size();
   if (n == 0) return nullptr;
   std::vector<PreciseVector> m(a);
@@ -303,13 +313,25 @@ CasNode* CasInverseIterationAt(const cas::ExtGrid& a, cas::ExtComplex value,
   if (Norm(rest) > 1e-3 * Norm(start)) start = rest;
   PreciseVector v(n);
   for (std::size_t i = 0; i < n; ++i) v[i] = PreciseComplex(start[i].real(), start[i].imag());
-  for (int step = 0; step < kInverseSteps; ++step) {
+  bool settled = !settle;
+  for (int step = 0; step < (settle ? kSettleSteps : kInverseSteps) && !(settle && settled); ++step) {
     CasPollBreak();
-    const PreciseVector y = SolveNearlySingular(m, v, floor);
+    PreciseVector y = SolveNearlySingular(m, v, floor);
     const long double norm = PreciseNorm(y);
     if (!std::isfinite(norm) || norm == 0) return nullptr;
-    for (std::size_t i = 0; i < n; ++i) v[i] = y[i] / norm;
+    // The step's change, its phase taken out.
+    PreciseComplex dot = 0;
+    for (std::size_t i = 0; i < n; ++i) dot += std::conj(v[i]) * y[i];
+    const PreciseComplex phase = !settle || std::abs(dot) == 0 ? PreciseComplex(1) : std::abs(dot) / dot;
+    long double moved = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      y[i] = y[i] * phase / norm;
+      moved += std::norm(y[i] - v[i]);
+    }
+    if (settle) settled = std::sqrt(moved) < kSettled;
+    v = y;
   }
+  if (!settled) return nullptr;
   // Unit length, and the largest entry real and positive, as the null
   // space's columns are.
   std::size_t top = 0;
@@ -322,6 +344,43 @@ CasNode* CasInverseIterationAt(const cas::ExtGrid& a, cas::ExtComplex value,
     entries.push_back(NumberNode(Complex(static_cast<double>(y.real()), static_cast<double>(y.imag()))));
   }
   return CasNewNodeOver(kOpList, entries);
+}
+
+}  // namespace
+
+CasNode* CasInverseIterationAt(const cas::ExtGrid& a, cas::ExtComplex value,
+                               const std::vector<const CasNode*>& earlier) {
+  return InverseIteration(a, value, earlier, false);
+}
+
+CasNode* CasSettledInverseIterationAt(const cas::ExtGrid& a, cas::ExtComplex value) {
+  return InverseIteration(a, value, {}, true);
+}
+
+CasNode* CasColumnOf(const std::vector<cas::ExtComplex>& v) {
+  if (v.empty()) return nullptr;
+  long double length = 0;
+  std::size_t top = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    length += std::norm(v[i]);
+    if (std::abs(v[i]) > std::abs(v[top])) top = i;
+  }
+  if (!(length > 0) || !std::isfinite(length)) return nullptr;
+  const PreciseComplex scale = std::abs(v[top]) / v[top] / std::sqrt(length);
+  std::vector<CasNode*> entries;
+  for (const cas::ExtComplex& x : v) {
+    const PreciseComplex y = x * scale;
+    entries.push_back(NumberNode(Complex(static_cast<double>(y.real()), static_cast<double>(y.imag()))));
+  }
+  return CasNewNodeOver(kOpList, entries);
+}
+
+std::optional<std::vector<cas::ExtComplex>> CasColumnValues(const CasNode* column, std::size_t n) {
+  Vector v;
+  if (!ReadVector(column, n, &v)) return std::nullopt;
+  std::vector<cas::ExtComplex> out;
+  for (const Complex& x : v) out.emplace_back(x.real(), x.imag());
+  return out;
 }
 
 bool CasIsInSpanWithin(const CasNode* column, const std::vector<const CasNode*>& earlier) {

@@ -56,6 +56,19 @@ CasNode* CasInverseIterationColumn(const cas::ExtGrid& a, const CasNode* lambda,
 CasNode* CasInverseIterationAt(const cas::ExtGrid& a, cas::ExtComplex value,
                                const std::vector<const CasNode*>& earlier);
 
+// The same run until a step hardly moves the vector, from a start of every
+// direction; null when it does not settle (another eigenvalue, or a Jordan
+// block's values, so near that the value's vector cannot be told from
+// theirs at this precision).
+CasNode* CasSettledInverseIterationAt(const cas::ExtGrid& a, cas::ExtComplex value);
+
+// A column (list of approximate numbers) of unit length, its largest entry
+// real and positive; null for a zero vector.
+CasNode* CasColumnOf(const std::vector<cas::ExtComplex>& v);
+
+// A column (list of n numbers) as numbers; empty when it cannot be read.
+std::optional<std::vector<cas::ExtComplex>> CasColumnValues(const CasNode* column, std::size_t n);
+
 // An eigenvalue (a number tree) as a number; empty when it is none.
 std::optional<cas::ExtComplex> CasEigenvalueNumber(const CasNode* lambda);
 

@@ -385,6 +385,13 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, c
       CasFreeTree(column);
       column = own;
     }
+    // Whatever road it came by, a column of a value shown more than once
+    // lies in that value's eigenspace, and beside its earlier columns while
+    // the space has room.
+    std::vector<std::size_t> same;
+    for (std::uint32_t k = 0; k < j; ++k)
+      if (CasTreesEqual(lambdas[k], lambdas[j])) same.push_back(k);
+    column = near.RepeatColumn(j, same, columns, column);
     for (std::uint32_t r = 1; r <= n; ++r) v.Set(r, j + 1, CasCopyOperandAt(column, r - 1));
     columns.push_back(column);
   }
