@@ -35,28 +35,64 @@ constexpr double kHair = 1e-9;
 // rounding of far-out phases alone.
 constexpr double kPhaseRounding = 1e-8;
 
-// The searched side of f (side * f is `peak` at `at`) grows without bound
-// toward `at`: on either side the peak's rise over the reading h beside it
-// outgrows the rise of that reading over the one ten times as far.
-bool IsPole(NumPointFunction& f, double side, double at, double peak, double h) {
-  bool seen = false;
+// How the searched side of f (side * f is `peak` at `at`) reads at h on
+// either side of `at` and ten times as far.
+enum class Shape {
+  Pole,    // on either side the peak's rise over the near reading outgrows
+           // that reading's rise over the far one
+  Peak,    // both sides read, and both flatten toward `at` (or lie within
+           // the rounding of the peak): a bounded peak at this scale
+  Beaten,  // a near reading lies above the peak
+  Other,   // anything else: mixed sides, or no side read
+  Unusual  // a reading the plain search owns (a break, an error)
+};
+
+Shape ShapeAt(NumPointFunction& f, double side, double at, double peak, double h) {
+  int poles = 0, flat = 0, sides = 0;
   for (const double d : {-h, h}) {
     double nearValue = 0, farValue = 0;
     const Sampled s = SampleAt(f, at + d, nearValue);
-    if (s == Sampled::Unusual) return false;
+    if (s == Sampled::Unusual) return Shape::Unusual;
     if (s != Sampled::Usable) continue;
     const Sampled t = SampleAt(f, at + 10 * d, farValue);
-    if (t == Sampled::Unusual) return false;
+    if (t == Sampled::Unusual) return Shape::Unusual;
+    ++sides;
     const double lift = peak - side * nearValue;
-    if (!(lift > kPoleLift * std::fabs(peak))) return false;
-    if (t == Sampled::Usable) {
-      const double below = side * (nearValue - farValue);
-      const double growth = peak > 0 ? kPoleGrowth : kSteepGrowth;
-      if (below > 0 && !(lift > growth * below)) return false;
+    if (lift < 0) return Shape::Beaten;
+    if (!(lift > kPoleLift * std::fabs(peak))) {
+      ++flat;
+      continue;
     }
-    seen = true;
+    if (t != Sampled::Usable) {
+      ++poles;
+      continue;
+    }
+    const double below = side * (nearValue - farValue);
+    const double growth = peak > 0 ? kPoleGrowth : kSteepGrowth;
+    if (below > 0 && !(lift > growth * below)) ++flat;
+    else ++poles;
   }
-  return seen;
+  if (sides == 0) return Shape::Other;
+  if (poles == sides) return Shape::Pole;
+  if (flat == 2) return Shape::Peak;
+  return Shape::Other;
+}
+
+// Whether side * f grows without bound toward `at`: it reads as a pole at
+// h, and still does as the step shrinks toward `at`, down to the hair
+// where the readings keep their digits. A peak as narrow as h looks like
+// a pole from there, but closer in it flattens to the finite value it
+// takes at its centre. Closer in than a pole's distance the near reading
+// on its side lies above the candidate, which is no peak then either.
+bool IsPole(NumPointFunction& f, double side, double at, double peak, double h) {
+  if (ShapeAt(f, side, at, peak, h) != Shape::Pole) return false;
+  const double hair = kHair * std::fmax(1.0, std::fabs(at));
+  for (double closer = h / 10; closer >= hair; closer /= 10) {
+    const Shape shape = ShapeAt(f, side, at, peak, closer);
+    if (shape == Shape::Peak) return false;
+    if (shape == Shape::Beaten || shape == Shape::Unusual) break;
+  }
+  return true;
 }
 
 }  // namespace
@@ -75,7 +111,14 @@ int PolishValue(int mode, NumPointFunction& f, const BcdReal& a, const BcdReal& 
   // Radians, as the search evaluates its waves.
   cas::ModeScope scope(1, complexMode);
   const RefinedPeak peak = RefinePeak(f, side, lo, hi, at, start);
-  if (peak.sampled == Sampled::Unusual) return 0;
+  if (peak.sampled == Sampled::Unusual) {
+    // The refinement struck the point itself of a pole within the last
+    // step (its value undefined, 1/0): the candidate beside it is tested.
+    // Anything else met is the plain search's to report.
+    if (!UndefinedAt(f, peak.at)) return 0;
+    const double h = std::fmax(kPoleProbe * std::fmax(1.0, std::fabs(at)), step);
+    return IsPole(f, side, at, start, h) ? kUnbounded : 0;
+  }
   // The pole test runs on the better of the two, whether or not the
   // refinement beat the search: at a few places the search can land
   // closer to a pole than its refinement. Unrefined, the point is known
