@@ -44,9 +44,11 @@ Further sections, appended after those:
     shown (rounded to 4 places), which falls short by half the curvature
     times the rounding squared (6E-9 for sin(x) + 2 sin(3/2 x); 1E-2 of
     the value for a peak 1E-3 wide); at peaks 1E-6 and 3E-5 wide a reading
-    beside the peak falls short as well;
+    beside the peak falls short as well; a peak 3E-5 wide or narrower
+    centred on a whole number has its finite value there, though from a
+    step away it rises like a pole;
   - a pole inside the range (1/(x - 1/3) over [0, 1], tan(x) + sin(2/3 x)),
-    also on top of a large constant (10^10) and at 9 places: the
+    also on top of a large constant (10^10) and at 6 or 9 places: the
     function grows without bound toward it, so there is no extremum
     ("none"); mpmath finds the zero of the denominator inside the range and
     checks that the numerator is not 0 there; likewise ln|g| toward a zero
@@ -363,6 +365,13 @@ LORENTZ = [
     ("94/3", mpmath.mpf(94) / 3, 9, "+sin(x)/1000", lambda t: mpmath.sin(t) / 1000, lambda t: mpmath.cos(t) / 1000,
      ",0,34"),
 ]
+# A narrow peak centred on a whole number, where the search lands on the
+# centre itself and reads its finite value there: seen from one step away
+# it rises like a pole, but closer in it flattens.
+for _c, _top, _bottom, _k, _bounds in [("4", 4, 1, 9, ",0,34"), ("11", 11, 1, 12, ",0,34"), ("4", 4, 1, 14, ",0,34"),
+                                       ("33/3", 33, 3, 9, ",0,34,4"), ("28/7", 28, 7, 13, ",0,34")]:
+    LORENTZ.append((_c, mpmath.mpf(_top) / _bottom, _k, "+sin(x)/1000", lambda t: mpmath.sin(t) / 1000,
+                    lambda t: mpmath.cos(t) / 1000, _bounds))
 
 
 def at_peak_rows():
@@ -400,6 +409,8 @@ POLES = [
     ("fMax(1/(1/2+sin(x))+10^12,x,0,10)", lambda t: 1, lambda t: mpmath.sin(t) + mpmath.mpf(1) / 2, 0, 10, 3.6),
     ("fMin(x/(x+7861/300)+x,x,-28,-77/3,9)", lambda t: t, lambda t: t + mpmath.mpf(7861) / 300, -28,
      -mpmath.mpf(77) / 3, -26.2),
+    ("fMax(-x/(x-553/300),x,-3/2,25/6,6)", lambda t: -t, lambda t: t - mpmath.mpf(553) / 300, -1.5,
+     mpmath.mpf(25) / 6, 1.8),
     ("fMax(1/(x-1/3),x,0,1)", lambda t: 1, lambda t: t - mpmath.mpf(1) / 3, 0, 1, 0.3),
     ("fMin(1/(x-1/3),x,0,1)", lambda t: 1, lambda t: t - mpmath.mpf(1) / 3, 0, 1, 0.3),
     ("fMax(1/(x^3-2),x,0,2)", lambda t: 1, lambda t: t ** 3 - 2, 0, 2, 1.2),
