@@ -52,7 +52,9 @@ Further sections, appended after those:
     function grows without bound toward it, so there is no extremum
     ("none"); mpmath finds the zero of the denominator inside the range and
     checks that the numerator is not 0 there; likewise ln|g| toward a zero
-    of g, which falls without bound however slowly;
+    of g, which falls without bound however slowly, also where g is a sum
+    of two waves with a double zero (its value beside the zero is below
+    the last digit of its terms);
   - waves that turn about one point s (cos(x - s) + cos(sqrt(2) (x - s)))
     for the s whose derivative the exact solver cannot reduce: the peak 2
     at s, over the real line and over a finite range holding s;
@@ -447,8 +449,35 @@ LOG_POLES = [
 ]
 
 
+def _waves(k):
+    return lambda t: mpmath.sin(t) + mpmath.sin(k * t)
+
+
+def _waves_slope(k):
+    return lambda t: mpmath.cos(t) + k * mpmath.cos(k * t)
+
+
+# Double zeros of a sum of two waves (both turn there, sin(x) + sin(5/3 x)
+# at 3 pi / 2): the argument's own value beside the zero is below the last
+# digit of its terms. (line, inner, slope, a, b, start): the zero is the
+# slope's simple zero near start, where inner vanishes too.
+DOUBLE_LOG_POLES = [
+    ("fMin(ln(abs(sin(x)+sin(5/3*x))),x,3.4124,5.2124)", _waves(mpmath.mpf(5) / 3), _waves_slope(mpmath.mpf(5) / 3),
+     3.4124, 5.2124, 4.7),
+    ("fMin(ln((sin(x)+sin(5/3*x))^2),x,84.9792,90.0792)", _waves(mpmath.mpf(5) / 3),
+     _waves_slope(mpmath.mpf(5) / 3), 84.9792, 90.0792, 89.5),
+    ("fMax(-ln(abs(sin(x)+sin(1/3*x))),x,134.3593,138.3593)", _waves(mpmath.mpf(1) / 3),
+     _waves_slope(mpmath.mpf(1) / 3), 134.3593, 138.3593, 136.6),
+]
+
+
 def log_pole_rows():
     rows = []
+    for line, inner, slope, a, b, start in DOUBLE_LOG_POLES:
+        p = mpmath.findroot(slope, mpmath.mpf(start))
+        if not (a < p < b) or abs(inner(p)) > mpmath.mpf(10) ** -25:
+            raise SystemExit("%s: no double zero inside the range near %s" % (line, start))
+        rows.append("%s => none" % line)
     for line, inner, a, b, start in LOG_POLES:
         p = mpmath.findroot(inner, mpmath.mpf(start))
         if not (a < p < b) or abs(inner(p)) > mpmath.mpf(10) ** -25:

@@ -44,6 +44,7 @@ enum class Shape {
            // the rounding of the peak): a bounded peak at this scale
   Beaten,  // a near reading lies above the peak
   Other,   // anything else: mixed sides, or no side read
+  Reached, // a near reading is the searched infinity itself (ln 0)
   Unusual  // a reading the plain search owns (a break, an error)
 };
 
@@ -53,7 +54,10 @@ Shape ShapeAt(NumPointFunction& f, double side, double at, double peak, double h
     double nearValue = 0, farValue = 0;
     const Sampled s = SampleAt(f, at + d, nearValue);
     if (s == Sampled::Unusual) return Shape::Unusual;
-    if (s != Sampled::Usable) continue;
+    if (s != Sampled::Usable) {
+      if (InfiniteToward(f, side, at + d)) return Shape::Reached;
+      continue;
+    }
     const Sampled t = SampleAt(f, at + 10 * d, farValue);
     if (t == Sampled::Unusual) return Shape::Unusual;
     ++sides;
@@ -84,15 +88,24 @@ Shape ShapeAt(NumPointFunction& f, double side, double at, double peak, double h
 // a pole from there, but closer in it flattens to the finite value it
 // takes at its centre. Closer in than a pole's distance the near reading
 // on its side lies above the candidate, which is no peak then either.
+// A reading that is the searched infinity itself makes a pole at any
+// scale: a zero of a log's argument that the candidate's own reading
+// missed by the last digit of its terms (its value, ln 1E-13, is rounding).
 bool IsPole(NumPointFunction& f, double side, double at, double peak, double h) {
-  if (ShapeAt(f, side, at, peak, h) != Shape::Pole) return false;
+  const Shape first = ShapeAt(f, side, at, peak, h);
+  if (first == Shape::Reached) return true;
+  if (first == Shape::Unusual) return false;
+  bool pole = first == Shape::Pole;
   const double hair = kHair * std::fmax(1.0, std::fabs(at));
   for (double closer = h / 10; closer >= hair; closer /= 10) {
     const Shape shape = ShapeAt(f, side, at, peak, closer);
+    if (shape == Shape::Reached) return true;
+    if (shape == Shape::Unusual) break;
+    if (!pole) continue;
     if (shape == Shape::Peak) return false;
-    if (shape == Shape::Beaten || shape == Shape::Unusual) break;
+    if (shape == Shape::Beaten) break;
   }
-  return true;
+  return pole;
 }
 
 }  // namespace
@@ -123,6 +136,8 @@ int PolishValue(int mode, NumPointFunction& f, const BcdReal& a, const BcdReal& 
   // refinement beat the search: at a few places the search can land
   // closer to a pole than its refinement. Unrefined, the point is known
   // to the search's step only, and so is its distance to a pole.
+  // The searched infinity itself within the last step: no extremum.
+  if (peak.reached) return kUnbounded;
   const bool refined = peak.value > start;
   const double h = refined ? kPoleProbe * std::fmax(1.0, std::fabs(peak.at))
                            : std::fmax(kPoleProbe * std::fmax(1.0, std::fabs(at)), step);
