@@ -396,6 +396,13 @@ def at_peak_rows():
             raise SystemExit("%s: the peak left its centre" % c_text)
         rows.append("fMax(1/((x-%s)^2+10^(-%d))%s,x%s) => %s @ %s"
                     % (c_text, k, wave_text, bounds, text(f(p)), text(p)))
+    # A log well 1E-8 wide at a whole number: finite, however like a log
+    # pole it looks from a step away.
+    for c, k, bounds in [(4, 16, ",0,9")]:
+        eps = mpmath.mpf(10) ** -k
+        f = lambda t: mpmath.log((t - c) ** 2 + eps) + mpmath.sin(t) / 1000
+        p = c + mpmath.findroot(lambda d: 2 * d + mpmath.cos(c + d) / 1000 * (d ** 2 + eps), 0)
+        rows.append("fMin(ln((x-%d)^2+10^(-%d))+sin(x)/1000,x%s) => %s @ %s" % (c, k, bounds, text(f(p)), text(p)))
     return rows
 
 
@@ -468,6 +475,8 @@ DOUBLE_LOG_POLES = [
      _waves_slope(mpmath.mpf(5) / 3), 84.9792, 90.0792, 89.5),
     ("fMax(-ln(abs(sin(x)+sin(1/3*x))),x,134.3593,138.3593)", _waves(mpmath.mpf(1) / 3),
      _waves_slope(mpmath.mpf(1) / 3), 134.3593, 138.3593, 136.6),
+    ("fMax(-ln(abs(sin(x)+sin(1/3*x))),x,78.4106,80.7106)", _waves(mpmath.mpf(1) / 3),
+     _waves_slope(mpmath.mpf(1) / 3), 78.4106, 80.7106, 80.1),
 ]
 
 

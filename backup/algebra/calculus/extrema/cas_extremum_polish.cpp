@@ -25,6 +25,10 @@ constexpr double kPoleProbe = 1e-7;
 // first for a > 1/4; a log pole sits between the two.
 constexpr double kPoleGrowth = 1.5;
 constexpr double kSteepGrowth = 50;
+// Most ratio of the two rises for a side that flattens toward the peak:
+// a bounded peak read inside its width gives a hundredth, a log pole
+// about one per decade between the peak and the reading.
+constexpr double kFlattened = 0.5;
 // Least rise of the peak over its readings, relative to the peak, for the
 // ratio to be more than the function's rounding.
 constexpr double kPoleLift = 1e-6;
@@ -40,8 +44,9 @@ constexpr double kPhaseRounding = 1e-8;
 enum class Shape {
   Pole,    // on either side the peak's rise over the near reading outgrows
            // that reading's rise over the far one
-  Peak,    // both sides read, and both flatten toward `at` (or lie within
-           // the rounding of the peak): a bounded peak at this scale
+  Peak,    // both sides read, and both flatten toward `at` well below the
+           // rise a pole or a log pole keeps (or lie within the rounding
+           // of the peak): a bounded peak at this scale
   Beaten,  // a near reading lies above the peak
   Other,   // anything else: mixed sides, or no side read
   Reached, // a near reading is the searched infinity itself (ln 0)
@@ -73,8 +78,8 @@ Shape ShapeAt(NumPointFunction& f, double side, double at, double peak, double h
     }
     const double below = side * (nearValue - farValue);
     const double growth = peak > 0 ? kPoleGrowth : kSteepGrowth;
-    if (below > 0 && !(lift > growth * below)) ++flat;
-    else ++poles;
+    if (below > 0 && !(lift > kFlattened * below)) ++flat;
+    else if (!(below > 0 && !(lift > growth * below))) ++poles;
   }
   if (sides == 0) return Shape::Other;
   if (poles == sides) return Shape::Pole;
@@ -96,14 +101,15 @@ bool IsPole(NumPointFunction& f, double side, double at, double peak, double h) 
   if (first == Shape::Reached) return true;
   if (first == Shape::Unusual) return false;
   bool pole = first == Shape::Pole;
+  bool settled = false;  // the verdict stands unless the infinity is met
   const double hair = kHair * std::fmax(1.0, std::fabs(at));
   for (double closer = h / 10; closer >= hair; closer /= 10) {
     const Shape shape = ShapeAt(f, side, at, peak, closer);
     if (shape == Shape::Reached) return true;
     if (shape == Shape::Unusual) break;
-    if (!pole) continue;
-    if (shape == Shape::Peak) return false;
-    if (shape == Shape::Beaten) break;
+    if (!pole || settled) continue;
+    if (shape == Shape::Peak) pole = false;
+    if (shape == Shape::Peak || shape == Shape::Beaten) settled = true;
   }
   return pole;
 }
