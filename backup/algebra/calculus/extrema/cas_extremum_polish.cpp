@@ -49,7 +49,7 @@ enum class Shape {
            // of the peak): a bounded peak at this scale
   Beaten,  // a near reading lies above the peak
   Other,   // anything else: mixed sides, or no side read
-  Reached, // a near reading is the searched infinity itself (ln 0)
+  Reached,  // a near reading is the searched infinity itself (ln 0)
   Unusual  // a reading the plain search owns (a break, an error)
 };
 
@@ -78,8 +78,9 @@ Shape ShapeAt(NumPointFunction& f, double side, double at, double peak, double h
     }
     const double below = side * (nearValue - farValue);
     const double growth = peak > 0 ? kPoleGrowth : kSteepGrowth;
+    const bool slower = below > 0 && !(lift > growth * below);  // than a pole rises
     if (below > 0 && !(lift > kFlattened * below)) ++flat;
-    else if (!(below > 0 && !(lift > growth * below))) ++poles;
+    else if (!slower) ++poles;
   }
   if (sides == 0) return Shape::Other;
   if (poles == sides) return Shape::Pole;
@@ -138,12 +139,12 @@ int PolishValue(int mode, NumPointFunction& f, const BcdReal& a, const BcdReal& 
     const double h = std::fmax(kPoleProbe * std::fmax(1.0, std::fabs(at)), step);
     return IsPole(f, side, at, start, h) ? kUnbounded : 0;
   }
+  // The searched infinity itself within the last step: no extremum.
+  if (peak.reached) return kUnbounded;
   // The pole test runs on the better of the two, whether or not the
   // refinement beat the search: at a few places the search can land
   // closer to a pole than its refinement. Unrefined, the point is known
   // to the search's step only, and so is its distance to a pole.
-  // The searched infinity itself within the last step: no extremum.
-  if (peak.reached) return kUnbounded;
   const bool refined = peak.value > start;
   const double h = refined ? kPoleProbe * std::fmax(1.0, std::fabs(peak.at))
                            : std::fmax(kPoleProbe * std::fmax(1.0, std::fabs(at)), step);
