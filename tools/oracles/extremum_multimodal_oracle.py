@@ -371,6 +371,7 @@ LORENTZ = [
 # centre itself and reads its finite value there: seen from one step away
 # it rises like a pole, but closer in it flattens.
 for _c, _top, _bottom, _k, _bounds in [("4", 4, 1, 9, ",0,34"), ("11", 11, 1, 12, ",0,34"), ("4", 4, 1, 14, ",0,34"),
+                                       ("11", 11, 1, 14, ",0,34"),
                                        ("33/3", 33, 3, 9, ",0,34,4"), ("28/7", 28, 7, 13, ",0,34")]:
     LORENTZ.append((_c, mpmath.mpf(_top) / _bottom, _k, "+sin(x)/1000", lambda t: mpmath.sin(t) / 1000,
                     lambda t: mpmath.cos(t) / 1000, _bounds))

@@ -35,6 +35,10 @@ constexpr double kPoleLift = 1e-6;
 // How far beside the refined peak its value is read (relative): past the
 // last digits of the point, well inside any peak the digits can resolve.
 constexpr double kHair = 1e-9;
+// The finest step (relative) at which the pole test still reads f beside
+// its candidate: four digits of offset within the point's own digits, and
+// inside a peak 1E-7 wide at 11.
+constexpr double kFinestProbe = 1e-10;
 // How far apart two readings of one peak may lie, relative, from the
 // rounding of far-out phases alone.
 constexpr double kPhaseRounding = 1e-8;
@@ -89,8 +93,8 @@ Shape ShapeAt(NumPointFunction& f, double side, double at, double peak, double h
 }
 
 // Whether side * f grows without bound toward `at`: it reads as a pole at
-// h, and still does as the step shrinks toward `at`, down to the hair
-// where the readings keep their digits. A peak as narrow as h looks like
+// h, and still does as the step shrinks toward `at`, down to the finest
+// step where the readings keep their digits. A peak as narrow as h looks like
 // a pole from there, but closer in it flattens to the finite value it
 // takes at its centre. Closer in than a pole's distance the near reading
 // on its side lies above the candidate, which is no peak then either.
@@ -103,8 +107,8 @@ bool IsPole(NumPointFunction& f, double side, double at, double peak, double h) 
   if (first == Shape::Unusual) return false;
   bool pole = first == Shape::Pole;
   bool settled = false;  // the verdict stands unless the infinity is met
-  const double hair = kHair * std::fmax(1.0, std::fabs(at));
-  for (double closer = h / 10; closer >= hair; closer /= 10) {
+  const double finest = kFinestProbe * std::fmax(1.0, std::fabs(at));
+  for (double closer = h / 10; closer >= finest; closer /= 10) {
     const Shape shape = ShapeAt(f, side, at, peak, closer);
     if (shape == Shape::Reached) return true;
     if (shape == Shape::Unusual) break;
