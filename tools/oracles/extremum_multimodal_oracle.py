@@ -44,13 +44,17 @@ Further sections, appended after those:
     shown (rounded to 4 places), which falls short by half the curvature
     times the rounding squared (6E-9 for sin(x) + 2 sin(3/2 x); 1E-2 of
     the value for a peak 1E-3 wide); at peaks 1E-6 and 3E-5 wide a reading
-    beside the peak falls short as well;
+    beside the peak falls short as well; a peak 3E-5 wide or narrower
+    centred on a whole number has its finite value there, though from a
+    step away it rises like a pole;
   - a pole inside the range (1/(x - 1/3) over [0, 1], tan(x) + sin(2/3 x)),
-    also on top of a large constant (10^10) and at 9 places: the
+    also on top of a large constant (10^10) and at 6 or 9 places: the
     function grows without bound toward it, so there is no extremum
     ("none"); mpmath finds the zero of the denominator inside the range and
     checks that the numerator is not 0 there; likewise ln|g| toward a zero
-    of g, which falls without bound however slowly;
+    of g, which falls without bound however slowly, also where g is a sum
+    of two waves with a double zero (its value beside the zero is below
+    the last digit of its terms);
   - waves that turn about one point s (cos(x - s) + cos(sqrt(2) (x - s)))
     for the s whose derivative the exact solver cannot reduce: the peak 2
     at s, over the real line and over a finite range holding s;
@@ -431,6 +435,14 @@ LORENTZ = [
     ("94/3", mpmath.mpf(94) / 3, 9, "+sin(x)/1000", lambda t: mpmath.sin(t) / 1000, lambda t: mpmath.cos(t) / 1000,
      ",0,34"),
 ]
+# A narrow peak centred on a whole number, where the search lands on the
+# centre itself and reads its finite value there: seen from one step away
+# it rises like a pole, but closer in it flattens.
+for _c, _top, _bottom, _k, _bounds in [("4", 4, 1, 9, ",0,34"), ("11", 11, 1, 12, ",0,34"), ("4", 4, 1, 14, ",0,34"),
+                                       ("11", 11, 1, 14, ",0,34"),
+                                       ("33/3", 33, 3, 9, ",0,34,4"), ("28/7", 28, 7, 13, ",0,34")]:
+    LORENTZ.append((_c, mpmath.mpf(_top) / _bottom, _k, "+sin(x)/1000", lambda t: mpmath.sin(t) / 1000,
+                    lambda t: mpmath.cos(t) / 1000, _bounds))
 
 
 def at_peak_rows():
@@ -453,6 +465,13 @@ def at_peak_rows():
             raise SystemExit("%s: the peak left its centre" % c_text)
         rows.append("fMax(1/((x-%s)^2+10^(-%d))%s,x%s) => %s @ %s"
                     % (c_text, k, wave_text, bounds, text(f(p)), text(p)))
+    # A log well 1E-8 wide at a whole number: finite, however like a log
+    # pole it looks from a step away.
+    for c, k, bounds in [(4, 16, ",0,9")]:
+        eps = mpmath.mpf(10) ** -k
+        f = lambda t: mpmath.log((t - c) ** 2 + eps) + mpmath.sin(t) / 1000
+        p = c + mpmath.findroot(lambda d: 2 * d + mpmath.cos(c + d) / 1000 * (d ** 2 + eps), 0)
+        rows.append("fMin(ln((x-%d)^2+10^(-%d))+sin(x)/1000,x%s) => %s @ %s" % (c, k, bounds, text(f(p)), text(p)))
     return rows
 
 
@@ -468,6 +487,8 @@ POLES = [
     ("fMax(1/(1/2+sin(x))+10^12,x,0,10)", lambda t: 1, lambda t: mpmath.sin(t) + mpmath.mpf(1) / 2, 0, 10, 3.6),
     ("fMin(x/(x+7861/300)+x,x,-28,-77/3,9)", lambda t: t, lambda t: t + mpmath.mpf(7861) / 300, -28,
      -mpmath.mpf(77) / 3, -26.2),
+    ("fMax(-x/(x-553/300),x,-3/2,25/6,6)", lambda t: -t, lambda t: t - mpmath.mpf(553) / 300, -1.5,
+     mpmath.mpf(25) / 6, 1.8),
     ("fMax(1/(x-1/3),x,0,1)", lambda t: 1, lambda t: t - mpmath.mpf(1) / 3, 0, 1, 0.3),
     ("fMin(1/(x-1/3),x,0,1)", lambda t: 1, lambda t: t - mpmath.mpf(1) / 3, 0, 1, 0.3),
     ("fMax(1/(x^3-2),x,0,2)", lambda t: 1, lambda t: t ** 3 - 2, 0, 2, 1.2),
@@ -504,8 +525,37 @@ LOG_POLES = [
 ]
 
 
+def _waves(k):
+    return lambda t: mpmath.sin(t) + mpmath.sin(k * t)
+
+
+def _waves_slope(k):
+    return lambda t: mpmath.cos(t) + k * mpmath.cos(k * t)
+
+
+# Double zeros of a sum of two waves (both turn there, sin(x) + sin(5/3 x)
+# at 3 pi / 2): the argument's own value beside the zero is below the last
+# digit of its terms. (line, inner, slope, a, b, start): the zero is the
+# slope's simple zero near start, where inner vanishes too.
+DOUBLE_LOG_POLES = [
+    ("fMin(ln(abs(sin(x)+sin(5/3*x))),x,3.4124,5.2124)", _waves(mpmath.mpf(5) / 3), _waves_slope(mpmath.mpf(5) / 3),
+     3.4124, 5.2124, 4.7),
+    ("fMin(ln((sin(x)+sin(5/3*x))^2),x,84.9792,90.0792)", _waves(mpmath.mpf(5) / 3),
+     _waves_slope(mpmath.mpf(5) / 3), 84.9792, 90.0792, 89.5),
+    ("fMax(-ln(abs(sin(x)+sin(1/3*x))),x,134.3593,138.3593)", _waves(mpmath.mpf(1) / 3),
+     _waves_slope(mpmath.mpf(1) / 3), 134.3593, 138.3593, 136.6),
+    ("fMax(-ln(abs(sin(x)+sin(1/3*x))),x,78.4106,80.7106)", _waves(mpmath.mpf(1) / 3),
+     _waves_slope(mpmath.mpf(1) / 3), 78.4106, 80.7106, 80.1),
+]
+
+
 def log_pole_rows():
     rows = []
+    for line, inner, slope, a, b, start in DOUBLE_LOG_POLES:
+        p = mpmath.findroot(slope, mpmath.mpf(start))
+        if not (a < p < b) or abs(inner(p)) > mpmath.mpf(10) ** -25:
+            raise SystemExit("%s: no double zero inside the range near %s" % (line, start))
+        rows.append("%s => none" % line)
     for line, inner, a, b, start in LOG_POLES:
         p = mpmath.findroot(inner, mpmath.mpf(start))
         if not (a < p < b) or abs(inner(p)) > mpmath.mpf(10) ** -25:

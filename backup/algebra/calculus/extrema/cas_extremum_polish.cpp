@@ -25,38 +25,98 @@ constexpr double kPoleProbe = 1e-7;
 // first for a > 1/4; a log pole sits between the two.
 constexpr double kPoleGrowth = 1.5;
 constexpr double kSteepGrowth = 50;
+// Most ratio of the two rises for a side that flattens toward the peak:
+// a bounded peak read inside its width gives a hundredth, a log pole
+// about one per decade between the peak and the reading.
+constexpr double kFlattened = 0.5;
 // Least rise of the peak over its readings, relative to the peak, for the
 // ratio to be more than the function's rounding.
 constexpr double kPoleLift = 1e-6;
 // How far beside the refined peak its value is read (relative): past the
 // last digits of the point, well inside any peak the digits can resolve.
 constexpr double kHair = 1e-9;
+// The finest step (relative) at which the pole test still reads f beside
+// its candidate: four digits of offset within the point's own digits, and
+// inside a peak 1E-7 wide at 11.
+constexpr double kFinestProbe = 1e-10;
 // How far apart two readings of one peak may lie, relative, from the
 // rounding of far-out phases alone.
 constexpr double kPhaseRounding = 1e-8;
 
-// The searched side of f (side * f is `peak` at `at`) grows without bound
-// toward `at`: on either side the peak's rise over the reading h beside it
-// outgrows the rise of that reading over the one ten times as far.
-bool IsPole(NumPointFunction& f, double side, double at, double peak, double h) {
-  bool seen = false;
+// How the searched side of f (side * f is `peak` at `at`) reads at h on
+// either side of `at` and ten times as far.
+enum class Shape {
+  Pole,    // on either side the peak's rise over the near reading outgrows
+           // that reading's rise over the far one
+  Peak,    // both sides read, and both flatten toward `at` well below the
+           // rise a pole or a log pole keeps (or lie within the rounding
+           // of the peak): a bounded peak at this scale
+  Beaten,  // a near reading lies above the peak
+  Other,   // anything else: mixed sides, or no side read
+  Reached,  // a near reading is the searched infinity itself (ln 0)
+  Unusual  // a reading the plain search owns (a break, an error)
+};
+
+Shape ShapeAt(NumPointFunction& f, double side, double at, double peak, double h) {
+  int poles = 0, flat = 0, sides = 0;
   for (const double d : {-h, h}) {
     double nearValue = 0, farValue = 0;
     const Sampled s = SampleAt(f, at + d, nearValue);
-    if (s == Sampled::Unusual) return false;
-    if (s != Sampled::Usable) continue;
-    const Sampled t = SampleAt(f, at + 10 * d, farValue);
-    if (t == Sampled::Unusual) return false;
-    const double lift = peak - side * nearValue;
-    if (!(lift > kPoleLift * std::fabs(peak))) return false;
-    if (t == Sampled::Usable) {
-      const double below = side * (nearValue - farValue);
-      const double growth = peak > 0 ? kPoleGrowth : kSteepGrowth;
-      if (below > 0 && !(lift > growth * below)) return false;
+    if (s == Sampled::Unusual) return Shape::Unusual;
+    if (s != Sampled::Usable) {
+      if (InfiniteToward(f, side, at + d)) return Shape::Reached;
+      continue;
     }
-    seen = true;
+    const Sampled t = SampleAt(f, at + 10 * d, farValue);
+    if (t == Sampled::Unusual) return Shape::Unusual;
+    ++sides;
+    const double lift = peak - side * nearValue;
+    if (lift < 0) return Shape::Beaten;
+    if (!(lift > kPoleLift * std::fabs(peak))) {
+      ++flat;
+      continue;
+    }
+    if (t != Sampled::Usable) {
+      ++poles;
+      continue;
+    }
+    const double below = side * (nearValue - farValue);
+    const double growth = peak > 0 ? kPoleGrowth : kSteepGrowth;
+    const bool slower = below > 0 && !(lift > growth * below);  // than a pole rises
+    if (below > 0 && !(lift > kFlattened * below)) ++flat;
+    else if (!slower) ++poles;
   }
-  return seen;
+  if (sides == 0) return Shape::Other;
+  if (poles == sides) return Shape::Pole;
+  if (flat == 2) return Shape::Peak;
+  return Shape::Other;
+}
+
+// Whether side * f grows without bound toward `at`: it reads as a pole at
+// h, and still does as the step shrinks toward `at`, down to the finest
+// step where the readings keep their digits. A peak as narrow as h looks like
+// a pole from there, but closer in it flattens to the finite value it
+// takes at its centre. Closer in than a pole's distance the near reading
+// on its side lies above the candidate, which is no peak then either.
+// A reading that is the searched infinity itself makes a pole at any
+// scale: a zero of a log's argument that the candidate's own reading
+// missed by the last digit of its terms (its value, ln 1E-13, is rounding).
+bool IsPole(NumPointFunction& f, double side, double at, double peak, double h) {
+  const Shape first = ShapeAt(f, side, at, peak, h);
+  if (first == Shape::Reached) return true;
+  if (first == Shape::Unusual) return false;
+  bool pole = first == Shape::Pole;
+  bool settled = false;  // the verdict stands unless the infinity is met
+  const double finest = kFinestProbe * std::fmax(1.0, std::fabs(at));
+  for (double closer = h / 10; closer >= finest; closer /= 10) {
+    const Shape shape = ShapeAt(f, side, at, peak, closer);
+    if (shape == Shape::Reached) return true;
+    if (shape == Shape::Unusual) break;
+    if (!pole || settled) continue;
+    if (shape == Shape::Peak) pole = false;
+    if (shape == Shape::Peak || shape == Shape::Beaten) settled = true;
+  }
+  return pole;
 }
 
 }  // namespace
@@ -75,7 +135,16 @@ int PolishValue(int mode, NumPointFunction& f, const BcdReal& a, const BcdReal& 
   // Radians, as the search evaluates its waves.
   cas::ModeScope scope(1, complexMode);
   const RefinedPeak peak = RefinePeak(f, side, lo, hi, at, start);
-  if (peak.sampled == Sampled::Unusual) return 0;
+  if (peak.sampled == Sampled::Unusual) {
+    // The refinement struck the point itself of a pole within the last
+    // step (its value undefined, 1/0): the candidate beside it is tested.
+    // Anything else met is the plain search's to report.
+    if (!UndefinedAt(f, peak.at)) return 0;
+    const double h = std::fmax(kPoleProbe * std::fmax(1.0, std::fabs(at)), step);
+    return IsPole(f, side, at, start, h) ? kUnbounded : 0;
+  }
+  // The searched infinity itself within the last step: no extremum.
+  if (peak.reached) return kUnbounded;
   // The pole test runs on the better of the two, whether or not the
   // refinement beat the search: at a few places the search can land
   // closer to a pole than its refinement. Unrefined, the point is known

@@ -16,7 +16,9 @@ inline constexpr int kUnbounded = 18;
 // the peak lies within the last step of x, and the value there (not at x,
 // which is rounded to those places) becomes value; x stays as it is. A
 // peak whose value keeps growing toward one point, far beyond the values
-// around it, is a pole: kUnbounded. Else 0. Mode as for NumFindExtremum.
+// around it, down to the finest step the readings resolve, is a pole, and
+// so is one beside a point where f is the searched infinity: kUnbounded.
+// Else 0. Mode as for NumFindExtremum.
 int PolishValue(int mode, NumPointFunction& f, const BcdReal& a, const BcdReal& b, const BcdReal& digits,
                 int complexMode, const BcdReal& x, BcdReal& value);
 

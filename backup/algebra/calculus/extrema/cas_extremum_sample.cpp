@@ -51,11 +51,20 @@ bool UndefinedAt(NumPointFunction& f, double at) {
   return f.Evaluate(num::Complex(x), v) == 0 && BcdKindOf(v.re) == BcdKind::Undefined;
 }
 
+bool InfiniteToward(NumPointFunction& f, double side, double at) {
+  BcdReal x{};
+  BcdFromDouble(at, x);
+  BcdComplex v{};
+  if (f.Evaluate(num::Complex(x), v) != 0 || BcdComplexKind(v) != BcdComplexIsReal) return false;
+  return BcdKindOf(v.re) == (side > 0 ? BcdKind::PlusInfinity : BcdKind::MinusInfinity);
+}
+
 RefinedPeak RefinePeak(NumPointFunction& f, double side, double a, double b, double at, double valueAt) {
   // Brent's search for the least of -side * f.
   double x = at, w = at, v = at;
   double fx = -valueAt, fw = fx, fv = fx;
   double d = 0, e = 0;
+  bool reached = false;
   for (int step = 0; step < kMostRefineSteps; ++step) {
     const double middle = 0.5 * (a + b);
     const double tol = 1e-11 * std::fabs(x) + 1e-13;
@@ -86,6 +95,7 @@ RefinedPeak RefinePeak(NumPointFunction& f, double side, double a, double b, dou
     double value = 0;
     const Sampled s = SampleAt(f, u, value);
     if (s == Sampled::Unusual) return {Sampled::Unusual, u, 0};
+    if (s == Sampled::Unusable && !reached) reached = InfiniteToward(f, side, u);
     const double fu = s == Sampled::Usable ? -side * value : HUGE_VAL;
     if (fu <= fx) {
       if (u >= x) a = x;
@@ -110,7 +120,7 @@ RefinedPeak RefinePeak(NumPointFunction& f, double side, double a, double b, dou
       }
     }
   }
-  return {Sampled::Usable, x, -fx};
+  return {Sampled::Usable, x, -fx, reached};
 }
 
 }  // namespace cas::extrema

@@ -18,17 +18,22 @@ Sampled SampleAt(NumPointFunction& f, double at, double& value);
 // Whether the value at x is undefined (0 for x^x), with nothing else amiss.
 bool UndefinedAt(NumPointFunction& f, double at);
 
+// Whether the value at x is the infinity on the searched side: +inf for
+// side 1 (a maximum), -inf for side -1 (ln 0 for a minimum).
+bool InfiniteToward(NumPointFunction& f, double side, double at);
+
 struct RefinedPeak {
   Sampled sampled = Sampled::Usable;  // Unusual when a value met was
   double at = 0;
   double value = 0;  // side * f(at)
+  bool reached = false;  // a value met was the searched infinity (ln 0)
 };
 
 // The highest value of side * f on [a, b] near `at`, where side * f is
 // `valueAt` and no lower than at a and b (a sampled peak), by parabolic
 // steps with golden-section fallback to about 1E-11 of the position:
 // a dozen values for a smooth peak. Points without a real value count as
-// the lowest.
+// the lowest; one that is the searched infinity is noted.
 RefinedPeak RefinePeak(NumPointFunction& f, double side, double a, double b, double at, double valueAt);
 
 }  // namespace cas::extrema
