@@ -328,6 +328,18 @@ std::optional<ClusterMean> CasClusterMean(const ExtendedMatrix& a, const std::ve
   return ClusterMean{mean, error};
 }
 
+std::pair<std::size_t, std::size_t> CasCompletePivot(const ExtGrid& m, std::size_t from) {
+  std::size_t pr = from;
+  std::size_t pc = from;
+  for (std::size_t r = from; r < m.size(); ++r)
+    for (std::size_t c = from; c < m[r].size(); ++c)
+      if (std::abs(m[r][c]) > std::abs(m[pr][pc])) {
+        pr = r;
+        pc = c;
+      }
+  return {pr, pc};
+}
+
 std::size_t CasClusterEigenvectorCount(const ExtGrid& a, ExtComplex centre, long double spread) {
   const std::size_t n = a.size();
   ExtGrid m = a;
@@ -335,14 +347,7 @@ std::size_t CasClusterEigenvectorCount(const ExtGrid& a, ExtComplex centre, long
   const long double tolerance = 10 * std::max(spread, LDBL_EPSILON) * std::max<long double>(1, Size(a));
   std::size_t rank = 0;
   for (; rank < n; ++rank) {
-    std::size_t pr = rank;
-    std::size_t pc = rank;
-    for (std::size_t r = rank; r < n; ++r)
-      for (std::size_t c = rank; c < n; ++c)
-        if (std::abs(m[r][c]) > std::abs(m[pr][pc])) {
-          pr = r;
-          pc = c;
-        }
+    const auto [pr, pc] = CasCompletePivot(m, rank);
     if (std::abs(m[pr][pc]) <= tolerance) break;
     std::swap(m[rank], m[pr]);
     for (auto& row : m) std::swap(row[rank], row[pc]);

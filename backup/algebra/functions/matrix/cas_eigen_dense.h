@@ -13,6 +13,7 @@
 #include <complex>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
@@ -61,6 +62,10 @@ struct ClusterMean {
 };
 std::optional<ClusterMean> CasClusterMean(const ExtendedMatrix& a, const std::vector<ExtComplex>& eigenvalues,
                                           const ShakenSpectra& shaken, ExtComplex centre, std::size_t k);
+
+// The row and column of the largest entry of m at or below and right of
+// (from, from): the pivot of elimination with complete pivoting.
+std::pair<std::size_t, std::size_t> CasCompletePivot(const ExtGrid& m, std::size_t from);
 
 // How many independent eigenvectors a cluster of eigenvalues around
 // `centre`, `spread` wide, has: n less the rank of A - centre·I by

@@ -51,14 +51,7 @@ std::vector<Vector> NullSpace(cas::ExtGrid m, long double tolerance) {
   for (std::size_t i = 0; i < n; ++i) order[i] = i;
   std::size_t rank = 0;
   for (; rank < n; ++rank) {
-    std::size_t pr = rank;
-    std::size_t pc = rank;
-    for (std::size_t r = rank; r < n; ++r)
-      for (std::size_t c = rank; c < n; ++c)
-        if (std::abs(m[r][c]) > std::abs(m[pr][pc])) {
-          pr = r;
-          pc = c;
-        }
+    const auto [pr, pc] = cas::CasCompletePivot(m, rank);
     if (std::abs(m[pr][pc]) <= tolerance) break;
     std::swap(m[rank], m[pr]);
     for (auto& row : m) std::swap(row[rank], row[pc]);
