@@ -273,6 +273,11 @@ CasNode* SurdSumValue(const Rational& p, const Rational& q, const CasNode* radic
   if (IsZero(q.top)) return nullptr;
   if (IsZero(p.top) || BigIsNegative(p.top) == BigIsNegative(q.top))
     return ScaledSameSignValue(bigA.get(), bigC.get(), bigB.get(), radicand->u.integer);
+  // Taken in integers where they hold it: the decimal steps below round
+  // four times, which reaches the 13th digit.
+  const CasSurdTerm terms[2] = {{p.top, p.bottom, nullptr}, {q.top, q.bottom, radicand->u.integer}};
+  BcdReal exact{};
+  if (CasExactSurdSum(terms, &exact)) return CasNewRealLeaf(CasRealFlushUnderflow(exact));
   // A and -C√n have one sign: p + q√n = (A² - C²n) / (B (A - C√n)).
   Owned squareA(BigMul(BigCopy(bigA.get()), BigCopy(bigA.get())));
   // C²n = (|C|√n)², so that only one square root is taken.
