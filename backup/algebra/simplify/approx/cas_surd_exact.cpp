@@ -28,7 +28,13 @@ class Block {
   BigInt* x_;
 };
 
-// a / b truncated (taken over); null on overflow.
+// Bytes past which a dividend is not divided: the long division refuses
+// a 254-byte one that its scaling would widen, with Overflow.
+constexpr int kLongestDividend = 240;
+
+bool TooLongToDivide(const BigInt* x) { return BigLength(x) >= kLongestDividend; }
+
+// a / b truncated (taken over); a must not be too long to divide.
 BigInt* Quotient(BigInt* a, BigInt* b) {
   BigInt* remainder = nullptr;
   BigInt* q = BigDivMod(a, b, &remainder);
@@ -39,6 +45,7 @@ BigInt* Quotient(BigInt* a, BigInt* b) {
 // ⌊√x⌋ for x ≥ 0 (kept), by Newton's rule from above; null on overflow.
 BigInt* IntegerSqrt(const BigInt* x) {
   if (BigCompareByte(x, 0) == 0) return BigFromByte(0);
+  if (TooLongToDivide(x)) return nullptr;
   // 10^⌈d/2⌉ is past √x for x of d digits.
   Block guess(BigFromScaledDecimal(1, (BigDecimalLength(x) + 1) / 2));
   for (int step = 0; step < 4000; ++step) {
@@ -60,13 +67,13 @@ BigInt* ScaledTerm(const CasSurdTerm& term, int k) {
   if (scale.Bad()) return nullptr;
   if (term.radicand == nullptr) {
     Block top(BigMul(BigCopy(term.top), scale.Copy()));
-    if (top.Bad()) return nullptr;
+    if (top.Bad() || TooLongToDivide(top.get())) return nullptr;
     return Quotient(top.Release(), BigCopy(term.bottom));
   }
   Block square(BigMul(BigMul(BigCopy(term.top), BigCopy(term.top)), BigCopy(term.radicand)));
   if (square.Bad()) return nullptr;
   Block scaled(BigMul(BigAbs(square.Release()), BigMul(scale.Copy(), scale.Copy())));
-  if (scaled.Bad()) return nullptr;
+  if (scaled.Bad() || TooLongToDivide(scaled.get())) return nullptr;
   Block inner(Quotient(scaled.Release(), BigMul(BigCopy(term.bottom), BigCopy(term.bottom))));
   if (inner.Bad()) return nullptr;
   BigInt* root = IntegerSqrt(inner.get());
