@@ -19,7 +19,10 @@ Families:
     +-(sqrt(10^k + 2) - sqrt(10^k - 2))*i/2 cancels over two radicands, a
     few biquadratics whose small pair cancels over one, and
     x^2 + 10^k*i*x + 1, whose small root is (-b/2 + sqrt(n))*i: every
-    digit of every root.
+    digit of every root;
+  - Complex Decimal mode, quadratics with a non-real pair whose exact
+    parts pass 1E308 while the roots are in range (10^40*x^2 + x/10^280 + 1:
+    +-1E-20*i), every digit.
 Line format (as tools/oracles/solve/fraction_powers.txt):
     <casline input> => {v} ; {v} ...
 an empty right side: no solution; a complex value is written {re|im}.
@@ -38,6 +41,7 @@ import mpmath as mp
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "solve", "biquadratics.txt")
 mp.mp.dps = 60  # the roots themselves are found at 600
+UNDERFLOW = mp.mpf("2.2250738585072014e-308")
 
 
 def roots(a, b, c):
@@ -131,6 +135,28 @@ def quadratic_rows():
     return rows
 
 
+def imaginary_range_rows():
+    """a*x^2 + b*x + c with b^2 < 4ac whose exact roots (-b +- sqrt(n)*i)/D
+    have a top or bottom past 1E308 while the roots are in range."""
+    cases = [("(10^40)", "(1/10^280)", 1), ("(10^154)", "(1/10^170)", 1), ("(10^116)", "(-57/10^230)", "(7/25)"),
+             ("(-5*10^217)", "(-2/10^159)", -1000), ("(3*10^200)", "(7/10^150)", 5)]
+    rows = []
+    for a, b, c in cases:
+        with mp.workdps(1300):
+            av, bv, cv = value(a), value(b), value(c)
+            root = mp.sqrt(mp.mpc(bv * bv - 4 * av * cv))
+            assert root.real == 0
+            found = [(-bv - root) / (2 * av), (-bv + root) / (2 * av)]
+            for z in found:
+                assert abs(av * z * z + bv * z + cv) <= mp.mpf(10) ** -300 * max(abs(av * z * z), abs(cv))
+            # A part below the normal double range has underflowed: the
+            # calculator shows 0 for it.
+            found = [mp.mpc(0 if abs(z.real) < UNDERFLOW else z.real, z.imag) for z in found]
+        rows.append("solve(%s*x^2+%s*x+%s=0,x) => %s" % (coefficient(a), coefficient(b), coefficient(c),
+                                                        " ; ".join(complex_text(z) for z in found)))
+    return rows
+
+
 def complex_decimal_rows():
     """Pure imaginary roots whose exact forms cancel: every digit."""
     cases = [(1, "(10^%d)" % k, 1) for k in (4, 6, 9, 12, 13, 19, 23, 41, 60)]
@@ -160,6 +186,8 @@ def main():
     lines += quadratic_rows()
     lines += ["# Pure imaginary roots whose exact forms cancel", "#! complex decimal digits"]
     lines += complex_decimal_rows()
+    lines += ["# Non-real roots whose exact parts pass the decimal range", "#! complex decimal digits"]
+    lines += imaginary_range_rows()
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
 

@@ -568,6 +568,75 @@ TEST(PrglineProgram, DecimalMainLineRelationsWithANameBesideACancellingRootKeepT
   }
 }
 
+// The real and imaginary parts of a Complex Decimal line's value, as
+// "-1.275ᴇ-7×ⅈ-5" shows them; false for any other form.
+bool ComplexParts(const std::string& shown, double* re, double* im) {
+  std::string text;
+  const std::string exponent = "\xE1\xB4\x87";  // ᴇ
+  const std::string times = "\xC3\x97";        // ×
+  const std::string unit = "\xE2\x85\x88";    // ⅈ
+  for (std::size_t k = 0; k < shown.size();) {
+    if (shown.compare(k, exponent.size(), exponent) == 0) {
+      text += 'e';
+      k += exponent.size();
+    } else if (shown.compare(k, times.size(), times) == 0) {
+      k += times.size();
+    } else if (shown.compare(k, unit.size(), unit) == 0) {
+      text += 'i';
+      k += unit.size();
+    } else {
+      text += shown[k++];
+    }
+  }
+  *re = 0;
+  *im = 0;
+  std::size_t start = 0;
+  for (std::size_t k = 1; k <= text.size(); ++k) {
+    if (k < text.size() && !((text[k] == '+' || text[k] == '-') && text[k - 1] != 'e')) continue;
+    std::string term = text.substr(start, k - start);
+    start = k;
+    const bool imaginary = !term.empty() && term.back() == 'i';
+    if (imaginary) term.pop_back();
+    if (term.empty() || term == "+" || term == "-") term += "1";
+    char* end = nullptr;
+    const double value = std::strtod(term.c_str(), &end);
+    if (end == term.c_str() || *end != '\0') return false;
+    *(imaginary ? im : re) += value;
+  }
+  return true;
+}
+
+// Sums whose parts nearly cancel, typed on Main's line in Complex Decimal
+// mode: a rational beside an imaginary pair of surds, a real pair beside an
+// imaginary one, and a rational beside two near real surds. Each part is
+// shown to its own ten digits; rounded term by term, 8+√A·ⅈ-2√B·ⅈ showed
+// -1.0E-4ⅈ+8 for 2.3E-8ⅈ+8, and a real pair beside an imaginary one
+// lost the real part. mixed_surd_sum.txt, valued by mpmath.
+TEST(PrglineProgram, ComplexDecimalMainLineSumsKeepTheDigitsOfEachPart) {
+  const std::vector<std::vector<std::string>> rows = VectorRows("mixed_surd_sum.txt");
+  ASSERT_GT(rows.size(), 10u);
+  std::string lines;
+  for (const std::vector<std::string>& fields : rows) {
+    ASSERT_EQ(fields.size(), 4u) << fields[0];
+    lines += fields[1] + "\n";
+  }
+  const Outcome run = Prgline({"--complex", "--decimal"}, lines);
+  std::vector<std::string> shown;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    shown.push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(shown.size(), rows.size()) << run.out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string where = rows[i][1] + "\n  shown: " + shown[i];
+    double re = 0;
+    double im = 0;
+    ASSERT_TRUE(ComplexParts(shown[i], &re, &im)) << where;
+    const double wantRe = std::stod(rows[i][2]);
+    const double wantIm = std::stod(rows[i][3]);
+    EXPECT_NEAR(re, wantRe, 1e-9 * std::fabs(wantRe)) << where;
+    EXPECT_NEAR(im, wantIm, 1e-9 * std::fabs(wantIm)) << where;
+  }
+}
+
 // Each line typed on Main's line in Decimal mode shows its text.
 void ExpectDecimalMainLineShows(const std::vector<std::pair<std::string, std::string>>& rows) {
   std::string lines;

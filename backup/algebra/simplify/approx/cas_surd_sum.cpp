@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/approx/cas_surd_exact.h"
 
 namespace {
 
@@ -272,6 +273,11 @@ CasNode* SurdSumValue(const Rational& p, const Rational& q, const CasNode* radic
   if (IsZero(q.top)) return nullptr;
   if (IsZero(p.top) || BigIsNegative(p.top) == BigIsNegative(q.top))
     return ScaledSameSignValue(bigA.get(), bigC.get(), bigB.get(), radicand->u.integer);
+  // Taken in integers where they hold it: the decimal steps below round
+  // four times, which reaches the 13th digit.
+  const CasSurdTerm terms[2] = {{p.top, p.bottom, nullptr}, {q.top, q.bottom, radicand->u.integer}};
+  BcdReal exact{};
+  if (CasExactSurdSum(terms, &exact)) return CasNewRealLeaf(CasRealFlushUnderflow(exact));
   // A and -C√n have one sign: p + q√n = (A² - C²n) / (B (A - C√n)).
   Owned squareA(BigMul(BigCopy(bigA.get()), BigCopy(bigA.get())));
   // C²n = (|C|√n)², so that only one square root is taken.
@@ -328,6 +334,39 @@ void SquareTimes(const Rational& q, const CasNode* n, Rational* out) {
 // √3 - √(2999999/1000000) keeps its digits. The same times ⅈ when every
 // term holds ⅈ, as a biquadratic's small imaginary roots
 // (√10002·ⅈ - √9998·ⅈ)/2 are held. Null for any other form.
+// q0·√n0 + q1·√n1 with q0 and q1 non-zero and of opposite signs, as
+// (q0²n0 - q1²n1) / (q0√n0 - q1√n1): the top is exact and the bottom adds
+// two numbers of one sign.
+bool TwoSurdReal(const Rational& q0, const CasNode* n0, const Rational& q1, const CasNode* n1, BcdReal* out) {
+  Rational squares[2];
+  SquareTimes(q0, n0, &squares[0]);
+  SquareTimes(q1, n1, &squares[1]);
+  for (const Rational& r : squares)
+    if (BigIsSpecial(r.top) || BigIsSpecial(r.bottom)) return false;
+  BigInt* topN = nullptr;
+  BigInt* topD = nullptr;
+  CasRatAdd(BigCopy(squares[0].top), BigCopy(squares[0].bottom), BigNegate(BigCopy(squares[1].top)),
+            BigCopy(squares[1].bottom), &topN, &topD);
+  Owned topTop(topN);
+  Owned topBottom(topD);
+  if (topTop.Special() || topBottom.Special()) return false;
+  CasErrorCode error = kCasOk;
+  const BcdReal top = CasRatToReal(BigCopy(topTop.get()), BigCopy(topBottom.get()), &error);
+  CasErrorCode e1 = kCasOk;
+  const BcdReal first = CasRatToReal(BigCopy(squares[0].top), BigCopy(squares[0].bottom), &e1);
+  CasErrorCode e2 = kCasOk;
+  const BcdReal second = CasRatToReal(BigCopy(squares[1].top), BigCopy(squares[1].bottom), &e2);
+  if (error != kCasOk || e1 != kCasOk || e2 != kCasOk) return false;
+  const BcdReal root1 = CasRealSqrt(first, &error);
+  const BcdReal root2 = error == kCasOk ? CasRealSqrt(second, &error) : BcdReal{};
+  // c1√n1 - c2√n2 = ±(|c1|√n1 + |c2|√n2), the sign of c1.
+  const BcdReal sum = error == kCasOk ? CasRealAdd(root1, root2, &error) : BcdReal{};
+  const BcdReal bottom = BigIsNegative(q0.top) ? CasRealNegate(sum) : sum;
+  *out = error == kCasOk ? CasRealDiv(top, bottom, &error) : BcdReal{};
+  return error == kCasOk;
+}
+
+
 CasNode* TwoSurdValue(std::span<const CasNode* const> terms, const Rational* factor) {
   Rational q[2];
   const CasNode* radicands[2] = {nullptr, nullptr};
@@ -353,33 +392,273 @@ CasNode* TwoSurdValue(std::span<const CasNode* const> terms, const Rational* fac
   for (const Rational& r : q)
     if (r.top == nullptr || BigIsSpecial(r.top) || BigIsSpecial(r.bottom) || IsZero(r.top)) return nullptr;
   if (BigIsNegative(q[0].top) == BigIsNegative(q[1].top)) return nullptr;
-  Rational squares[2];
-  SquareTimes(q[0], radicands[0], &squares[0]);
-  SquareTimes(q[1], radicands[1], &squares[1]);
-  for (const Rational& r : squares)
-    if (BigIsSpecial(r.top) || BigIsSpecial(r.bottom)) return nullptr;
-  BigInt* topN = nullptr;
-  BigInt* topD = nullptr;
-  CasRatAdd(BigCopy(squares[0].top), BigCopy(squares[0].bottom), BigNegate(BigCopy(squares[1].top)),
-            BigCopy(squares[1].bottom), &topN, &topD);
-  Owned topTop(topN);
-  Owned topBottom(topD);
-  if (topTop.Special() || topBottom.Special()) return nullptr;
-  CasErrorCode error = kCasOk;
-  const BcdReal top = CasRatToReal(BigCopy(topTop.get()), BigCopy(topBottom.get()), &error);
-  CasErrorCode e1 = kCasOk;
-  const BcdReal first = CasRatToReal(BigCopy(squares[0].top), BigCopy(squares[0].bottom), &e1);
-  CasErrorCode e2 = kCasOk;
-  const BcdReal second = CasRatToReal(BigCopy(squares[1].top), BigCopy(squares[1].bottom), &e2);
-  if (error != kCasOk || e1 != kCasOk || e2 != kCasOk) return nullptr;
-  const BcdReal root1 = CasRealSqrt(first, &error);
-  const BcdReal root2 = error == kCasOk ? CasRealSqrt(second, &error) : BcdReal{};
-  // c1√n1 - c2√n2 = ±(|c1|√n1 + |c2|√n2), the sign of c1.
-  const BcdReal sum = error == kCasOk ? CasRealAdd(root1, root2, &error) : BcdReal{};
-  const BcdReal bottom = BigIsNegative(q[0].top) ? CasRealNegate(sum) : sum;
-  const BcdReal value = error == kCasOk ? CasRealDiv(top, bottom, &error) : BcdReal{};
-  if (error != kCasOk) return nullptr;
+  BcdReal value{};
+  if (!TwoSurdReal(q[0], radicands[0], q[1], radicands[1], &value)) return nullptr;
   return TimesUnit(CasNewRealLeaf(CasRealFlushUnderflow(value)), imaginary == 1);
+}
+
+// The terms of one kind, real or the factors of ⅈ, as p + q0·√n0 + q1·√n1;
+// the signs of the terms read are kept, for a part can cancel only where
+// they differ.
+struct Part {
+  Rational p;
+  Rational q[2];
+  const CasNode* n[2] = {nullptr, nullptr};
+  bool positive = false;
+  bool negative = false;
+  bool any = false;
+};
+
+// Adds c (taken over) times √n, or c alone when n is null; false past two
+// radicands or on an overflowed factor.
+bool AddToPart(Part* part, Rational* c, const CasNode* n) {
+  if (BigIsSpecial(c->top) || BigIsSpecial(c->bottom)) return false;
+  if (!IsZero(c->top)) (BigIsNegative(c->top) ? part->negative : part->positive) = true;
+  part->any = true;
+  int slot = 0;
+  if (n != nullptr) {
+    while (slot < 2 && part->n[slot] != nullptr && BigCompare(part->n[slot]->u.integer, n->u.integer) != 0) ++slot;
+    if (slot == 2) return false;
+    part->n[slot] = n;
+  }
+  BigInt* a = c->top;
+  BigInt* b = c->bottom;
+  c->top = nullptr;
+  c->bottom = nullptr;
+  (n == nullptr ? part->p : part->q[slot]).Add(a, b);
+  return true;
+}
+
+// An unset rational reads as 0; false when it overflowed.
+bool Settle(Rational* r) {
+  if (r->top == nullptr) r->Set(BigFromByte(0), BigFromByte(1));
+  return !BigIsSpecial(r->top) && !BigIsSpecial(r->bottom);
+}
+
+bool ReadParts(std::span<const CasNode* const> terms, const Rational* factor, int units, Part parts[2]);
+
+// A term (s)·c·ⅈ, as the imaginary part of a number is held when it is a
+// sum itself: the terms of s scaled by c go to the parts. False for any
+// other form.
+bool ReadScaledSum(const CasNode* term, const Rational* factor, int units, Part parts[2]) {
+  if (term->opcode != kOpProduct || term->count < 2) return false;
+  Rational scale;
+  if (factor != nullptr)
+    scale.Set(BigCopy(factor->top), BigCopy(factor->bottom));
+  else
+    scale.Set(BigFromByte(1), BigFromByte(1));
+  const CasNode* sum = nullptr;
+  for (const CasNode* f : cas::OperandsOf(term)) {
+    BigInt* a = nullptr;
+    BigInt* b = nullptr;
+    if (RationalParts(f, &a, &b)) {
+      MultiplyInto(&scale, a, b);
+    } else if (ImaginaryParts(f, &a, &b)) {
+      MultiplyInto(&scale, a, b);
+      ++units;
+    } else if (f->opcode == kOpSum && sum == nullptr) {
+      sum = f;
+    } else {
+      return false;
+    }
+  }
+  if (sum == nullptr || units > 1 || !Settle(&scale)) return false;
+  std::vector<const CasNode*> inner;
+  for (const CasNode* t : cas::OperandsOf(sum)) inner.push_back(t);
+  return ReadParts(inner, &scale, units, parts);
+}
+
+// Reads terms (each scaled by factor when given, and holding ⅈ units times
+// already) into a real part and an imaginary one; false for a term of any
+// other form.
+bool ReadParts(std::span<const CasNode* const> terms, const Rational* factor, int units, Part parts[2]) {
+  for (const CasNode* term : terms) {
+    Rational c;
+    const CasNode* n = nullptr;
+    int count = units;
+    if (!ReadTerm(term, &c, &n, &count)) {
+      if (!ReadScaledSum(term, factor, units, parts)) return false;
+      continue;
+    }
+    if (count > 1) return false;
+    if (factor != nullptr) MultiplyInto(&c, BigCopy(factor->top), BigCopy(factor->bottom));
+    if (!AddToPart(&parts[count], &c, n)) return false;
+  }
+  return true;
+}
+
+bool RationalReal(const Rational& r, BcdReal* out) {
+  CasErrorCode error = kCasOk;
+  *out = CasRatToReal(BigCopy(r.top), BigCopy(r.bottom), &error);
+  return error == kCasOk;
+}
+
+// q·√n as a real, from √(q²n) so that one rounding is taken; where q²n is
+// past the integers' size or the decimal range, as (q·10^k)·√(n/10^(2k)).
+bool SurdReal(const Rational& q, const CasNode* n, BcdReal* out) {
+  Rational square;
+  SquareTimes(q, n, &square);
+  BcdReal s{};
+  CasErrorCode error = kCasOk;
+  if (!BigIsSpecial(square.top) && !BigIsSpecial(square.bottom) && RationalReal(square, &s)) {
+    const BcdReal root = CasRealSqrt(s, &error);
+    *out = BigIsNegative(q.top) ? CasRealNegate(root) : root;
+    return error == kCasOk;
+  }
+  const int k = std::max(0, (BigDecimalLength(n->u.integer) - kKeptDigits) / 2);
+  Owned scale(BigFromScaledDecimal(1, k));
+  if (scale.Special()) return false;
+  Owned scaleSquared(BigMul(BigCopy(scale.get()), BigCopy(scale.get())));
+  if (scaleSquared.Special()) return false;
+  const BcdReal scaled = CasRatToReal(BigCopy(n->u.integer), BigCopy(scaleSquared.get()), &error);
+  if (error != kCasOk) return false;
+  const BcdReal root = CasRealSqrt(scaled, &error);
+  Rational factor;
+  factor.Set(BigMul(BigCopy(q.top), BigCopy(scale.get())), BigCopy(q.bottom));
+  BcdReal f{};
+  if (error != kCasOk || BigIsSpecial(factor.top) || !RationalReal(factor, &f)) return false;
+  *out = CasRealMul(f, root, &error);
+  return error == kCasOk;
+}
+
+bool AddReals(const BcdReal& a, const BcdReal& b, BcdReal* out) {
+  CasErrorCode error = kCasOk;
+  *out = CasRealAdd(a, b, &error);
+  return error == kCasOk;
+}
+
+bool OfOneSign(const BigInt* a, const BigInt* b) { return IsZero(a) || IsZero(b) || BigIsNegative(a) == BigIsNegative(b); }
+
+// p + q·√n (both set): over the conjugate where the parts have opposite
+// signs, else added as they are.
+bool OneSurdReal(const Rational& p, const Rational& q, const CasNode* n, BcdReal* out) {
+  if (IsZero(q.top)) return RationalReal(p, out);
+  if (!OfOneSign(p.top, q.top)) {
+    CasNode* leaf = SurdSumValue(p, q, n);
+    if (leaf == nullptr) return false;
+    *out = leaf->u.real;
+    CasFreeTree(leaf);
+    return true;
+  }
+  BcdReal a{};
+  BcdReal b{};
+  return RationalReal(p, &a) && SurdReal(q, n, &b) && AddReals(a, b, out);
+}
+
+// q0√n0 + q1√n1 (both set).
+bool TwoSurdOrSumReal(const Rational& q0, const CasNode* n0, const Rational& q1, const CasNode* n1, BcdReal* out) {
+  if (!OfOneSign(q0.top, q1.top)) return TwoSurdReal(q0, n0, q1, n1, out);
+  BcdReal a{};
+  BcdReal b{};
+  return SurdReal(q0, n0, &a) && SurdReal(q1, n1, &b) && AddReals(a, b, out);
+}
+
+// p + q0√n0 + q1√n1: with u = p + q0√n0 taken over its conjugate, the sum
+// is u + q1√n1, which is (u² - q1²n1) / (u - q1√n1) where u and q1√n1 have
+// opposite signs. u² - q1²n1 = (p² + q0²n0 - q1²n1) + 2p·q0·√n0 is again
+// of the one-surd form, so every step keeps its digits:
+// √28 - √31 + 2762617407/10^10 is -8.407E-13, not 0.
+bool ThreeTermReal(const Part& part, BcdReal* out) {
+  const Rational& p = part.p;
+  const Rational& q0 = part.q[0];
+  const Rational& q1 = part.q[1];
+  BcdReal u{};
+  BcdReal last{};
+  if (!OneSurdReal(p, q0, part.n[0], &u) || !SurdReal(q1, part.n[1], &last)) return false;
+  const int signU = CasRealSign(u);
+  if (signU == 0 || (signU < 0) == BigIsNegative(q1.top)) return AddReals(u, last, out);
+  Rational top;
+  top.Set(BigCopy(p.top), BigCopy(p.bottom));
+  MultiplyInto(&top, BigCopy(p.top), BigCopy(p.bottom));
+  Rational square;
+  SquareTimes(q0, part.n[0], &square);
+  top.Add(square.top, square.bottom);
+  square.top = nullptr;
+  square.bottom = nullptr;
+  Rational lastSquare;
+  SquareTimes(q1, part.n[1], &lastSquare);
+  top.Add(BigNegate(lastSquare.top), lastSquare.bottom);
+  lastSquare.top = nullptr;
+  lastSquare.bottom = nullptr;
+  Rational cross;
+  cross.Set(BigCopy(p.top), BigCopy(p.bottom));
+  MultiplyInto(&cross, BigMulByte(BigCopy(q0.top), 2), BigCopy(q0.bottom));
+  if (!Settle(&top) || !Settle(&cross)) return false;
+  BcdReal numerator{};
+  BcdReal bottom{};
+  if (!OneSurdReal(top, cross, part.n[0], &numerator) || !AddReals(u, CasRealNegate(last), &bottom)) return false;
+  CasErrorCode error = kCasOk;
+  *out = CasRealDiv(numerator, bottom, &error);
+  return error == kCasOk;
+}
+
+// The value of a part read, in integers where they hold it, else in
+// decimal steps; false where a step fails.
+bool PartReal(Part* part, BcdReal* out) {
+  if (!Settle(&part->p) || !Settle(&part->q[0]) || !Settle(&part->q[1])) return false;
+  std::vector<CasSurdTerm> exact;
+  if (!IsZero(part->p.top)) exact.push_back({part->p.top, part->p.bottom, nullptr});
+  for (int slot = 0; slot < 2; ++slot)
+    if (part->n[slot] != nullptr && !IsZero(part->q[slot].top))
+      exact.push_back({part->q[slot].top, part->q[slot].bottom, part->n[slot]->u.integer});
+  if (CasExactSurdSum(exact, out)) return true;
+  if (part->n[0] == nullptr) return RationalReal(part->p, out);
+  if (part->n[1] == nullptr) return OneSurdReal(part->p, part->q[0], part->n[0], out);
+  if (IsZero(part->q[0].top) || IsZero(part->q[1].top)) {
+    const int slot = IsZero(part->q[0].top) ? 1 : 0;
+    return OneSurdReal(part->p, part->q[slot], part->n[slot], out);
+  }
+  BcdReal surds{};
+  if (!TwoSurdOrSumReal(part->q[0], part->n[0], part->q[1], part->n[1], &surds)) return false;
+  BcdReal rational{};
+  BcdReal sum{};
+  if (!RationalReal(part->p, &rational) || !AddReals(rational, surds, &sum)) return false;
+  // The rational and the surds' value lose no digit when added unless the
+  // sum falls below half of the larger: 39/45 + √371240034979 -
+  // √371240035289 keeps all, and the conjugate steps cost rounding there.
+  const BcdReal larger = CasRealGreater(CasRealAbs(rational), CasRealAbs(surds)) != 0 ? rational : surds;
+  CasErrorCode error = kCasOk;
+  const BcdReal twice = CasRealAdd(sum, sum, &error);
+  if (error != kCasOk) return false;
+  if (CasRealLess(CasRealAbs(twice), CasRealAbs(larger)) == 0) {
+    *out = sum;
+    return true;
+  }
+  return ThreeTermReal(*part, out);
+}
+
+bool PastRange(const Rational& r) {
+  return r.top != nullptr && (BigDecimalLength(r.top) > kRangeDigits || BigDecimalLength(r.bottom) > kRangeDigits);
+}
+
+bool PastRange(const Part& part) { return PastRange(part.p) || PastRange(part.q[0]) || PastRange(part.q[1]); }
+
+// A sum that mixes real terms with terms holding ⅈ, each kind of the
+// one- or two-surd form, or real terms p + q0√n0 + q1√n1: each part is
+// taken on its own as above and the two are joined. Taken only where a
+// part has terms of both signs, so that ordinary sums go the usual way.
+CasNode* PartsValue(std::span<const CasNode* const> terms, const Rational* factor) {
+  Part parts[2];
+  if (!ReadParts(terms, factor, 0, parts)) return nullptr;
+  const bool mixed = parts[0].any && parts[1].any;
+  bool cancels = false;
+  for (const Part& part : parts) {
+    if (!part.positive || !part.negative) continue;
+    // One kind alone takes this way only with a rational beside two surds.
+    if (mixed || (part.n[1] != nullptr && part.p.top != nullptr)) cancels = true;
+  }
+  // A mixed sum whose rationals pass the decimal range, as the imaginary
+  // roots (-1 + √(4·10^600 - 1)·ⅈ)/(2·10^320) are held: its parts come out
+  // in range only when each is taken whole.
+  if (!cancels && !(mixed && (PastRange(parts[0]) || PastRange(parts[1])))) return nullptr;
+  BcdReal values[2] = {CasRealZero(), CasRealZero()};
+  for (int kind = 0; kind < 2; ++kind)
+    if (parts[kind].any && !PartReal(&parts[kind], &values[kind])) return nullptr;
+  const BcdReal re = CasRealFlushUnderflow(values[0]);
+  const BcdReal im = CasRealFlushUnderflow(values[1]);
+  if (CasRealIsZero(im) != 0) return CasNewRealLeaf(re);
+  if (CasRealIsZero(re) != 0) return TimesUnit(CasNewRealLeaf(im), true);
+  return CasNewBinaryConst(kOpComplex, CasNewRealLeaf(re), CasNewRealLeaf(im));
 }
 
 }  // namespace
@@ -390,7 +669,10 @@ CasNode* CasApproximateCancellingTerms(std::span<const CasNode* const> terms) {
   Rational q;
   const CasNode* radicand = nullptr;
   int imaginary = 0;
-  if (!ReadSurdSum(terms, nullptr, &p, &q, &radicand, &imaginary)) return TwoSurdValue(terms, nullptr);
+  if (!ReadSurdSum(terms, nullptr, &p, &q, &radicand, &imaginary)) {
+    if (CasNode* value = TwoSurdValue(terms, nullptr)) return value;
+    return PartsValue(terms, nullptr);
+  }
   return TimesUnit(SurdSumValue(p, q, radicand), imaginary == 1);
 }
 
@@ -416,7 +698,10 @@ CasNode* CasApproximateSurdMultiple(const CasNode* product) {
   Rational q;
   const CasNode* radicand = nullptr;
   int imaginary = 0;
-  if (!ReadSurdSum(terms, &factor, &p, &q, &radicand, &imaginary)) return TwoSurdValue(terms, &factor);
+  if (!ReadSurdSum(terms, &factor, &p, &q, &radicand, &imaginary)) {
+    if (CasNode* value = TwoSurdValue(terms, &factor)) return value;
+    return PartsValue(terms, &factor);
+  }
   return TimesUnit(SurdSumValue(p, q, radicand), imaginary == 1);
 }
 

@@ -16,8 +16,11 @@
 // √n whose rational and surd parts have opposite signs, or of multiples of
 // two surds √n1 and √n2 of opposite signs (√3 - √(2999999/1000000)); the
 // same times ⅈ, as a pure imaginary number, where every term holds ⅈ
-// (√10002·ⅈ - √9998·ⅈ); null for any other tree (the usual approximation
-// then serves).
+// (√10002·ⅈ - √9998·ⅈ). Also a rational beside two such surds, and a sum
+// mixing real and imaginary terms of these forms where a part has terms of
+// both signs (8 + √A·ⅈ - √B·ⅈ): each part is taken on its own, in integers
+// where they hold it, and the parts are joined. Null for any other tree
+// (the usual approximation then serves).
 CasNode* CasApproximateCancellingSurd(const CasNode* sum);
 
 // The same for terms of a sum taken on their own, such as the constant
