@@ -324,6 +324,24 @@ KINKS = [
 ]
 
 
+# A smooth minimum a hair beside a kink: the kink's value is higher and
+# must not replace it. (line, f, a start for the zero of f' on the side
+# where f is smooth)
+BESIDE_KINK = [
+    ("fMin(10^(-6)*abs(x-1/3)+(x-1/3-10^(-5))^2,x,0,1)",
+     lambda t: abs(t - mpmath.mpf(1) / 3) / 10**6 + (t - mpmath.mpf(1) / 3 - mpmath.mpf(10)**-5) ** 2,
+     mpmath.mpf(1) / 3 + mpmath.mpf(10)**-5),
+]
+
+
+def beside_kink_rows():
+    rows = []
+    for line, f, start in BESIDE_KINK:
+        point = mpmath.findroot(lambda t: mpmath.diff(f, t), start)
+        rows.append("%s => %s @ %s" % (line, text(f(point)), text(point)))
+    return rows
+
+
 def kink_rows():
     rows = []
     for line, f, kink, start, lo, hi in KINKS:
@@ -629,6 +647,7 @@ def main():
     lines += many_points_rows()
     lines.append("# kinks: the value where an argument of abs or a root's base is 0")
     lines += kink_rows()
+    lines += beside_kink_rows()
     lines.append("# waves that turn about one point the exact solver cannot reach")
     lines += turned_hard_rows()
     lines.append("# poles inside the range: no extremum")

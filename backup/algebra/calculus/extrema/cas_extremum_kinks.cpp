@@ -4,7 +4,9 @@
 
 #include "backup/algebra/calculus/extrema/cas_extremum_kinks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
@@ -13,6 +15,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -91,8 +94,12 @@ bool Inside(const BcdReal& lower, const BcdReal& upper, double t) {
 bool TakeKinkAtSearchPoint(const CasNode* expression, const CasNode* variable, bool isMin, int digits,
                            const BcdReal& lower, const BcdReal& upper, BcdReal& x, BcdReal& value) {
   if (BcdKindOf(x) != BcdKind::Finite || BcdKindOf(value) != BcdKind::Finite) return false;
+  std::vector<const CasNode*> found;
+  CollectKinks(expression, variable, &found);
   std::vector<const CasNode*> kinks;
-  CollectKinks(expression, variable, &kinks);
+  for (const CasNode* kink : found)
+    if (std::none_of(kinks.begin(), kinks.end(), [&](const CasNode* k) { return CasTreesEqual(k, kink) != 0; }))
+      kinks.push_back(kink);
   if (kinks.empty()) return false;
   const double x0 = BcdToDouble(x);
   const double v0 = BcdToDouble(value);
@@ -100,8 +107,7 @@ bool TakeKinkAtSearchPoint(const CasNode* expression, const CasNode* variable, b
   // step of them.
   const double step = std::pow(10.0, -digits) * std::fmax(1.0, std::fabs(x0));
   cas::ModeScope scope(1, CasComplexAllowed() != 0 ? 2 : 1);
-  bool taken = false;
-  double bestX = x0, bestValue = v0;
+  std::vector<std::pair<const CasNode*, double>> zeros;
   for (const CasNode* kink : kinks) {
     double zero = 0;
     bool found = false;
@@ -109,7 +115,16 @@ bool TakeKinkAtSearchPoint(const CasNode* expression, const CasNode* variable, b
       found = ZeroBetween(g, x0 - step, x0, &zero) || ZeroBetween(g, x0, x0 + step, &zero);
       return 0;
     });
-    if (!found || !Inside(lower, upper, zero)) continue;
+    if (found && Inside(lower, upper, zero)) zeros.emplace_back(kink, zero);
+  }
+  // Two different arguments changing sign within the search's step: at
+  // the zero of either, the other's argument may be below the 13 digits
+  // the value is worked in, and the value there would be read too low.
+  // The search's own value stands.
+  if (zeros.size() > 1) return false;
+  bool taken = false;
+  double bestX = x0, bestValue = v0;
+  for (const auto& [kink, zero] : zeros) {
     CasNode* atKink = CasCopyTree(expression);
     CasNode* nought = CasNewZero();
     CasReplaceSubtree(&atKink, kink, nought);
@@ -122,9 +137,9 @@ bool TakeKinkAtSearchPoint(const CasNode* expression, const CasNode* variable, b
     });
     CasFreeTree(atKink);
     if (!real) continue;
-    // Not worse than the search's own value beyond its rounding.
-    const double slack = 1e-9 * std::fmax(1.0, std::fabs(bestValue));
-    if (isMin ? there <= bestValue + slack : there >= bestValue - slack) {
+    // Only a value at least as good as the search's own: a kink beside a
+    // smooth extremum a hair away keeps the search's value.
+    if (isMin ? there <= bestValue : there >= bestValue) {
       taken = true;
       bestX = zero;
       bestValue = there;
