@@ -27,6 +27,7 @@
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -853,6 +854,8 @@ CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
 // known (b-90 of a stored 180., 2*L of a list), so that turns, poles and
 // zeros are taken off its digits exactly; the radian form a 13-digit pi/180
 // gives (pi/180*b-pi/2) would come out near, not at, a pole or a zero.
+void HoldTypedPiSum(CasNode* trig, const CasNode* typed);
+
 bool EvaluateDegreeTrig(CasNode** slot) {
   CasNode* trig = *slot;
   const CasNode* angle = trig->u.links.first;
@@ -869,8 +872,13 @@ bool EvaluateDegreeTrig(CasNode** slot) {
     return true;
   }
   const std::uint8_t opcode = trig->opcode;
+  CasNode* typed = held != nullptr ? CasCopyTree(held) : nullptr;
   CasFreeTree(trig);
   *slot = DegreeTrigOfValue(opcode, degrees);
+  if (typed != nullptr) {
+    HoldTypedPiSum(*slot, typed);
+    CasFreeTree(typed);
+  }
   return true;
 }
 
@@ -1575,6 +1583,60 @@ void FlattenNestedPiSum(CasNode** slot) {
   if (!AppendFlatTerms(sum, false, &terms)) return;
   CasFreeTree(sum);
   *slot = CasNewNodeOver(kOpSum, terms);
+}
+
+// No name in the tree holds a value (the index of seq before its values are
+// put in).
+bool NamesAreFree(const CasNode* node) {
+  if (node == nullptr) return true;
+  if (node->opcode == kOpName) {
+    CasNode* value = CasEvaluate(CasCopyTree(node));
+    const bool free = value != nullptr && CasTreesEqual(value, node) != 0;
+    CasFreeTree(value);
+    return free;
+  }
+  if (CasIsLeaf(node)) return true;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (!NamesAreFree(operand)) return false;
+  return true;
+}
+
+// The angle held for an index in the body of seq, a sum or a product: when
+// the typed angle is a sum of multiples of pi by the index and numbers
+// (j*pi/4+(90-5.4977871437821)), it is held as its terms, the numbers
+// each evaluated, so that once the index is in the sum is read whole. The
+// evaluated angle had the numbers folded to 13 digits (84.50221285622),
+// and tan at j = 7 was wrong from the second digit. trig is what the
+// degree road gave; anything else stays as it is.
+void HoldTypedPiSum(CasNode* trig, const CasNode* typed) {
+  if ((trig->opcode != kOpSin && trig->opcode != kOpCos && trig->opcode != kOpTan) || trig->count != 1) return;
+  CasNode* hold = trig->u.links.first;
+  if (CasHeldDegreeAngle(hold) == nullptr) return;
+  CasNode* sum = CasCopyTree(typed);
+  FlattenNestedPiSum(&sum);
+  std::vector<CasNode*> terms;
+  bool pi = false;
+  bool ok = sum->opcode == kOpSum;
+  for (const CasNode* operand : ok ? cas::OperandsOf(sum) : cas::OperandsOf(typed)) {
+    if (!ok) break;
+    if (CasTreeHasOpcode(operand, kOpPi) != 0) {
+      ok = IsPiShape(operand) && !HasPiPower(operand) && NamesAreFree(operand);
+      if (ok) terms.push_back(ExactValue(operand));
+      pi = true;
+    } else if (IsNumberShape(operand)) {
+      terms.push_back(CasEvaluate(CasCopyTree(operand)));
+    } else {
+      ok = false;
+    }
+  }
+  CasFreeTree(sum);
+  if (!ok || !pi || CasTreeHasOpcode(typed, kOpName) == 0) {
+    for (CasNode* term : terms) CasFreeTree(term);
+    return;
+  }
+  CasNode** angle = &hold->u.links.cells->operand;
+  CasFreeTree(*angle);
+  *angle = CasNewNodeOver(kOpSum, terms);
 }
 
 // sin, cos or tan in degrees of a held angle that is a multiple of pi alone
