@@ -967,9 +967,29 @@ bool IsPiShape(const CasNode* node) {
 bool IsExactPiMultiple(const CasNode* term);
 bool ExactPiAngle(CasNode** angle);
 
+// A name, alone, negated or in a product with numbers (-a, 2*a).
+bool IsScaledName(const CasNode* term) {
+  if (term == nullptr) return false;
+  if (term->opcode == kOpName) return true;
+  if (term->opcode == kOpNegate && term->count == 1) return IsScaledName(term->u.links.first);
+  if (term->opcode != kOpProduct || term->count == 0) return false;
+  int names = 0;
+  for (const CasNode* operand : cas::OperandsOf(term)) {
+    if (operand->opcode == kOpName)
+      ++names;
+    else if (operand->opcode != kOpInteger && operand->opcode != kOpFraction && operand->opcode != kOpReal)
+      return false;
+  }
+  return names == 1;
+}
+
 // A term of a sum that is a rational multiple of pi as typed (pi/2, 3pi),
 // or by the whole numbers its names and reals hold (k*pi/2 of k = 1.).
 bool IsPiTerm(const CasNode* term) {
+  // A name holding an exact multiple of pi (pi/2->a in Standard mode), alone,
+  // negated or times numbers, is one as typed: approx(a-1.5707963) took the
+  // 13-digit pi and showed 2.679499999658E-8 for 2.679489661923E-8.
+  if (IsScaledName(term)) return IsExactPiMultiple(term);
   if (CasTreeHasOpcode(term, kOpPi) == 0 || !IsPiShape(term)) return false;
   if (CasTreeHasOpcode(term, kOpName) == 0 && CasTreeHasOpcode(term, kOpReal) == 0) return true;
   return IsExactPiMultiple(term);
