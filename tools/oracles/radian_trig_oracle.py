@@ -47,7 +47,13 @@ and so is sin, cos, tan or 1/tan of it (tan({3pi}+9.42478), each element
 the function of the exact sum, shown to 10 digits). A sum or a product of
 one index with a typed decimal of 15 digits beside the multiple
 (2-(j*pi/6-3022218.93953736) at 5772013) is the typed line: its inner sum
-rounded once with every typed digit, then the rest.
+rounded once with every typed digit, then the rest. The Degree part at
+its end (after a directive) adds quarter turns whose multiples of pi
+cancel beside a nested decimal (32pi-(32pi-90.0), exactly 0, 1, -1 or
+Undefined), sin, cos and tan of a multiple of pi alone, and seq of the
+index times pi beside a decimal (each of one index also printed by
+prgline from a Degree For loop), and sums and products of 11 to 30 such
+values, each step rounded to 13 digits in the index's order.
 The index rows include an integer beside the multiple (j*pi/2-22 at 14)
 and indices past 255, where a sum of one index is that term too.
 
@@ -501,6 +507,97 @@ def degree_rows(out, lists):
                                                             ','.join(r10(function(a * mpmath.pi / 180)) for a in angles)))
 
 
+def degree_route_rows(out):
+    """Degree-mode rows of other shapes and routes (after the Degree
+    directive of the second file): quarter turns whose multiples of pi
+    cancel beside a decimal, written nested (32pi-(32pi-90.0)), exactly 0,
+    1, -1 or Undefined, and a nested sum that is no quarter turn, every
+    digit; sin, cos and tan of a multiple of pi alone, every digit (as
+    m*pi+0. is taken); and seq of the index times pi beside a typed decimal,
+    alone, as a reciprocal and under tan (10 digits, "near"), each also
+    printed by prgline from a Degree For loop over that index."""
+    out.append('# Quarter turns in degrees whose multiples of pi cancel beside a decimal, written nested')
+    rnd = random.Random(5161)
+    for _ in range(18):
+        k = rnd.choice([1, 2, 3, 4, 6])
+        m = rnd.choice([-1, 1]) * rnd.choice([rnd.randint(1, 40), rnd.randint(41, 10 ** 6), rnd.randint(10 ** 6, 10 ** 9)])
+        q = rnd.randint(-12, 12)
+        c = str(90 * q) + rnd.choice(['.', '.0'])
+        p = '%d*\u03c0' % m + ('' if k == 1 else '/%d' % k)
+        p = '(%s)' % p if m < 0 else p
+        c = '(%s)' % c if c.startswith('-') else c
+        body = rnd.choice(['%s-(%s-%s)', '-(%s-%s)+%s'])
+        body = body % ((p, p, c) if body.startswith('%s') else (p, c, p))
+        name = rnd.choice(['sin', 'cos', 'tan'])
+        want = {'sin': ['0', '1', '0', '-1'], 'cos': ['1', '0', '-1', '0'],
+                'tan': ['0', 'Undefined', '0', 'Undefined']}[name][q % 4]
+        out.append('%s(%s) => %s exact' % (name, body, want))
+    out.append('tan(2*(7*\u03c0-(7*\u03c0-45.))) => Undefined exact')
+    for name, function in FUNCTIONS:
+        shown = r13(function(mpmath.mpf('30.5') * mpmath.pi / 180))
+        out.append('%s(95976*\u03c0-(95976*\u03c0-30.5)) => %s exact' % (name, shown))
+    out.append('# sin, cos and tan in degrees of a multiple of pi alone, up to 1E9 pi')
+    for e in range(1, 10):
+        for _ in range(2):
+            k = rnd.choice([1, 2, 3, 4, 6])
+            m = rnd.choice([-1, 1]) * rnd.randint(10 ** (e - 1), 10 ** e)
+            name, function = rnd.choice(FUNCTIONS)
+            shown = r13(function(mpmath.mpf(m) * mpmath.pi / k * mpmath.pi / 180))
+            if shown is not None:
+                out.append('%s(%d*\u03c0%s) => %s exact' % (name, m, '' if k == 1 else '/%d' % k, shown))
+    out.append('# seq in degrees of its index times pi beside a typed decimal')
+    # Each decimal near the multiple at the index, to 10-14 digits; a body
+    # of one index is also a For loop's (prgline_program.cpp).
+    for j, k, digits in ((8, 1, 10), (7, 4, 14), (3, 2, 12), (917, 3, 13), (40001, 6, 13), (-5, 1, 11)):
+        d = Decimal(mpmath.nstr(mpmath.mpf(j) * mpmath.pi / k, digits, min_fixed=1, max_fixed=0))
+        part = 'j*\u03c0' + ('' if k == 1 else '/%d' % k)
+        value = mpmath.mpf(j) * mpmath.pi / k - mpmath.mpf(str(d))
+        rest = '+(%s)' % (-d) if d > 0 else '+%s' % (-d)
+        rounded = mpmath.mpf(r13(value))
+        for body, v in (('%s%s' % (part, rest), value), ('1/(%s%s)' % (part, rest), 1 / rounded),
+                        ('tan(%s+(90-%s))' % (part, d) if d > 0 else 'tan(%s+(90+%s))' % (part, -d),
+                         mpmath.tan((90 + value) * mpmath.pi / 180))):
+            out.append('seq(%s,j,%d,%d) => {%s} near' % (body, j, j, r10(v)))
+    values = [1 / mpmath.mpf(r13(mpmath.mpf(j) * mpmath.pi / 4 - mpmath.mpf('5.4977871437821'))) for j in range(7, 11)]
+    out.append('seq(1/(j*\u03c0/4-5.4977871437821),j,7,10) => {%s} near' % ','.join(r10(v) for v in values))
+
+
+def long_index_rows(out):
+    """A sum or a product of 11 to 30 values of the index times pi beside a
+    typed decimal (unit-free, the same in either mode): each term the
+    typed line's value (its wide sum rounded once, then the reciprocal),
+    and each + or * rounded half up to 13 digits in the order of the
+    index, as the sign's steps are; the 13-digit result within a unit."""
+    out.append('# A sum or a product of 11 to 30 values of the index times pi beside a typed decimal')
+    pi = mpmath.pi
+
+    def d13(x):
+        return C13.plus(Decimal(mpmath.nstr(x, 45, min_fixed=1, max_fixed=0)))
+
+    cases = [('sum', 1, '105683544.43', 33640117, 33640127, False), ('sum', 2, '43775430.', 27868304, 27868333, False),
+             ('sum', 4, '5.4977871437821', 7, 36, True), ('prod', 6, '-6.806784082778', -13, 7, True)]
+    rnd = random.Random(8140)
+    for _ in range(8):
+        k = rnd.choice([1, 2, 3, 4, 6])
+        lo = rnd.choice([-1, 1]) * rnd.randint(10 ** 3, 10 ** 8)
+        d = str(Decimal(mpmath.nstr(lo * pi / k, rnd.randint(10, 14), min_fixed=1, max_fixed=0)))
+        cases.append((rnd.choice(['sum', 'prod']), k, d, lo, lo + rnd.randint(10, 29), rnd.random() < 0.5))
+    for kind, k, d, lo, hi, reciprocal in cases:
+        part = 'j*\u03c0' + ('' if k == 1 else '/%d' % k)
+        rest = '-%s' % d if not d.startswith('-') else '+%s' % d[1:]
+        body = part + rest
+        total = Decimal(0) if kind == 'sum' else Decimal(1)
+        for j in range(lo, hi + 1):
+            term = d13(mpmath.mpf(j) * pi / k - mpmath.mpf(d))
+            if reciprocal:
+                term = d13(1 / mpmath.mpf(str(term)))
+            total = C13.plus(total + term) if kind == 'sum' else C13.plus(total * term)
+        shown = r13(mpmath.mpf(str(total)))
+        if shown is not None:
+            sign = '\u03a3' if kind == 'sum' else '\u03a0'
+            out.append('%s(%s,j,%d,%d) => %s near' % (sign, '1/(%s)' % body if reciprocal else body, lo, hi, shown))
+
+
 def plain_degree_rows(out):
     """sin, cos and tan in degrees of a plain multiple of pi (its angle pi/6
     degrees, not radians): loaded as an answer, its angle was turned into
@@ -541,6 +638,8 @@ def main():
     degrees = ['# Generated by tools/oracles/radian_trig_oracle.py; do not edit.', '--decimal --angle deg']
     lists = ['--decimal --angle deg']
     degree_rows(degrees, lists)
+    degree_route_rows(lists)
+    long_index_rows(lists)
     plain_degree_rows(degrees)
     with open(ROUTES, 'a', encoding='utf-8') as f:
         f.write('\n'.join(lists) + '\n')

@@ -136,7 +136,12 @@ TEST(DegreeWorkedAngleVectors, EachAngleIsSettledInDegrees) {
 // (a sum at 5772013 showed 1.999999536127 for 1.999999896127); and sin,
 // cos and tan of a list of multiples of pi beside a decimal, each element
 // on its exact sum (tan({3pi}+9.42478) was wrong from the 6th digit), in
-// Degree mode too at the file's end ({2224168pi,pi}+6987430. degrees).
+// Degree mode too at the file's end ({2224168pi,pi}+6987430. degrees). The
+// Degree part also holds quarter turns whose multiples of pi cancel beside
+// a nested decimal (tan(32pi-(32pi-90.0)) was a large number, not
+// Undefined), a multiple of pi alone (tan(365203601pi) was wrong from the
+// fifth digit) and seq of the index times pi beside a decimal (at j = 8,
+// j*pi-25.13274123 showed {-1.280000106E-9} for {-1.281654092E-9}).
 TEST(DegreeWorkedAngleVectors, RadianPiSumsAndTangentsThroughEachRoute) {
   int checked = 0;
   vectortext::RunModedVectorFile(

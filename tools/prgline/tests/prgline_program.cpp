@@ -886,12 +886,13 @@ TEST(PrglineProgram, RadianLoopIndexBesidePiKeepsEveryDigit) {
   for (std::string text; std::getline(in, text);) {
     const std::size_t arrow = text.find(" => ");
     if (text.rfind(sum, 0) != 0 || arrow == std::string::npos) continue;
-    // Σ(body,j,k,k): the body, and k.
+    // Σ(body,j,k,k): the body, and k; a sum over more values is no loop's.
     const std::string call = text.substr(sum.size(), arrow - sum.size() - 1);
     const std::size_t bound = call.rfind(',');
     const std::size_t index = call.rfind(",j,", bound - 1);
     ASSERT_NE(index, std::string::npos) << text;
     const std::string k = call.substr(bound + 1);
+    if (call.substr(index + 3, bound - index - 3) != k) continue;
     rows.push_back({call.substr(0, index), text.substr(arrow + 4, text.find(' ', arrow + 4) - arrow - 4)});
     program += "For " + k + "->j To " + k + "\nPrint " + rows.back().first + "\nNext\n";
   }
@@ -919,6 +920,57 @@ TEST(PrglineProgram, RadianLoopIndexBesidePiKeepsEveryDigit) {
     const long double place = std::floor(std::log10(std::fabs(want)));
     const long double slack = 0.5L * std::pow(10.0L, place - 9) + 0.5L * std::pow(10.0L, place - 12);
     EXPECT_LE(std::fabs(got - want), slack) << rows[i].first << "\n  printed: " << printed[i + 4]
+                                            << "\n  wanted:  " << rows[i].second;
+  }
+}
+
+// The same in Degree mode: each seq of one index in the Degree part of
+// radian_pi_routes.txt (mpmath) is printed from a For loop over that
+// index. The counter took pi at 13 digits in Degree mode only:
+// j*pi-25.13274123 at j = 8 printed -1.280000106E-9 for -1.281654092E-9,
+// and tan(j*pi+(90-25.13274123)) was wrong from the third digit.
+TEST(PrglineProgram, DegreeLoopIndexBesidePiKeepsEveryDigit) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/numeric/radian_pi_routes.txt");
+  ASSERT_TRUE(in);
+  std::vector<std::pair<std::string, std::string>> rows;  // body, value
+  std::string program = "Program p()\n";
+  bool degrees = false;
+  for (std::string text; std::getline(in, text);) {
+    degrees = degrees || text == "--decimal --angle deg";
+    const std::size_t arrow = text.find(" => {");
+    if (!degrees || text.rfind("seq(", 0) != 0 || arrow == std::string::npos) continue;
+    // seq(body,j,k,k): the body and k, one index only.
+    const std::string call = text.substr(4, arrow - 5);
+    const std::size_t last = call.rfind(',');
+    const std::size_t first = call.rfind(',', last - 1);
+    const std::size_t index = call.rfind(",j,", first);
+    ASSERT_NE(index, std::string::npos) << text;
+    const std::string k = call.substr(last + 1);
+    if (call.substr(first + 1, last - first - 1) != k) continue;
+    const std::string value = text.substr(arrow + 5, text.find('}', arrow) - arrow - 5);
+    if (value.find(',') != std::string::npos) continue;
+    rows.push_back({call.substr(0, index), value});
+    program += "For " + k + "->j To " + k + "\nPrint " + rows.back().first + "\nNext\n";
+  }
+  ASSERT_GT(rows.size(), 10u);
+  const Outcome run = Prgline({"--decimal", "--angle", "deg", "--load", TempFile(program), "--run", "p()"});
+  std::vector<std::string> printed;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    if (run.out.compare(start, 6, "PRINT ") == 0) printed.push_back(run.out.substr(start + 6, end - start - 6));
+  ASSERT_EQ(printed.size(), rows.size()) << run.out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string shown = printed[i];
+    for (const std::string& mark : {std::string("\xE1\xB4\x87"), std::string("\xE2\x88\x92")}) {
+      for (std::size_t at; (at = shown.find(mark)) != std::string::npos;)
+        shown.replace(at, mark.size(), mark[0] == '\xE1' ? "E" : "-");
+    }
+    const long double got = std::stold(shown);
+    const long double want = std::stold(rows[i].second);
+    // Ten digits shown: half a unit of the 10th digit and the 13-digit
+    // value's own half unit.
+    const long double place = std::floor(std::log10(std::fabs(want)));
+    const long double slack = 0.5L * std::pow(10.0L, place - 9) + 0.5L * std::pow(10.0L, place - 12);
+    EXPECT_LE(std::fabs(got - want), slack) << rows[i].first << "\n  printed: " << printed[i]
                                             << "\n  wanted:  " << rows[i].second;
   }
 }

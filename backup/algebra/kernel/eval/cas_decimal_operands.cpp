@@ -27,6 +27,7 @@
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -853,6 +854,8 @@ CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
 // known (b-90 of a stored 180., 2*L of a list), so that turns, poles and
 // zeros are taken off its digits exactly; the radian form a 13-digit pi/180
 // gives (pi/180*b-pi/2) would come out near, not at, a pole or a zero.
+void HoldTypedPiSum(CasNode* trig, const CasNode* typed);
+
 bool EvaluateDegreeTrig(CasNode** slot) {
   CasNode* trig = *slot;
   const CasNode* angle = trig->u.links.first;
@@ -869,8 +872,13 @@ bool EvaluateDegreeTrig(CasNode** slot) {
     return true;
   }
   const std::uint8_t opcode = trig->opcode;
+  CasNode* typed = held != nullptr ? CasCopyTree(held) : nullptr;
   CasFreeTree(trig);
   *slot = DegreeTrigOfValue(opcode, degrees);
+  if (typed != nullptr) {
+    HoldTypedPiSum(*slot, typed);
+    CasFreeTree(typed);
+  }
   return true;
 }
 
@@ -931,8 +939,10 @@ bool EvaluateDegreeInverse(CasNode** slot) {
 }
 
 // Built of pi and rationals by products, powers and signs alone; a real may
-// stand for an exact coefficient (0.5*pi), and in radians a name for a whole
-// number too (k of a For loop, which a decimal command stores as 1.).
+// stand for an exact coefficient (0.5*pi), and a name for a whole number
+// too (k of a For loop, which a decimal command stores as 1.), in degrees
+// as in radians: j*pi-25.13274123 of a loop's j = 8. took a 13-digit pi
+// in degrees only.
 bool IsPiShape(const CasNode* node) {
   if (node == nullptr) return false;
   switch (node->opcode) {
@@ -942,7 +952,7 @@ bool IsPiShape(const CasNode* node) {
     case kOpReal:
       return true;
     case kOpName:
-      return CasGetAngleMode() != 0;
+      return true;
     case kOpProduct:
     case kOpPower:
     case kOpNegate:
@@ -957,9 +967,29 @@ bool IsPiShape(const CasNode* node) {
 bool IsExactPiMultiple(const CasNode* term);
 bool ExactPiAngle(CasNode** angle);
 
+// A name, alone, negated or in a product with numbers (-a, 2*a).
+bool IsScaledName(const CasNode* term) {
+  if (term == nullptr) return false;
+  if (term->opcode == kOpName) return true;
+  if (term->opcode == kOpNegate && term->count == 1) return IsScaledName(term->u.links.first);
+  if (term->opcode != kOpProduct || term->count == 0) return false;
+  int names = 0;
+  for (const CasNode* operand : cas::OperandsOf(term)) {
+    if (operand->opcode == kOpName)
+      ++names;
+    else if (operand->opcode != kOpInteger && operand->opcode != kOpFraction && operand->opcode != kOpReal)
+      return false;
+  }
+  return names == 1;
+}
+
 // A term of a sum that is a rational multiple of pi as typed (pi/2, 3pi),
 // or by the whole numbers its names and reals hold (k*pi/2 of k = 1.).
 bool IsPiTerm(const CasNode* term) {
+  // A name holding an exact multiple of pi (pi/2->a in Standard mode), alone,
+  // negated or times numbers, is one as typed: approx(a-1.5707963) took the
+  // 13-digit pi and showed 2.679499999658E-8 for 2.679489661923E-8.
+  if (IsScaledName(term)) return IsExactPiMultiple(term);
   if (CasTreeHasOpcode(term, kOpPi) == 0 || !IsPiShape(term)) return false;
   if (CasTreeHasOpcode(term, kOpName) == 0 && CasTreeHasOpcode(term, kOpReal) == 0) return true;
   return IsExactPiMultiple(term);
@@ -1518,6 +1548,145 @@ bool EvaluateRadianPiTrig(CasNode** slot) {
   return true;
 }
 
+// The terms of a sum written inside a sum (mpi-(mpi-90.)), or inside -(S) or
+// a small whole m*(S), put beside the outer ones, signed and repeated |m|
+// times, so that the multiples of pi meet before any decimal is formed:
+// the inner sum rounded first left its residue beside the wide pi, and
+// tan(32pi-(32pi-90.0)) was a large number, not Undefined. Appended to
+// terms; false, with terms as they were, past a bound on their count.
+bool AppendFlatTerms(const CasNode* term, bool negative, std::vector<CasNode*>* terms) {
+  constexpr std::size_t kMostTerms = 64;
+  std::int64_t m = 1;
+  const CasNode* inner = nullptr;
+  if (term->opcode == kOpSum && term->count > 0) {
+    inner = term;
+  } else if (term->opcode == kOpNegate && term->count == 1 && term->u.links.first->opcode == kOpSum) {
+    inner = term->u.links.first;
+    m = -1;
+  } else if (CasNode** scaled = ScaledSum(const_cast<CasNode*>(term), &m)) {
+    inner = *scaled;
+  }
+  if (inner == nullptr) {
+    if (terms->size() >= kMostTerms) return false;
+    CasNode* copy = CasCopyTree(term);
+    terms->push_back(negative ? CasNewUnary(kOpNegate, copy) : copy);
+    return true;
+  }
+  const std::size_t before = terms->size();
+  const bool sign = negative != (m < 0);
+  for (std::int64_t i = 0; i < (m < 0 ? -m : m); ++i)
+    for (const CasNode* operand : cas::OperandsOf(inner))
+      if (!AppendFlatTerms(operand, sign, terms)) {
+        for (std::size_t k = before; k < terms->size(); ++k) CasFreeTree((*terms)[k]);
+        terms->resize(before);
+        return false;
+      }
+  return true;
+}
+
+// A sum with such nested sums as one flat sum; the sum of m*(S) flattened in
+// place. Anything else, or past the bound, stays as it is.
+void FlattenNestedPiSum(CasNode** slot) {
+  std::int64_t m = 0;
+  if (CasNode** scaled = ScaledSum(*slot, &m)) slot = scaled;
+  CasNode* sum = *slot;
+  if (sum->opcode != kOpSum) return;
+  bool nested = false;
+  for (const CasNode* operand : cas::OperandsOf(sum)) {
+    std::int64_t k = 0;
+    nested = nested || operand->opcode == kOpSum ||
+             (operand->opcode == kOpNegate && operand->count == 1 && operand->u.links.first->opcode == kOpSum) ||
+             ScaledSum(const_cast<CasNode*>(operand), &k) != nullptr;
+  }
+  if (!nested) return;
+  std::vector<CasNode*> terms;
+  if (!AppendFlatTerms(sum, false, &terms)) return;
+  CasFreeTree(sum);
+  *slot = CasNewNodeOver(kOpSum, terms);
+}
+
+// No name in the tree holds a value (the index of seq before its values are
+// put in).
+bool NamesAreFree(const CasNode* node) {
+  if (node == nullptr) return true;
+  if (node->opcode == kOpName) {
+    CasNode* value = CasEvaluate(CasCopyTree(node));
+    const bool free = value != nullptr && CasTreesEqual(value, node) != 0;
+    CasFreeTree(value);
+    return free;
+  }
+  if (CasIsLeaf(node)) return true;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (!NamesAreFree(operand)) return false;
+  return true;
+}
+
+// The angle held for an index in the body of seq, a sum or a product: when
+// the typed angle is a sum of multiples of pi by the index and numbers
+// (j*pi/4+(90-5.4977871437821)), it is held as its terms, the numbers
+// each evaluated, so that once the index is in the sum is read whole. The
+// evaluated angle had the numbers folded to 13 digits (84.50221285622),
+// and tan at j = 7 was wrong from the second digit. trig is what the
+// degree road gave; anything else stays as it is.
+void HoldTypedPiSum(CasNode* trig, const CasNode* typed) {
+  if ((trig->opcode != kOpSin && trig->opcode != kOpCos && trig->opcode != kOpTan) || trig->count != 1) return;
+  CasNode* hold = trig->u.links.first;
+  if (CasHeldDegreeAngle(hold) == nullptr) return;
+  CasNode* sum = CasCopyTree(typed);
+  FlattenNestedPiSum(&sum);
+  std::vector<CasNode*> terms;
+  bool pi = false;
+  bool ok = sum->opcode == kOpSum;
+  for (const CasNode* operand : ok ? cas::OperandsOf(sum) : cas::OperandsOf(typed)) {
+    if (!ok) break;
+    if (CasTreeHasOpcode(operand, kOpPi) != 0) {
+      ok = IsPiShape(operand) && !HasPiPower(operand) && NamesAreFree(operand);
+      if (ok) terms.push_back(ExactValue(operand));
+      pi = true;
+    } else if (IsNumberShape(operand)) {
+      terms.push_back(CasEvaluate(CasCopyTree(operand)));
+    } else {
+      ok = false;
+    }
+  }
+  CasFreeTree(sum);
+  if (!ok || !pi || CasTreeHasOpcode(typed, kOpName) == 0) {
+    for (CasNode* term : terms) CasFreeTree(term);
+    return;
+  }
+  CasNode** angle = &hold->u.links.cells->operand;
+  CasFreeTree(*angle);
+  *angle = CasNewNodeOver(kOpSum, terms);
+}
+
+// sin, cos or tan in degrees of a held angle that is a multiple of pi alone
+// (917pi, -141046682pi/2), on the exact multiple as m*pi+0. is: taken as
+// the rounded product, its distance from the nearest quarter turn kept
+// only the digits the 13th left, and tan(365203601pi) was wrong from the
+// fifth digit. False, with nothing changed, out of reach.
+bool PiMultipleDegreeTrig(CasNode** slot, const CasNode* held) {
+  if (HasPiPower(held)) return false;
+  CasNode* value = ExactValue(held);
+  BcdPiSumExact exact;
+  std::int64_t n = 0;
+  std::int64_t d = 1;
+  exact.numerator = 0;
+  const bool multiple = ReadPiMultiple(value, &n, &d) && AddFraction(n, d, &exact.numerator, &exact.denominator);
+  CasFreeTree(value);
+  if (!multiple) return false;
+  BcdReal out{};
+  const int status = BcdDegreeTrigOfPiMultipleSum(DegreeFunctionOf((*slot)->opcode), exact, nullptr, 0, out);
+  CasNode* result = nullptr;
+  if (status == kBcdDegreePole)
+    result = CasNewUnsignedInfinity();
+  else if (status == kBcdDegreeDone && BcdKindOf(out) == BcdKind::Finite)
+    result = CasNewRealLeaf(CasRealFlushUnderflow(out));
+  if (result == nullptr) return false;
+  CasFreeTree(*slot);
+  *slot = result;
+  return true;
+}
+
 // sin, cos or tan in degrees of a held angle that is a sum of multiples of
 // pi beside typed reals and rationals (2224168pi+6987430.), or a small whole
 // multiple of one: the function is taken on the wide sum in degrees, as
@@ -1530,8 +1699,11 @@ bool EvaluateDegreePiSumTrig(CasNode** slot) {
   const CasNode* angle = trig->u.links.first;
   if (IsFinal(angle) || angle->opcode == kOpError) return false;
   const CasNode* held = CasHeldDegreeAngle(angle);
-  if (held == nullptr || (held->opcode != kOpSum && held->opcode != kOpProduct)) return false;
+  if (held == nullptr) return false;
+  if (IsPiTerm(held)) return PiMultipleDegreeTrig(slot, held);
+  if (held->opcode != kOpSum && held->opcode != kOpProduct) return false;
   CasNode* degrees = CasCopyTree(held);
+  FlattenNestedPiSum(&degrees);
   PiSum read;
   const PiSumReading reading =
       degrees->opcode == kOpProduct ? ReadScaledPiSum(&degrees, &read, true) : ReadPiSum(&degrees, &read, true);
@@ -1540,6 +1712,17 @@ bool EvaluateDegreePiSumTrig(CasNode** slot) {
     return BcdDegreeTrigOfPiMultipleSum(function, read.exact, terms.data(), static_cast<int>(terms.size()), *out) ==
            kBcdDegreeDone;
   };
+  // The pi parts cancelled on an odd multiple of 90 (tan(1000pi-(1000pi-630.))):
+  // the pole, as tan(630.) has it.
+  BcdReal unused{};
+  if (reading == PiSumReading::kRead && read.list == nullptr &&
+      BcdDegreeTrigOfPiMultipleSum(function, read.exact, read.reals.data(), static_cast<int>(read.reals.size()),
+                                   unused) == kBcdDegreePole) {
+    CasFreeTree(degrees);
+    CasFreeTree(trig);
+    *slot = CasNewUnsignedInfinity();
+    return true;
+  }
   if (reading != PiSumReading::kRead || !TakePiSumValue(read, &degrees, value)) {
     CasFreeTree(degrees);
     return false;
@@ -1592,6 +1775,8 @@ CasNode* RadianPiSumOf(CasNode* node) {
   if (CasNode** sum = ScaledPiSum(node, &m)) return *sum;
   return node->opcode == kOpSum && HasPiTerm(node) ? node : nullptr;
 }
+
+bool SettleDegreePiSumTrig(CasNode** slot) { return decimal_walk::EvaluateDegreePiSumTrig(slot); }
 
 CasNode* SettleHeldDegreeTrig(CasNode* trig) {
   using namespace decimal_walk;

@@ -36,6 +36,12 @@ bool EvaluateDecimalOperands(CasNode** slot);
 // rather than a 13-digit pi: the sum in it, else null.
 CasNode* RadianPiSumOf(CasNode* node);
 
+// sin, cos or tan of a held degree angle that is a sum of multiples of pi
+// and typed reals, or a multiple of pi alone, once a value is put in for
+// its names (seq's index): the function of the wide sum in degrees, in
+// place. False, with nothing changed, for any other angle.
+bool SettleDegreePiSumTrig(CasNode** slot);
+
 // sin, cos or tan (taken over) of a held degree angle whose angle has been
 // evaluated again (a value put in for a name): the function settled in
 // degrees as above; the caller dispatches what comes back.

@@ -45,7 +45,23 @@ bool IsHeldDegreeTrig(const CasNode* node) {
          CasDecimalCommand() != 0 && CasGetAngleMode() == 0 && CasHeldDegreeAngle(node->u.links.first) != nullptr;
 }
 
+bool HasMark(const CasNode* node) {
+  if (node == nullptr) return false;
+  if (Marked(node)) return true;
+  if (CasIsLeaf(node)) return false;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (HasMark(operand)) return true;
+  return false;
+}
+
 bool ReevaluateHeldDegreeTrig(CasNode** slot) {
+  // A sum of multiples of pi and typed reals, once the index is in, is taken
+  // wide as the typed line takes it: its angle rounded to 13 digits first,
+  // seq(tan(j*pi+(90-25.13274123)),j,8,8) was wrong from the third digit.
+  if (HasMark(*slot) && cas::SettleDegreePiSumTrig(slot)) {
+    *slot = CasDispatch(*slot);
+    return true;
+  }
   CasNode* node = *slot;
   CasNode* hold = node->u.links.first;
   CasNode** angle = &hold->u.links.cells->operand;
@@ -67,7 +83,11 @@ bool ReevaluateHeldDegreeTrig(CasNode** slot) {
 // once, and sin, cos and tan of it likewise. Dispatched as it was, the sum
 // took a 13-digit pi and seq(k*pi/2-1.5707963,k,1,1) kept four digits.
 CasNode* RadianPiSumToRead(CasNode* node) {
-  if (CasDecimalCommand() == 0 || CasGetAngleMode() == 0 || CasIsAssistMode() != 0) return nullptr;
+  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0) return nullptr;
+  // In degrees the sum alone, unit-free, reads the same (seq(j*pi-25.13274123)
+  // kept five digits); sin, cos and tan there hold their angle in degrees.
+  if (CasGetAngleMode() == 0 && (node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan))
+    return nullptr;
   return cas::RadianPiSumOf(node);
 }
 

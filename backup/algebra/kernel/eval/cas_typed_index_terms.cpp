@@ -23,6 +23,12 @@ namespace {
 
 // The explicit expansion of the signs' handlers covers ranges this short.
 constexpr std::int64_t kLongestRange = 10;
+// A term with a typed real beside pi is taken term by term over longer
+// ranges too, up to this many values: past ten the handler's closed form
+// at 13 digits lost the wide pi sum (the sum of j*pi-105683544.43 over 11
+// values showed 3000 for 172.8217082075). A term of pi and exact numbers
+// alone keeps the exact closed form.
+constexpr std::int64_t kLongestRealRange = 200;
 
 // Every name in the tree is the index.
 bool OnlyNameIs(const CasNode* tree, const CasNode* index) {
@@ -82,7 +88,8 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   CasNode* last = WholeBound(operands[3], &hi);
   const bool whole = last != nullptr;
   CasFreeTree(last);
-  if (!whole || hi < lo || hi - lo >= kLongestRange) {
+  const std::int64_t longest = CasTreeHasOpcode(term, kOpReal) != 0 ? kLongestRealRange : kLongestRange;
+  if (!whole || hi < lo || hi - lo >= longest) {
     CasFreeTree(value);
     return nullptr;
   }
