@@ -29,6 +29,8 @@ Rows of kind "degree" are read in Degree mode only: sin, cos and tan of
 p/q degrees beside the rational or typed real next to them, valued with
 the angle in degrees (cos(20/7)<99875692121892235/10^17 was TRUE: decided
 on the 13-digit cosine). Typed reals have at most 15 digits, all kept.
+tan within 10^-6 to 10^-12 degrees of its pole is among them, against a
+bound 0.1% off: there the 13-digit value is off by up to 1E-3 of itself.
 
 Output: tools/oracles/constant_sign/relation_truth.txt
 
@@ -219,6 +221,22 @@ def degree_rows(rng):
             degree_row("%s-%s%s0" % (c, d, op), truth(diff, op), sure)]
 
 
+def pole_rows():
+    """tan of an angle 10^-k degrees from 90, 270 or -90 against a bound
+    0.1% below or above it: tan(89999999/1000000)>57295779 was FALSE (true
+    by 0.51), its 13-digit value off by 1E-7 of itself there."""
+    lines = []
+    for base, sign, k in ((90, -1, 6), (90, -1, 8), (90, 1, 8), (270, -1, 10), (-90, 1, 7), (90, -1, 12)):
+        angle = mpmath.mpf(base) + sign * mpmath.mpf(10) ** -k
+        v = mpmath.tan(angle * mpmath.pi / 180)
+        for factor in (mpmath.mpf("0.999"), mpmath.mpf("1.001")):
+            d = mpmath.nstr(v * factor, 12, min_fixed=-mpmath.inf, max_fixed=mpmath.inf)
+            d = "(%s)" % d if d.startswith("-") else d
+            lines.append(degree_row("tan(%d%+d/10^%d)>%s" % (base, sign, k, d), v > mpmath.mpf(d.strip("()")), True))
+    lines.append(degree_row("tan(89999999/1000000)>57295779", True, True))
+    return lines
+
+
 def collect(make, rng, count):
     """The rows of count draws of make that give rows."""
     lines = []
@@ -267,6 +285,8 @@ def main():
               degree_row("cos(20/7)-(99875692121892235/10^17)>0", True, True),
               degree_row("tan(2)>0.0349207694917478", False, True)]
     lines += collect(degree_rows, random.Random(6155), count)
+    lines.append("# Degree mode: tan within 10^-6 degrees of its pole")
+    lines += pole_rows()
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -190,16 +190,16 @@ bool Cos(const CasBounds& a, CasBounds* out) { return MonotoneTrig(a, CosL, Minu
 
 // tan rises between its poles. A narrow interval whose ends have cosines of
 // one sign, each larger than its width, holds no pole: the values at the
-// ends bound it.
+// ends bound it. Near a pole the cosine is about the distance to it, so
+// an angle known to 1E-19 still bounds tan(89.99999999 degrees) closely.
 bool Tan(const CasBounds& a, CasBounds* out) {
   if (!Finite(a) || a.high - a.low > kNarrowArgument || std::fabs(a.low) > kLargestArgument ||
       std::fabs(a.high) > kLargestArgument)
     return false;
+  const Real width = a.high - a.low;
   const Real cosLow = std::cos(a.low);
   const Real cosHigh = std::cos(a.high);
-  if (!(cosLow > kNarrowArgument && cosHigh > kNarrowArgument) &&
-      !(cosLow < -kNarrowArgument && cosHigh < -kNarrowArgument))
-    return false;
+  if (!(cosLow > width && cosHigh > width) && !(cosLow < -width && cosHigh < -width)) return false;
   *out = {LibDown(std::tan(a.low)), LibUp(std::tan(a.high))};
   return Finite(*out);
 }
@@ -242,21 +242,43 @@ bool DegreeApproximatedBounds(const CasNode* x, CasBounds* out) {
 
 bool Bounds(const CasNode* x, CasBounds* out);
 
+enum class DegreePass { kBounded, kRefused, kNotBounded };
+
+// How far the 13-digit value of the function may stray for an angle a: its
+// relative error is the angle's times a·f'(a)/f(a), which for tan near a
+// pole is about a·tan(a) (tan(89.999999 degrees) is off by 1E-7 of itself).
+Real ApproximationMargin(std::uint8_t opcode, Real a, Real value) {
+  Real condition = 1;
+  if (opcode == kOpTan) condition += std::fabs(a) * (1 + value * value) / std::fmax(std::fabs(value), Real{1});
+  return kApproxMargin * (1 + std::fabs(value)) * condition;
+}
+
 // In degree mode, a sine, cosine or tangent whose angle holds pi is the
 // degree pass's radian form (cos(20/7) evaluated is cos(pi/63)): bounded
 // as radians, so long as its own approximation agrees with that reading.
 // Left to the 13-digit approximation, cos(20/7)<99875692121892235/10^17
-// was decided on the noise of the sides' difference.
-bool DegreePassBounds(const CasNode* x, CasBounds* out) {
+// was decided on the noise of the sides' difference. A tangent whose angle
+// is bounded but lies too near a pole for the ends to bound it is refused:
+// its 13-digit value there is off by far more than any margin.
+DegreePass DegreePassBounds(const CasNode* x, CasBounds* out) {
   CasBounds a{};
   CasBounds tight{};
-  if (!Bounds(x->u.links.first, &a)) return false;
+  if (!Bounds(x->u.links.first, &a)) return DegreePass::kNotBounded;
   const bool bounded = x->opcode == kOpSin ? Sin(a, &tight) : x->opcode == kOpCos ? Cos(a, &tight) : Tan(a, &tight);
+  if (!bounded) {
+    const bool nearPole = x->opcode == kOpTan && Finite(a) && std::fabs(std::cos(a.low)) < kNarrowArgument;
+    return nearPole ? DegreePass::kRefused : DegreePass::kNotBounded;
+  }
+  CasNode* value = CasApproximate(CasCopyTree(x));
   CasBounds approximated{};
-  if (!bounded || !ApproximatedBounds(x, &approximated)) return false;
-  if (tight.low < approximated.low || tight.high > approximated.high) return false;
+  const bool ok = value != nullptr && value->opcode == kOpReal && RealBounds(value->u.real, &approximated);
+  CasFreeTree(value);
+  if (!ok) return DegreePass::kNotBounded;
+  const Real margin = ApproximationMargin(x->opcode, a.low, approximated.low);
+  if (tight.low < Down(approximated.low - margin) || tight.high > Up(approximated.high + margin))
+    return DegreePass::kNotBounded;
   *out = tight;
-  return true;
+  return DegreePass::kBounded;
 }
 
 bool SmallInteger(const CasNode* x, long* n) {
@@ -379,7 +401,10 @@ bool Bounds(const CasNode* x, CasBounds* out) {
         if (!Bounds(x->u.links.first, &a)) return DegreeApproximatedBounds(x, out);
         a = Product(a, kRadiansPerDegree);
       } else if (CasGetAngleMode() != 1) {
-        if (CasGetAngleMode() == 0 && DegreePassBounds(x, out)) return true;
+        if (CasGetAngleMode() == 0 && (x->flags & kCasFlagConstant) != 0) {
+          const DegreePass pass = DegreePassBounds(x, out);
+          if (pass != DegreePass::kNotBounded) return pass == DegreePass::kBounded;
+        }
         return ApproximatedBounds(x, out);
       } else if (!Bounds(x->u.links.first, &a)) {
         return false;
