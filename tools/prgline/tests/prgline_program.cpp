@@ -412,6 +412,51 @@ TEST(PrglineProgram, DegreeConditionsAndLinesFollowTheBoundsInDegrees) {
   }
 }
 
+// A number as a line prints it (1.5ᴇ-3 for 1.5E-3); false for anything else.
+bool PrintedNumber(std::string text, double* value) {
+  for (std::size_t at; (at = text.find("\xE1\xB4\x87")) != std::string::npos;) text.replace(at, 3, "e");
+  if (text.empty()) return false;
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+}
+
+// tan^-1 of k over a constant within 10^-13 of 0, and arg of such a
+// constant plus +-i or +-2i, on Main's line in Decimal Degree: a number
+// shown is the angle in degrees. Left standing in radians, then taken out
+// of the degree scale, tan^-1(1/(pi-314159265358979324/10^17)) showed the
+// quarter turn -1.570796327 for -90, and 2*tan^-1(1/(e-...)) Undefined.
+// near_zero_angles.txt, from tools/oracles/near_zero_angle_oracle.py.
+TEST(PrglineProgram, AnglesNearAQuarterTurnOnMainsLineAreShownInDegrees) {
+  // Constants less a typed real are read on their own below.
+  std::vector<std::vector<std::string>> rows;
+  for (const std::vector<std::string>& row : VectorRows("near_zero_angles.txt"))
+    if (row.size() != 4 || row[1].find('.') == std::string::npos) rows.push_back(row);
+  ASSERT_GT(rows.size(), 20u);
+  std::string lines;
+  for (const std::vector<std::string>& row : rows) lines += row[1] + "\n";
+  const Outcome run = Prgline({"--decimal", "--complex", "--angle", "deg"}, lines);
+  std::vector<std::string> shown;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    shown.push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(shown.size(), rows.size()) << run.out;
+  int shownRight = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 4u) << rows[i][0];
+    const double degrees = std::stod(rows[i][2]) * 180 / 3.14159265358979323846;
+    const std::string where = rows[i][1] + " (truly " + std::to_string(degrees) + " degrees)\n  shown: " + shown[i];
+    double value = 0;
+    if (!PrintedNumber(shown[i], &value)) {
+      EXPECT_NE(rows[i][3], "must") << where << "\n  the bounds decide this one";
+      EXPECT_EQ(shown[i].find("Undefined"), std::string::npos) << where;
+      continue;
+    }
+    EXPECT_NEAR(value, degrees, 1e-9 * std::fabs(degrees)) << where;
+    ++shownRight;
+  }
+  EXPECT_GT(shownRight, 20);
+}
+
 // The first decimal literal of a line (digits, a point, digits) with the
 // zeros that end it dropped, as a real prints; empty when there is none.
 std::string TypedRealDigits(const std::string& line) {

@@ -45,6 +45,11 @@ CasBounds Around(Real v) { return {Down(v), Up(v)}; }
 CasBounds Sum(const CasBounds& a, const CasBounds& b) { return {Down(a.low + b.low), Up(a.high + b.high)}; }
 
 CasBounds Product(const CasBounds& a, const CasBounds& b) {
+  // A factor of exactly 1 or -1 changes nothing but the sign, and that
+  // exactly: widened, c-pi was a unit wider than pi-c and its sign unknown
+  // where pi-c's was fixed.
+  if (a.low == a.high && std::fabs(a.low) == 1) return a.low > 0 ? b : CasBounds{-b.high, -b.low};
+  if (b.low == b.high && std::fabs(b.low) == 1) return b.low > 0 ? a : CasBounds{-a.high, -a.low};
   const Real p[4] = {a.low * b.low, a.low * b.high, a.high * b.low, a.high * b.high};
   CasBounds r{p[0], p[0]};
   for (Real v : p) {
