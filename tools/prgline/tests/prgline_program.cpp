@@ -412,6 +412,52 @@ TEST(PrglineProgram, DegreeConditionsAndLinesFollowTheBoundsInDegrees) {
   }
 }
 
+// A Degree sine, cosine or tangent stored exactly in Standard mode, then
+// compared after SetDecimal, is judged as the typed function is: folded to
+// its 13-digit value when read back, tan(413/8)->c made c<>1.26281753 take
+// Else (it is 1.6E-13 larger) while the same If on tan(413/8) took Then.
+// The Degree rows of relation_truth.txt whose left side starts with the
+// function; a condition may stop undecided only where the bounds cannot
+// tell.
+TEST(PrglineProgram, DegreeTrigStoredExactlyIsComparedAsTyped) {
+  std::string source;
+  std::vector<std::string> args;
+  std::vector<std::string> expected;
+  std::vector<bool> must;
+  for (const std::vector<std::string>& row : VectorRows("relation_truth.txt", "degree")) {
+    ASSERT_EQ(row.size(), 4u) << row[0];
+    const std::string& text = row[1];
+    if (text.rfind("sin(", 0) != 0 && text.rfind("cos(", 0) != 0 && text.rfind("tan(", 0) != 0) continue;
+    std::size_t close = 3;
+    for (int depth = 0; close < text.size(); ++close) {
+      depth += text[close] == '(' ? 1 : text[close] == ')' ? -1 : 0;
+      if (depth == 0) break;
+    }
+    ASSERT_LT(close, text.size()) << text;
+    const std::string n = std::to_string(args.size() / 2);
+    source += "Program s" + n + "()\nSetStandard\nSetDegree\n" + text.substr(0, close + 1) +
+              "->c\nSetDecimal\nIf c" + text.substr(close + 1) + "\nThen\nPrint \"T\"\nElse\nPrint \"F\"\nIfEnd\n";
+    args.insert(args.end(), {"--run", "s" + n + "()"});
+    expected.push_back(row[2] == "true" ? "PRINT T\nEND\n" : "PRINT F\nEND\n");
+    must.push_back(row[3] == "must");
+  }
+  ASSERT_GT(expected.size(), 30u);
+  const std::string file = TempFile(source);
+  std::vector<std::string> all = {"--load", file};
+  all.insert(all.end(), args.begin(), args.end());
+  const Outcome run = Prgline(all);
+  const std::vector<std::string> runs = Runs(run.out);
+  ASSERT_EQ(runs.size(), expected.size()) << run.out;
+  int decided = 0;
+  for (std::size_t r = 0; r < expected.size(); ++r) {
+    if (runs[r] == "ERROR: Undefined Result in Condition Judgment\n" && !must[r]) continue;
+    EXPECT_EQ(runs[r], expected[r]) << args[2 * r + 1] << " of\n" << source;
+    ++decided;
+  }
+  EXPECT_GT(decided, 30);
+  unlink(file.c_str());
+}
+
 // A number as a line prints it (1.5ᴇ-3 for 1.5E-3); false for anything else.
 bool PrintedNumber(std::string text, double* value) {
   for (std::size_t at; (at = text.find("\xE1\xB4\x87")) != std::string::npos;) text.replace(at, 3, "e");

@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
@@ -339,6 +340,9 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged) {
   return CasNewRealLeaf(CasRealFlushUnderflow(value));
 }
 
-CasNode* FoldDegreeTrig(CasNode* tree) { return FoldDegreeTrigIn(tree, false); }
+// A stored value read back inside a relation's side is judged as the side
+// is: folded to its 13-digit value, a stored tan(413/8) made
+// c<>1.26281753 false (it is 1.6E-13 larger).
+CasNode* FoldDegreeTrig(CasNode* tree) { return FoldDegreeTrigIn(tree, CasKeepConstantsBesideReals() != 0); }
 
 }  // namespace cas
