@@ -17,7 +17,9 @@ Output: tools/oracles/constant_sign/near_zero_angles.txt
 
     angle | <casline line> | <value to 20 digits> | must/may
 
-Read by tools/casline/tests/constant_sign_vectors.cpp.
+Read by tools/casline/tests/constant_sign_vectors.cpp (Radian) and by
+tools/prgline/tests/prgline_program.cpp on Main's line in Degree, where
+the value shown is the same angle in degrees.
 
 Run:  python3 tools/oracles/near_zero_angle_oracle.py [count]   (24 by default)
 """
@@ -108,6 +110,13 @@ def main():
                           ("(3141592653589793238/10^18)-pi", -mpmath.pi, -3141592653589793238, 18)):
         diff = c - mpmath.mpf(r) / mpmath.mpf(10) ** p
         lines.append(row("tan⁻¹(1/(%s))" % text, mpmath.atan(1 / diff), diff, abs(c)))
+    lines.append("# the reciprocal's base written as the rational less the constant: -pi was a unit wider")
+    diff = mpmath.pi - mpmath.mpf(314159265358979324) / 10 ** 17
+    lines.append(row("tan⁻¹(1/(pi-(314159265358979324/10^17)))", mpmath.atan(1 / diff), diff, mpmath.pi))
+    lines.append(row("arg((pi-314159265358979324/10^17)+2*_i)", mpmath.arg(mpmath.mpc(diff, 2)), diff, mpmath.pi))
+    lines.append(row("2*tan⁻¹(1/(_e-2718281828459045236/10^18))",
+                     2 * mpmath.atan(1 / (mpmath.e - mpmath.mpf(2718281828459045236) / 10 ** 18)),
+                     mpmath.e - mpmath.mpf(2718281828459045236) / 10 ** 18, mpmath.e))
     lines.append("# tan^-1 of k over a constant less the typed real next to it")
     lines.append(row("tan⁻¹(1/(sqrt(2)-1.41421356237309))",
                      mpmath.atan(1 / (mpmath.sqrt(2) - mpmath.mpf("1.41421356237309"))),

@@ -29,6 +29,9 @@ Rows of kind "degree" are read in Degree mode only: sin, cos and tan of
 p/q degrees beside the rational or typed real next to them, valued with
 the angle in degrees (cos(20/7)<99875692121892235/10^17 was TRUE: decided
 on the 13-digit cosine). Typed reals have at most 15 digits, all kept.
+tan^-1 of a cube root less the typed real next to it is among them, and
+tan within 10^-6 to 10^-12 degrees of its pole, against a
+bound 0.1% off: there the 13-digit value is off by up to 1E-3 of itself.
 
 Output: tools/oracles/constant_sign/relation_truth.txt
 
@@ -219,6 +222,22 @@ def degree_rows(rng):
             degree_row("%s-%s%s0" % (c, d, op), truth(diff, op), sure)]
 
 
+def pole_rows():
+    """tan of an angle 10^-k degrees from 90, 270 or -90 against a bound
+    0.1% below or above it: tan(89999999/1000000)>57295779 was FALSE (true
+    by 0.51), its 13-digit value off by 1E-7 of itself there."""
+    lines = []
+    for base, sign, k in ((90, -1, 6), (90, -1, 8), (90, 1, 8), (270, -1, 10), (-90, 1, 7), (90, -1, 12)):
+        angle = mpmath.mpf(base) + sign * mpmath.mpf(10) ** -k
+        v = mpmath.tan(angle * mpmath.pi / 180)
+        for factor in (mpmath.mpf("0.999"), mpmath.mpf("1.001")):
+            d = mpmath.nstr(v * factor, 12, min_fixed=-mpmath.inf, max_fixed=mpmath.inf)
+            d = "(%s)" % d if d.startswith("-") else d
+            lines.append(degree_row("tan(%d%+d/10^%d)>%s" % (base, sign, k, d), v > mpmath.mpf(d.strip("()")), True))
+    lines.append(degree_row("tan(89999999/1000000)>57295779", True, True))
+    return lines
+
+
 def collect(make, rng, count):
     """The rows of count draws of make that give rows."""
     lines = []
@@ -267,6 +286,14 @@ def main():
               degree_row("cos(20/7)-(99875692121892235/10^17)>0", True, True),
               degree_row("tan(2)>0.0349207694917478", False, True)]
     lines += collect(degree_rows, random.Random(6155), count)
+    lines.append("# Degree mode: tan^-1 of a cube root less the typed real next to it, and of its reciprocal")
+    w = mpmath.mpf("1.4422495703074") - mpmath.cbrt(3)
+    lines += [degree_row("tan⁻¹(1.4422495703074-3^(1/3))<0", w < 0, True),
+              degree_row("tan⁻¹(1/(1.4422495703074-3^(1/3)))>0", w > 0, True),
+              degree_row("tan⁻¹(1/2)>26.5650511770779", True, True),
+              degree_row("tan⁻¹(1/2)<26.5650511770780", True, True)]
+    lines.append("# Degree mode: tan within 10^-6 degrees of its pole")
+    lines += pole_rows()
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
 

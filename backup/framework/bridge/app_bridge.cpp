@@ -96,12 +96,25 @@ bool FixText(const char* text, int mode, std::string& out) {
   return changed;
 }
 
+// A tan^-1 of a constant that the approximation left standing: its quarter
+// turn's sign is beyond the bounds.
+bool HoldsStandingArcTan(const CasNode* tree) {
+  return CasTreeAnyNode(tree, [](const CasNode* n) {
+           return n->opcode == kOpAtan && n->count == 1 && (n->u.links.first->flags & kCasFlagConstant) != 0 ? 1 : 0;
+         }) != 0;
+}
+
 // The settling of a statement's answer printed in approximate form: the
-// parsed text is approximated again as the command would have been.
+// parsed text is approximated again as the command would have been. Where
+// the command left a tan^-1 standing, so does the settling: its answer is
+// kept as shown. Taken back out of the degree scale, the standing radian
+// tan^-1 was approximated on its own, and
+// tan^-1(1/(pi-314159265358979324/10^17)) showed -1.570796327 for -90.
 CasNode* SettleStatementAnswer(CasNode* tree, bool rsolveParsed) {
   (void)rsolveParsed;  // the parse flag is read by variable lookup; the kernel sets it itself
   int approximateDisplay = 1;
   if (CasTreeHasOpcodeTriple(tree, kOpInteger, kOpPi, kOpE) != 0) {
+    CasNode* shown = CasTreeHasOpcode(tree, kOpAtan) != 0 ? CasCopyTree(tree) : nullptr;
     const bool degrees = CasGetAngleMode() == 0;
     if (degrees) tree = CasApplyDegreeMode(tree);
     CasMarkServiceCall();
@@ -110,10 +123,16 @@ CasNode* SettleStatementAnswer(CasNode* tree, bool rsolveParsed) {
     } else {
       tree = CasApproximateResult(tree);
     }
-    if (CasDisplayDone() != 0 || (tree->flags & kCasFlagKeepShape) != 0) approximateDisplay = 0;
-    tree = CasDisplayVerbatim(tree);
-    if ((tree->flags & kCasFlagKeepShape) == 0) tree = CasDisplayForm(tree, approximateDisplay);
-    if (degrees) tree = CasUndoDegreeMode(tree);
+    if (shown != nullptr && HoldsStandingArcTan(tree)) {
+      CasFreeTree(tree);
+      tree = shown;
+    } else {
+      CasFreeTree(shown);
+      if (CasDisplayDone() != 0 || (tree->flags & kCasFlagKeepShape) != 0) approximateDisplay = 0;
+      tree = CasDisplayVerbatim(tree);
+      if ((tree->flags & kCasFlagKeepShape) == 0) tree = CasDisplayForm(tree, approximateDisplay);
+      if (degrees) tree = CasUndoDegreeMode(tree);
+    }
   }
   const std::uint8_t format = SysGetSetupFlag(0);
   if (format == 1 || format == 2) tree = AppAddDecimalCoefficients(tree);

@@ -412,6 +412,96 @@ TEST(PrglineProgram, DegreeConditionsAndLinesFollowTheBoundsInDegrees) {
   }
 }
 
+// A Degree sine, cosine or tangent stored exactly in Standard mode, then
+// compared after SetDecimal, is judged as the typed function is: folded to
+// its 13-digit value when read back, tan(413/8)->c made c<>1.26281753 take
+// Else (it is 1.6E-13 larger) while the same If on tan(413/8) took Then.
+// The Degree rows of relation_truth.txt whose left side starts with the
+// function; a condition may stop undecided only where the bounds cannot
+// tell.
+TEST(PrglineProgram, DegreeTrigStoredExactlyIsComparedAsTyped) {
+  std::string source;
+  std::vector<std::string> args;
+  std::vector<std::string> expected;
+  std::vector<bool> must;
+  for (const std::vector<std::string>& row : VectorRows("relation_truth.txt", "degree")) {
+    ASSERT_EQ(row.size(), 4u) << row[0];
+    const std::string& text = row[1];
+    if (text.rfind("sin(", 0) != 0 && text.rfind("cos(", 0) != 0 && text.rfind("tan(", 0) != 0) continue;
+    std::size_t close = 3;
+    for (int depth = 0; close < text.size(); ++close) {
+      depth += text[close] == '(' ? 1 : text[close] == ')' ? -1 : 0;
+      if (depth == 0) break;
+    }
+    ASSERT_LT(close, text.size()) << text;
+    const std::string n = std::to_string(args.size() / 2);
+    source += "Program s" + n + "()\nSetStandard\nSetDegree\n" + text.substr(0, close + 1) +
+              "->c\nSetDecimal\nIf c" + text.substr(close + 1) + "\nThen\nPrint \"T\"\nElse\nPrint \"F\"\nIfEnd\n";
+    args.insert(args.end(), {"--run", "s" + n + "()"});
+    expected.push_back(row[2] == "true" ? "PRINT T\nEND\n" : "PRINT F\nEND\n");
+    must.push_back(row[3] == "must");
+  }
+  ASSERT_GT(expected.size(), 30u);
+  const std::string file = TempFile(source);
+  std::vector<std::string> all = {"--load", file};
+  all.insert(all.end(), args.begin(), args.end());
+  const Outcome run = Prgline(all);
+  const std::vector<std::string> runs = Runs(run.out);
+  ASSERT_EQ(runs.size(), expected.size()) << run.out;
+  int decided = 0;
+  for (std::size_t r = 0; r < expected.size(); ++r) {
+    if (runs[r] == "ERROR: Undefined Result in Condition Judgment\n" && !must[r]) continue;
+    EXPECT_EQ(runs[r], expected[r]) << args[2 * r + 1] << " of\n" << source;
+    ++decided;
+  }
+  EXPECT_GT(decided, 30);
+  unlink(file.c_str());
+}
+
+// A number as a line prints it (1.5ᴇ-3 for 1.5E-3); false for anything else.
+bool PrintedNumber(std::string text, double* value) {
+  for (std::size_t at; (at = text.find("\xE1\xB4\x87")) != std::string::npos;) text.replace(at, 3, "e");
+  if (text.empty()) return false;
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+}
+
+// tan^-1 of k over a constant within 10^-13 of 0, and arg of such a
+// constant plus +-i or +-2i, on Main's line in Decimal Degree: a number
+// shown is the angle in degrees. Left standing in radians, then taken out
+// of the degree scale, tan^-1(1/(pi-314159265358979324/10^17)) showed the
+// quarter turn -1.570796327 for -90, and 2*tan^-1(1/(e-...)) Undefined;
+// with the typed real folded into one decimal beside the root,
+// tan^-1(1/(sqrt(2)-1.41421356237309)) showed -90 for +90.
+// near_zero_angles.txt, from tools/oracles/near_zero_angle_oracle.py.
+TEST(PrglineProgram, AnglesNearAQuarterTurnOnMainsLineAreShownInDegrees) {
+  const std::vector<std::vector<std::string>> rows = VectorRows("near_zero_angles.txt");
+  ASSERT_GT(rows.size(), 20u);
+  std::string lines;
+  for (const std::vector<std::string>& row : rows) lines += row[1] + "\n";
+  const Outcome run = Prgline({"--decimal", "--complex", "--angle", "deg"}, lines);
+  std::vector<std::string> shown;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    shown.push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(shown.size(), rows.size()) << run.out;
+  int shownRight = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 4u) << rows[i][0];
+    const double degrees = std::stod(rows[i][2]) * 180 / 3.14159265358979323846;
+    const std::string where = rows[i][1] + " (truly " + std::to_string(degrees) + " degrees)\n  shown: " + shown[i];
+    double value = 0;
+    if (!PrintedNumber(shown[i], &value)) {
+      EXPECT_NE(rows[i][3], "must") << where << "\n  the bounds decide this one";
+      EXPECT_EQ(shown[i].find("Undefined"), std::string::npos) << where;
+      continue;
+    }
+    EXPECT_NEAR(value, degrees, 1e-9 * std::fabs(degrees)) << where;
+    ++shownRight;
+  }
+  EXPECT_GT(shownRight, 20);
+}
+
 // The first decimal literal of a line (digits, a point, digits) with the
 // zeros that end it dropped, as a real prints; empty when there is none.
 std::string TypedRealDigits(const std::string& line) {

@@ -45,6 +45,11 @@ CasBounds Around(Real v) { return {Down(v), Up(v)}; }
 CasBounds Sum(const CasBounds& a, const CasBounds& b) { return {Down(a.low + b.low), Up(a.high + b.high)}; }
 
 CasBounds Product(const CasBounds& a, const CasBounds& b) {
+  // A factor of exactly 1 or -1 changes nothing but the sign, and that
+  // exactly: widened, c-pi was a unit wider than pi-c and its sign unknown
+  // where pi-c's was fixed.
+  if (a.low == a.high && std::fabs(a.low) == 1) return a.low > 0 ? b : CasBounds{-b.high, -b.low};
+  if (b.low == b.high && std::fabs(b.low) == 1) return b.low > 0 ? a : CasBounds{-a.high, -a.low};
   const Real p[4] = {a.low * b.low, a.low * b.high, a.high * b.low, a.high * b.high};
   CasBounds r{p[0], p[0]};
   for (Real v : p) {
@@ -190,16 +195,16 @@ bool Cos(const CasBounds& a, CasBounds* out) { return MonotoneTrig(a, CosL, Minu
 
 // tan rises between its poles. A narrow interval whose ends have cosines of
 // one sign, each larger than its width, holds no pole: the values at the
-// ends bound it.
+// ends bound it. Near a pole the cosine is about the distance to it, so
+// an angle known to 1E-19 still bounds tan(89.99999999 degrees) closely.
 bool Tan(const CasBounds& a, CasBounds* out) {
   if (!Finite(a) || a.high - a.low > kNarrowArgument || std::fabs(a.low) > kLargestArgument ||
       std::fabs(a.high) > kLargestArgument)
     return false;
+  const Real width = a.high - a.low;
   const Real cosLow = std::cos(a.low);
   const Real cosHigh = std::cos(a.high);
-  if (!(cosLow > kNarrowArgument && cosHigh > kNarrowArgument) &&
-      !(cosLow < -kNarrowArgument && cosHigh < -kNarrowArgument))
-    return false;
+  if (!(cosLow > width && cosHigh > width) && !(cosLow < -width && cosHigh < -width)) return false;
   *out = {LibDown(std::tan(a.low)), LibUp(std::tan(a.high))};
   return Finite(*out);
 }
@@ -242,21 +247,43 @@ bool DegreeApproximatedBounds(const CasNode* x, CasBounds* out) {
 
 bool Bounds(const CasNode* x, CasBounds* out);
 
+enum class DegreePass { kBounded, kRefused, kNotBounded };
+
+// How far the 13-digit value of the function may stray for an angle a: its
+// relative error is the angle's times a·f'(a)/f(a), which for tan near a
+// pole is about a·tan(a) (tan(89.999999 degrees) is off by 1E-7 of itself).
+Real ApproximationMargin(std::uint8_t opcode, Real a, Real value) {
+  Real condition = 1;
+  if (opcode == kOpTan) condition += std::fabs(a) * (1 + value * value) / std::fmax(std::fabs(value), Real{1});
+  return kApproxMargin * (1 + std::fabs(value)) * condition;
+}
+
 // In degree mode, a sine, cosine or tangent whose angle holds pi is the
 // degree pass's radian form (cos(20/7) evaluated is cos(pi/63)): bounded
 // as radians, so long as its own approximation agrees with that reading.
 // Left to the 13-digit approximation, cos(20/7)<99875692121892235/10^17
-// was decided on the noise of the sides' difference.
-bool DegreePassBounds(const CasNode* x, CasBounds* out) {
+// was decided on the noise of the sides' difference. A tangent whose angle
+// is bounded but lies too near a pole for the ends to bound it is refused:
+// its 13-digit value there is off by far more than any margin.
+DegreePass DegreePassBounds(const CasNode* x, CasBounds* out) {
   CasBounds a{};
   CasBounds tight{};
-  if (!Bounds(x->u.links.first, &a)) return false;
+  if (!Bounds(x->u.links.first, &a)) return DegreePass::kNotBounded;
   const bool bounded = x->opcode == kOpSin ? Sin(a, &tight) : x->opcode == kOpCos ? Cos(a, &tight) : Tan(a, &tight);
+  if (!bounded) {
+    const bool nearPole = x->opcode == kOpTan && Finite(a) && std::fabs(std::cos(a.low)) < kNarrowArgument;
+    return nearPole ? DegreePass::kRefused : DegreePass::kNotBounded;
+  }
+  CasNode* value = CasApproximate(CasCopyTree(x));
   CasBounds approximated{};
-  if (!bounded || !ApproximatedBounds(x, &approximated)) return false;
-  if (tight.low < approximated.low || tight.high > approximated.high) return false;
+  const bool ok = value != nullptr && value->opcode == kOpReal && RealBounds(value->u.real, &approximated);
+  CasFreeTree(value);
+  if (!ok) return DegreePass::kNotBounded;
+  const Real margin = ApproximationMargin(x->opcode, a.low, approximated.low);
+  if (tight.low < Down(approximated.low - margin) || tight.high > Up(approximated.high + margin))
+    return DegreePass::kNotBounded;
   *out = tight;
-  return true;
+  return DegreePass::kBounded;
 }
 
 bool SmallInteger(const CasNode* x, long* n) {
@@ -331,6 +358,35 @@ bool UnaryBounds(const CasNode* x, bool (*f)(const CasBounds&, CasBounds*), CasB
   return x->count == 1 && Bounds(x->u.links.first, &a) && f(a, out);
 }
 
+bool Overlap(const CasBounds& a, const CasBounds& b) { return a.low <= b.high && b.low <= a.high; }
+
+// tan^-1 in degree mode is in radians in the degree pass's form (under its
+// 180/pi) and in degrees once that pass is undone; the node alone does not
+// say which. Its operand's bounds give both readings: the approximation
+// picks the one it falls in, and where it falls in both or neither (near 0,
+// or an operand whose 13-digit value is noise) the value lies between them.
+// Taken from the approximation alone, signum(tan^-1(1.4422495703074-3^(1/3)))
+// had the noise's sign.
+bool DegreeArcTanBounds(const CasNode* x, CasBounds* out) {
+  CasBounds approximated{};
+  const bool approximates = ApproximatedBounds(x, &approximated);
+  CasBounds radians{};
+  if (!UnaryBounds(x, Atan, &radians)) {
+    if (approximates) *out = approximated;
+    return approximates;
+  }
+  const CasBounds degrees = Product(radians, {Down(180 / 3.14159265358979323846264338327950288L),
+                                              Up(180 / 3.14159265358979323846264338327950288L)});
+  const bool inDegrees = approximates && Overlap(approximated, degrees);
+  const bool inRadians = approximates && Overlap(approximated, radians);
+  if (inDegrees != inRadians) {
+    *out = inDegrees ? degrees : radians;
+  } else {
+    *out = {std::fmin(radians.low, degrees.low), std::fmax(radians.high, degrees.high)};
+  }
+  return Finite(*out);
+}
+
 bool Bounds(const CasNode* x, CasBounds* out) {
   if (x == nullptr) return false;
   cas::RecursionGuard guard;
@@ -368,6 +424,7 @@ bool Bounds(const CasNode* x, CasBounds* out) {
     case kOpSqrt:
       return UnaryBounds(x, Sqrt, out);
     case kOpAtan:
+      if (x->count == 1 && CasGetAngleMode() == 0) return DegreeArcTanBounds(x, out);
       if (x->count != 1 || CasGetAngleMode() != 1) return ApproximatedBounds(x, out);
       return UnaryBounds(x, Atan, out);
     case kOpSin:
@@ -379,7 +436,10 @@ bool Bounds(const CasNode* x, CasBounds* out) {
         if (!Bounds(x->u.links.first, &a)) return DegreeApproximatedBounds(x, out);
         a = Product(a, kRadiansPerDegree);
       } else if (CasGetAngleMode() != 1) {
-        if (CasGetAngleMode() == 0 && DegreePassBounds(x, out)) return true;
+        if (CasGetAngleMode() == 0 && (x->flags & kCasFlagConstant) != 0) {
+          const DegreePass pass = DegreePassBounds(x, out);
+          if (pass != DegreePass::kNotBounded) return pass == DegreePass::kBounded;
+        }
         return ApproximatedBounds(x, out);
       } else if (!Bounds(x->u.links.first, &a)) {
         return false;
