@@ -94,10 +94,10 @@ bool Inside(const BcdReal& lower, const BcdReal& upper, double t) {
 bool TakeKinkAtSearchPoint(const CasNode* expression, const CasNode* variable, bool isMin, int digits,
                            const BcdReal& lower, const BcdReal& upper, BcdReal& x, BcdReal& value) {
   if (BcdKindOf(x) != BcdKind::Finite || BcdKindOf(value) != BcdKind::Finite) return false;
-  std::vector<const CasNode*> found;
-  CollectKinks(expression, variable, &found);
+  std::vector<const CasNode*> collected;
+  CollectKinks(expression, variable, &collected);
   std::vector<const CasNode*> kinks;
-  for (const CasNode* kink : found)
+  for (const CasNode* kink : collected)
     if (std::none_of(kinks.begin(), kinks.end(), [&](const CasNode* k) { return CasTreesEqual(k, kink) != 0; }))
       kinks.push_back(kink);
   if (kinks.empty()) return false;
@@ -124,7 +124,9 @@ bool TakeKinkAtSearchPoint(const CasNode* expression, const CasNode* variable, b
   if (zeros.size() > 1) return false;
   bool taken = false;
   double bestX = x0, bestValue = v0;
-  for (const auto& [kink, zero] : zeros) {
+  for (const auto& candidate : zeros) {
+    const CasNode* kink = candidate.first;
+    const double zero = candidate.second;
     CasNode* atKink = CasCopyTree(expression);
     CasNode* nought = CasNewZero();
     CasReplaceSubtree(&atKink, kink, nought);
