@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes tools/oracles/matrix/eigennearspaces.txt: rational matrices with
-eigenvalues 10^-9 to 10^-5 apart (near pairs, an exact double beside a near
+eigenvalues 10^-12 to 10^-5 apart (near pairs, an exact double beside a near
 value, symmetric or not) or a simple value 10^-4 to 10^-2 beside a Jordan
 block, where every unit vector of the pair's plane has a
 residual of about their distance, so that eigVc's columns must be judged by
@@ -75,6 +75,22 @@ HAND = [
     # vectors of its own eigenspace.
     "[[(-4),(0),(0),(0),(0),(128/7)],[(0),(-4),(0),(0),(0),(-128/7)],[(-3/125000000),(124/5),(-5760000003/200000000),(1550000003/125000000),(6200000003/100000000),(141600000231/3500000000)],"
     "[(-3/1000000000),(0),(0),(-3999999997/1000000000),(0),(3/250000000)],[(-9/1000000000),(62/5),(-6200000003/500000000),(6200000009/1000000000),(6750000003/250000000),(3100000003/125000000)],[(0),(0),(0),(0),(0),(4/7)]]",
+    # An exact double beside a value 10^-10 and 10^-12 away, shown alike:
+    # the space at their mean held the neighbour's vector, and a right
+    # column of the double was replaced by one 5·10^-6 and 0.65 off.
+    "[[(500),(-528),(-264),(498),(569999999983/5000000000),(-128)],[(0),(-5),(0),(0),(0),(0)],"
+    "[(266),(-272),(-141),(266),(279999999993/5000000000),(-56)],[(-356),(376),(188),(-354),"
+    "(-409999999987/5000000000),(96)],[(0),(0),(0),(0),(-50000000001/10000000000),(0)],"
+    "[(32),(-32),(-16),(32),(15999999999/2000000000),(-13)]]",
+    "[[(2749999999997/5500000000000),(3/5500000000000),(1/2750000000000)],[(9/11000000000000),"
+    "(5499999999991/11000000000000),(-3/5500000000000)],[(-3/5500000000000),(3/5500000000000),"
+    "(1375000000001/2750000000000)]]",
+    # The same shown three times, the columns unit vectors off the double's
+    # space and the neighbour without one: 4 beside 4 - 10^-12, -1 beside
+    # -1.000000007.
+    "[[(3999999999999/1000000000000),(1/500000000000),(1/1000000000000)],[0,4,0],[0,0,4]]",
+    "[[(-125000007/125000000),(-49/1000000000),(49/500000000)],[(-7/125000000),(-1000000049/1000000000),"
+    "(49/500000000)],[(-7/125000000),(-49/1000000000),(-499999951/500000000)]]",
 ]
 
 

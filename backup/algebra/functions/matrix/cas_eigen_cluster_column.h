@@ -34,15 +34,37 @@ class NearValueColumns {
   CasNode* Column(std::size_t j, const std::vector<CasNode*>& columns);
 
   // The column (taken over) of value j, shown more than once, the earlier
-  // values shown the same being `same`: kept where it lies in the eigenspace of the grid's
-  // values they stand for, else a vector of that space beside their
-  // columns, or, where they fill it (a Jordan block has fewer vectors than
-  // its count), the space's own vector again.
+  // values shown the same being `same`: kept where it lies in the own
+  // eigenspace of one of the grid's values they stand for beside the
+  // earlier columns in it, else a vector of such a space or of the space
+  // at their mean, whichever lies clearly nearer, or, where they fill it
+  // (a Jordan block has fewer vectors than its count), the column again.
   CasNode* RepeatColumn(std::size_t j, const std::vector<std::size_t>& same, const std::vector<CasNode*>& columns,
                         CasNode* column);
 
  private:
   struct State;
+  // The grid's values that value j, shown more than once (or, `alike`,
+  // as near as the iteration tells), stands for, at least one more than
+  // its earlier columns; empty where it is shown once or the spectrum is
+  // unknown.
+  std::vector<ExtComplex> Cluster(std::size_t j, std::size_t earlier, bool alike) const;
+  // Whether the values' own eigenspaces together have as many directions
+  // as the cluster has values.
+  bool FullEigenspace(const std::vector<ExtComplex>& cluster) const;
+  // How far the column lies from the nearest of their own eigenspaces
+  // beside the earlier columns in it; infinite where none has room for it.
+  long double MemberDistance(const std::vector<ExtComplex>& cluster, const std::vector<const CasNode*>& earlier,
+                             const CasNode* column) const;
+  // How far the column lies from the nearest of their own eigenspaces.
+  long double PlainDistance(const std::vector<ExtComplex>& cluster, const CasNode* column) const;
+  // The column (taken over), or where it lies outside the own eigenspace
+  // of every value shown alike, a vector of one that has room for it.
+  CasNode* OwnSpaceColumn(std::size_t j, const std::vector<CasNode*>& columns, CasNode* column);
+  // The column, or a vector of the eigenspace at the cluster's mean beside
+  // the earlier columns (not taking the column over).
+  CasNode* SpaceColumn(const std::vector<ExtComplex>& cluster, const std::vector<const CasNode*>& earlier,
+                       CasNode* column);
   const ExtendedMatrix& fine_;
   std::vector<const CasNode*> shown_;  // the values as eigVl gives them
   std::optional<std::vector<ExtComplex>> dense_;  // the grid's spectrum
