@@ -33,6 +33,11 @@ constexpr long double kMeanError = 1e-13L;
 // repeat, below the split of a neighbour 10^-12 away.
 constexpr long double kMemberSpread = 1e-16L;
 
+// A value's own eigenspace, taken from the grid, is known to about
+// precision over its distance from the next value (10^-6 at a split of
+// 10^-11); a column this far off every such space is off beyond doubt.
+constexpr long double kClearlyOff = 1e-4L;
+
 // The grid's own eigenvalues in extended precision, matched one to one to
 // the shown values, closest pairs first: a value shown Tidy-rounded midway
 // between a near pair must not take its neighbour's.
@@ -252,10 +257,36 @@ NearValueColumns::NearValueColumns(const ExtendedMatrix& fine, const std::vector
 
 NearValueColumns::~NearValueColumns() = default;
 
-CasNode* NearValueColumns::Column(std::size_t j, const std::vector<CasNode*>& columns) {
+CasNode* NearValueColumns::Column(std::size_t j, const std::vector<CasNode*>& columns, const CasNode* current) {
   if (j >= own_.size()) return nullptr;
   if (CasNode* column = BlockNeighbourColumn(fine_, state_->shaking, dense_, own_, j)) return column;
-  return ClusterColumn(fine_, state_->shaking, own_, j, columns);
+  CasNode* found = ClusterColumn(fine_, state_->shaking, own_, j, columns);
+  if (found == nullptr || current == nullptr || !own_[j] || !dense_) return found;
+  // The space ClusterColumn takes for a repeated value's further column is
+  // as wide as the repeat's spread, and may hold a neighbour 10^-10 away;
+  // the value's own eigenspace (the repeat's values, each at its own
+  // precision) judges the column found so far against it.
+  const long double repeat = kRepeat * std::max(1.0L, std::abs(*own_[j]));
+  std::vector<ExtComplex> group;
+  for (const ExtComplex& z : *dense_)
+    if (std::abs(z - *own_[j]) <= repeat) group.push_back(z);
+  std::vector<const CasNode*> earlier;
+  for (std::size_t k = 0; k < j && k < columns.size(); ++k) earlier.push_back(columns[k]);
+  const long double before = MemberDistance(group, earlier, current);
+  const long double after = MemberDistance(group, earlier, found);
+  if (before <= kOffSpace && !(after < before)) {
+    CasFreeTree(found);
+    return nullptr;
+  }
+  // A repeated value's further column off its own eigenspace: a vector of
+  // that space, taken at the values' own precision, where one lies clearly
+  // nearer.
+  if (group.size() > 1 && after > kOffSpace)
+    if (CasNode* own = OwnCandidate(group, earlier, after)) {
+      CasFreeTree(found);
+      return own;
+    }
+  return found;
 }
 
 std::vector<ExtComplex> NearValueColumns::Cluster(std::size_t j, std::size_t earlier, bool alike) const {
@@ -329,8 +360,16 @@ CasNode* NearValueColumns::OwnSpaceColumn(std::size_t j, const std::vector<CasNo
   const std::vector<ExtComplex> cluster = Cluster(j, earlier.size(), true);
   if (cluster.empty() || !FullEigenspace(cluster)) return column;
   long double best = MemberDistance(cluster, earlier, column);
-  if (best <= kOffSpace) return column;
-  CasNode* chosen = column;
+  if (best <= kClearlyOff) return column;
+  CasNode* chosen = OwnCandidate(cluster, earlier, best);
+  if (chosen == nullptr) return column;
+  CasFreeTree(column);
+  return chosen;
+}
+
+CasNode* NearValueColumns::OwnCandidate(const std::vector<ExtComplex>& cluster,
+                                        const std::vector<const CasNode*>& earlier, long double best) const {
+  CasNode* chosen = nullptr;
   for (const ExtComplex& z : cluster) {
     std::vector<const CasNode*> inside;
     for (const CasNode* other : earlier)
@@ -339,14 +378,13 @@ CasNode* NearValueColumns::OwnSpaceColumn(std::size_t j, const std::vector<CasNo
     if (own == nullptr) continue;
     const long double distance = MemberDistance(cluster, earlier, own);
     if (distance <= kOffSpace && (!std::isfinite(best) || distance < best / 10)) {
-      if (chosen != column) CasFreeTree(chosen);
+      if (chosen != nullptr) CasFreeTree(chosen);
       chosen = own;
       best = distance;
     } else {
       CasFreeTree(own);
     }
   }
-  if (chosen != column) CasFreeTree(column);
   return chosen;
 }
 

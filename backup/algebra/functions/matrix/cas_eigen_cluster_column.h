@@ -31,7 +31,10 @@ class NearValueColumns {
   // columns of the same value repeated; null where no other value lies
   // near, where all that do are the same one repeated, or where the near
   // values belong to a Jordan block (their columns stand as they are).
-  CasNode* Column(std::size_t j, const std::vector<CasNode*>& columns);
+  // Null as well where the column found so far (`current`) lies in the
+  // own eigenspace of value j beside the earlier columns there, and the
+  // new one does not lie nearer.
+  CasNode* Column(std::size_t j, const std::vector<CasNode*>& columns, const CasNode* current);
 
   // The column (taken over) of value j, shown more than once, the earlier
   // values shown the same being `same`: kept where it lies in the own
@@ -58,6 +61,11 @@ class NearValueColumns {
                              const CasNode* column) const;
   // How far the column lies from the nearest of their own eigenspaces.
   long double PlainDistance(const std::vector<ExtComplex>& cluster, const CasNode* column) const;
+  // The vector of one of the values' own eigenspaces, beside the earlier
+  // columns in it, that lies within 10^-6 of them and nearer than a tenth
+  // of `best` (any, where it is infinite); null where none does.
+  CasNode* OwnCandidate(const std::vector<ExtComplex>& cluster, const std::vector<const CasNode*>& earlier,
+                        long double best) const;
   // The column (taken over), or where it lies outside the own eigenspace
   // of every value shown alike, a vector of one that has room for it.
   CasNode* OwnSpaceColumn(std::size_t j, const std::vector<CasNode*>& columns, CasNode* column);
