@@ -1,4 +1,4 @@
-// eigVc where eigenvalues lie 10^-9 to 10^-6 apart, or a simple value
+// eigVc where eigenvalues lie 10^-12 to 10^-5 apart, or a simple value
 // lies beside a Jordan block, against
 // tools/oracles/eigen_near_space_oracle.py (matrix/eigennearspaces.txt):
 // there every unit vector of a near pair's plane has a residual of about

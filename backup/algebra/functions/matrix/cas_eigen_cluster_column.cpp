@@ -28,6 +28,16 @@ constexpr long double kOffSpace = 1e-6L;
 // from the true one (relative above 1).
 constexpr long double kMeanError = 1e-13L;
 
+// A value's own eigenspace is taken with pivots this small (relative to
+// the largest entry) counting as zero: above the rounding of an exact
+// repeat, below the split of a neighbour 10^-12 away.
+constexpr long double kMemberSpread = 1e-16L;
+
+// A value's own eigenspace, taken from the grid, is known to about
+// precision over its distance from the next value (10^-6 at a split of
+// 10^-11); a column this far off every such space is off beyond doubt.
+constexpr long double kClearlyOff = 1e-4L;
+
 // The grid's own eigenvalues in extended precision, matched one to one to
 // the shown values, closest pairs first: a value shown Tidy-rounded midway
 // between a near pair must not take its neighbour's.
@@ -247,29 +257,140 @@ NearValueColumns::NearValueColumns(const ExtendedMatrix& fine, const std::vector
 
 NearValueColumns::~NearValueColumns() = default;
 
-CasNode* NearValueColumns::Column(std::size_t j, const std::vector<CasNode*>& columns) {
+CasNode* NearValueColumns::Column(std::size_t j, const std::vector<CasNode*>& columns, const CasNode* current) {
   if (j >= own_.size()) return nullptr;
   if (CasNode* column = BlockNeighbourColumn(fine_, state_->shaking, dense_, own_, j)) return column;
-  return ClusterColumn(fine_, state_->shaking, own_, j, columns);
+  CasNode* found = ClusterColumn(fine_, state_->shaking, own_, j, columns);
+  if (found == nullptr || current == nullptr || !own_[j] || !dense_) return found;
+  // The space ClusterColumn takes for a repeated value's further column is
+  // as wide as the repeat's spread, and may hold a neighbour 10^-10 away;
+  // the value's own eigenspace (the repeat's values, each at its own
+  // precision) judges the column found so far against it.
+  const long double repeat = kRepeat * std::max(1.0L, std::abs(*own_[j]));
+  std::vector<ExtComplex> group;
+  for (const ExtComplex& z : *dense_)
+    if (std::abs(z - *own_[j]) <= repeat) group.push_back(z);
+  std::vector<const CasNode*> earlier;
+  for (std::size_t k = 0; k < j && k < columns.size(); ++k) earlier.push_back(columns[k]);
+  const long double before = MemberDistance(group, earlier, current);
+  const long double after = MemberDistance(group, earlier, found);
+  if (before <= kOffSpace && !(after < before)) {
+    CasFreeTree(found);
+    return nullptr;
+  }
+  // A repeated value's further column off its own eigenspace: a vector of
+  // that space, taken at the values' own precision, where one lies clearly
+  // nearer.
+  if (group.size() > 1 && after > kOffSpace)
+    if (CasNode* own = OwnCandidate(group, earlier, after)) {
+      CasFreeTree(found);
+      return own;
+    }
+  return found;
 }
 
-CasNode* NearValueColumns::RepeatColumn(std::size_t j, const std::vector<std::size_t>& same,
-                                        const std::vector<CasNode*>& columns, CasNode* column) {
-  if (j >= own_.size() || !dense_ || dense_->size() != own_.size() || fine_.coarse) return column;
-  const std::optional<std::vector<ExtComplex>> values = CasColumnValues(column, fine_.grid.size());
+std::vector<ExtComplex> NearValueColumns::Cluster(std::size_t j, std::size_t earlier, bool alike) const {
+  if (j >= own_.size() || !dense_ || dense_->size() != own_.size() || fine_.coarse) return {};
   // The grid's values the repeated one stands for: as many as it is shown
   // in all, the nearest to it (a split block's values may be complex, and
   // only the mean of them all is known well).
   const std::optional<ExtComplex> shown = CasEigenvalueNumber(shown_[j]);
-  if (!shown || !values) return column;
+  if (!shown) return {};
   std::size_t count = 0;
-  for (const CasNode* other : shown_) count += CasTreesEqual(other, shown_[j]) ? 1 : 0;
-  if (count < 2) return column;
+  for (const CasNode* other : shown_)
+    count += (alike ? CasEigenvaluesAgree(other, shown_[j]) : CasTreesEqual(other, shown_[j])) ? 1 : 0;
+  if (count < 2) return {};
   std::vector<ExtComplex> cluster(*dense_);
   std::sort(cluster.begin(), cluster.end(), [&](const ExtComplex& x, const ExtComplex& y) {
     return std::abs(x - *shown) < std::abs(y - *shown);
   });
-  cluster.resize(std::min(cluster.size(), std::max(count, same.size() + 1)));
+  cluster.resize(std::min(cluster.size(), std::max(count, earlier + 1)));
+  return cluster;
+}
+
+bool NearValueColumns::FullEigenspace(const std::vector<ExtComplex>& cluster) const {
+  return CasEigenspacesRank(fine_.grid, cluster, kMemberSpread) >= cluster.size();
+}
+
+long double NearValueColumns::MemberDistance(const std::vector<ExtComplex>& cluster,
+                                             const std::vector<const CasNode*>& earlier, const CasNode* column) const {
+  long double best = std::numeric_limits<long double>::infinity();
+  for (const ExtComplex& z : cluster)
+    best = std::min(best, CasEigenspaceDistanceBeside(fine_.grid, z, kMemberSpread, column, earlier));
+  return best;
+}
+
+long double NearValueColumns::PlainDistance(const std::vector<ExtComplex>& cluster, const CasNode* column) const {
+  long double best = std::numeric_limits<long double>::infinity();
+  for (const ExtComplex& z : cluster) best = std::min(best, CasEigenspaceDistance(fine_.grid, z, kMemberSpread, column));
+  return best;
+}
+
+CasNode* NearValueColumns::RepeatColumn(std::size_t j, const std::vector<std::size_t>& same,
+                                        const std::vector<CasNode*>& columns, CasNode* column) {
+  const std::vector<ExtComplex> cluster = Cluster(j, same.size(), false);
+  if (!cluster.empty()) {
+    std::vector<const CasNode*> earlier;
+    for (const std::size_t k : same) earlier.push_back(columns[k]);
+    CasNode* found = SpaceColumn(cluster, earlier, column);
+    // The space at the cluster's mean may hold a neighbour 10^-10 away:
+    // its vector replaces a column only where it lies no further from the
+    // values' own eigenspaces, and never one that lies in such a space
+    // beside the earlier columns there.
+    if (found != column && (MemberDistance(cluster, earlier, column) <= kOffSpace ||
+                            PlainDistance(cluster, found) > PlainDistance(cluster, column))) {
+      CasFreeTree(found);
+      found = column;
+    }
+    if (found != column) CasFreeTree(column);
+    column = found;
+  }
+  return OwnSpaceColumn(j, columns, column);
+}
+
+CasNode* NearValueColumns::OwnSpaceColumn(std::size_t j, const std::vector<CasNode*>& columns, CasNode* column) {
+  // The values shown alike, a double beside a value 10^-12 away among
+  // them: a column outside each one's own eigenspace, taken at its own
+  // precision beside the earlier columns in it, gives way to a vector of
+  // such a space. A Jordan block's split values have no spaces of their
+  // own to judge by.
+  std::vector<const CasNode*> earlier;
+  for (std::size_t k = 0; k < j && k < columns.size(); ++k)
+    if (CasEigenvaluesAgree(shown_[k], shown_[j])) earlier.push_back(columns[k]);
+  const std::vector<ExtComplex> cluster = Cluster(j, earlier.size(), true);
+  if (cluster.empty() || !FullEigenspace(cluster)) return column;
+  long double best = MemberDistance(cluster, earlier, column);
+  if (best <= kClearlyOff) return column;
+  CasNode* chosen = OwnCandidate(cluster, earlier, best);
+  if (chosen == nullptr) return column;
+  CasFreeTree(column);
+  return chosen;
+}
+
+CasNode* NearValueColumns::OwnCandidate(const std::vector<ExtComplex>& cluster,
+                                        const std::vector<const CasNode*>& earlier, long double best) const {
+  CasNode* chosen = nullptr;
+  for (const ExtComplex& z : cluster) {
+    std::vector<const CasNode*> inside;
+    for (const CasNode* other : earlier)
+      if (CasEigenspaceDistance(fine_.grid, z, kMemberSpread, other) <= kOffSpace) inside.push_back(other);
+    CasNode* own = CasEigenspaceColumn(fine_.grid, z, kMemberSpread, inside);
+    if (own == nullptr) continue;
+    const long double distance = MemberDistance(cluster, earlier, own);
+    if (distance <= kOffSpace && (!std::isfinite(best) || distance < best / 10)) {
+      if (chosen != nullptr) CasFreeTree(chosen);
+      chosen = own;
+      best = distance;
+    } else {
+      CasFreeTree(own);
+    }
+  }
+  return chosen;
+}
+
+CasNode* NearValueColumns::SpaceColumn(const std::vector<ExtComplex>& cluster,
+                                       const std::vector<const CasNode*>& earlier, CasNode* column) {
+  if (!CasColumnValues(column, fine_.grid.size())) return column;
   ExtComplex centre = 0;
   for (const ExtComplex& z : cluster) centre += z;
   centre /= static_cast<long double>(cluster.size());
@@ -307,16 +428,12 @@ CasNode* NearValueColumns::RepeatColumn(std::size_t j, const std::vector<std::si
   // A value's first column may be the vector of another member of the
   // cluster (a value repeated with a full eigenspace beside a block of the
   // same value): it is replaced only when no member of the cluster has it.
-  if (same.empty() && CasEigenspaceDistance(fine_.grid, centre, spread, column) <= kOffSpace) return column;
+  if (earlier.empty() && CasEigenspaceDistance(fine_.grid, centre, spread, column) <= kOffSpace) return column;
   spread = std::min(spread, kMeanError * scale);
   if (CasEigenspaceDistance(fine_.grid, centre, spread, column) <= kOffSpace) return column;
-  std::vector<const CasNode*> earlier;
-  for (const std::size_t k : same) earlier.push_back(columns[k]);
   CasNode* found = CasEigenspaceColumn(fine_.grid, centre, spread, earlier);
   if (found == nullptr) found = CasEigenspaceColumn(fine_.grid, centre, spread, {});
-  if (found == nullptr) return column;
-  CasFreeTree(column);
-  return found;
+  return found == nullptr ? column : found;
 }
 
 }  // namespace cas

@@ -31,18 +31,48 @@ class NearValueColumns {
   // columns of the same value repeated; null where no other value lies
   // near, where all that do are the same one repeated, or where the near
   // values belong to a Jordan block (their columns stand as they are).
-  CasNode* Column(std::size_t j, const std::vector<CasNode*>& columns);
+  // Null as well where the column found so far (`current`) lies in the
+  // own eigenspace of value j beside the earlier columns there, and the
+  // new one does not lie nearer.
+  CasNode* Column(std::size_t j, const std::vector<CasNode*>& columns, const CasNode* current);
 
   // The column (taken over) of value j, shown more than once, the earlier
-  // values shown the same being `same`: kept where it lies in the eigenspace of the grid's
-  // values they stand for, else a vector of that space beside their
-  // columns, or, where they fill it (a Jordan block has fewer vectors than
-  // its count), the space's own vector again.
+  // values shown the same being `same`: kept where it lies in the own
+  // eigenspace of one of the grid's values they stand for beside the
+  // earlier columns in it, else a vector of such a space or of the space
+  // at their mean, whichever lies clearly nearer, or, where they fill it
+  // (a Jordan block has fewer vectors than its count), the column again.
   CasNode* RepeatColumn(std::size_t j, const std::vector<std::size_t>& same, const std::vector<CasNode*>& columns,
                         CasNode* column);
 
  private:
   struct State;
+  // The grid's values that value j, shown more than once (or, `alike`,
+  // as near as the iteration tells), stands for, at least one more than
+  // its earlier columns; empty where it is shown once or the spectrum is
+  // unknown.
+  std::vector<ExtComplex> Cluster(std::size_t j, std::size_t earlier, bool alike) const;
+  // Whether the values' own eigenspaces together have as many directions
+  // as the cluster has values.
+  bool FullEigenspace(const std::vector<ExtComplex>& cluster) const;
+  // How far the column lies from the nearest of their own eigenspaces
+  // beside the earlier columns in it; infinite where none has room for it.
+  long double MemberDistance(const std::vector<ExtComplex>& cluster, const std::vector<const CasNode*>& earlier,
+                             const CasNode* column) const;
+  // How far the column lies from the nearest of their own eigenspaces.
+  long double PlainDistance(const std::vector<ExtComplex>& cluster, const CasNode* column) const;
+  // The vector of one of the values' own eigenspaces, beside the earlier
+  // columns in it, that lies within 10^-6 of them and nearer than a tenth
+  // of `best` (any, where it is infinite); null where none does.
+  CasNode* OwnCandidate(const std::vector<ExtComplex>& cluster, const std::vector<const CasNode*>& earlier,
+                        long double best) const;
+  // The column (taken over), or where it lies outside the own eigenspace
+  // of every value shown alike, a vector of one that has room for it.
+  CasNode* OwnSpaceColumn(std::size_t j, const std::vector<CasNode*>& columns, CasNode* column);
+  // The column, or a vector of the eigenspace at the cluster's mean beside
+  // the earlier columns (not taking the column over).
+  CasNode* SpaceColumn(const std::vector<ExtComplex>& cluster, const std::vector<const CasNode*>& earlier,
+                       CasNode* column);
   const ExtendedMatrix& fine_;
   std::vector<const CasNode*> shown_;  // the values as eigVl gives them
   std::optional<std::vector<ExtComplex>> dense_;  // the grid's spectrum

@@ -98,6 +98,29 @@ long double CasEigenspaceDistance(const ExtGrid& a, ExtComplex centre, long doub
   return Length(Project(*v, space)) / Length(*v);
 }
 
+long double CasEigenspaceDistanceBeside(const ExtGrid& a, ExtComplex centre, long double spread, const CasNode* column,
+                                        const std::vector<const CasNode*>& earlier) {
+  const std::vector<Vector> space = Eigenspace(a, centre, spread);
+  const std::optional<Vector> v = CasColumnValues(column, a.size());
+  const long double infinite = std::numeric_limits<long double>::infinity();
+  if (space.empty() || !v || !(Length(*v) > 0)) return infinite;
+  std::vector<Vector> taken;
+  for (const CasNode* other : earlier) {
+    const std::optional<Vector> w = CasColumnValues(other, a.size());
+    if (!w || !(Length(*w) > 0)) continue;
+    if (Length(Project(*w, space)) <= 1e-6L * Length(*w)) Extend(taken, *w, 1e-3L);
+  }
+  if (Length(Project(*v, taken)) <= 1e-3L * Length(*v)) return infinite;
+  return Length(Project(*v, space)) / Length(*v);
+}
+
+std::size_t CasEigenspacesRank(const ExtGrid& a, const std::vector<ExtComplex>& values, long double spread) {
+  std::vector<Vector> basis;
+  for (const ExtComplex& z : values)
+    for (const Vector& v : Eigenspace(a, z, spread)) Extend(basis, v, 1e-3L);
+  return basis.size();
+}
+
 CasNode* CasEigenspaceColumn(const ExtGrid& a, ExtComplex centre, long double spread,
                              const std::vector<const CasNode*>& earlier) {
   const std::size_t n = a.size();

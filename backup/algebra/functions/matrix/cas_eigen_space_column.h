@@ -27,4 +27,16 @@ CasNode* CasEigenspaceColumn(const ExtGrid& a, ExtComplex centre, long double sp
 // infinite when the space is empty or the column cannot be read.
 long double CasEigenspaceDistance(const ExtGrid& a, ExtComplex centre, long double spread, const CasNode* column);
 
+// As CasEigenspaceDistance, but infinite as well where the column adds
+// nothing to the earlier columns (lists) that lie in that space: a copy of
+// an earlier vector is no further one.
+long double CasEigenspaceDistanceBeside(const ExtGrid& a, ExtComplex centre, long double spread, const CasNode* column,
+                                        const std::vector<const CasNode*>& earlier);
+
+// The rank of the union of the null spaces of A - z·I over the values z
+// (pivots below 10·spread zero): as many as the values where each has
+// eigenvectors of its own, fewer for a Jordan block's split values, whose
+// vectors lie a split apart.
+std::size_t CasEigenspacesRank(const ExtGrid& a, const std::vector<ExtComplex>& values, long double spread);
+
 }  // namespace cas

@@ -381,7 +381,7 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, c
       }
     }
     column = OwnValueColumn(fine.grid, lambdas, j, columns, column, m, mode);
-    if (CasNode* own = near.Column(j, columns)) {
+    if (CasNode* own = near.Column(j, columns, column)) {
       CasFreeTree(column);
       column = own;
     }
