@@ -683,7 +683,7 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   // are still equal, and whether their odd part (f(t+H) - f(t-H)) / 2
   // grows as a single odd power beyond the first does.
   int farCode = 0;
-  constexpr int kMaxReaches = 5;
+  constexpr int kMaxReaches = 7;
   const auto measureFar = [&](int base, int kReaches, bool* even, bool* oddBends) {
     double odd[kMaxComponents][kMaxReaches];
     double oddRounding[kMaxComponents][kMaxReaches] = {};
@@ -773,9 +773,15 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     // The values show a slope where any table's first steps do (the one
     // chosen may be a short one, whose differences are mostly rounding).
     bool slopeShows = false;
-    for (int i = 0; i < tables; ++i) slopeShows = slopeShows || found[i][c].slopeShows;
+    // Values flat about t over a longer table's first steps hide the
+    // slope there, whichever table was chosen.
+    bool flat = d.flat;
+    for (int i = 0; i < tables; ++i) {
+      slopeShows = slopeShows || found[i][c].slopeShows;
+      flat = flat || flatTable(i, c);
+    }
     if (d.ok && IsZero(GraphRoundToError(d.value, d.error)) && !(d.value == 0 && d.error == 0) &&
-        (slopeShows || (d.flat && !evenFar(c) && !oddFar(c)))) {
+        (slopeShows || (flat && !evenFar(c) && !oddFar(c)))) {
       const bool plain = std::isfinite(anchor[c]) && std::fabs(anchor[c]) > 2 * anchorError[c] &&
                          !IsZero(GraphRoundToError(anchor[c], anchorError[c]));
       if (plain) {
