@@ -165,7 +165,9 @@ bool AddRow(Tableau& tab, int n, int row, double width, double slack, const doub
     // eliminations move them before a later one cancels them: a drift far
     // beyond the rounding there is truncation still to be removed.
     const double drift = std::fabs(a[row][row] - a[row - 1][row - 1]);
-    const bool higherOrder = row >= 2 && std::fabs(a[0][row] - a[0][row - 1]) <= 0.1 * std::fabs(a[0][row - 1] - a[0][row - 2]);
+    const double lastChange = row >= 2 ? std::fabs(a[0][row - 1] - a[0][row - 2]) : 0;
+    const bool higherOrder = row >= 2 && lastChange > 100 * r[0][row - 1] &&
+                             std::fabs(a[0][row] - a[0][row - 1]) <= 0.1 * lastChange;
     const bool truncation = row < 6 && higherOrder && drift > 100 * r[row][row];
     if (drift >= 2 * tab.error[c] && !truncation) tab.done[c] = true;
     all = all && tab.done[c];
@@ -703,10 +705,14 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       if (codeUp != 0 || codeDown != 0) continue;
       for (int k = 0; k < n; ++k) {
         even[k] = even[k] && fu[k] == fd[k];
-        // Only where it stands well clear of the rounding.
+        // Only where it stands well clear of the rounding, and the sides
+        // are mirror images about f(t): an even part (x^4 beside -0.05,
+        // x^3 - 3x beside 1) mixes powers whose slope share cannot show.
         const double o = 0.5 * (fu[k] - fd[k]);
         const double rounding = 0.5 * (RoundingOf(fu[k]) + RoundingOf(fd[k]));
-        if (std::isfinite(o) && std::fabs(o) > 20 * rounding) {
+        const double bend = (fu[k] - centre[k]) + (fd[k] - centre[k]);
+        const bool mirrored = std::fabs(bend) <= 4 * (2 * rounding + 2 * RoundingOf(centre[k]));
+        if (std::isfinite(o) && std::fabs(o) > 20 * rounding && mirrored) {
           odd[k][reach - 1] = o;
           oddRounding[k][reach - 1] = rounding / std::fabs(o);
         }
@@ -773,15 +779,9 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     // The values show a slope where any table's first steps do (the one
     // chosen may be a short one, whose differences are mostly rounding).
     bool slopeShows = false;
-    // Values flat about t over a longer table's first steps hide the
-    // slope there, whichever table was chosen.
-    bool flat = d.flat;
-    for (int i = 0; i < tables; ++i) {
-      slopeShows = slopeShows || found[i][c].slopeShows;
-      flat = flat || flatTable(i, c);
-    }
+    for (int i = 0; i < tables; ++i) slopeShows = slopeShows || found[i][c].slopeShows;
     if (d.ok && IsZero(GraphRoundToError(d.value, d.error)) && !(d.value == 0 && d.error == 0) &&
-        (slopeShows || (flat && !evenFar(c) && !oddFar(c)))) {
+        (slopeShows || (d.flat && !evenFar(c) && !oddFar(c)))) {
       const bool plain = std::isfinite(anchor[c]) && std::fabs(anchor[c]) > 2 * anchorError[c] &&
                          !IsZero(GraphRoundToError(anchor[c], anchorError[c]));
       if (plain) {
