@@ -28,6 +28,15 @@ the derivative must show at least n significant digits, every one right
 or one of the longest first steps from a pole, where that table leaves
 no digit and shorter ones must give the derivative, not a 0.
 
+    yzero <f> @ <x>: <f(x)> <f'(x)>
+    paramzero <xt>|<yt> @ <t>: <x(t)> <y(t)> <x'(t)> <y'(t)> <dy/dx>
+    xzero <g> @ <y>: <g(y)> <g'(y)>          x = g(y); the last is dx/dy
+
+are odd points, alone or beside a constant, where the slope is exactly 0
+and every readout shows 0 (not undefined): the central differences
+shrink as s^4 or faster, or the values stay flat about the point while
+their two sides part as mirror images farther out.
+
 Angles are radians. Functions are in the engine's ASCII input (^ for
 powers); mpmath reads them after ^ becomes **. The points are ordinary
 ones: the function is smooth there and the derivative is not close to 0,
@@ -155,7 +164,16 @@ Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.000000
                 ("2*x+1/(x-85158619.147)", "85158618.4345"),
                 # A pole between the longest probes, its share hidden in
                 # their rounding: the shorter tables decide.
-                ("x^2+1/(x-100000)^3", "100002.365"), ("x^3+1/(x-100000)^2", "100000.015")]
+                ("x^2+1/(x-100000)^3", "100002.365"), ("x^3+1/(x-100000)^2", "100000.015"),
+                # A slope the constant's rounding hides, whose sides part as
+                # mirror images farther out, as an odd point's do: no 0.
+                ("x/10000+1000000000", "0")]
+# Odd points, slope exactly 0.
+Y_ZERO_CASES = [("x^9+5", "0"), ("(x-2)^7+10", "2"), ("x^5+1000000000", "0"), ("x^7+1000000000", "0"),
+                ("(x-2)^5+1000000000", "2"), ("x^5", "0"), ("x^7", "0"), ("x^9", "0"), ("x^11", "0"),
+                ("sin(x)^5", "0"), ("x^5+x^6", "0"), ("x^4*sin(x)", "0")]
+PARAM_ZERO_CASES = [("t", "t^9+5", "0"), ("t", "t^5", "0")]
+X_ZERO_CASES = [("y^9+5", "0"), ("y^5", "0")]
 Y_NONE_CASES = [("ln((x-2)*(x-2.000001))", "2.0000005"), ("(x-1000)^(-1/2)", "999.9999999")]
 # Thousands of short steps from a pole, and tan x far from 0 (Radian): the
 # least number of digits each derivative must show. Also one or two short
@@ -247,6 +265,22 @@ def main():
         x = number(x_text)
         slope = mpmath.diff(f, x, h=mpmath.mpf(10) ** -25)
         lines.append("ysure %s @ %s: %s %s %d" % (f_text, x_text, fmt(f(x)), fmt(slope), digits))
+    for kind, cases, var in (("yzero", Y_ZERO_CASES, "x"), ("xzero", X_ZERO_CASES, "y")):
+        for f_text, x_text in cases:
+            f = function(f_text, var)
+            x = number(x_text)
+            slope = mpmath.diff(f, x)
+            assert abs(slope) < mpmath.mpf(10) ** -30
+            lines.append("%s %s @ %s: %s %s" % (kind, f_text, x_text, fmt(f(x)), fmt(slope)))
+    for xt, yt, t_text in PARAM_ZERO_CASES:
+        fx = function(xt, "t")
+        fy = function(yt, "t")
+        t = number(t_text)
+        dx = mpmath.diff(fx, t)
+        dy = mpmath.diff(fy, t)
+        assert abs(dy) < mpmath.mpf(10) ** -30
+        lines.append("paramzero %s|%s @ %s: %s %s %s %s %s" % (xt, yt, t_text, fmt(fx(t)), fmt(fy(t)), fmt(dx), fmt(dy),
+                                                              fmt(dy / dx)))
     for f_text, x_text in Y_NONE_CASES:
         f = function(f_text)
         assert mpmath.im(f(number(x_text))) != 0

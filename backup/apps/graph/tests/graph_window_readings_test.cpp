@@ -218,6 +218,23 @@ TEST_F(GraphWindowReadings, TraceDerivativeReadoutHasItsDigitsRight) {
   }
 }
 
+// The trace starts at x = 0, an odd point of these: the slope there is
+// exactly 0 and the box reads dy/dx=0, not Error.
+TEST_F(GraphWindowReadings, TraceAtAnOddPointReadsZero) {
+  SysSetSetupFlag(14, 1);
+  SysSetSetupFlag(22, 1);
+  for (const char* formula : {"x^5", "x^9+5", "x^7+1000000000"}) {
+    SCOPED_TRACE(formula);
+    GraphWindow* w = Redraw(formula);
+    ASSERT_NE(w, nullptr);
+    w->View().RefreshDisplayFlags();
+    Signal(w, 3008);
+    ASSERT_TRUE(w->PromptBox() != nullptr);
+    EXPECT_EQ(Text(w->PromptBox()), "dy/dx=0");
+    Key(w, 27);
+  }
+}
+
 // Tangent and Normal at a traced point, shown at once (setup flag 26 = 1):
 // each number of the line is right to its last digit, and 8 or more show.
 TEST_F(GraphWindowReadings, TangentAndNormalLinesShowOnlyRightDigits) {

@@ -350,6 +350,42 @@ TEST_F(Sketch, SlopesShowEightOrMoreDigitsAllRight) {
 
 namespace {
 
+// Odd points whose slope is exactly 0 (x^9 + 5 at 0, x^5 at 0, the same
+// beside 1E+9, as x = g(y) and as a parametric graph): every slope shows
+// 0, not undefined.
+TEST_F(Sketch, SlopesAtAnOddPointShowZero) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
+  ASSERT_TRUE(in.good());
+  const auto zero = [](const BcdReal& v, const char* what) {
+    ASSERT_EQ(BcdKindOf(v), BcdKind::Finite) << what << " undefined";
+    EXPECT_EQ(D(v), 0.0) << what;
+  };
+  int cases = 0;
+  for (std::string line; std::getline(in, line);) {
+    const std::string kind = line.substr(0, line.find(' '));
+    if (kind != "yzero" && kind != "xzero" && kind != "paramzero") continue;
+    SCOPED_TRACE(line);
+    const std::string subject = line.substr(kind.size() + 1, line.find(" @ ") - kind.size() - 1);
+    const BcdReal at = Real(line.substr(line.find(" @ ") + 3, line.find(':') - line.find(" @ ") - 3).c_str());
+    GraphSlopes s;
+    if (kind == "paramzero") {
+      auto item = ParametricItem(subject);
+      ASSERT_NE(item, nullptr);
+      ASSERT_EQ(GraphSlopeParametric(*item, at, 1, 1, &s), 0);
+      zero(s.dydt, "dy/dt");
+      zero(s.dydx, "dy/dx");
+    } else {
+      auto item = GraphPlotItem::FromText(kind == "yzero" ? kItemY : kItemX, SketchTokenText(subject.c_str()).c_str(), 1, 0);
+      ASSERT_NE(item, nullptr);
+      ASSERT_EQ(GraphSlopeFromPoint(*item, at, 1, &s), 0);
+      if (kind == "yzero") zero(s.dydx, "dy/dx");
+      else zero(s.dxdy, "dx/dy");
+    }
+    ++cases;
+  }
+  EXPECT_GE(cases, 16);
+}
+
 // Near poles and domain edges away from 0 (the oracle's pole kinds): every
 // derivative shows a value, each of its significant digits right (as the
 // edit line shows it, with the digits its bound fixes: a whole number's

@@ -159,8 +159,17 @@ bool AddRow(Tableau& tab, int n, int row, double width, double slack, const doub
         tab.best[c] = a[j][row];
       }
     }
-    // Once the newest diagonal drifts from the last, rounding rules.
-    if (std::fabs(a[row][row] - a[row - 1][row - 1]) >= 2 * tab.error[c]) tab.done[c] = true;
+    // Once the newest diagonal drifts from the last, rounding rules. But
+    // where the differences lack their s^2 term (x^5 or x^7 at 0: they
+    // shrink as s^4 or s^6, tenfold and more a level), the first
+    // eliminations move them before a later one cancels them: a drift far
+    // beyond the rounding there is truncation still to be removed.
+    const double drift = std::fabs(a[row][row] - a[row - 1][row - 1]);
+    const double lastChange = row >= 2 ? std::fabs(a[0][row - 1] - a[0][row - 2]) : 0;
+    const bool higherOrder = row >= 2 && lastChange > 100 * r[0][row - 1] &&
+                             std::fabs(a[0][row] - a[0][row - 1]) <= 0.1 * lastChange;
+    const bool truncation = row < 6 && higherOrder && drift > 100 * r[row][row];
+    if (drift >= 2 * tab.error[c] && !truncation) tab.done[c] = true;
     all = all && tab.done[c];
   }
   return all;
@@ -559,7 +568,7 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
       // within 4h: over 2h on both sides of an even pole the difference
       // may match that over h by chance.
       const double outer = usable[2] ? std::fabs(difference[2][c] - difference[1][c]) : 0;
-      const bool poleWithin4h = outer > 12 * truncation && outer > 0.05 * std::fabs(d);
+      const bool poleWithin4h = outer > 12 * truncation && outer > 0.05 * std::fabs(d) && outer > 4 * noise[0][c];
       if (!std::isfinite(d) || !std::isfinite(truncation) ||
           truncation > std::max(0.05 * std::fabs(d), 4 * noise[0][c]) || poleWithin4h || acrossPole) {
         all = false;
@@ -671,32 +680,89 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     if (const int code = runFamily(3); code != 0) return code;
     choose();
   }
-  // Whether component c's values at ten, a hundred and a thousand times
-  // the longest first step are still equal on both sides of t (measured
-  // once, when asked; a side without a value says nothing).
+  // Component values at ten, a hundred, ... times 10^base on both sides
+  // of t (a side without a value says nothing): whether they
+  // are still equal, and whether their odd part (f(t+H) - f(t-H)) / 2
+  // grows as a single odd power beyond the first does.
+  int farCode = 0;
+  constexpr int kMaxReaches = 7;
+  const auto measureFar = [&](int base, int kReaches, bool* even, bool* oddBends) {
+    double odd[kMaxComponents][kMaxReaches];
+    double oddRounding[kMaxComponents][kMaxReaches] = {};
+    for (auto& row : odd) std::fill(std::begin(row), std::end(row), std::numeric_limits<double>::quiet_NaN());
+    for (int k = 0; k < n; ++k) even[k] = true;
+    for (int reach = 1; reach <= kReaches; ++reach) {
+      BcdReal up{}, down{};
+      double width = 0;
+      double binaryWidth = 0;
+      if (farCode != 0 || !Probes(t, PowerOfTen(base + reach), &down, &up, &width, &binaryWidth)) continue;
+      double fu[kMaxComponents] = {};
+      double fd[kMaxComponents] = {};
+      const int codeUp = eval(up, fu);
+      const int codeDown = eval(down, fd);
+      for (const int code : {codeUp, codeDown})
+        if (code != 0 && !ProbeHasNoValue(code)) farCode = code;
+      if (codeUp != 0 || codeDown != 0) continue;
+      for (int k = 0; k < n; ++k) {
+        even[k] = even[k] && fu[k] == fd[k];
+        // Only where it stands well clear of the rounding, and the sides
+        // are mirror images about f(t): an even part (x^4 beside -0.05,
+        // x^3 - 3x beside 1) mixes powers whose slope share cannot show.
+        const double o = 0.5 * (fu[k] - fd[k]);
+        const double rounding = 0.5 * (RoundingOf(fu[k]) + RoundingOf(fd[k]));
+        const double bend = (fu[k] - centre[k]) + (fd[k] - centre[k]);
+        const bool mirrored = std::fabs(bend) <= 4 * (2 * rounding + 2 * RoundingOf(centre[k]));
+        if (std::isfinite(o) && std::fabs(o) > 20 * rounding && mirrored) {
+          odd[k][reach - 1] = o;
+          oddRounding[k][reach - 1] = rounding / std::fabs(o);
+        }
+      }
+    }
+    // A slope moves the odd part tenfold a decade, an odd point's x^3,
+    // x^5, ... a thousandfold or more. A single such power grows alike
+    // over both decades, to the values' rounding. Beside the odd point
+    // (x^5 at 0.03: 5 t^4 H + 10 t^2 H^3 + H^5) the powers mix and the
+    // growth bends; the slope hides under them and is no 0.
+    // The first three reaches in a row where it shows decide.
+    for (int k = 0; k < n; ++k) {
+      oddBends[k] = false;
+      for (int r = 0; r + 2 < kReaches; ++r) {
+        if (!std::isfinite(odd[k][r]) || !std::isfinite(odd[k][r + 1]) || !std::isfinite(odd[k][r + 2])) continue;
+        const double first = odd[k][r + 1] / odd[k][r];
+        const double second = odd[k][r + 2] / odd[k][r + 1];
+        const double spread = 2 * (oddRounding[k][r] + 2 * oddRounding[k][r + 1] + oddRounding[k][r + 2]) + 1e-12;
+        oddBends[k] = first >= 50 && second >= 50 && std::fabs(first / second - 1) <= spread;
+        break;
+      }
+    }
+  };
+  // Measured once, when asked: beyond the longest first step, and beyond
+  // the longest one over which the values stayed flat (the scale where
+  // the powers still part).
   bool farMeasured = false;
   bool farEven[kMaxComponents] = {};
-  int farCode = 0;
+  bool farOddBends[kMaxComponents] = {};
+  int flatStart = std::numeric_limits<int>::min();
+  // Only the longer tables count: over the shortest steps every slope
+  // below the values' digits is flat, an extremum's too.
+  const auto flatTable = [&](int i, int c) { return found[i][c].flat && starts[i % runs] >= top - 2; };
+  for (int i = 0; i < tables; ++i)
+    for (int c = 0; c < n; ++c)
+      if (flatTable(i, c)) flatStart = std::max(flatStart, starts[i % runs]);
   const auto evenFar = [&](int c) {
     if (!farMeasured) {
       farMeasured = true;
-      for (bool& f : farEven) f = true;
-      for (const int reach : {1, 2, 3}) {
-        BcdReal up{}, down{};
-        double width = 0;
-        double binaryWidth = 0;
-        if (farCode != 0 || !Probes(t, PowerOfTen(starts[0] + reach), &down, &up, &width, &binaryWidth)) continue;
-        double fu[kMaxComponents] = {};
-        double fd[kMaxComponents] = {};
-        const int codeUp = eval(up, fu);
-        const int codeDown = eval(down, fd);
-        for (const int code : {codeUp, codeDown})
-          if (code != 0 && !ProbeHasNoValue(code)) farCode = code;
-        if (codeUp != 0 || codeDown != 0) continue;
-        for (int k = 0; k < n; ++k) farEven[k] = farEven[k] && fu[k] == fd[k];
-      }
+      bool unused[kMaxComponents] = {};
+      measureFar(starts[0], 3, farEven, unused);
+      if (flatStart != std::numeric_limits<int>::min()) measureFar(flatStart, kMaxReaches, unused, farOddBends);
     }
     return farEven[c];
+  };
+  // Values flat about t whose sides part farther out only as one odd power
+  // beyond the first does: an odd point (x^9 + 5 at 0), slope 0.
+  const auto oddFar = [&](int c) {
+    evenFar(c);
+    return farOddBends[c];
   };
   for (int c = 0; c < n; ++c) {
     // Where no two tables agree, the plain difference stands when its own
@@ -715,7 +781,7 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     bool slopeShows = false;
     for (int i = 0; i < tables; ++i) slopeShows = slopeShows || found[i][c].slopeShows;
     if (d.ok && IsZero(GraphRoundToError(d.value, d.error)) && !(d.value == 0 && d.error == 0) &&
-        (slopeShows || (d.flat && !evenFar(c)))) {
+        (slopeShows || (d.flat && !evenFar(c) && !oddFar(c)))) {
       const bool plain = std::isfinite(anchor[c]) && std::fabs(anchor[c]) > 2 * anchorError[c] &&
                          !IsZero(GraphRoundToError(anchor[c], anchorError[c]));
       if (plain) {

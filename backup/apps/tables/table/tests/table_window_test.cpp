@@ -1372,11 +1372,27 @@ TEST_F(TableWindowTest, AnExtremumBesideALargeConstantKeepsItsZero) {
   } cases[] = {
       {"x^2+1000000000", "0"}, {"cos(x)+1000000000", "0"}, {"x^3-3x+1000000000", "1"},
       {"x^4+1000000000", "0"}, {"5", "1"},
+      // Odd points: flat about t, the sides mirror images farther out.
+      {"x^9+5", "0"}, {"(x-2)^5+1000000000", "2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.formula) + " @ " + c.at);
     EXPECT_EQ(DerivativeCell(c.formula, c.at), "0");
   }
+}
+
+// At an odd point the slope is exactly 0 (x^5 at 0, x^9 + 5 at 0, the
+// same beside 1E+9): the cell and its edit line show 0, not Error.
+TEST_F(TableWindowTest, DerivativeCellsAtAnOddPointShowZero) {
+  SysSetSetupFlag(22, 1);
+  int cases = 0;
+  ForEachOracleLine("yzero", [&](const std::string& formula, const std::string& at,
+                                 const std::vector<long double>& o) {
+    ASSERT_EQ(o.size(), 2u);
+    EXPECT_EQ(DerivativeCell(formula, at), "0");
+    ++cases;
+  });
+  EXPECT_GE(cases, 12);
 }
 
 // x = t: dy/dt and dy/dx are one number, and the two cells show it one
