@@ -231,8 +231,15 @@ CasNode* SettleKeptSides(CasNode* tree) {
 // approximated. Evaluated as a decimal, a real anywhere in the equation
 // turns x^(1/3) into x^0.3333333333, whose exact form has a huge
 // denominator: roots are lost or the solver overflows.
+// So is lim: its decimal operands made exact, e^(0.2765) stays exact, and
+// the numerator of a difference quotient at 0.2765 vanishes there. As 13-digit
+// decimals it left a rounding-size remainder that, divided by (x-0.2765)^2,
+// came out -10.0014 for e^0.2765/2. Not in degrees: there the decimal
+// command holds its angles in degrees (see IsHeldDegreeTrig), and the lim
+// handler reads them as such.
 bool IsExactSolve(const CasNode* node) {
-  return node->opcode == kOpSolve && node->count == 2 && CasDecimalCommand() != 0;
+  if (CasDecimalCommand() == 0) return false;
+  return (node->opcode == kOpSolve && node->count == 2) || (node->opcode == kOpLim && CasGetAngleMode() != 0);
 }
 
 class ExactCommandScope {
