@@ -7,6 +7,7 @@
 
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/sums/cas_taylor.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/engine.h"
@@ -150,6 +151,36 @@ CasNode* LimitWithinPool(CasNode* e, CasNode* x, CasNode* a, CasNode* d) {
   return nullptr;
 }
 
+// The constant term of the taylor command's series at a finite point:
+// where that series has no pole and no fractional power, the expression is
+// analytic there, so this is its limit from either side. The methods above
+// may decline where it answers (e^x - 5/4 - 5/4 (x - ln(5/4)) over the
+// square at ln(5/4)): it expands the quotient whole. Null when the series
+// declines or runs out of room.
+CasNode* ConstantTermBySeries(const CasNode* e, const CasNode* x, const CasNode* a) {
+  if (a->opcode == kOpInfinity || CasErrorDepth() >= kCasErrorFrameSlots / 2) return nullptr;
+  // Steps and kinks have no series to speak of, whatever a rule may make.
+  if (CasTreeHasOpcodeTriple(e, kOpInt, kOpIntg, kOpFrac) != 0 || CasTreeHasOpcodePair(e, kOpAbs, kOpSignum) != 0)
+    return nullptr;
+  cas::PoolMark mark;
+  CasNode* taylor = CasNewBinaryRaw(kOpTaylor, CasCopyTree(e), CasCopyTree(x));
+  CasAppendOperand(taylor, CasNewZero());
+  CasAppendOperand(taylor, CasCopyTree(a));
+  CasNode* result = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { result = CasTaylorBySeries(taylor); });
+  if (code != kCasOk) {
+    if (code != kCasErrMemory) CasRaiseError(code);
+    mark.ReleaseNewBlocks();
+    return nullptr;
+  }
+  if (result == taylor || result->opcode == kOpError || CasTreeContains(x, result) != 0 ||
+      CasTreeHasOpcode(result, kOpInfinity) != 0) {
+    CasFreeTree(result);
+    return nullptr;
+  }
+  return result;
+}
+
 }  // namespace
 
 // Factorials replaced by Stirling's formula, bottom-up.
@@ -227,7 +258,13 @@ CasNode* CasLimit(CasNode* node) {
   const int sign = CasNumberSign(d);
   CasFreeTree(d);
   d = sign > 0 ? CasNewOne() : sign < 0 ? CasNewMinusOne() : CasNewZero();
+  CasNode* point = CasCopyTree(a);
   CasNode* result = LimitWithinPool(e, x, a, d);
+  if (IsUndecided(result)) {
+    CasFreeTree(result);
+    result = ConstantTermBySeries(operands[0], operands[1], point);
+  }
+  CasFreeTree(point);
   if (IsUndecided(result)) {
     CasFreeTree(result);
     return node;

@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_equal_exponents.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
@@ -46,6 +47,15 @@ void SplitSide(const CasNode* side, const CasNode* variable, CasNode** free, Cas
     CasNode* baseHeld = CasNewOne();
     SplitSide(side->u.links.first, variable, &baseFree, &baseHeld);
     const CasNode* exponent = CasSecondOperand(side);
+    // (a b)^e is not a^e b^e for a fractional e when a < 0: a negative free
+    // factor, as in (-(x^2-1))^(1/2), would leave (-1)^(1/2) standing, a
+    // Non-Real Result in Real mode where the whole side is real.
+    if (exponent->opcode != kOpInteger && CasCompareWithZero(baseFree) == kCasSignNegative) {
+      CasFreeTree(baseFree);
+      CasFreeTree(baseHeld);
+      *held = CasMakeProduct(*held, CasCopyTree(side));
+      return;
+    }
     *free = CasMakeProduct(*free, CasMakePower(baseFree, CasCopyTree(exponent)));
     *held = CasMakeProduct(*held, CasMakePower(baseHeld, CasCopyTree(exponent)));
     return;

@@ -13,6 +13,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -251,8 +252,46 @@ CasNode* SettleKeptSides(CasNode* tree) {
 // approximated. Evaluated as a decimal, a real anywhere in the equation
 // turns x^(1/3) into x^0.3333333333, whose exact form has a huge
 // denominator: roots are lost or the solver overflows.
+// So is lim: its decimal operands made exact, e^(0.2765) stays exact, and
+// the numerator of a difference quotient at 0.2765 vanishes there. As 13-digit
+// decimals it left a rounding-size remainder that, divided by (x-0.2765)^2,
+// came out -10.0014 for e^0.2765/2. In degrees only where no angle is read:
+// there the decimal command holds its angles in degrees (see
+// IsHeldDegreeTrig), and the lim handler reads them as such. A name other
+// than the variable, or a call, may hold an angle.
+bool ReadsAngles(const CasNode* node, const CasNode* variable) {
+  switch (node->opcode) {
+    case kOpSin:
+    case kOpCos:
+    case kOpTan:
+    case kOpAsin:
+    case kOpAcos:
+    case kOpAtan:
+    case kOpArg:
+    case kOpAngle:
+    case kOpAngleMark:
+    case kOpExpToTrig:
+    case kOpTrigToExp:
+    case kOpCompToTrig:
+    case kOpCall:
+      return true;
+    case kOpName:
+      return variable == nullptr || CasTreesEqual(node, variable) == 0;
+    default:
+      break;
+  }
+  if (CasIsLeaf(node)) return false;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (ReadsAngles(operand, variable)) return true;
+  return false;
+}
+
 bool IsExactSolve(const CasNode* node) {
-  return node->opcode == kOpSolve && node->count == 2 && CasDecimalCommand() != 0;
+  if (CasDecimalCommand() == 0) return false;
+  if (node->opcode == kOpSolve) return node->count == 2;
+  if (node->opcode != kOpLim || node->count < 3) return false;
+  const CasNode* variable = CasSecondOperand(node);
+  return CasGetAngleMode() != 0 || (variable->opcode == kOpName && !ReadsAngles(node, variable));
 }
 
 class ExactCommandScope {
