@@ -468,6 +468,30 @@ bool ReadScaledSum(const CasNode* term, const Rational* factor, int units, Part 
   return ReadParts(inner, &scale, units, parts);
 }
 
+// A constant a + b·ⅈ with a and b rational, as the rational terms of a
+// mixed sum fold into one (1 - 100ⅈ of 1 + √10001·ⅈ - 100ⅈ): a goes to the
+// part of kind units and b·ⅈ to the next, ⅈ·ⅈ turning back to -1. False
+// for any other form.
+bool ReadComplexRational(const CasNode* term, const Rational* factor, int units, Part parts[2]) {
+  if (term->opcode != kOpComplex || term->count != 2 || units > 1) return false;
+  const CasNode* halves[2] = {term->u.links.first, term->u.links.cells->operand};
+  Rational values[2];
+  for (int i = 0; i < 2; ++i) {
+    BigInt* a = nullptr;
+    BigInt* b = nullptr;
+    if (!RationalParts(halves[i], &a, &b)) return false;
+    values[i].Set(a, b);
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (IsZero(values[i].top)) continue;
+    if (factor != nullptr) MultiplyInto(&values[i], BigCopy(factor->top), BigCopy(factor->bottom));
+    const int kind = (units + i) % 2;
+    if (units + i == 2) MultiplyInto(&values[i], BigFromInt32(-1), BigFromByte(1));
+    if (!AddToPart(&parts[kind], &values[i], nullptr)) return false;
+  }
+  return true;
+}
+
 // Reads terms (each scaled by factor when given, and holding ⅈ units times
 // already) into a real part and an imaginary one; false for a term of any
 // other form.
@@ -476,6 +500,7 @@ bool ReadParts(std::span<const CasNode* const> terms, const Rational* factor, in
     Rational c;
     const CasNode* n = nullptr;
     int count = units;
+    if (ReadComplexRational(term, factor, units, parts)) continue;
     if (!ReadTerm(term, &c, &n, &count)) {
       if (!ReadScaledSum(term, factor, units, parts)) return false;
       continue;
