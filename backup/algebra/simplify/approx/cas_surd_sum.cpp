@@ -43,12 +43,31 @@ struct Rational {
   }
 };
 
+// Whether node is the integer -1.
+bool IsMinusOne(const CasNode* node) {
+  if (node->opcode != kOpInteger || !BigIsNegative(node->u.integer)) return false;
+  BigInt* minusOne = BigFromInt32(-1);
+  const bool equal = BigCompare(node->u.integer, minusOne) == 0;
+  BigFree(minusOne);
+  return equal;
+}
+
 // The copied parts of an integer or fraction node with a positive
-// denominator; false for anything else.
+// denominator, or of n^(-1) with n a nonzero integer, as a line read back
+// holds ⅈ/3; false for anything else.
 bool RationalParts(const CasNode* node, BigInt** a, BigInt** b) {
   if (node->opcode == kOpInteger) {
     *a = BigCopy(node->u.integer);
     *b = BigFromByte(1);
+    return true;
+  }
+  if (node->opcode == kOpPower && node->count == 2 && IsMinusOne(CasSecondOperand(node))) {
+    const CasNode* base = node->u.links.first;
+    if (base->opcode != kOpInteger || BigCompareByte(base->u.integer, 0) == 0) return false;
+    const bool negative = BigIsNegative(base->u.integer);
+    *a = BigFromInt32(negative ? -1 : 1);
+    *b = BigCopy(base->u.integer);
+    if (negative) *b = BigNegate(*b);
     return true;
   }
   if (node->opcode != kOpFraction || node->count != 2) return false;
