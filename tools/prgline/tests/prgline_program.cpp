@@ -698,10 +698,13 @@ bool ComplexParts(const std::string& shown, double* re, double* im) {
 
 // Sums whose parts nearly cancel, typed on Main's line in Complex Decimal
 // mode: a rational beside an imaginary pair of surds, a real pair beside an
-// imaginary one, and a rational beside two near real surds. Each part is
-// shown to its own ten digits; rounded term by term, 8+√A·ⅈ-2√B·ⅈ showed
-// -1.0E-4ⅈ+8 for 2.3E-8ⅈ+8, and a real pair beside an imaginary one
-// lost the real part. mixed_surd_sum.txt, valued by mpmath.
+// imaginary one or beside ⅈ/d, a rational beside two near real surds, and
+// approx() of such a sum stored in a name. Each part is shown to its own
+// ten digits; rounded term by term, 8+√A·ⅈ-2√B·ⅈ showed -1.0E-4ⅈ+8 for
+// 2.3E-8ⅈ+8, a real pair beside an imaginary one or beside ⅈ/3 (read back
+// as ⅈ·3^(-1)) lost the real part, and a stored 1+√A·ⅈ-kⅈ, whose
+// rationals fold into 1-kⅈ, came back with half its digits.
+// mixed_surd_sum.txt, valued by mpmath.
 TEST(PrglineProgram, ComplexDecimalMainLineSumsKeepTheDigitsOfEachPart) {
   const std::vector<std::vector<std::string>> rows = VectorRows("mixed_surd_sum.txt");
   ASSERT_GT(rows.size(), 10u);

@@ -43,12 +43,31 @@ struct Rational {
   }
 };
 
+// Whether node is the integer -1.
+bool IsMinusOne(const CasNode* node) {
+  if (node->opcode != kOpInteger || !BigIsNegative(node->u.integer)) return false;
+  BigInt* minusOne = BigFromInt32(-1);
+  const bool equal = BigCompare(node->u.integer, minusOne) == 0;
+  BigFree(minusOne);
+  return equal;
+}
+
 // The copied parts of an integer or fraction node with a positive
-// denominator; false for anything else.
+// denominator, or of n^(-1) with n a nonzero integer, as a line read back
+// holds ⅈ/3; false for anything else.
 bool RationalParts(const CasNode* node, BigInt** a, BigInt** b) {
   if (node->opcode == kOpInteger) {
     *a = BigCopy(node->u.integer);
     *b = BigFromByte(1);
+    return true;
+  }
+  if (node->opcode == kOpPower && node->count == 2 && IsMinusOne(CasSecondOperand(node))) {
+    const CasNode* base = node->u.links.first;
+    if (base->opcode != kOpInteger || BigCompareByte(base->u.integer, 0) == 0) return false;
+    const bool negative = BigIsNegative(base->u.integer);
+    *a = BigFromInt32(negative ? -1 : 1);
+    *b = BigCopy(base->u.integer);
+    if (negative) *b = BigNegate(*b);
     return true;
   }
   if (node->opcode != kOpFraction || node->count != 2) return false;
@@ -468,6 +487,30 @@ bool ReadScaledSum(const CasNode* term, const Rational* factor, int units, Part 
   return ReadParts(inner, &scale, units, parts);
 }
 
+// A constant a + b·ⅈ with a and b rational, as the rational terms of a
+// mixed sum fold into one (1 - 100ⅈ of 1 + √10001·ⅈ - 100ⅈ): a goes to the
+// part of kind units and b·ⅈ to the next, ⅈ·ⅈ turning back to -1. False
+// for any other form.
+bool ReadComplexRational(const CasNode* term, const Rational* factor, int units, Part parts[2]) {
+  if (term->opcode != kOpComplex || term->count != 2 || units > 1) return false;
+  const CasNode* halves[2] = {term->u.links.first, term->u.links.cells->operand};
+  Rational values[2];
+  for (int i = 0; i < 2; ++i) {
+    BigInt* a = nullptr;
+    BigInt* b = nullptr;
+    if (!RationalParts(halves[i], &a, &b)) return false;
+    values[i].Set(a, b);
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (IsZero(values[i].top)) continue;
+    if (factor != nullptr) MultiplyInto(&values[i], BigCopy(factor->top), BigCopy(factor->bottom));
+    const int kind = (units + i) % 2;
+    if (units + i == 2) MultiplyInto(&values[i], BigFromInt32(-1), BigFromByte(1));
+    if (!AddToPart(&parts[kind], &values[i], nullptr)) return false;
+  }
+  return true;
+}
+
 // Reads terms (each scaled by factor when given, and holding ⅈ units times
 // already) into a real part and an imaginary one; false for a term of any
 // other form.
@@ -476,6 +519,7 @@ bool ReadParts(std::span<const CasNode* const> terms, const Rational* factor, in
     Rational c;
     const CasNode* n = nullptr;
     int count = units;
+    if (ReadComplexRational(term, factor, units, parts)) continue;
     if (!ReadTerm(term, &c, &n, &count)) {
       if (!ReadScaledSum(term, factor, units, parts)) return false;
       continue;
