@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
@@ -24,9 +25,9 @@
 
 namespace {
 
-// lim(F, x, point, direction): the value, or null when the limit engine
-// cannot take it.
-CasNode* OneSided(const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
+// lim(F, x, point, direction) as asked: the value, or null when the limit
+// engine cannot take it.
+CasNode* OneSidedAt(const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
   CasNode* const operands[] = {CasCopyTree(F), CasCopyTree(x), CasCopyTree(point), CasNewIntegerFromInt(direction)};
   CasNode* lim = CasNewNodeOver(kOpLim, operands);
   lim->flags = 0;
@@ -35,6 +36,49 @@ CasNode* OneSided(const CasNode* F, const CasNode* x, const CasNode* point, int 
     CasFreeTree(value);
     return nullptr;
   }
+  return value;
+}
+
+// The arguments of the trigonometric functions in t multiplied out.
+CasNode* ExpandTrigArguments(CasNode* t) {
+  if (t == nullptr || CasIsLeaf(t)) return t;
+  CasMapOperands(&t, ExpandTrigArguments);
+  if ((t->opcode == kOpSin || t->opcode == kOpCos || t->opcode == kOpTan) && t->count == 1) {
+    CasNode* u = CasExpand(CasCopyTree(t->u.links.first));
+    const std::uint8_t opcode = t->opcode;
+    CasFreeTree(t);
+    return CasNewUnary(opcode, u);
+  }
+  return t;
+}
+
+// F at point + h as a function of h, its trigonometric arguments multiplied
+// out. A point held exactly with a constant (-1/2 + pi/4) put in whole left
+// 2x + 1 as 1 + 2(-1/2 + pi/4): cos of it was not seen to vanish, the limit
+// came out as ln(abs(0)) and cancelled across the pole.
+CasNode* AroundPoint(const CasNode* F, const CasNode* x, const CasNode* point, const CasNode* h) {
+  CasNode* shifted = CasNewBinary(kOpSum, CasCopyTree(point), CasCopyTree(h));
+  CasNode* G = CasSubstituteFreeAndEval(CasCopyTree(F), x, shifted);
+  CasFreeTree(shifted);
+  return CasEvaluate(ExpandTrigArguments(G));
+}
+
+bool HasTrig(const CasNode* t) {
+  return CasTreeHasOpcodePair(t, kOpSin, kOpCos) != 0 || CasTreeHasOpcode(t, kOpTan) != 0;
+}
+
+// lim(F, x, point, direction): the value, or null when the limit engine
+// cannot take it.
+CasNode* OneSided(const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
+  if (CasIsRealNumber(point) != 0 || CasIsSignedInfinity(point) != 0 || !HasTrig(F))
+    return OneSidedAt(F, x, point, direction);
+  CasNode* h = CasNewOffsetName();
+  CasNode* G = AroundPoint(F, x, point, h);
+  CasNode* zero = CasNewZero();
+  CasNode* value = OneSidedAt(G, h, zero, direction);
+  CasFreeTree(zero);
+  CasFreeTree(G);
+  CasFreeTree(h);
   return value;
 }
 
