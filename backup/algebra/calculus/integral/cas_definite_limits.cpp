@@ -17,6 +17,7 @@
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/cas_holds.h"
@@ -67,11 +68,7 @@ bool HasTrig(const CasNode* t) {
   return CasTreeHasOpcodePair(t, kOpSin, kOpCos) != 0 || CasTreeHasOpcode(t, kOpTan) != 0;
 }
 
-// lim(F, x, point, direction): the value, or null when the limit engine
-// cannot take it.
-CasNode* OneSided(const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
-  if (CasIsRealNumber(point) != 0 || CasIsSignedInfinity(point) != 0 || !HasTrig(F))
-    return OneSidedAt(F, x, point, direction);
+CasNode* OneSidedAround(const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
   CasNode* h = CasNewOffsetName();
   CasNode* G = AroundPoint(F, x, point, h);
   CasNode* zero = CasNewZero();
@@ -80,6 +77,50 @@ CasNode* OneSided(const CasNode* F, const CasNode* x, const CasNode* point, int 
   CasFreeTree(G);
   CasFreeTree(h);
   return value;
+}
+
+bool Failed(const CasNode* value) { return value == nullptr || value->opcode == kOpError; }
+
+// A value that is no infinity as it stands but approximates to one
+// (ln(abs(cos(90))) in degrees): the limit is that infinity, and two of
+// them must not cancel across a pole. Null for any other value.
+CasNode* HiddenInfinity(const CasNode* value) {
+  if (Failed(value) || CasIsSignedInfinity(value) != 0 || CasIsUnsignedInfinity(value) != 0 ||
+      value->opcode == kOpUndefined)
+    return nullptr;
+  CasNode* a = CasApproximate(CasCopyTree(value));
+  if (CasIsSignedInfinity(a) != 0) return a;
+  CasFreeTree(a);
+  return nullptr;
+}
+
+// lim(F, x, point, direction): the value, or null when the limit engine
+// cannot take it. At a number the limit is taken as asked first, at a point
+// held with a constant around it; where that fails, or leaves an infinity
+// unsettled, the other way: ln(abs(cos(t - 30))) at 120 degrees from below
+// was a non-real result or ln(abs(cos(90))), and two such values cancelled
+// across the pole.
+CasNode* OneSided(const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
+  if (CasIsSignedInfinity(point) != 0 || !HasTrig(F)) return OneSidedAt(F, x, point, direction);
+  const bool number = CasIsRealNumber(point) != 0;
+  CasNode* first = number ? OneSidedAt(F, x, point, direction) : OneSidedAround(F, x, point, direction);
+  CasNode* hidden = HiddenInfinity(first);
+  if (!Failed(first) && hidden == nullptr) return first;
+  CasNode* second = number ? OneSidedAround(F, x, point, direction) : OneSidedAt(F, x, point, direction);
+  CasNode* hiddenSecond = HiddenInfinity(second);
+  if (!Failed(second) && hiddenSecond == nullptr) {
+    CasFreeTree(first);
+    CasFreeTree(hidden);
+    return second;
+  }
+  CasFreeTree(second);
+  if (hidden == nullptr) hidden = hiddenSecond;
+  else CasFreeTree(hiddenSecond);
+  if (hidden != nullptr) {
+    CasFreeTree(first);
+    return hidden;
+  }
+  return first;
 }
 
 // A sum's limit term by term, when each term has one and they do not meet
@@ -206,11 +247,32 @@ bool MayCrossSingularPoint(const CasNode* node, const CasNode* F) {
 
 }  // namespace
 
+namespace {
+
+CasNode* Diverged(CasNode* node, CasNode* F, CasNode* points, CasNode* accumulated, CasNode* value) {
+  CasFreeTree(node);
+  CasFreeTree(F);
+  CasFreeTree(points);
+  CasFreeTree(accumulated);
+  return value;
+}
+
+}  // namespace
+
 CasNode* CasDefiniteBySplitting(CasNode* node, CasNode* F, CasNode* points, CasNode* accumulated) {
   if (node == nullptr || node->opcode != kOpIntegral || node->count != 4) CasRaiseError(kCasErrInternal);
   const bool exchanged = Exchanged(node);
   const CasNode* lo = exchanged ? CasFourthOperand(node) : CasThirdOperand(node);
   const CasNode* hi = exchanged ? CasThirdOperand(node) : CasFourthOperand(node);
+  // A pole inside the range is settled from the integrand beside it: the
+  // limits of F there were finite-looking values that cancelled
+  // (tan(t - 18) from -7 to 166 degrees was a number).
+  switch (CasInteriorPoleDivergence(node, points)) {
+    case 1: return Diverged(node, F, points, accumulated, CasNewPlusInfinity());
+    case -1: return Diverged(node, F, points, accumulated, CasNewMinusInfinity());
+    case 2: return Diverged(node, F, points, accumulated, CasNewNode(kOpUndefined, 0));
+    default: break;
+  }
   std::vector<const CasNode*> ends{lo};
   for (const CasNode* c : cas::OperandsOf(points))
     if (CasTreesEqual(c, lo) == 0 && CasTreesEqual(c, hi) == 0) ends.push_back(c);
