@@ -270,7 +270,7 @@ CasNode* CasDefiniteBySplitting(CasNode* node, CasNode* F, CasNode* points, CasN
   switch (CasInteriorPoleDivergence(node, points)) {
     case 1: return Diverged(node, F, points, accumulated, CasNewPlusInfinity());
     case -1: return Diverged(node, F, points, accumulated, CasNewMinusInfinity());
-    case 2: return Diverged(node, F, points, accumulated, CasNewNode(kOpUndefined, 0));
+    case 2: return Diverged(node, F, points, accumulated, CasNewErrorNode(kCasErrUndefined));
     default: break;
   }
   std::vector<const CasNode*> ends{lo};
