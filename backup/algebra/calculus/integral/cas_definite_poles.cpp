@@ -288,16 +288,22 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
   const double hi = std::fmax(a, b);
   int sign = 0;
   bool mixed = false;
+  const auto add = [&](int s) {
+    if (s == 0) return;
+    if (sign != 0 && s != sign) mixed = true;
+    sign = s;
+  };
   for (const CasNode* p : cas::OperandsOf(points)) {
     const double c = BoundDouble(p);
     if (std::isnan(c) || std::isinf(c) || c <= lo || c >= hi) continue;
-    for (const int side : {-1, 1}) {
-      const int s = PoleSideSign(f, x, c, side);
-      if (s == 0) continue;
-      if (sign != 0 && s != sign) mixed = true;
-      sign = s;
-    }
+    for (const int side : {-1, 1}) add(PoleSideSign(f, x, c, side));
   }
+  if (sign == 0) return 0;
+  // A pole at a bound diverges too, from inside the range only: of another
+  // sign than those inside, the integral has no value (cos/sin^2 from -198
+  // to 0 degrees, -infinity at -180 and +infinity at 0).
+  if (!std::isinf(lo)) add(PoleSideSign(f, x, lo, 1));
+  if (!std::isinf(hi)) add(PoleSideSign(f, x, hi, -1));
   if (mixed) return 2;
   return a > b ? -sign : sign;
 }
