@@ -678,6 +678,81 @@ def standard_tan_integral_rows(out):
     out.append('approx(w) => %s near3' % r13(ln_cos_integral(1, 0, 25) + ln_cos_integral(1, 0, 50)))
 
 
+def shifted_tan(scale, shift, extra, degrees):
+    """(f, period, offset) of tan(scale t + shift) + extra(t), t in degrees or
+    radians: its poles at scale t + shift = 90 + 180 m degrees (pi/2 + pi m)."""
+    unit = K if degrees else mpmath.mpf(1)
+    half = 90 if degrees else mpmath.pi / 2
+    scale = mpmath.mpf(scale.numerator) / scale.denominator
+    shift = mpmath.mpf(shift.numerator) / shift.denominator
+    return (lambda t: mpmath.tan(unit * (scale * t + shift)) + extra(t), abs(2 * half / scale), (half - shift) / scale)
+
+
+def shifted_pole_rows(out):
+    """tan of a shifted argument a t + b (a not 1, b not 0 in radians; a shift
+    in degrees), across and beside its poles: a divergent integral is
+    Undefined or an infinity, never a number (tan(2x + 1) from 0 to 1 showed
+    -0.3028, tan(t - 30) from 0 to 150 degrees 90 ln(3)/pi, and from 100 to
+    140 degrees -infinity). The poles are placed exactly from a and b and the
+    sign beside each is taken by mpmath; the value elsewhere is mpmath's
+    quad. Standard mode writes only the rows with no value."""
+    zero = lambda t: 0
+    one = lambda t: 1
+    radian = (('tan(2*x+1)', 2, 1, zero, 'x', '0', '1'), ('tan(2*x+1)', 2, 1, zero, 'x', '0', '0.5'),
+              ('tan(2*x+1)', 2, 1, zero, 'x', '0', '0.2'), ('tan(2*x+1)', 2, 1, zero, 'x', '0.3', '0.6'),
+              ('tan(t/2+1/2)+1', 0.5, 0.5, one, 't', '0', '2.9473'),
+              ('sin(t/2+1/2)/cos(t/2+1/2)', 0.5, 0.5, zero, 't', '0', '2.9473'),
+              ('tan(3*t+1.4)', 3, 1.4, zero, 't', '3.1', '4'), ('tan(3*t+1.4)', 3, 1.4, zero, 't', '3.1', '3.3'),
+              ('tan(2*x-1)', 2, -1, zero, 'x', '0.5', '1.5'), ('tan(2*x-1)', 2, -1, zero, 'x', '0.1', '1'),
+              ('tan(t/2+2.3)+1', 0.5, 2.3, one, 't', '2.2', '5'), ('tan(-3*t+1)', -3, 1, zero, 't', '0.2', '1.3'))
+    degree = (('tan(t-30)+1', 1, -30, one, '-200', '200'), ('tan(t-30)', 1, -30, zero, '0', '150'),
+              ('tan(t-30)', 1, -30, zero, '100', '140'), ('tan(t+60)', 1, 60, zero, '10', '50'),
+              ('tan(t-18)+1', 1, -18, one, '-7', '166'), ('tan(t+15)', 1, 15, zero, '60', '90'),
+              ('tan(2*t-30)+1/2', 2, -30, lambda t: mpmath.mpf(1) / 2, '-32', '188.597'),
+              ('tan(t-30)', 1, -30, zero, '0', '100'), ('tan(t+60)', 1, 60, zero, '10', '20'))
+    rows = []
+    for text, a, b, extra, x, lo, hi in radian:
+        f, period, offset = shifted_tan(Fraction(str(a)), Fraction(str(b)), extra, False)
+        value = pole_integral(f, period, offset, mpmath.mpf(lo), mpmath.mpf(hi))
+        rows.append(('\u222b(%s,%s,%s,%s)' % (text, x, lo, hi), value, False))
+    # A sum of such integrals over k whose k = 2 term crosses the pole.
+    rows.append(('\u03a3(\u222b(tan(2*t+1),t,0,k/4),k,1,4)', None, False))
+    for text, a, b, extra, lo, hi in degree:
+        f, period, offset = shifted_tan(Fraction(str(a)), Fraction(str(b)), extra, True)
+        value = pole_integral(f, period, offset, mpmath.mpf(lo), mpmath.mpf(hi))
+        rows.append(('\u222b(%s,t,%s,%s)' % (text, lo, hi), value, True))
+        rows.append(('\u222b(%s,t,x,%s)|x=%s' % (text, hi, lo), value, True))
+    for directive, degrees in (('--decimal --angle rad', False), ('--decimal --angle deg', True)):
+        out.append(directive)
+        out.append('# tan of a shifted argument across and beside its poles')
+        for line, value, d in rows:
+            if d == degrees:
+                out.append('%s => %s' % (line, pole_text(value)))
+    for directive, degrees in (('--angle rad', False), ('--angle deg', True)):
+        out.append(directive)
+        out.append('# tan of a shifted argument across its poles (Standard mode)')
+        for line, value, d in rows:
+            if d == degrees and (value is None or mpmath.isinf(value)):
+                out.append('%s => %s' % (line, pole_text(value)))
+
+
+def short_sum_digit_rows(out):
+    """Sums and products over a few whole k of an integral of cos between
+    bounds that hold k, in Degree and Decimal mode: every digit shown right,
+    12 at least (worked out term by term in 13-digit steps, the sum at
+    k = -5 of the integral from 25k to 25k + 3 was off in its 12th digit)."""
+    def cos_integral(a, b):
+        return (mpmath.sin(K * b) - mpmath.sin(K * a)) / K
+    out.append('--decimal --angle deg')
+    out.append('# A short sum or product of integrals of cos whose bounds hold k, every digit shown right')
+    for s, c, klo, khi, product in ((25, 3, -5, -5, False), (25, 3, -5, -4, False), (7, 1, 2, 6, True),
+                                    (7, 1, -1, 3, False), (33, 20, 1, 2, True), (10, 45, -3, 2, False)):
+        values = [cos_integral(s * k, s * k + c) for k in range(klo, khi + 1)]
+        value = mpmath.fprod(values) if product else mpmath.fsum(values)
+        out.append('%s(\u222b(cos(t),t,k*%d,k*%d+%d),k,%d,%d) => %s sure12' %
+                   ('\u220f' if product else '\u03a3', s, s, c, klo, khi, r13(value, C17)))
+
+
 def quotient13(a, n):
     """a/n as one 13-digit division, as a typed a./n is."""
     return Fraction(C13.divide(Decimal(a.numerator), Decimal(n)))
@@ -714,6 +789,8 @@ def main():
     reciprocal_rows(out, False)
     decimal_bound_rows(out, False)
     standard_tan_integral_rows(out)
+    short_sum_digit_rows(out)
+    shifted_pole_rows(out)
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')
 

@@ -12,7 +12,10 @@
 // typed 1 showed 8.7264E-3, its sine and cosine bounded in degrees;
 // diff(x*sin(x),x,2)|x=208.76 was wrong from the 9th digit, and the
 // integral of tan(t/4) from x to 2x given x was a non-real result; an
-// integral across a pole of 1/cos(t)^2 given its bound showed a number.
+// integral across a pole of 1/cos(t)^2 given its bound showed a number, and
+// so did tan(2x + 1) from 0 to 1 in radians and tan(t - 30) from 0 to 150
+// degrees in Standard mode; a short sum of integrals of cos was off in its
+// 12th digit.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -30,6 +30,12 @@ int CasPoleDivergenceSign(const CasNode* node);
 // denominator where its series has a negative power), else 0; the bounds
 // may be infinite. Only reads.
 int CasHasInteriorPole(const CasNode* node);
+// The divergence at the points (a list, only read) strictly inside the
+// range where f grows at least as 1/|x - c|, judged from f's values just
+// beside each: 1 for +infinity, -1 for -infinity (one sign beside every such
+// point, negated for exchanged bounds), 2 for Undefined (signs differ), 0
+// for none. Only reads.
+int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points);
 // The divergence of f at the pole x = c (an equation from the solver): 1,
 // -1 or 0. The bounds are given ordered.
 int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper);

@@ -14,8 +14,10 @@
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/cas_holds.h"
@@ -24,9 +26,9 @@
 
 namespace {
 
-// lim(F, x, point, direction): the value, or null when the limit engine
-// cannot take it.
-CasNode* OneSided(const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
+// lim(F, x, point, direction) as asked: the value, or null when the limit
+// engine cannot take it.
+CasNode* OneSidedAt(const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
   CasNode* const operands[] = {CasCopyTree(F), CasCopyTree(x), CasCopyTree(point), CasNewIntegerFromInt(direction)};
   CasNode* lim = CasNewNodeOver(kOpLim, operands);
   lim->flags = 0;
@@ -36,6 +38,89 @@ CasNode* OneSided(const CasNode* F, const CasNode* x, const CasNode* point, int 
     return nullptr;
   }
   return value;
+}
+
+// The arguments of the trigonometric functions in t multiplied out.
+CasNode* ExpandTrigArguments(CasNode* t) {
+  if (t == nullptr || CasIsLeaf(t)) return t;
+  CasMapOperands(&t, ExpandTrigArguments);
+  if ((t->opcode == kOpSin || t->opcode == kOpCos || t->opcode == kOpTan) && t->count == 1) {
+    CasNode* u = CasExpand(CasCopyTree(t->u.links.first));
+    const std::uint8_t opcode = t->opcode;
+    CasFreeTree(t);
+    return CasNewUnary(opcode, u);
+  }
+  return t;
+}
+
+// F at point + h as a function of h, its trigonometric arguments multiplied
+// out. A point held exactly with a constant (-1/2 + pi/4) put in whole left
+// 2x + 1 as 1 + 2(-1/2 + pi/4): cos of it was not seen to vanish, the limit
+// came out as ln(abs(0)) and cancelled across the pole.
+CasNode* AroundPoint(const CasNode* F, const CasNode* x, const CasNode* point, const CasNode* h) {
+  CasNode* shifted = CasNewBinary(kOpSum, CasCopyTree(point), CasCopyTree(h));
+  CasNode* G = CasSubstituteFreeAndEval(CasCopyTree(F), x, shifted);
+  CasFreeTree(shifted);
+  return CasEvaluate(ExpandTrigArguments(G));
+}
+
+bool HasTrig(const CasNode* t) {
+  return CasTreeHasOpcodePair(t, kOpSin, kOpCos) != 0 || CasTreeHasOpcode(t, kOpTan) != 0;
+}
+
+CasNode* OneSidedAround(const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
+  CasNode* h = CasNewOffsetName();
+  CasNode* G = AroundPoint(F, x, point, h);
+  CasNode* zero = CasNewZero();
+  CasNode* value = OneSidedAt(G, h, zero, direction);
+  CasFreeTree(zero);
+  CasFreeTree(G);
+  CasFreeTree(h);
+  return value;
+}
+
+bool Failed(const CasNode* value) { return value == nullptr || value->opcode == kOpError; }
+
+// A value that is no infinity as it stands but approximates to one
+// (ln(abs(cos(90))) in degrees): the limit is that infinity, and two of
+// them must not cancel across a pole. Null for any other value.
+CasNode* HiddenInfinity(const CasNode* value) {
+  if (Failed(value) || CasIsSignedInfinity(value) != 0 || CasIsUnsignedInfinity(value) != 0 ||
+      value->opcode == kOpUndefined)
+    return nullptr;
+  CasNode* a = CasApproximate(CasCopyTree(value));
+  if (CasIsSignedInfinity(a) != 0) return a;
+  CasFreeTree(a);
+  return nullptr;
+}
+
+// lim(F, x, point, direction): the value, or null when the limit engine
+// cannot take it. At a number the limit is taken as asked first, at a point
+// held with a constant around it; where that fails, or leaves an infinity
+// unsettled, the other way: ln(abs(cos(t - 30))) at 120 degrees from below
+// was a non-real result or ln(abs(cos(90))), and two such values cancelled
+// across the pole.
+CasNode* OneSided(const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
+  if (CasIsSignedInfinity(point) != 0 || !HasTrig(F)) return OneSidedAt(F, x, point, direction);
+  const bool number = CasIsRealNumber(point) != 0;
+  CasNode* first = number ? OneSidedAt(F, x, point, direction) : OneSidedAround(F, x, point, direction);
+  CasNode* hidden = HiddenInfinity(first);
+  if (!Failed(first) && hidden == nullptr) return first;
+  CasNode* second = number ? OneSidedAround(F, x, point, direction) : OneSidedAt(F, x, point, direction);
+  CasNode* hiddenSecond = HiddenInfinity(second);
+  if (!Failed(second) && hiddenSecond == nullptr) {
+    CasFreeTree(first);
+    CasFreeTree(hidden);
+    return second;
+  }
+  CasFreeTree(second);
+  if (hidden == nullptr) hidden = hiddenSecond;
+  else CasFreeTree(hiddenSecond);
+  if (hidden != nullptr) {
+    CasFreeTree(first);
+    return hidden;
+  }
+  return first;
 }
 
 // A sum's limit term by term, when each term has one and they do not meet
@@ -162,11 +247,32 @@ bool MayCrossSingularPoint(const CasNode* node, const CasNode* F) {
 
 }  // namespace
 
+namespace {
+
+CasNode* Diverged(CasNode* node, CasNode* F, CasNode* points, CasNode* accumulated, CasNode* value) {
+  CasFreeTree(node);
+  CasFreeTree(F);
+  CasFreeTree(points);
+  CasFreeTree(accumulated);
+  return value;
+}
+
+}  // namespace
+
 CasNode* CasDefiniteBySplitting(CasNode* node, CasNode* F, CasNode* points, CasNode* accumulated) {
   if (node == nullptr || node->opcode != kOpIntegral || node->count != 4) CasRaiseError(kCasErrInternal);
   const bool exchanged = Exchanged(node);
   const CasNode* lo = exchanged ? CasFourthOperand(node) : CasThirdOperand(node);
   const CasNode* hi = exchanged ? CasThirdOperand(node) : CasFourthOperand(node);
+  // A pole inside the range is settled from the integrand beside it: the
+  // limits of F there were finite-looking values that cancelled
+  // (tan(t - 18) from -7 to 166 degrees was a number).
+  switch (CasInteriorPoleDivergence(node, points)) {
+    case 1: return Diverged(node, F, points, accumulated, CasNewPlusInfinity());
+    case -1: return Diverged(node, F, points, accumulated, CasNewMinusInfinity());
+    case 2: return Diverged(node, F, points, accumulated, CasNewErrorNode(kCasErrUndefined));
+    default: break;
+  }
   std::vector<const CasNode*> ends{lo};
   for (const CasNode* c : cas::OperandsOf(points))
     if (CasTreesEqual(c, lo) == 0 && CasTreesEqual(c, hi) == 0) ends.push_back(c);

@@ -2,11 +2,13 @@
 // integral at the poles of its integrand, read from the leading term of the
 // integrand's series at each pole.
 
+#include <cmath>
 #include <vector>
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/calculus/series/cas_series.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -15,6 +17,7 @@
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
@@ -42,6 +45,18 @@ int Below(const CasNode* a, const CasNode* b) {
   CasFreeTree(va);
   CasFreeTree(vb);
   return answer;
+}
+
+// A bound as a double: +/-HUGE_VAL for the infinities, NaN when it has no
+// real value.
+double BoundDouble(const CasNode* t) {
+  if (CasIsPlusInfinity(t) != 0) return HUGE_VAL;
+  if (CasIsMinusInfinity(t) != 0) return -HUGE_VAL;
+  CasNode* a = CasApproximate(CasCopyTree(t));
+  if (CasIsRationalNumber(a) != 0) a = CasNumberToReal(a);
+  const double v = a->opcode == kOpReal ? BcdToDouble(a->u.real) : std::nan("");
+  CasFreeTree(a);
+  return v;
 }
 
 bool IsOddInteger(const CasNode* t) {
@@ -229,4 +244,66 @@ int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* l
   }
   CasFreeTree(terms);
   return answer;
+}
+
+namespace {
+
+// f at x = at as a double; NaN when it has no real value there.
+double ValueNear(const CasNode* f, const CasNode* x, double at) {
+  double v = std::nan("");
+  const CasErrorCode code = cas::RunGuarded([&] {
+    BcdReal r;
+    BcdFromDouble(at, r);
+    CasNode* point = CasNewRealLeaf(r);
+    CasNode* a = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(f), x, point));
+    CasFreeTree(point);
+    if (a->opcode == kOpReal) v = BcdToDouble(a->u.real);
+    CasFreeTree(a);
+  });
+  return code == kCasOk ? v : std::nan("");
+}
+
+// The sign of f beside c on one side (-1 below, 1 above) when it grows there
+// at least as 1/|x - c| does, so that no integral reaches c; else 0.
+int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side) {
+  const double scale = std::fmax(1.0, std::fabs(c));
+  const double near = ValueNear(f, x, c + side * 1e-5 * scale);
+  const double nearer = ValueNear(f, x, c + side * 1e-7 * scale);
+  if (std::isnan(near) || std::isnan(nearer) || near == 0) return 0;
+  if (std::fabs(nearer) < 50 * std::fabs(near) || (near > 0) != (nearer > 0)) return 0;
+  return nearer > 0 ? 1 : -1;
+}
+
+}  // namespace
+
+int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
+  NeedDefinite(node);
+  if (points == nullptr || points->opcode != kOpList) return 0;
+  const CasNode* f = node->u.links.first;
+  const CasNode* x = CasSecondOperand(node);
+  const double a = BoundDouble(CasThirdOperand(node));
+  const double b = BoundDouble(CasFourthOperand(node));
+  if (std::isnan(a) || std::isnan(b)) return 0;
+  const double lo = std::fmin(a, b);
+  const double hi = std::fmax(a, b);
+  int sign = 0;
+  bool mixed = false;
+  const auto add = [&](int s) {
+    if (s == 0) return;
+    if (sign != 0 && s != sign) mixed = true;
+    sign = s;
+  };
+  for (const CasNode* p : cas::OperandsOf(points)) {
+    const double c = BoundDouble(p);
+    if (std::isnan(c) || std::isinf(c) || c <= lo || c >= hi) continue;
+    for (const int side : {-1, 1}) add(PoleSideSign(f, x, c, side));
+  }
+  if (sign == 0) return 0;
+  // A pole at a bound diverges too, from inside the range only: of another
+  // sign than those inside, the integral has no value (cos/sin^2 from -198
+  // to 0 degrees, -infinity at -180 and +infinity at 0).
+  if (!std::isinf(lo)) add(PoleSideSign(f, x, lo, 1));
+  if (!std::isinf(hi)) add(PoleSideSign(f, x, hi, -1));
+  if (mixed) return 2;
+  return a > b ? -sign : sign;
 }

@@ -11,11 +11,13 @@
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
@@ -23,6 +25,7 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_passes.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
 
@@ -242,6 +245,43 @@ CasNode* ProductSignCore(CasNode* node) {
   return result;
 }
 
+// A decimal command's sum or product of a term with trigonometric functions
+// in it over numbers fewer than 10 apart: worked out exactly, it shows the
+// digits the bounds on the exact value fix, as the typed integral does
+// (approximated term by term in 13-digit steps, the integral of cos(t) from
+// 25k to 25k + 3 degrees at k = -5 was off in its 12th digit). Typed
+// decimals are read as the exact numbers they show, as the integral reads
+// them. Null where
+// that does not apply or the bounds fix no digit.
+CasNode* SureShortRange(const CasNode* node, CasNode* (*core)(CasNode*)) {
+  if (CasDecimalCommand() == 0 || node->count != 4) return nullptr;
+  const CasNode* term = node->u.links.first;
+  if (CasTreeHasOpcodePair(term, kOpSin, kOpCos) == 0 && CasTreeHasOpcode(term, kOpTan) == 0) return nullptr;
+  const CasNode* lo = CasThirdOperand(node);
+  const CasNode* hi = CasFourthOperand(node);
+  if (CasIsRealNumber(lo) == 0 || CasIsRealNumber(hi) == 0) return nullptr;
+  CasNode* d = CasEvaluate(Minus(hi, lo));
+  CasNode* ten = CasNewIntegerFromShort(10);
+  CasNode* minusTen = CasNewIntegerFromShort(-10);
+  const bool shortRange = CasIsRealNumber(d) != 0 && CasCompareValues(d, ten) == kCasSignNegative &&
+                          CasCompareValues(d, minusTen) == kCasSignPositive;
+  CasFreeTree(d);
+  CasFreeTree(ten);
+  CasFreeTree(minusTen);
+  if (!shortRange) return nullptr;
+  CasNode* exact = nullptr;
+  CasSetDecimalCommand(0);
+  const CasErrorCode code = cas::RunGuarded([&] { exact = core(CasRealsToRationals(CasCopyTree(node))); });
+  CasSetDecimalCommand(1);
+  if (code != kCasOk) return nullptr;
+  CasNode* sure = nullptr;
+  bool known = false;
+  if (CasIsRealNumber(exact) == 0 && CasApproximatesToReal(exact) != 0 && CasTreeHasOpcode(exact, kOpName) == 0)
+    sure = CasSureDigitsOfConstant(exact, &known);
+  CasFreeTree(exact);
+  return sure;
+}
+
 }  // namespace
 
 // The strict engine variant would turn an answer still holding its sign
@@ -249,10 +289,18 @@ CasNode* ProductSignCore(CasNode* node) {
 // answers stand.
 CasNode* CasEvalSumSign(CasNode* node) {
   if (node == nullptr || node->opcode != kOpSumSign) CasRaiseError(kCasErrInternal);
+  if (CasNode* sure = SureShortRange(node, SumSignCore)) {
+    CasFreeTree(node);
+    return sure;
+  }
   return SumSignCore(node);
 }
 
 CasNode* CasEvalProductSign(CasNode* node) {
   if (node == nullptr || node->opcode != kOpProductSign) CasRaiseError(kCasErrInternal);
+  if (CasNode* sure = SureShortRange(node, ProductSignCore)) {
+    CasFreeTree(node);
+    return sure;
+  }
   return ProductSignCore(node);
 }

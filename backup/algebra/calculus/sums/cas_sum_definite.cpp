@@ -81,7 +81,17 @@ CasNode* CasSumExplicit(const CasNode* term, const CasNode* k, const CasNode* lo
 
 CasNode* CasProductExplicit(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out) {
   return Explicit(
-      term, k, lo, hi, out, CasNewOne(), [](CasNode* a, CasNode* b) { return CasMakeProduct(a, b); },
+      term, k, lo, hi, out, CasNewOne(),
+      [](CasNode* a, CasNode* b) {
+        // A term with no value leaves none: a 0 term before it made the
+        // product of a divergent integral's terms 0.
+        if (a->opcode == kOpUndefined || b->opcode == kOpUndefined) {
+          CasFreeTree(a);
+          CasFreeTree(b);
+          return CasNewNode(kOpUndefined, 0);
+        }
+        return CasMakeProduct(a, b);
+      },
       [](CasNode* a) { return CasMakePower(a, CasNewMinusOne()); });
 }
 
