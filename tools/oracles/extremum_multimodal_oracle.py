@@ -321,6 +321,14 @@ KINKS = [
      lambda t: t + mpmath.mpf(32) / 13, -2.5, "-3.128205", "-2.318681"),
     ("fMax(-\u221a(abs(x-7/3)),x,0,5)", lambda t: -mpmath.sqrt(abs(t - mpmath.mpf(7) / 3)),
      lambda t: t - mpmath.mpf(7) / 3, 2, 0, 5),
+    # one zero written two ways: both arguments are 0 there
+    ("fMin(\u221a(abs(x-1/3))+\u221a(abs(3*x-1))+sin(x)/1000,x,0,1)",
+     lambda t: mpmath.sqrt(abs(t - mpmath.mpf(1) / 3)) + mpmath.sqrt(abs(3 * t - 1)) + mpmath.sin(t) / 1000,
+     lambda t: t - mpmath.mpf(1) / 3, 0.3, 0, 1),
+    # two kinks 10^-6 apart: the lower value is at the zero of the heavier one
+    ("fMin(\u221a(abs(x-5/2))+2*\u221a(abs(x-5/2-10^(-6)))+sin(x)/1000,x,1/2,11/2)",
+     lambda t: mpmath.sqrt(abs(t - mpmath.mpf(5) / 2)) + 2 * mpmath.sqrt(abs(t - mpmath.mpf(5) / 2 - mpmath.mpf(10)**-6))
+     + mpmath.sin(t) / 1000, lambda t: t - mpmath.mpf(5) / 2 - mpmath.mpf(10)**-6, 2.5, 0.5, 5.5),
 ]
 
 

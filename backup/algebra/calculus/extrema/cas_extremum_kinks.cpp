@@ -12,6 +12,7 @@
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -20,6 +21,8 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/numeric/num_complex.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 namespace cas::extrema {
 namespace {
@@ -83,6 +86,21 @@ bool ZeroBetween(NumPointFunction& g, double a, double b, double* zero) {
   return true;
 }
 
+// Whether b is a times a factor with no pole (b/a reduces to a fraction
+// whose denominator is free of the variable), so that b is 0 wherever a is.
+bool VanishesWith(const CasNode* a, const CasNode* b, const CasNode* variable) {
+  bool divides = false;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* numerator = nullptr;
+    CasNode* denominator = nullptr;
+    CasNormalFormSplit(CasMakeQuotient(CasCopyTree(b), CasCopyTree(a)), &numerator, &denominator);
+    divides = CasTreeContains(variable, denominator) == 0;
+    CasFreeTree(numerator);
+    CasFreeTree(denominator);
+  });
+  return code == kCasOk && divides;
+}
+
 bool Inside(const BcdReal& lower, const BcdReal& upper, double t) {
   if (BcdKindOf(lower) == BcdKind::Finite && t < BcdToDouble(lower)) return false;
   if (BcdKindOf(upper) == BcdKind::Finite && t > BcdToDouble(upper)) return false;
@@ -117,20 +135,20 @@ bool TakeKinkAtSearchPoint(const CasNode* expression, const CasNode* variable, b
     });
     if (found && Inside(lower, upper, zero)) zeros.emplace_back(kink, zero);
   }
-  // Two different arguments changing sign within the search's step: at
-  // the zero of either, the other's argument may be below the 13 digits
-  // the value is worked in, and the value there would be read too low.
-  // The search's own value stands.
-  if (zeros.size() > 1) return false;
   bool taken = false;
   double bestX = x0, bestValue = v0;
   for (const auto& candidate : zeros) {
-    const CasNode* kink = candidate.first;
     const double zero = candidate.second;
+    // Another argument that is this one times a factor with no pole (3x - 1
+    // beside x - 1/3, x^2 - c^2 beside c - x) is 0 at the same point; any
+    // other is evaluated there as it is, however near its own zero lies.
     CasNode* atKink = CasCopyTree(expression);
-    CasNode* nought = CasNewZero();
-    CasReplaceSubtree(&atKink, kink, nought);
-    CasFreeTree(nought);
+    for (const auto& other : zeros) {
+      if (other.first != candidate.first && !VanishesWith(candidate.first, other.first, variable)) continue;
+      CasNode* nought = CasNewZero();
+      CasReplaceSubtree(&atKink, other.first, nought);
+      CasFreeTree(nought);
+    }
     double there = 0;
     bool real = false;
     CasRunOnStoredExpr(atKink, variable, [&](NumStoredExprPoint& f) {
