@@ -81,6 +81,19 @@ bool HeldFormHolds(const CasNode* t, const CasNode* k) {
   return false;
 }
 
+// Bounds less than 10 apart, either way round.
+bool ShortRange(const CasNode* lo, const CasNode* hi) {
+  CasNode* d = CasEvaluate(Minus(hi, lo));
+  CasNode* ten = CasNewIntegerFromShort(10);
+  CasNode* minusTen = CasNewIntegerFromShort(-10);
+  const bool shortRange = CasIsRealNumber(d) != 0 && CasCompareValues(d, ten) == kCasSignNegative &&
+                          CasCompareValues(d, minusTen) == kCasSignPositive;
+  CasFreeTree(d);
+  CasFreeTree(ten);
+  CasFreeTree(minusTen);
+  return shortRange;
+}
+
 // A held form that waits for the index, between numbers fewer than 10
 // apart: the range is expanded term by term, each term putting its index in
 // and worked out (an integral of tan up to 25 k stayed held inside the
@@ -91,15 +104,7 @@ bool IndexGoesIntoHeldForm(const CasNode* node) {
   if (!HeldFormHolds(node->u.links.first, CasSecondOperand(node)) || CasIsRealNumber(lo) == 0 ||
       CasIsRealNumber(hi) == 0)
     return false;
-  CasNode* d = CasEvaluate(Minus(hi, lo));
-  CasNode* ten = CasNewIntegerFromShort(10);
-  CasNode* minusTen = CasNewIntegerFromShort(-10);
-  const bool shortRange = CasIsRealNumber(d) != 0 && CasCompareValues(d, ten) == kCasSignNegative &&
-                          CasCompareValues(d, minusTen) == kCasSignPositive;
-  CasFreeTree(d);
-  CasFreeTree(ten);
-  CasFreeTree(minusTen);
-  return shortRange;
+  return ShortRange(lo, hi);
 }
 
 CasNode* Unevaluated(CasNode* node) {
@@ -260,15 +265,7 @@ CasNode* SureShortRange(const CasNode* node, CasNode* (*core)(CasNode*)) {
   const CasNode* lo = CasThirdOperand(node);
   const CasNode* hi = CasFourthOperand(node);
   if (CasIsRealNumber(lo) == 0 || CasIsRealNumber(hi) == 0) return nullptr;
-  CasNode* d = CasEvaluate(Minus(hi, lo));
-  CasNode* ten = CasNewIntegerFromShort(10);
-  CasNode* minusTen = CasNewIntegerFromShort(-10);
-  const bool shortRange = CasIsRealNumber(d) != 0 && CasCompareValues(d, ten) == kCasSignNegative &&
-                          CasCompareValues(d, minusTen) == kCasSignPositive;
-  CasFreeTree(d);
-  CasFreeTree(ten);
-  CasFreeTree(minusTen);
-  if (!shortRange) return nullptr;
+  if (!ShortRange(lo, hi)) return nullptr;
   CasNode* exact = nullptr;
   CasSetDecimalCommand(0);
   const CasErrorCode code = cas::RunGuarded([&] { exact = core(CasRealsToRationals(CasCopyTree(node))); });
