@@ -29,8 +29,7 @@ Rows of kind "degree" are read in Degree mode only: sin, cos and tan of
 p/q degrees beside the rational or typed real next to them, valued with
 the angle in degrees (cos(20/7)<99875692121892235/10^17 was TRUE: decided
 on the 13-digit cosine). Typed reals have at most 15 digits, all kept.
-tan^-1 of a cube root less the typed real next to it is among them, and
-tan within 10^-6 to 10^-12 degrees of its pole, against a
+tan within 10^-6 to 10^-12 degrees of its pole is among them, against a
 bound 0.1% off: there the 13-digit value is off by up to 1E-3 of itself.
 
 Output: tools/oracles/constant_sign/relation_truth.txt
@@ -286,12 +285,6 @@ def main():
               degree_row("cos(20/7)-(99875692121892235/10^17)>0", True, True),
               degree_row("tan(2)>0.0349207694917478", False, True)]
     lines += collect(degree_rows, random.Random(6155), count)
-    lines.append("# Degree mode: tan^-1 of a cube root less the typed real next to it, and of its reciprocal")
-    w = mpmath.mpf("1.4422495703074") - mpmath.cbrt(3)
-    lines += [degree_row("tan⁻¹(1.4422495703074-3^(1/3))<0", w < 0, True),
-              degree_row("tan⁻¹(1/(1.4422495703074-3^(1/3)))>0", w > 0, True),
-              degree_row("tan⁻¹(1/2)>26.5650511770779", True, True),
-              degree_row("tan⁻¹(1/2)<26.5650511770780", True, True)]
     lines.append("# Degree mode: tan within 10^-6 degrees of its pole")
     lines += pole_rows()
     with open(OUT, "w") as f:

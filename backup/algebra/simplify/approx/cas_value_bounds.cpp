@@ -358,35 +358,6 @@ bool UnaryBounds(const CasNode* x, bool (*f)(const CasBounds&, CasBounds*), CasB
   return x->count == 1 && Bounds(x->u.links.first, &a) && f(a, out);
 }
 
-bool Overlap(const CasBounds& a, const CasBounds& b) { return a.low <= b.high && b.low <= a.high; }
-
-// tan^-1 in degree mode is in radians in the degree pass's form (under its
-// 180/pi) and in degrees once that pass is undone; the node alone does not
-// say which. Its operand's bounds give both readings: the approximation
-// picks the one it falls in, and where it falls in both or neither (near 0,
-// or an operand whose 13-digit value is noise) the value lies between them.
-// Taken from the approximation alone, signum(tan^-1(1.4422495703074-3^(1/3)))
-// had the noise's sign.
-bool DegreeArcTanBounds(const CasNode* x, CasBounds* out) {
-  CasBounds approximated{};
-  const bool approximates = ApproximatedBounds(x, &approximated);
-  CasBounds radians{};
-  if (!UnaryBounds(x, Atan, &radians)) {
-    if (approximates) *out = approximated;
-    return approximates;
-  }
-  const CasBounds degrees = Product(radians, {Down(180 / 3.14159265358979323846264338327950288L),
-                                              Up(180 / 3.14159265358979323846264338327950288L)});
-  const bool inDegrees = approximates && Overlap(approximated, degrees);
-  const bool inRadians = approximates && Overlap(approximated, radians);
-  if (inDegrees != inRadians) {
-    *out = inDegrees ? degrees : radians;
-  } else {
-    *out = {std::fmin(radians.low, degrees.low), std::fmax(radians.high, degrees.high)};
-  }
-  return Finite(*out);
-}
-
 bool Bounds(const CasNode* x, CasBounds* out) {
   if (x == nullptr) return false;
   cas::RecursionGuard guard;
@@ -424,7 +395,6 @@ bool Bounds(const CasNode* x, CasBounds* out) {
     case kOpSqrt:
       return UnaryBounds(x, Sqrt, out);
     case kOpAtan:
-      if (x->count == 1 && CasGetAngleMode() == 0) return DegreeArcTanBounds(x, out);
       if (x->count != 1 || CasGetAngleMode() != 1) return ApproximatedBounds(x, out);
       return UnaryBounds(x, Atan, out);
     case kOpSin:
