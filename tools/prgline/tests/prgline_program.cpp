@@ -627,6 +627,21 @@ bool ConstantBesideName(const std::string& shown, double* value) {
   return false;
 }
 
+// Each row's line (field 1 of four) typed on Main's line in one run with
+// these options; what each shows, one per row.
+void ShownMainLines(const std::vector<std::vector<std::string>>& rows, const std::vector<std::string>& options,
+                    std::vector<std::string>* shown) {
+  std::string lines;
+  for (const std::vector<std::string>& fields : rows) {
+    ASSERT_EQ(fields.size(), 4u) << fields[0];
+    lines += fields[1] + "\n";
+  }
+  const Outcome run = Prgline(options, lines);
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
+    shown->push_back(run.out.substr(start, end - start));
+  ASSERT_EQ(shown->size(), rows.size()) << run.out;
+}
+
 // A name beside a rational and a multiple of one square root that nearly
 // cancel: the constant part is worked out over its conjugate, as it is
 // standing alone, so it is shown to every digit or the truth is shown.
@@ -635,16 +650,8 @@ bool ConstantBesideName(const std::string& shown, double* value) {
 TEST(PrglineProgram, DecimalMainLineRelationsWithANameBesideACancellingRootKeepTheirDigits) {
   const std::vector<std::vector<std::string>> rows = VectorRows("surd_name_relation.txt");
   ASSERT_GT(rows.size(), 10u);
-  std::string lines;
-  for (const std::vector<std::string>& fields : rows) {
-    ASSERT_EQ(fields.size(), 4u) << fields[0];
-    lines += fields[1] + "\n";
-  }
-  const Outcome run = Prgline({"--decimal"}, lines);
   std::vector<std::string> shown;
-  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
-    shown.push_back(run.out.substr(start, end - start));
-  ASSERT_EQ(shown.size(), rows.size()) << run.out;
+  ASSERT_NO_FATAL_FAILURE(ShownMainLines(rows, {"--decimal"}, &shown));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string where = rows[i][1] + "\n  shown: " + shown[i] + "\n  constant part: " + rows[i][2];
     const bool holds = rows[i][3] == "true";
@@ -709,16 +716,8 @@ bool ComplexParts(const std::string& shown, double* re, double* im) {
 TEST(PrglineProgram, ComplexDecimalMainLineSumsKeepTheDigitsOfEachPart) {
   const std::vector<std::vector<std::string>> rows = VectorRows("mixed_surd_sum.txt");
   ASSERT_GT(rows.size(), 10u);
-  std::string lines;
-  for (const std::vector<std::string>& fields : rows) {
-    ASSERT_EQ(fields.size(), 4u) << fields[0];
-    lines += fields[1] + "\n";
-  }
-  const Outcome run = Prgline({"--complex", "--decimal"}, lines);
   std::vector<std::string> shown;
-  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
-    shown.push_back(run.out.substr(start, end - start));
-  ASSERT_EQ(shown.size(), rows.size()) << run.out;
+  ASSERT_NO_FATAL_FAILURE(ShownMainLines(rows, {"--complex", "--decimal"}, &shown));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string where = rows[i][1] + "\n  shown: " + shown[i];
     double re = 0;
