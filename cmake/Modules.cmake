@@ -51,8 +51,8 @@ function(romwright_library target kind)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# romwright_tests(<prefix> [RECURSE] [DEPS libs...] [AFTER targets...]
-#                 [LONG names...]):
+# romwright_tests(<prefix> [RECURSE] [SHARD_FACTOR n] [DEPS libs...]
+#                 [AFTER targets...] [LONG names...]):
 # one GoogleTest program per tests/ folder, <prefix>_tests, built from every
 # tests/*.cpp of the folder (with RECURSE, of every tests/ folder below it
 # too, for a module split into role subfolders), so a module costs one link
@@ -71,7 +71,10 @@ endfunction()
 # often than they run, their own code is thin, and the libraries under test
 # keep their own level (in Release -O0 halves a test batch's compile time).
 function(romwright_tests prefix)
-  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;AFTER;LONG" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "SHARD_FACTOR" "DEPS;AFTER;LONG" ${ARGN})
+  if(NOT ARG_SHARD_FACTOR)
+    set(ARG_SHARD_FACTOR 1)
+  endif()
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     list(FILTER sources INCLUDE REGEX "/tests/[^/]+\\.cpp$")
@@ -94,14 +97,14 @@ function(romwright_tests prefix)
     list(APPEND long_sources ${long_source})
   endforeach()
   if(sources)
-    _romwright_test_program(${prefix}_tests "" "${sources}" "${ARG_DEPS}" "${ARG_AFTER}")
+    _romwright_test_program(${prefix}_tests "" "${sources}" "${ARG_DEPS}" "${ARG_AFTER}" ${ARG_SHARD_FACTOR})
   endif()
   if(long_sources AND ROMWRIGHT_LONG_TESTS)
-    _romwright_test_program(${prefix}_long_tests long "${long_sources}" "${ARG_DEPS}" "${ARG_AFTER}")
+    _romwright_test_program(${prefix}_long_tests long "${long_sources}" "${ARG_DEPS}" "${ARG_AFTER}" 1)
   endif()
 endfunction()
 
-function(_romwright_test_program target label sources deps after)
+function(_romwright_test_program target label sources deps after shard_factor)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${deps} testing_support GTest::gtest GTest::gmock GTest::gtest_main
@@ -128,7 +131,7 @@ function(_romwright_test_program target label sources deps after)
     add_dependencies(${target} ${after})
   endif()
   if(ROMWRIGHT_TEST_SHARDS GREATER 0)
-    _romwright_test_shards(${target} "${label}")
+    _romwright_test_shards(${target} "${label}" ${shard_factor})
     return()
   endif()
   set(properties TIMEOUT 300)
@@ -141,13 +144,17 @@ endfunction()
 # A test program run as ROMWRIGHT_TEST_SHARDS processes, each a share of its
 # cases (GoogleTest's sharding), instead of one process per case: under the
 # sanitizers a process costs far more to start than most cases take to run.
-function(_romwright_test_shards target label)
-  math(EXPR last "${ROMWRIGHT_TEST_SHARDS} - 1")
+# A program whose cases take minutes each (the engine's oracle vectors) runs
+# as SHARD_FACTOR times as many, so that one shard holding several of them
+# does not run on alone after the others have ended.
+function(_romwright_test_shards target label factor)
+  math(EXPR count "${ROMWRIGHT_TEST_SHARDS} * ${factor}")
+  math(EXPR last "${count} - 1")
   foreach(index RANGE ${last})
     set(name ${target}_shard${index})
     add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT 1800
-                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${ROMWRIGHT_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${index}")
     if(label)
       set_tests_properties(${name} PROPERTIES LABELS ${label})
     endif()

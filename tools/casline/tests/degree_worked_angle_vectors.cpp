@@ -124,7 +124,8 @@ void CheckLine(const vectortext::ModedLine& line, const casline::ShownLine& show
 
 TEST(DegreeWorkedAngleVectors, EachAngleIsSettledInDegrees) {
   int checked = 0;
-  vectortext::RunModedVectorFile(kVectorFile, CheckLine, &checked);
+  testing_support::VectorSample sample;
+  vectortext::RunModedVectorFile(kVectorFile, CheckLine, &checked, &sample);
   EXPECT_GT(checked, 2000);
 }
 

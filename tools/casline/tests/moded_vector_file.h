@@ -16,6 +16,7 @@
 #include "tools/casline/casline_session.h"
 #include "tools/casline/tests/directive_line.h"
 #include "tools/casline/tests/vector_text.h"
+#include "testing/vector_sample.h"
 
 namespace vectortext {
 
@@ -28,8 +29,11 @@ struct ModedLine {
 
 using ModedCheck = std::function<void(const ModedLine& line, const casline::ShownLine& shown)>;
 
-// Every line of the file checked; *checked counts them.
-inline void RunModedVectorFile(const std::filesystem::path& file, const ModedCheck& check, int* checked) {
+// Every line of the file checked; *checked counts them. With a sample, the
+// lines it leaves out (in the sanitizer build) are counted but not run;
+// lines that set up the lines after them always run.
+inline void RunModedVectorFile(const std::filesystem::path& file, const ModedCheck& check, int* checked,
+                               testing_support::VectorSample* sample = nullptr) {
   *checked = 0;
   std::ifstream in(file);
   ASSERT_TRUE(in) << "cannot read " << file;
@@ -60,8 +64,9 @@ inline void RunModedVectorFile(const std::filesystem::path& file, const ModedChe
     ASSERT_EQ(sides.size(), 2u) << line;
     const std::vector<std::string> wants = Split(Trim(sides[1]), " ");
     ASSERT_EQ(wants.size(), 2u) << line;
-    check(ModedLine{group, sides[0], wants[0], wants[1]}, session.Run(sides[0], false));
     ++*checked;
+    if (sample != nullptr && sample->Skips()) continue;
+    check(ModedLine{group, sides[0], wants[0], wants[1]}, session.Run(sides[0], false));
   }
 }
 

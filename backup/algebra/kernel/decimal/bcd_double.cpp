@@ -65,13 +65,45 @@ int RoundWholeHalfUp(std::uint64_t n, char digits[kKernelDigits + 1]) {
   return length;
 }
 
+// RoundHalfUp from the shortest digits that read back as d (no formatting
+// of many digits, which costs most of a numeric evaluation): those lie
+// within half a unit of d's last bit of the exact value, a share of at most
+// 1.2E-3 of a unit in the 13th digit, so unless the digits dropped spell
+// 0.49 to 0.51 of that unit they round as the exact value would. False
+// when they do, and for subnormal d, whose last bit is a larger share.
+bool RoundHalfUpFromShortest(double d, char digits[kKernelDigits + 1], int* point) {
+  if (d < std::numeric_limits<double>::min()) return false;
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  *r.ptr = '\0';
+  // buf: "D.DDDe+XX" or "De+XX", at most 17 digits.
+  char all[20];
+  int count = 0;
+  const char* p = buf;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') all[count++] = *p;
+  const int exponent = std::atoi(p + 1);
+  for (int i = count; i < kKernelDigits + 2; ++i) all[i] = '0';
+  const char first = all[kKernelDigits];
+  const char second = all[kKernelDigits + 1];
+  if ((first == '4' && second == '9') || (first == '5' && second == '0')) return false;
+  std::memcpy(digits, all, kKernelDigits);
+  digits[kKernelDigits] = '\0';
+  *point = exponent + 1;
+  if (first >= '5' && IncrementDigits(digits)) ++*point;
+  return true;
+}
+
 // The 13 significant digits of |d| (finite, non-zero) rounded half up on the
 // exact binary value; returns p with |d| ~ 0.d1...d13 x 10^p. The common case
-// needs 17 correctly rounded digits; only when they cannot tell a tie from
-// its neighbours is the exact expansion written out.
+// is decided by the shortest digits; next, 17 correctly rounded digits; only
+// when they cannot tell a tie from its neighbours is the exact expansion
+// written out.
 int RoundHalfUp(double d, char digits[kKernelDigits + 1]) {
   d = std::fabs(d);
   if (d < 9007199254740992.0 && d == std::floor(d)) return RoundWholeHalfUp(static_cast<std::uint64_t>(d), digits);
+  int point = 0;
+  if (RoundHalfUpFromShortest(d, digits, &point)) return point;
   char buf[40];
   auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 16);
   *r.ptr = '\0';
