@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -306,6 +308,51 @@ TEST(BcdRealLayout, TextRoundTrips) {
       BcdFromDouble(BcdToDouble(x), back);
       EXPECT_EQ(Hex(back), Hex(x)) << text;
     }
+  }
+}
+
+// A double becomes its exact binary value's 13 digits rounded half up:
+// checked against the full decimal expansion (every double has one of at
+// most 767 digits) on random doubles, on values a last bit either side of a
+// half in the 13th digit, and on subnormals, whose shortest digits say
+// little of their exact value.
+TEST(BcdRealLayout, DoublesKeepTheirExactValuesThirteenDigitsRoundedHalfUp) {
+  const auto expected = [](double d, BcdReal* want) {
+    static char exact[800];
+    const auto r = std::to_chars(exact, exact + sizeof exact - 1, std::fabs(d), std::chars_format::scientific, 770);
+    *r.ptr = '\0';
+    std::string digits = exact[0] + std::string(exact + 2, 12);
+    int point = std::atoi(std::strchr(exact, 'e') + 1) + 1;
+    if (exact[14] >= '5') {
+      int i = 12;
+      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+      if (i >= 0) {
+        ++digits[i];
+      } else {
+        digits = "1" + digits.substr(0, 12);
+        ++point;
+      }
+    }
+    return BcdFromDigits(digits.c_str(), static_cast<std::int16_t>(point), d < 0, *want) == 0;
+  };
+  std::mt19937_64 rng(11);
+  std::vector<double> values = {0.1, 1.0 / 3, 2.5e-13, 1.0000000000005, 1.00000000000050004, 9.9999999999995,
+                                4.9406564584124654e-324, 2.2250738585072009e-308, 1.7976931348623157e308};
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t bits = rng();
+    double d = 0;
+    std::memcpy(&d, &bits, sizeof d);
+    if (std::isfinite(d) && d != 0) values.push_back(d);
+    const double whole = std::floor(std::ldexp(static_cast<double>(rng() >> 11), -53) * 1e13);
+    const double half = (whole + 0.5) * std::pow(10.0, static_cast<int>(rng() % 40) - 20);
+    values.insert(values.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)});
+  }
+  for (const double d : values) {
+    if (d == std::floor(d) && std::fabs(d) < 9007199254740992.0) continue;
+    BcdReal want, got;
+    ASSERT_TRUE(expected(d, &want));
+    BcdFromDouble(d, got);
+    EXPECT_EQ(Hex(got), Hex(want)) << std::hexfloat << d;
   }
 }
 
