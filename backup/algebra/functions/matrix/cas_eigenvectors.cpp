@@ -392,6 +392,12 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, c
     for (std::uint32_t k = 0; k < j; ++k)
       if (CasTreesEqual(lambdas[k], lambdas[j])) same.push_back(k);
     column = near.RepeatColumn(j, same, columns, column);
+    // A real value of a real matrix takes a real column, whatever road
+    // gave a non-real one.
+    std::vector<const CasNode*> alike;
+    for (std::uint32_t k = 0; k < j; ++k)
+      if (CasEigenvaluesAgree(lambdas[k], lambdas[j])) alike.push_back(columns[k]);
+    column = CasRealColumn(fine.grid, lambdas[j], alike, column);
     for (std::uint32_t r = 1; r <= n; ++r) v.Set(r, j + 1, CasCopyOperandAt(column, r - 1));
     columns.push_back(column);
   }
