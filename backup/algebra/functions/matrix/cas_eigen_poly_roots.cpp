@@ -514,6 +514,15 @@ class Spectrum {
   }
   // The error bound of a value found alone.
   long double ErrorOf(Complex z) const { return cas::CasValueError(a_, *shaken_, z); }
+  // Two roots Newton's method reached are one when they lie within what
+  // the shaken entries move them (ten times over), or within rounding of
+  // their size: simple values 10^-9 apart beside pi are two, known far
+  // better than that. Unjudged, within 10^-9 of their size.
+  bool SameRoot(Complex x, Complex y) const {
+    if (!dense_ || !shaken_) return Near(x, y, 1e-9L);
+    const long double scale = std::max<long double>(1, std::max(std::abs(x), std::abs(y)));
+    return std::abs(x - y) <= std::max(1e-14L * scale, 10 * std::max(ErrorOf(x), ErrorOf(y)));
+  }
   // What a cluster of values (two or more) stands for. Shaken at more
   // than their own uncertainty, the values of a defective eigenvalue move
   // further than they lie apart (their spread grows as a root of the
@@ -598,7 +607,7 @@ std::optional<Complex> SimpleMember(const Grid& a, const Spectrum& spectrum, con
       if (l != j && l != k) companion = std::min(companion, std::abs(seeds[l] - seeds[j]));
     if (companion < std::abs(seeds[j] - seeds[k]) / 100) continue;
     const std::optional<Complex> other = MatrixNewton(a, seeds[j], 1);
-    if (other && Near(*other, *root, 1e-9L)) return std::nullopt;
+    if (other && spectrum.SameRoot(*other, *root)) return std::nullopt;
   }
   return root;
 }
@@ -745,7 +754,7 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
         break;
       }
       for (const Complex& other : alone)
-        if (Near(other, *root, 1e-9L)) met = true;
+        if (spectrum.SameRoot(other, *root)) met = true;
       alone.push_back(*root);
     }
     distinct = distinct && !met;
@@ -865,7 +874,7 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   // Two different values that reach one root: neither is trusted.
   for (std::size_t i = 0; i < values.size(); ++i)
     for (std::size_t j = 0; j < values.size(); ++j)
-      if (roots[i] && roots[j] && values[i] != values[j] && Near(*roots[i], *roots[j], 1e-9L)) roots[i].reset();
+      if (roots[i] && roots[j] && values[i] != values[j] && spectrum.SameRoot(*roots[i], *roots[j])) roots[i].reset();
   // A multiple root whose radicals came apart by rounding (a Jordan block
   // of a matrix of mixed entries): values that nothing confirmed alone and
   // lie within 10^-4 of each other are one root of their number when
@@ -912,7 +921,7 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
         std::vector<std::size_t> met;
         for (const std::size_t k : group)
           for (const std::size_t l : group)
-            if (k != l && roots[k] && roots[l] && Near(*roots[k], *roots[l], 1e-9L)) met.push_back(k);
+            if (k != l && roots[k] && roots[l] && spectrum.SameRoot(*roots[k], *roots[l])) met.push_back(k);
         for (const std::size_t k : met) roots[k].reset();
         continue;
       }
