@@ -1,5 +1,8 @@
 #include "backup/algebra/functions/matrix/cas_eigenvectors.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "backup/algebra/functions/matrix/cas_eigen_cluster_column.h"
 #include "backup/algebra/functions/matrix/cas_eigen_dense.h"
 #include "backup/algebra/functions/matrix/cas_eigen_null_space.h"
+#include "backup/algebra/functions/matrix/cas_eigen_space_column.h"
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_args.h"
@@ -326,6 +330,39 @@ CasNode* OwnValueColumn(const cas::ExtGrid& a, const std::vector<const CasNode*>
   return column;
 }
 
+// A column whose residual on its own value is above this (relative to
+// the matrix's largest entry) is no eigenvector to the 10 digits shown.
+constexpr long double kShownResidual = 1e-9L;
+
+// The column of value j (taken over), or, where its residual on the value
+// is above what 10 digits show, a vector of the null space of λ·I - A
+// taken at the value in extended precision with complete pivoting, the
+// rounding of the value's digits (and of the entries' own, where they hold
+// 13) as the spread: beside the earlier columns of the same value while
+// that space has room, else the space's vector again, since a Jordan block
+// has fewer eigenvectors than its count. The null space's elimination
+// under its 10^-6 tolerance took a Jordan block's generalised vector, or a
+// neighbour 10^-6 away, for the value's own, with residuals of 10^-7; the
+// vector found replaces it only where its residual is ten times smaller.
+CasNode* SharperColumn(const cas::ExtendedMatrix& fine, const CasNode* lambda,
+                       const std::vector<const CasNode*>& same, CasNode* column) {
+  if (fine.grid.empty()) return column;
+  const long double residual = CasEigenvectorResidual(fine.grid, lambda, column);
+  if (!(residual > kShownResidual)) return column;
+  const std::optional<cas::ExtComplex> value = CasEigenvalueNumber(lambda);
+  if (!value) return column;
+  const long double spread = (fine.coarse ? 5e-13L : 1e-13L) * std::max<long double>(1, std::abs(*value));
+  CasNode* found = cas::CasEigenspaceColumn(fine.grid, *value, spread, same);
+  if (found == nullptr) found = cas::CasEigenspaceColumn(fine.grid, *value, spread, {});
+  if (found == nullptr) return column;
+  if (CasEigenvectorResidual(fine.grid, lambda, found) < residual / 10) {
+    CasFreeTree(column);
+    return found;
+  }
+  CasFreeTree(found);
+  return column;
+}
+
 }  // namespace
 
 CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, const CasNode* exact) {
@@ -398,6 +435,9 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, c
     for (std::uint32_t k = 0; k < j; ++k)
       if (CasEigenvaluesAgree(lambdas[k], lambdas[j])) alike.push_back(columns[k]);
     column = CasRealColumn(fine.grid, lambdas[j], alike, column);
+    std::vector<const CasNode*> sameColumns;
+    for (const std::size_t k : same) sameColumns.push_back(columns[k]);
+    column = SharperColumn(fine, lambdas[j], sameColumns, column);
     for (std::uint32_t r = 1; r <= n; ++r) v.Set(r, j + 1, CasCopyOperandAt(column, r - 1));
     columns.push_back(column);
   }
