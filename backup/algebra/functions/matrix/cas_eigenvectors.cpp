@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -334,6 +335,27 @@ CasNode* OwnValueColumn(const cas::ExtGrid& a, const std::vector<const CasNode*>
 // the matrix's largest entry) is no eigenvector to the 10 digits shown.
 constexpr long double kShownResidual = 1e-9L;
 
+// The largest entry of (A - z·I)·v over the largest entry of A (at least 1)
+// and the length of v; infinite when the column cannot be read.
+long double ResidualAt(const cas::ExtGrid& a, cas::ExtComplex z, const CasNode* column) {
+  const std::optional<std::vector<cas::ExtComplex>> v = CasColumnValues(column, a.size());
+  if (!v) return std::numeric_limits<long double>::infinity();
+  long double largest = 1;
+  long double worst = 0;
+  long double length = 0;
+  for (const cas::ExtComplex& x : *v) length += std::norm(x);
+  for (std::size_t r = 0; r < a.size(); ++r) {
+    cas::ExtComplex sum = -z * (*v)[r];
+    for (std::size_t c = 0; c < a.size(); ++c) {
+      sum += a[r][c] * (*v)[c];
+      largest = std::max(largest, std::abs(a[r][c]));
+    }
+    worst = std::max(worst, std::abs(sum));
+  }
+  if (!(length > 0)) return std::numeric_limits<long double>::infinity();
+  return worst / (largest * std::sqrt(length));
+}
+
 // The column of value j (taken over), or, where its residual on the value
 // is above what 10 digits show, a vector of the null space of λ·I - A
 // taken at the value in extended precision with complete pivoting, the
@@ -344,18 +366,23 @@ constexpr long double kShownResidual = 1e-9L;
 // under its 10^-6 tolerance took a Jordan block's generalised vector, or a
 // neighbour 10^-6 away, for the value's own, with residuals of 10^-7; the
 // vector found replaces it only where its residual is ten times smaller.
-CasNode* SharperColumn(const cas::ExtendedMatrix& fine, const CasNode* lambda,
-                       const std::vector<const CasNode*>& same, CasNode* column) {
-  if (fine.grid.empty()) return column;
-  const long double residual = CasEigenvectorResidual(fine.grid, lambda, column);
-  if (!(residual > kShownResidual)) return column;
+// An integer value may be Tidy's rounding of the grid's own values within
+// 10^-6 of it (-17.0000001 shown as -17 beside -17): a column that is an
+// eigenvector of one of those to the digits shown stands.
+CasNode* SharperColumn(const cas::ExtendedMatrix& fine, const std::optional<std::vector<cas::ExtComplex>>& spectrum,
+                       const CasNode* lambda, const std::vector<const CasNode*>& same, CasNode* column) {
   const std::optional<cas::ExtComplex> value = CasEigenvalueNumber(lambda);
-  if (!value) return column;
+  if (fine.grid.empty() || !value) return column;
+  const long double residual = ResidualAt(fine.grid, *value, column);
+  if (!(residual > kShownResidual)) return column;
+  if (spectrum && value->imag() == 0 && value->real() == std::round(value->real()))
+    for (const cas::ExtComplex& z : *spectrum)
+      if (std::abs(z - *value) < 1e-6L && ResidualAt(fine.grid, z, column) <= kShownResidual) return column;
   const long double spread = (fine.coarse ? 5e-13L : 1e-13L) * std::max<long double>(1, std::abs(*value));
   CasNode* found = cas::CasEigenspaceColumn(fine.grid, *value, spread, same);
   if (found == nullptr) found = cas::CasEigenspaceColumn(fine.grid, *value, spread, {});
   if (found == nullptr) return column;
-  if (CasEigenvectorResidual(fine.grid, lambda, found) < residual / 10) {
+  if (ResidualAt(fine.grid, *value, found) < residual / 10) {
     CasFreeTree(column);
     return found;
   }
@@ -377,6 +404,8 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, c
   NullSearch search;
   std::vector<CasNode*> columns;
   cas::NearValueColumns near(fine, lambdas);
+  const std::optional<std::vector<cas::ExtComplex>> spectrum =
+      fine.grid.empty() ? std::nullopt : cas::CasDenseEigenvalues(fine.grid);
   for (std::uint32_t j = 0; j < lambdas.size(); ++j) {
     CasPollBreak();
     // A repeated eigenvalue the iteration split into values a few units of
@@ -437,7 +466,7 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, c
     column = CasRealColumn(fine.grid, lambdas[j], alike, column);
     std::vector<const CasNode*> sameColumns;
     for (const std::size_t k : same) sameColumns.push_back(columns[k]);
-    column = SharperColumn(fine, lambdas[j], sameColumns, column);
+    column = SharperColumn(fine, spectrum, lambdas[j], sameColumns, column);
     for (std::uint32_t r = 1; r <= n; ++r) v.Set(r, j + 1, CasCopyOperandAt(column, r - 1));
     columns.push_back(column);
   }
