@@ -3,7 +3,7 @@
 // of 2 beside a value 10^-7 to 10^-5 away), against
 // tools/oracles/eigen_split_check.py (matrix/eigensplits.txt: mpmath at 50
 // digits on the matrix as typed). In Real and Complex mode: every shown
-// value within 1e-9 of its true value (or of its tidied form); where the
+// value its true value (or its tidied form) to 10 significant digits; where the
 // tidying keeps a non-real value, Real mode answers error 17; every column
 // a unit vector whose residual on the true value it stands for is below
 // 1e-8 of the largest entry, and the columns of a value shown alike
@@ -158,11 +158,15 @@ void Judge(casline::Session& session, const Row& row, bool realMode) {
   const Vector& shown = list[0];
   ASSERT_EQ(shown.size(), n);
   const std::vector<std::size_t> match = Match(shown, row.roots);
+  // To 10 significant digits of its size (at least 1): within half a unit
+  // of the 10th digit, and a thousandth of a unit for rounding.
+  const auto right = [](Complex g, Complex x) {
+    const double unit = std::pow(10.0, std::floor(std::log10(std::max(1.0, std::abs(x)))) - 9);
+    return std::abs(g - x) <= 0.501 * unit;
+  };
   for (std::size_t j = 0; j < n; ++j) {
     const Complex t = row.roots[match[j]];
-    const double limit = 1e-9 * std::max(1.0, std::abs(t));
-    EXPECT_TRUE(std::abs(shown[j] - t) <= limit || std::abs(shown[j] - Tidied(t)) <= limit)
-        << "value " << j + 1 << " for " << t;
+    EXPECT_TRUE(right(shown[j], t) || right(shown[j], Tidied(t))) << "value " << j + 1 << " for " << t;
   }
   std::vector<Vector> cells;
   ASSERT_TRUE(Cells(vectors.text, &cells));
