@@ -366,27 +366,57 @@ long double ResidualAt(const cas::ExtGrid& a, cas::ExtComplex z, const CasNode* 
 // under its 10^-6 tolerance took a Jordan block's generalised vector, or a
 // neighbour 10^-6 away, for the value's own, with residuals of 10^-7; the
 // vector found replaces it only where its residual is ten times smaller.
-// An integer value may be Tidy's rounding of the grid's own values within
-// 10^-6 of it (-17.0000001 shown as -17 beside -17): a column that is an
-// eigenvector of one of those to the digits shown stands.
+// An integer value of a real matrix may be Tidy's rounding of the grid's
+// own values within 10^-6 of it (-11.0000001 shown as -11 beside a block
+// of -11): each of those (its real part) is a value the column may belong
+// to, and the one whose space gives the smallest residual is taken.
 CasNode* SharperColumn(const cas::ExtendedMatrix& fine, const std::optional<std::vector<cas::ExtComplex>>& spectrum,
                        const CasNode* lambda, const std::vector<const CasNode*>& same, CasNode* column) {
   const std::optional<cas::ExtComplex> value = CasEigenvalueNumber(lambda);
   if (fine.grid.empty() || !value) return column;
-  const long double residual = ResidualAt(fine.grid, *value, column);
-  if (!(residual > kShownResidual)) return column;
-  if (spectrum && value->imag() == 0 && value->real() == std::round(value->real()))
-    for (const cas::ExtComplex& z : *spectrum)
-      if (std::abs(z - *value) < 1e-6L && ResidualAt(fine.grid, z, column) <= kShownResidual) return column;
-  const long double spread = (fine.coarse ? 5e-13L : 1e-13L) * std::max<long double>(1, std::abs(*value));
-  CasNode* found = cas::CasEigenspaceColumn(fine.grid, *value, spread, same);
-  if (found == nullptr) found = cas::CasEigenspaceColumn(fine.grid, *value, spread, {});
-  if (found == nullptr) return column;
-  if (ResidualAt(fine.grid, *value, found) < residual / 10) {
-    CasFreeTree(column);
-    return found;
+  const long double scale = std::max<long double>(1, std::abs(*value));
+  std::vector<cas::ExtComplex> centres{*value};
+  bool real = value->imag() == 0;
+  for (const auto& row : fine.grid)
+    for (const cas::ExtComplex& x : row) real = real && x.imag() == 0;
+  if (spectrum && real && value->real() == std::round(value->real()))
+    for (const cas::ExtComplex& z : *spectrum) {
+      if (!(std::abs(z - *value) < 1e-6L)) continue;
+      bool known = false;
+      for (const cas::ExtComplex& c : centres) known = known || std::abs(c.real() - z.real()) <= 1e-12L * scale;
+      if (!known) centres.emplace_back(z.real(), 0);
+    }
+  const auto residual = [&](const CasNode* v) {
+    long double best = std::numeric_limits<long double>::infinity();
+    for (const cas::ExtComplex& c : centres) best = std::min(best, ResidualAt(fine.grid, c, v));
+    return best;
+  };
+  const long double current = residual(column);
+  if (!(current > kShownResidual)) return column;
+  const long double spread = (fine.coarse ? 5e-13L : 1e-13L) * scale;
+  CasNode* best = nullptr;
+  long double bestResidual = std::numeric_limits<long double>::infinity();
+  for (const bool beside : {true, false}) {
+    for (const cas::ExtComplex& c : centres) {
+      CasNode* found = cas::CasEigenspaceColumn(fine.grid, c, spread, beside ? same : std::vector<const CasNode*>{});
+      if (found == nullptr) continue;
+      const long double own = ResidualAt(fine.grid, c, found);
+      if (own < bestResidual) {
+        CasFreeTree(best);
+        best = found;
+        bestResidual = own;
+      } else {
+        CasFreeTree(found);
+      }
+    }
+    if (best != nullptr) break;
   }
-  CasFreeTree(found);
+  if (best == nullptr) return column;
+  if (bestResidual < current / 10) {
+    CasFreeTree(column);
+    return best;
+  }
+  CasFreeTree(best);
   return column;
 }
 
