@@ -375,6 +375,52 @@ CasNode* CasColumnOf(const std::vector<cas::ExtComplex>& v) {
   return CasNewNodeOver(kOpList, entries);
 }
 
+CasNode* CasRealColumn(const cas::ExtGrid& a, const CasNode* lambda, const std::vector<const CasNode*>& earlier,
+                       CasNode* column) {
+  for (const auto& row : a)
+    for (const cas::ExtComplex& x : row)
+      if (x.imag() != 0) return column;
+  const std::optional<Complex> value = ComplexOf(lambda);
+  Vector v;
+  if (a.empty() || !value || value->imag() != 0 || !ReadVector(column, a.size(), &v)) return column;
+  bool real = true;
+  for (const Complex& x : v) real = real && x.imag() == 0;
+  if (real) return column;
+  std::vector<Vector> taken;
+  for (const CasNode* other : earlier) {
+    Vector e;
+    if (!ReadVector(other, v.size(), &e)) return column;
+    for (Complex& x : e) x = Complex(x.real(), 0);
+    e = Project(e, taken);
+    const double norm = Norm(e);
+    if (norm < 1e-6) continue;
+    for (Complex& x : e) x /= norm;
+    taken.push_back(e);
+  }
+  Vector parts[2];
+  for (const Complex& x : v) {
+    parts[0].emplace_back(x.real(), 0);
+    parts[1].emplace_back(x.imag(), 0);
+  }
+  Vector best;
+  double longest = 0;
+  for (const Vector& part : parts) {
+    const Vector rest = Project(part, taken);
+    if (Norm(rest) > longest) {
+      longest = Norm(rest);
+      best = rest;
+    }
+  }
+  // Nothing outside the earlier columns: the longer part as it is.
+  if (!(longest > 1e-6)) best = Norm(parts[0]) >= Norm(parts[1]) ? parts[0] : parts[1];
+  std::vector<cas::ExtComplex> out;
+  for (const Complex& x : best) out.emplace_back(x.real(), 0);
+  CasNode* made = CasColumnOf(out);
+  if (made == nullptr) return column;
+  CasFreeTree(column);
+  return made;
+}
+
 std::optional<std::vector<cas::ExtComplex>> CasColumnValues(const CasNode* column, std::size_t n) {
   Vector v;
   if (!ReadVector(column, n, &v)) return std::nullopt;

@@ -66,6 +66,18 @@ CasNode* CasSettledInverseIterationAt(const cas::ExtGrid& a, cas::ExtComplex val
 // real and positive; null for a zero vector.
 CasNode* CasColumnOf(const std::vector<cas::ExtComplex>& v);
 
+// The column (taken over) of a real value of a real grid, made real: a
+// non-real column there comes from a conjugate pair that the shown value
+// stands for (a near pair the rounding of typed decimals put 10^-11 off
+// the real axis), and the real and imaginary parts of its vector span the
+// pair's real plane. Of the two, the part that lies furthest outside the
+// earlier columns (lists of unit length) of the same value, with what they
+// hold of it taken out, so that a value shown twice gets the plane. A
+// column that is real already, a non-real value or grid, and a column that
+// cannot be read are returned as they are.
+CasNode* CasRealColumn(const cas::ExtGrid& a, const CasNode* lambda, const std::vector<const CasNode*>& earlier,
+                       CasNode* column);
+
 // A column (list of n numbers) as numbers; empty when it cannot be read.
 std::optional<std::vector<cas::ExtComplex>> CasColumnValues(const CasNode* column, std::size_t n);
 

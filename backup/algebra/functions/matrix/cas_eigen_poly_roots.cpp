@@ -11,6 +11,7 @@
 
 #include "backup/algebra/functions/matrix/cas_eigen_dense.h"
 #include "backup/algebra/functions/matrix/cas_eigen_exact_factors.h"
+#include "backup/algebra/functions/matrix/cas_eigen_shifted_poly.h"
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_grid.h"
@@ -161,8 +162,8 @@ long double RoundingBound(const Coefficients& p, Complex z) {
 
 // The roots of a polynomial without repeated roots, by the Aberth-Ehrlich
 // iteration, each polished by a last Newton step; empty when it does not
-// settle or two roots meet.
-std::optional<std::vector<Complex>> SimpleRoots(const Coefficients& p) {
+// settle.
+std::optional<std::vector<Complex>> AberthRoots(const Coefficients& p) {
   const std::size_t d = p.size() - 1;
   if (d == 1) return std::vector<Complex>{Complex(-p[1] / p[0])};
   long double bound = 0;
@@ -197,16 +198,82 @@ std::optional<std::vector<Complex>> SimpleRoots(const Coefficients& p) {
     const auto [value, slope] = Evaluate(p, root);
     if (slope != Complex(0)) root -= value / slope;
   }
-  // Settled at the rounding floor is not yet known to every digit shown:
-  // three simple roots 10^-5 apart leave p' so small that the floor is
-  // 10^-8 wide. Such a factor goes to the caller's other method.
-  for (const Complex& root : z) {
-    const Complex slope = Evaluate(p, root).second;
-    if (RoundingBound(p, root) > kSureFraction * std::abs(root) * std::abs(slope)) return std::nullopt;
+  return z;
+}
+
+// Settled at the rounding floor is not yet known to every digit shown:
+// three simple roots 10^-5 apart leave p' so small that the floor is
+// 10^-8 wide. `origin` is where y = 0 lies (p a polynomial in y = x -
+// origin), the root's size being that of origin + y.
+bool IsSure(const Coefficients& p, Complex root, long double origin = 0) {
+  const Complex slope = Evaluate(p, root).second;
+  return RoundingBound(p, root) <= kSureFraction * std::abs(origin + root) * std::abs(slope);
+}
+
+bool AllApart(const std::vector<Complex>& z) {
+  for (std::size_t k = 0; k < z.size(); ++k)
+    for (std::size_t j = k + 1; j < z.size(); ++j)
+      if (std::abs(z[k] - z[j]) <= 1e-15L * std::max(std::abs(z[k]), 1e-300L)) return false;
+  return true;
+}
+
+std::optional<std::vector<Complex>> SimpleRoots(const Coefficients& p) {
+  std::optional<std::vector<Complex>> z = AberthRoots(p);
+  if (!z) return std::nullopt;
+  // Such a factor goes to the caller's other methods.
+  for (const Complex& root : *z)
+    if (!IsSure(p, root)) return std::nullopt;
+  if (!AllApart(*z)) return std::nullopt;
+  return z;
+}
+
+// The roots of a square-free factor (kept) whose near roots the iteration
+// on its own coefficients cannot fix: the factor is moved to the real part
+// of each unsure root (CasShiftPolynomial), where its low coefficients,
+// exact to the last bit, hold the cluster's roots apart, and every root
+// the moved polynomial fixes takes its value there. A value 10^-12 from
+// another, or a pair that the rounding of typed decimals put 10^-13 off
+// the real axis, is so known to every digit a real leaf holds. Empty when
+// a root stays unsure.
+std::optional<std::vector<Complex>> ShiftedRoots(const CasNode* polynomial, const CasNode* x, const Coefficients& p) {
+  std::optional<std::vector<Complex>> z = AberthRoots(p);
+  if (!z) return std::nullopt;
+  const std::size_t d = z->size();
+  std::vector<bool> fixed(d);
+  for (std::size_t k = 0; k < d; ++k) fixed[k] = IsSure(p, (*z)[k]);
+  for (std::size_t k = 0; k < d; ++k) {
+    if (fixed[k]) continue;
+    const std::optional<CasShiftedPolynomial> q = CasShiftPolynomial(polynomial, x, (*z)[k].real());
+    if (!q || q->coefficients.size() != d + 1) return std::nullopt;
+    const std::optional<std::vector<Complex>> w = AberthRoots(q->coefficients);
+    if (!w) return std::nullopt;
+    // Each unsure root takes the nearest sure root of the moved polynomial,
+    // one to one, nearest pairs first.
+    struct Pair {
+      long double distance;
+      std::size_t root;
+      std::size_t moved;
+    };
+    std::vector<Pair> pairs;
+    for (std::size_t m = 0; m < d; ++m) {
+      if (fixed[m]) continue;
+      for (std::size_t j = 0; j < d; ++j)
+        if (IsSure(q->coefficients, (*w)[j], q->centre))
+          pairs.push_back({std::abs(q->centre + (*w)[j] - (*z)[m]), m, j});
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
+    std::vector<bool> taken(d, false);
+    for (const Pair& pair : pairs) {
+      if (fixed[pair.root] || taken[pair.moved]) continue;
+      // A root of the moved polynomial far from the unsure one is another.
+      if (pair.distance > 1e-3L * std::max<long double>(1, std::abs((*z)[pair.root]))) continue;
+      (*z)[pair.root] = q->centre + (*w)[pair.moved];
+      fixed[pair.root] = true;
+      taken[pair.moved] = true;
+    }
+    if (!fixed[k]) return std::nullopt;
   }
-  for (std::size_t k = 0; k < d; ++k)
-    for (std::size_t j = k + 1; j < d; ++j)
-      if (std::abs(z[k] - z[j]) <= 1e-15L * std::max(std::abs(z[k]), 1e-300L)) return std::nullopt;
+  if (!AllApart(*z)) return std::nullopt;
   return z;
 }
 
@@ -447,6 +514,15 @@ class Spectrum {
   }
   // The error bound of a value found alone.
   long double ErrorOf(Complex z) const { return cas::CasValueError(a_, *shaken_, z); }
+  // Two roots Newton's method reached are one when they lie within what
+  // the shaken entries move them (ten times over), or within rounding of
+  // their size: simple values 10^-9 apart beside pi are two, known far
+  // better than that. Unjudged, within 10^-9 of their size.
+  bool SameRoot(Complex x, Complex y) const {
+    if (!dense_ || !shaken_) return Near(x, y, 1e-9L);
+    const long double scale = std::max<long double>(1, std::max(std::abs(x), std::abs(y)));
+    return std::abs(x - y) <= std::max(1e-14L * scale, 10 * std::max(ErrorOf(x), ErrorOf(y)));
+  }
   // What a cluster of values (two or more) stands for. Shaken at more
   // than their own uncertainty, the values of a defective eigenvalue move
   // further than they lie apart (their spread grows as a root of the
@@ -531,7 +607,7 @@ std::optional<Complex> SimpleMember(const Grid& a, const Spectrum& spectrum, con
       if (l != j && l != k) companion = std::min(companion, std::abs(seeds[l] - seeds[j]));
     if (companion < std::abs(seeds[j] - seeds[k]) / 100) continue;
     const std::optional<Complex> other = MatrixNewton(a, seeds[j], 1);
-    if (other && Near(*other, *root, 1e-9L)) return std::nullopt;
+    if (other && spectrum.SameRoot(*other, *root)) return std::nullopt;
   }
   return root;
 }
@@ -678,7 +754,7 @@ CasNode* Polish(CasNode* list, const CasNode* matrix, std::uint32_t n) {
         break;
       }
       for (const Complex& other : alone)
-        if (Near(other, *root, 1e-9L)) met = true;
+        if (spectrum.SameRoot(other, *root)) met = true;
       alone.push_back(*root);
     }
     distinct = distinct && !met;
@@ -798,7 +874,7 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
   // Two different values that reach one root: neither is trusted.
   for (std::size_t i = 0; i < values.size(); ++i)
     for (std::size_t j = 0; j < values.size(); ++j)
-      if (roots[i] && roots[j] && values[i] != values[j] && Near(*roots[i], *roots[j], 1e-9L)) roots[i].reset();
+      if (roots[i] && roots[j] && values[i] != values[j] && spectrum.SameRoot(*roots[i], *roots[j])) roots[i].reset();
   // A multiple root whose radicals came apart by rounding (a Jordan block
   // of a matrix of mixed entries): values that nothing confirmed alone and
   // lie within 10^-4 of each other are one root of their number when
@@ -845,7 +921,7 @@ CasNode* Refine(CasNode* list, const CasNode* matrix, std::uint32_t n) {
         std::vector<std::size_t> met;
         for (const std::size_t k : group)
           for (const std::size_t l : group)
-            if (k != l && roots[k] && roots[l] && Near(*roots[k], *roots[l], 1e-9L)) met.push_back(k);
+            if (k != l && roots[k] && roots[l] && spectrum.SameRoot(*roots[k], *roots[l])) met.push_back(k);
         for (const std::size_t k : met) roots[k].reset();
         continue;
       }
@@ -1217,6 +1293,7 @@ std::optional<CasNode*> CasEigenvaluesFromPolynomial(const CasNode* matrix, std:
   for (const Factor& factor : *factors) {
     auto roots = SimpleRoots(factor.coefficients);
     if (!roots) roots = FactoredRoots(factor.polynomial, x);
+    if (!roots) roots = ShiftedRoots(factor.polynomial, x, factor.coefficients);
     if (roots) MakeConjugatePairs(*roots);
     if (!roots) {
       for (CasNode* value : values) CasFreeTree(value);

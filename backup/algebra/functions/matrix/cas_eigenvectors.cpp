@@ -1,5 +1,9 @@
 #include "backup/algebra/functions/matrix/cas_eigenvectors.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -8,6 +12,7 @@
 #include "backup/algebra/functions/matrix/cas_eigen_cluster_column.h"
 #include "backup/algebra/functions/matrix/cas_eigen_dense.h"
 #include "backup/algebra/functions/matrix/cas_eigen_null_space.h"
+#include "backup/algebra/functions/matrix/cas_eigen_space_column.h"
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_args.h"
@@ -326,6 +331,95 @@ CasNode* OwnValueColumn(const cas::ExtGrid& a, const std::vector<const CasNode*>
   return column;
 }
 
+// A column whose residual on its own value is above this (relative to
+// the matrix's largest entry) is no eigenvector to the 10 digits shown.
+constexpr long double kShownResidual = 1e-9L;
+
+// The largest entry of (A - z·I)·v over the largest entry of A (at least 1)
+// and the length of v; infinite when the column cannot be read.
+long double ResidualAt(const cas::ExtGrid& a, cas::ExtComplex z, const CasNode* column) {
+  const std::optional<std::vector<cas::ExtComplex>> v = CasColumnValues(column, a.size());
+  if (!v) return std::numeric_limits<long double>::infinity();
+  long double largest = 1;
+  long double worst = 0;
+  long double length = 0;
+  for (const cas::ExtComplex& x : *v) length += std::norm(x);
+  for (std::size_t r = 0; r < a.size(); ++r) {
+    cas::ExtComplex sum = -z * (*v)[r];
+    for (std::size_t c = 0; c < a.size(); ++c) {
+      sum += a[r][c] * (*v)[c];
+      largest = std::max(largest, std::abs(a[r][c]));
+    }
+    worst = std::max(worst, std::abs(sum));
+  }
+  if (!(length > 0)) return std::numeric_limits<long double>::infinity();
+  return worst / (largest * std::sqrt(length));
+}
+
+// The column of value j (taken over), or, where its residual on the value
+// is above what 10 digits show, a vector of the null space of λ·I - A
+// taken at the value in extended precision with complete pivoting, the
+// rounding of the value's digits (and of the entries' own, where they hold
+// 13) as the spread: beside the earlier columns of the same value while
+// that space has room, else the space's vector again, since a Jordan block
+// has fewer eigenvectors than its count. The null space's elimination
+// under its 10^-6 tolerance took a Jordan block's generalised vector, or a
+// neighbour 10^-6 away, for the value's own, with residuals of 10^-7; the
+// vector found replaces it only where its residual is ten times smaller.
+// An integer value of a real matrix may be Tidy's rounding of the grid's
+// own values within 10^-6 of it (-11.0000001 shown as -11 beside a block
+// of -11): each of those (its real part) is a value the column may belong
+// to, and the one whose space gives the smallest residual is taken.
+CasNode* SharperColumn(const cas::ExtendedMatrix& fine, const std::optional<std::vector<cas::ExtComplex>>& spectrum,
+                       const CasNode* lambda, const std::vector<const CasNode*>& same, CasNode* column) {
+  const std::optional<cas::ExtComplex> value = CasEigenvalueNumber(lambda);
+  if (fine.grid.empty() || !value) return column;
+  const long double scale = std::max<long double>(1, std::abs(*value));
+  std::vector<cas::ExtComplex> centres{*value};
+  bool real = value->imag() == 0;
+  for (const auto& row : fine.grid)
+    for (const cas::ExtComplex& x : row) real = real && x.imag() == 0;
+  if (spectrum && real && value->real() == std::round(value->real()))
+    for (const cas::ExtComplex& z : *spectrum) {
+      if (!(std::abs(z - *value) < 1e-6L)) continue;
+      bool known = false;
+      for (const cas::ExtComplex& c : centres) known = known || std::abs(c.real() - z.real()) <= 1e-12L * scale;
+      if (!known) centres.emplace_back(z.real(), 0);
+    }
+  const auto residual = [&](const CasNode* v) {
+    long double best = std::numeric_limits<long double>::infinity();
+    for (const cas::ExtComplex& c : centres) best = std::min(best, ResidualAt(fine.grid, c, v));
+    return best;
+  };
+  const long double current = residual(column);
+  if (!(current > kShownResidual)) return column;
+  const long double spread = (fine.coarse ? 5e-13L : 1e-13L) * scale;
+  CasNode* best = nullptr;
+  long double bestResidual = std::numeric_limits<long double>::infinity();
+  for (const bool beside : {true, false}) {
+    for (const cas::ExtComplex& c : centres) {
+      CasNode* found = cas::CasEigenspaceColumn(fine.grid, c, spread, beside ? same : std::vector<const CasNode*>{});
+      if (found == nullptr) continue;
+      const long double own = ResidualAt(fine.grid, c, found);
+      if (own < bestResidual) {
+        CasFreeTree(best);
+        best = found;
+        bestResidual = own;
+      } else {
+        CasFreeTree(found);
+      }
+    }
+    if (best != nullptr) break;
+  }
+  if (best == nullptr) return column;
+  if (bestResidual < current / 10) {
+    CasFreeTree(column);
+    return best;
+  }
+  CasFreeTree(best);
+  return column;
+}
+
 }  // namespace
 
 CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, const CasNode* exact) {
@@ -340,6 +434,8 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, c
   NullSearch search;
   std::vector<CasNode*> columns;
   cas::NearValueColumns near(fine, lambdas);
+  const std::optional<std::vector<cas::ExtComplex>> spectrum =
+      fine.grid.empty() ? std::nullopt : cas::CasDenseEigenvalues(fine.grid);
   for (std::uint32_t j = 0; j < lambdas.size(); ++j) {
     CasPollBreak();
     // A repeated eigenvalue the iteration split into values a few units of
@@ -392,6 +488,15 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, c
     for (std::uint32_t k = 0; k < j; ++k)
       if (CasTreesEqual(lambdas[k], lambdas[j])) same.push_back(k);
     column = near.RepeatColumn(j, same, columns, column);
+    // A real value of a real matrix takes a real column, whatever road
+    // gave a non-real one.
+    std::vector<const CasNode*> alike;
+    for (std::uint32_t k = 0; k < j; ++k)
+      if (CasEigenvaluesAgree(lambdas[k], lambdas[j])) alike.push_back(columns[k]);
+    column = CasRealColumn(fine.grid, lambdas[j], alike, column);
+    std::vector<const CasNode*> sameColumns;
+    for (const std::size_t k : same) sameColumns.push_back(columns[k]);
+    column = SharperColumn(fine, spectrum, lambdas[j], sameColumns, column);
     for (std::uint32_t r = 1; r <= n; ++r) v.Set(r, j + 1, CasCopyOperandAt(column, r - 1));
     columns.push_back(column);
   }
