@@ -68,7 +68,16 @@ integer or fraction, on the exact angle ("exact"); and the same past 2^24
 and sin of twice such a sum, every digit the oracle's ("exact"). sin, cos
 and tan in degrees of a list of such multiples beside a decimal, or of
 such a multiple beside a list of decimals, element by element (10 digits,
-"near"), close the second file after a Degree directive.
+"near"), close the second file after a Degree directive; then a list of
+multiples of pi beside a list of decimals, a stored number beside the
+index times pi (seq and a sum of one index, after a "> " line that
+stores it), sums and products of more than 200 values of sin, cos or tan
+of the index times pi (a sum's 13-digit terms added exactly and rounded
+once, a product in 13-digit steps; "near"), and after a Standard
+directive a multiple of pi or a list of them stored and approximated,
+halved and scaled. The third file also holds sin, cos and tan of m*(S)
+for whole m past 16 (m times the exact sum), and the first the same in
+radians.
 
 Output: tools/oracles/numeric/radian_trig.txt; the directive line
 (--decimal --angle rad), groups headed by "# ", then one line per entry:
@@ -89,6 +98,7 @@ Run:  python3 tools/oracles/radian_trig_oracle.py
 import os
 import random
 from decimal import Context, Decimal, ROUND_HALF_UP
+from fractions import Fraction
 
 import mpmath
 
@@ -611,6 +621,176 @@ def plain_degree_rows(out):
             out.append('%s => %s near' % (text, shown))
 
 
+def wide_scaled_rows(out):
+    """A whole multiple past 16 of a multiple of pi less a typed decimal, in
+    radians: m times the exact sum, rounded once, and sin, cos and tan of
+    it."""
+    out.append('# A large whole multiple of a multiple of pi less a typed decimal')
+    for m, k, text in ((17, 1, '1.5707963'), (1000, 2, '3.14159'), (-4096, 4, '6.2831853072'),
+                       (99999, 3, '4.71238898'), (250, -1, '-1.5707963268')):
+        difference = mpmath.mpf(k) * mpmath.pi / 2 - mpmath.mpf(text)
+        typed_text = '(%s)' % text if text.startswith('-') else text
+        body = '%d*(%s-%s)' % (m, pi_text(k), typed_text)
+        value = m * difference
+        for name, function in (('', lambda v: v),) + FUNCTIONS:
+            shown = r13(function(value))
+            if shown is not None:
+                out.append('%s => %s exact' % ('%s(%s)' % (name, body) if name else body, shown))
+
+
+def degree_scaled_rows(out):
+    """sin, cos and tan in degrees of m*(S), S a multiple of pi beside an
+    integer or a typed decimal, for m past the few times a sum's terms are
+    written out: m times the exact sum, every digit the oracle's."""
+    out.append('# sin, cos and tan in degrees of a large whole multiple of a multiple of pi beside a number')
+    rnd = random.Random(1017)
+    cases = [(1000, 1, 1, '30'), (1000, 1, 1, '30.'), (17, 1, 2, '-1.5707963'), (-250, 37, 4, '29.0597'),
+             (99999, 2283, 1, '-7172.'), (4096, -5, 6, '2.618'), (-31, 1, 1, '-3.14159')]
+    for _ in range(6):
+        k = rnd.choice([1, 2, 3, 4, 6])
+        p = rnd.choice([-1, 1]) * rnd.randint(1, 10 ** 4)
+        near_value = mpmath.mpf(p) * mpmath.pi / k
+        text = format(Decimal(mpmath.nstr(-near_value, rnd.randint(8, 13), min_fixed=1, max_fixed=0)), 'f')
+        cases.append((rnd.choice([-1, 1]) * rnd.randint(17, 10 ** 5 // (abs(p) + 1) + 17), p, k, text))
+    for m, p, k, text in cases:
+        angle = m * (mpmath.mpf(p) * mpmath.pi / k + mpmath.mpf(text))
+        pi_part = ('%d*\u03c0' % p if p not in (1, -1) else ('-' if p < 0 else '') + '\u03c0') + \
+            ('' if k == 1 else '/%d' % k)
+        rest = '+(%s)' % text if text.startswith('-') else '+%s' % text
+        body = '%d*(%s%s)' % (m, pi_part, rest)
+        for name, function in FUNCTIONS:
+            shown = r13(function(angle * mpmath.pi / 180))
+            if shown is not None:
+                out.append('%s(%s) => %s exact' % (name, body, shown))
+
+
+def degree_list_pair_rows(out):
+    """sin, cos and tan in degrees of a list of multiples of pi beside a list
+    of decimals of its length, element by element on each exact sum (10
+    digits)."""
+    out.append('# sin, cos and tan in degrees of a list of multiples of pi beside a list of decimals')
+    rnd = random.Random(1018)
+    cases = [((1, 2), ('0.5', '1.5'), '+'), ((2224168, 1), ('6987430.', '-0.25'), '+'),
+             ((-36, 14, 5), ('58.', '-43.982297', '15.70796'), '+'), ((3, 40000), ('9.42478', '125663.7'), '-')]
+    for _ in range(4):
+        ps = [rnd.choice([-1, 1]) * rnd.randint(1, 10 ** 6) for _ in range(rnd.randint(2, 3))]
+        texts = [format(Decimal(mpmath.nstr(mpmath.mpf(p) * mpmath.pi, rnd.randint(9, 13), min_fixed=1, max_fixed=0)),
+                        'f') for p in ps]
+        cases.append((tuple(ps), tuple(texts), '-'))
+    for ps, texts, sign in cases:
+        pis = '{%s}' % ','.join('%d*\u03c0' % p for p in ps)
+        decimals = '{%s}' % ','.join(texts)
+        step = 1 if sign == '+' else -1
+        angles = [mpmath.mpf(p) * mpmath.pi + step * mpmath.mpf(t) for p, t in zip(ps, texts)]
+        for name, function in FUNCTIONS:
+            values = ','.join(r10(function(a * mpmath.pi / 180)) for a in angles)
+            out.append('%s(%s%s%s) => {%s} near' % (name, pis, sign, decimals, values))
+        if sign == '+':
+            values = ','.join(r10(mpmath.sin(a * mpmath.pi / 180)) for a in angles)
+            out.append('sin(%s+%s) => {%s} near' % (decimals, pis, values))
+
+
+def exact_degree_value(name, angle):
+    """name(angle degrees) of a rational angle: '0' or 'Undefined' where the
+    value is exact, else its mpf."""
+    turn = angle % 180
+    if turn == 0 and name != 'cos':
+        return '0'
+    if turn == 90 and name != 'sin':
+        return 'Undefined' if name == 'tan' else '0'
+    x = mpmath.mpf(angle.numerator) / angle.denominator * mpmath.pi / 180
+    return dict(FUNCTIONS)[name](x)
+
+
+def degree_stored_index_rows(out, sums):
+    """seq and a sum in degrees of sin, cos or tan of a stored number beside
+    the index times a multiple of pi: each value on the exact angle (a list
+    to 10 digits in out; a sum of one index, every digit, in sums). Each
+    group stores its number on a "> " line first."""
+    out.append('# A stored number beside the index times pi, in degrees')
+    if sums is not out:
+        sums.append('# A sum of one index of a stored number beside the index times pi, in degrees')
+    rnd = random.Random(1019)
+    stores = [('7', Fraction(7)), ('0.5', Fraction(1, 2)), ('-123.456', Fraction(-123456, 1000)),
+              ('45', Fraction(45)), ('3/8', Fraction(3, 8)), ('2718.28', Fraction(271828, 100))]
+    for text, a in stores:
+        k = rnd.choice([1, 2, 4, 6])
+        part = 'j*\u03c0' + ('' if k == 1 else '/%d' % k)
+        out.append('> %s->a' % text)
+        if sums is not out:
+            sums.append('> %s->a' % text)
+        for body, rational, pis in (('a+%s' % part, a, 1), ('%s-a' % part, -a, 1), ('2*a-%s' % part, 2 * a, -1)):
+            lo = rnd.choice([1, rnd.randint(-20, 20), rnd.randint(1000, 10 ** 6)])
+            hi = lo + rnd.randint(3, 12)
+            name, function = rnd.choice(FUNCTIONS)
+
+            def value(j):
+                if j == 0:
+                    return exact_degree_value(name, rational)
+                return function((mpmath.mpf(rational.numerator) / rational.denominator +
+                                 pis * mpmath.mpf(j) * mpmath.pi / k) * mpmath.pi / 180)
+
+            def shown(v, rounding):
+                return v if isinstance(v, str) else rounding(v)
+            out.append('seq(%s(%s),j,%d,%d) => {%s} near' % (
+                name, body, lo, hi, ','.join(shown(value(j), r10) for j in range(lo, hi + 1))))
+            j = rnd.randint(lo, hi)
+            text = shown(value(j), r13)
+            if text is not None and text != 'Undefined':
+                sums.append('\u03a3(%s(%s),j,%d,%d) => %s exact' % (name, body, j, j, text))
+
+
+def degree_long_range_rows(out):
+    """A sum or a product of more than 200 values of sin, cos or tan in
+    degrees of the index times a multiple of pi (beside a typed decimal or
+    alone): each term on its exact angle, rounded to 13 digits; a sum's
+    terms added exactly and rounded once, a product's factors multiplied in
+    13-digit steps in the order of the index; the 13-digit result within a
+    unit."""
+    out.append('# A sum or a product of more than 200 values of sin, cos or tan of the index times pi, in degrees')
+    cases = [('sum', 'sin', 1, 1, '', 1, 300), ('sum', 'cos', 1, 2, '', 1, 257), ('sum', 'sin', 1, 6, '+0.5', -40, 400),
+             ('sum', 'tan', 3, 4, '-12.25', 1000, 1700), ('prod', 'cos', 1, 10, '', 1, 280),
+             ('sum', 'cos', 7, 3, '+30.', 99000, 99999)]
+    for kind, name, p, k, rest, lo, hi in cases:
+        function = dict(FUNCTIONS)[name]
+        part = 'j*\u03c0' + ('' if p == 1 else '*%d' % p) + ('' if k == 1 else '/%d' % k)
+        total = Decimal(0) if kind == 'sum' else Decimal(1)
+        for j in range(lo, hi + 1):
+            angle = mpmath.mpf(j) * p * mpmath.pi / k + (mpmath.mpf(rest) if rest else 0)
+            term = C13.plus(Decimal(mpmath.nstr(function(angle * mpmath.pi / 180), 45, min_fixed=1, max_fixed=0)))
+            total = total + term if kind == 'sum' else C13.multiply(total, term)
+        shown = r13(mpmath.mpf(str(C13.plus(total))))
+        if shown is not None:
+            sign = '\u03a3' if kind == 'sum' else '\u03a0'
+            out.append('%s(%s(%s%s),j,%d,%d) => %s near' % (sign, name, part, rest, lo, hi, shown))
+
+
+def degree_stored_pi_rows(out):
+    """A multiple of pi, or a list of them, stored in Standard mode and
+    approximated in degrees alone, halved and times a whole number or a
+    stored one: each angle exact, the function on it (10 digits in a list,
+    every digit alone)."""
+    out.append('--standard --angle deg')
+    out.append('# A stored multiple of pi approximated in degrees, halved or scaled')
+    rnd = random.Random(1020)
+    for ps in ((1, 2), (1000000, -3), (617, 88215)):
+        out.append('> {%s}->l' % ','.join('%d*\u03c0' % p for p in ps))
+        n = rnd.randint(3, 40)
+        for form, factor in (('l', 1), ('l/2', mpmath.mpf(1) / 2), ('l*%d' % n, n), ('%d*l' % n, n)):
+            name, function = rnd.choice(FUNCTIONS)
+            values = [function(mpmath.mpf(p) * factor * mpmath.pi * mpmath.pi / 180) for p in ps]
+            out.append('approx(%s(%s)) => {%s} near' % (name, form, ','.join(r10(v) for v in values)))
+    for p, k in ((1000000, 1), (-87013, 3), (5, 2), (123457, 6)):
+        n = rnd.randint(3, 40)
+        out.append('> %d*\u03c0/%d->a' % (p, k))
+        out.append('> %d->n' % n)
+        for form, factor in (('a/2', mpmath.mpf(1) / 2), ('a*n', n), ('n*a', n), ('a/n', mpmath.mpf(1) / n)):
+            name, function = rnd.choice(FUNCTIONS)
+            shown = r13(function(mpmath.mpf(p) / k * factor * mpmath.pi * mpmath.pi / 180))
+            if shown is not None:
+                out.append('approx(%s(%s)) => %s exact' % (name, form, shown))
+
+
 def main():
     rnd = random.Random(20261215)
     out = ['# Generated by tools/oracles/radian_trig_oracle.py; do not edit.', '--decimal --angle rad']
@@ -629,6 +809,7 @@ def main():
     coefficient_rows(out)
     rational_trig_rows(out)
     large_rows(out)
+    wide_scaled_rows(out)
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')
     route_rows(routes)
@@ -641,6 +822,11 @@ def main():
     degree_route_rows(lists)
     long_index_rows(lists)
     plain_degree_rows(degrees)
+    degree_scaled_rows(degrees)
+    degree_list_pair_rows(lists)
+    degree_stored_index_rows(lists, lists)
+    degree_long_range_rows(lists)
+    degree_stored_pi_rows(lists)
     with open(ROUTES, 'a', encoding='utf-8') as f:
         f.write('\n'.join(lists) + '\n')
     with open(DEGREES, 'w', encoding='utf-8') as f:

@@ -145,7 +145,12 @@ TEST(DegreeWorkedAngleVectors, EachAngleIsSettledInDegrees) {
 // a nested decimal (tan(32pi-(32pi-90.0)) was a large number, not
 // Undefined), a multiple of pi alone (tan(365203601pi) was wrong from the
 // fifth digit) and seq of the index times pi beside a decimal (at j = 8,
-// j*pi-25.13274123 showed {-1.280000106E-9} for {-1.281654092E-9}).
+// j*pi-25.13274123 showed {-1.280000106E-9} for {-1.281654092E-9}); a
+// list of multiples of pi beside a list of decimals ({pi,2pi}-{..} took
+// pi at 13 digits), a stored number beside the index times pi, sums of
+// more than 200 such values (the closed form was wrong from the 2nd digit
+// or stood unevaluated) and stored multiples of pi halved or scaled
+// (sin(a/2) of a stored 1000000pi was wrong from the sixth digit).
 TEST(DegreeWorkedAngleVectors, RadianPiSumsAndTangentsThroughEachRoute) {
   int checked = 0;
   vectortext::RunModedVectorFile(

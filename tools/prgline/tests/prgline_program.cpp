@@ -976,9 +976,16 @@ TEST(PrglineProgram, RadianLoopIndexBesidePiKeepsEveryDigit) {
   const std::string sum = "\xCE\xA3(";
   std::vector<std::pair<std::string, std::string>> rows;  // body, value
   std::string program = "Program p()\nFor 1->j To 2\nPrint sin(j*\xCF\x80)\nPrint tan(j*\xCF\x80/2)\nNext\n";
+  // The rows of a Degree part, and a group's rows after its "> " line (they
+  // read what it stored), are no Radian loop's.
+  bool degrees = false;
+  bool stored = false;
   for (std::string text; std::getline(in, text);) {
+    degrees = degrees || text == "--decimal --angle deg";
+    if (text.rfind("# ", 0) == 0) stored = false;
+    stored = stored || text.rfind("> ", 0) == 0;
     const std::size_t arrow = text.find(" => ");
-    if (text.rfind(sum, 0) != 0 || arrow == std::string::npos) continue;
+    if (degrees || stored || text.rfind(sum, 0) != 0 || arrow == std::string::npos) continue;
     // Σ(body,j,k,k): the body, and k; a sum over more values is no loop's.
     const std::string call = text.substr(sum.size(), arrow - sum.size() - 1);
     const std::size_t bound = call.rfind(',');
@@ -1028,10 +1035,14 @@ TEST(PrglineProgram, DegreeLoopIndexBesidePiKeepsEveryDigit) {
   std::vector<std::pair<std::string, std::string>> rows;  // body, value
   std::string program = "Program p()\n";
   bool degrees = false;
+  // A group's rows after its "> " line read what it stored: no loop's.
+  bool stored = false;
   for (std::string text; std::getline(in, text);) {
     degrees = degrees || text == "--decimal --angle deg";
+    if (text.rfind("# ", 0) == 0) stored = false;
+    stored = stored || text.rfind("> ", 0) == 0;
     const std::size_t arrow = text.find(" => {");
-    if (!degrees || text.rfind("seq(", 0) != 0 || arrow == std::string::npos) continue;
+    if (!degrees || stored || text.rfind("seq(", 0) != 0 || arrow == std::string::npos) continue;
     // seq(body,j,k,k): the body and k, one index only.
     const std::string call = text.substr(4, arrow - 5);
     const std::size_t last = call.rfind(',');

@@ -56,9 +56,20 @@ bool InReach(std::int64_t numerator, std::int64_t denominator) {
   return denominator > 0 && denominator < kLargestPart && numerator > -kLargestPart && numerator < kLargestPart;
 }
 
+// The count terms added onto *sum, each on its exact digits.
+bool AddTerms(const BcdReal* terms, int count, QuadPair* sum) {
+  for (int i = 0; i < count; ++i) {
+    QuadPair term{};
+    if (!TermPair(terms[i], &term)) return false;
+    const QuadPair head = bcd_wide_pi::TwoSum(sum->hi, term.hi);
+    *sum = {head.hi, head.lo + sum->lo + term.lo};
+  }
+  return true;
+}
+
 bool WideSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, QuadPair* sum) {
   if (!InReach(exact.numerator, exact.denominator) || !InReach(exact.whole, exact.wholeDenominator) || count < 0 ||
-      (count > 0 && terms == nullptr))
+      (count > 0 && terms == nullptr) || exact.termScale == 0 || !InReach(exact.termScale, 1))
     return false;
   const QuadPair halfPi = bcd_wide_pi::HalfPi();
   const auto twice = static_cast<Quad>(2 * exact.numerator);
@@ -70,12 +81,16 @@ bool WideSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, QuadPa
     const QuadPair head = bcd_wide_pi::TwoSum(sum->hi, rational.hi);
     *sum = {head.hi, head.lo + sum->lo + rational.lo};
   }
-  for (int i = 0; i < count; ++i) {
-    QuadPair term{};
-    if (!TermPair(terms[i], &term)) return false;
-    const QuadPair head = bcd_wide_pi::TwoSum(sum->hi, term.hi);
-    *sum = {head.hi, head.lo + sum->lo + term.lo};
-  }
+  if (exact.termScale == 1) return AddTerms(terms, count, sum);
+  // m times the terms: their sum first, then one exact product of its head
+  // (a 113-bit head by a whole m below 2^52), the tail's product far below
+  // the last digit.
+  QuadPair scaled{0, 0};
+  if (!AddTerms(terms, count, &scaled)) return false;
+  const auto m = static_cast<Quad>(exact.termScale);
+  const QuadPair times = bcd_wide_pi::TwoProduct(m, scaled.hi);
+  const QuadPair head = bcd_wide_pi::TwoSum(sum->hi, times.hi);
+  *sum = {head.hi, head.lo + sum->lo + times.lo + m * scaled.lo};
   return true;
 }
 

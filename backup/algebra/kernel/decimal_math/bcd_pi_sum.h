@@ -16,16 +16,19 @@
 
 // The exact parts of such a sum: numerator/denominator * pi plus the
 // rational whole/wholeDenominator (an exact integer or fraction typed
-// beside pi, as in 7pi - 22). Each denominator is positive and every part
-// below 2^52 in magnitude.
+// beside pi, as in 7pi - 22), and the whole number of times the terms
+// below count (the m of m*(pi + 0.5), taken on the terms' exact sum).
+// Each denominator is positive and every part below 2^52 in magnitude.
 struct BcdPiSumExact {
   std::int64_t numerator = 0;
   std::int64_t denominator = 1;
   std::int64_t whole = 0;
   std::int64_t wholeDenominator = 1;
+  std::int64_t termScale = 1;
 };
 
-// Sets out to the exact parts plus the sum of the count terms, rounded
+// Sets out to the exact parts plus termScale times the sum of the count
+// terms, rounded
 // half up to 13 digits, and returns true. Each term is a finite real
 // between 1E-30 and 1E15 in magnitude, or 0. Anything else leaves out
 // unwritten and returns false.

@@ -778,6 +778,8 @@ BcdDegreeFunction DegreeFunctionOf(std::uint8_t opcode) {
 // scaled now, 90.*k becomes 1.570796326795*k and tan at k = 1 a large
 // number; anything else scaled to radians again for the usual handler,
 // which the caller dispatches.
+CasNode* WideDegreeTrigOfExact(std::uint8_t opcode, const CasNode* value, bool sums = true);
+
 CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
   // A relation's side or a sign's operand keeps a rational angle exact, in
   // radians, for the bounds: cos(20/7) rounded to 13 digits first made
@@ -802,6 +804,11 @@ CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
   // to a few digits. Out of reach, it is rounded once, as the typed
   // 58.-18pi is: its exact form was scaled to radians and lost the 13th
   // digit.
+  // A multiple of pi alone (378*(-627459pi/4+0) worked out) likewise.
+  if (CasNode* settled = WideDegreeTrigOfExact(opcode, degrees, false)) {
+    CasFreeTree(degrees);
+    return settled;
+  }
   BcdPiSumExact exact;
   if (degrees->opcode == kOpSum && CasReadPiRationalSum(degrees, &exact)) {
     BcdReal settled{};
@@ -1038,8 +1045,7 @@ class ExactTermScope {
 struct PiSum {
   BcdPiSumExact exact;
   std::vector<BcdReal> reals;
-  CasNode** list = nullptr;  // one operand may be a list of such reals
-  std::int64_t listCopies = 1;  // each element a term this many times, negated below 0
+  CasNode** list = nullptr;  // one operand may be a list of such reals, each element a term
 };
 
 // A list whose elements are all finite reals.
@@ -1243,15 +1249,30 @@ bool EvaluatePiTerms(CasNode** slot) {
   return true;
 }
 
-// The sum in m*(S) of a small whole m and a sum S, and m.
-CasNode** ScaledSum(CasNode* product, std::int64_t* m) {
+// The most times a sum's terms are written out when m*(S) is flattened.
+constexpr std::int64_t kMostRepeats = 16;
+// Beyond it the sum's reader scales the terms' exact sum by m instead.
+constexpr std::int64_t kLargestScale = std::int64_t{1} << 40;
+
+// The sum in m*(S) of a whole m, at most mostTimes in magnitude, and a sum
+// S, and m.
+CasNode** ScaledSum(CasNode* product, std::int64_t* m, std::int64_t mostTimes = kLargestScale) {
   if (product->opcode != kOpProduct || product->count != 2) return nullptr;
   CasNode** first = &product->u.links.first;
   CasNode** second = &product->u.links.cells->operand;
   if (CasSmallIntegerValue(*second, m)) std::swap(first, second);
-  if (!CasSmallIntegerValue(*first, m) || *m == 0 || *m > 16 || *m < -16) return nullptr;
+  if (!CasSmallIntegerValue(*first, m) || *m == 0 || *m > mostTimes || *m < -mostTimes) return nullptr;
   if ((*second)->opcode != kOpSum || (*second)->count == 0) return nullptr;
   return second;
+}
+
+// *part times m, false when the product leaves the sum kernel's reach.
+bool ScalePart(std::int64_t* part, std::int64_t m) {
+  constexpr std::int64_t kLargest = std::int64_t{1} << 52;
+  std::int64_t product = 0;
+  if (__builtin_mul_overflow(*part, m, &product) || product <= -kLargest || product >= kLargest) return false;
+  *part = product;
+  return true;
 }
 
 // The same where S has a pi term.
@@ -1260,11 +1281,12 @@ CasNode** ScaledPiSum(CasNode* product, std::int64_t* m) {
   return sum != nullptr && HasPiTerm(*sum) ? sum : nullptr;
 }
 
-// m*(S) read as one sum: m times the pi part and the rationals, and each
-// typed real m times as a term, so that the product is inside the one
-// rounding. Rounded first, 2*(9pi+28.27433388231) kept the sum's 13 digits
-// and its sine, near a multiple of pi, none right. On kOther the sum and
-// m are evaluated; the product is left to its dispatch.
+// m*(S) read as one sum: m times the pi part and the rationals, and m
+// times the exact sum of the typed reals, so that the product is inside
+// the one rounding. Rounded first, 2*(9pi+28.27433388231) kept the sum's
+// 13 digits and its sine, near a multiple of pi, none right; and
+// sin(1000*(pi/2-3.14159)) in radians kept seven. On kOther the sum and m
+// are evaluated; the product is left to its dispatch.
 PiSumReading ReadScaledPiSum(CasNode** slot, PiSum* read, bool rationals = false) {
   std::int64_t m = 0;
   CasNode** sum = ScaledPiSum(*slot, &m);
@@ -1277,19 +1299,14 @@ PiSumReading ReadScaledPiSum(CasNode** slot, PiSum* read, bool rationals = false
     *slot = failure;
     return reading;
   }
-  if (reading == PiSumReading::kRead) {
+  if (reading == PiSumReading::kRead && ScalePart(&inner.exact.numerator, m) && ScalePart(&inner.exact.whole, m)) {
     read->list = inner.list;
-    read->listCopies = m;
     read->exact = inner.exact;
-    read->exact.numerator *= m;
-    read->exact.whole *= m;
-    for (std::int64_t i = 0; i < (m < 0 ? -m : m); ++i)
-      for (BcdReal term : inner.reals) {
-        if (m < 0) BcdNegate(term);
-        read->reals.push_back(term);
-      }
+    read->exact.termScale = m;
+    read->reals = inner.reals;
     return PiSumReading::kRead;
   }
+  // Out of reach, the terms are evaluated as usual.
   if (!EvaluatePiTerms(sum) || !DispatchOperand(slot, sum)) return PiSumReading::kFailed;
   for (CasNode** operand : OperandSlots(*slot))
     if (operand != sum && !EvaluateOperand(slot, operand)) return PiSumReading::kFailed;
@@ -1313,12 +1330,9 @@ bool TakePiSumValue(const PiSum& read, CasNode** slot, const Value& value) {
   std::vector<CasNode**> elements;
   ElementSlots(*read.list, &elements);
   std::vector<BcdReal> results(elements.size());
-  const std::size_t first = terms.size();
-  terms.resize(first + static_cast<std::size_t>(read.listCopies < 0 ? -read.listCopies : read.listCopies));
+  terms.push_back(BcdReal{});
   for (std::size_t i = 0; i < elements.size(); ++i) {
-    BcdReal element = (*elements[i])->u.real;
-    if (read.listCopies < 0) BcdNegate(element);
-    for (std::size_t k = first; k < terms.size(); ++k) terms[k] = element;
+    terms.back() = (*elements[i])->u.real;
     if (!value(terms, &results[i]) || BcdKindOf(results[i]) != BcdKind::Finite) return false;
   }
   for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -1371,54 +1385,105 @@ bool IsNumberShape(const CasNode* node) {
   }
 }
 
-// The slot of the list in a sum of numbers beside one list of numbers with
-// a multiple of pi among its elements ({pi/2}-1.5707963), else null.
-CasNode** PiListOf(CasNode* sum) {
-  if (sum == nullptr || sum->opcode != kOpSum) return nullptr;
-  const std::vector<CasNode**> operands = OperandSlots(sum);
-  CasNode** at = nullptr;
-  std::vector<CasNode**> elements;
-  for (CasNode** operand : operands) {
-    if (*operand != nullptr && (*operand)->opcode == kOpList) {
-      if (at != nullptr || !ElementSlots(*operand, &elements)) return nullptr;
-      at = operand;
-    } else if (!IsNumberShape(*operand)) {
-      return nullptr;
-    }
+// The slot of the list in -L or -1*L, else null.
+CasNode** NegatedList(CasNode* term) {
+  if (term == nullptr) return nullptr;
+  CasNode** list = nullptr;
+  if (term->opcode == kOpNegate && term->count == 1) {
+    list = &term->u.links.first;
+  } else if (term->opcode == kOpProduct && term->count == 2 && term->u.links.cells != nullptr) {
+    CasNode** first = &term->u.links.first;
+    CasNode** second = &term->u.links.cells->operand;
+    if (CasIsNegSmallInt(*first, 1) != 0) list = second;
+    else if (CasIsNegSmallInt(*second, 1) != 0) list = first;
   }
-  if (at == nullptr) return nullptr;
-  bool pi = false;
-  for (CasNode** element : elements) {
-    if (!IsNumberShape(*element)) return nullptr;
-    pi = pi || IsPiTerm(*element);
-  }
-  return pi ? at : nullptr;
+  return list != nullptr && *list != nullptr && (*list)->opcode == kOpList ? list : nullptr;
 }
 
-// A list of multiples of pi beside numbers ({pi/2}-1.5707963) as the list of
-// the sums, element by element, each then read as one sum: the list
-// evaluated first held each pi rounded to 13 digits. False, with nothing
-// changed, for any other sum.
+// The slots of the lists in a sum of numbers beside lists of numbers of one
+// length, with a multiple of pi among their elements ({pi/2}-1.5707963,
+// {pi,2pi}+{0.5,1.5}; the first list holds one) or, for two lists or
+// more, beside them (pi+{0.5}+{1.5}); empty for any other sum. One list of
+// reals beside pi is read with the sum.
+std::vector<CasNode**> PiListsOf(CasNode* sum) {
+  std::vector<CasNode**> lists;
+  if (sum == nullptr || sum->opcode != kOpSum) return lists;
+  std::size_t length = 0;
+  bool pi = false;
+  bool scalarPi = false;
+  std::vector<CasNode**> elements;
+  for (CasNode** operand : OperandSlots(sum)) {
+    if (CasNode** negated = NegatedList(*operand)) operand = negated;
+    if (*operand != nullptr && (*operand)->opcode == kOpList) {
+      if (!ElementSlots(*operand, &elements) || (!lists.empty() && elements.size() != length)) return {};
+      length = elements.size();
+      bool holdsPi = false;
+      for (CasNode** element : elements) {
+        if (!IsNumberShape(*element)) return {};
+        holdsPi = holdsPi || IsPiTerm(*element);
+      }
+      lists.push_back(operand);
+      if (holdsPi && !pi) std::swap(lists.front(), lists.back());
+      pi = pi || holdsPi;
+    } else if (!IsNumberShape(*operand)) {
+      return {};
+    } else {
+      scalarPi = scalarPi || IsPiTerm(*operand);
+    }
+  }
+  if (!pi && !(scalarPi && lists.size() > 1)) lists.clear();
+  return lists;
+}
+
+// A tree copied with element k of each list in the list's place (only
+// while it is copied: an error frame may leave the evaluation after).
+CasNode* CopyWithElement(const CasNode* tree, const std::vector<CasNode**>& lists, std::size_t k) {
+  std::vector<CasNode*> wholes;
+  for (CasNode** list : lists) wholes.push_back(*list);
+  std::vector<CasNode**> elements;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    ElementSlots(wholes[i], &elements);
+    *lists[i] = *elements[k];
+  }
+  CasNode* copy = CasCopyTree(tree);
+  for (std::size_t i = 0; i < lists.size(); ++i) *lists[i] = wholes[i];
+  return copy;
+}
+
+// A list of multiples of pi beside numbers ({pi/2}-1.5707963), or beside
+// lists of decimals of its length ({pi,2pi}+{0.5,1.5}), as the list of the
+// sums, element by element, each then read as one sum: the list evaluated
+// first held each pi rounded to 13 digits. False, with nothing changed,
+// for any other sum.
 bool DistributeOverPiList(CasNode** slot) {
   CasNode* sum = *slot;
-  CasNode** at = PiListOf(sum);
-  if (at == nullptr) return false;
+  const std::vector<CasNode**> lists = PiListsOf(sum);
+  if (lists.empty()) return false;
+  CasNode* list = *lists.front();
   std::vector<CasNode**> elements;
-  ElementSlots(*at, &elements);
-  const std::vector<CasNode**> operands = OperandSlots(sum);
-  CasNode* list = *at;
-  *at = CasNewZero();
-  for (CasNode** element : elements) {
+  ElementSlots(list, &elements);
+  std::vector<CasNode*> values;
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    CasNode* copy = CopyWithElement(sum, lists, k);
     std::vector<CasNode*> terms;
-    for (CasNode** operand : operands) terms.push_back(operand == at ? *element : CasCopyTree(*operand));
-    *element = CasEvaluate(CasNewNodeOver(kOpSum, terms));
+    for (CasNode** operand : OperandSlots(copy)) {
+      terms.push_back(*operand);
+      *operand = CasNewZero();
+    }
+    CasFreeTree(copy);
+    values.push_back(CasNewNodeOver(kOpSum, terms));
   }
+  *lists.front() = CasNewZero();
   CasFreeTree(sum);
   *slot = list;
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    CasFreeTree(*elements[k]);
+    *elements[k] = CasEvaluate(values[k]);
+  }
   return true;
 }
 
-// sin, cos or tan of such a sum, or of a small whole multiple of one
+// sin, cos or tan of such a sum, or of a whole multiple of one
 // (sin(2*({6pi}+18.85))), in radians or as the held angle in degrees, as
 // the list of the function of each element's sum: each element takes the
 // road of the typed sum, the function on the wide sum. The list summed
@@ -1434,19 +1499,14 @@ bool DistributeTrigOverPiList(CasNode** slot) {
   CasNode* sum = angle;
   std::int64_t m = 0;
   if (CasNode** inner = ScaledSum(angle, &m)) sum = *inner;
-  CasNode** at = PiListOf(sum);
-  if (at == nullptr) return false;
-  CasNode* list = *at;
+  const std::vector<CasNode**> lists = PiListsOf(sum);
+  if (lists.empty()) return false;
+  CasNode* list = *lists.front();
   std::vector<CasNode**> elements;
   ElementSlots(list, &elements);
   std::vector<CasNode*> values;
-  for (CasNode** element : elements) {
-    // The element stands in the list's place while the function is copied
-    // (only then: an error frame may leave the evaluation).
-    *at = *element;
-    CasNode* copy = CasCopyTree(trig);
-    *at = list;
-    CasNode* value = CasEvaluate(copy);
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    CasNode* value = CasEvaluate(CopyWithElement(trig, lists, k));
     if (CasFindRealError(value) != kCasOk) {
       for (CasNode* done : values) CasFreeTree(done);
       CasFreeTree(trig);
@@ -1455,11 +1515,11 @@ bool DistributeTrigOverPiList(CasNode** slot) {
     }
     values.push_back(value);
   }
-  for (std::size_t i = 0; i < elements.size(); ++i) {
-    CasFreeTree(*elements[i]);
-    *elements[i] = values[i];
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    CasFreeTree(*elements[k]);
+    *elements[k] = values[k];
   }
-  *at = CasNewZero();
+  *lists.front() = CasNewZero();
   CasFreeTree(trig);
   *slot = list;
   return true;
@@ -1549,8 +1609,9 @@ bool EvaluateRadianPiTrig(CasNode** slot) {
 }
 
 // The terms of a sum written inside a sum (mpi-(mpi-90.)), or inside -(S) or
-// a small whole m*(S), put beside the outer ones, signed and repeated |m|
-// times, so that the multiples of pi meet before any decimal is formed:
+// m*(S) of a whole m up to kMostRepeats, put beside the outer ones, signed
+// and repeated |m| times, so that the multiples of pi meet before any
+// decimal is formed:
 // the inner sum rounded first left its residue beside the wide pi, and
 // tan(32pi-(32pi-90.0)) was a large number, not Undefined. Appended to
 // terms; false, with terms as they were, past a bound on their count.
@@ -1563,7 +1624,7 @@ bool AppendFlatTerms(const CasNode* term, bool negative, std::vector<CasNode*>* 
   } else if (term->opcode == kOpNegate && term->count == 1 && term->u.links.first->opcode == kOpSum) {
     inner = term->u.links.first;
     m = -1;
-  } else if (CasNode** scaled = ScaledSum(const_cast<CasNode*>(term), &m)) {
+  } else if (CasNode** scaled = ScaledSum(const_cast<CasNode*>(term), &m, kMostRepeats)) {
     inner = *scaled;
   }
   if (inner == nullptr) {
@@ -1596,7 +1657,7 @@ void FlattenNestedPiSum(CasNode** slot) {
     std::int64_t k = 0;
     nested = nested || operand->opcode == kOpSum ||
              (operand->opcode == kOpNegate && operand->count == 1 && operand->u.links.first->opcode == kOpSum) ||
-             ScaledSum(const_cast<CasNode*>(operand), &k) != nullptr;
+             ScaledSum(const_cast<CasNode*>(operand), &k, kMostRepeats) != nullptr;
   }
   if (!nested) return;
   std::vector<CasNode*> terms;
@@ -1621,10 +1682,38 @@ bool NamesAreFree(const CasNode* node) {
   return true;
 }
 
+// Names holding finite reals, and numbers, under products, powers and signs
+// (a, 2*a, a/2 of a stored 7.): a number once evaluated, as the typed 7.
+// would be.
+bool NamesHoldReals(const CasNode* node) {
+  if (node == nullptr) return false;
+  switch (node->opcode) {
+    case kOpName: {
+      CasNode* value = CasEvaluate(CasCopyTree(node));
+      const bool real = IsFiniteReal(value) || (value != nullptr && IsRational(value));
+      CasFreeTree(value);
+      return real;
+    }
+    case kOpInteger:
+    case kOpFraction:
+      return true;
+    case kOpReal:
+      return IsFiniteReal(node);
+    case kOpProduct:
+    case kOpPower:
+    case kOpNegate:
+      for (const CasNode* operand : cas::OperandsOf(node))
+        if (!NamesHoldReals(operand)) return false;
+      return node->count > 0;
+    default:
+      return false;
+  }
+}
+
 // The angle held for an index in the body of seq, a sum or a product: when
 // the typed angle is a sum of multiples of pi by the index and numbers
-// (j*pi/4+(90-5.4977871437821)), it is held as its terms, the numbers
-// each evaluated, so that once the index is in the sum is read whole. The
+// (j*pi/4+(90-5.4977871437821)), or of names holding numbers (a+j*pi of a
+// stored 7.), it is held as its terms, the numbers each evaluated, so that once the index is in the sum is read whole. The
 // evaluated angle had the numbers folded to 13 digits (84.50221285622),
 // and tan at j = 7 was wrong from the second digit. trig is what the
 // degree road gave; anything else stays as it is.
@@ -1643,7 +1732,7 @@ void HoldTypedPiSum(CasNode* trig, const CasNode* typed) {
       ok = IsPiShape(operand) && !HasPiPower(operand) && NamesAreFree(operand);
       if (ok) terms.push_back(ExactValue(operand));
       pi = true;
-    } else if (IsNumberShape(operand)) {
+    } else if (IsNumberShape(operand) || NamesHoldReals(operand)) {
       terms.push_back(CasEvaluate(CasCopyTree(operand)));
     } else {
       ok = false;
@@ -1687,8 +1776,112 @@ bool PiMultipleDegreeTrig(CasNode** slot, const CasNode* held) {
   return true;
 }
 
+// The function in degrees of an exact value that is a rational multiple of
+// pi, or (sums set) a sum of one and rationals, on the wide sum: the value,
+// or null for any other value or out of reach.
+CasNode* WideDegreeTrigOfExact(std::uint8_t opcode, const CasNode* value, bool sums) {
+  BcdPiSumExact exact;
+  std::int64_t n = 0;
+  std::int64_t d = 1;
+  if (ReadPiMultiple(value, &n, &d)) {
+    exact.numerator = 0;
+    if (!AddFraction(n, d, &exact.numerator, &exact.denominator)) return nullptr;
+  } else if (!sums || value->opcode != kOpSum || CasTreeHasOpcode(value, kOpPi) == 0 ||
+             !CasReadPiRationalSum(value, &exact)) {
+    return nullptr;
+  }
+  BcdReal out{};
+  const int status = BcdDegreeTrigOfPiMultipleSum(DegreeFunctionOf(opcode), exact, nullptr, 0, out);
+  if (status == kBcdDegreePole) return CasNewUnsignedInfinity();
+  if (status == kBcdDegreeDone && BcdKindOf(out) == BcdKind::Finite) return CasNewRealLeaf(CasRealFlushUnderflow(out));
+  return nullptr;
+}
+
+// Names and whole numbers or fractions under products, powers to whole
+// exponents and signs, a name among them (a/2, a*n, 2*l).
+bool IsNameProduct(const CasNode* node, bool top = true) {
+  if (node == nullptr) return false;
+  switch (node->opcode) {
+    case kOpName:
+      return true;
+    case kOpInteger:
+    case kOpFraction:
+      return !top;
+    case kOpPower: {
+      std::int64_t exponent = 0;
+      return node->count == 2 && CasSmallIntegerValue(SecondOperand(node), &exponent) &&
+             IsNameProduct(node->u.links.first, false) && (!top || CasTreeHasOpcode(node, kOpName) != 0);
+    }
+    case kOpProduct:
+    case kOpNegate:
+      for (const CasNode* operand : cas::OperandsOf(node))
+        if (!IsNameProduct(operand, false)) return false;
+      return node->count > 0 && CasTreeHasOpcode(node, kOpName) != 0;
+    default:
+      return false;
+  }
+}
+
+// A name of the tree holds an exact value with pi in it (stored in
+// Standard mode).
+bool NameHoldsPi(const CasNode* node) {
+  if (node == nullptr) return false;
+  if (node->opcode == kOpName) {
+    CasNode* value = nullptr;
+    {
+      ExactTermScope scope;
+      value = CasEvaluate(CasCopyTree(node));
+    }
+    const bool pi = value != nullptr && CasTreeHasOpcode(value, kOpPi) != 0 && CasTreeHasOpcode(value, kOpReal) == 0;
+    CasFreeTree(value);
+    return pi;
+  }
+  if (CasIsLeaf(node)) return false;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (NameHoldsPi(operand)) return true;
+  return false;
+}
+
+// sin, cos or tan in degrees of a held angle of names holding exact
+// multiples of pi, halved, scaled or multiplied (a/2, a*n, l*3 of a list
+// l): the angle worked out exactly, and the function of each multiple of
+// pi taken on the wide sum. Evaluated as decimals first, the angle kept
+// the 13-digit pi's error times the multiple, and sin(a/2) of a stored
+// 1000000pi was wrong from the sixth digit. False, with nothing changed,
+// for any other angle.
+bool NamedPiDegreeTrig(CasNode** slot, const CasNode* held) {
+  if (!IsNameProduct(held) || !NameHoldsPi(held)) return false;
+  CasNode* value = nullptr;
+  {
+    ExactTermScope scope;
+    value = CasEvaluate(CasCopyTree(held));
+  }
+  const std::uint8_t opcode = (*slot)->opcode;
+  CasNode* result = nullptr;
+  if (value != nullptr && value->opcode == kOpList && value->count > 0 && value->u.links.first != nullptr) {
+    std::vector<CasNode*> results;
+    for (const CasNode* element : cas::OperandsOf(value)) {
+      CasNode* one = WideDegreeTrigOfExact(opcode, element);
+      if (one == nullptr) break;
+      results.push_back(one);
+    }
+    if (results.size() == value->count) {
+      result = CasNewNodeOver(kOpList, results);
+    } else {
+      for (CasNode* one : results) CasFreeTree(one);
+    }
+  } else if (value != nullptr) {
+    result = WideDegreeTrigOfExact(opcode, value);
+  }
+  CasFreeTree(value);
+  if (result == nullptr) return false;
+  CasFreeTree(*slot);
+  *slot = result;
+  return true;
+}
+
 // sin, cos or tan in degrees of a held angle that is a sum of multiples of
-// pi beside typed reals and rationals (2224168pi+6987430.), or a small whole
+// pi beside typed reals and rationals (2224168pi+6987430.), or a whole
 // multiple of one: the function is taken on the wide sum in degrees, as
 // the exact sum is above; the sum rounded once first kept too few digits
 // of a large angle. Also element by element beside a list of reals. False,
@@ -1701,6 +1894,7 @@ bool EvaluateDegreePiSumTrig(CasNode** slot) {
   const CasNode* held = CasHeldDegreeAngle(angle);
   if (held == nullptr) return false;
   if (IsPiTerm(held)) return PiMultipleDegreeTrig(slot, held);
+  if (NamedPiDegreeTrig(slot, held)) return true;
   if (held->opcode != kOpSum && held->opcode != kOpProduct) return false;
   CasNode* degrees = CasCopyTree(held);
   FlattenNestedPiSum(&degrees);

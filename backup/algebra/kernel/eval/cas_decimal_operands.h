@@ -15,7 +15,7 @@
 //   kernel's degree functions (exact turns, zeros and poles), not to a
 //   function of a rounded product with pi; an inverse function scaled back
 //   to degrees whose argument comes out as a real is formed in degrees;
-// - a sum of rational multiples of pi and typed reals, and a small whole
+// - a sum of rational multiples of pi and typed reals, and a whole
 //   multiple of one, is taken with a wide pi and rounded once, and so are
 //   sin, cos and tan of it in radians.
 // Only decimal commands take these steps; exact results never see them.
@@ -31,7 +31,7 @@ namespace cas {
 bool EvaluateDecimalOperands(CasNode** slot);
 
 // A sum with a rational multiple of pi among its terms (pi/2*k - 0.1 once k
-// is put in), a small whole multiple of one, or sin, cos or tan of either,
+// is put in), a whole multiple of one, or sin, cos or tan of either,
 // which a decimal command in radians takes through the wide sum above
 // rather than a 13-digit pi: the sum in it, else null.
 CasNode* RadianPiSumOf(CasNode* node);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -13,6 +14,8 @@
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/kernel/numbers/cas_small_integer.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
@@ -29,14 +32,35 @@ constexpr std::int64_t kLongestRange = 10;
 // values showed 3000 for 172.8217082075). A term of pi and exact numbers
 // alone keeps the exact closed form.
 constexpr std::int64_t kLongestRealRange = 200;
+// In degrees sin, cos and tan of the index times pi are taken term by term
+// over this many values, each angle reduced exactly: the handler's closed
+// form at 13 digits was off in its last digits (the sum of cos(j*3pi/10)
+// from 12 to 170 from the 11th), or left the sign standing.
+constexpr std::int64_t kLongestDegreeRange = 20000;
 
-// Every name in the tree is the index.
-bool OnlyNameIs(const CasNode* tree, const CasNode* index) {
+// sin, cos or tan in the term, in degree mode.
+bool DegreeTrig(const CasNode* term) {
+  return CasGetAngleMode() == 0 &&
+         (CasTreeHasOpcodePair(term, kOpSin, kOpCos) != 0 || CasTreeHasOpcode(term, kOpTan) != 0);
+}
+
+// A name that holds a finite real or a whole number or fraction.
+bool HoldsNumber(const CasNode* name) {
+  CasNode* value = CasEvaluate(CasCopyTree(name));
+  const bool number = value != nullptr && CasFindRealError(value) == kCasOk &&
+                      ((value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite) ||
+                       value->opcode == kOpInteger || value->opcode == kOpFraction);
+  CasFreeTree(value);
+  return number;
+}
+
+// Every name in the tree is the index, or (numbers set) holds a number.
+bool OnlyNameIs(const CasNode* tree, const CasNode* index, bool numbers = false) {
   if (tree == nullptr) return true;
-  if (tree->opcode == kOpName) return CasTreesEqual(tree, index) != 0;
+  if (tree->opcode == kOpName) return CasTreesEqual(tree, index) != 0 || (numbers && HoldsNumber(tree));
   if (CasIsLeaf(tree)) return true;
   for (const CasNode* operand : cas::OperandsOf(tree))
-    if (!OnlyNameIs(operand, index)) return false;
+    if (!OnlyNameIs(operand, index, numbers)) return false;
   return true;
 }
 
@@ -78,7 +102,11 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   for (const CasNode* operand : cas::OperandsOf(node)) operands.push_back(operand);
   const CasNode* term = operands[0];
   const CasNode* index = operands[1];
-  if (index->opcode != kOpName || CasTreeHasOpcode(term, kOpPi) == 0 || !OnlyNameIs(term, index)) return nullptr;
+  // In degrees a stored number may stand beside the index (a+j*pi of a
+  // stored 632.53): evaluated with the index free, the term took pi at 13
+  // digits, and the sum at j = 105280 was off in its 13th digit.
+  if (index->opcode != kOpName || CasTreeHasOpcode(term, kOpPi) == 0 || !OnlyNameIs(term, index, DegreeTrig(term)))
+    return nullptr;
   for (const CasNode* operand : operands)
     if (CasTreeHasOpcodePair(operand, kOpList, kOpMatrix) != 0) return nullptr;
   std::int64_t lo = 0;
@@ -88,15 +116,29 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   CasNode* last = WholeBound(operands[3], &hi);
   const bool whole = last != nullptr;
   CasFreeTree(last);
-  const std::int64_t longest = CasTreeHasOpcode(term, kOpReal) != 0 ? kLongestRealRange : kLongestRange;
+  const std::int64_t longest = DegreeTrig(term)                     ? kLongestDegreeRange
+                               : CasTreeHasOpcode(term, kOpReal) != 0 ? kLongestRealRange
+                                                                      : kLongestRange;
   if (!whole || hi < lo || hi - lo >= longest) {
     CasFreeTree(value);
     return nullptr;
   }
   const bool sum = node->opcode == kOpSumSign;
+  // The term's protection of the index is left off: the index is put in as
+  // a number, and each term evaluated would protect it once more, up to the
+  // count's limit of 255 (the 256th term gave Insufficient Memory).
+  const CasNode* body = term;
+  if (term->opcode == kOpProtect && term->count == 2 && OnlyNameIs(term->u.links.cells->operand, index))
+    body = term->u.links.first;
   CasNode* total = sum ? CasNewZero() : CasNewOne();
+  // A long degree sum adds its reals on their exact digits and rounds once:
+  // in 13-digit steps each step's rounding adds up, a unit or more in the
+  // last digits of a sum of a few hundred values.
+  const bool wide = sum && longest == kLongestDegreeRange && hi - lo >= kLongestRange;
+  std::vector<BcdReal> reals;
+  bool allReal = wide;
   for (std::int64_t k = lo; k <= hi; ++k) {
-    CasNode* typed = CasCopyTree(term);
+    CasNode* typed = CasCopyTree(body);
     CasSubstitute(&typed, index, value, 0);
     typed = CasEvaluate(typed);
     if (!IsNumber(typed)) {
@@ -107,11 +149,22 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
       CasFreeTree(value);
       return nullptr;
     }
+    if (allReal) {
+      BcdReal real{};
+      allReal = typed->opcode == kOpReal || CasIntegerAsExactReal(typed, &real);
+      reals.push_back(typed->opcode == kOpReal ? typed->u.real : real);
+    }
     total = sum ? CasMakeSum(total, typed) : CasMakeProduct(total, typed);
     value = CasMakeSum(value, CasNewOne());
   }
   CasFreeTree(value);
   CasFreeTree(node);
+  BcdReal exact{};
+  if (allReal && BcdPiMultipleSum(BcdPiSumExact{}, reals.data(), static_cast<int>(reals.size()), exact) &&
+      BcdKindOf(exact) == BcdKind::Finite) {
+    CasFreeTree(total);
+    return CasNewRealLeaf(CasRealFlushUnderflow(exact));
+  }
   return total;
 }
 

@@ -12,8 +12,10 @@
 namespace cas {
 
 // The value of *node (taken over) when it is such a sign: its bounds whole
-// numbers at most ten apart (200 when the term holds a typed real), lowest
-// first, its term holding pi and no name but the index, no list or matrix
+// numbers at most ten apart (200 when the term holds a typed real, 20000
+// for sin, cos or tan in degree mode), lowest
+// first, its term holding pi and no name but the index (in degree mode also
+// names holding numbers), no list or matrix
 // among its operands, not in Assistant mode, each term a finite number. Null, with the tree unchanged, for any
 // other (the sign's handler then serves).
 CasNode* EvaluateTypedIndexTerms(CasNode* node);

@@ -1,6 +1,7 @@
 // sin, cos and tan in degrees of a rational multiple of pi beside rationals
-// and typed decimals, taken on the wide sum: large angles against mpmath
-// (50 digits), the exact quarter turns, and the sums left to the caller.
+// and typed decimals, and of a whole multiple of such a sum, taken on the
+// wide sum: large angles against mpmath (50 digits), the exact quarter
+// turns, and the sums left to the caller.
 
 #include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
 #include "backup/algebra/kernel/tests/bcd_test_values.h"
@@ -44,10 +45,22 @@ TEST(DegreePiSum, LargeAnglesKeepEveryDigitAndQuarterTurnsAreExact) {
       {"sin(pi-pi+540)", BcdDegreeFunction::kSin, {0, 1, 540, 1}, {}, kBcdDegreeDone, "0"},
       {"cos(pi-pi+90.)", BcdDegreeFunction::kCos, {0, 1, 0, 1}, {"90"}, kBcdDegreeDone, "0"},
       {"tan(pi-pi+180)", BcdDegreeFunction::kTan, {0, 1, 180, 1}, {}, kBcdDegreeDone, "0"},
+      // m*(S): the terms' exact sum taken m times inside the one rounding
+      // (1000*(pi+30.) as 1000pi plus 1000 times the typed 30.).
+      {"sin(1000*(pi+30.))", BcdDegreeFunction::kSin, {1000, 1, 0, 1, 1000}, {"30"}, kBcdDegreeDone,
+       "0.3680053346047"},
+      {"cos(-777*(pi/6-0.123456789))", BcdDegreeFunction::kCos, {-777, 6, 0, 1, -777}, {"-0.123456789"},
+       kBcdDegreeDone, "0.6548769932062"},
+      {"tan(123456*(2pi/3+5/7-2.5))", BcdDegreeFunction::kTan, {246912, 3, 617280, 7, 123456}, {"-2.5"},
+       kBcdDegreeDone, "-1.257221665643"},
+      {"m*(pi-pi+90.) on the pole", BcdDegreeFunction::kTan, {0, 1, 0, 1, 3}, {"90"}, kBcdDegreePole, nullptr},
       // Past the degree functions' limit, or a part out of reach: left.
       {"sin(9E9)", BcdDegreeFunction::kSin, {0, 1, 9000000000, 1}, {}, kBcdDegreeNotHandled, nullptr},
       {"sin(2^52 pi)", BcdDegreeFunction::kSin, {std::int64_t{1} << 52, 1, 1, 1}, {}, kBcdDegreeNotHandled, nullptr},
       {"sin(pi+1E15)", BcdDegreeFunction::kSin, {1, 1, 0, 1}, {"1E15"}, kBcdDegreeNotHandled, nullptr},
+      {"sin(2^52*(pi+1.))", BcdDegreeFunction::kSin, {1, 1, 0, 1, std::int64_t{1} << 52}, {"1"},
+       kBcdDegreeNotHandled, nullptr},
+      {"sin(0*(pi+1.))", BcdDegreeFunction::kSin, {1, 1, 0, 1, 0}, {"1"}, kBcdDegreeNotHandled, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
