@@ -389,4 +389,35 @@ TEST(ConstantSignDecimalSigns, AnglesNearAQuarterTurnFollowTheBounds) {
   }
 }
 
+// Sums of three or four square and cube roots (a nested one among them)
+// beside the rational that nearly cancels them, alone, negated or times a
+// power of ten: approx in Standard mode and the line itself in Decimal mode
+// show the value rounded once to 13 digits. Rounded term by term they kept
+// only the digits that outlived the cancelling, or none.
+// tools/oracles/radical_sum_oracle.py writes the file.
+TEST(ConstantSignRadicalSums, ShowTheValueRoundedOnceToThirteenDigits) {
+  const std::vector<std::vector<std::string>> rows = Rows("radical_sum.txt");
+  ASSERT_GT(rows.size(), 20u);
+  casline::Session standard;
+  casline::Session decimal;
+  ASSERT_TRUE(standard.Start(casline::Options{}));
+  ASSERT_TRUE(decimal.Start(DecimalOptions()));
+  for (const std::vector<std::string>& fields : rows) {
+    ASSERT_EQ(fields.size(), 3u) << fields[0];
+    const double truth = std::strtod(fields[2].c_str(), nullptr);
+    // Half a unit of the 13th significant digit, and the double's own noise.
+    const double half = 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(truth))) - 12) * (1 + 1e-6);
+    const std::pair<casline::Session*, std::string> ways[] = {{&standard, "approx(" + fields[1] + ")"},
+                                                              {&decimal, fields[1]}};
+    for (const auto& way : ways) {
+      const casline::ShownLine shown = way.first->Run(way.second, false);
+      double value = 0;
+      double im = 0;
+      EXPECT_TRUE(shown.ok && vectortext::ParsePrintedParts(shown.text, &value, &im) && im == 0 &&
+                  std::fabs(value - truth) <= half)
+          << way.second << "\n  printed: " << shown.text << "\n  oracle:  " << fields[2];
+    }
+  }
+}
+
 }  // namespace constant_sign_vectors

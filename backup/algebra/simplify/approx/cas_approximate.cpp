@@ -6,6 +6,7 @@
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_surd_sum.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/elementary/cas_proven_decimal.h"
@@ -173,7 +174,8 @@ CasNode* WithCancellingConstantPart(CasNode* sum) {
   for (const CasNode* term : cas::OperandsOf(sum))
     ((term->flags & kCasFlagConstant) != 0 ? constants : others).push_back(term);
   if (constants.size() < 2 || others.empty()) return sum;
-  CasNode* value = CasApproximateCancellingTerms(constants);
+  CasNode* value = CasRadicalTermsValue(constants);
+  if (value == nullptr) value = CasApproximateCancellingTerms(constants);
   if (value == nullptr) return sum;
   std::vector<CasNode*> operands{value};
   for (const CasNode* term : others) operands.push_back(CasCopyTree(term));
@@ -484,6 +486,7 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       // Only where the sum would come out as one real anyway.
       if (Resimplifies(mode)) {
         CasNode* value = CasApproximatePiRationalSum(tree);
+        if (value == nullptr) value = CasRadicalSumValue(tree);
         if (value == nullptr) value = CasApproximateCancellingSurd(tree);
         if (value != nullptr) {
           CasFreeTree(tree);
@@ -499,6 +502,11 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       }
       return GeneralRule(tree, changed, mode);
     case kOpProduct:
+      if (CasNode* value = Resimplifies(mode) ? CasRadicalSumValue(tree) : nullptr) {
+        CasFreeTree(tree);
+        *changed = 1;
+        return value;
+      }
       if (CasNode* value = Resimplifies(mode) ? CasApproximateSurdMultiple(tree) : nullptr) {
         CasFreeTree(tree);
         *changed = 1;

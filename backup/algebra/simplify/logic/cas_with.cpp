@@ -10,9 +10,11 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/logic/cas_formulas.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
 
@@ -33,6 +35,43 @@ bool IsConditionShape(const CasNode* t) {
 }
 
 CasNode* NoSolution(CasNode* tree) { return CasReplaceByError(tree, kCasErrNoSolution); }
+
+// A root written as a power whose exponent is not a whole number (√ of a
+// decimal answer is held as ^0.5).
+bool WithHoldsRoot(const CasNode* t) {
+  if (CasIsLeaf(t)) return false;
+  if (t->opcode == kOpSqrt) return true;
+  if (t->opcode == kOpPower && t->count == 2) {
+    const CasNode* exponent = CasSecondOperand(t);
+    if (exponent->opcode == kOpFraction) return true;
+    if (exponent->opcode == kOpReal && BcdIsNonInteger(exponent->u.real)) return true;
+  }
+  for (const CasNode* operand : cas::OperandsOf(t))
+    if (WithHoldsRoot(operand)) return true;
+  return false;
+}
+
+// In Decimal mode a decimal expression with a root in it, once values are
+// put in, is evaluated from its decimals taken as exact and then
+// approximated: the roots of x^2-(10^8+a)*x+1 are shown as
+// 0.5a+5E7-0.5((a+10^8)^2-4)^0.5 and its mate, and at a = 0 the 13-digit
+// steps take 10^16-4 as 10^16 and give the small root 1E-8 as 0; taken
+// exactly, the cancelling sum is approximated over its conjugate. For
+// either sign of a large b the small root of x^2-2bx+1 keeps its digits
+// too, which no one way of writing the roots does. Null where the exact
+// evaluation fails (an integer past its size) or leaves an error: the
+// decimal steps then serve.
+CasNode* WithEvaluatedExactly(const CasNode* expr) {
+  if (CasGetDecimalMode() != 1 || CasTreeHasOpcode(expr, kOpReal) == 0 || !WithHoldsRoot(expr)) return nullptr;
+  CasNode* value = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { value = CasApproximate(CasEvaluate(CasRealsToRationals(CasCopyTree(expr)))); });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk || value == nullptr || CasTreeHasOpcode(value, kOpError) != 0) {
+    if (code == kCasOk) CasFreeTree(value);
+    return nullptr;
+  }
+  return value;
+}
 
 CasNode* WithEquation(CasNode* expr, CasNode* c, WithRun& run) {
   if (c == nullptr || c->opcode != kOpEqual || c->count != 2) {
@@ -227,6 +266,12 @@ CasNode* CasEvalWith(CasNode* node) {
       for (const CasNode* c : conditions) expr = apply(expr, CasCopyTree(c));
     for (CasNode* c : conditions) CasFreeTree(c);
   }
-  if (run.changed && !CasIsAssistMode()) expr = CasEvaluateKeepingSureDigits(expr, CasEvaluate);
+  if (run.changed && !CasIsAssistMode()) {
+    if (CasNode* exact = WithEvaluatedExactly(expr)) {
+      CasFreeTree(expr);
+      return exact;
+    }
+    expr = CasEvaluateKeepingSureDigits(expr, CasEvaluate);
+  }
   return expr;
 }

@@ -1,0 +1,475 @@
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/decimal/bcd_pack.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+
+namespace {
+
+// An owned integer block with value semantics; a null or overflowed block
+// is bad, and every operation on a bad one gives a bad one.
+class Big {
+ public:
+  Big() = default;
+  explicit Big(BigInt* x) : x_(x) {}
+  Big(const Big& other) : x_(other.x_ == nullptr ? nullptr : BigCopy(other.x_)) {}
+  Big(Big&& other) noexcept : x_(std::exchange(other.x_, nullptr)) {}
+  Big& operator=(Big other) noexcept {
+    std::swap(x_, other.x_);
+    return *this;
+  }
+  ~Big() {
+    if (x_ != nullptr) BigFree(x_);
+  }
+  bool Bad() const { return x_ == nullptr || BigIsSpecial(x_); }
+  const BigInt* get() const { return x_; }
+  BigInt* Copy() const { return BigCopy(x_); }
+
+ private:
+  BigInt* x_ = nullptr;
+};
+
+Big Int(std::int32_t n) { return Big(BigFromInt32(n)); }
+Big Pow10(int k) { return Big(BigFromScaledDecimal(1, k)); }
+Big Add(const Big& a, const Big& b) { return a.Bad() || b.Bad() ? Big() : Big(BigAdd(a.Copy(), b.Copy())); }
+Big Sub(const Big& a, const Big& b) { return a.Bad() || b.Bad() ? Big() : Big(BigSub(a.Copy(), b.Copy())); }
+Big Mul(const Big& a, const Big& b) { return a.Bad() || b.Bad() ? Big() : Big(BigMul(a.Copy(), b.Copy())); }
+Big Negated(const Big& a) { return a.Bad() ? Big() : Big(BigNegate(a.Copy())); }
+bool Negative(const Big& a) { return BigIsNegative(a.get()) && BigCompareByte(a.get(), 0) != 0; }
+bool IsZero(const Big& a) { return BigCompareByte(a.get(), 0) == 0; }
+// 0 equal, 1 a greater, 2 a smaller.
+int Compare(const Big& a, const Big& b) { return BigCompare(a.get(), b.get()); }
+
+// Bytes past which a dividend is not divided: the long division refuses
+// a 254-byte one that its scaling would widen.
+constexpr int kLongestDividend = 240;
+
+// a / b rounded down (up when ceiling), for b > 0.
+Big Divide(const Big& a, const Big& b, bool ceiling) {
+  if (a.Bad() || b.Bad() || BigLength(a.get()) >= kLongestDividend) return Big();
+  const bool negative = Negative(a);
+  BigInt* remainder = nullptr;
+  Big q(BigDivMod(BigAbs(a.Copy()), b.Copy(), &remainder));
+  const bool exact = remainder == nullptr || BigCompareByte(remainder, 0) == 0;
+  if (remainder != nullptr) BigFree(remainder);
+  if (q.Bad()) return Big();
+  // |a| = q·b + r: toward the wanted side only when r is not 0.
+  if (!exact && ceiling != negative) q = Add(q, Int(1));
+  return negative ? Negated(q) : q;
+}
+
+// ⌊x^(1/k)⌋ for x ≥ 0, by Newton's rule from above.
+Big FloorRoot(const Big& x, int k) {
+  if (x.Bad() || IsZero(x)) return x;
+  const Big kBig = Int(k);
+  const Big lower = Int(k - 1);
+  // 10^⌈d/k⌉ is past the root of a number of d digits.
+  Big guess = Pow10((BigDecimalLength(x.get()) + k - 1) / k);
+  for (int step = 0; step < 4000 && !guess.Bad(); ++step) {
+    Big power = Int(1);
+    for (int i = 1; i < k; ++i) power = Mul(power, guess);
+    if (power.Bad()) return Big();
+    const Big next = Divide(Add(Mul(lower, guess), Divide(x, power, false)), kBig, false);
+    if (next.Bad()) return Big();
+    // The iterates fall until they reach ⌊x^(1/k)⌋.
+    if (Compare(next, guess) != 2) return guess;
+    guess = next;
+  }
+  return Big();
+}
+
+// ⌈x^(1/k)⌉ for x ≥ 0.
+Big CeilingRoot(const Big& x, int k) {
+  Big r = FloorRoot(x, k);
+  if (r.Bad()) return r;
+  Big power = Int(1);
+  for (int i = 0; i < k; ++i) power = Mul(power, r);
+  if (power.Bad()) return Big();
+  return Compare(power, x) == 2 ? Add(r, Int(1)) : r;
+}
+
+// low·10^-K ≤ value ≤ high·10^-K.
+struct Bounds {
+  Big low;
+  Big high;
+};
+
+enum class Outcome {
+  kDone,
+  kWider,    // the bounds leave a step undecided: more digits may settle it
+  kRefused,  // a form not read, a value not real, or past the integers' size
+};
+
+// The highest root and power read: far past what a typed line holds.
+constexpr int kLongestRoot = 64;
+constexpr int kLongestPower = 64;
+
+class Evaluator {
+ public:
+  explicit Evaluator(int digits) : scale_(Pow10(digits)) {}
+
+  Outcome Value(const CasNode* node, Bounds* out) {
+    cas::RecursionGuard guard;
+    switch (node->opcode) {
+      case kOpInteger: {
+        Big v = Mul(Big(BigCopy(node->u.integer)), scale_);
+        if (v.Bad()) return Outcome::kRefused;
+        *out = {v, v};
+        return Outcome::kDone;
+      }
+      case kOpFraction:
+        return Fraction(node, out);
+      case kOpNegate:
+        if (node->count != 1) return Outcome::kRefused;
+        return Negate(node->u.links.first, out);
+      case kOpSum:
+      case kOpSubtract:
+        return Sum(node, out);
+      case kOpProduct:
+        return Product(node, out);
+      case kOpSqrt:
+        if (node->count != 1) return Outcome::kRefused;
+        return Power(node->u.links.first, 1, 2, out);
+      case kOpPower:
+        return PowerNode(node, out);
+      default:
+        return Outcome::kRefused;
+    }
+  }
+
+  // low·10^-K and high·10^-K of a sum of terms, each times factor.
+  Outcome Terms(std::span<const CasNode* const> terms, const CasNode* factor, Bounds* out) {
+    Bounds sum{Int(0), Int(0)};
+    for (const CasNode* term : terms) {
+      Bounds t;
+      const Outcome o = Value(term, &t);
+      if (o != Outcome::kDone) return o;
+      sum = {Add(sum.low, t.low), Add(sum.high, t.high)};
+    }
+    if (factor != nullptr) {
+      Bounds f;
+      const Outcome o = Value(factor, &f);
+      if (o != Outcome::kDone) return o;
+      sum = Times(sum, f);
+    }
+    if (sum.low.Bad() || sum.high.Bad()) return Outcome::kRefused;
+    *out = std::move(sum);
+    return Outcome::kDone;
+  }
+
+ private:
+  Outcome Fraction(const CasNode* node, Bounds* out) {
+    if (node->count != 2) return Outcome::kRefused;
+    const CasNode* top = node->u.links.first;
+    const CasNode* bottom = node->u.links.cells->operand;
+    if (top->opcode != kOpInteger || bottom->opcode != kOpInteger) return Outcome::kRefused;
+    Big b(BigCopy(bottom->u.integer));
+    Big a = Mul(Big(BigCopy(top->u.integer)), scale_);
+    if (b.Bad() || IsZero(b)) return Outcome::kRefused;
+    if (Negative(b)) {
+      a = Negated(a);
+      b = Negated(b);
+    }
+    *out = {Divide(a, b, false), Divide(a, b, true)};
+    return out->low.Bad() || out->high.Bad() ? Outcome::kRefused : Outcome::kDone;
+  }
+
+  Outcome Negate(const CasNode* operand, Bounds* out) {
+    Bounds v;
+    const Outcome o = Value(operand, &v);
+    if (o != Outcome::kDone) return o;
+    *out = {Negated(v.high), Negated(v.low)};
+    return Outcome::kDone;
+  }
+
+  Outcome Sum(const CasNode* node, Bounds* out) {
+    if (node->count < 1) return Outcome::kRefused;
+    const cas::OperandList operands = cas::OperandsOf(node);
+    Bounds sum;
+    bool first = true;
+    for (const CasNode* term : operands) {
+      Bounds t;
+      const Outcome o = Value(term, &t);
+      if (o != Outcome::kDone) return o;
+      if (first) {
+        sum = std::move(t);
+      } else if (node->opcode == kOpSubtract) {
+        sum = {Sub(sum.low, t.high), Sub(sum.high, t.low)};
+      } else {
+        sum = {Add(sum.low, t.low), Add(sum.high, t.high)};
+      }
+      first = false;
+    }
+    if (sum.low.Bad() || sum.high.Bad()) return Outcome::kRefused;
+    *out = std::move(sum);
+    return Outcome::kDone;
+  }
+
+  // Products of the ends, rescaled outward: the least and the greatest.
+  Bounds Times(const Bounds& a, const Bounds& b) {
+    const Big ends[4] = {Mul(a.low, b.low), Mul(a.low, b.high), Mul(a.high, b.low), Mul(a.high, b.high)};
+    for (const Big& e : ends)
+      if (e.Bad()) return {};
+    const Big* least = &ends[0];
+    const Big* greatest = &ends[0];
+    for (const Big& e : ends) {
+      if (Compare(e, *least) == 2) least = &e;
+      if (Compare(e, *greatest) == 1) greatest = &e;
+    }
+    return {Divide(*least, scale_, false), Divide(*greatest, scale_, true)};
+  }
+
+  Outcome Product(const CasNode* node, Bounds* out) {
+    if (node->count < 1) return Outcome::kRefused;
+    Bounds product;
+    bool first = true;
+    for (const CasNode* factor : cas::OperandsOf(node)) {
+      Bounds f;
+      const Outcome o = Value(factor, &f);
+      if (o != Outcome::kDone) return o;
+      product = first ? std::move(f) : Times(product, f);
+      if (product.low.Bad() || product.high.Bad()) return Outcome::kRefused;
+      first = false;
+    }
+    *out = std::move(product);
+    return Outcome::kDone;
+  }
+
+  // 1/v, for bounds that keep off 0: on one side of 0, 1/v falls as v
+  // grows, so the high end gives the low one.
+  Outcome Reciprocal(Bounds* v) {
+    const bool positive = !Negative(v->low) && !IsZero(v->low);
+    const bool negative = Negative(v->high);
+    if (!positive && !negative) return Outcome::kWider;
+    const Big square = Mul(scale_, scale_);
+    Bounds r;
+    if (positive)
+      r = {Divide(square, v->high, false), Divide(square, v->low, true)};
+    else
+      r = {Negated(Divide(square, Negated(v->high), true)), Negated(Divide(square, Negated(v->low), false))};
+    if (r.low.Bad() || r.high.Bad()) return Outcome::kRefused;
+    *v = std::move(r);
+    return Outcome::kDone;
+  }
+
+  Outcome PowerNode(const CasNode* node, Bounds* out) {
+    if (node->count != 2) return Outcome::kRefused;
+    const CasNode* exponent = CasSecondOperand(node);
+    long top = 0;
+    long bottom = 1;
+    if (exponent->opcode == kOpInteger) {
+      if (!SmallInteger(exponent, &top)) return Outcome::kRefused;
+    } else if (exponent->opcode == kOpFraction && exponent->count == 2) {
+      if (!SmallInteger(exponent->u.links.first, &top) || !SmallInteger(exponent->u.links.cells->operand, &bottom))
+        return Outcome::kRefused;
+    } else {
+      return Outcome::kRefused;
+    }
+    if (bottom < 1 || bottom > kLongestRoot || top > kLongestPower || top < -kLongestPower) return Outcome::kRefused;
+    return Power(node->u.links.first, static_cast<int>(top), static_cast<int>(bottom), out);
+  }
+
+  static bool SmallInteger(const CasNode* node, long* out) {
+    if (node->opcode != kOpInteger || BigCompareAbsUShort(node->u.integer, 1000) == 1) return false;
+    *out = BigToShort(node->u.integer);
+    return true;
+  }
+
+  // base^(m/k).
+  Outcome Power(const CasNode* base, int m, int k, Bounds* out) {
+    Bounds v;
+    Outcome o = Value(base, &v);
+    if (o != Outcome::kDone) return o;
+    if (k > 1) {
+      o = Root(&v, k);
+      if (o != Outcome::kDone) return o;
+    }
+    Bounds power{scale_, scale_};
+    for (int i = 0; i < (m < 0 ? -m : m); ++i) {
+      power = i == 0 ? v : Times(power, v);
+      if (power.low.Bad() || power.high.Bad()) return Outcome::kRefused;
+    }
+    if (m < 0) {
+      o = Reciprocal(&power);
+      if (o != Outcome::kDone) return o;
+    }
+    *out = std::move(power);
+    return Outcome::kDone;
+  }
+
+  // v^(1/k): x·10^K with x = v is ⌊(low·10^(K(k-1)))^(1/k)⌋ up to the
+  // ceiling at the high end.
+  Outcome Root(Bounds* v, int k) {
+    const bool odd = k % 2 == 1;
+    if (Negative(v->low)) {
+      // The principal odd root of a negative value is not real in Complex
+      // mode, and an even one never is.
+      if (!odd || CasGetComplexMode() != 1) return Negative(v->high) ? Outcome::kRefused : Outcome::kWider;
+    }
+    Big shift = Int(1);
+    for (int i = 1; i < k; ++i) shift = Mul(shift, scale_);
+    auto rootOf = [&](const Big& x, bool ceiling) {
+      // Odd roots of negative values mirror those of positive ones.
+      if (Negative(x)) {
+        const Big magnitude = Mul(Negated(x), shift);
+        return Negated(ceiling ? FloorRoot(magnitude, k) : CeilingRoot(magnitude, k));
+      }
+      const Big scaled = Mul(x, shift);
+      return ceiling ? CeilingRoot(scaled, k) : FloorRoot(scaled, k);
+    };
+    Bounds r{rootOf(v->low, false), rootOf(v->high, true)};
+    if (r.low.Bad() || r.high.Bad()) return Outcome::kRefused;
+    *v = std::move(r);
+    return Outcome::kDone;
+  }
+
+  Big scale_;
+};
+
+// Significant digits shown, and digits tried at most: the integers hold
+// some 600, and products of two bounds double what a bound holds.
+constexpr int kShownDigits = 13;
+constexpr int kFirstDigits = 32;
+constexpr int kMostDigits = 232;
+
+// |x| rounded half up to 13 significant digits: the digits, and the
+// exponent of the value 0.d1d2...d13 × 10^point with x read at 10^-K.
+struct Rounded {
+  std::uint64_t digits = 0;
+  int point = 0;
+  bool operator==(const Rounded&) const = default;
+};
+
+bool RoundHalfUp(const Big& x, int k, Rounded* out) {
+  const Big magnitude = Negative(x) ? Negated(x) : x;
+  if (magnitude.Bad() || IsZero(magnitude)) return false;
+  const int length = BigDecimalLength(magnitude.get());
+  const int dropped = length - kShownDigits;
+  Big kept = magnitude;
+  if (dropped > 0) {
+    const Big unit = Pow10(dropped);
+    kept = Divide(magnitude, unit, false);
+    const Big rest = Sub(magnitude, Mul(kept, unit));
+    if (rest.Bad() || kept.Bad()) return false;
+    if (Compare(Mul(rest, Int(2)), unit) != 2) kept = Add(kept, Int(1));
+  }
+  if (kept.Bad()) return false;
+  std::uint64_t digits = 0;
+  const std::uint8_t* bytes = BigMagnitude(kept.get());
+  for (int i = BigLength(kept.get()) - 1; i >= 0; --i) digits = digits * 256 + bytes[i];
+  int point = length - k;
+  // 9999999999999.5 rounds up to 10^13: one more digit in front.
+  if (digits >= 10000000000000ULL) {
+    digits /= 10;
+    ++point;
+  }
+  // Fewer digits than shown: written out to 13 with zeros.
+  for (int i = length; i < kShownDigits; ++i) digits *= 10;
+  *out = {digits, point};
+  return true;
+}
+
+// The real of bounds that round to one 13-digit value of one sign; false
+// while they do not.
+bool Settled(const Bounds& b, int k, BcdReal* out) {
+  if (Negative(b.low) != Negative(b.high)) return false;
+  Rounded low;
+  Rounded high;
+  if (!RoundHalfUp(b.low, k, &low) || !RoundHalfUp(b.high, k, &high) || !(low == high)) return false;
+  if (low.point < -998 || low.point > 999) return false;
+  char text[24];
+  std::snprintf(text, sizeof text, "%013llu", static_cast<unsigned long long>(low.digits));
+  BcdReal value{};
+  if (BcdFromDigits(text, static_cast<std::int16_t>(low.point), Negative(b.low), value) != 0 ||
+      BcdKindOf(value) != BcdKind::Finite)
+    return false;
+  *out = value;
+  return true;
+}
+
+// Digits to add when the bounds have not settled: enough to reach past
+// the 13th digit of a value whose leading digit the bounds already show,
+// else a wide step (the value may lie far below 10^-K).
+int MoreDigits(const Bounds& b) {
+  const Big width = Sub(b.high, b.low);
+  if (width.Bad()) return 0;
+  const bool oneSide = Negative(b.low) == Negative(b.high) && !IsZero(b.low) && !IsZero(b.high);
+  if (!oneSide) return 40;
+  const Big& small = Negative(b.low) ? b.high : b.low;
+  const int lead = BigDecimalLength(small.get()) - (Negative(small) ? 1 : 0);
+  const int spread = BigDecimalLength(width.get());
+  const int wanted = spread - (lead - kShownDigits - 2);
+  return wanted < 8 ? 8 : wanted;
+}
+
+bool HasRoot(const CasNode* node) {
+  if (CasIsLeaf(node)) return false;
+  if (node->opcode == kOpSqrt) return true;
+  if (node->opcode == kOpPower && node->count == 2 && CasSecondOperand(node)->opcode == kOpFraction) return true;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (HasRoot(operand)) return true;
+  return false;
+}
+
+}  // namespace
+
+CasNode* CasRadicalTermsValue(std::span<const CasNode* const> terms, const CasNode* factor) {
+  if (terms.empty()) return nullptr;
+  bool root = false;
+  for (const CasNode* term : terms) root = root || HasRoot(term);
+  // Rationals alone are divided exactly elsewhere.
+  if (!root) return nullptr;
+  for (int k = kFirstDigits; k <= kMostDigits;) {
+    cas::PollForBreak();
+    Evaluator evaluator(k);
+    Bounds bounds;
+    const Outcome o = evaluator.Terms(terms, factor, &bounds);
+    if (o == Outcome::kRefused) return nullptr;
+    int more = 40;
+    if (o == Outcome::kDone) {
+      BcdReal value{};
+      if (Settled(bounds, k, &value)) return CasNewRealLeaf(CasRealFlushUnderflow(value));
+      more = MoreDigits(bounds);
+      if (more <= 0) return nullptr;
+    }
+    k += more;
+  }
+  return nullptr;
+}
+
+CasNode* CasRadicalSumValue(const CasNode* tree) {
+  if ((tree->flags & kCasFlagConstant) == 0 || CasIsLeaf(tree) || tree->count < 2) return nullptr;
+  if (tree->opcode == kOpSum) {
+    const cas::OperandList operands = cas::OperandsOf(tree);
+    return CasRadicalTermsValue(std::span<const CasNode* const>(operands.begin(), operands.size()));
+  }
+  if (tree->opcode != kOpProduct) return nullptr;
+  // Rational factors and one sum: the sum's terms, times the rest.
+  const CasNode* sum = nullptr;
+  for (const CasNode* f : cas::OperandsOf(tree)) {
+    if (f->opcode == kOpSum && sum == nullptr) {
+      sum = f;
+      continue;
+    }
+    if (f->opcode != kOpInteger && f->opcode != kOpFraction) return nullptr;
+  }
+  if (sum == nullptr) return nullptr;
+  const cas::OperandList operands = cas::OperandsOf(sum);
+  std::vector<const CasNode*> terms(operands.begin(), operands.end());
+  // The product itself, less its sum, is the factor: its rationals.
+  std::vector<const CasNode*> factors;
+  for (const CasNode* f : cas::OperandsOf(tree))
+    if (f != sum) factors.push_back(f);
+  if (factors.size() != 1) return nullptr;
+  return CasRadicalTermsValue(terms, factors[0]);
+}
