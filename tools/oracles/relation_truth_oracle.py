@@ -31,6 +31,8 @@ the angle in degrees (cos(20/7)<99875692121892235/10^17 was TRUE: decided
 on the 13-digit cosine). Typed reals have at most 15 digits, all kept.
 tan within 10^-6 to 10^-12 degrees of its pole is among them, against a
 bound 0.1% off: there the 13-digit value is off by up to 1E-3 of itself.
+So is tan^-1 of a rational of 2 or more in magnitude, a whole one among
+them, beside the typed real next to its value in degrees.
 
 Output: tools/oracles/constant_sign/relation_truth.txt
 
@@ -221,6 +223,27 @@ def degree_rows(rng):
             degree_row("%s-%s%s0" % (c, d, op), truth(diff, op), sure)]
 
 
+def arctan_rows(rng):
+    """tan^-1(p/q) op d and tan^-1(p/q)-d op 0 in Degree mode, |p/q| >= 2
+    (a whole number among them), d the typed real of 11 to 15 digits next to
+    its value in degrees: tan^-1(4)<75.9637565320736 was decided on the
+    13-digit value of tan^-1(4), and the fractions were left to a margin of
+    1E-10."""
+    q = rng.choice([1, 1, rng.randint(2, 30)])
+    p = rng.choice([-1, 1]) * rng.randint(2 * q, 60 * q)
+    v = mpmath.atan(mpmath.mpf(p) / q) * 180 / mpmath.pi
+    d = typed_text(v, rng.randint(11, 15), rng.choice([-2, -1, 1, 2]))
+    diff = v - mpmath.mpf(d)
+    if diff == 0:
+        return []
+    arg = "%d/%d" % (p, q) if q != 1 else "(%d)" % p
+    dd = "(%s)" % d if d.startswith("-") else d
+    sure = abs(diff) >= DEGREE_SURE * abs(v)
+    op = rng.choice(["<", ">"])
+    return [degree_row("tan⁻¹(%s)%s%s" % (arg, op, dd), truth(diff, op), sure),
+            degree_row("tan⁻¹(%s)-%s%s0" % (arg, dd, op), truth(diff, op), sure)]
+
+
 def pole_rows():
     """tan of an angle 10^-k degrees from 90, 270 or -90 against a bound
     0.1% below or above it: tan(89999999/1000000)>57295779 was FALSE (true
@@ -285,6 +308,8 @@ def main():
               degree_row("cos(20/7)-(99875692121892235/10^17)>0", True, True),
               degree_row("tan(2)>0.0349207694917478", False, True)]
     lines += collect(degree_rows, random.Random(6155), count)
+    lines.append("# Degree mode: tan^-1 of a rational of 2 or more in magnitude beside the typed real next to it")
+    lines += collect(arctan_rows, random.Random(6156), count)
     lines.append("# Degree mode: tan within 10^-6 degrees of its pole")
     lines += pole_rows()
     with open(OUT, "w") as f:

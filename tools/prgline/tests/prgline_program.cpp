@@ -380,6 +380,46 @@ void CheckConditionsOnRows(const std::vector<std::vector<std::string>>& rows, co
   unlink(file.c_str());
 }
 
+// A condition that reads a stored Undefined (the pole tan(90) in Degree
+// mode, signum(0), a list element holding either) cannot be decided: If,
+// While and Do-LpWhile stop with the condition error instead of taking a
+// branch. Read back as the Undefined leaf, c>5 was solved for x, found no
+// solution and judged FALSE, and c*0 came out 0.
+TEST(PrglineProgram, ConditionsOnAStoredUndefinedStopTheRun) {
+  const std::vector<std::pair<std::string, std::string>> stores = {
+      {"tan(90)->c", "c"},   {"tan(-90)->c", "c"},   {"tan(90.)->c", "c"},
+      {"signum(0)->c", "c"}, {"{1,tan(90),3}->l", "l[2]"}, {"{signum(0),2}->l", "l[1]"}};
+  const std::vector<std::string> conditions = {"#>5", "#<5",   "#=5",     "#<>5",  "5<#",       "#>=0",
+                                               "#=#", "#-#=0", "#*0=0",   "0*#<1", "not(#>5)", "#+1>0",
+                                               "#",   "#>5 and 1<2"};
+  std::string source;
+  std::vector<std::string> args;
+  std::vector<std::string> what;
+  for (const auto& [store, read] : stores) {
+    for (std::string condition : conditions) {
+      for (std::size_t at; (at = condition.find('#')) != std::string::npos;) condition.replace(at, 1, read);
+      const std::string n = std::to_string(what.size());
+      source += "Program i" + n + "()\n" + store + "\nIf " + condition + "\nThen\nPrint \"T\"\nElse\nPrint \"F\"\nIfEnd\n";
+      source += "Program w" + n + "()\n" + store + "\n0->k\nWhile (" + condition + ") and k<2\nk+1->k\nWhileEnd\n";
+      source += "Program d" + n + "()\n" + store + "\n0->j\nDo\nj+1->j\nLpWhile (" + condition + ") and j<2\n";
+      for (const char* kind : {"i", "w", "d"}) {
+        args.insert(args.end(), {"--run", kind + n + "()"});
+        what.push_back(std::string(kind) + ": " + store + " then " + condition);
+      }
+    }
+  }
+  const std::string file = TempFile(source);
+  for (const char* mode : {"--standard", "--decimal"}) {
+    std::vector<std::string> all = {"--angle", "deg", mode, "--load", file};
+    all.insert(all.end(), args.begin(), args.end());
+    const std::vector<std::string> runs = Runs(Prgline(all).out);
+    ASSERT_EQ(runs.size(), what.size()) << mode;
+    for (std::size_t r = 0; r < runs.size(); ++r)
+      EXPECT_EQ(runs[r], "ERROR: Undefined Result in Condition Judgment\n") << mode << " " << what[r];
+  }
+  unlink(file.c_str());
+}
+
 TEST(PrglineProgram, ConditionsOnConstantsFollowTheBoundsOrStopUndecided) {
   const std::vector<std::vector<std::string>> rows = VectorRows("relation_truth.txt", "truth");
   ASSERT_GT(rows.size(), 40u);

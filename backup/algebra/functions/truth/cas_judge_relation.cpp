@@ -117,6 +117,9 @@ CasNode* DecideValue(CasNode* judge) {
     if (CasIsUndefinedValue(e)) return Decided(judge, kCasErrUndefined);
     return CasUnwrap(judge);
   }
+  // The Undefined leaf is the same value as error 201: a stored Undefined
+  // reads back as it.
+  if (e->opcode == kOpUndefined) return Decided(judge, kCasErrUndefined);
   if (CasContainsNonReal(e)) return Decided(judge, kCasErrDomain);
   if ((e->flags & kCasFlagConstant) == 0) return CasUnwrap(judge);
   CasNode* value = CasIsExactConstantExpr(e) ? CasExpand(CasCopyTree(e)) : CasApproximate(CasCopyTree(e));
@@ -182,6 +185,10 @@ bool NamesCancel(const CasNode* e) {
 CasNode* DecideRelation(CasNode* judge) {
   const CasNode* e = judge->u.links.first;
   if (e->count != 2) CasRaiseError(kCasErrInternal);
+  // A side holding Undefined has no value to compare: a stored Undefined
+  // read back as the Undefined leaf was solved for x, found no solution,
+  // and tan(90)->c made If c>5 take Else.
+  if (CasTreeHasOpcode(e, kOpUndefined) != 0) return Decided(judge, kCasErrUndefined);
   {
     // The difference of the sides keeps its constants beside the reals.
     cas::RelationSideScope sides(true);

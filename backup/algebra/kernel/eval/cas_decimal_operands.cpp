@@ -915,7 +915,12 @@ bool EvaluateDegreeInverse(CasNode** slot) {
   if (!EvaluateOperand(slot, &(*inverse)->u.links.first)) return true;
   const CasNode* argument = (*inverse)->u.links.first;
   BcdReal value{};
-  if (IsFiniteReal(argument) || (argument->opcode == kOpInteger && CasIntegerAsExactReal(argument, &value))) {
+  // In a relation's side a whole argument stays exact for the bounds, as a
+  // fraction does: worked out to 13 digits, tan^-1(4)<75.9637565320736 was
+  // decided on that rounding (it is 5E-14 below the typed real).
+  const bool wholeKept = argument->opcode == kOpInteger && CasKeepConstantsBesideReals() != 0;
+  if (IsFiniteReal(argument) ||
+      (argument->opcode == kOpInteger && !wholeKept && CasIntegerAsExactReal(argument, &value))) {
     if (IsFiniteReal(argument)) value = argument->u.real;
     BcdStatus status = 1;
     switch ((*inverse)->opcode) {

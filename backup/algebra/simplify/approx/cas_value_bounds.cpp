@@ -358,6 +358,37 @@ bool UnaryBounds(const CasNode* x, bool (*f)(const CasBounds&, CasBounds*), CasB
   return x->count == 1 && Bounds(x->u.links.first, &a) && f(a, out);
 }
 
+// tan^-1 in degree mode is a radian measure in the degree pass's form
+// (under its 180/pi) and degrees once that pass is undone; the node alone
+// does not say which. Away from 0 the two readings lie a factor 57 apart,
+// so the approximation, 1E-10 of itself off at most, falls near one of
+// them only: that reading's bounds are the value's. Near 0, where both
+// readings meet and the approximation may be noise, it is left to the
+// approximation's own margin. Left there everywhere,
+// tan^-1(100/7)>85.99585759264 stayed open however far apart.
+constexpr Real kReadingsApart = 1e-3L;
+
+bool DegreeArcTanBounds(const CasNode* x, CasBounds* out) {
+  CasBounds approximated{};
+  if (!ApproximatedBounds(x, &approximated)) return false;
+  CasBounds radians{};
+  if (!UnaryBounds(x, Atan, &radians) || !(radians.low > kReadingsApart || radians.high < -kReadingsApart)) {
+    *out = approximated;
+    return true;
+  }
+  const CasBounds degrees = Product(radians, {Down(180 / 3.14159265358979323846264338327950288L),
+                                              Up(180 / 3.14159265358979323846264338327950288L)});
+  auto within = [&approximated](const CasBounds& b) { return approximated.low <= b.high && b.low <= approximated.high; };
+  const bool inRadians = within(radians);
+  const bool inDegrees = within(degrees);
+  if (inRadians == inDegrees) {
+    *out = approximated;
+    return true;
+  }
+  *out = inRadians ? radians : degrees;
+  return true;
+}
+
 bool Bounds(const CasNode* x, CasBounds* out) {
   if (x == nullptr) return false;
   cas::RecursionGuard guard;
@@ -395,6 +426,7 @@ bool Bounds(const CasNode* x, CasBounds* out) {
     case kOpSqrt:
       return UnaryBounds(x, Sqrt, out);
     case kOpAtan:
+      if (x->count == 1 && CasGetAngleMode() == 0) return DegreeArcTanBounds(x, out);
       if (x->count != 1 || CasGetAngleMode() != 1) return ApproximatedBounds(x, out);
       return UnaryBounds(x, Atan, out);
     case kOpSin:

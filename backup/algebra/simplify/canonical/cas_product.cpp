@@ -624,6 +624,13 @@ CasNode* CasSimplifyProduct(CasNode* product) {
     return threaded;
   }
 
+  // Undefined times anything, 0 included, stays Undefined, as in a sum: a
+  // stored Undefined read back as the leaf made c*0 come out 0.
+  if (CasHasOperandOpcode(product, kOpUndefined)) {
+    CasFreeTree(product);
+    return CasNewNode(kOpUndefined, 0);
+  }
+
   if (CasHasRealOperand(product)) {
     if (CasNode* alone = DivideRealByUnitFractions(product)) return alone;
     CasApproximateConstOperands(product);
