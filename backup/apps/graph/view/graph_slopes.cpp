@@ -350,7 +350,7 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
         firstDifference[c] = difference;
         firstRounding[c] = rounding;
         flat[c] = fu[c] == fd[c] && fu[c] == centre[c];
-        alike[c] = std::fabs(fu[c] - fd[c]) <= std::fabs((fu[c] - centre[c]) + (fd[c] - centre[c]));
+        alike[c] = std::fabs(fu[c] - fd[c]) < std::fabs((fu[c] - centre[c]) + (fd[c] - centre[c]));
         firstSlope[c] = std::fabs(difference);
       } else {
         // The second difference's own rounding is twice the first's: it

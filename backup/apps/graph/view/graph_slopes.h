@@ -43,7 +43,7 @@ struct GraphDerivative {
   // The values at the first probes equal the one at t.
   bool flat = false;
   // At the first probes the values rise alike on both sides: their bend
-  // f(t+s) + f(t-s) - 2 f(t) is no smaller than their odd part
+  // f(t+s) + f(t-s) - 2 f(t) is larger than their odd part
   // f(t+s) - f(t-s), as beside an extremum. A slope hidden by rounding
   // under a mix of higher powers ((x-c)^5 + 1E9 beside c) parts them.
   bool alike = true;
