@@ -167,7 +167,18 @@ Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.000000
                 ("x^2+1/(x-100000)^3", "100002.365"), ("x^3+1/(x-100000)^2", "100000.015"),
                 # A slope the constant's rounding hides, whose sides part as
                 # mirror images farther out, as an odd point's do: no 0.
-                ("x/10000+1000000000", "0")]
+                ("x/10000+1000000000", "0"),
+                # A slope the constant's rounding hides beside higher powers
+                # whose bend is smaller than their odd part, or on a line:
+                # nothing marks an extremum or an odd point there, no 0.
+                ("(x+81.68)^5+1000000000", "-81.7"), ("(x-50.9)^5+1000000000", "50.8"),
+                ("(x-28.4)^5+1000000000000", "28.38"), ("(x-89.879)^7+1000000000000", "89.789"),
+                ("(x-36.249)^3+1000000000000", "36.229"), ("x^3+100000000000", "-0.26"),
+                ("(x-24.373)/1000+10000000000", "20.415"), ("1/(x-34.62)+100000000000", "24.66"),
+                ("exp(-(x+5.433)^2)+10000000000", "-7.308"),
+                # Below the constant its rounding unit is ten times finer:
+                # the first probes' bend and odd part come out equal.
+                ("(x-2)^5+1000000000", "1.95"), ("(x+4.3)^5+1000000000", "-4.345")]
 # Odd points, slope exactly 0.
 Y_ZERO_CASES = [("x^9+5", "0"), ("(x-2)^7+10", "2"), ("x^5+1000000000", "0"), ("x^7+1000000000", "0"),
                 ("(x-2)^5+1000000000", "2"), ("x^5", "0"), ("x^7", "0"), ("x^9", "0"), ("x^11", "0"),

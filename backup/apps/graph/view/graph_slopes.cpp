@@ -243,6 +243,8 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
   double firstRounding[kMaxComponents] = {};
   bool slopeShows[kMaxComponents] = {};
   bool flat[kMaxComponents] = {};
+  bool alike[kMaxComponents] = {};
+  double firstSlope[kMaxComponents] = {};
   int rows = 0;
   const auto restart = [&]() {
     for (Tableau& tab : tabs) {
@@ -348,6 +350,8 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
         firstDifference[c] = difference;
         firstRounding[c] = rounding;
         flat[c] = fu[c] == fd[c] && fu[c] == centre[c];
+        alike[c] = std::fabs(fu[c] - fd[c]) < std::fabs((fu[c] - centre[c]) + (fd[c] - centre[c]));
+        firstSlope[c] = std::fabs(difference);
       } else {
         // The second difference's own rounding is twice the first's: it
         // is only asked not to shrink as truncation would.
@@ -377,6 +381,8 @@ int Extrapolate(const BcdReal& t, int n, int k, int m, const double* valueNoise,
     for (GraphDerivative& r : out[c]) {
       r.slopeShows = slopeShows[c];
       r.flat = flat[c];
+      r.alike = alike[c];
+      r.firstSlope = firstSlope[c];
     }
   }
   return 0;
@@ -780,8 +786,14 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
     // chosen may be a short one, whose differences are mostly rounding).
     bool slopeShows = false;
     for (int i = 0; i < tables; ++i) slopeShows = slopeShows || found[i][c].slopeShows;
+    // Nor is a 0 whose bound is not negligible beside the slope the
+    // longest table's first probes show, unless the values give it a
+    // reason: equal on both sides far out, an odd point's mirror images,
+    // or rising alike on both sides as beside an extremum.
+    const bool negligible = d.error <= 1e-9 * found[0][c].firstSlope;
+    const bool reason = evenFar(c) || oddFar(c) || (found[0][c].alike && !found[0][c].flat);
     if (d.ok && IsZero(GraphRoundToError(d.value, d.error)) && !(d.value == 0 && d.error == 0) &&
-        (slopeShows || (d.flat && !evenFar(c) && !oddFar(c)))) {
+        (slopeShows || (d.flat && !evenFar(c) && !oddFar(c)) || (!negligible && !reason))) {
       const bool plain = std::isfinite(anchor[c]) && std::fabs(anchor[c]) > 2 * anchorError[c] &&
                          !IsZero(GraphRoundToError(anchor[c], anchorError[c]));
       if (plain) {

@@ -42,6 +42,14 @@ struct GraphDerivative {
   bool slopeShows = false;
   // The values at the first probes equal the one at t.
   bool flat = false;
+  // At the first probes the values rise alike on both sides: their bend
+  // f(t+s) + f(t-s) - 2 f(t) is larger than their odd part
+  // f(t+s) - f(t-s), as beside an extremum. A slope hidden by rounding
+  // under a mix of higher powers ((x-c)^5 + 1E9 beside c) parts them.
+  bool alike = true;
+  // |f(t+s) - f(t-s)| / 2s at the first probes: the slope scale the
+  // values show there.
+  double firstSlope = 0;
   // value rounds to 0 while the values show a slope: a search may still
   // read its sign, but no readout shows it (undefined instead).
   bool zeroUnsure = false;
