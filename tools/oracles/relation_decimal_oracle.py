@@ -163,6 +163,34 @@ def exact_side_rows(rng):
             "rel | %s!=%s | true" % (side, text)]
 
 
+def typed_abs_rows(rng):
+    """abs of a typed real of 12 to 15 digits minus a constant or a fraction
+    next to it, either way round, against the powers of ten either side of
+    the difference: the typed real is its own value, so abs of the
+    difference is that value's size (abs(1.4142135623731-sqrt(2)) is
+    4.95E-15), never the 13-digit difference of the two (1E-13 or 0)."""
+    c = rng.choice(["sqrt(%d)" % rng.choice([2, 3, 5, 7, 10]), "pi", "_e", "ln(%d)" % rng.randint(2, 9),
+                    "%d/%d" % rng.choice([(1, 3), (2, 3), (2, 7), (5, 11), (10, 3), (1, 7)])])
+    v = value(c)
+    digits = rng.randint(12, 15)
+    e = int(sp.floor(sp.log(abs(v), 10)))
+    q = int(sp.floor(v * sp.Integer(10) ** (digits - 1 - e) + sp.Rational(1, 2))) + rng.choice([-2, -1, 0, 0, 1, 2])
+    text = str(q)
+    point = len(text) - (digits - 1 - e)
+    typed = text[:point] + "." + text[point:]
+    size = abs(sp.N(sp.Rational(typed) - v, 60))
+    if size == 0:
+        return []
+    k = int(sp.floor(sp.log(size, 10)))
+    rows = []
+    for power in (k, k + 1):
+        if abs(size - sp.Integer(10) ** power) < DECIDABLE * abs(sp.N(v, 60)):
+            return []
+        below = size < sp.Integer(10) ** power
+        rows.append("rel | abs(%s-%s)<10^%d | %s" % (typed, c, power, "true" if below else "false"))
+        rows.append("rel | abs(%s-%s)>=10^%d | %s" % (c, typed, power, "false" if below else "true"))
+    return rows
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 60
     rng = random.Random(6147)
@@ -202,6 +230,15 @@ def main():
     made = 0
     while made < count // 2:
         rows = exact_side_rows(exact_sides)
+        lines += rows
+        made += 1 if rows else 0
+    typed_abs = random.Random(61474)
+    lines += ["# abs of a typed real minus a constant next to it, against the powers of ten beside the difference",
+              "rel | abs(1.4142135623731-sqrt(2))<10^-14 | true", "rel | abs(1.4142135623731-sqrt(2))>10^-15 | true",
+              "rel | abs(0.3333333333333-1/3)<10^-13 | true", "rel | abs(0.3333333333333-1/3)<10^-14 | false"]
+    made = 0
+    while made < count // 2:
+        rows = typed_abs_rows(typed_abs)
         lines += rows
         made += 1 if rows else 0
     with open(OUT, "w") as f:

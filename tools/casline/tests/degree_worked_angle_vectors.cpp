@@ -78,6 +78,31 @@ bool SureDigits(const std::string& got, const std::string& want, int digits) {
   return error <= 1.01L * lastUnit && error <= std::pow(10.0L, 1 - digits) * std::fabs(value(w));
 }
 
+// Every digit printed is the value's own rounding, half up at the last one
+// printed (not merely within a unit of it), and there are at least the given
+// digits.
+bool RoundedDigits(const std::string& got, const std::string& want, int digits) {
+  Number g, w;
+  if (!Parse(got, &g) || !Parse(want, &w) || g.digits.empty() || w.digits.empty()) return false;
+  const std::size_t shown = g.digits.size();
+  if (g.negative != w.negative || static_cast<int>(shown) < digits || w.digits.size() <= shown) return false;
+  std::string rounded = w.digits.substr(0, shown);
+  int exponent = w.exponent;
+  if (w.digits[shown] >= '5') {
+    std::size_t i = shown;
+    while (i > 0 && rounded[i - 1] == '9') rounded[--i] = '0';
+    if (i == 0) {
+      rounded.insert(rounded.begin(), '1');
+      rounded.pop_back();
+      ++exponent;
+    } else {
+      ++rounded[i - 1];
+    }
+  }
+  rounded.erase(rounded.find_last_not_of('0') + 1);
+  return rounded == g.digits && exponent == g.exponent;
+}
+
 std::vector<std::string> Elements(const std::string& text) {
   const std::string t = vectortext::Trim(text);
   if (t.size() < 2 || t.front() != '{' || t.back() != '}') return {t};
@@ -101,6 +126,12 @@ TEST(DegreeWorkedAngleVectors, ParsesPrintedNumbers) {
   EXPECT_TRUE(SureDigits("2.9834587613\xE1\xB4\x87-3", "2.9834587612991722E-3", 12));
   EXPECT_FALSE(SureDigits("717.8596381", "7.1785963812600954E2", 12));
   EXPECT_FALSE(SureDigits("-3.870660503086\xE1\xB4\x87-6", "-3.8706605071247096E-6", 12));
+  EXPECT_TRUE(RoundedDigits("-7.907546495639\xE1\xB4\x87-5", "-7.9075464956385009632E-5", 12));
+  EXPECT_TRUE(RoundedDigits("-7.90754649564\xE1\xB4\x87-5", "-7.9075464956385009632E-5", 11));
+  EXPECT_FALSE(RoundedDigits("-7.907546495638\xE1\xB4\x87-5", "-7.9075464956385009632E-5", 12));
+  EXPECT_FALSE(RoundedDigits("-7.90754649563\xE1\xB4\x87-5", "-7.9075464956385009632E-5", 11));
+  EXPECT_FALSE(RoundedDigits("-7.90754649564\xE1\xB4\x87-5", "-7.9075464956385009632E-5", 13));
+  EXPECT_TRUE(RoundedDigits("10", "9.99999999999996E0", 1));
 }
 
 // One vector line: each element as its kind asks.
@@ -115,9 +146,12 @@ void CheckLine(const vectortext::ModedLine& line, const casline::ShownLine& show
   // them.
   int sureDigits = digits == 13 ? 11 : 9;
   if (line.second.rfind("sure", 0) == 0 && line.second.size() > 4) sureDigits = std::stoi(line.second.substr(4));
+  // "roundN": every digit shown is the value's rounding, at least N of them.
+  const bool rounding = line.second.rfind("round", 0) == 0;
   for (std::size_t i = 0; ok && i < want.size(); ++i)
-    ok = line.second.rfind("sure", 0) == 0 ? SureDigits(got[i], want[i], sureDigits)
-                                           : Matches(got[i], want[i], exact, digits, units);
+    ok = rounding ? RoundedDigits(got[i], want[i], std::stoi(line.second.substr(5)))
+         : line.second.rfind("sure", 0) == 0 ? SureDigits(got[i], want[i], sureDigits)
+                                             : Matches(got[i], want[i], exact, digits, units);
   EXPECT_TRUE(ok) << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text
                   << "\n  wanted:  " << line.first << " (" << line.second << ")";
 }

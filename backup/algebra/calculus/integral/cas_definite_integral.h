@@ -43,6 +43,12 @@ int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* l
 // accumulated value, negated for exchanged bounds; the node itself when a
 // limit cannot be taken; error 46 for a bound holding x. Consumes all.
 CasNode* CasDefiniteByLimits(CasNode* node, CasNode* F, CasNode* accumulated);
+// 1 when the bound or point a lies below b: decided on their 13-digit
+// values where those lie apart by more than their rounding, else on the
+// exact values (90 - 10^-15 and 90 share one 13-digit value), and on the
+// 13-digit values again where the exact ones cannot be told apart. Only
+// reads; either may be a signed infinity.
+int CasBoundBelow(const CasNode* a, const CasNode* b);
 // The interior points where f or F is singular, a list increasing by
 // value; null when there are none; an error node from the solver. Only
 // reads.

@@ -22,6 +22,7 @@
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
@@ -192,12 +193,26 @@ CasNode* CasEnumeratePeriodicPoints(CasNode* approx, const CasNode* lower, const
   return result;
 }
 
+int CasBoundBelow(const CasNode* a, const CasNode* b) {
+  const double x = BoundValue(a);
+  const double y = BoundValue(b);
+  if (std::isnan(x) || std::isnan(y)) return 0;
+  // 13-digit values further apart than 1E-9 of themselves keep the order of
+  // the values they round.
+  if (std::isinf(x) || std::isinf(y) || std::fabs(x - y) > 1e-9 * std::fmax(std::fabs(x), std::fabs(y)))
+    return x < y ? 1 : 0;
+  const int order = CasCompareValues(a, b);
+  if (order == kCasSignNegative) return 1;
+  if (order == kCasSignPositive || order == kCasSignZero) return 0;
+  return x < y ? 1 : 0;
+}
+
 CasNode* CasPointsInRange(CasNode* solutions, const CasNode* lower, const CasNode* upper) {
   double lo = BoundValue(lower);
   double hi = BoundValue(upper);
   const CasNode* first = lower;
   const CasNode* last = upper;
-  if (lo > hi) {
+  if (lo > hi || (lo == hi && CasBoundBelow(upper, lower) != 0)) {
     std::swap(lo, hi);
     std::swap(first, last);
   }
@@ -232,8 +247,9 @@ CasNode* CasPointsInRange(CasNode* solutions, const CasNode* lower, const CasNod
     }
     for (std::size_t i = 0; i < as.size() && i < vs.size(); ++i) {
       if (as[i]->opcode != kOpReal && CasIsRationalNumber(as[i]) == 0) continue;
-      const double value = Value(as[i]);
-      if (value >= lo && value <= hi) kept.push_back(CasCopyTree(vs[i]));
+      // The exact value against the bounds: a pole 10^-15 past a bound has
+      // the bound's 13-digit value and lies outside all the same.
+      if (CasBoundBelow(vs[i], first) == 0 && CasBoundBelow(last, vs[i]) == 0) kept.push_back(CasCopyTree(vs[i]));
     }
     CasFreeTree(a);
     CasFreeTree(v);
@@ -248,7 +264,8 @@ CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
   const CasNode* upper = CasFourthOperand(node);
   const double lo = BoundValue(lower);
   const double hi = BoundValue(upper);
-  if (std::isnan(lo) || std::isnan(hi) || lo == hi) return nullptr;
+  if (std::isnan(lo) || std::isnan(hi)) return nullptr;
+  if (lo == hi && CasBoundBelow(lower, upper) == 0 && CasBoundBelow(upper, lower) == 0) return nullptr;
   const CasNode* f = node->u.links.first;
   const CasNode* x = CasSecondOperand(node);
   CasNode* D = CasMakeProduct(Denominator(f), Denominator(F));

@@ -30,22 +30,7 @@ void NeedDefinite(const CasNode* node) {
   if (node == nullptr || node->opcode != kOpIntegral || node->count != 4) CasRaiseError(kCasErrInternal);
 }
 
-// The approximate value as a real number node, or null.
-CasNode* Approx(const CasNode* t) {
-  CasNode* a = CasApproximate(CasCopyTree(t));
-  if (CasIsRealNumber(a) != 0) return a;
-  CasFreeTree(a);
-  return nullptr;
-}
-
-int Below(const CasNode* a, const CasNode* b) {
-  CasNode* va = Approx(a);
-  CasNode* vb = Approx(b);
-  const int answer = va != nullptr && vb != nullptr && CasNumberCompare(va, vb) == 2 ? 1 : 0;
-  CasFreeTree(va);
-  CasFreeTree(vb);
-  return answer;
-}
+int Below(const CasNode* a, const CasNode* b) { return CasBoundBelow(a, b); }
 
 // A bound as a double: +/-HUGE_VAL for the infinities, NaN when it has no
 // real value.
@@ -293,9 +278,14 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
     if (sign != 0 && s != sign) mixed = true;
     sign = s;
   };
+  const bool ascending = a < b || (a == b && CasBoundBelow(CasFourthOperand(node), CasThirdOperand(node)) == 0);
+  const CasNode* low = ascending ? CasThirdOperand(node) : CasFourthOperand(node);
+  const CasNode* high = ascending ? CasFourthOperand(node) : CasThirdOperand(node);
   for (const CasNode* p : cas::OperandsOf(points)) {
     const double c = BoundDouble(p);
-    if (std::isnan(c) || std::isinf(c) || c <= lo || c >= hi) continue;
+    // Inside by the exact values: a pole 10^-15 inside a bound has the
+    // bound's 13-digit value.
+    if (std::isnan(c) || std::isinf(c) || CasBoundBelow(low, p) == 0 || CasBoundBelow(p, high) == 0) continue;
     for (const int side : {-1, 1}) add(PoleSideSign(f, x, c, side));
   }
   if (sign == 0) return 0;
@@ -305,5 +295,5 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
   if (!std::isinf(lo)) add(PoleSideSign(f, x, lo, 1));
   if (!std::isinf(hi)) add(PoleSideSign(f, x, hi, -1));
   if (mixed) return 2;
-  return a > b ? -sign : sign;
+  return ascending ? sign : -sign;
 }

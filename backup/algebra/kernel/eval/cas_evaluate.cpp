@@ -6,6 +6,7 @@
 #include "backup/algebra/kernel/eval/cas_decimal_operands.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_dispatch_table.h"
+#include "backup/algebra/kernel/eval/cas_typed_abs.h"
 #include "backup/algebra/kernel/eval/cas_typed_index_terms.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -375,6 +376,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   }
   if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);
   if (CasNode* terms = cas::EvaluateTypedIndexTerms(tree)) return terms;
+  if (CasNode* value = cas::EvaluateTypedAbs(tree)) return value;
   // The held forms are never evaluated inside.
   const bool held = tree->opcode == kOpInert || tree->opcode == kOpInertFixed || tree->opcode == kOpInertTimes;
   const bool relation = CasIsRelation(tree) != 0;

@@ -44,28 +44,10 @@ bool NoiseAroundZero(const CasNode* exact, const BcdReal& shown) {
   return bounds.low <= 0 && bounds.high >= 0 && bounds.high - bounds.low <= size;
 }
 
-}  // namespace
+constexpr int kMostDigits = 13;
 
-CasNode* CasEvaluateKeepingSureDigits(CasNode* tree, CasNode* (*evaluate)(CasNode*)) {
-  CasNode* constant = CheckedForSureDigits(tree) ? CasCopyTree(tree) : nullptr;
-  tree = evaluate(tree);
-  if (constant == nullptr) return tree;
-  constexpr double kArithmeticUnits = 1;
-  if (tree != nullptr && tree->opcode == kOpReal && CasDecimalProvenOff(constant, tree->u.real, kArithmeticUnits)) {
-    bool known = false;
-    if (CasNode* sure = CasSureDigitsOfConstant(constant, &known); sure != nullptr) {
-      CasFreeTree(tree);
-      tree = sure;
-    } else if (known && NoiseAroundZero(constant, tree->u.real)) {
-      CasFreeTree(tree);
-      tree = CasNewZero();
-    }
-  }
-  CasFreeTree(constant);
-  return tree;
-}
-
-CasNode* CasSureDigitsOfConstant(const CasNode* exact, bool* known) {
+// The value from the bounds, rounded to the digits they fix (*shown).
+CasNode* SureDigits(const CasNode* exact, bool* known, int* shown) {
   CasBounds bounds{};
   *known = RadianValueBounds(exact, &bounds);
   if (!*known) return nullptr;
@@ -77,23 +59,73 @@ CasNode* CasSureDigitsOfConstant(const CasNode* exact, bool* known) {
   }
   if (middle == 0) {
     if (width != 0) return nullptr;
+    *shown = kMostDigits;
     return CasNewZero();
   }
   // k shown digits are right to one unit of the last when the bounds'
   // width and the rounding to k digits (half a unit) stay within that unit.
-  constexpr int kMostDigits = 13;
   const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(middle)))));
   int digits = kMostDigits;
   if (width > 0) {
     const double room = exponent + 1 - std::log10(2 * static_cast<double>(width));
     digits = std::min(kMostDigits, static_cast<int>(std::floor(room)));
   }
+  // The digits shown are the value's own rounding: where the bounds' ends
+  // round to two decimals, the value lies too near a tie between them to
+  // tell which (the integral of tan^2 up to -0.92 degrees, 0.001 of a unit
+  // past one, showed ...638 for ...639), and one digit fewer is shown.
+  long double rounded = 0;
+  for (; digits >= 1; --digits) {
+    const long double unit = std::pow(10.0L, exponent - digits + 1);
+    const long double low = std::round(bounds.low / unit);
+    if (low == std::round(bounds.high / unit)) {
+      rounded = low * unit;
+      break;
+    }
+  }
   if (digits < 1) return nullptr;
-  const long double unit = std::pow(10.0L, exponent - digits + 1);
-  const long double rounded = std::round(middle / unit) * unit;
+  *shown = digits;
   BcdReal value{};
   BcdFromDouble(static_cast<double>(rounded), value);
   return CasNewRealLeaf(value);
+}
+
+}  // namespace
+
+CasNode* CasEvaluateKeepingSureDigits(CasNode* tree, CasNode* (*evaluate)(CasNode*)) {
+  CasNode* constant = CheckedForSureDigits(tree) ? CasCopyTree(tree) : nullptr;
+  tree = evaluate(tree);
+  if (constant == nullptr) return tree;
+  constexpr double kArithmeticUnits = 1;
+  if (tree != nullptr && tree->opcode == kOpReal && BcdKindOf(tree->u.real) == BcdKind::Finite) {
+    const bool off = CasDecimalProvenOff(constant, tree->u.real, kArithmeticUnits);
+    bool known = false;
+    int digits = 0;
+    CasNode* sure = SureDigits(constant, &known, &digits);
+    // Within a unit of its 13th digit, the steps' value may still not be
+    // the value's rounding (the integral of cos^2 up to -0.92 degrees
+    // showed ...672 for ...673): where the bounds fix all 13 digits, theirs
+    // are shown.
+    const bool rounding = sure != nullptr && sure->opcode == kOpReal && digits == kMostDigits &&
+                          BcdToDouble(sure->u.real) != BcdToDouble(tree->u.real);
+    if (sure != nullptr && (off || rounding)) {
+      CasFreeTree(tree);
+      tree = sure;
+    } else {
+      CasFreeTree(sure);
+      if (off && known && NoiseAroundZero(constant, tree->u.real)) {
+        CasFreeTree(tree);
+        tree = CasNewZero();
+      }
+    }
+  }
+  CasFreeTree(constant);
+  return tree;
+}
+
+CasNode* CasSureDigitsOfConstant(const CasNode* exact, bool* known) {
+  int digits = 0;
+  return SureDigits(exact, known, &digits);
 }
 
 bool CasDecimalProvenOff(const CasNode* exact, const BcdReal& value, double units) {

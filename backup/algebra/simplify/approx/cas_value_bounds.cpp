@@ -13,6 +13,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_quarter_turn_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 
 namespace valuebounds {
@@ -433,6 +434,16 @@ bool Bounds(const CasNode* x, CasBounds* out) {
     case kOpCos:
     case kOpTan: {
       if (x->count != 1) return ApproximatedBounds(x, out);
+      if (InDegrees(x) || CasGetAngleMode() == 1) {
+        switch (CasQuarterTurnBounds(x->opcode, x->u.links.first, InDegrees(x), out)) {
+          case CasQuarterTurn::kBounded:
+            return true;
+          case CasQuarterTurn::kPole:
+            return false;
+          case CasQuarterTurn::kNotExact:
+            break;
+        }
+      }
       CasBounds a{};
       if (InDegrees(x)) {
         if (!Bounds(x->u.links.first, &a)) return DegreeApproximatedBounds(x, out);
