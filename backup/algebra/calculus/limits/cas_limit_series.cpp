@@ -112,6 +112,16 @@ CasNode* FromLowestTerm(CasNode* list, int directionSign, const SeriesSource& so
   return CasNewUnsignedInfinity();
 }
 
+// The limit read off the lowest term with non-real steps allowed, as the
+// series was made: from below, the pole's coefficient and (-1)^e0 may each
+// be non-real where their product is real (i and -i for 1/sqrt(1 - x) at
+// 1), and in Real mode the power alone was refused as Non-Real Result.
+CasNode* LowestTermWithComplexSteps(CasNode* list, int directionSign, const SeriesSource& source) {
+  cas::ModeScope scope;
+  scope.ComplexAllowed(1);
+  return FromLowestTerm(list, directionSign, source);
+}
+
 // The series of e at a to order 1, taken from the side sign (0: none);
 // x and a taken over.
 CasNode* LowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign) {
@@ -162,7 +172,7 @@ CasNode* FromSeries(CasNode* node, int sign, const SeriesSource& source) {
   CasNode* list = cas::series::TermsOf(node);
   // No term left is the limit 0 only for an exact series (a polynomial that
   // is 0); otherwise the zero is not proved and another method decides.
-  CasNode* result = list->count != 0 ? RealForm(FromLowestTerm(list, sign, source))
+  CasNode* result = list->count != 0 ? RealForm(LowestTermWithComplexSteps(list, sign, source))
                     : CasIsPlusInfinity(cas::series::BoundOf(node)) != 0 ? CasNewZero()
                                                                           : Failed();
   CasFreeTree(node);

@@ -386,15 +386,23 @@ void RaiseAndScale(CasNode* list, const CasNode* s, const CasNode* sigma) {
   }
 }
 
-// The factor that corrects principal powers from below:
-// (c x^e0)^alpha = sigma c^alpha x^(e0 alpha) for x < 0, with
-// sigma = ((-1)^e0)^alpha / (-1)^(e0 alpha).
-CasNode* SignFactor(const CasNode* node, const CasNode* e0, const CasNode* alpha, const CasNode* s) {
+// From below, where x - a < 0, the base's lowest term c (x - a)^e0 is
+// c (-1)^e0 |x - a|^e0, so its principal power is
+// (c (-1)^e0)^alpha |x - a|^(e0 alpha) = (c (-1)^e0)^alpha / (-1)^s (x - a)^s
+// with s = e0 alpha. The power of c alone, c^alpha, differs from that by
+// the factor returned here (1 from above, or for a whole alpha). It depends
+// on c: splitting (c (-1)^e0)^alpha into c^alpha ((-1)^e0)^alpha holds only
+// while c > 0, and 1/sqrt(1 - x) at 1 from below came out negative.
+CasNode* SignFactor(const CasNode* node, const CasNode* c, const CasNode* e0, const CasNode* alpha,
+                    const CasNode* s) {
   const CasNode* side = SideOf(node);
   if (side == nullptr || CasIsMinusOne(side) == 0 || side->opcode != kOpInteger || alpha->opcode != kOpFraction)
     return CasNewOne();
-  CasNode* first = CasMakePower(CasMakePower(CasNewMinusOne(), CasCopyTree(e0)), CasCopyTree(alpha));
-  return CasMakeQuotient(first, CasMakePower(CasNewMinusOne(), CasCopyTree(s)));
+  CasNode* signedBase = CasMakeProduct(CasCopyTree(c), CasMakePower(CasNewMinusOne(), CasCopyTree(e0)));
+  CasNode* corrected = CasMakePower(signedBase, CasCopyTree(alpha));
+  CasNode* plain = CasMakeProduct(CasMakePower(CasCopyTree(c), CasCopyTree(alpha)),
+                                  CasMakePower(CasNewMinusOne(), CasCopyTree(s)));
+  return CasMakeQuotient(corrected, plain);
 }
 
 // Restores the power as the node's expression.
@@ -406,7 +414,6 @@ CasNode* PowerFinish(CasNode* node, CasNode* power) {
 
 CasNode* Normalise(CasNode* node, int order, const CasNode* e0, const CasNode* alpha, const CasNode* s,
                    std::uint8_t* flag) {
-  CasNode* sigma = SignFactor(node, e0, alpha, s);
   const int floorS = FloorOf(s);
   CasNode* orderMinusS = CasMakeDifference(Int(order), CasCopyTree(s));
   const int reduced = FloorOf(orderMinusS);
@@ -430,15 +437,13 @@ CasNode* Normalise(CasNode* node, int order, const CasNode* e0, const CasNode* a
     ResetSeries(node);
     node = ExpandNonEmpty(node, reduced, flag);
   }
-  if (IsFailed(node) || TermsOf(node)->count == 0) {
-    CasFreeTree(sigma);
-    return IsFailed(node) ? node : FailSeries(node);
-  }
+  if (IsFailed(node) || TermsOf(node)->count == 0) return IsFailed(node) ? node : FailSeries(node);
   CasNode* list = TermsOf(node);
   if (list->count == 1) {
     CasNode* exponent = nullptr;
     CasNode* coefficient = nullptr;
     CasSeriesFirstTerm(list, &exponent, &coefficient);
+    CasNode* sigma = SignFactor(node, coefficient, e0, alpha, s);
     CasNode* power = CasMakePower(CasCopyTree(coefficient), CasCopyTree(alpha));
     CasNode* raised = CasMakeSum(CasCopyTree(exponent), CasCopyTree(s));
     SetTerms(node, PowerSingleTerm(raised, CasMakeProduct(sigma, power)));
@@ -449,9 +454,11 @@ CasNode* Normalise(CasNode* node, int order, const CasNode* e0, const CasNode* a
   if (CasSeriesHasFractionalExponent(list) != 0 || LowestExponent(list)->opcode != kOpInteger ||
       CasIsZero(LowestExponent(list)) == 0) {
     // The recurrence runs over integer exponents from 0 only.
-    CasFreeTree(sigma);
     return FailSeries(node);
   }
+  CasNode* a0 = CasSeriesCoefficientAt(list, 0);
+  CasNode* sigma = SignFactor(node, a0, e0, alpha, s);
+  CasFreeTree(a0);
   CasNode* result = PowerRecurrence(list, alpha, order - floorS);
   RaiseAndScale(result, s, sigma);
   CasFreeTree(sigma);

@@ -1,0 +1,302 @@
+#!/usr/bin/env python3
+"""Writes backup/algebra/tests/cases/limit_sides_oracle.txt: one-sided and
+two-sided limits at the end of a root's or a logarithm's domain, where the
+answer is an infinity whose sign (in Complex mode its direction) the side
+decides: 1/sqrt(a-x), 1/(a-x)^(1/3), (c (x-a))^(-p/q), 1/sqrt(a^2-x^2),
+ln(a-x), 1/ln(x-a+1) and the like, in Real and in Complex mode, and
+powers with a positive exponent (limit 0) beside them.
+
+The oracle is mpmath: each expression is evaluated at x = a + d h for
+h = 10^-1000 and 10^-(10^12) (written in h, so that nothing cancels), with
+principal powers and logarithms in Complex mode and, in Real mode, real odd
+roots ((-8)^(1/3) = -2) and Non-Real Result for an even root or a
+logarithm of a negative number. A value that grows tenfold between the two
+is an infinity in the direction of the second value; one that stays is
+finite. Each expression's h form is checked against its typed form
+(SymPy, at x = a + d/1000) before it is used.
+
+Case-file lines (the format of backup/algebra/tests/cases/README.md) are
+written for the answers whose printed form is fixed (an infinity along 1,
+-1, i or -i, 0, Undefined and Non-Real Result) at the points 1 and -3/2
+and the exponents 1/2, 1/3, 2/3 and 3/2; casline's
+tools/casline/tests/case_files.cpp runs them. The sweep (--check) takes
+every point and exponent.
+
+Run:  python3 tools/oracles/limit_sides_oracle.py
+      python3 tools/oracles/limit_sides_oracle.py --check build/bin/casline
+The second form writes nothing: it runs every line of the sweep (all
+families, points, sides and both modes) and prints the lines whose answer
+is wrong, then the counts.
+"""
+import os
+import re
+import subprocess
+import sys
+from fractions import Fraction
+
+import mpmath
+import sympy
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "..", "backup", "algebra", "tests", "cases", "limit_sides_oracle.txt")
+mpmath.mp.dps = 50
+X = sympy.Symbol("x")
+
+
+class NonReal(Exception):
+    pass
+
+
+def power(base, p, q, mode):
+    """base^(p/q), base an mpmath number, in the mode's reading."""
+    if mode == "complex":
+        return mpmath.exp(mpmath.mpf(p) / q * mpmath.log(mpmath.mpc(base)))
+    base = mpmath.mpf(base)
+    if base >= 0:
+        return base ** (mpmath.mpf(p) / q)
+    if q % 2 == 0:
+        raise NonReal()
+    value = (-base) ** (mpmath.mpf(p) / q)
+    return -value if p % 2 else value
+
+
+def ln(z, mode):
+    if mode == "complex":
+        return mpmath.log(mpmath.mpc(z))
+    if z <= 0:
+        raise NonReal()
+    return mpmath.log(z)
+
+
+def ln1p(h, mode):
+    """ln(1 + h) for a tiny h, without rounding 1 + h."""
+    return mpmath.log1p(mpmath.mpc(h) if mode == "complex" else h)
+
+
+def frac_text(f):
+    return str(f.numerator) if f.denominator == 1 else "%d/%d" % (f.numerator, f.denominator)
+
+
+def calc_number(f):
+    """A rational as typed in a line: brackets around a fraction or a sign."""
+    text = frac_text(f)
+    return "(%s)" % text if ("/" in text or f < 0) else text
+
+
+# Exponents p/q of the roots (their negatives make the poles).
+EXPONENTS = [Fraction(1, 2), Fraction(1, 3), Fraction(2, 3), Fraction(3, 2), Fraction(1, 4), Fraction(3, 4),
+             Fraction(5, 3), Fraction(1, 5), Fraction(2, 5)]
+POINTS = [Fraction(0), Fraction(1), Fraction(2), Fraction(-1), Fraction(1, 2), Fraction(-3, 2)]
+
+
+def families():
+    """(name, calculator text of f at a, SymPy text of f, f as a function of
+    (h, a, mode) with x = a + h), for every exponent where one applies."""
+    out = []
+
+    def add(name, calc, sym, fn):
+        out.append((name, calc, sym, fn))
+
+    add("1/sqrt(a-x)", "1/√({a}-x)", "1/sqrt({a}-x)", lambda h, a, m: 1 / power(-h, 1, 2, m))
+    add("1/sqrt(x-a)", "1/√(x-{a})", "1/sqrt(x-{a})", lambda h, a, m: 1 / power(h, 1, 2, m))
+    add("-2/sqrt(a-x)", "-2/√({a}-x)", "-2/sqrt({a}-x)", lambda h, a, m: -2 / power(-h, 1, 2, m))
+    add("(x+5)/sqrt(a-x)", "(x+5)/√({a}-x)", "(x+5)/sqrt({a}-x)",
+        lambda h, a, m: (a + h + 5) / power(-h, 1, 2, m))
+    add("1/sqrt(a^2-x^2)", "1/√({a}^2-x^2)", "1/sqrt({a}**2-x**2)",
+        lambda h, a, m: 1 / power(-h * (2 * a + h), 1, 2, m))
+    add("1/sqrt(3a-3x)", "1/√(3×{a}-3x)", "1/sqrt(3*{a}-3*x)", lambda h, a, m: 1 / power(-3 * h, 1, 2, m))
+    for r in EXPONENTS:
+        p, q = r.numerator, r.denominator
+        e = frac_text(r)
+        add("1/(a-x)^(%s)" % e, "1/({a}-x)^(%s)" % e, "1/({a}-x)**(%s)" % e,
+            lambda h, a, m, p=p, q=q: 1 / power(-h, p, q, m))
+        add("1/(x-a)^(%s)" % e, "1/(x-{a})^(%s)" % e, "1/(x-{a})**(%s)" % e,
+            lambda h, a, m, p=p, q=q: 1 / power(h, p, q, m))
+        add("(a-x)^(-%s)" % e, "({a}-x)^(-%s)" % e, "({a}-x)**(-%s)" % e,
+            lambda h, a, m, p=p, q=q: power(-h, -p, q, m))
+        add("3/(2x-2a)^(%s)" % e, "3/(2x-2×{a})^(%s)" % e, "3/(2*x-2*{a})**(%s)" % e,
+            lambda h, a, m, p=p, q=q: 3 / power(2 * h, p, q, m))
+        add("(a-x)^(%s)" % e, "({a}-x)^(%s)" % e, "({a}-x)**(%s)" % e,
+            lambda h, a, m, p=p, q=q: power(-h, p, q, m))
+    add("ln(a-x)", "ln({a}-x)", "log({a}-x)", lambda h, a, m: ln(-h, m))
+    add("ln(x-a)", "ln(x-{a})", "log(x-{a})", lambda h, a, m: ln(h, m))
+    add("log(a-x)", "log({a}-x)", "log({a}-x)/log(10)", lambda h, a, m: ln(-h, m) / mpmath.log(10))
+    add("1/ln(x-a+1)", "1/ln(x-{a}+1)", "1/log(x-{a}+1)", lambda h, a, m: 1 / ln1p(h, m))
+    add("ln(a-x)/sqrt(a-x)", "ln({a}-x)/√({a}-x)", "log({a}-x)/sqrt({a}-x)",
+        lambda h, a, m: ln(-h, m) / power(-h, 1, 2, m))
+    return out
+
+
+STEPS = [mpmath.mpf(10) ** -1000, mpmath.mpf(10) ** -(10 ** 12)]
+
+
+def expected(fn, a, side, mode):
+    """("inf", unit direction) | ("finite", value) | ("nonreal",) | None
+    (undecided by the two steps)."""
+    try:
+        near, nearer = (mpmath.mpc(fn(side * h, mpmath.mpf(a.numerator) / a.denominator, mode)) for h in STEPS)
+    except NonReal:
+        return ("nonreal",)
+    if abs(nearer) > 1e3 and abs(nearer) > 4 * abs(near):
+        return ("inf", nearer / abs(nearer))
+    if abs(nearer - near) <= 1e-20 * max(1, abs(nearer)):
+        return ("finite", nearer)
+    return None
+
+
+def two_sided(above, below):
+    if above is None or below is None or above[0] == "nonreal" or below[0] == "nonreal":
+        return None
+    if above[0] == below[0] == "inf":
+        # Directions near a logarithm approach theirs as 1/ln h: 1e-9 apart
+        # at the second step is one direction.
+        return above if abs(above[1] - below[1]) < 1e-9 else ("undefined",)
+    if above[0] == below[0] == "finite":
+        return above if abs(above[1] - below[1]) < 1e-20 else ("undefined",)
+    return ("undefined",)
+
+
+def check_family(calc, sym, fn, a):
+    """The h form of f agrees with its typed form near a (principal values)."""
+    f = sympy.sympify(sym.format(a="(%s)" % frac_text(a)), locals={"x": X})
+    for side in (1, -1):
+        h = sympy.Rational(side, 1000)
+        mine = complex(fn(mpmath.mpf(h.p) / h.q, mpmath.mpf(a.numerator) / a.denominator, "complex"))
+        theirs = complex(sympy.N(f.subs(X, a + h), 30))
+        if abs(mine - theirs) > 1e-9 * max(1, abs(theirs)):
+            sys.exit("%s at %s: h form %r, typed form %r" % (calc, a, mine, theirs))
+
+
+def sweep():
+    """Every line: (mode, casline line, expected)."""
+    rows = []
+    for name, calc, sym, fn in families():
+        for a in POINTS:
+            # a^2 - x^2 at 0 is a double zero, negative on both sides: not
+            # a side's sign.
+            if "a^2" in name and a == 0:
+                continue
+            check_family(calc, sym, fn, a)
+            text = calc.format(a=calc_number(a))
+            for mode in ("real", "complex"):
+                above = expected(fn, a, 1, mode)
+                below = expected(fn, a, -1, mode)
+                rows.append((mode, "lim(%s,x,%s,1)" % (text, frac_text(a)), above))
+                rows.append((mode, "lim(%s,x,%s,-1)" % (text, frac_text(a)), below))
+                rows.append((mode, "lim(%s,x,%s)" % (text, frac_text(a)), two_sided(above, below)))
+    return rows
+
+
+def direction_text(unit):
+    for value, text in ((1, "∞"), (-1, "-∞"), (1j, "∞×ⅈ"), (-1j, "∞×(-ⅈ)")):
+        if abs(unit - value) < 1e-12:
+            return text
+    return None
+
+
+def printed(want):
+    """The printed answer when its form is fixed, else None."""
+    if want is None:
+        return None
+    if want[0] == "inf":
+        return direction_text(complex(want[1]))
+    if want[0] == "nonreal":
+        return "error Non-Real Result"
+    if want[0] == "undefined":
+        return "Undefined"
+    if abs(want[1]) < 1e-30:
+        return "0"
+    return None
+
+
+# ---- reading casline's answers (--check) ----
+
+def sympy_of(text):
+    text = text.replace("×", "*").replace("^", "**").replace("ⅈ", "I").replace("ⅇ", "E").replace("π", "pi")
+    text = text.replace("√(", "sqrt(").replace("ln(", "log(").replace("−", "-")
+    text = re.sub(r"(\d)\s*\(", r"\1*(", text)
+    return sympy.sympify(text)
+
+
+def judged(shown, want, mode):
+    """True when the answer matches, False when it is wrong, None when the
+    line's expectation is open (it then counts as neither)."""
+    if want is None:
+        return None
+    if shown.startswith("ERROR"):
+        return want[0] == "nonreal" and "Non-Real Result" in shown
+    if "lim(" in shown:
+        return False
+    if want[0] == "nonreal":
+        return False
+    if shown == "Undefined":
+        return want[0] == "undefined"
+    try:
+        if "∞" in shown:
+            if want[0] != "inf":
+                return False
+            unit = complex(sympy.N(sympy_of(shown.replace("∞", "1")), 30))
+            if mode == "real" and abs(unit.imag) > 0:
+                return False
+            return abs(unit / abs(unit) - complex(want[1])) < 1e-9
+        if want[0] != "finite":
+            return False
+        value = complex(sympy.N(sympy_of(shown), 30))
+        return abs(value - complex(want[1])) < 1e-9 * max(1, abs(value))
+    except (sympy.SympifyError, SyntaxError, TypeError, ValueError, ZeroDivisionError):
+        return False
+
+
+def run(casline, mode, lines):
+    option = "--complex" if mode == "complex" else "--real"
+    result = subprocess.run([casline, option], input="\n".join(lines) + "\n", capture_output=True, text=True)
+    return result.stdout.split("\n")
+
+
+def check(casline):
+    rows = sweep()
+    counts = {"right": 0, "wrong": 0, "open": 0}
+    for mode in ("real", "complex"):
+        mine = [r for r in rows if r[0] == mode]
+        shown = run(casline, mode, [r[1] for r in mine])
+        for (_, line, want), answer in zip(mine, shown):
+            verdict = judged(answer, want, mode)
+            key = "open" if verdict is None else "right" if verdict else "wrong"
+            counts[key] += 1
+            if verdict is False:
+                print("WRONG %s %s -> %s (want %s)" % (mode, line, answer, want))
+    print("%d lines: %d right, %d wrong, %d open" % (len(rows), counts["right"], counts["wrong"], counts["open"]))
+
+
+FILE_POINTS = ("1", "-3/2")
+FILE_EXPONENTS = ("1/2)", "1/3)", "2/3)", "3/2)")
+
+
+def in_file(line):
+    """The lines the case file keeps: two points, and the roots' exponents
+    1/2, 1/3, 2/3 and 3/2 (every line without a power of a fraction)."""
+    point = re.search(r",x,([^,()]+)(,-?1)?\)$", line)
+    if point is None or point.group(1) not in FILE_POINTS:
+        return False
+    powers = re.findall(r"\^\(-?(\d+/\d+\))", line)
+    return all(p in FILE_EXPONENTS for p in powers)
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--check":
+        check(sys.argv[2])
+        return
+    out = ["# Generated by tools/oracles/limit_sides_oracle.py; do not edit."]
+    for mode in ("real", "complex"):
+        out.append("--%s" % mode)
+        out.append("# limits at the end of a root's or a logarithm's domain, %s mode" % mode.capitalize())
+        for row_mode, line, want in sweep():
+            text = printed(want)
+            if row_mode == mode and text is not None and in_file(line):
+                out.append("%s => %s" % (line, text))
+    with open(OUT, "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    main()
