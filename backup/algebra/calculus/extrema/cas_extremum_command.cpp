@@ -295,6 +295,13 @@ bool IsFractionWithEvenDenominator(const CasNode* e) {
   return even;
 }
 
+bool IsBelowOne(const CasNode* e) {
+  CasNode* one = CasNewOne();
+  const bool below = CasCompareValues(e, one) == kCasSignNegative;
+  CasFreeTree(one);
+  return below;
+}
+
 // The expressions whose zeros are singular points of g; false when the
 // walk meets a power it cannot judge.
 bool CollectSingular(const CasNode* tree, const Problem& p, std::vector<CasNode*>* out) {
@@ -317,7 +324,11 @@ bool CollectSingular(const CasNode* tree, const Problem& p, std::vector<CasNode*
       }
       bool singular = false;
       if (e->opcode != kOpInteger) {
-        if (e->opcode == kOpFraction) singular = IsFractionWithEvenDenominator(e) || CasComplexAllowed() != 0;
+        // A real odd root has values on both sides of its base's zero, but
+        // below the power 1 no derivative there: a cusp ((x-2)^(2/3)) that
+        // no zero of the derivative shows.
+        if (e->opcode == kOpFraction)
+          singular = IsFractionWithEvenDenominator(e) || CasComplexAllowed() != 0 || IsBelowOne(e);
         else singular = true;
       }
       if (CasCompareWithZero(e) == kCasSignNegative) singular = true;
