@@ -18,6 +18,7 @@
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
+#include "tools/casline/tests/eigen_vector_text.h"
 #include "tools/casline/tests/vector_text.h"
 
 namespace eigen_near_space_vectors {
@@ -25,8 +26,10 @@ namespace eigen_near_space_vectors {
 using vectortext::ParsePrintedParts;
 using vectortext::Split;
 using vectortext::Trim;
-using Complex = std::complex<double>;
-using Vector = std::vector<Complex>;
+using eigentext::Cells;
+using eigentext::Complex;
+using eigentext::Pairs;
+using eigentext::Vector;
 
 struct Row {
   std::string matrix;
@@ -35,14 +38,6 @@ struct Row {
   std::vector<std::vector<Vector>> spaces;  // orthonormal basis per root
 };
 
-Vector Pairs(const std::string& field) {
-  Vector out;
-  for (const std::string& pair : Split(field, ";")) {
-    const std::vector<std::string> parts = Split(Trim(pair), " ");
-    if (parts.size() == 2) out.emplace_back(std::stod(parts[0]), std::stod(parts[1]));
-  }
-  return out;
-}
 
 std::vector<Row> Rows() {
   std::vector<Row> rows;
@@ -61,29 +56,6 @@ std::vector<Row> Rows() {
   return rows;
 }
 
-// "{a,b}" or "[[a,b],[c,d]]" as numbers, row by row.
-bool Cells(std::string text, std::vector<Vector>* out) {
-  text = Trim(text);
-  std::vector<std::string> rows;
-  if (text.size() >= 2 && text.front() == '{' && text.back() == '}') {
-    rows.push_back(text.substr(1, text.size() - 2));
-  } else if (text.size() >= 4 && text.rfind("[[", 0) == 0 && text.substr(text.size() - 2) == "]]") {
-    rows = Split(text.substr(2, text.size() - 4), "],[");
-  } else {
-    return false;
-  }
-  out->clear();
-  for (const std::string& row : rows) {
-    out->emplace_back();
-    for (const std::string& cell : Split(row, ",")) {
-      double re = 0;
-      double im = 0;
-      if (!ParsePrintedParts(cell, &re, &im)) return false;
-      out->back().emplace_back(re, im);
-    }
-  }
-  return true;
-}
 
 // How far v lies from the span of an orthonormal basis.
 double Distance(const Vector& v, const std::vector<Vector>& basis) {
