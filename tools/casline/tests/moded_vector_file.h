@@ -31,7 +31,7 @@ using ModedCheck = std::function<void(const ModedLine& line, const casline::Show
 
 // Every line of the file checked; *checked counts them. With a sample, the
 // lines it leaves out (in the sanitizer build) are counted but not run;
-// lines that set up the lines after them always run.
+// lines that set up the lines after them ("> " lines and stores) always run.
 inline void RunModedVectorFile(const std::filesystem::path& file, const ModedCheck& check, int* checked,
                                testing_support::VectorSample* sample = nullptr) {
   *checked = 0;
@@ -65,7 +65,9 @@ inline void RunModedVectorFile(const std::filesystem::path& file, const ModedChe
     const std::vector<std::string> wants = Split(Trim(sides[1]), " ");
     ASSERT_EQ(wants.size(), 2u) << line;
     ++*checked;
-    if (sample != nullptr && sample->Skips()) continue;
+    // A line that stores is checked and also sets up the lines after it.
+    const bool stores = sides[0].find("->") != std::string::npos || sides[0].find("\xE2\x86\x92") != std::string::npos;
+    if (sample != nullptr && !stores && sample->Skips()) continue;
     check(ModedLine{group, sides[0], wants[0], wants[1]}, session.Run(sides[0], false));
   }
 }
