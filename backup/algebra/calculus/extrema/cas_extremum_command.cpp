@@ -295,11 +295,23 @@ bool IsFractionWithEvenDenominator(const CasNode* e) {
   return even;
 }
 
-bool IsBelowOne(const CasNode* e) {
+// A fraction below 1 whose numerator is even: the real power is even in its
+// base, so the base's zero is a cusp. With an odd numerator the power keeps
+// the base's sign and its zero is no extremum where the base changes sign.
+bool IsEvenPowerBelowOne(const CasNode* e) {
+  if (e->opcode != kOpFraction) return false;
   CasNode* one = CasNewOne();
   const bool below = CasCompareValues(e, one) == kCasSignNegative;
   CasFreeTree(one);
-  return below;
+  if (!below) return false;
+  CasNode* numerator = nullptr;
+  CasNode* denominator = nullptr;
+  CasSplitNumDen(CasCopyTree(e), &numerator, &denominator);
+  CasNode* half = CasMakeQuotient(numerator, CasNewTwo());
+  const bool even = half->opcode == kOpInteger;
+  CasFreeTree(denominator);
+  CasFreeTree(half);
+  return even;
 }
 
 // The expressions whose zeros are singular points of g; false when the
@@ -328,7 +340,7 @@ bool CollectSingular(const CasNode* tree, const Problem& p, std::vector<CasNode*
         // below the power 1 no derivative there: a cusp ((x-2)^(2/3)) that
         // no zero of the derivative shows.
         if (e->opcode == kOpFraction)
-          singular = IsFractionWithEvenDenominator(e) || CasComplexAllowed() != 0 || IsBelowOne(e);
+          singular = IsFractionWithEvenDenominator(e) || CasComplexAllowed() != 0 || IsEvenPowerBelowOne(e);
         else singular = true;
       }
       if (CasCompareWithZero(e) == kCasSignNegative) singular = true;
