@@ -49,15 +49,6 @@ constexpr long double kSureFraction = 1e-13L;
 
 bool IsRational(const CasNode* x) { return x->opcode == kOpInteger || x->opcode == kOpFraction; }
 
-std::optional<long double> RationalValue(const CasNode* x) {
-  if (x->opcode == kOpInteger) return cas::CasIntegerLeafValue(x);
-  if (x->opcode != kOpFraction || x->count != 2) return std::nullopt;
-  const std::optional<long double> num = cas::CasIntegerLeafValue(x->u.links.first);
-  const std::optional<long double> den = cas::CasIntegerLeafValue(CasSecondOperand(x));
-  if (!num || !den || *den == 0) return std::nullopt;
-  return *num / *den;
-}
-
 bool MatrixIsRational(const CasNode* matrix) {
   for (const CasNode* row : cas::OperandsOf(matrix))
     for (const CasNode* element : cas::OperandsOf(row))
@@ -104,7 +95,7 @@ Coefficients DenseCoefficients(const CasNode* polynomial, const CasNode* x) {
   Coefficients out;
   for (const CasNode* term : cas::OperandsOf(list)) {
     const std::optional<long double> exponent = cas::CasIntegerLeafValue(term->u.links.first);
-    const std::optional<long double> value = RationalValue(CasSecondOperand(term));
+    const std::optional<long double> value = CasRationalLeafValue(CasSecondOperand(term));
     if (!exponent || !value || *exponent < 0 || *exponent > 64 ||
         (!out.empty() && static_cast<std::size_t>(*exponent) + 1 > out.size())) {
       out.clear();
@@ -362,7 +353,7 @@ std::optional<Complex> ValueOfNode(const CasNode* x) {
       if (!std::isfinite(d)) return std::nullopt;
       return d;
     }
-    return RationalValue(y);
+    return CasRationalLeafValue(y);
   };
   if (x->opcode == kOpComplex && x->count == 2) {
     const auto re = real(x->u.links.first);
@@ -1175,8 +1166,8 @@ std::optional<CasNode*> DoubledEigenvalues(const CasNode* matrix, std::uint32_t 
       const bool parts = doubling == Doubling::kGaussian ? GaussianParts(entries.At(r, c), &re, &im)
                                                         : SqrtTwoParts(entries.At(r, c), &re, &im);
       if (!parts) return std::nullopt;
-      const std::optional<long double> x = RationalValue(re);
-      const std::optional<long double> y = RationalValue(im);
+      const std::optional<long double> x = CasRationalLeafValue(re);
+      const std::optional<long double> y = CasRationalLeafValue(im);
       if (!x || !y) {
         CasFreeTree(re);
         CasFreeTree(im);

@@ -15,16 +15,6 @@
 
 namespace eigen_shifted_poly {
 
-// The value of an integer or fraction leaf; empty for anything else.
-std::optional<long double> RationalValue(const CasNode* x) {
-  if (x->opcode == kOpInteger) return cas::CasIntegerLeafValue(x);
-  if (x->opcode != kOpFraction || x->count != 2) return std::nullopt;
-  const std::optional<long double> num = cas::CasIntegerLeafValue(x->u.links.first);
-  const std::optional<long double> den = cas::CasIntegerLeafValue(CasSecondOperand(x));
-  if (!num || !den || *den == 0) return std::nullopt;
-  return *num / *den;
-}
-
 bool IsRational(const CasNode* x) { return x->opcode == kOpInteger || x->opcode == kOpFraction; }
 
 // The coefficient trees by degree (copies, absent ones 0); empty when a
@@ -78,7 +68,7 @@ std::optional<CasShiftedPolynomial> CasShiftPolynomial(const CasNode* polynomial
     BcdReal real;
     BcdFromDouble(static_cast<double>(centre), real);
     CasNode* c = CasRealsToRationals(CasNewRealLeaf(real));
-    const std::optional<long double> used = RationalValue(c);
+    const std::optional<long double> used = CasRationalLeafValue(c);
     if (d >= 1 && d <= 24 && used) {
       // q_k = sum over i >= k of C(i, k)·a_i·c^(i-k).
       std::vector<CasNode*> powers{CasNewOne()};
@@ -90,7 +80,7 @@ std::optional<CasShiftedPolynomial> CasShiftPolynomial(const CasNode* polynomial
         for (std::size_t i = k; i <= d; ++i)
           sum = CasMakeSum(sum, CasMakeProduct(CasNewIntegerFromInt(Binomial(i, k)),
                                                CasMakeProduct(CasCopyTree(a[i]), CasCopyTree(powers[i - k]))));
-        const std::optional<long double> value = IsRational(sum) ? RationalValue(sum) : std::nullopt;
+        const std::optional<long double> value = IsRational(sum) ? CasRationalLeafValue(sum) : std::nullopt;
         CasFreeTree(sum);
         if (!value || !std::isfinite(*value)) ok = false;
         else shifted.coefficients.push_back(*value);
@@ -104,4 +94,13 @@ std::optional<CasShiftedPolynomial> CasShiftPolynomial(const CasNode* polynomial
   if (code == kCasErrBreak) CasRaiseError(code);
   if (code != kCasOk) return std::nullopt;
   return out;
+}
+
+std::optional<long double> CasRationalLeafValue(const CasNode* x) {
+  if (x->opcode == kOpInteger) return cas::CasIntegerLeafValue(x);
+  if (x->opcode != kOpFraction || x->count != 2) return std::nullopt;
+  const std::optional<long double> num = cas::CasIntegerLeafValue(x->u.links.first);
+  const std::optional<long double> den = cas::CasIntegerLeafValue(CasSecondOperand(x));
+  if (!num || !den || *den == 0) return std::nullopt;
+  return *num / *den;
 }

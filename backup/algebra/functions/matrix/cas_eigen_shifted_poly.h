@@ -25,3 +25,6 @@ struct CasShiftedPolynomial {
 // polynomial (in x, integer or rational coefficients) and x kept. Empty
 // when a coefficient is no rational number or the exact work fails.
 std::optional<CasShiftedPolynomial> CasShiftPolynomial(const CasNode* polynomial, const CasNode* x, long double centre);
+
+// The value of an integer or fraction leaf; empty for anything else.
+std::optional<long double> CasRationalLeafValue(const CasNode* x);
