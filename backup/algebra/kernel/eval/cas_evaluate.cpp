@@ -316,10 +316,11 @@ class ExactCommandScope {
 
 // The equation handler marks x = v undecided (its truth turns on x), and
 // approximation leaves such a relation standing; a solution that a with
-// evaluated again is an answer all the same.
+// evaluated again is an answer all the same. A periodic family keeps its
+// exact form, as the solve alone shows it.
 void UnmarkSolution(CasNode* entry) {
   if (entry != nullptr && entry->opcode == kOpEqual && entry->count == 2 && entry->u.links.first != nullptr &&
-      entry->u.links.first->opcode == kOpName)
+      entry->u.links.first->opcode == kOpName && CasTreeHasOpcodePair(entry, kOpConst, kOpConstn) == 0)
     entry->flags &= static_cast<std::uint8_t>(~kCasFlagUndecided);
 }
 
