@@ -1,6 +1,6 @@
 // A value put into a solve answer through | (Decimal mode, and approx in
-// Standard mode), and roots and sums beside pi: every value shown is the
-// true one rounded once to the digits shown (10 in a list, 13 alone),
+// Standard mode), and roots and sums beside pi and e: every value shown is
+// the true one rounded once to the digits shown (10 in a list, 13 alone),
 // against SymPy's roots of the exact equation in
 // tools/oracles/solve/parameter_values.txt (written by
 // tools/oracles/solve_parameter_value_oracle.py). Put into the answer

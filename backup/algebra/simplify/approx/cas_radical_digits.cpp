@@ -144,6 +144,8 @@ class Evaluator {
         return PowerNode(node, out);
       case kOpPi:
         return Pi(out);
+      case kOpE:
+        return E(out);
       default:
         return Outcome::kRefused;
     }
@@ -192,7 +194,7 @@ class Evaluator {
   // before the guard digits are dropped.
   Outcome Pi(Bounds* out) {
     if (pi_.low.Bad()) {
-      const Big guard = Pow10(kPiGuardDigits);
+      const Big guard = Pow10(kGuardDigits);
       const Big scaled = Mul(scale_, guard);
       Big slack = Int(0);
       const Big a5 = ArcTanOfReciprocal(scaled, 5, &slack, 16);
@@ -202,6 +204,28 @@ class Evaluator {
       if (pi_.low.Bad() || pi_.high.Bad()) return Outcome::kRefused;
     }
     *out = pi_;
+    return Outcome::kDone;
+  }
+
+  // e·10^K as the sum of 1/k!, each term the one before it divided by k
+  // and rounded down (off by less than two units), at 10^(K+G).
+  Outcome E(Bounds* out) {
+    if (e_.low.Bad()) {
+      const Big guard = Pow10(kGuardDigits);
+      Big term = Mul(scale_, guard);
+      Big sum = Int(0);
+      int terms = 0;
+      for (int k = 1; !term.Bad() && !IsZero(term); ++k, ++terms) {
+        sum = Add(sum, term);
+        term = Divide(term, Int(k), false);
+      }
+      // Below by two units a term, and by the tail past the last (each
+      // term at most half the one before).
+      const Big slack = Int(2 * terms + 4);
+      e_ = {Divide(sum, guard, false), Divide(Add(sum, slack), guard, true)};
+      if (term.Bad() || e_.low.Bad() || e_.high.Bad()) return Outcome::kRefused;
+    }
+    *out = e_;
     return Outcome::kDone;
   }
 
@@ -370,9 +394,10 @@ class Evaluator {
     return Outcome::kDone;
   }
 
-  static constexpr int kPiGuardDigits = 8;
+  static constexpr int kGuardDigits = 8;
   Big scale_;
   Bounds pi_;
+  Bounds e_;
 };
 
 // Significant digits shown, and digits tried at most: the integers hold
@@ -451,14 +476,12 @@ int MoreDigits(const Bounds& b) {
   return wanted < 8 ? 8 : wanted;
 }
 
-// A root or pi somewhere: what the decimal steps cannot take exactly.
-bool HasRootOrPi(const CasNode* node) {
-  if (node->opcode == kOpPi) return true;
+bool HasRoot(const CasNode* node) {
   if (CasIsLeaf(node)) return false;
   if (node->opcode == kOpSqrt) return true;
   if (node->opcode == kOpPower && node->count == 2 && CasSecondOperand(node)->opcode == kOpFraction) return true;
   for (const CasNode* operand : cas::OperandsOf(node))
-    if (HasRootOrPi(operand)) return true;
+    if (HasRoot(operand)) return true;
   return false;
 }
 
@@ -467,8 +490,9 @@ bool HasRootOrPi(const CasNode* node) {
 CasNode* CasRadicalTermsValue(std::span<const CasNode* const> terms, const CasNode* factor) {
   if (terms.empty()) return nullptr;
   bool root = false;
-  for (const CasNode* term : terms) root = root || HasRootOrPi(term);
-  // Rationals alone are divided exactly elsewhere.
+  for (const CasNode* term : terms) root = root || HasRoot(term);
+  // Rationals alone are divided exactly elsewhere; pi beside rationals
+  // alone is the pi-rational sums' to take.
   if (!root) return nullptr;
   for (int k = kFirstDigits; k <= kMostDigits;) {
     cas::PollForBreak();
