@@ -287,8 +287,19 @@ bool ReadsAngles(const CasNode* node, const CasNode* variable) {
   return false;
 }
 
+// A solve (or a limit) in a decimal command is worked exactly and only its
+// answer approximated. A with over one puts its values into that exact
+// answer first: put into the approximated answer, a value met coefficients
+// already rounded (1/12 as 0.08333333333333, times a large y) and roots
+// whose cancelling the decimal steps could not follow. The parser wraps a
+// with's body in the protection of the names it binds.
 bool IsExactSolve(const CasNode* node) {
   if (CasDecimalCommand() == 0) return false;
+  if (node->opcode == kOpWith && node->count == 2) {
+    const CasNode* body = node->u.links.first;
+    while (body->opcode == kOpProtect && body->count >= 1) body = body->u.links.first;
+    return IsExactSolve(body);
+  }
   if (node->opcode == kOpSolve) return node->count == 2;
   if (node->opcode != kOpLim || node->count < 3) return false;
   const CasNode* variable = CasSecondOperand(node);
@@ -303,13 +314,34 @@ class ExactCommandScope {
   ExactCommandScope& operator=(const ExactCommandScope&) = delete;
 };
 
+// The equation handler marks x = v undecided (its truth turns on x), and
+// approximation leaves such a relation standing; a solution that a with
+// evaluated again is an answer all the same. A periodic family keeps its
+// exact form, as the solve alone shows it.
+void UnmarkSolution(CasNode* entry) {
+  if (entry != nullptr && entry->opcode == kOpEqual && entry->count == 2 && entry->u.links.first != nullptr &&
+      entry->u.links.first->opcode == kOpName && CasTreeHasOpcodePair(entry, kOpConst, kOpConstn) == 0)
+    entry->flags &= static_cast<std::uint8_t>(~kCasFlagUndecided);
+}
+
+void UnmarkSolutions(CasNode* answer) {
+  if (answer->opcode != kOpList) {
+    UnmarkSolution(answer);
+    return;
+  }
+  UnmarkSolution(answer->u.links.first);
+  for (CasOperandCell* cell = answer->u.links.cells; cell != nullptr; cell = cell->next) UnmarkSolution(cell->operand);
+}
+
 CasNode* EvaluateSolveExactly(CasNode* tree) {
+  const bool with = tree->opcode == kOpWith;
   {
     ExactCommandScope exact;
     tree = CasRealsToRationals(tree);
     CasMapOperands(&tree, CasEvaluate);
     tree = CasDispatch(tree);
   }
+  if (with) UnmarkSolutions(tree);
   return CasApproximate(tree);
 }
 

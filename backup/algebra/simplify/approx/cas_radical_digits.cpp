@@ -142,6 +142,10 @@ class Evaluator {
         return Power(node->u.links.first, 1, 2, out);
       case kOpPower:
         return PowerNode(node, out);
+      case kOpPi:
+        return Pi(out);
+      case kOpE:
+        return E(out);
       default:
         return Outcome::kRefused;
     }
@@ -182,6 +186,63 @@ class Evaluator {
     }
     *out = {Divide(a, b, false), Divide(a, b, true)};
     return out->low.Bad() || out->high.Bad() ? Outcome::kRefused : Outcome::kDone;
+  }
+
+  // pi·10^K by Machin's rule, 16·atan(1/5) - 4·atan(1/239), summed in
+  // integers at 10^(K+G): each term is rounded down, so each sum is off by
+  // less than two units a term plus the tail, and the bounds take that in
+  // before the guard digits are dropped.
+  Outcome Pi(Bounds* out) {
+    if (pi_.low.Bad()) {
+      const Big guard = Pow10(kGuardDigits);
+      const Big scaled = Mul(scale_, guard);
+      Big slack = Int(0);
+      const Big a5 = ArcTanOfReciprocal(scaled, 5, &slack, 16);
+      const Big a239 = ArcTanOfReciprocal(scaled, 239, &slack, 4);
+      const Big pi = Sub(Mul(Int(16), a5), Mul(Int(4), a239));
+      pi_ = {Divide(Sub(pi, slack), guard, false), Divide(Add(pi, slack), guard, true)};
+      if (pi_.low.Bad() || pi_.high.Bad()) return Outcome::kRefused;
+    }
+    *out = pi_;
+    return Outcome::kDone;
+  }
+
+  // e·10^K as the sum of 1/k!, each term the one before it divided by k
+  // and rounded down (off by less than two units), at 10^(K+G).
+  Outcome E(Bounds* out) {
+    if (e_.low.Bad()) {
+      const Big guard = Pow10(kGuardDigits);
+      Big term = Mul(scale_, guard);
+      Big sum = Int(0);
+      int terms = 0;
+      for (int k = 1; !term.Bad() && !IsZero(term); ++k, ++terms) {
+        sum = Add(sum, term);
+        term = Divide(term, Int(k), false);
+      }
+      // Below by two units a term, and by the tail past the last (each
+      // term at most half the one before).
+      const Big slack = Int(2 * terms + 4);
+      e_ = {Divide(sum, guard, false), Divide(Add(sum, slack), guard, true)};
+      if (term.Bad() || e_.low.Bad() || e_.high.Bad()) return Outcome::kRefused;
+    }
+    *out = e_;
+    return Outcome::kDone;
+  }
+
+  // atan(1/m)·s by its series, every term rounded down; *slack grows by
+  // weight times the most the result can be off.
+  static Big ArcTanOfReciprocal(const Big& s, int m, Big* slack, int weight) {
+    const Big square = Int(m * m);
+    Big power = Divide(s, Int(m), false);
+    Big sum = Int(0);
+    int terms = 0;
+    for (int n = 0; !power.Bad() && !IsZero(power); ++n, ++terms) {
+      const Big term = Divide(power, Int(2 * n + 1), false);
+      sum = n % 2 == 0 ? Add(sum, term) : Sub(sum, term);
+      power = Divide(power, square, false);
+    }
+    *slack = Add(*slack, Int(weight * (2 * terms + 1)));
+    return power.Bad() ? Big() : sum;
   }
 
   Outcome Negate(const CasNode* operand, Bounds* out) {
@@ -333,7 +394,10 @@ class Evaluator {
     return Outcome::kDone;
   }
 
+  static constexpr int kGuardDigits = 8;
   Big scale_;
+  Bounds pi_;
+  Bounds e_;
 };
 
 // Significant digits shown, and digits tried at most: the integers hold
@@ -427,7 +491,8 @@ CasNode* CasRadicalTermsValue(std::span<const CasNode* const> terms, const CasNo
   if (terms.empty()) return nullptr;
   bool root = false;
   for (const CasNode* term : terms) root = root || HasRoot(term);
-  // Rationals alone are divided exactly elsewhere.
+  // Rationals alone are divided exactly elsewhere; pi beside rationals
+  // alone is the pi-rational sums' to take.
   if (!root) return nullptr;
   for (int k = kFirstDigits; k <= kMostDigits;) {
     cas::PollForBreak();

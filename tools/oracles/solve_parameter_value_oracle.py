@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""Writes tools/oracles/solve/parameter_values.txt: solve answers given a
+value of their parameter through | (Decimal mode, and approx in Standard
+mode), and roots and sums beside pi and e, with SymPy's real roots of the
+exact equation, the value put in, at 50 digits, rounded once (half up) to the
+digits shown: 10 significant digits for the entries of a solve's list, 13
+for a number alone.
+
+Families:
+  - a*x^2 + b*y*x + c = 0 and a*x^2 + b*x + c*y = 0, y put in through |;
+  - a*x + b*y = c with fractions, y put in through |;
+  - d*x^2 - y*x - 1 = 0 (roots with 1/(2d) in them), y put in through |;
+  - the same equations with the value typed in, as they were right before;
+  - x^2 - p*c*x - q = 0 and q*x^2 + p*x - c = 0, c pi or e (roots beside
+    the constant);
+  - sqrt(n) + m*c - r with r a rational near the sum (6 to 14 digits cancel).
+The values of y are small integers, fractions, and integers up to 10^10,
+where the small root cancels.
+
+Line format (tools/casline/tests/moded_vector_file.h):
+    <casline input> => <values> rounded
+<values> is the real roots joined by commas in increasing order, each
+written d.ddd...E e, or "none" (no real root: the line shows No Solution,
+{} or FALSE, or Non-Real Result where | put the value into a root of a
+negative number); a value within 1e-3 unit of its last shown digit of a
+tie is written "a|b" and either may be shown. "--decimal" and
+"--standard" set casline's mode for the lines after them.
+tools/casline/tests/solve_parameter_value_vectors.cpp reads it.
+
+Run with python3-sympy:  python3 tools/oracles/solve_parameter_value_oracle.py [count] [out]
+(count equations a family, 12 by default; a larger count and another
+output file give a volume set for a check by hand.)
+"""
+import os
+import random
+import sys
+from decimal import ROUND_FLOOR, ROUND_HALF_UP, Decimal, getcontext
+
+import sympy as sp
+
+getcontext().prec = 80
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "solve", "parameter_values.txt")
+X, Y = sp.symbols("x y")
+
+
+def rational(rng, bottoms=(2, 3, 6, 7, 9, 11, 12, 13, 24, 30)):
+    if rng.random() < 0.45:
+        return sp.Integer(rng.randint(-9, 9) or 1)
+    return sp.Rational(rng.randint(-40, 40) or 1, rng.choice(bottoms))
+
+
+def typed(q):
+    q = sp.Rational(q)
+    return "(%d)" % q.p if q.q == 1 else "(%d/%d)" % (q.p, q.q)
+
+
+def plain(q):
+    q = sp.Rational(q)
+    return str(q.p) if q.q == 1 else "%d/%d" % (q.p, q.q)
+
+
+def parameter_value(rng):
+    k = rng.random()
+    if k < 0.25:
+        return sp.Integer(rng.randint(-20, 20))
+    if k < 0.45:
+        return sp.Rational(rng.randint(-200, 200), rng.choice([3, 7, 9, 11, 13]))
+    if k < 0.75:
+        return sp.Integer(rng.choice([-1, 1]) * rng.randint(1, 9) * 10 ** rng.randint(3, 10) + rng.randint(-50, 50))
+    return sp.Integer(rng.choice([-1, 1]) * rng.randint(10 ** 4, 10 ** 8))
+
+
+def once_rounded(v, digits):
+    """The value(s) of so many digits a line may show for v."""
+    v = Decimal(str(sp.N(v, 50)))
+    if v == 0:
+        return "0E0"
+    sign = "-" if v < 0 else ""
+    v = abs(v)
+    e = v.adjusted()
+    unit = Decimal(1).scaleb(e - digits + 1)
+    low = v.quantize(unit, rounding=ROUND_FLOOR)
+    near_tie = abs((v - low) / unit - Decimal("0.5")) <= Decimal("0.001")
+    shown = [low, low + unit] if near_tie else [v.quantize(unit, rounding=ROUND_HALF_UP)]
+
+    def text(d):
+        shown = "%d" % (d / Decimal(1).scaleb(d.adjusted() - digits + 1))
+        return "%s%s.%sE%d" % (sign, shown[0], shown[1:], d.adjusted())
+
+    return "|".join(text(d) for d in shown)
+
+
+def real_roots(expr):
+    roots = []
+    for r in sp.solve(expr, X):
+        v = sp.N(r, 60)
+        if abs(sp.im(v)) <= sp.Float(10) ** -40 * max(1, abs(v)):
+            roots.append(sp.re(v))
+    return sorted(set(sp.N(r, 50) for r in roots))
+
+
+def wanted(values, digits=10):
+    return ",".join(once_rounded(v, digits) for v in values) if values else "none"
+
+
+def quadratic(rng):
+    a, c = rational(rng), rational(rng)
+    b = sp.Integer(rng.choice([-7, -3, -2, -1, 1, 1, 2, 3, 5]))
+    if rng.random() < 0.5:
+        return "solve(%s*x^2+%s*y*x+%s=0,x)" % (typed(a), typed(b), typed(c)), a * X ** 2 + b * Y * X + c
+    b2 = rational(rng)
+    return "solve(%s*x^2+%s*x+%s*y=0,x)" % (typed(a), typed(b2), typed(b)), a * X ** 2 + b2 * X + b * Y
+
+
+def linear(rng):
+    a, b, c = rational(rng), rational(rng), rational(rng)
+    return "solve(%s*x+%s*y=%s,x)" % (typed(a), typed(b), typed(c)), a * X + b * Y - c
+
+
+def reciprocal_coefficient(rng):
+    d = rng.choice([3, 6, 7, 9, 12])
+    return "solve(%d*x^2-y*x-1=0,x)" % d, d * X ** 2 - Y * X - 1
+
+
+CONSTANTS = (("pi", sp.pi), ("_e", sp.E))
+
+
+def beside_constant(rng):
+    name, c = rng.choice(CONSTANTS)
+    p, q = rational(rng, (2, 3, 6, 7)), rational(rng, (2, 3, 6, 7))
+    if rng.random() < 0.5:
+        return "solve(x^2-%s*%s*x-%s=0,x)" % (typed(p), name, typed(q)), X ** 2 - p * c * X - q
+    return "solve(%s*x^2+%s*x-%s=0,x)" % (typed(q), typed(p), name), q * X ** 2 + p * X - c
+
+
+def root_constant_sum(rng):
+    name, c = rng.choice(CONSTANTS)
+    n = rng.choice([2, 3, 5, 6, 7, 10, 11, 13])
+    m = rng.choice([1, 2, 3])
+    near = sp.Rational(str(sp.N(sp.sqrt(n) + m * c, rng.randint(7, 15))))
+    sign = rng.choice([1, -1])
+    text = "%s(sqrt(%d)+%d*%s-%s)" % ("-" if sign < 0 else "", n, m, name, typed(near))
+    return text, sign * (sp.sqrt(n) + m * c - near)
+
+
+A, B = sp.symbols("a b")
+
+# Lines as typed, with the equation SymPy solves once the values are in:
+# the value of y next to a coefficient of 1/12, a value that leaves the
+# rounded answer a whole fraction, two values at once, and a small root.
+FIXED = [("solve(6*x^2-y*x-1=0,x)|y=7", 6 * X ** 2 - 7 * X - 1),
+         ("solve(12*x^2-y*x-1=0,x)|y=1", 12 * X ** 2 - X - 1),
+         ("solve(a*x=b,x)|{a=2,b=3}", 2 * X - 3),
+         ("solve(a*x=b,x)|a=7 and b=1", 7 * X - 1),
+         ("solve(x^2-2*y*x+1=0,x)|y=10^8", X ** 2 - 2 * 10 ** 8 * X + 1),
+         ("solve(x^2-pi*x-1=0,x)", X ** 2 - sp.pi * X - 1)]
+
+
+def main():
+    count = int(sys.argv[1]) if len(sys.argv) > 1 else 12
+    out = sys.argv[2] if len(sys.argv) > 2 else OUT
+    rng = random.Random(20261216)
+    given = {"--decimal": [], "--standard": []}
+    typed_in = []
+    for family in (quadratic, linear, reciprocal_coefficient):
+        for _ in range(count):
+            command, equation = family(rng)
+            y = parameter_value(rng)
+            values = wanted(real_roots(equation.subs(Y, y)))
+            line = "%s|y=%s" % (command, plain(y))
+            given["--decimal"].append("%s => %s rounded" % (line, values))
+            given["--standard"].append("approx(%s) => %s rounded" % (line, values))
+            typed_in.append("%s => %s rounded" % (command.replace("y", "(%s)" % plain(y)), values))
+    pi_roots = {"--decimal": [], "--standard": []}
+    for _ in range(count):
+        command, equation = beside_constant(rng)
+        values = wanted(real_roots(equation))
+        pi_roots["--decimal"].append("%s => %s rounded" % (command, values))
+        pi_roots["--standard"].append("approx(%s) => %s rounded" % (command, values))
+        text, value = root_constant_sum(rng)
+        pi_roots["--decimal"].append("%s => %s rounded" % (text, wanted([value], 13)))
+        pi_roots["--standard"].append("approx(%s) => %s rounded" % (text, wanted([value], 13)))
+    for command, equation in FIXED:
+        values = wanted(real_roots(equation))
+        given["--decimal"].insert(0, "%s => %s rounded" % (command, values))
+        given["--standard"].insert(0, "approx(%s) => %s rounded" % (command, values))
+    lines = ["# Generated by tools/oracles/solve_parameter_value_oracle.py; do not edit."]
+    for mode in ("--decimal", "--standard"):
+        lines += [mode, "# A value put into a solve answer through |"] + given[mode]
+        lines += ["# Roots and sums beside pi and e"] + pi_roots[mode]
+    lines += ["--decimal", "# The value typed into the equation"] + typed_in
+    with open(out, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
