@@ -12,7 +12,8 @@ signum of 0, an even root of a negative number) are left out.
 
 Output: backup/algebra/tests/cases/stored_undefined_oracle.txt, a case
 file (INPUT => RESULT) run by tools/casline/tests/case_files.cpp; the
-Undefined rows are read again in Decimal mode.
+Undefined rows are read again in Decimal mode, and the named relations by
+judge in the Assistant.
 
 Run:  python3 tools/oracles/stored_undefined_oracle.py [count]   (160 by default)
 With --volume PATH it writes count trees over u, x and numbers, one casline
@@ -177,6 +178,10 @@ def main():
     lines.append("# In Decimal mode too")
     lines.append("--decimal")
     lines += [line for line in undefined if line.endswith("=> Undefined")]
+    lines.append("# judge in the Assistant, which leaves names unread")
+    lines.append("--standard --display assistant")
+    lines += ["judge(%s) => Undefined" % r for r in NAMED_JUDGED]
+    lines += ["judge(x*0=0) => TRUE", "judge(0/x) => FALSE"]
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -413,13 +413,21 @@ TEST(PrglineProgram, ConditionsOnAStoredUndefinedStopTheRun) {
     }
   }
   const std::string file = TempFile(source);
-  for (const char* mode : {"--standard", "--decimal"}) {
-    std::vector<std::string> all = {"--angle", "deg", mode, "--load", file};
+  // The Assistant works with names unread: u*0=0 was solved for u and held.
+  // It stores tan(90) as typed, not as Undefined, so only signum(0) is read
+  // there.
+  const std::vector<std::vector<std::string>> modes = {
+      {"--standard"}, {"--decimal"}, {"--standard", "--display", "assistant"}};
+  for (const std::vector<std::string>& mode : modes) {
+    std::vector<std::string> all = {"--angle", "deg", "--load", file};
+    all.insert(all.end(), mode.begin(), mode.end());
     all.insert(all.end(), args.begin(), args.end());
     const std::vector<std::string> runs = Runs(Prgline(all).out);
-    ASSERT_EQ(runs.size(), what.size()) << mode;
-    for (std::size_t r = 0; r < runs.size(); ++r)
-      EXPECT_EQ(runs[r], "ERROR: Undefined Result in Condition Judgment\n") << mode << " " << what[r];
+    ASSERT_EQ(runs.size(), what.size()) << mode.back();
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      if (mode.back() == "assistant" && what[r].find("tan(") != std::string::npos) continue;
+      EXPECT_EQ(runs[r], "ERROR: Undefined Result in Condition Judgment\n") << mode.back() << " " << what[r];
+    }
   }
   unlink(file.c_str());
 }
