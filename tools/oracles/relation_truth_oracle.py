@@ -32,7 +32,9 @@ on the 13-digit cosine). Typed reals have at most 15 digits, all kept.
 tan within 10^-6 to 10^-12 degrees of its pole is among them, against a
 bound 0.1% off: there the 13-digit value is off by up to 1E-3 of itself.
 So is tan^-1 of a rational of 2 or more in magnitude, a whole one among
-them, beside the typed real next to its value in degrees.
+them, beside the typed real next to its value in degrees, and tan^-1 of a
+rational and a square or cube root less the typed real next to them (and
+of its reciprocal): its sign is the operand's, read in either unit.
 
 Output: tools/oracles/constant_sign/relation_truth.txt
 
@@ -244,6 +246,43 @@ def arctan_rows(rng):
             degree_row("tan⁻¹(%s)-%s%s0" % (arg, dd, op), truth(diff, op), sure)]
 
 
+def root_sum(rng):
+    """p+q*n^(1/k) as typed, and its value: a square or cube root, p the
+    integer next to -q times it or a small one."""
+    n = rng.choice([2, 3, 5, 6, 7, 10, 11, 13])
+    k = rng.choice([2, 3])
+    root = mpmath.sqrt(n) if k == 2 else mpmath.cbrt(n)
+    q = rng.choice([-1, 1]) * rng.randint(1, 9)
+    p = rng.choice([-int(mpmath.nint(q * root)), rng.randint(-5, 5)])
+    term = ("sqrt(%d)" if k == 2 else "%d^(1/3)") % n
+    if abs(q) != 1:
+        term = "%d*%s" % (abs(q), term)
+    text = ("%d%s%s" % (p, "+" if q > 0 else "-", term)) if p != 0 else ("" if q > 0 else "-") + term
+    return text, p + q * root, max(abs(p), abs(q * root))
+
+
+def degree_surd_rows(rng):
+    """tan^-1 in Degree mode of w = p+q*n^(1/k) less the typed real of 12 to
+    15 digits next to it, and of 1/w, against 0; and w itself. w lies 1E-12
+    to 1E-16 from 0, where its 13-digit value is noise: the sign comes from
+    the bounds of the root with the typed real exact, whichever unit tan^-1
+    is read in (tan^-1(1.4422495703074-3^(1/3))<0 was FALSE)."""
+    text, v, scale = root_sum(rng)
+    if abs(v) < mpmath.mpf(10) ** -3:
+        return []
+    d = typed_text(v, rng.randint(12, 15), rng.choice([-1, 0, 0, 1]))
+    w = v - mpmath.mpf(d)
+    if w == 0:
+        return []
+    dd = "(%s)" % d if d.startswith("-") else d
+    e = "%s-%s" % (text, dd)
+    sure = abs(w) >= DECIDABLE * 4 * scale
+    op = rng.choice(["<", ">"])
+    return [degree_row("tan⁻¹(%s)%s0" % (e, op), truth(w, op), sure),
+            degree_row("tan⁻¹(1/(%s))>0" % e, w > 0, sure),
+            degree_row("%s%s0" % (e, op), truth(w, op), sure)]
+
+
 def pole_rows():
     """tan of an angle 10^-k degrees from 90, 270 or -90 against a bound
     0.1% below or above it: tan(89999999/1000000)>57295779 was FALSE (true
@@ -312,6 +351,12 @@ def main():
     lines += collect(arctan_rows, random.Random(6156), count)
     lines.append("# Degree mode: tan within 10^-6 degrees of its pole")
     lines += pole_rows()
+    lines.append("# Degree mode: tan^-1 of a root less the typed real next to it, and of its reciprocal")
+    w = mpmath.mpf("1.4422495703074") - mpmath.cbrt(3)
+    lines += [degree_row("tan⁻¹(1.4422495703074-3^(1/3))<0", w < 0, True),
+              degree_row("tan⁻¹(1/(1.4422495703074-3^(1/3)))>0", w > 0, True),
+              degree_row("tan⁻¹(1+sqrt(2)-2.4142135623731)<0", 1 + mpmath.sqrt(2) < mpmath.mpf("2.4142135623731"), True)]
+    lines += collect(degree_surd_rows, random.Random(6157), count)
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
 

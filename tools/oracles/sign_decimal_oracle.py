@@ -14,7 +14,8 @@ file: their signum and arg are Undefined (or stand). A typed real of 12 to
 constant's 13-digit value first (signum(sqrt(2)-1.41421356237309) was -1
 for +5.05E-15), and neither is one beside a rational and a multiple of a
 square root (87-33*sqrt(7)+0.309793265133 is +1.5E-12; its 13-digit sum
-was -2E-11).
+was -2E-11). So is one beside a rational and a square or cube root
+(signum(1+sqrt(2)-2.4142135623731) in Degree mode).
 
 Output: tools/oracles/constant_sign/sign_decimal.txt
 
@@ -87,6 +88,32 @@ def typed_row(rng):
     return row("%s-%s" % (typed, c), -diff, v)
 
 
+def root_row(rng):
+    """p+q*n^(1/k) less the typed real of 12 to 15 digits next to it."""
+    n = rng.choice([2, 3, 5, 6, 7, 10, 11, 13])
+    k = rng.choice([2, 3])
+    root = mpmath.sqrt(n) if k == 2 else mpmath.cbrt(n)
+    q = rng.choice([-1, 1]) * rng.randint(1, 9)
+    p = rng.randint(-5, 5)
+    v = p + q * root
+    if abs(v) < mpmath.mpf(10) ** -3:
+        return None
+    term = ("sqrt(%d)" if k == 2 else "%d^(1/3)") % n
+    if abs(q) != 1:
+        term = "%d*%s" % (abs(q), term)
+    text = ("%d%s%s" % (p, "+" if q > 0 else "-", term)) if p != 0 else ("" if q > 0 else "-") + term
+    digits = rng.randint(12, 15)
+    e = int(mpmath.floor(mpmath.log10(abs(v))))
+    scale = 10 ** (digits - 1 - e)
+    r = int(mpmath.nint(abs(v) * scale)) + rng.choice([-1, 0, 1])
+    typed = "%d.%0*d" % (r // scale, digits - 1 - e, r % scale) if digits - 1 - e > 0 else "%d" % r
+    typed = ("(-%s)" % typed) if v < 0 else typed
+    diff = v - (-1 if v < 0 else 1) * mpmath.mpf(r) / scale
+    if diff == 0:
+        return None
+    return row("%s-%s" % (text, typed), diff, 4 * max(abs(p), abs(q * root)))
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 48
     rng = random.Random(6133)
@@ -115,6 +142,17 @@ def main():
                         ("16-7*sqrt(5)-0.3475241575017", 16 - 7 * mpmath.sqrt(5) - mpmath.mpf("0.3475241575017")),
                         ("42-24*sqrt(3)-0.4307806183467", 42 - 24 * mpmath.sqrt(3) - mpmath.mpf("0.4307806183467"))):
         lines.append(row(text, exact, 100))
+    lines.append("# a rational and a square or cube root less the typed real next to them")
+    for text, exact in (("1+sqrt(2)-2.4142135623731", 1 + mpmath.sqrt(2) - mpmath.mpf("2.4142135623731")),
+                        ("1.4422495703074-3^(1/3)", mpmath.mpf("1.4422495703074") - mpmath.cbrt(3))):
+        lines.append(row(text, exact, 4))
+    root_rng = random.Random(61332)
+    made = 0
+    while made < 16:
+        r = root_row(root_rng)
+        if r is not None:
+            lines.append(r)
+            made += 1
     lines += ["# exactly 0",
               "sign | sqrt(2)*sqrt(3)-sqrt(6) | 0 | must",
               "sign | ln(2)+ln(5)-ln(10) | 0 | must"]

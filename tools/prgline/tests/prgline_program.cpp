@@ -384,14 +384,18 @@ void CheckConditionsOnRows(const std::vector<std::vector<std::string>>& rows, co
 // mode, signum(0), a list element holding either) cannot be decided: If,
 // While and Do-LpWhile stop with the condition error instead of taking a
 // branch. Read back as the Undefined leaf, c>5 was solved for x, found no
-// solution and judged FALSE, and c*0 came out 0.
+// solution and judged FALSE, and c*0 came out 0; so did 0/c and abs(c)*0,
+// c^0 came out 1, and min(c,1)<2 was decided on c held as the unsigned
+// infinity.
 TEST(PrglineProgram, ConditionsOnAStoredUndefinedStopTheRun) {
   const std::vector<std::pair<std::string, std::string>> stores = {
       {"tan(90)->c", "c"},   {"tan(-90)->c", "c"},   {"tan(90.)->c", "c"},
       {"signum(0)->c", "c"}, {"{1,tan(90),3}->l", "l[2]"}, {"{signum(0),2}->l", "l[1]"}};
   const std::vector<std::string> conditions = {"#>5", "#<5",   "#=5",     "#<>5",  "5<#",       "#>=0",
                                                "#=#", "#-#=0", "#*0=0",   "0*#<1", "not(#>5)", "#+1>0",
-                                               "#",   "#>5 and 1<2"};
+                                               "#",   "#>5 and 1<2", "0/#=0", "abs(#)*0=0", "#^0=1",
+                                               "signum(#)*0<1", "min(#,1)<2", "max(#,1)>0", "(#-#)*0=0",
+                                               "piecewise(#>5,1,0)=0"};
   std::string source;
   std::vector<std::string> args;
   std::vector<std::string> what;
@@ -409,13 +413,21 @@ TEST(PrglineProgram, ConditionsOnAStoredUndefinedStopTheRun) {
     }
   }
   const std::string file = TempFile(source);
-  for (const char* mode : {"--standard", "--decimal"}) {
-    std::vector<std::string> all = {"--angle", "deg", mode, "--load", file};
+  // The Assistant works with names unread: u*0=0 was solved for u and held.
+  // It stores tan(90) as typed, not as Undefined, so only signum(0) is read
+  // there.
+  const std::vector<std::vector<std::string>> modes = {
+      {"--standard"}, {"--decimal"}, {"--standard", "--display", "assistant"}};
+  for (const std::vector<std::string>& mode : modes) {
+    std::vector<std::string> all = {"--angle", "deg", "--load", file};
+    all.insert(all.end(), mode.begin(), mode.end());
     all.insert(all.end(), args.begin(), args.end());
     const std::vector<std::string> runs = Runs(Prgline(all).out);
-    ASSERT_EQ(runs.size(), what.size()) << mode;
-    for (std::size_t r = 0; r < runs.size(); ++r)
-      EXPECT_EQ(runs[r], "ERROR: Undefined Result in Condition Judgment\n") << mode << " " << what[r];
+    ASSERT_EQ(runs.size(), what.size()) << mode.back();
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      if (mode.back() == "assistant" && what[r].find("tan(") != std::string::npos) continue;
+      EXPECT_EQ(runs[r], "ERROR: Undefined Result in Condition Judgment\n") << mode.back() << " " << what[r];
+    }
   }
   unlink(file.c_str());
 }
@@ -430,7 +442,9 @@ TEST(PrglineProgram, ConditionsOnConstantsFollowTheBoundsOrStopUndecided) {
 // rational or typed real next to them: the angle is bounded in degrees
 // (cos(20/7)<99875692121892235/10^17 took Then, decided on the 13-digit
 // cosine). Main's line in Decimal mode shows the truth, or stands, or
-// shows sides that keep the function.
+// shows sides that keep the function; a relation kept with both sides
+// worked out to numbers is one the handler found to hold (tan^-1 of
+// 1.4422495703074-3^(1/3), negative, against 0 showed No Solution for <).
 TEST(PrglineProgram, DegreeConditionsAndLinesFollowTheBoundsInDegrees) {
   const std::vector<std::vector<std::string>> rows = VectorRows("relation_truth.txt", "degree");
   ASSERT_GT(rows.size(), 30u);
@@ -444,8 +458,10 @@ TEST(PrglineProgram, DegreeConditionsAndLinesFollowTheBoundsInDegrees) {
   ASSERT_EQ(shown.size(), rows.size()) << run.out;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string where = rows[i][1] + "\n  shown: " + shown[i];
-    if (shown[i] == "TRUE" || shown[i] == "No Solution") {
-      EXPECT_EQ(shown[i] == "TRUE", rows[i][2] == "true") << where;
+    const bool keptOnNumbers = shown[i].find_first_of("<>") != std::string::npos &&
+                               shown[i].find_first_not_of("0123456789.-<>=\xE1\xB4\x87") == std::string::npos;
+    if (shown[i] == "TRUE" || shown[i] == "No Solution" || keptOnNumbers) {
+      EXPECT_EQ(shown[i] != "No Solution", rows[i][2] == "true") << where;
       continue;
     }
     EXPECT_NE(rows[i][3], "must") << where << "\n  the bounds decide this one";
@@ -511,13 +527,12 @@ bool PrintedNumber(std::string text, double* value) {
 // constant plus +-i or +-2i, on Main's line in Decimal Degree: a number
 // shown is the angle in degrees. Left standing in radians, then taken out
 // of the degree scale, tan^-1(1/(pi-314159265358979324/10^17)) showed the
-// quarter turn -1.570796327 for -90, and 2*tan^-1(1/(e-...)) Undefined.
+// quarter turn -1.570796327 for -90, and 2*tan^-1(1/(e-...)) Undefined;
+// with the typed real folded into one decimal beside the root,
+// tan^-1(1/(sqrt(2)-1.41421356237309)) showed -90 for +90.
 // near_zero_angles.txt, from tools/oracles/near_zero_angle_oracle.py.
 TEST(PrglineProgram, AnglesNearAQuarterTurnOnMainsLineAreShownInDegrees) {
-  // Constants less a typed real are read on their own below.
-  std::vector<std::vector<std::string>> rows;
-  for (const std::vector<std::string>& row : VectorRows("near_zero_angles.txt"))
-    if (row.size() != 4 || row[1].find('.') == std::string::npos) rows.push_back(row);
+  const std::vector<std::vector<std::string>> rows = VectorRows("near_zero_angles.txt");
   ASSERT_GT(rows.size(), 20u);
   std::string lines;
   for (const std::vector<std::string>& row : rows) lines += row[1] + "\n";

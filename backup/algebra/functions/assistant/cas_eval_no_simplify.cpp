@@ -704,6 +704,10 @@ CasNode* CasEvalNoSimplify(CasNode* tree) {
     return tree;
   }
   if (CasIsLeaf(tree) || tree->opcode == kOpQualifiedName) return tree;
+  // Names stay unread here, so a stored Undefined u never reached a judge:
+  // u*0=0 became 0=0, and a program condition on it took a branch.
+  if (tree->opcode == kOpJudge && CasTreeAnyNode(tree, CasNameHoldsUndefined) != 0)
+    return CasReplaceByError(tree, kCasErrUndefined);
   CasMapOperands(&tree, EvaluatesOperandsNormally(tree->opcode) ? EvaluateNormally : CasEvalNoSimplify);
   if (tree == nullptr || tree->opcode == kOpError) return tree;
   return CasAssistStep(tree);

@@ -33,6 +33,15 @@ CasNode* HeldOperand(CasNode* x) {
   return x;
 }
 
+// A stored Undefined read back as the leaf has no place in an order: held
+// as the unsigned infinity, min(u,1) let a relation on it be decided.
+CasNode* UndefinedOf(CasNode* a, CasNode* b) {
+  if (a->opcode != kOpUndefined && b->opcode != kOpUndefined) return nullptr;
+  CasFreeTree(a);
+  CasFreeTree(b);
+  return CasNewNode(kOpUndefined, 0);
+}
+
 CasNode* Pick(CasNode* a, CasNode* b, bool keepA) {
   CasFreeTree(keepA ? b : a);
   return keepA ? a : b;
@@ -41,6 +50,7 @@ CasNode* Pick(CasNode* a, CasNode* b, bool keepA) {
 }  // namespace
 
 CasNode* CasMax2(CasNode* a, CasNode* b) {
+  if (CasNode* undefined = UndefinedOf(a, b)) return undefined;
   switch (SignOfDifference(a, b)) {
     case Outcome::kFirst:
       return Pick(a, b, true);
@@ -52,6 +62,7 @@ CasNode* CasMax2(CasNode* a, CasNode* b) {
 }
 
 CasNode* CasMin2(CasNode* a, CasNode* b) {
+  if (CasNode* undefined = UndefinedOf(a, b)) return undefined;
   switch (SignOfDifference(a, b)) {
     case Outcome::kFirst:
       return Pick(a, b, false);

@@ -6,6 +6,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
 
 namespace {
@@ -50,6 +51,14 @@ CasNode* CasEvalPiecewise(CasNode* node) {
     return node;
   }
   CasNode* condition = CasEvaluate(ClearedFinal(CasCopyTree(node->u.links.first)));
+  // A condition on a stored Undefined is no undecided condition on a name:
+  // it has no value, and neither has the choice, unless a value for that
+  // case is given.
+  if (node->count == 3 && CasTreeHasOpcode(condition, kOpUndefined) != 0) {
+    CasFreeTree(condition);
+    CasFreeTree(node);
+    return CasNewNode(kOpUndefined, 0);
+  }
   CasNode* decided = CasMakeUnary(kOpJudge, condition);
   if (CommandIsTrueLike(decided)) {
     CasFreeTree(decided);

@@ -10,5 +10,6 @@
 CasNode* CasEvalJudge(CasNode* node);
 // piecewise (opcode 206: condition, first value, second value, optional
 // third value): the first value when the condition holds, the second when
-// it fails, and when it cannot be decided the last value.
+// it fails, and when it cannot be decided the last value; with three
+// values, a condition on a stored Undefined gives Undefined.
 CasNode* CasEvalPiecewise(CasNode* node);

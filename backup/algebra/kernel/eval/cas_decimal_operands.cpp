@@ -23,6 +23,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_decimal_step.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -912,7 +913,13 @@ bool EvaluateDegreeInverse(CasNode** slot) {
   int unit = 0;
   if (!WholeFactor(rational, CasNumberReciprocal(CasNewOneEighty()), &unit, &factor)) return false;
 
-  if (!EvaluateOperand(slot, &(*inverse)->u.links.first)) return true;
+  {
+    // tan^-1's operand is judged by its sign, as where it stands alone:
+    // folded to one decimal, tan^-1(1/(sqrt(2)-1.41421356237309)) came out
+    // -90 for +90.
+    cas::RelationSideScope sides((*inverse)->opcode == kOpAtan);
+    if (!EvaluateOperand(slot, &(*inverse)->u.links.first)) return true;
+  }
   const CasNode* argument = (*inverse)->u.links.first;
   BcdReal value{};
   // In a relation's side a whole argument stays exact for the bounds, as a

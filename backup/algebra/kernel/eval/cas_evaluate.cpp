@@ -6,6 +6,7 @@
 #include "backup/algebra/kernel/eval/cas_decimal_operands.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_dispatch_table.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/eval/cas_typed_abs.h"
 #include "backup/algebra/kernel/eval/cas_typed_index_terms.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -406,6 +407,11 @@ CasNode* CasEvaluate(CasNode* tree) {
       return tree;
     }
   }
+  // Assistant mode leaves names unread, so a stored Undefined u never
+  // reached a judge: u*0=0 became 0=0, and a program condition on it took
+  // a branch.
+  if (tree->opcode == kOpJudge && CasIsAssistMode() && CasTreeAnyNode(tree, CasNameHoldsUndefined) != 0)
+    return CasReplaceByError(tree, kCasErrUndefined);
   if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);
   if (CasNode* terms = cas::EvaluateTypedIndexTerms(tree)) return terms;
   if (CasNode* value = cas::EvaluateTypedAbs(tree)) return value;

@@ -161,6 +161,17 @@ int CasNameKeepsItself(const CasNode* name) {
   return CasVariableIsUnset(item);
 }
 
+int CasNameHoldsUndefined(const CasNode* node) {
+  if (node == nullptr || node->opcode != kOpName) return 0;
+  CasNode* value = CasCopyTree(node);
+  bool undefined = false;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    if (CasNameValue(&value) != 0) undefined = value != nullptr && value->opcode == kOpUndefined;
+  });
+  if (code == kCasOk && value != nullptr) CasFreeTree(value);
+  return code == kCasOk && undefined ? 1 : 0;
+}
+
 CasNode* CasEvaluateName(CasNode* name) {
   if (CasNameValue(&name) && name != nullptr && name->opcode == kOpName) name->flags |= kCasFlagFinal;
   return name;

@@ -54,6 +54,10 @@ int CasNameValue(CasNode** slot);
 // evaluating anything; 0 when it would replace it, and for the answer,
 // sequence names and system variables, which it does not decide.
 int CasNameKeepsItself(const CasNode* name);
+// 1 for a name leaf whose stored value is Undefined; reads only (a failed
+// lookup counts as 0). Assistant mode leaves names unread, so a judge asks
+// this before its operand is worked on.
+int CasNameHoldsUndefined(const CasNode* node);
 // The value of the stored answer, prepared and evaluated; 0 when there is
 // no answer; error node 33 when the answer itself refers to "ans".
 CasNode* CasAnswerValue();

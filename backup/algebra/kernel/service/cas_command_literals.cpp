@@ -20,6 +20,7 @@
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
 
 namespace {
@@ -250,6 +251,19 @@ bool IsNumberArithmetic(const CasNode* node, int depth = 0) {
   return true;
 }
 
+bool IsInverseTrigOpcode(std::uint8_t opcode) { return opcode == kOpAsin || opcode == kOpAcos || opcode == kOpAtan; }
+
+// A power that is no whole power: a root, whose sum with a real next to it
+// is worked out in one decimal that may be noise alone.
+bool HasRoot(const CasNode* node) {
+  return CasTreeAnyNode(node, [](const CasNode* n) {
+           return n->opcode == kOpPower && n->count == 2 && n->u.links.cells != nullptr &&
+                          n->u.links.cells->operand->opcode != kOpInteger
+                      ? 1
+                      : 0;
+         }) != 0;
+}
+
 // sin, cos and tan of a typed angle in degrees, and the inverse functions
 // of a typed real, as the one operation of the kernel in degrees. Scaled by
 // pi/180 first, the angle would be rounded before the function saw it
@@ -281,10 +295,12 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged) {
   // Worked out first, such an angle is settled as a typed number is; scaled
   // by a 13-digit pi/180, tan(90.+0) was a large number and sin(30.+0) one
   // unit off. The value is kept until the function's end (the inverse
-  // functions read its kind).
+  // functions read its kind). An inverse function of a root beside a real
+  // is left to the degree pass, which keeps the real exact beside the root:
+  // worked out here, signum(tan^-1(1.4422495703074-3^(1/3))) was 1 for -1.
   CasNode* worked = nullptr;
   if (angle->opcode != kOpReal && angle->opcode != kOpInteger && angle->opcode != kOpFraction &&
-      IsNumberArithmetic(angle)) {
+      IsNumberArithmetic(angle) && !(IsInverseTrigOpcode(tree->opcode) && HasRoot(angle))) {
     worked = CasEvaluate(CasCopyTree(angle));
     angle = worked;
   }

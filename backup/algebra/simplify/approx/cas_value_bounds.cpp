@@ -361,33 +361,31 @@ bool UnaryBounds(const CasNode* x, bool (*f)(const CasBounds&, CasBounds*), CasB
 
 // tan^-1 in degree mode is a radian measure in the degree pass's form
 // (under its 180/pi) and degrees once that pass is undone; the node alone
-// does not say which. Away from 0 the two readings lie a factor 57 apart,
-// so the approximation, 1E-10 of itself off at most, falls near one of
-// them only: that reading's bounds are the value's. Near 0, where both
-// readings meet and the approximation may be noise, it is left to the
-// approximation's own margin. Left there everywhere,
-// tan^-1(100/7)>85.99585759264 stayed open however far apart.
-constexpr Real kReadingsApart = 1e-3L;
-
+// does not say which. Its operand's bounds give both readings, each of the
+// operand's sign. The approximation, 1E-10 of itself off at most, picks the
+// reading it falls in; where it falls in both or neither (near 0, or an
+// operand whose 13-digit value is cancelling noise) the value lies in the
+// two readings together. Taken from the approximation there,
+// tan^-1(1.4422495703074-3^(1/3))<0 was decided on the noise's sign.
 bool DegreeArcTanBounds(const CasNode* x, CasBounds* out) {
   CasBounds approximated{};
-  if (!ApproximatedBounds(x, &approximated)) return false;
+  const bool approximates = ApproximatedBounds(x, &approximated);
   CasBounds radians{};
-  if (!UnaryBounds(x, Atan, &radians) || !(radians.low > kReadingsApart || radians.high < -kReadingsApart)) {
-    *out = approximated;
-    return true;
+  if (!UnaryBounds(x, Atan, &radians)) {
+    if (approximates) *out = approximated;
+    return approximates;
   }
   const CasBounds degrees = Product(radians, {Down(180 / 3.14159265358979323846264338327950288L),
                                               Up(180 / 3.14159265358979323846264338327950288L)});
   auto within = [&approximated](const CasBounds& b) { return approximated.low <= b.high && b.low <= approximated.high; };
-  const bool inRadians = within(radians);
-  const bool inDegrees = within(degrees);
-  if (inRadians == inDegrees) {
-    *out = approximated;
-    return true;
+  const bool inRadians = approximates && within(radians);
+  const bool inDegrees = approximates && within(degrees);
+  if (inRadians != inDegrees) {
+    *out = inRadians ? radians : degrees;
+  } else {
+    *out = {std::fmin(radians.low, degrees.low), std::fmax(radians.high, degrees.high)};
   }
-  *out = inRadians ? radians : degrees;
-  return true;
+  return Finite(*out);
 }
 
 bool Bounds(const CasNode* x, CasBounds* out) {

@@ -533,6 +533,12 @@ CasNode* CasSimplifyPower(CasNode* power) {
     if (hasList) return CasThreadNary(power, kOpList);
     if (hasMatrix) return CasThreadNaryOverMatrices(power, kOpMatrix);
   }
+  // A stored Undefined read back as the leaf has no value to raise or to
+  // raise by, as in a sum or a product: u^0 came out 1, and 0/u (0*u^-1) 0.
+  if (CasHasOperandOpcode(power, kOpUndefined)) {
+    CasFreeTree(power);
+    return CasNewNode(kOpUndefined, 0);
+  }
   {
     const CasNode* base = power->u.links.first;
     const CasNode* exponent = SecondOf(power);

@@ -204,7 +204,9 @@ int CasCheckUnaryArg(CasNode** slot) {
   CasNode* x = ArgumentOf(slot);
   if (x->opcode == kOpString) return Replace(slot, kCasErrSyntax);
   if (CasHasTruthValue(*slot)) return Replace(slot, kCasErrSyntax);
-  if (IsErrorNode(x)) {
+  // A stored Undefined reads back as the Undefined leaf: like the error
+  // node it stands for, it is the function's value (abs(u)*0 came out 0).
+  if (IsErrorNode(x) || x->opcode == kOpUndefined) {
     *slot = CasUnwrap(*slot);
     return 1;
   }
