@@ -329,13 +329,77 @@ bool HasTypedConstant(const CasNode* node) {
   return false;
 }
 
+namespace {
+
+// Numbers worked out by sums, products, quotients and whole powers alone.
+bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
+  if (node->opcode == kOpReal || node->opcode == kOpInteger || node->opcode == kOpFraction) return true;
+  if (depth > 32 || CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
+  switch (node->opcode) {
+    case kOpPower:
+      if (node->count != 2 || CasSecondOperand(node)->opcode != kOpInteger) return false;
+      return IsRationalArithmetic(node->u.links.first, depth + 1);
+    case kOpSum:
+    case kOpProduct:
+    case kOpNegate:
+    case kOpSubtract:
+    case kOpDivide:
+      break;
+    default:
+      return false;
+  }
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (!IsRationalArithmetic(operand, depth + 1)) return false;
+  return true;
+}
+
+// In a decimal command, a relation or the operand of signum or arg made of
+// typed decimals and fractions, one side worked out: the typed decimals
+// stand for the exact decimals they are, as in Standard mode. In 13-digit
+// steps 0.33333333333333<1/3 was refuted (1/3 rounds to 0.3333333333333)
+// and signum(62.6363636363635-689/11) came out 1. Plain decimals beside
+// whole numbers compare exactly as they stand.
+bool TypedNumbersExact(const CasNode* node) {
+  if (CasDecimalCommand() == 0 || CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
+  const bool sign = (node->opcode == kOpSignum || node->opcode == kOpArg) && node->count == 1;
+  if (!sign && (CasIsRelation(node) == 0 || node->count != 2)) return false;
+  bool real = false;
+  bool worked = false;
+  for (const CasNode* operand : cas::OperandsOf(node)) {
+    if (!IsRationalArithmetic(operand)) return false;
+    real = real || CasTreeHasOpcode(operand, kOpReal) != 0;
+    worked = worked || (operand->opcode != kOpReal && operand->opcode != kOpInteger);
+  }
+  return real && worked;
+}
+
+// In a decimal command, sin, cos or tan of an angle of typed decimals in a
+// relation's side (or a sign's operand): the angle is the exact decimal
+// typed, and the function stays for the relation's bounds. Settled first,
+// sin(0.5)<0.479425538604203 compared the 13-digit sine with the typed
+// value (the sine is 2.7E-19 larger).
+bool KeepsTypedAngle(const CasNode* node) {
+  return CasDecimalCommand() != 0 && CasKeepConstantsBesideReals() != 0 &&
+         (node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan) && node->count == 1 &&
+         node->u.links.first != nullptr && CasTreeHasOpcode(node->u.links.first, kOpReal) != 0 &&
+         IsRationalArithmetic(node->u.links.first);
+}
+
+void OperandsToRationals(CasNode* node) {
+  node->u.links.first = CasRealsToRationals(node->u.links.first);
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = CasRealsToRationals(cell->operand);
+}
+
+}  // namespace
+
 // Marks, for its lifetime, the decision of a relation in a decimal command
-// a side of which was typed with a constant beside a real (see
-// CasCompareSidesExactly); an error frame unwinding through it ends the
-// mark too.
+// a side of which was typed with a constant beside a real, or whose typed
+// decimals were made exact (see CasCompareSidesExactly); an error frame
+// unwinding through it ends the mark too.
 class ExactSides {
  public:
-  explicit ExactSides(const CasNode* relation) : on_(IsExactSided(relation)) {
+  ExactSides(const CasNode* relation, bool exactNumbers) : on_(exactNumbers || IsExactSided(relation)) {
     if (on_) CasEnterExactSides();
   }
   ~ExactSides() {
@@ -380,7 +444,9 @@ CasNode* CasEvaluate(CasNode* tree) {
   // The held forms are never evaluated inside.
   const bool held = tree->opcode == kOpInert || tree->opcode == kOpInertFixed || tree->opcode == kOpInertTimes;
   const bool relation = CasIsRelation(tree) != 0;
-  ExactSides exactSides(tree);
+  const bool exactNumbers = TypedNumbersExact(tree);
+  if (exactNumbers || KeepsTypedAngle(tree)) OperandsToRationals(tree);
+  ExactSides exactSides(tree, exactNumbers && relation);
   if (!held) {
     cas::RelationSideScope sides(JudgedBySign(tree));
     IndexedBody body(tree);

@@ -21,6 +21,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
 
@@ -256,9 +257,10 @@ bool IsNumberArithmetic(const CasNode* node, int depth = 0) {
 // (sin(20) one unit off in the 13th digit). Anything else is left to the
 // degree pass.
 // In a relation's side, or the operand of signum or arg, sin, cos and tan
-// of an angle typed without a real are left to the degree pass: their
-// exact radian form is bounded there, where a 13-digit value decided
-// cos(20/7)<99875692121892235/10^17 on its rounding.
+// of an angle worked out from numbers are left to the degree pass, its
+// typed decimals made exact: their exact radian form is bounded there,
+// where a 13-digit value decided cos(20/7)<99875692121892235/10^17 on its
+// rounding.
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
   const bool inner = judged || CasIsRelation(tree) != 0 ||
@@ -267,9 +269,15 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged) {
   for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
     cell->operand = FoldDegreeTrigIn(cell->operand, inner);
   if (tree->count != 1) return tree;
-  if (judged && (tree->opcode == kOpSin || tree->opcode == kOpCos || tree->opcode == kOpTan) &&
-      CasTreeHasOpcode(tree->u.links.first, kOpReal) == 0)
-    return tree;
+  if (judged && (tree->opcode == kOpSin || tree->opcode == kOpCos || tree->opcode == kOpTan)) {
+    if (CasTreeHasOpcode(tree->u.links.first, kOpReal) == 0) return tree;
+    // An angle of typed decimals too, made the exact decimals typed:
+    // folded, sin(30.5)<0.507538362566 was decided on the 13-digit sine.
+    if (IsNumberArithmetic(tree->u.links.first)) {
+      tree->u.links.first = CasRealsToRationals(tree->u.links.first);
+      return tree;
+    }
+  }
   const CasNode* angle = tree->u.links.first;
   // A typed sign: -1 times the number.
   bool negative = false;
