@@ -86,7 +86,7 @@ def fraction(rng):
     if rng.random() < 0.3:
         p = -p
     value = sp.Rational(p, q)
-    text = "%d/%d" % (p, q) if value.q != 1 else "%d" % p
+    text = "%d/%d" % (p, q) if value.q != 1 else "%d" % value.p
     return value, text
 
 

@@ -69,7 +69,9 @@ void CheckRelations(const std::string& kind, int angleUnit) {
       // relation shown).
       const casline::ShownLine shown = session.Run(row[0], false);
       ASSERT_TRUE(shown.ok) << where << "\n  printed: " << shown.text;
-      if (must || IsFalse(shown.text)) EXPECT_EQ(IsFalse(shown.text), !holds) << where << "\n  printed: " << shown.text;
+      if (must || IsFalse(shown.text)) {
+        EXPECT_EQ(IsFalse(shown.text), !holds) << where << "\n  printed: " << shown.text;
+      }
     }
     EXPECT_GT(decided, static_cast<int>(rows.size()) * 9 / 10) << kind << " in " << mode.name;
   }

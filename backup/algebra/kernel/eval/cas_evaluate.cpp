@@ -373,13 +373,15 @@ bool TypedNumbersExact(const CasNode* node) {
   return real && worked;
 }
 
-// In a decimal command, sin, cos or tan of an angle of typed decimals in a
-// relation's side (or a sign's operand): the angle is the exact decimal
-// typed, and the function stays for the relation's bounds. Settled first,
-// sin(0.5)<0.479425538604203 compared the 13-digit sine with the typed
-// value (the sine is 2.7E-19 larger).
+// In a decimal command in radians, sin, cos or tan of an angle of typed
+// decimals in a relation's side (or a sign's operand): the angle is the
+// exact decimal typed, and the function stays for the relation's bounds.
+// Settled first, sin(0.5)<0.479425538604203 compared the 13-digit sine
+// with the typed value (the sine is 2.7E-19 larger). In degrees the
+// command's preparation does the same (its angles are held as pi/180
+// times the angle typed, a decimal factor among them).
 bool KeepsTypedAngle(const CasNode* node) {
-  return CasDecimalCommand() != 0 && CasKeepConstantsBesideReals() != 0 &&
+  return CasDecimalCommand() != 0 && CasGetAngleMode() == 1 && CasKeepConstantsBesideReals() != 0 &&
          (node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan) && node->count == 1 &&
          node->u.links.first != nullptr && CasTreeHasOpcode(node->u.links.first, kOpReal) != 0 &&
          IsRationalArithmetic(node->u.links.first);
