@@ -95,7 +95,8 @@ TEST(TypedDecimalRelations, SignumBesideAFractionIsTheExactSign) {
     ASSERT_TRUE(session.Start(options));
     for (const std::vector<std::string>& row : rows) {
       const casline::ShownLine shown = session.Run("signum(" + row[0] + ")", false);
-      const std::string where = "signum(" + row[0] + ") (" + mode.name + ", sign " + row[1] + ")\n  printed: " + shown.text;
+      const std::string where =
+          "signum(" + row[0] + ") (" + mode.name + ", sign " + row[1] + ")\n  printed: " + shown.text;
       ASSERT_TRUE(shown.ok) << where;
       if (row[1] == "0") {
         EXPECT_EQ(shown.text, "Undefined") << where;

@@ -330,7 +330,8 @@ class Evaluator {
     }
     Bounds sine;
     Bounds cosine;
-    if (node->opcode != kOpCos && !cas::big::SinCosBounds(true, angle, digits_, scale_, &sine)) return Outcome::kRefused;
+    if (node->opcode != kOpCos && !cas::big::SinCosBounds(true, angle, digits_, scale_, &sine))
+      return Outcome::kRefused;
     if (node->opcode != kOpSin && !cas::big::SinCosBounds(false, angle, digits_, scale_, &cosine))
       return Outcome::kRefused;
     if (node->opcode == kOpSin) {
@@ -512,5 +513,5 @@ int CasCompareByDigits(const CasNode* a, const CasNode* b) {
     if (!Negative(least) && !IsZero(least)) return kCasSignPositive;
     if (Negative(most)) return kCasSignNegative;
   }
-  return kCasSignUnknown;
+  return kCasSignZero;
 }

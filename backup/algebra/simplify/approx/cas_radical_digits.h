@@ -32,6 +32,7 @@ CasNode* CasRadicalSumValue(const CasNode* tree);
 // typed reals (read as the exact decimals they are) and sin, cos and tan
 // (of radian angles; in Degree mode an angle without pi is in degrees):
 // bounded at 40 digits, then at more up to 120, until the bounds part.
-// kCasSignPositive or kCasSignNegative, else kCasSignUnknown (a node not
-// read, equal values, or values closer than the digits tried).
+// kCasSignPositive or kCasSignNegative when they part; kCasSignZero when
+// they are still together at 10^-120 (equal, or closer than that: no
+// proof of equality); kCasSignUnknown for a node not read.
 int CasCompareByDigits(const CasNode* a, const CasNode* b);
