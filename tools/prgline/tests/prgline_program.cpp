@@ -132,15 +132,16 @@ TEST(PrglineProgram, DecimalRelationsTooNearToDecideStandWithTheirExactSides) {
 // On Main's line in Decimal mode a relation whose side is typed with a
 // constant beside a real is decided on that side's exact value, also where
 // the constant is 1 in disguise (e^0, sqrt(3/3)) or a root of a fraction:
-// a side rounded to 13 digits first flipped each of these. Typed reals
-// alone keep their decimal steps (1/25.2 is 0.03968253968254).
+// a side rounded to 13 digits first flipped each of these. So are typed
+// reals beside whole numbers and fractions alone: 1/25.2 is 5/126, below
+// 0.0396825396825397 (its 13-digit quotient 0.03968253968254 is above).
 TEST(PrglineProgram, DecimalRelationsWithATypedConstantAreDecidedOnTheExactSide) {
   const Outcome run = Prgline({"--decimal"},
                               "_e^(0)/25.2<0.0396825396825397\n2.222222222222<sqrt(3/3)/0.9*2\n"
                               "0.474608448030375\xE2\x89\xA4_e^(0)/2.107\n224.58925471477\xE2\x89\xA4" "389.0/sqrt(3)\n"
                               "sqrt(7/2)/85.0<0.022009749333962\n29021.75195312\xE2\x89\xA4sqrt(5/7)*34339.0\n"
                               "1/25.2<0.0396825396825397\n");
-  EXPECT_EQ(run.out, "TRUE\nTRUE\nNo Solution\nNo Solution\nNo Solution\nTRUE\nNo Solution\n");
+  EXPECT_EQ(run.out, "TRUE\nTRUE\nNo Solution\nNo Solution\nNo Solution\nTRUE\nTRUE\n");
   EXPECT_EQ(run.status, 0);
 }
 

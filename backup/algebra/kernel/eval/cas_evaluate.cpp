@@ -3,6 +3,10 @@
 
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 
+#include <cmath>
+
+#include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/eval/cas_decimal_operands.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_dispatch_table.h"
@@ -362,6 +366,104 @@ bool HasTypedConstant(const CasNode* node) {
   return false;
 }
 
+namespace {
+
+// A whole exponent as written or evaluated, an integer or its negation, of
+// at most 200: the exact powers stay well inside the integers' size.
+bool IsWholeExponent(const CasNode* exponent) {
+  if (exponent->opcode == kOpNegate && exponent->count == 1) {
+    exponent = exponent->u.links.first;
+  } else if (exponent->opcode == kOpProduct && exponent->count == 2 &&
+             CasIsNegSmallInt(exponent->u.links.first, 1) != 0) {
+    exponent = CasSecondOperand(exponent);
+  }
+  return exponent->opcode == kOpInteger && BigCompareAbsUShort(exponent->u.integer, 200) != 1;
+}
+
+// Numbers worked out by sums, products, quotients and whole powers alone.
+bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
+  if (node->opcode == kOpReal || node->opcode == kOpInteger || node->opcode == kOpFraction) return true;
+  if (depth > 32 || CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
+  switch (node->opcode) {
+    case kOpPower:
+      return node->count == 2 && IsWholeExponent(CasSecondOperand(node)) &&
+             IsRationalArithmetic(node->u.links.first, depth + 1);
+    case kOpSum:
+    case kOpProduct:
+    case kOpNegate:
+    case kOpSubtract:
+    case kOpDivide:
+      break;
+    default:
+      return false;
+  }
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (!IsRationalArithmetic(operand, depth + 1)) return false;
+  return true;
+}
+
+bool IsSignOperand(const CasNode* node) {
+  return (node->opcode == kOpSignum || node->opcode == kOpArg) && node->count == 1;
+}
+
+// Angles of typed decimals up to this size are kept exact: the bounds
+// follow sin, cos and tan that far, and the kernel refuses far larger ones.
+constexpr double kLargestKeptAngle = 1e5;
+
+bool IsSmallAngle(const CasNode* angle) {
+  CasNode* value = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { value = CasApproximate(CasCopyTree(angle)); });
+  if (code != kCasOk || value == nullptr) return false;
+  const bool small = value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite &&
+                     std::fabs(BcdToDouble(value->u.real)) <= kLargestKeptAngle;
+  CasFreeTree(value);
+  return small;
+}
+
+// In a decimal command in radians, sin, cos and tan of an angle of typed
+// decimals in a name-free relation, or in the operand of signum or arg:
+// the angle is made the exact decimal typed, and the function stays for
+// the bounds. Settled first, sin(0.5)<0.479425538604203 compared the
+// 13-digit sine with the typed value (the sine is 2.7E-19 larger). A side
+// with a name stays as it was: it shows its decimal value. In degrees the
+// command's preparation does the same.
+void KeepTypedAngles(CasNode* node) {
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return;
+  cas::RecursionGuard guard;
+  const bool trig = (node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan) && node->count == 1;
+  if (trig && CasTreeHasOpcode(node->u.links.first, kOpReal) != 0) {
+    if (CasIsKeptTypedAngle(node->u.links.first) != 0)
+      node->u.links.first = CasRealsToRationals(node->u.links.first);
+    return;
+  }
+  KeepTypedAngles(node->u.links.first);
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next) KeepTypedAngles(cell->operand);
+}
+
+bool KeepsTypedAngles(const CasNode* node) {
+  return CasDecimalCommand() != 0 && CasGetAngleMode() == 1 && (CasIsRelation(node) != 0 || IsSignOperand(node)) &&
+         !HoldsName(node) && CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0;
+}
+
+}  // namespace
+
+int CasIsKeptTypedAngle(const CasNode* angle) {
+  return CasTreeHasOpcode(angle, kOpReal) != 0 && IsRationalArithmetic(angle) && IsSmallAngle(angle) ? 1 : 0;
+}
+
+int CasIsExactNumberRelation(const CasNode* node) {
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return 0;
+  if (!IsSignOperand(node) && (CasIsRelation(node) == 0 || node->count != 2)) return 0;
+  bool real = false;
+  bool worked = false;
+  for (const CasNode* operand : cas::OperandsOf(node)) {
+    if (!IsRationalArithmetic(operand)) return 0;
+    real = real || CasTreeHasOpcode(operand, kOpReal) != 0;
+    worked = worked || (operand->opcode != kOpReal && operand->opcode != kOpInteger);
+  }
+  return real && worked ? 1 : 0;
+}
+
 // Marks, for its lifetime, the decision of a relation in a decimal command
 // a side of which was typed with a constant beside a real (see
 // CasCompareSidesExactly); an error frame unwinding through it ends the
@@ -418,6 +520,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   // The held forms are never evaluated inside.
   const bool held = tree->opcode == kOpInert || tree->opcode == kOpInertFixed || tree->opcode == kOpInertTimes;
   const bool relation = CasIsRelation(tree) != 0;
+  if (KeepsTypedAngles(tree)) KeepTypedAngles(tree);
   ExactSides exactSides(tree);
   if (!held) {
     cas::RelationSideScope sides(JudgedBySign(tree));

@@ -22,6 +22,16 @@ CasNode* CasDispatch(CasNode* node);
 // Dispatches again every node flagged re-evaluate and each of its ancestors,
 // bottom-up; unmarked subtrees are left as they are.
 CasNode* CasReevaluateMarked(CasNode* tree);
+// 1 for a relation, or signum or arg, whose operands are numbers worked out
+// by sums, products, quotients and whole powers, a real among them and one
+// operand more than a number: in a decimal command its typed decimals are
+// the exact decimals typed (0.33333333333333<1/3 holds), made so by the
+// command's preparation. Else 0.
+int CasIsExactNumberRelation(const CasNode* node);
+// 1 for an angle of typed decimals worked out as above, up to 1E5 in size,
+// that a relation's side keeps as the exact decimals typed for the bounds
+// of its sin, cos or tan. Else 0.
+int CasIsKeptTypedAngle(const CasNode* angle);
 // CasNewUnary, then one dispatch.
 CasNode* CasMakeUnary(std::uint8_t opcode, CasNode* operand);
 

@@ -22,6 +22,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
 
@@ -135,11 +136,22 @@ namespace cas {
 // value typed, with all its digits; multiplied out, the power of ten alone
 // would leave the range (1E-308 is below the smallest normal double) or
 // round the product a second time.
-CasNode* FoldDecimalLiterals(CasNode* tree) {
+//
+// A relation (or signum or arg) of typed decimals and fractions alone
+// takes its decimals as the exact decimals typed, as Standard mode does:
+// in 13-digit steps 0.33333333333333<1/3 was refuted (1/3 rounds to
+// 0.3333333333333), signum(62.6363636363635-689/11) came out 1 and
+// -244.4<=-244.4/3*3 was read as -81.46666666667*3. The pairs of a chain
+// (a<b<c) keep their decimals: their sides are shown as typed.
+static CasNode* FoldLiterals(CasNode* tree, bool chained) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
-  tree->u.links.first = FoldDecimalLiterals(tree->u.links.first);
+  if (!chained && CasIsExactNumberRelation(tree) != 0) return CasRealsToRationals(tree);
+  bool chain = false;
+  if (CasIsRelation(tree) != 0)
+    for (const CasNode* side : OperandsOf(tree)) chain = chain || CasIsRelation(side) != 0;
+  tree->u.links.first = FoldLiterals(tree->u.links.first, chain);
   for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
-    cell->operand = FoldDecimalLiterals(cell->operand);
+    cell->operand = FoldLiterals(cell->operand, chain);
   if (tree->opcode != kOpProduct) return tree;
   // The parser flattens products, so the literal's two factors may sit
   // among others: (2.3*10^(-308))*x is one product of three.
@@ -239,6 +251,8 @@ CasNode* FoldDecimalLiterals(CasNode* tree) {
   return operands.size() == 1 ? CasUnwrap(tree) : tree;
 }
 
+CasNode* FoldDecimalLiterals(CasNode* tree) { return FoldLiterals(tree, false); }
+
 // A typed angle worked out from numbers alone (90.+0, 180.-90, 2*45.):
 // sums, products and powers of numbers, nothing else.
 bool IsNumberArithmetic(const CasNode* node, int depth = 0) {
@@ -270,20 +284,31 @@ bool HasRoot(const CasNode* node) {
 // (sin(20) one unit off in the 13th digit). Anything else is left to the
 // degree pass.
 // In a relation's side, or the operand of signum or arg, sin, cos and tan
-// of an angle typed without a real are left to the degree pass: their
-// exact radian form is bounded there, where a 13-digit value decided
-// cos(20/7)<99875692121892235/10^17 on its rounding.
-static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged) {
+// of an angle worked out from numbers are left to the degree pass, its
+// typed decimals made exact: their exact radian form is bounded there,
+// where a 13-digit value decided cos(20/7)<99875692121892235/10^17 on its
+// rounding.
+// exact: the judged relation, signum or arg holds no name.
+static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
-  const bool inner = judged || CasIsRelation(tree) != 0 ||
-                     ((tree->opcode == kOpSignum || tree->opcode == kOpArg) && tree->count == 1);
-  tree->u.links.first = FoldDegreeTrigIn(tree->u.links.first, inner);
+  const bool judging =
+      CasIsRelation(tree) != 0 || ((tree->opcode == kOpSignum || tree->opcode == kOpArg) && tree->count == 1);
+  const bool inner = judged || judging;
+  if (judging && !judged) exact = CasTreeHasOpcodeTriple(tree, kOpName, kOpConst, kOpConstn) == 0;
+  tree->u.links.first = FoldDegreeTrigIn(tree->u.links.first, inner, exact);
   for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
-    cell->operand = FoldDegreeTrigIn(cell->operand, inner);
+    cell->operand = FoldDegreeTrigIn(cell->operand, inner, exact);
   if (tree->count != 1) return tree;
-  if (judged && (tree->opcode == kOpSin || tree->opcode == kOpCos || tree->opcode == kOpTan) &&
-      CasTreeHasOpcode(tree->u.links.first, kOpReal) == 0)
-    return tree;
+  if (judged && (tree->opcode == kOpSin || tree->opcode == kOpCos || tree->opcode == kOpTan)) {
+    if (CasTreeHasOpcode(tree->u.links.first, kOpReal) == 0) return tree;
+    // An angle of typed decimals too, beside no name, made the exact
+    // decimals typed: folded, sin(30.5)<0.507538362566 was decided on the
+    // 13-digit sine. A side with a name shows its decimal value.
+    if (exact && CasIsKeptTypedAngle(tree->u.links.first) != 0) {
+      tree->u.links.first = CasRealsToRationals(tree->u.links.first);
+      return tree;
+    }
+  }
   const CasNode* angle = tree->u.links.first;
   // A typed sign: -1 times the number.
   bool negative = false;
@@ -359,6 +384,6 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged) {
 // A stored value read back inside a relation's side is judged as the side
 // is: folded to its 13-digit value, a stored tan(413/8) made
 // c<>1.26281753 false (it is 1.6E-13 larger).
-CasNode* FoldDegreeTrig(CasNode* tree) { return FoldDegreeTrigIn(tree, CasKeepConstantsBesideReals() != 0); }
+CasNode* FoldDegreeTrig(CasNode* tree) { return FoldDegreeTrigIn(tree, CasKeepConstantsBesideReals() != 0, false); }
 
 }  // namespace cas

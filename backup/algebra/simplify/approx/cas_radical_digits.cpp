@@ -12,61 +12,27 @@
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/approx/cas_big_value.h"
+#include "backup/algebra/simplify/approx/cas_trig_series.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
 
-// An owned integer block with value semantics; a null or overflowed block
-// is bad, and every operation on a bad one gives a bad one.
-class Big {
- public:
-  Big() = default;
-  explicit Big(BigInt* x) : x_(x) {}
-  Big(const Big& other) : x_(other.x_ == nullptr ? nullptr : BigCopy(other.x_)) {}
-  Big(Big&& other) noexcept : x_(std::exchange(other.x_, nullptr)) {}
-  Big& operator=(Big other) noexcept {
-    std::swap(x_, other.x_);
-    return *this;
-  }
-  ~Big() {
-    if (x_ != nullptr) BigFree(x_);
-  }
-  bool Bad() const { return x_ == nullptr || BigIsSpecial(x_); }
-  const BigInt* get() const { return x_; }
-  BigInt* Copy() const { return BigCopy(x_); }
-
- private:
-  BigInt* x_ = nullptr;
-};
-
-Big Int(std::int32_t n) { return Big(BigFromInt32(n)); }
-Big Pow10(int k) { return Big(BigFromScaledDecimal(1, k)); }
-Big Add(const Big& a, const Big& b) { return a.Bad() || b.Bad() ? Big() : Big(BigAdd(a.Copy(), b.Copy())); }
-Big Sub(const Big& a, const Big& b) { return a.Bad() || b.Bad() ? Big() : Big(BigSub(a.Copy(), b.Copy())); }
-Big Mul(const Big& a, const Big& b) { return a.Bad() || b.Bad() ? Big() : Big(BigMul(a.Copy(), b.Copy())); }
-Big Negated(const Big& a) { return a.Bad() ? Big() : Big(BigNegate(a.Copy())); }
-bool Negative(const Big& a) { return BigIsNegative(a.get()) && BigCompareByte(a.get(), 0) != 0; }
-bool IsZero(const Big& a) { return BigCompareByte(a.get(), 0) == 0; }
-// 0 equal, 1 a greater, 2 a smaller.
-int Compare(const Big& a, const Big& b) { return BigCompare(a.get(), b.get()); }
-
-// Bytes past which a dividend is not divided: the long division refuses
-// a 254-byte one that its scaling would widen.
-constexpr int kLongestDividend = 240;
-
-// a / b rounded down (up when ceiling), for b > 0.
-Big Divide(const Big& a, const Big& b, bool ceiling) {
-  if (a.Bad() || b.Bad() || BigLength(a.get()) >= kLongestDividend) return Big();
-  const bool negative = Negative(a);
-  BigInt* remainder = nullptr;
-  Big q(BigDivMod(BigAbs(a.Copy()), b.Copy(), &remainder));
-  const bool exact = remainder == nullptr || BigCompareByte(remainder, 0) == 0;
-  if (remainder != nullptr) BigFree(remainder);
-  if (q.Bad()) return Big();
-  // |a| = q·b + r: toward the wanted side only when r is not 0.
-  if (!exact && ceiling != negative) q = Add(q, Int(1));
-  return negative ? Negated(q) : q;
-}
+using cas::big::Add;
+using cas::big::Big;
+using cas::big::Bounds;
+using cas::big::Compare;
+using cas::big::Divide;
+using cas::big::Int;
+using cas::big::IsZero;
+using cas::big::Mul;
+using cas::big::Negated;
+using cas::big::Negative;
+using cas::big::Pow10;
+using cas::big::Sub;
 
 // ⌊x^(1/k)⌋ for x ≥ 0, by Newton's rule from above.
 Big FloorRoot(const Big& x, int k) {
@@ -98,12 +64,6 @@ Big CeilingRoot(const Big& x, int k) {
   return Compare(power, x) == 2 ? Add(r, Int(1)) : r;
 }
 
-// low·10^-K ≤ value ≤ high·10^-K.
-struct Bounds {
-  Big low;
-  Big high;
-};
-
 enum class Outcome {
   kDone,
   kWider,    // the bounds leave a step undecided: more digits may settle it
@@ -116,7 +76,9 @@ constexpr int kLongestPower = 64;
 
 class Evaluator {
  public:
-  explicit Evaluator(int digits) : scale_(Pow10(digits)) {}
+  // With trig set it reads pi, typed reals (as the exact decimals they
+  // are) and sin, cos and tan too.
+  explicit Evaluator(int digits, bool trig = false) : scale_(Pow10(digits)), digits_(digits), trig_(trig) {}
 
   Outcome Value(const CasNode* node, Bounds* out) {
     cas::RecursionGuard guard;
@@ -146,6 +108,12 @@ class Evaluator {
         return Pi(out);
       case kOpE:
         return E(out);
+      case kOpReal:
+        return trig_ ? Real(node, out) : Outcome::kRefused;
+      case kOpSin:
+      case kOpCos:
+      case kOpTan:
+        return trig_ && node->count == 1 ? Trig(node, out) : Outcome::kRefused;
       default:
         return Outcome::kRefused;
     }
@@ -394,8 +362,54 @@ class Evaluator {
     return Outcome::kDone;
   }
 
+  // A real leaf read as the decimal it holds.
+  Outcome Real(const CasNode* node, Bounds* out) {
+    CasNode* exact = CasBcdToRational(node->u.real);
+    struct Owned {
+      CasNode* node;
+      ~Owned() { CasFreeTree(node); }
+    } owned{exact};
+    if (exact->opcode == kOpReal) return Outcome::kRefused;
+    return Value(exact, out);
+  }
+
+  // sin, cos or tan of the angle in radians; in Degree mode an angle
+  // without pi is in degrees (the degree pass's radian form holds pi), as
+  // the long double bounds read it.
+  Outcome Trig(const CasNode* node, Bounds* out) {
+    const CasNode* argument = node->u.links.first;
+    Bounds angle;
+    const Outcome o = Value(argument, &angle);
+    if (o != Outcome::kDone) return o;
+    if (CasGetAngleMode() == 0 && CasTreeHasOpcode(argument, kOpPi) == 0) {
+      Bounds pi;
+      if (Pi(&pi) != Outcome::kDone) return Outcome::kRefused;
+      angle = Times(angle, {Divide(pi.low, Int(180), false), Divide(pi.high, Int(180), true)});
+    }
+    Bounds sine;
+    Bounds cosine;
+    if (node->opcode != kOpCos && !cas::big::SinCosBounds(true, angle, digits_, scale_, &sine))
+      return Outcome::kRefused;
+    if (node->opcode != kOpSin && !cas::big::SinCosBounds(false, angle, digits_, scale_, &cosine))
+      return Outcome::kRefused;
+    if (node->opcode == kOpSin) {
+      *out = std::move(sine);
+      return Outcome::kDone;
+    }
+    if (node->opcode == kOpCos) {
+      *out = std::move(cosine);
+      return Outcome::kDone;
+    }
+    const Outcome r = Reciprocal(&cosine);
+    if (r != Outcome::kDone) return r;
+    *out = Times(sine, cosine);
+    return cas::big::Bad(*out) ? Outcome::kRefused : Outcome::kDone;
+  }
+
   static constexpr int kGuardDigits = 8;
   Big scale_;
+  int digits_;
+  bool trig_;
   Bounds pi_;
   Bounds e_;
 };
@@ -405,6 +419,11 @@ class Evaluator {
 constexpr int kShownDigits = 13;
 constexpr int kFirstDigits = 32;
 constexpr int kMostDigits = 232;
+// Digits of a comparison with a sine, cosine or tangent: a first try, and
+// the most tried (within the decimals of pi carried). Two values still
+// together at 10^-120 are left undecided.
+constexpr int kFirstTrigDigits = 40;
+constexpr int kMostTrigDigits = 120;
 
 // |x| rounded half up to 13 significant digits: the digits, and the
 // exponent of the value 0.d1d2...d13 × 10^point with x read at 10^-K.
@@ -537,4 +556,24 @@ CasNode* CasRadicalSumValue(const CasNode* tree) {
     if (f != sum) factors.push_back(f);
   if (factors.size() != 1) return nullptr;
   return CasRadicalTermsValue(terms, factors[0]);
+}
+
+int CasCompareByDigits(const CasNode* a, const CasNode* b) {
+  for (int k = kFirstTrigDigits; k <= kMostTrigDigits; k += kFirstTrigDigits) {
+    cas::PollForBreak();
+    Evaluator evaluator(k, true);
+    Bounds x;
+    Bounds y;
+    const Outcome first = evaluator.Value(a, &x);
+    if (first == Outcome::kRefused) return kCasSignUnknown;
+    const Outcome second = first == Outcome::kDone ? evaluator.Value(b, &y) : first;
+    if (second == Outcome::kRefused) return kCasSignUnknown;
+    if (second != Outcome::kDone) continue;
+    const Big least = Sub(x.low, y.high);
+    const Big most = Sub(x.high, y.low);
+    if (least.Bad() || most.Bad()) return kCasSignUnknown;
+    if (!Negative(least) && !IsZero(least)) return kCasSignPositive;
+    if (Negative(most)) return kCasSignNegative;
+  }
+  return kCasSignZero;
 }

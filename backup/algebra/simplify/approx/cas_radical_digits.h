@@ -28,3 +28,12 @@ CasNode* CasRadicalTermsValue(std::span<const CasNode* const> terms, const CasNo
 // The same for one constant tree (borrowed): a sum, or a product of
 // rational factors and one sum. Null for any other tree.
 CasNode* CasRadicalSumValue(const CasNode* tree);
+
+// a against b (both borrowed), two real constants that may also hold pi,
+// typed reals (read as the exact decimals they are) and sin, cos and tan
+// (of radian angles; in Degree mode an angle without pi is in degrees):
+// bounded at 40 digits, then at more up to 120, until the bounds part.
+// kCasSignPositive or kCasSignNegative when they part; kCasSignZero when
+// they are still together at 10^-120 (equal, or closer than that: no
+// proof of equality); kCasSignUnknown for a node not read.
+int CasCompareByDigits(const CasNode* a, const CasNode* b);

@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_exact_zero.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
@@ -88,6 +89,20 @@ bool RealValued(const CasNode* x) {
          BcdKindOf(value.get()->u.real) == BcdKind::Finite;
 }
 
+// a against b by their 13-digit values; not comparable unless both are
+// finite reals.
+int CompareApproximations(const CasNode* a, const CasNode* b) {
+  Owned x(CasApproximate(CasCopyTree(a)));
+  Owned y(CasApproximate(CasCopyTree(b)));
+  const auto finite = [](const CasNode* v) {
+    return v != nullptr && v->opcode == kOpReal && BcdKindOf(v->u.real) == BcdKind::Finite;
+  };
+  if (!finite(x.get()) || !finite(y.get())) return kCasSignUnknown;
+  return CasNumberCompare(x.get(), y.get());
+}
+
+bool HasTrigFunction(const CasNode* x) { return CasTreeHasOpcodeTriple(x, kOpSin, kOpCos, kOpTan) != 0; }
+
 // The comparison of a - b with 0 from bounds; equal values, which no bounds
 // can prove, are tried exactly.
 int CompareByBounds(const CasNode* a, const CasNode* b, bool* bounded) {
@@ -97,7 +112,16 @@ int CompareByBounds(const CasNode* a, const CasNode* b, bool* bounded) {
   if (!*bounded) return kCasSignUnknown;
   const int code = CasBoundsSign(CasBoundsDifference(x, y));
   if (code != kCasSignUnknown) return code;
-  return CasDifferenceIsExactlyZero(a, b) ? kCasSignZero : kCasSignUnknown;
+  if (CasDifferenceIsExactlyZero(a, b)) return kCasSignZero;
+  // A sine, cosine or tangent may lie closer to the other side than the
+  // long doubles reach: sin(0.5) is 2.7E-19 above 0.479425538604203.
+  if (!HasTrigFunction(a) && !HasTrigFunction(b)) return kCasSignUnknown;
+  const int byDigits = CasCompareByDigits(a, b);
+  if (byDigits != kCasSignZero) return byDigits;
+  // Still together at 10^-120 (tan(144) and sin(144)/cos(144) in
+  // degrees, equal in a form no simplification shows): their 13-digit
+  // values decide, as they did before any bounds.
+  return CompareApproximations(a, b);
 }
 
 // |a| = |b| shown exactly: a - b or a + b is exactly 0.

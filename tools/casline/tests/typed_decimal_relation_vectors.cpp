@@ -1,0 +1,113 @@
+// Relations and signs of typed decimals read as the exact decimals they are,
+// in Standard and in Decimal mode: beside a fraction (0.33333333333333<1/3
+// was refuted in Decimal mode, 1/3 rounded to 13 digits first, and
+// signum(62.6363636363635-689/11) came out 1), and beside sin, cos and tan
+// of a typed decimal angle in radians and in degrees
+// (sin(0.5)<0.479425538604203 was TRUE, the sine settled to 13 digits; it
+// is 2.7E-19 larger). tools/oracles/typed_decimal_relation_oracle.py writes
+// typed_decimal_relation.txt (SymPy exactly, mpmath at 60 digits).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+#include "tools/casline/tests/vector_text.h"
+
+namespace typed_decimal_relation_vectors {
+
+// The rows of one kind: the relation or operand, the truth, must or may.
+std::vector<std::vector<std::string>> Rows(const std::string& kind) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/constant_sign/typed_decimal_relation.txt");
+  for (std::string text; std::getline(in, text);) {
+    if (text.empty() || text[0] == '#') continue;
+    std::vector<std::string> fields = vectortext::SplitTrimmed(text, " | ");
+    if (fields.size() == 4 && fields[0] == kind) rows.push_back({fields[1], fields[2], fields[3]});
+  }
+  return rows;
+}
+
+struct Mode {
+  const char* name;
+  int decimalMode;
+};
+constexpr Mode kModes[] = {{"Standard", 0}, {"Decimal", 1}};
+
+bool IsTrue(const std::string& shown) { return shown == "TRUE"; }
+bool IsFalse(const std::string& shown) { return shown == "FALSE" || shown == "No Solution"; }
+
+// Each relation of the kind through judge and as typed, in both modes at
+// the angle unit given: a "must" row reads as its truth; a "may" row as its
+// truth, or stays undecided (judge Undefined, the relation standing).
+void CheckRelations(const std::string& kind, int angleUnit) {
+  const std::vector<std::vector<std::string>> rows = Rows(kind);
+  ASSERT_GT(rows.size(), 20u) << kind;
+  for (const Mode& mode : kModes) {
+    casline::Options options;
+    options.decimalMode = mode.decimalMode;
+    options.angleUnit = angleUnit;
+    casline::Session session;
+    ASSERT_TRUE(session.Start(options));
+    int decided = 0;
+    for (const std::vector<std::string>& row : rows) {
+      const bool holds = row[1] == "true";
+      const bool must = row[2] == "must";
+      const casline::ShownLine judged = session.Run("judge(" + row[0] + ")", false);
+      const std::string where = row[0] + " (" + mode.name + ", " + row[1] + ")\n  judge printed: " + judged.text;
+      ASSERT_TRUE(judged.ok) << where;
+      if (IsTrue(judged.text) || IsFalse(judged.text)) {
+        EXPECT_EQ(IsTrue(judged.text), holds) << where;
+        ++decided;
+      } else {
+        EXPECT_FALSE(must) << where << "\n  the bounds decide this one";
+        EXPECT_EQ(judged.text, "Undefined") << where;
+      }
+      // As typed: refuted, or standing for its truth (TRUE, or the
+      // relation shown).
+      const casline::ShownLine shown = session.Run(row[0], false);
+      ASSERT_TRUE(shown.ok) << where << "\n  printed: " << shown.text;
+      if (must || IsFalse(shown.text)) {
+        EXPECT_EQ(IsFalse(shown.text), !holds) << where << "\n  printed: " << shown.text;
+      }
+    }
+    EXPECT_GT(decided, static_cast<int>(rows.size()) * 9 / 10) << kind << " in " << mode.name;
+  }
+}
+
+TEST(TypedDecimalRelations, BesideAFractionReadTheExactDecimals) { CheckRelations("exact", 1); }
+
+TEST(TypedDecimalRelations, TrigOfATypedAngleInRadiansFollowsItsBounds) { CheckRelations("rad", 1); }
+
+TEST(TypedDecimalRelations, TrigOfATypedAngleInDegreesFollowsItsBounds) { CheckRelations("deg", 0); }
+
+// signum of a typed decimal less the fraction next to it: -1, 1, or
+// Undefined where they are equal.
+TEST(TypedDecimalRelations, SignumBesideAFractionIsTheExactSign) {
+  const std::vector<std::vector<std::string>> rows = Rows("signum");
+  ASSERT_GT(rows.size(), 20u);
+  for (const Mode& mode : kModes) {
+    casline::Options options;
+    options.decimalMode = mode.decimalMode;
+    casline::Session session;
+    ASSERT_TRUE(session.Start(options));
+    for (const std::vector<std::string>& row : rows) {
+      const casline::ShownLine shown = session.Run("signum(" + row[0] + ")", false);
+      const std::string where =
+          "signum(" + row[0] + ") (" + mode.name + ", sign " + row[1] + ")\n  printed: " + shown.text;
+      ASSERT_TRUE(shown.ok) << where;
+      if (row[1] == "0") {
+        EXPECT_EQ(shown.text, "Undefined") << where;
+        continue;
+      }
+      double value = 0;
+      double im = 0;
+      EXPECT_TRUE(vectortext::ParsePrintedParts(shown.text, &value, &im) && im == 0 && value == std::stod(row[1]))
+          << where;
+    }
+  }
+}
+
+}  // namespace typed_decimal_relation_vectors

@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Relations and signs of typed decimals, each read as the exact decimal
+it is written as, beside fractions and beside sin, cos and tan of typed
+decimals.
+
+A typed decimal of up to 15 digits next to a fraction (0.33333333333333
+against 1/3, 62.6363636363635 against 689/11) differs from it by less than
+a unit of the 13th digit: its 13-digit rounding and the fraction's are equal
+or one unit apart the wrong way, so only the exact values decide the
+relation (0.33333333333333<1/3 holds, signum(62.6363636363635-689/11) is
+-1). Those rows, of kinds "exact" and "signum", are valued exactly by SymPy
+and always decidable ("must"). Some lie far apart or are equal exactly, as
+the neighbours that the 13-digit values decided right.
+
+sin, cos and tan of a typed decimal angle beside the typed real of 11 to
+15 digits next to their value (sin(0.5)<0.479425538604203 is false, sin(0.5)
+being 0.4794255386042030002...), valued by mpmath at 120 digits with both
+typed decimals read exactly: rows of kind "rad" in radians, "deg" in
+degrees (the angle times pi/180). The engine bounds such a value to 40
+digits and more, so "must" is every row whose sides lie at least 10^-100
+of the value apart; a "may" row may stand undecided, but a truth value
+read from it must be the truth. A few rows set the function of a fraction
+beside them, or a typed real far from the value, as neighbours.
+
+Output: tools/oracles/constant_sign/typed_decimal_relation.txt
+
+    exact | <relation of typed decimals and fractions> | true/false | must
+    signum | <x> | <-1, 0 or 1> | must
+    rad | <relation, angles in radians> | true/false | must/may
+    deg | <relation, angles in degrees> | true/false | must/may
+
+Read by tools/casline/tests/typed_decimal_relation_vectors.cpp, in Standard
+and Decimal mode.
+
+Run:  python3 tools/oracles/typed_decimal_relation_oracle.py [count [FILE [seed]]]
+      (count 24 draws per group by default; a larger count and another
+      file and seed make a volume set)
+"""
+
+import os
+import random
+import sys
+from decimal import Decimal
+
+import mpmath
+import sympy as sp
+
+mpmath.mp.dps = 120
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "constant_sign", "typed_decimal_relation.txt")
+SURE = mpmath.mpf(10) ** -100
+OPS = ["<", ">", "<=", ">=", "=", "<>"]
+
+
+def holds(diff, op):
+    """The truth of left op right for diff = left - right."""
+    return {"<": diff < 0, ">": diff > 0, "<=": diff <= 0, ">=": diff >= 0, "=": diff == 0, "<>": diff != 0}[op]
+
+
+def decimal_text(value, digits, step):
+    """The typed decimal of the given significant digits next to value (a
+    SymPy rational or an mpmath number), moved by step units of its last
+    digit; plain digits, no exponent."""
+    magnitude = abs(value)
+    e = int(mpmath.floor(mpmath.log10(mpmath.mpf(magnitude.p) / magnitude.q))) if isinstance(value, sp.Rational) \
+        else int(mpmath.floor(mpmath.log10(magnitude)))
+    shift = digits - 1 - e
+    if isinstance(value, sp.Rational):
+        q = int(sp.floor(magnitude * sp.Integer(10) ** shift + sp.Rational(1, 2)))
+    else:
+        q = int(mpmath.floor(magnitude * mpmath.mpf(10) ** shift + mpmath.mpf(1) / 2))
+    q = max(q + step, 1)
+    text = format(Decimal(q).scaleb(-shift), "f")
+    return ("-" if value < 0 else "") + text
+
+
+def bracket(text):
+    return "(%s)" % text if text.startswith("-") else text
+
+
+def fraction(rng):
+    """A fraction p/q (q from 2 to 9999) from 10^-5 to 10^7 in size, either
+    sign, and its text."""
+    q = rng.choice([rng.randint(2, 99), rng.randint(3, 9999), rng.choice([3, 7, 9, 11, 13, 17, 96, 625])])
+    e = rng.randint(-5, 6)
+    p = max(1, int(rng.uniform(1, 10) * 10 ** e * q))
+    if rng.random() < 0.3:
+        p = -p
+    value = sp.Rational(p, q)
+    text = "%d/%d" % (p, q) if value.q != 1 else "%d" % value.p
+    return value, text
+
+
+def near_decimal(rng, value, far=False):
+    """A typed decimal next to value: 12 to 15 digits within two units of
+    the last, or (far) 3 to 8 digits moved by up to 40 units."""
+    if far:
+        return decimal_text(value, rng.randint(3, 8), rng.randint(-40, 40))
+    digits = rng.choice([12, 13, 14, 14, 15, 15, 15])
+    return decimal_text(value, digits, rng.choice([-2, -1, 0, 0, 1, 2]))
+
+
+def exact_rows(rng, far=False):
+    """A typed decimal against a fraction next to it, in one of five forms."""
+    v, f = fraction(rng)
+    t = near_decimal(rng, v, far)
+    tv = sp.Rational(t)
+    op = rng.choice(OPS)
+    form = rng.randint(0, 4)
+    fb = bracket(f)
+    tb = bracket(t)
+    if form == 0:
+        line, diff = "%s%s%s" % (tb, op, fb), tv - v
+    elif form == 1:
+        line, diff = "%s%s%s" % (fb, op, tb), v - tv
+    elif form == 2:
+        line, diff = "%s-%s%s0" % (tb, fb, op), tv - v
+    elif form == 3:
+        # the whole multiple: q*t against p
+        q = v.q
+        line, diff = "%d*%s%s%d" % (q, tb, op, v.p), q * tv - v.p
+    else:
+        n = rng.randint(-50, 50)
+        line, diff = "%s%+d%s%s%+d" % (tb, n, op, fb, n), tv - v
+    return ["exact | %s | %s | must" % (line, "true" if holds(diff, op) else "false")]
+
+
+def signum_rows(rng, far=False):
+    """signum of a typed decimal less the fraction next to it, either way
+    round, or of the whole multiple less the numerator."""
+    v, f = fraction(rng)
+    t = near_decimal(rng, v, far)
+    tv = sp.Rational(t)
+    form = rng.randint(0, 2)
+    if form == 0:
+        x, diff = "%s-%s" % (bracket(t), bracket(f)), tv - v
+    elif form == 1:
+        x, diff = "%s-%s" % (bracket(f), bracket(t)), v - tv
+    else:
+        x, diff = "%d*%s-%d" % (v.q, bracket(t), v.p), v.q * tv - v.p
+    return ["signum | %s | %d | must" % (x, 1 if diff > 0 else -1 if diff < 0 else 0)]
+
+
+FUNCTIONS = {"sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan}
+
+
+def angle(rng, unit, typed):
+    """A typed decimal angle (or, not typed, a fraction) and its value in
+    radians: within 10 radians, or 400 degrees."""
+    if typed:
+        digits = rng.randint(1, 8)
+        places = rng.randint(1, 6) if unit == "rad" else rng.randint(1, 5)
+        whole = rng.randint(0, 9) if unit == "rad" else rng.randint(0, 399)
+        frac = str(rng.randint(1, 10 ** places - 1)).rjust(places, "0")[:max(1, min(places, digits))]
+        text = "%d.%s" % (whole, frac)
+        if rng.random() < 0.2:
+            text = "-" + text
+        value = mpmath.mpf(text)
+    else:
+        p, q = rng.randint(1, 400 if unit == "deg" else 20), rng.randint(2, 9)
+        if sp.gcd(p, q) != 1:
+            return None, None
+        text = "%d/%d" % (p, q)
+        value = mpmath.mpf(p) / q
+    if unit == "deg":
+        value = value * mpmath.pi / 180
+    return text, value
+
+
+def trig_rows(rng, unit, typed=True, far=False):
+    """f(a) op t, f(a)-t op 0 or t op f(a), a a typed decimal angle, t the
+    typed real next to the value."""
+    name = rng.choice(sorted(FUNCTIONS))
+    text, a = angle(rng, unit, typed)
+    if text is None:
+        return []
+    if name == "tan" and abs(mpmath.cos(a)) < mpmath.mpf("0.01"):
+        return []
+    v = FUNCTIONS[name](a)
+    if abs(v) < mpmath.mpf("1e-6"):
+        return []
+    if far:
+        t = decimal_text(v, rng.randint(5, 9), rng.choice([-30, -3, 3, 30]))
+    else:
+        t = decimal_text(v, rng.randint(11, 15), rng.choice([-2, -1, 0, 1, 2]))
+    diff = v - mpmath.mpf(t)
+    if diff == 0:
+        return []
+    sure = "must" if abs(diff) >= SURE * abs(v) else "may"
+    op = rng.choice(["<", ">", "<=", ">="])
+    call = "%s(%s)" % (name, text)
+    form = rng.randint(0, 2)
+    if form == 0:
+        line, truth = "%s%s%s" % (call, op, bracket(t)), holds(diff, op)
+    elif form == 1:
+        line, truth = "%s-%s%s0" % (call, bracket(t), op), holds(diff, op)
+    else:
+        line, truth = "%s%s%s" % (bracket(t), op, call), holds(-diff, op)
+    return ["%s | %s | %s | %s" % (unit, line, "true" if truth else "false", sure)]
+
+
+def collect(make, rng, count):
+    lines = []
+    made = 0
+    while made < count:
+        rows = make(rng)
+        lines += rows
+        made += 1 if rows else 0
+    return lines
+
+
+def main():
+    count = int(sys.argv[1]) if len(sys.argv) > 1 else 24
+    out = sys.argv[2] if len(sys.argv) > 2 else OUT
+    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 160
+    rng = random.Random(seed)
+    # Neighbours take a fifth of each group.
+    few = max(1, count // 5)
+    lines = ["# Generated by tools/oracles/typed_decimal_relation_oracle.py; do not edit.",
+             "# a typed decimal next to a fraction, decided on the exact values",
+             "exact | 0.33333333333333<1/3 | true | must",
+             "exact | 0.3333333333333=1/3 | false | must",
+             "exact | 0.25=1/4 | true | must"]
+    lines += collect(exact_rows, rng, count)
+    lines.append("# the same far apart")
+    lines += collect(lambda r: exact_rows(r, True), rng, few)
+    lines += ["# signum of a typed decimal less the fraction next to it",
+              "signum | 62.6363636363635-689/11 | -1 | must",
+              "signum | 0.5-1/2 | 0 | must"]
+    lines += collect(signum_rows, rng, count)
+    lines.append("# the same far apart")
+    lines += collect(lambda r: signum_rows(r, True), rng, few)
+    for unit, title in (("rad", "radians"), ("deg", "degrees")):
+        lines.append("# sin, cos and tan of a typed decimal in %s beside the typed real next to the value" % title)
+        if unit == "rad":
+            lines.append("rad | sin(0.5)<0.479425538604203 | false | must")
+        lines += collect(lambda r: trig_rows(r, unit), rng, count)
+        lines.append("# the same of a fraction, and far apart")
+        lines += collect(lambda r: trig_rows(r, unit, typed=False), rng, few)
+        lines += collect(lambda r: trig_rows(r, unit, far=True), rng, few)
+    with open(out, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
