@@ -5,6 +5,7 @@
 
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
+#include "backup/algebra/calculus/solve/cas_solve_util.h"
 #include "backup/algebra/calculus/series/cas_series.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/series/cas_series_node.h"
@@ -24,6 +25,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_infinite_power.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
@@ -166,10 +168,47 @@ CasNode* RealForm(CasNode* result) {
   return Failed();
 }
 
-// The limit read off the series (taken over) from the side sign.
+// Near the point the expression is c0 (x - a)^e0 (1 + ...), its lowest
+// term, with principal powers of x - a: from above that is real only
+// where c0 is, from below only where c0 (-1)^e0 is. One that approximates
+// to a number with a real share of its size off the real axis shows that
+// the expression is not real on that side (1/(x^3)^(1/4) at 0 from
+// below); a coefficient written through i whose value is real passes.
+bool LowestTermIsNonReal(const CasNode* list, int sign) {
+  CasNode* e0 = nullptr;
+  CasNode* c0 = nullptr;
+  CasOperandCell* cell = CasSeriesFirstTerm(list, &e0, &c0);
+  while (cell != nullptr) cell = CasSeriesNextTerm(cell, &e0, &c0);
+  const bool integerExponent = e0->opcode == kOpInteger;
+  if ((integerExponent && !LooksNonReal(c0)) || (sign == 0 && !integerExponent) || CasIsRealNumber(e0) == 0 ||
+      ValueCancels(c0))
+    return false;
+  cas::ModeScope scope;
+  scope.ComplexAllowed(1);
+  CasNode* factor = CasCopyTree(c0);
+  if (sign < 0 && !integerExponent) factor = CasMakeProduct(factor, CasMakePower(CasNewMinusOne(), CasCopyTree(e0)));
+  CasNode* value = CasApproximate(factor);
+  bool nonReal = false;
+  if (value->opcode == kOpComplex && value->count == 2) {
+    CasNode* share = CasApproximate(
+        CasMakeQuotient(CasCopyTree(CasSecondOperand(value)), CasMakeUnary(kOpAbs, CasCopyTree(value))));
+    nonReal = share->opcode == kOpReal && solve::ApproxIsZero(share) == 0;
+    CasFreeTree(share);
+  }
+  CasFreeTree(value);
+  return nonReal;
+}
+
+// The limit read off the series (taken over) from the side sign. In Real
+// mode, where non-real values are refused, an expression that is not real
+// on the side is Non-Real Result, as evaluating it there would be.
 CasNode* FromSeries(CasNode* node, int sign, const SeriesSource& source) {
   if (cas::series::IsFailed(node)) return node;
   CasNode* list = cas::series::TermsOf(node);
+  if (list->count != 0 && CasGetComplexMode() == 1 && CasComplexAllowed() == 0 && LowestTermIsNonReal(list, sign)) {
+    CasFreeTree(node);
+    CasRaiseError(kCasErrNonReal);
+  }
   // No term left is the limit 0 only for an exact series (a polynomial that
   // is 0); otherwise the zero is not proved and another method decides.
   CasNode* result = list->count != 0 ? RealForm(LowestTermWithComplexSteps(list, sign, source))
