@@ -85,7 +85,7 @@ def calc_number(f):
 
 # Exponents p/q of the roots (their negatives make the poles).
 EXPONENTS = [Fraction(1, 2), Fraction(1, 3), Fraction(2, 3), Fraction(3, 2), Fraction(1, 4), Fraction(3, 4),
-             Fraction(5, 3), Fraction(1, 5), Fraction(2, 5)]
+             Fraction(5, 3), Fraction(1, 5), Fraction(2, 5), Fraction(5, 4), Fraction(7, 4)]
 POINTS = [Fraction(0), Fraction(1), Fraction(2), Fraction(-1), Fraction(1, 2), Fraction(-3, 2)]
 
 
@@ -118,6 +118,16 @@ def families():
             lambda h, a, m, p=p, q=q: 3 / power(2 * h, p, q, m))
         add("(a-x)^(%s)" % e, "({a}-x)^(%s)" % e, "({a}-x)**(%s)" % e,
             lambda h, a, m, p=p, q=q: power(-h, p, q, m))
+        # Roots of an odd power: real on one side only for an even q.
+        add("1/((x-a)^3)^(%s)" % e, "1/((x-{a})^3)^(%s)" % e, "1/((x-{a})**3)**(%s)" % e,
+            lambda h, a, m, p=p, q=q: 1 / power(h ** 3, p, q, m))
+        add("((a-x)^3)^(%s)" % e, "(({a}-x)^3)^(%s)" % e, "(({a}-x)**3)**(%s)" % e,
+            lambda h, a, m, p=p, q=q: power((-h) ** 3, p, q, m))
+        # A pole beside a factor that is not 1 at the point.
+        add("ln(x+5)/(a-x)^(%s)" % e, "ln(x+5)/({a}-x)^(%s)" % e, "log(x+5)/({a}-x)**(%s)" % e,
+            lambda h, a, m, p=p, q=q: ln(a + h + 5, m) / power(-h, p, q, m))
+        add("ln(x+5)/(x-a)^(%s)" % e, "ln(x+5)/(x-{a})^(%s)" % e, "log(x+5)/(x-{a})**(%s)" % e,
+            lambda h, a, m, p=p, q=q: ln(a + h + 5, m) / power(h, p, q, m))
     add("ln(a-x)", "ln({a}-x)", "log({a}-x)", lambda h, a, m: ln(-h, m))
     add("ln(x-a)", "ln(x-{a})", "log(x-{a})", lambda h, a, m: ln(h, m))
     add("log(a-x)", "log({a}-x)", "log({a}-x)/log(10)", lambda h, a, m: ln(-h, m) / mpmath.log(10))
@@ -247,25 +257,30 @@ def judged(shown, want, mode):
         return False
 
 
-def run(casline, mode, lines):
+def run(casline, mode, angle, lines):
     option = "--complex" if mode == "complex" else "--real"
-    result = subprocess.run([casline, option], input="\n".join(lines) + "\n", capture_output=True, text=True)
+    result = subprocess.run([casline, option, "--angle", angle], input="\n".join(lines) + "\n",
+                            capture_output=True, text=True)
     return result.stdout.split("\n")
 
 
 def check(casline):
+    """Every line in both angle units (none of these functions reads the
+    unit, so the two must agree)."""
     rows = sweep()
     counts = {"right": 0, "wrong": 0, "open": 0}
-    for mode in ("real", "complex"):
-        mine = [r for r in rows if r[0] == mode]
-        shown = run(casline, mode, [r[1] for r in mine])
-        for (_, line, want), answer in zip(mine, shown):
-            verdict = judged(answer, want, mode)
-            key = "open" if verdict is None else "right" if verdict else "wrong"
-            counts[key] += 1
-            if verdict is False:
-                print("WRONG %s %s -> %s (want %s)" % (mode, line, answer, want))
-    print("%d lines: %d right, %d wrong, %d open" % (len(rows), counts["right"], counts["wrong"], counts["open"]))
+    for angle in ("rad", "deg"):
+        for mode in ("real", "complex"):
+            mine = [r for r in rows if r[0] == mode]
+            shown = run(casline, mode, angle, [r[1] for r in mine])
+            for (_, line, want), answer in zip(mine, shown):
+                verdict = judged(answer, want, mode)
+                key = "open" if verdict is None else "right" if verdict else "wrong"
+                counts[key] += 1
+                if verdict is False:
+                    print("WRONG %s %s %s -> %s (want %s)" % (angle, mode, line, answer, want))
+    print("%d lines: %d right, %d wrong, %d open" % (2 * len(rows), counts["right"], counts["wrong"],
+                                                     counts["open"]))
 
 
 FILE_POINTS = ("1", "-3/2")

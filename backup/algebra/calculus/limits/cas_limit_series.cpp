@@ -78,8 +78,26 @@ CasNode* Prepare(CasNode* e, const CasNode* point) {
   return e;
 }
 
-// +infinity times c.
-CasNode* Infinite(CasNode* c) { return CasMakeProduct(CasNewPlusInfinity(), c); }
+bool LooksNonReal(const CasNode* tree) {
+  return CasTreeHasOpcode(tree, kOpImagUnit) != 0 || CasTreeHasOpcode(tree, kOpComplex) != 0;
+}
+
+// +infinity times c (taken over). A c written through i whose real and
+// imaginary parts show it real is given as those parts: once beside the
+// infinity, a sum such as (1 + i) (ln 2 + ln 3) / sqrt(2) times (-1)^(-1/4)
+// no longer comes apart, and the limit's sign was lost.
+CasNode* Infinite(CasNode* c) {
+  if (LooksNonReal(c)) {
+    CasNode* parts = CasComplexToSum(CasCopyTree(c));
+    if (LooksNonReal(parts)) {
+      CasFreeTree(parts);
+    } else {
+      CasFreeTree(c);
+      c = parts;
+    }
+  }
+  return CasMakeProduct(CasNewPlusInfinity(), c);
+}
 
 // The expression, its variable and point, read only when the pole
 // coefficient is a decimal.
@@ -137,10 +155,6 @@ CasNode* LowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign) {
   // Terms that all cancel to order 1 say nothing of the limit: the
   // expansion goes further until a term is left.
   return cas::series::ExpandNonEmpty(node, 1, &flag);
-}
-
-bool LooksNonReal(const CasNode* tree) {
-  return CasTreeHasOpcode(tree, kOpImagUnit) != 0 || CasTreeHasOpcode(tree, kOpComplex) != 0;
 }
 
 // The series runs with non-real steps allowed, so a real coefficient may
