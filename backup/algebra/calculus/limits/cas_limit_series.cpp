@@ -171,8 +171,10 @@ CasNode* RealForm(CasNode* result) {
     result = CasEvaluate(CasExpToTrig(result));
     if (!LooksNonReal(result)) return result;
   }
+  // An infinity along a non-real direction has no parts: split, it comes
+  // out Undefined.
   CasNode* parts = CasComplexToSum(CasCopyTree(result));
-  if (!LooksNonReal(parts)) {
+  if (!LooksNonReal(parts) && CasTreeHasOpcode(parts, kOpError) == 0 && CasTreeHasOpcode(parts, kOpUndefined) == 0) {
     CasFreeTree(result);
     return parts;
   }
