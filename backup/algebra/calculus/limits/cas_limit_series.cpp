@@ -189,15 +189,16 @@ CasNode* RealForm(CasNode* result) {
 // where c0 is, from below only where c0 (-1)^e0 is. One that approximates
 // to a number with a real share of its size off the real axis shows that
 // the expression is not real on that side (1/(x^3)^(1/4) at 0 from
-// below); a coefficient written through i whose value is real passes.
-bool LowestTermIsNonReal(const CasNode* list, int sign) {
+// below); a coefficient written through i whose value is real passes, and
+// so does a decimal left by rounding where the numerator is 0 in value.
+bool LowestTermIsNonReal(const CasNode* list, int sign, const SeriesSource& source) {
   CasNode* e0 = nullptr;
   CasNode* c0 = nullptr;
   CasOperandCell* cell = CasSeriesFirstTerm(list, &e0, &c0);
   while (cell != nullptr) cell = CasSeriesNextTerm(cell, &e0, &c0);
   const bool integerExponent = e0->opcode == kOpInteger;
   if ((integerExponent && !LooksNonReal(c0)) || (sign == 0 && !integerExponent) || CasIsRealNumber(e0) == 0 ||
-      ValueCancels(c0))
+      ValueCancels(c0) || (IsDecimalValue(c0) && NumeratorCancelsAt(source.expression, source.variable, source.point)))
     return false;
   cas::ModeScope scope;
   scope.ComplexAllowed(1);
@@ -221,7 +222,7 @@ bool LowestTermIsNonReal(const CasNode* list, int sign) {
 CasNode* FromSeries(CasNode* node, int sign, const SeriesSource& source) {
   if (cas::series::IsFailed(node)) return node;
   CasNode* list = cas::series::TermsOf(node);
-  if (list->count != 0 && CasGetComplexMode() == 1 && CasComplexAllowed() == 0 && LowestTermIsNonReal(list, sign)) {
+  if (list->count != 0 && CasGetComplexMode() == 1 && CasComplexAllowed() == 0 && LowestTermIsNonReal(list, sign, source)) {
     CasFreeTree(node);
     CasRaiseError(kCasErrNonReal);
   }
