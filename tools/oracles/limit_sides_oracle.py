@@ -3,8 +3,10 @@
 two-sided limits at the end of a root's or a logarithm's domain, where the
 answer is an infinity whose sign (in Complex mode its direction) the side
 decides: 1/sqrt(a-x), 1/(a-x)^(1/3), (c (x-a))^(-p/q), 1/sqrt(a^2-x^2),
-ln(a-x), 1/ln(x-a+1) and the like, in Real and in Complex mode, and
-powers with a positive exponent (limit 0) beside them.
+ln(a-x), 1/ln(x-a+1), roots of a cube 1/((x-a)^3)^(p/q) (real on one side
+only for an even q), poles beside a factor such as ln(x+5)/(a-x)^(p/q)
+and the like, in Real and in Complex mode, and powers with a positive
+exponent (limit 0) beside them. The sweep runs in both angle units.
 
 The oracle is mpmath: each expression is evaluated at x = a + d h for
 h = 10^-1000 and 10^-(10^12) (written in h, so that nothing cancels), with
@@ -17,8 +19,9 @@ finite. Each expression's h form is checked against its typed form
 
 Case-file lines (the format of backup/algebra/tests/cases/README.md) are
 written for the answers whose printed form is fixed (an infinity along 1,
--1, i or -i, 0, Undefined and Non-Real Result) at the points 1 and -3/2
-and the exponents 1/2, 1/3, 2/3 and 3/2; casline's
+-1, i, -i or a diagonal (±1 ± i)/sqrt(2), 0, Undefined and Non-Real
+Result) at the points 1 and -3/2 and the exponents 1/2, 1/3, 2/3, 3/2,
+1/4 and 3/4; casline's
 tools/casline/tests/case_files.cpp runs them. The sweep (--check) takes
 every point and exponent.
 
@@ -197,8 +200,15 @@ def sweep():
     return rows
 
 
+# The diagonal directions, e^(±i pi/4) and e^(±3i pi/4), as the
+# calculator writes (±1 ± i)/sqrt(2).
+DIAGONALS = tuple((complex(re, im) / abs(complex(re, im)),
+                   "∞×(%s2^(1/2)/2%s2^(1/2)×ⅈ/2)" % ("" if re > 0 else "-", "+" if im > 0 else "-"))
+                  for re in (1, -1) for im in (1, -1))
+
+
 def direction_text(unit):
-    for value, text in ((1, "∞"), (-1, "-∞"), (1j, "∞×ⅈ"), (-1j, "∞×(-ⅈ)")):
+    for value, text in ((1, "∞"), (-1, "-∞"), (1j, "∞×ⅈ"), (-1j, "∞×(-ⅈ)")) + DIAGONALS:
         if abs(unit - value) < 1e-12:
             return text
     return None
@@ -284,12 +294,18 @@ def check(casline):
 
 
 FILE_POINTS = ("1", "-3/2")
-FILE_EXPONENTS = ("1/2)", "1/3)", "2/3)", "3/2)")
+FILE_EXPONENTS = ("1/2)", "1/3)", "2/3)", "3/2)", "1/4)", "3/4)")
 
 
-def in_file(line):
+def in_file(line, mode):
     """The lines the case file keeps: two points, and the roots' exponents
-    1/2, 1/3, 2/3 and 3/2 (every line without a power of a fraction)."""
+    1/2, 1/3, 2/3, 3/2, 1/4 and 3/4 (every line without a power of a
+    fraction)."""
+    # In Complex mode a pole's direction beside ln(x+5) may be written
+    # through its logarithms (ln 7 - ln 2 for ln(7/2)): right in value,
+    # which the sweep reads, but no fixed text.
+    if mode == "complex" and line.startswith("lim(ln(x+5)/"):
+        return False
     point = re.search(r",x,([^,()]+)(,-?1)?\)$", line)
     if point is None or point.group(1) not in FILE_POINTS:
         return False
@@ -307,7 +323,7 @@ def main():
         out.append("# limits at the end of a root's or a logarithm's domain, %s mode" % mode.capitalize())
         for row_mode, line, want in sweep():
             text = printed(want)
-            if row_mode == mode and text is not None and in_file(line):
+            if row_mode == mode and text is not None and in_file(line, mode):
                 out.append("%s => %s" % (line, text))
     with open(OUT, "w") as f:
         f.write("\n".join(out) + "\n")
