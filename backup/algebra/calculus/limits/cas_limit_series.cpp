@@ -13,6 +13,7 @@
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/engine.h"
@@ -196,9 +197,12 @@ bool LowestTermIsNonReal(const CasNode* list, int sign, const SeriesSource& sour
   CasNode* c0 = nullptr;
   CasOperandCell* cell = CasSeriesFirstTerm(list, &e0, &c0);
   while (cell != nullptr) cell = CasSeriesNextTerm(cell, &e0, &c0);
+  // Where the expression tends to 0 the side gives 0 as it did: the
+  // two-sided limit of sqrt(x) at 0 is 0, and the real-domain test
+  // answers for sqrt(x) from below alone.
+  if (CasIsRealNumber(e0) == 0 || (CasNumberIsNegative(e0) == 0 && CasIsZero(e0) == 0)) return false;
   const bool integerExponent = e0->opcode == kOpInteger;
-  if ((integerExponent && !LooksNonReal(c0)) || (sign == 0 && !integerExponent) || CasIsRealNumber(e0) == 0 ||
-      ValueCancels(c0) || (IsDecimalValue(c0) && NumeratorCancelsAt(source.expression, source.variable, source.point)))
+  if ((integerExponent && !LooksNonReal(c0)) || (sign == 0 && !integerExponent) || ValueCancels(c0) || (IsDecimalValue(c0) && NumeratorCancelsAt(source.expression, source.variable, source.point)))
     return false;
   cas::ModeScope scope;
   scope.ComplexAllowed(1);
@@ -222,9 +226,10 @@ bool LowestTermIsNonReal(const CasNode* list, int sign, const SeriesSource& sour
 CasNode* FromSeries(CasNode* node, int sign, const SeriesSource& source) {
   if (cas::series::IsFailed(node)) return node;
   CasNode* list = cas::series::TermsOf(node);
-  if (list->count != 0 && CasGetComplexMode() == 1 && CasComplexAllowed() == 0 && LowestTermIsNonReal(list, sign, source)) {
+  const bool realOnly = CasGetComplexMode() == 1 && CasComplexAllowed() == 0;
+  if (list->count != 0 && realOnly && LowestTermIsNonReal(list, sign, source)) {
     CasFreeTree(node);
-    CasRaiseError(kCasErrNonReal);
+    return CasNewErrorNode(kCasErrNonReal);
   }
   // No term left is the limit 0 only for an exact series (a polynomial that
   // is 0); otherwise the zero is not proved and another method decides.
