@@ -202,7 +202,8 @@ bool LowestTermIsNonReal(const CasNode* list, int sign, const SeriesSource& sour
   // answers for sqrt(x) from below alone.
   if (CasIsRealNumber(e0) == 0 || (CasNumberIsNegative(e0) == 0 && CasIsZero(e0) == 0)) return false;
   const bool integerExponent = e0->opcode == kOpInteger;
-  if ((integerExponent && !LooksNonReal(c0)) || (sign == 0 && !integerExponent) || ValueCancels(c0) || (IsDecimalValue(c0) && NumeratorCancelsAt(source.expression, source.variable, source.point)))
+  if ((integerExponent && !LooksNonReal(c0)) || (sign == 0 && !integerExponent) || ValueCancels(c0) ||
+      (IsDecimalValue(c0) && NumeratorCancelsAt(source.expression, source.variable, source.point)))
     return false;
   cas::ModeScope scope;
   scope.ComplexAllowed(1);
@@ -226,7 +227,9 @@ bool LowestTermIsNonReal(const CasNode* list, int sign, const SeriesSource& sour
 CasNode* FromSeries(CasNode* node, int sign, const SeriesSource& source) {
   if (cas::series::IsFailed(node)) return node;
   CasNode* list = cas::series::TermsOf(node);
-  const bool realOnly = CasGetComplexMode() == 1 && CasComplexAllowed() == 0;
+  // An expression written through i (integration's e^(i t) forms) is no
+  // real function whose side could be told.
+  const bool realOnly = CasGetComplexMode() == 1 && CasComplexAllowed() == 0 && !LooksNonReal(source.expression);
   if (list->count != 0 && realOnly && LowestTermIsNonReal(list, sign, source)) {
     CasFreeTree(node);
     return CasNewErrorNode(kCasErrNonReal);
