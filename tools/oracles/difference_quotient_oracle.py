@@ -7,7 +7,10 @@ a constant term that cancels only in value. The same quotients follow in
 the other number and angle modes (Decimal, Degree, Degree with Decimal,
 Complex with Decimal, and approx of the exact limit in Degree), where the
 meaning is SymPy's derivative of f with its angles in degrees (sin(x) read
-as sin(pi*x/180), tan⁻¹(x) as 180*atan(x)/pi). Then runs algebra_oracle.py
+as sin(pi*x/180), tan⁻¹(x) as 180*atan(x)/pi), and quotients of sin⁻¹ and
+cos⁻¹ at points typed as decimals, from each side and from both, in every
+mode (a decimal f(a) leaves a rounding leftover where the numerator is 0,
+which no side may read as a pole). Then runs algebra_oracle.py
 on the topic, which writes difference_quotients.txt (values checked against
 maxima), read by tools/casline/tests/oracle_vectors.cpp.
 Run with python3-sympy and maxima:
@@ -49,6 +52,22 @@ MODES = [
 ]
 MODE_POINTS = ["1/2", "1", "3"]
 
+# Inverse sine and cosine quotients at points typed as decimals, where
+# f(a) reaches the limit as a 13-digit value in every mode: (calculator
+# text of f with {}, SymPy text of f in x).
+INVERSE_TRIG = [("sin⁻¹({})", "asin(x)"), ("cos⁻¹({})", "acos(x)"), ("sin⁻¹({}/2)", "asin(x/2)"),
+                ("cos⁻¹({}/2)", "acos(x/2)")]
+INVERSE_TRIG_POINTS = ["0.5", "0.25", "-0.3"]
+# Every setting spelled out: the sections before leave theirs in force.
+INVERSE_TRIG_MODES = [
+    ("--angle rad --real --decimal", "{}", False),
+    ("--angle deg --real --standard", "{}", True),
+    ("--angle deg --real --decimal", "{}", True),
+    ("--angle deg --complex --decimal", "{}", True),
+    ("--angle rad --complex --decimal", "{}", False),
+    ("--angle deg --real --standard", "approx({})", True),
+]
+
 
 def in_degrees(text):
     """f with its trigonometric arguments in degrees and its inverse
@@ -81,6 +100,17 @@ def main():
                 at = "(%s)" % a
                 line = "lim((%s-%s)/(x-%s),x,%s)" % (f.format("x", "x"), f.format(at, at), at, a)
                 lines.append("%s :: %s" % (wrap.format(line), derivative_at(sympy_f, a, degrees)))
+    for options, wrap, degrees in INVERSE_TRIG_MODES:
+        lines.append("# inverse sine and cosine quotients at typed decimals with %s%s"
+                     % (options, ", approximated" if wrap != "{}" else ""))
+        lines.append(options)
+        lines.append("@tol 1e-8")
+        for f, sympy_f in INVERSE_TRIG:
+            for a in INVERSE_TRIG_POINTS:
+                at = "(%s)" % a
+                for side in ("", ",1", ",-1"):
+                    line = "lim((%s-%s)/(x-%s),x,%s%s)" % (f.format("x"), f.format(at), at, a, side)
+                    lines.append("%s :: %s" % (wrap.format(line), derivative_at(sympy_f, a, degrees)))
     with open(OUT, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
     subprocess.run([sys.executable, os.path.join(HERE, "algebra_oracle.py"), "difference_quotients"], check=True)

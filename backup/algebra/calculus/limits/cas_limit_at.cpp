@@ -195,6 +195,12 @@ CasNode* BothSides(CasNode* e, CasNode* x, CasNode* a, int depth) {
     CasFreeTree(above);
     return below;
   }
+  // Real on one side only (1/sqrt(x) at 0 in Real mode): no limit.
+  if (IsErrorCode(above, kCasErrNonReal) || IsErrorCode(below, kCasErrNonReal)) {
+    CasFreeTree(above);
+    CasFreeTree(below);
+    return CasNewErrorNode(kCasErrUndefined);
+  }
   CasNode* gap = CasFlushRealZeros(CasApproximate(CasMakeDifference(CasCopyTree(below), CasCopyTree(above))));
   CasFreeTree(above);
   if (CasIsZero(gap) != 0) {

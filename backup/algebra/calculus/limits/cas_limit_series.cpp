@@ -5,6 +5,7 @@
 
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
+#include "backup/algebra/calculus/solve/cas_solve_util.h"
 #include "backup/algebra/calculus/series/cas_series.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/series/cas_series_node.h"
@@ -12,6 +13,7 @@
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/engine.h"
@@ -24,6 +26,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_infinite_power.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
@@ -76,8 +79,26 @@ CasNode* Prepare(CasNode* e, const CasNode* point) {
   return e;
 }
 
-// +infinity times c.
-CasNode* Infinite(CasNode* c) { return CasMakeProduct(CasNewPlusInfinity(), c); }
+bool LooksNonReal(const CasNode* tree) {
+  return CasTreeHasOpcode(tree, kOpImagUnit) != 0 || CasTreeHasOpcode(tree, kOpComplex) != 0;
+}
+
+// +infinity times c (taken over). A c written through i whose real and
+// imaginary parts show it real is given as those parts: once beside the
+// infinity, a sum such as (1 + i) (ln 2 + ln 3) / sqrt(2) times (-1)^(-1/4)
+// no longer comes apart, and the limit's sign was lost.
+CasNode* Infinite(CasNode* c) {
+  if (LooksNonReal(c)) {
+    CasNode* parts = CasComplexToSum(CasCopyTree(c));
+    if (LooksNonReal(parts)) {
+      CasFreeTree(parts);
+    } else {
+      CasFreeTree(c);
+      c = parts;
+    }
+  }
+  return CasMakeProduct(CasNewPlusInfinity(), c);
+}
 
 // The expression, its variable and point, read only when the pole
 // coefficient is a decimal.
@@ -137,10 +158,6 @@ CasNode* LowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign) {
   return cas::series::ExpandNonEmpty(node, 1, &flag);
 }
 
-bool LooksNonReal(const CasNode* tree) {
-  return CasTreeHasOpcode(tree, kOpImagUnit) != 0 || CasTreeHasOpcode(tree, kOpComplex) != 0;
-}
-
 // The series runs with non-real steps allowed, so a real coefficient may
 // still be written through i: powers of e^(i/3), or the powers of 1 + i a
 // that the inverse trig rules leave. Written with cos and sin, or split
@@ -155,8 +172,10 @@ CasNode* RealForm(CasNode* result) {
     result = CasEvaluate(CasExpToTrig(result));
     if (!LooksNonReal(result)) return result;
   }
+  // An infinity along a non-real direction has no parts: split, it comes
+  // out Undefined.
   CasNode* parts = CasComplexToSum(CasCopyTree(result));
-  if (!LooksNonReal(parts)) {
+  if (!LooksNonReal(parts) && CasTreeHasOpcode(parts, kOpError) == 0 && CasTreeHasOpcode(parts, kOpUndefined) == 0) {
     CasFreeTree(result);
     return parts;
   }
@@ -166,10 +185,55 @@ CasNode* RealForm(CasNode* result) {
   return Failed();
 }
 
-// The limit read off the series (taken over) from the side sign.
+// Near the point the expression is c0 (x - a)^e0 (1 + ...), its lowest
+// term, with principal powers of x - a: from above that is real only
+// where c0 is, from below only where c0 (-1)^e0 is. One that approximates
+// to a number with a real share of its size off the real axis shows that
+// the expression is not real on that side (1/(x^3)^(1/4) at 0 from
+// below); a coefficient written through i whose value is real passes, and
+// so does a decimal left by rounding where the numerator is 0 in value.
+bool LowestTermIsNonReal(const CasNode* list, int sign, const SeriesSource& source) {
+  CasNode* e0 = nullptr;
+  CasNode* c0 = nullptr;
+  CasOperandCell* cell = CasSeriesFirstTerm(list, &e0, &c0);
+  while (cell != nullptr) cell = CasSeriesNextTerm(cell, &e0, &c0);
+  // Where the expression tends to 0 the side gives 0 as it did: the
+  // two-sided limit of sqrt(x) at 0 is 0, and the real-domain test
+  // answers for sqrt(x) from below alone.
+  if (CasIsRealNumber(e0) == 0 || (CasNumberIsNegative(e0) == 0 && CasIsZero(e0) == 0)) return false;
+  const bool integerExponent = e0->opcode == kOpInteger;
+  if ((integerExponent && !LooksNonReal(c0)) || (sign == 0 && !integerExponent) || ValueCancels(c0) ||
+      (IsDecimalValue(c0) && NumeratorCancelsAt(source.expression, source.variable, source.point)))
+    return false;
+  cas::ModeScope scope;
+  scope.ComplexAllowed(1);
+  CasNode* factor = CasCopyTree(c0);
+  if (sign < 0 && !integerExponent) factor = CasMakeProduct(factor, CasMakePower(CasNewMinusOne(), CasCopyTree(e0)));
+  CasNode* value = CasApproximate(factor);
+  bool nonReal = false;
+  if (value->opcode == kOpComplex && value->count == 2) {
+    CasNode* share = CasApproximate(
+        CasMakeQuotient(CasCopyTree(CasSecondOperand(value)), CasMakeUnary(kOpAbs, CasCopyTree(value))));
+    nonReal = share->opcode == kOpReal && solve::ApproxIsZero(share) == 0;
+    CasFreeTree(share);
+  }
+  CasFreeTree(value);
+  return nonReal;
+}
+
+// The limit read off the series (taken over) from the side sign. In Real
+// mode, where non-real values are refused, an expression that is not real
+// on the side is Non-Real Result, as evaluating it there would be.
 CasNode* FromSeries(CasNode* node, int sign, const SeriesSource& source) {
   if (cas::series::IsFailed(node)) return node;
   CasNode* list = cas::series::TermsOf(node);
+  // An expression written through i (integration's e^(i t) forms) is no
+  // real function whose side could be told.
+  const bool realOnly = CasGetComplexMode() == 1 && CasComplexAllowed() == 0 && !LooksNonReal(source.expression);
+  if (list->count != 0 && realOnly && LowestTermIsNonReal(list, sign, source)) {
+    CasFreeTree(node);
+    return CasNewErrorNode(kCasErrNonReal);
+  }
   // No term left is the limit 0 only for an exact series (a polynomial that
   // is 0); otherwise the zero is not proved and another method decides.
   CasNode* result = list->count != 0 ? RealForm(LowestTermWithComplexSteps(list, sign, source))
