@@ -442,11 +442,12 @@ TEST_F(GraphWindowReadings, TraceBesideALargeConstantShowsTheSlope) {
     ASSERT_EQ(Text(w->PromptBox()).substr(0, 6), "dy/dx=");
     std::string shown = Value(w->PromptBox());
     for (std::size_t mark; (mark = shown.find("\xEE\x03")) != std::string::npos;) shown.replace(mark, 2, "E");
-    ExpectRightDigits(shown, Oracle(head).at(1), 4, head);
+    const std::vector<long double> o = Oracle(head);
+    ExpectRightDigits(shown, o.at(1), static_cast<int>(o.at(2)), head);
     Key(w, 27);
     ++cases;
   }
-  EXPECT_GE(cases, 5);
+  EXPECT_GE(cases, 7);
 }
 
 // A parametric trace typed to a point beside a pole: the derivative

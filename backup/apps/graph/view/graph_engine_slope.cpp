@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -66,6 +68,41 @@ bool ReadRational(const std::string& text, double* value) {
   return true;
 }
 
+// The answer's text as the engine prints it (empty after an error) and
+// whether it is a rational number; 0, or a break.
+int Answer(const std::string& command, std::string* text, bool* rational) {
+  text->clear();
+  *rational = false;
+  AppProtectXY();
+  CasErrorCode code = 0;
+  CasNode* tree = AppEvalTextToTree(command.c_str(), AppHeapAllocate, AppHeapRelease, &code);
+  AppClearProtectedNames();
+  if (code == kCasErrBreak) return code;
+  if (tree == nullptr) return 0;
+  *rational = CasIsRationalNumber(tree) != 0;
+  CasErrorCode printCode = 0;
+  char* printed = AppTreeToText(tree, AppHeapAllocate, 1, &printCode);
+  if (printCode == 0 && printed != nullptr) *text = printed;
+  AppHeapRelease(printed);
+  AppFreeTree(tree, AppHeapRelease);
+  return 0;
+}
+
+// A real number printed by the engine (its minus sign and exponent mark
+// in either spelling); false for any other text.
+bool ReadReal(std::string text, double* value) {
+  for (const char* mark : {"\xEE\x01", "\xE2\x88\x92"})
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, std::strlen(mark), "-");
+  for (const char* mark : {"\xEE\x03", "\xEE\x02", "\xE1\xB4\x87"})
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, std::strlen(mark), "E");
+  if (text.empty() || text.find_first_not_of("0123456789.-+E") != std::string::npos) return false;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == nullptr || *end != '\0' || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
 int Digits(const GraphDerivative& d) {
   int digits = 0;
   if (!d.zeroUnsure) GraphRoundToError(d.value, d.error, nullptr, &digits);
@@ -74,8 +111,9 @@ int Digits(const GraphDerivative& d) {
 
 }  // namespace
 
-int GraphEngineDerivative(const GraphPlotItem& item, const BcdReal& s, GraphDerivative* out) {
+int GraphEngineDerivative(const GraphPlotItem& item, const BcdReal& s, GraphDerivative* out, double* approximate) {
   *out = GraphDerivative{};
+  *approximate = std::numeric_limits<double>::quiet_NaN();
   if (!Finite(s)) return 0;
   CalcString display;
   TokStringFromTokenForm(display, item.text.c_str());
@@ -83,29 +121,37 @@ int GraphEngineDerivative(const GraphPlotItem& item, const BcdReal& s, GraphDeri
   if (f.empty()) return 0;
   const char* variable = (item.flags & kItemX) != 0 ? "y" : "x";
   const std::string command = "diff(" + GraphExactDecimals(f) + "," + variable + ",1," + ExactPoint(s) + ")";
-  AppProtectXY();
-  CasErrorCode code = 0;
-  CasNode* tree = AppEvalTextToTree(command.c_str(), AppHeapAllocate, AppHeapRelease, &code);
-  AppClearProtectedNames();
-  if (code == kCasErrBreak) return code;
-  if (tree == nullptr) return 0;
   std::string text;
-  if (CasIsRationalNumber(tree) != 0) {
-    CasErrorCode printCode = 0;
-    char* printed = AppTreeToText(tree, AppHeapAllocate, 1, &printCode);
-    if (printCode == 0 && printed != nullptr) text = printed;
-    AppHeapRelease(printed);
-  }
-  AppFreeTree(tree, AppHeapRelease);
+  bool rational = false;
+  if (const int code = Answer(command, &text, &rational); code != 0) return code;
   double value = 0;
-  if (!ReadRational(text, &value)) return 0;
-  // Exact, rounded once to a double: the 13 digits a value keeps are sure.
-  *out = GraphDerivative{value, 1e-13 * std::fabs(value), true};
+  if (rational && ReadRational(text, &value)) {
+    // Exact, rounded once to a double: the 13 digits a value keeps are sure.
+    *out = GraphDerivative{value, 1e-13 * std::fabs(value), true};
+    return 0;
+  }
+  if (text.empty() || rational) return 0;
+  if (const int code = Answer("approx(" + command + ")", &text, &rational); code != 0) return code;
+  if (!ReadReal(text, approximate)) *approximate = std::numeric_limits<double>::quiet_NaN();
   return 0;
 }
 
-GraphDerivative GraphCheckedDerivative(const GraphDerivative& quotients, const GraphDerivative& engine) {
-  if (!quotients.ok || !engine.ok) return quotients;
+GraphDerivative GraphCheckedDerivative(const GraphDerivative& quotients, const GraphDerivative& engine,
+                                       double approximate) {
+  if (!quotients.ok) return quotients;
+  if (!engine.ok) {
+    // An approximate value has no bound of its own, and near a pole in
+    // degrees it may be off in its seventh digit: it only overrules a
+    // shown value whose first digit is wrong (one the quotients' bound
+    // merely covers: -1 for -0.575, 1E+7 for 5136151), and then shows
+    // only the digits that such an error leaves right.
+    if (std::isfinite(approximate) && !quotients.zeroUnsure) {
+      const double shown = BcdToDouble(GraphRoundToError(quotients.value, quotients.error));
+      if (std::fabs(shown - approximate) > 0.5 * std::fabs(approximate))
+        return GraphDerivative{approximate, 1e-5 * std::fabs(approximate), true};
+    }
+    return quotients;
+  }
   const int quotientDigits = Digits(quotients);
   const int engineDigits = Digits(engine);
   const bool agree = std::fabs(engine.value - quotients.value) <= quotients.error + engine.error;

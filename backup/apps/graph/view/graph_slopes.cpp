@@ -917,8 +917,9 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
   };
   if (const int code = GraphExtrapolatedDerivative(s, 1, eval, &d); code != 0) return code;
   GraphDerivative engine;
-  if (const int code = GraphEngineDerivative(item, s, &engine); code != 0) return code;
-  d = GraphCheckedDerivative(d, engine);
+  double approximate = 0;
+  if (const int code = GraphEngineDerivative(item, s, &engine, &approximate); code != 0) return code;
+  d = GraphCheckedDerivative(d, engine, approximate);
   // The point itself last, so the trace variables hold it.
   if (const int code = GraphTraceFunction(item, s, member, &out->value); code != 0) return code;
   const bool xFunction = (item.flags & kItemX) != 0;

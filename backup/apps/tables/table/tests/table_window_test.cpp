@@ -1359,7 +1359,7 @@ TEST_F(TableWindowTest, DerivativeCellsBesideALargeConstantShowTheSlope) {
   SysSetSetupFlag(22, 1);
   const int cases = ExpectSureDerivativeCells(
       "ylarge", [&](const std::string& formula, const std::string& at) { return DerivativeCell(formula, at); });
-  EXPECT_GE(cases, 5);
+  EXPECT_GE(cases, 7);
 }
 
 // f cancels most of its digits inside: tan x - tan(x - c) far from 0,
