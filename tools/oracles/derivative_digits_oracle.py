@@ -28,6 +28,14 @@ the derivative must show at least n significant digits, every one right
 or one of the longest first steps from a pole, where that table leaves
 no digit and shorter ones must give the derivative, not a 0.
 
+    ylarge <f> @ <x>: <f(x)> <f'(x)> <n>
+
+is a point beside a large constant, or beside a pole under a large smooth
+part, where the values' rounding hides the slope from their differences:
+the derivative shows at least n significant digits, every one right. Its
+slope comes from mpmath at 50 digits (the values carry 20 or more digits
+of the constant).
+
     yzero <f> @ <x>: <f(x)> <f'(x)>
     paramzero <xt>|<yt> @ <t>: <x(t)> <y(t)> <x'(t)> <y'(t)> <dy/dx>
     xzero <g> @ <y>: <g(y)> <g'(y)>          x = g(y); the last is dx/dy
@@ -47,6 +55,7 @@ Run without arguments: python3 tools/oracles/derivative_digits_oracle.py
 
 import os
 import random
+import re
 
 import mpmath
 
@@ -183,6 +192,14 @@ Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.000000
 Y_ZERO_CASES = [("x^9+5", "0"), ("(x-2)^7+10", "2"), ("x^5+1000000000", "0"), ("x^7+1000000000", "0"),
                 ("(x-2)^5+1000000000", "2"), ("x^5", "0"), ("x^7", "0"), ("x^9", "0"), ("x^11", "0"),
                 ("sin(x)^5", "0"), ("x^5+x^6", "0"), ("x^4*sin(x)", "0")]
+# A large constant beside a cubic, a line under a constant 1E16 times its
+# slope and more, a pole beside a large smooth part, and a sine beside a
+# constant (no exact slope there: three digits).
+Y_LARGE_CASES = [("x^3+10000000000", "1.3", 8), ("x^3+100000000000000", "2.17", 8),
+                 ("(x-24.373)/1000+10000000000000000000", "20.415", 8),
+                 ("(x+3.5)/10+200000000000000000", "1.25", 8),
+                 ("10000*x^2+1/(x-17339.78)", "17339.9175976", 8),
+                 ("100000000*x^2+1/(x-4953.88)", "4953.881382", 8), ("sin(x)+10000000000", "4.1", 3)]
 PARAM_ZERO_CASES = [("t", "t^9+5", "0"), ("t", "t^5", "0")]
 X_ZERO_CASES = [("y^9+5", "0"), ("y^5", "0")]
 Y_NONE_CASES = [("ln((x-2)*(x-2.000001))", "2.0000005"), ("(x-1000)^(-1/2)", "999.9999999")]
@@ -229,10 +246,13 @@ def degrees(f):
 
 
 def function(text, var="x"):
-    code = text.replace("^", "**")
+    # Decimals exactly, as the calculator reads them, not as binary floats:
+    # beside a pole at 5421625207.72 the float's error moves the sixth digit.
+    code = re.sub(r"\d+\.\d+", lambda m: "mpf('%s')" % m.group(0), text).replace("^", "**")
 
     def f(v):
         env = dict(NAMES)
+        env["mpf"] = mpmath.mpf
         env[var] = v
         return eval(code, {"__builtins__": {}}, env)  # noqa: S307 - our own case table
 
@@ -276,6 +296,16 @@ def main():
         x = number(x_text)
         slope = mpmath.diff(f, x, h=mpmath.mpf(10) ** -25)
         lines.append("ysure %s @ %s: %s %s %d" % (f_text, x_text, fmt(f(x)), fmt(slope), digits))
+    for f_text, x_text, digits in Y_LARGE_CASES:
+        f = function(f_text)
+        x = number(x_text)
+        with mpmath.workdps(50 + 30):
+            slope = mpmath.diff(f, x)
+            value = f(x)
+        # An exact slope shows without its trailing zeros: it need show no
+        # more digits than it has.
+        shown = len(mpmath.nstr(slope, 25).split("e")[0].replace("-", "").replace(".", "").strip("0"))
+        lines.append("ylarge %s @ %s: %s %s %d" % (f_text, x_text, fmt(value), fmt(slope), min(digits, shown)))
     for kind, cases, var in (("yzero", Y_ZERO_CASES, "x"), ("xzero", X_ZERO_CASES, "y")):
         for f_text, x_text in cases:
             f = function(f_text, var)

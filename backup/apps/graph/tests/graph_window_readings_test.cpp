@@ -411,6 +411,45 @@ TEST_F(GraphWindowReadings, TraceBesideAPoleShowsTheDerivativeOrError) {
   SysSetSetupFlag(2, 1);
 }
 
+// A point typed into the trace beside a large constant, or beside a pole
+// under a large smooth part (the oracle's ylarge lines): the dy/dx readout
+// shows the slope, every digit right, not the 1E+1 or 0 that the values'
+// rounding leaves their differences.
+TEST_F(GraphWindowReadings, TraceBesideALargeConstantShowsTheSlope) {
+  SysSetSetupFlag(14, 1);
+  SysSetSetupFlag(22, 1);
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
+  ASSERT_TRUE(in.good());
+  int cases = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("ylarge ", 0) != 0) continue;
+    SCOPED_TRACE(line);
+    const std::string head = line.substr(0, line.find(": "));
+    const std::string formula = head.substr(7, head.find(" @ ") - 7);
+    const std::string at = head.substr(head.find(" @ ") + 3);
+    // A view a unit either side of the point.
+    char edge[40];
+    std::snprintf(edge, sizeof edge, "%.10g", std::stod(at) - 1);
+    SetView(kViewXMin, edge);
+    std::snprintf(edge, sizeof edge, "%.10g", std::stod(at) + 1);
+    SetView(kViewXMax, edge);
+    GraphWindow* w = Redraw(formula.c_str());
+    ASSERT_NE(w, nullptr);
+    w->View().RefreshDisplayFlags();
+    Signal(w, 3008);
+    TypePoint(w, at.c_str());
+    ASSERT_TRUE(w->PromptBox() != nullptr);
+    ASSERT_EQ(Text(w->PromptBox()).substr(0, 6), "dy/dx=");
+    std::string shown = Value(w->PromptBox());
+    for (std::size_t mark; (mark = shown.find("\xEE\x03")) != std::string::npos;) shown.replace(mark, 2, "E");
+    const std::vector<long double> o = Oracle(head);
+    ExpectRightDigits(shown, o.at(1), static_cast<int>(o.at(2)), head);
+    Key(w, 27);
+    ++cases;
+  }
+  EXPECT_GE(cases, 7);
+}
+
 // A parametric trace typed to a point beside a pole: the derivative
 // readouts show right digits, not "Error" (tan in degrees 14,580 short
 // steps past 90, where the first steps' tables missed one another), and

@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/engine/cas_error_codes.h"
 
 #include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_exact_decimal.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 
@@ -915,6 +916,10 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
     return code;
   };
   if (const int code = GraphExtrapolatedDerivative(s, 1, eval, &d); code != 0) return code;
+  GraphDerivative engine;
+  double approximate = 0;
+  if (const int code = GraphEngineDerivative(item, s, &engine, &approximate); code != 0) return code;
+  d = GraphCheckedDerivative(d, engine, approximate);
   // The point itself last, so the trace variables hold it.
   if (const int code = GraphTraceFunction(item, s, member, &out->value); code != 0) return code;
   const bool xFunction = (item.flags & kItemX) != 0;

@@ -92,7 +92,8 @@ BcdReal GraphRoundToError(double value, double error, double* shownError = nullp
 bool GraphLineThrough(bool tangent, const BcdReal& x0, const BcdReal& y0, double m, double mError, BcdReal* slope,
                       BcdReal* offset, int* slopeDigits = nullptr, int* offsetDigits = nullptr);
 
-// y=f(x) at s = x, or x=f(y) at s = y.
+// y=f(x) at s = x, or x=f(y) at s = y: the extrapolated differences checked
+// against the engine's derivative of the text (GraphCheckedDerivative).
 int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member, GraphSlopes* out);
 // r=f(theta) at theta, or a parametric graph at t.
 int GraphSlopePolar(const GraphPlotItem& item, const BcdReal& theta, int member, int angleUnit, GraphSlopes* out);

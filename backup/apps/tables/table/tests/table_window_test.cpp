@@ -1322,24 +1322,44 @@ void ForEachOracleLine(const std::string& kind,
   }
 }
 
+// The oracle's lines of one kind with a least count of digits: the
+// derivative cell (as `cell` reaches it) shows that many, each of them
+// right. The number of lines.
+int ExpectSureDerivativeCells(const std::string& kind,
+                              const std::function<std::string(const std::string&, const std::string&)>& cell) {
+  int cases = 0;
+  ForEachOracleLine(kind, [&](const std::string& formula, const std::string& at, const std::vector<long double>& o) {
+    ASSERT_EQ(o.size(), 3u);
+    const int least = static_cast<int>(o[2]);
+    const std::string edit = cell(formula, at);
+    SCOPED_TRACE("edit line " + edit);
+    EXPECT_GE(derivativetest::SignificantDigits(edit), least);
+    derivativetest::ExpectRightDigits(edit, o[1], least, "edit line");
+    ++cases;
+  });
+  return cases;
+}
+
 // Thousands of short steps from a pole, tan x far from 0 where its slope
 // is near 1, and a step or two from a pole far from 0: the derivative cell
 // keeps the digits its values allow (the oracle's least count), each of
 // them right, not two or three, and not undefined.
 TEST_F(TableWindowTest, DerivativeCellsAwayFromAPoleKeepTheirDigits) {
   SysSetSetupFlag(22, 1);
-  int cases = 0;
-  ForEachOracleLine("ysure", [&](const std::string& formula, const std::string& at,
-                                 const std::vector<long double>& o) {
-    ASSERT_EQ(o.size(), 3u);
-    const int least = static_cast<int>(o[2]);
-    const std::string edit = DerivativeCell(formula, at);
-    SCOPED_TRACE("edit line " + edit);
-    EXPECT_GE(derivativetest::SignificantDigits(edit), least);
-    derivativetest::ExpectRightDigits(edit, o[1], least, "edit line");
-    ++cases;
-  });
+  const int cases = ExpectSureDerivativeCells(
+      "ysure", [&](const std::string& formula, const std::string& at) { return DerivativeCell(formula, at); });
   EXPECT_GE(cases, 10);
+}
+
+// Beside a large constant the values' rounding hides the slope from their
+// differences (x^3+1E10 at 1.3 read 1E+1 for 5.07; (x-c)/1000+1E19 read 0),
+// and a large smooth part hides a pole's share: the cell shows the slope
+// itself, with the oracle's least count of digits, each of them right.
+TEST_F(TableWindowTest, DerivativeCellsBesideALargeConstantShowTheSlope) {
+  SysSetSetupFlag(22, 1);
+  const int cases = ExpectSureDerivativeCells(
+      "ylarge", [&](const std::string& formula, const std::string& at) { return DerivativeCell(formula, at); });
+  EXPECT_GE(cases, 7);
 }
 
 // f cancels most of its digits inside: tan x - tan(x - c) far from 0,

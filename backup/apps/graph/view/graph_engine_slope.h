@@ -1,0 +1,36 @@
+#pragma once
+// The engine's own derivative of a y=f(x) or x=f(y) graph at a point, as a
+// check on the difference quotients of its values. The engine
+// differentiates the item's text and puts the point in, all in exact
+// arithmetic (the text's decimals and the point as fractions): no
+// difference of two rounded values, so a large constant or a large smooth
+// part beside the slope costs it no digits. A whole number or a fraction is
+// the answer; the one rounding to a double leaves it right to 15 digits.
+// Any other exact answer (cos(41/10)) is only approximated, with no bound
+// of its own: it overrules only a quotient whose first digit is wrong.
+// Writes no trace variable.
+
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/apps/graph/view/graph_plot_item.h"
+#include "backup/apps/graph/view/graph_slopes.h"
+
+// The derivative of the item's text by its variable (x, or y for x=f(y)) at
+// s. out->ok false where the engine's exact answer is no rational number (a
+// function such as sin, a text it cannot differentiate, a list, a decimal
+// the text takes from a variable) or fails; *approximate then holds the
+// exact answer approximated where it has a real value, else NaN. 0, or a
+// break.
+int GraphEngineDerivative(const GraphPlotItem& item, const BcdReal& s, GraphDerivative* out, double* approximate);
+
+// The difference quotients' derivative checked against the engine's. A
+// point where the quotients find none (their steps disagree: a pole, a
+// jump, a cusp) keeps none. Where the two agree within their bounds, the one
+// that leaves more digits sure; where they do not, the quotients' bound has
+// missed what rounding hides in the values (a large constant beside the
+// slope: "1E+1" for 5.07, "0" for 1E-3, a pole's share under a large
+// smooth part), and the engine's value stands. With no exact value, an
+// approximate one (not NaN) stands, to its first few digits, only where
+// the quotients' shown value misses it in its first digit (sin x + 1E10 at
+// 4.1 read -1 for -0.575).
+GraphDerivative GraphCheckedDerivative(const GraphDerivative& quotients, const GraphDerivative& engine,
+                                       double approximate);
