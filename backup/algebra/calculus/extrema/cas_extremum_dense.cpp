@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
@@ -37,6 +38,9 @@ constexpr std::size_t kMostPeaksCoarse = 8;
 // plain search; closer than that their order is the last digit's noise.
 constexpr double kSamePeak = 1e-9;
 constexpr std::size_t kMostFinalSearches = 4;
+// Values of peaks searched apart this close (relative to 1 at least) are
+// one value to the digits shown.
+constexpr double kSameValue = 1e-10;
 
 // k * 10^e exactly, so that the refined search's grid keeps round points.
 BcdReal Scaled(double k, int e) {
@@ -100,14 +104,15 @@ BcdReal FromDouble(double v) {
 
 // The search of a range whose ends both have a value or none at all.
 int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& digits,
-                    int complexMode, int mostIntervals, BcdReal& x, BcdReal& value);
+                    int complexMode, int mostIntervals, BcdReal& x, BcdReal& value, std::vector<BcdReal>* ties);
 
 }  // namespace cas::extrema::dense
 
 int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
                                const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x,
-                               BcdReal& value) {
+                               BcdReal& value, std::vector<BcdReal>* ties) {
   namespace d = cas::extrema::dense;
+  if (ties != nullptr) ties->clear();
   if (BcdKindOf(lower) != BcdKind::Finite || BcdKindOf(upper) != BcdKind::Finite)
     return NumFindExtremum(mode, f, lower, upper, digits, 1, complexMode, x, value);
   const double lo = BcdToDouble(lower);
@@ -124,13 +129,13 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
     undefinedEnds[1] = cas::extrema::UndefinedAt(f, hi);
   }
   if (!undefinedEnds[0] && !undefinedEnds[1])
-    return d::OverFiniteRange(mode, f, lower, upper, digits, complexMode, mostIntervals, x, value);
+    return d::OverFiniteRange(mode, f, lower, upper, digits, complexMode, mostIntervals, x, value, ties);
   const double inside = d::kInsideEnd * (hi - lo);
   const double from = undefinedEnds[0] ? lo + inside : lo;
   const double to = undefinedEnds[1] ? hi - inside : hi;
   const int status = d::OverFiniteRange(mode, f, undefinedEnds[0] ? d::FromDouble(from) : lower,
                                         undefinedEnds[1] ? d::FromDouble(to) : upper, digits, complexMode,
-                                        mostIntervals, x, value);
+                                        mostIntervals, x, value, ties);
   if (status != 0 || BcdKindOf(value) != BcdKind::Finite) return status;
   // A best no better than the value just inside an undefined end is that
   // end's limit, approached but not attained.
@@ -141,8 +146,10 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
   for (int end = 0; end < 2; ++end) {
     double v = 0;
     if (undefinedEnds[end] && cas::extrema::SampleAt(f, end == 0 ? from : to, v) == cas::extrema::Sampled::Usable &&
-        side * v >= best - margin)
+        side * v >= best - margin) {
+      if (ties != nullptr) ties->clear();
       return d::kCantSolve;
+    }
   }
   return 0;
 }
@@ -150,7 +157,7 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
 namespace cas::extrema::dense {
 
 int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& digits,
-                    int complexMode, int mostIntervals, BcdReal& x, BcdReal& value) {
+                    int complexMode, int mostIntervals, BcdReal& x, BcdReal& value, std::vector<BcdReal>* ties) {
   namespace d = cas::extrema::dense;
   using cas::extrema::Sampled;
   const auto plain = [&] {
@@ -255,6 +262,7 @@ int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const B
   const double s = std::pow(10.0, e);
   bool found = false;
   double bestValue = 0;
+  std::vector<std::pair<double, BcdReal>> searched;
   for (const d::Peak& p : finals) {
     const double left = p.i == 0 ? lo : points[p.i - 1];
     const double right = p.i == n ? hi : points[p.i + 1];
@@ -273,6 +281,7 @@ int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const B
       return cas::extrema::kUnbounded;
     }
     const double v = side * BcdToDouble(pv);
+    searched.emplace_back(v, px);
     if (!found || v > bestValue) {
       found = true;
       bestValue = v;
@@ -280,7 +289,19 @@ int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const B
       value = pv;
     }
   }
-  return found ? 0 : plain();
+  if (!found) return plain();
+  // Peaks searched apart whose values agree to the digits shown are each a
+  // point where the extremum is taken.
+  if (ties != nullptr) {
+    const double same = d::kSameValue * std::fmax(1.0, std::fabs(bestValue));
+    for (const std::pair<double, BcdReal>& peak : searched) {
+      const double at = BcdToDouble(peak.second);
+      if (bestValue - peak.first <= same &&
+          std::none_of(ties->begin(), ties->end(), [at](const BcdReal& t) { return BcdToDouble(t) == at; }))
+        ties->push_back(peak.second);
+    }
+  }
+  return 0;
 }
 
 }  // namespace cas::extrema::dense
