@@ -256,6 +256,8 @@ def judge(case, shown, approx):
 
 def rational(rng, lo, hi, den_max=9):
     q = rng.randint(1, den_max)
+    while math.ceil(lo * q) > math.floor(hi * q):  # no multiple of 1/q inside
+        q = rng.randint(1, den_max)
     r = fractions.Fraction(rng.randint(math.ceil(lo * q), math.floor(hi * q)), q)
     text = "%d/%d" % (r.numerator, r.denominator) if r.denominator != 1 else "%d" % r.numerator
     return text, mpmath.mpf(r.numerator) / r.denominator

@@ -155,8 +155,8 @@ std::vector<double> RealValuesAt(const CasNode* tree, const CasNode* variable, c
 // Sign changes of a kink without a closed form are looked for on this
 // many steps of the range.
 constexpr int kKinkGridSteps = 2000;
-// Values this close (relative to 1 at least) are one value to the digits
-// shown; the search's and a kink's value carry their last digits' noise.
+// Values this close (relative) are one value to the digits shown; the
+// search's and a kink's value carry their last digits' noise.
 constexpr double kSameValue = 1e-10;
 // Points this close (relative to 1 at least) are one point.
 constexpr double kSamePoint = 1e-12;
@@ -287,7 +287,7 @@ std::vector<double> KinkPointsAttaining(const CasNode* expression, const CasNode
     CasFreeTree(atKink);
     for (std::size_t i = 0; i < zeros.size(); ++i) {
       if (std::isnan(values[i])) continue;
-      const double same = kSameValue * std::fmax(1.0, std::fmax(std::fabs(best), std::fabs(values[i])));
+      const double same = kSameValue * std::fmax(std::fabs(best), std::fabs(values[i]));
       if (side * (values[i] - best) > same) {
         // A kink the sampling passed by (a cusp narrower than its steps)
         // beats the search's answer.

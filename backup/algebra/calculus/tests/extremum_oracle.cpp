@@ -81,7 +81,10 @@ TEST_F(ExtremumOracle, ValuesAndPointsAgreeWithMpmath) {
     ASSERT_EQ(code, kCasOk) << c.line;
     EXPECT_TRUE(CloseTo(value, c.value)) << c.line << " gave " << shown;
     // Each point where the value is taken, once.
-    ASSERT_EQ(points.size(), c.points.size()) << c.line << " gave " << shown;
+    if (points.size() != c.points.size()) {
+      ADD_FAILURE() << c.line << " gave " << shown << ", " << c.points.size() << " points expected";
+      continue;
+    }
     std::sort(points.begin(), points.end());
     for (std::size_t i = 0; i < points.size(); ++i) EXPECT_TRUE(CloseTo(points[i], c.points[i])) << c.line << " gave " << shown;
   }
