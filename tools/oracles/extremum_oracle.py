@@ -9,12 +9,18 @@ significant digits (the engine's decimal precision):
 
     fMin(x^4-3*x^2+x,x) => -3.513905038934 @ -1.300839566631
 
+and where the value is taken at several points, each of them, ascending:
+
+    fMin(x^(2/3)+(x-1)^(2/3),x) => 1.0 @ 0.0 @ 1.0
+
 mpmath's answer: every zero of the derivative found by findroot from a
 dense grid of starts inside the interval, the ends of a closed interval,
-and for a case that names kinks (the base of a real odd root, where the
+for a case that names kinks (the base of a real odd root, where the
 derivative has no value) every zero of each kink where it changes sign
-on the grid, found by bisection; the best of them; each case has a
-single point of its extremum. At an end
+on the grid, found by bisection, and for one that names hints (the
+centre of a spike narrower than the grid, and a half-width where it is
+the only peak) its top, by golden sections; the best of them, with every
+other candidate that takes the same value. At an end
 where the function is undefined only the side inside the interval counts:
 its limit from that side (an infinity at a pole, its sign taken just
 inside); an infinite upper end (inf) is searched up
@@ -69,6 +75,34 @@ CASES = [
      [lambda x: x - mpmath.mpf(1) / 3]),
     ("fMin((x-1/3)^(4/5)-x/4,x,-1,2)", True, lambda x: real_root(x - mpmath.mpf(1) / 3, 4, 5) - x / 4, -1, 2,
      [lambda x: x - mpmath.mpf(1) / 3]),
+    # cusps that take the extremum at several points: each is listed
+    ("fMin(x^(2/3)+(x-1)^(2/3),x)", True, lambda x: real_root(x, 2, 3) + real_root(x - 1, 2, 3), None, None,
+     [lambda x: x, lambda x: x - 1]),
+    ("fMax(-(x+1)^(2/5)-(x-5/2)^(2/5),x,-3,3)", False,
+     lambda x: -real_root(x + 1, 2, 5) - real_root(x - mpmath.mpf(5) / 2, 2, 5), -3, 3,
+     [lambda x: x + 1, lambda x: x - mpmath.mpf(5) / 2]),
+    ("fMin((x+1)^(2/3)*(x-1/2)^(2/3)*(x-3)^(2/3),x)", True,
+     lambda x: real_root(x + 1, 2, 3) * real_root(x - mpmath.mpf(1) / 2, 2, 3) * real_root(x - 3, 2, 3), None, None,
+     [lambda x: x + 1, lambda x: x - mpmath.mpf(1) / 2, lambda x: x - 3]),
+    # a base whose zero has no rational form, beside another cusp
+    ("fMin((x^3-2*x-5)^(2/3)*(x-1)^(2/3),x)", True,
+     lambda x: real_root(x**3 - 2 * x - 5, 2, 3) * real_root(x - 1, 2, 3), None, None,
+     [lambda x: x**3 - 2 * x - 5, lambda x: x - 1]),
+    ("fMin((x^3-2*x-5)^(2/3)*(x-1)^(2/3),x,0,3)", True,
+     lambda x: real_root(x**3 - 2 * x - 5, 2, 3) * real_root(x - 1, 2, 3), 0, 3,
+     [lambda x: x**3 - 2 * x - 5, lambda x: x - 1]),
+    # spikes far narrower than the search's first sampling, beside a wave
+    # that sends them to the numeric search (a hint: the spike's centre)
+    ("fMax(1/(1+10^12*(x-57/100)^2)+sin(x)/10,x,0,1)", False,
+     lambda x: 1 / (1 + mpmath.mpf(10)**12 * (x - mpmath.mpf(57) / 100)**2) + mpmath.sin(x) / 10, 0, 1, [],
+     [(mpmath.mpf(57) / 100, mpmath.mpf(10)**-5)]),
+    ("fMin(x/10-1/(1+10^16*(x-4/5)^2)+sin(3*x)/1000,x,0,1)", True,
+     lambda x: x / 10 - 1 / (1 + mpmath.mpf(10)**16 * (x - mpmath.mpf(4) / 5)**2) + mpmath.sin(3 * x) / 1000, 0, 1, [],
+     [(mpmath.mpf(4) / 5, mpmath.mpf(10)**-7)]),
+    # equal cusps beside a wave whose period is their distance
+    ("fMin(x^(2/3)+(x-1)^(2/3)+cos(2*pi*x)/100,x,-1,2)", True,
+     lambda x: real_root(x, 2, 3) + real_root(x - 1, 2, 3) + mpmath.cos(2 * mpmath.pi * x) / 100, -1, 2,
+     [lambda x: x, lambda x: x - 1]),
 ]
 
 
@@ -117,7 +151,7 @@ def bound_value(f, t, side):
         return mpmath.chop(mpmath.limit(f, t, direction=side), tol=mpmath.mpf(10)**-25)
 
 
-def extremum(is_min, f, lo, hi, kinks=()):
+def extremum(is_min, f, lo, hi, kinks=(), hints=()):
     a = mpmath.mpf(-20 if lo is None else lo)
     b = mpmath.mpf(20 if hi is None else min(hi, 20))
     candidates = [] if lo is None else [a]
@@ -138,6 +172,20 @@ def extremum(is_min, f, lo, hi, kinks=()):
             candidates.append(root)
     for kink in kinks:
         candidates += kink_zeros(kink, a, b, steps)
+    # a spike narrower than the grid's steps: its top, by golden sections
+    # of a bracket around its centre where it is the only peak
+    for centre, half in hints:
+        sign = -1 if is_min else 1
+        lo_g, hi_g = centre - half, centre + half
+        r = (mpmath.sqrt(5) - 1) / 2
+        for _ in range(200):
+            c, d = hi_g - r * (hi_g - lo_g), lo_g + r * (hi_g - lo_g)
+            if sign * f(c) >= sign * f(d):
+                hi_g = d
+            else:
+                lo_g = c
+        if a < (lo_g + hi_g) / 2 < b:
+            candidates.append((lo_g + hi_g) / 2)
     def value(t):
         if t == a and lo is not None:
             return mpmath.re(bound_value(f, t, 1))
@@ -146,24 +194,33 @@ def extremum(is_min, f, lo, hi, kinks=()):
         with mpmath.workdps(90):
             return +mpmath.re(f(t))
     best = min(candidates, key=value) if is_min else max(candidates, key=value)
-    # a kink's value carries the root of the base left at its zero, below
-    # 1E-30: 0 at 13 digits
-    if kinks and abs(value(best)) < mpmath.mpf(10)**-25:
-        return mpmath.mpf(0), best
+    # every kink that takes the best value as well (two equal cusps), each
+    # point once; a kink's value carries the root of the base left at its
+    # zero, below 1E-30
+    points = [best]
+    kink_points = [t for kink in kinks for t in kink_zeros(kink, a, b, steps)]
+    for t in kink_points:
+        if abs(value(t) - value(best)) <= mpmath.mpf(10)**-25 and \
+                all(abs(t - p) > mpmath.mpf(10)**-12 * max(1, abs(t)) for p in points):
+            points.append(t)
+    points.sort()
     if (lo is None or hi == mpmath.inf) and not (best < b - 1):
         raise SystemExit("no interior extremum found")
+    # 0 at 13 digits
+    if kinks and abs(value(best)) < mpmath.mpf(10)**-25:
+        return mpmath.mpf(0), points
     if mpmath.isinf(value(best)):
         raise SystemExit("the extremum is an infinity")
-    return value(best), best
+    return value(best), points
 
 
 def main():
     lines = ["# Generated by tools/oracles/extremum_oracle.py; do not edit.",
              "# line => value @ point, 13 significant digits (mpmath at 30 digits)"]
-    for line, is_min, f, lo, hi, *kinks in CASES:
-        value, point = extremum(is_min, f, lo, hi, *kinks)
+    for line, is_min, f, lo, hi, *extras in CASES:
+        value, points = extremum(is_min, f, lo, hi, *extras)
         lines.append("%s => %s @ %s" % (line, mpmath.nstr(value, 13, min_fixed=-5, max_fixed=5),
-                                          mpmath.nstr(point, 13, min_fixed=-5, max_fixed=5)))
+                                          " @ ".join(mpmath.nstr(p, 13, min_fixed=-5, max_fixed=5) for p in points)))
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")
     print("%s: %d cases" % (OUT, len(CASES)))

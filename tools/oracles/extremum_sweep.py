@@ -3,14 +3,18 @@
 
 Not a vector writer: it generates many lines of one family, runs them
 through a casline binary (Standard and Decimal mode, Real), and compares
-each answer with mpmath's extremum at 30 digits. Families:
+each answer with mpmath's extremum at 50 digits. Families:
 
   cusp     real odd roots with a cusp where their base is 0
            ((x-a)^(2/3), -(x^3-b)^(2/3), x^(2/3)*(x-c), |x-a|^(1/3), ...)
            and smooth neighbours that must keep their answers;
   spike    narrow peaks 1/(1+k*(x-c)^2) and e^(-k*(x-c)^2), alone and
            beside a wave that sends them to the numeric search;
-  pair     two kinks close together, |x-a|+|x-a-d|.
+  pair     two kinks close together, |x-a|+|x-a-d|;
+  equal    cusps that take the extremum at two or three points, equal
+           weights or a product of bases (one without a closed-form
+           zero, x^3-2x-5, among them), also beside a wave that sends
+           them to the numeric search, and unequal neighbours.
 
 mpmath's extremum: the ends of a closed range, every zero of the
 derivative found by findroot from a grid of 4000 starts and from the
@@ -18,7 +22,8 @@ hints of the family (a spike's centre), and every zero of a kink (the
 base of a root, an argument of abs) found by bisection where it changes
 sign on the grid or at its hint; the best of them. A line is right when
 the shown value is within 1E-7 of the true one (relative, at least 1)
-and the shown point within 2E-3 of a point where it is attained; "none"
+and each shown point within 2E-3 of a point where it is attained, with
+every such point shown (within 2E-3); "none"
 (the list holding only the expression) is no answer, counted apart; an
 error is counted apart too. Anything else is wrong.
 
@@ -37,7 +42,7 @@ import sys
 
 import mpmath
 
-mpmath.mp.dps = 30
+mpmath.mp.dps = 50
 GRID = 4000
 REACH = 20
 
@@ -154,6 +159,8 @@ def oracle(case):
     brackets = [(t - step, t + step) for t in starts[len(case.hints):]]
     brackets += [(h - mpmath.mpf(10) ** -k, h + mpmath.mpf(10) ** -k) for h in case.hints for k in range(2, 21, 2)]
     for lo_b, hi_b in brackets:
+        if not max(a, lo_b) < min(b, hi_b):
+            continue  # a hint outside the range
         t = golden(lambda u: sign * val(u) if val(u) is not None else -mpmath.inf, max(a, lo_b), min(b, hi_b))
         cands.append(t)
     for g, hint in case.kinks:
@@ -175,6 +182,10 @@ def oracle(case):
     points = sorted({t for s, t in scored if best - s <= tie})
     if infinite and any(abs(t) > REACH - 1 for t in points):
         return None
+    # Points whose value is the best one to the shown digits may be listed
+    # too; those that take it exactly must be.
+    shown = mpmath.mpf(10) ** -9 * max(1, abs(best))
+    case.near_points = sorted({t for s, t in scored if best - s <= shown})
     return sign * best, points
 
 
@@ -232,14 +243,21 @@ def judge(case, shown, approx):
         return "wrong: value %s, true %s @ %s" % (mpmath.nstr(got, 13), mpmath.nstr(value, 13),
                                                     mpmath.nstr(points[0], 13))
     for w in where:
-        if not any(abs(w - p) <= 2e-3 * max(1, abs(p)) for p in points):
+        if not any(abs(w - p) <= 2e-3 * max(1, abs(p)) for p in case.near_points):
             return "wrong: point %s, true %s" % (mpmath.nstr(w, 13), mpmath.nstr(points[0], 13))
+    # Every point where the value is attained is listed (the points of a
+    # flat stretch narrower than the tolerance count as one).
+    for p in points:
+        if not any(abs(w - p) <= 2e-3 * max(1, abs(p)) for w in where):
+            return "wrong: missing point %s of %s" % (mpmath.nstr(p, 13), ", ".join(mpmath.nstr(q, 13) for q in points))
     strict = mpmath.mpf(10) ** -12 * max(1, abs(value))
     return "right" if abs(got - value) <= strict else "right (to 1E-7 only)"
 
 
 def rational(rng, lo, hi, den_max=9):
     q = rng.randint(1, den_max)
+    while math.ceil(lo * q) > math.floor(hi * q):  # no multiple of 1/q inside
+        q = rng.randint(1, den_max)
     r = fractions.Fraction(rng.randint(math.ceil(lo * q), math.floor(hi * q)), q)
     text = "%d/%d" % (r.numerator, r.denominator) if r.denominator != 1 else "%d" % r.numerator
     return text, mpmath.mpf(r.numerator) / r.denominator
@@ -402,7 +420,83 @@ def pair_cases(rng, n):
     return out
 
 
-FAMILIES = {"cusp": cusp_cases, "spike": spike_cases, "pair": pair_cases}
+def equal_cases(rng, n):
+    out = []
+    powers = [(2, 3), (2, 5), (4, 5), (2, 7)]
+    cubics = [(2, 5), (1, 1), (3, 7), (4, 1)]  # x^3-u*x-v: one real root without a rational form
+    for i in range(n):
+        kind = i % 8
+        a_t, a = number(rng, -3, 3)
+        d_t, d = rational(rng, 0.5, 4)
+        b = a + d
+        b_t = str(fractions.Fraction(a_t) + fractions.Fraction(d_t)) if "." not in a_t else repr(float(a) + float(d))
+        if "." in a_t:
+            b = mpmath.mpf(b_t)
+        p, q = rng.choice(powers)
+        kinks = [(lambda t, a=a: t - a, a), (lambda t, b=b: t - b, b)]
+        if kind == 0:  # equal weights: the least value at both cusps
+            bt, lo, hi = bounds(rng, (a + b) / 2, 5)
+            line = "fMin((x-%s)^(%d/%d)+(x-%s)^(%d/%d),x%s)" % (wrapped(a_t), p, q, wrapped(b_t), p, q, bt)
+            f = lambda t, a=a, b=b, p=p, q=q: real_root_power(t - a, p, q) + real_root_power(t - b, p, q)
+            out.append(Case(line, True, f, lo, hi, kinks))
+        elif kind == 1:  # the same upside down, for fMax
+            bt, lo, hi = bounds(rng, (a + b) / 2, 5)
+            line = "fMax(-(x-%s)^(%d/%d)-(x-%s)^(%d/%d),x%s)" % (wrapped(a_t), p, q, wrapped(b_t), p, q, bt)
+            f = lambda t, a=a, b=b, p=p, q=q: -real_root_power(t - a, p, q) - real_root_power(t - b, p, q)
+            out.append(Case(line, False, f, lo, hi, kinks))
+        elif kind == 2:  # a product of two or three bases: 0 at each
+            c_t, c = rational(rng, -3, 3)
+            three = rng.random() < 0.5 and c != a and c != b
+            bt, lo, hi = bounds(rng, (a + b) / 2, 5)
+            extra = "*(x-%s)^(2/3)" % wrapped(c_t) if three else ""
+            line = "fMin((x-%s)^(2/3)*(x-%s)^(2/3)%s,x%s)" % (wrapped(a_t), wrapped(b_t), extra, bt)
+            f = lambda t, a=a, b=b, c=c, three=three: (real_root_power(t - a, 2, 3) * real_root_power(t - b, 2, 3) *
+                                                      (real_root_power(t - c, 2, 3) if three else 1))
+            out.append(Case(line, True, f, lo, hi, kinks + ([(lambda t, c=c: t - c, c)] if three else [])))
+        elif kind == 3:  # a base whose zero has no rational form, times another cusp
+            u, v = rng.choice(cubics)
+            s = rng.choice([1, -1])
+            g = lambda t, u=u, v=v, s=s: t**3 - u * t - s * v
+            root = mpmath.findroot(g, 2 * s)
+            bt, lo, hi = bounds(rng, (a + root) / 2, 5)
+            line = "fMin((x^3-%d*x%s%d)^(2/3)*(x-%s)^(2/3),x%s)" % (u, "-" if s > 0 else "+", v, wrapped(a_t), bt)
+            f = lambda t, g=g, a=a: real_root_power(g(t), 2, 3) * real_root_power(t - a, 2, 3)
+            out.append(Case(line, True, f, lo, hi, [(g, root), (lambda t, a=a: t - a, a)]))
+        elif kind == 4:  # the same base in a sum, where the cusps' values differ
+            u, v = rng.choice(cubics)
+            g = lambda t, u=u, v=v: t**3 - u * t - v
+            root = mpmath.findroot(g, 2)
+            lo_t, lo = rational(rng, -1, float(root) - 0.2)
+            hi_t, hi = rational(rng, float(root) + 0.2, 4)
+            line = "fMin((x^3-%d*x-%d)^(2/3)+(x-%s)^2/10,x,%s,%s)" % (u, v, wrapped(a_t), lo_t, hi_t)
+            f = lambda t, g=g, a=a: real_root_power(g(t), 2, 3) + (t - a) ** 2 / 10
+            out.append(Case(line, True, f, lo, hi, [(g, root)]))
+        elif kind == 5:  # equal cusps beside a wave whose period is their distance
+            a_t, a = rational(rng, -3, 3)
+            b_t, b = str(fractions.Fraction(a_t) + fractions.Fraction(d_t)), a + d
+            kinks = [(lambda t, a=a: t - a, a), (lambda t, b=b: t - b, b)]
+            lo_t, lo = rational(rng, float(a) - 2, float(a) - 0.2)
+            hi_t, hi = rational(rng, float(b) + 0.2, float(b) + 2)
+            line = "fMin((x-%s)^(2/3)+(x-%s)^(2/3)+cos(2*pi*(x-%s)/%s)/100,x,%s,%s)" % (
+                wrapped(a_t), wrapped(b_t), wrapped(a_t), wrapped(d_t), lo_t, hi_t)
+            f = lambda t, a=a, b=b, d=d: (real_root_power(t - a, 2, 3) + real_root_power(t - b, 2, 3) +
+                                          mpmath.cos(2 * mpmath.pi * (t - a) / d) / 100)
+            out.append(Case(line, True, f, lo, hi, kinks))
+        elif kind == 6:  # unequal weights: one point
+            w = rng.choice([2, 3])
+            bt, lo, hi = bounds(rng, (a + b) / 2, 5)
+            line = "fMin((x-%s)^(2/3)+%d*(x-%s)^(2/3),x%s)" % (wrapped(a_t), w, wrapped(b_t), bt)
+            f = lambda t, a=a, b=b, w=w: real_root_power(t - a, 2, 3) + w * real_root_power(t - b, 2, 3)
+            out.append(Case(line, True, f, lo, hi, kinks))
+        else:  # smooth equal minima, and a cusp between them that is no minimum
+            bt, lo, hi = bounds(rng, a, 4)
+            line = "fMin((x-%s)^4-2*(x-%s)^2+abs(x-%s)^(1/3)/100,x%s)" % (wrapped(a_t), wrapped(a_t), wrapped(a_t), bt)
+            f = lambda t, a=a: (t - a) ** 4 - 2 * (t - a) ** 2 + abs(t - a) ** (mpmath.mpf(1) / 3) / 100
+            out.append(Case(line, True, f, lo, hi, [(lambda t, a=a: t - a, a)], hints=[a - 1, a + 1]))
+    return out
+
+
+FAMILIES = {"cusp": cusp_cases, "spike": spike_cases, "pair": pair_cases, "equal": equal_cases}
 
 
 def main():

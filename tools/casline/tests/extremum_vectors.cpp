@@ -9,7 +9,8 @@
 // the value holds to 1E-7, the point to 2E-3. Sums of two waves
 // (tools/oracles/extremum_multimodal_oracle.py) are read the same way,
 // over ranges of up to 30,000 units among them; a point written "*" is
-// one of several equal peaks. A line "tolerance 1e-8" holds the values of
+// one of several equal peaks. Every point shown besides the true one must
+// take the shown value: peaks equal to the shown digits are all listed. A line "tolerance 1e-8" holds the values of
 // the rows after it to that share instead; after a line "only standard"
 // the rows run in Standard mode alone.
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
@@ -46,15 +48,22 @@ bool ValueOf(casline::Session& session, const std::string& text, double* value) 
   return ValueOf(session, shown.text, value);
 }
 
-// {MaxValue=v,x=p}: v and p as texts; false for any other shape.
-bool SplitAnswer(const std::string& text, std::string* value, std::string* point) {
+// {MaxValue=v,x=p,x=q,...}: v and the points as texts; false for any other
+// shape.
+bool SplitAnswer(const std::string& text, std::string* value, std::vector<std::string>* points) {
   const std::size_t equal = text.find('=');
-  const std::size_t comma = text.find(",x=");
+  std::size_t comma = text.find(",x=");
   if (text.size() < 2 || text.front() != '{' || text.back() != '}' || equal == std::string::npos ||
-      comma == std::string::npos || comma < equal || text.find(",x=", comma + 1) != std::string::npos)
+      comma == std::string::npos || comma < equal)
     return false;
   *value = text.substr(equal + 1, comma - equal - 1);
-  *point = text.substr(comma + 3, text.size() - comma - 4);
+  points->clear();
+  while (comma != std::string::npos) {
+    const std::size_t next = text.find(",x=", comma + 1);
+    const std::size_t end = next == std::string::npos ? text.size() - 1 : next;
+    points->push_back(text.substr(comma + 3, end - comma - 3));
+    comma = next;
+  }
   return true;
 }
 
@@ -117,25 +126,30 @@ void ExpectTrueExtremaOrNoAnswer(const fs::path& vectors, int decimalMode, bool 
     const std::size_t at = expected.find(" @ ");
     const double trueValue = std::strtod(expected.substr(0, at).c_str(), nullptr);
     const std::string truePointText = expected.substr(at + 3);
-    std::string valueText, pointText;
-    double value = NAN, point = NAN;
-    ASSERT_TRUE(shown.ok && SplitAnswer(shown.text, &valueText, &pointText)) << line << " printed " << shown.text;
-    ASSERT_TRUE(ValueOf(session, valueText, &value) && ValueOf(session, pointText, &point))
-        << line << " printed " << shown.text;
+    std::string valueText;
+    std::vector<std::string> pointTexts;
+    double value = NAN;
+    ASSERT_TRUE(shown.ok && SplitAnswer(shown.text, &valueText, &pointTexts)) << line << " printed " << shown.text;
+    ASSERT_TRUE(ValueOf(session, valueText, &value)) << line << " printed " << shown.text;
     EXPECT_LE(std::fabs(value - trueValue), ValueTolerance(trueValue, tinyRelative, share))
         << line << " printed " << shown.text << ", true " << trueValue;
-    if (truePointText == "*") {
-      // Peaks closer than the shown digits: the point is either, and the
-      // expression must take the shown value there.
+    const double truePoint = truePointText == "*" ? NAN : std::strtod(truePointText.c_str(), nullptr);
+    bool trueOneShown = std::isnan(truePoint);
+    for (const std::string& pointText : pointTexts) {
+      double point = NAN;
+      ASSERT_TRUE(ValueOf(session, pointText, &point)) << line << " printed " << shown.text;
+      if (std::fabs(point - truePoint) <= 2e-3 * std::fmax(1.0, std::fabs(truePoint))) {
+        trueOneShown = true;
+        continue;
+      }
+      // Peaks closer than the shown digits: each point shown is one of
+      // them, and the expression must take the shown value there.
       double there = NAN;
       ASSERT_TRUE(ValueOf(session, ExpressionAt(session, line, pointText), &there)) << line;
       EXPECT_LE(std::fabs(there - value), ValueTolerance(trueValue, tinyRelative, share))
           << line << " printed " << shown.text;
-      continue;
     }
-    const double truePoint = std::strtod(truePointText.c_str(), nullptr);
-    EXPECT_LE(std::fabs(point - truePoint), 2e-3 * std::fmax(1.0, std::fabs(truePoint)))
-        << line << " printed " << shown.text << ", true point " << truePoint;
+    EXPECT_TRUE(trueOneShown) << line << " printed " << shown.text << ", true point " << truePoint;
   }
   EXPECT_GE(rows, leastRows) << "the vector file was read";
 }

@@ -20,7 +20,7 @@ struct Case {
 constexpr Case kCases[] = {
     {"solve(x^2=2,x)", "solve(x^2=2,x,0,-∞,∞)"},
     {"solve(ln(x)=2,x)", "solve(ln(x)=2,x,0,-∞,∞)"},
-    {"fMin(x^4-2x^2,x)", "fMin(x^4-2x^2,x,-∞,∞,4)"},
+    {"fMin(x^4-4x^2,x)", "fMin(x^4-4x^2,x,-∞,∞,4)"},
     {"fMax(x-x^3,x,0,1)", "fMax(x-x^3,x,0,1,4)"},
 };
 

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_polish.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_sample.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_spikes.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
@@ -37,6 +39,9 @@ constexpr std::size_t kMostPeaksCoarse = 8;
 // plain search; closer than that their order is the last digit's noise.
 constexpr double kSamePeak = 1e-9;
 constexpr std::size_t kMostFinalSearches = 4;
+// Values of peaks searched apart this close (relative) are one value to
+// the digits shown; tiny values (sin(x)/(x^2 + 10^8)) keep their digits.
+constexpr double kSameValue = 1e-10;
 
 // k * 10^e exactly, so that the refined search's grid keeps round points.
 BcdReal Scaled(double k, int e) {
@@ -84,7 +89,18 @@ struct Peak {
   int i;
   double v;
   double slack;
+  // A spike zoomed in on: the final search's bracket around its top
+  // (width 0: the sample's neighbours).
+  double at = 0;
+  double halfWidth = 0;
 };
+// Spikes zoomed in on, the most lifted first.
+constexpr std::size_t kMostSpikes = 4;
+// Points per run between two turns from which the samples read the
+// function's curvature.
+constexpr int kSmoothPointsPerTurn = 100;
+// Half the width (relative) of the bracket of a spike's final search.
+constexpr double kSpikeBracket = 1e-9;
 
 // How far inside an undefined end the search starts, relative to the
 // range, and how close (relative) a best value that stands for the end
@@ -100,14 +116,15 @@ BcdReal FromDouble(double v) {
 
 // The search of a range whose ends both have a value or none at all.
 int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& digits,
-                    int complexMode, int mostIntervals, BcdReal& x, BcdReal& value);
+                    int complexMode, int mostIntervals, BcdReal& x, BcdReal& value, std::vector<BcdReal>* ties);
 
 }  // namespace cas::extrema::dense
 
 int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
                                const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x,
-                               BcdReal& value) {
+                               BcdReal& value, std::vector<BcdReal>* ties) {
   namespace d = cas::extrema::dense;
+  if (ties != nullptr) ties->clear();
   if (BcdKindOf(lower) != BcdKind::Finite || BcdKindOf(upper) != BcdKind::Finite)
     return NumFindExtremum(mode, f, lower, upper, digits, 1, complexMode, x, value);
   const double lo = BcdToDouble(lower);
@@ -124,13 +141,13 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
     undefinedEnds[1] = cas::extrema::UndefinedAt(f, hi);
   }
   if (!undefinedEnds[0] && !undefinedEnds[1])
-    return d::OverFiniteRange(mode, f, lower, upper, digits, complexMode, mostIntervals, x, value);
+    return d::OverFiniteRange(mode, f, lower, upper, digits, complexMode, mostIntervals, x, value, ties);
   const double inside = d::kInsideEnd * (hi - lo);
   const double from = undefinedEnds[0] ? lo + inside : lo;
   const double to = undefinedEnds[1] ? hi - inside : hi;
   const int status = d::OverFiniteRange(mode, f, undefinedEnds[0] ? d::FromDouble(from) : lower,
                                         undefinedEnds[1] ? d::FromDouble(to) : upper, digits, complexMode,
-                                        mostIntervals, x, value);
+                                        mostIntervals, x, value, ties);
   if (status != 0 || BcdKindOf(value) != BcdKind::Finite) return status;
   // A best no better than the value just inside an undefined end is that
   // end's limit, approached but not attained.
@@ -141,8 +158,10 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
   for (int end = 0; end < 2; ++end) {
     double v = 0;
     if (undefinedEnds[end] && cas::extrema::SampleAt(f, end == 0 ? from : to, v) == cas::extrema::Sampled::Usable &&
-        side * v >= best - margin)
+        side * v >= best - margin) {
+      if (ties != nullptr) ties->clear();
       return d::kCantSolve;
+    }
   }
   return 0;
 }
@@ -150,7 +169,7 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
 namespace cas::extrema::dense {
 
 int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& digits,
-                    int complexMode, int mostIntervals, BcdReal& x, BcdReal& value) {
+                    int complexMode, int mostIntervals, BcdReal& x, BcdReal& value, std::vector<BcdReal>* ties) {
   namespace d = cas::extrema::dense;
   using cas::extrema::Sampled;
   const auto plain = [&] {
@@ -243,6 +262,16 @@ int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const B
         refined.push_back({p.i, r.value, 0});
         bestRefined = std::max(bestRefined, r.value);
       }
+      // A spike between two samples, which lifts one of them without
+      // making it a sampled peak, is a candidate too.
+      const bool smooth = (static_cast<long long>(d::CountTurns(values, usable)) + 1) * d::kSmoothPointsPerTurn <= n;
+      for (const int i : cas::extrema::SpikeSamples(points, values, usable, smooth, d::kMostSpikes)) {
+        const cas::extrema::ZoomedSpike z = cas::extrema::ZoomOnSpike(f, side, points[i - 1], points[i + 1]);
+        if (z.sampled == Sampled::Unusual) return plain();
+        if (z.sampled != Sampled::Usable || !(z.value > bestRefined)) continue;
+        refined.push_back({i, z.value, 0, z.at, z.halfWidth});
+        bestRefined = z.value;
+      }
     }
     const double same = d::kSamePeak * std::fmax(1.0, std::fabs(bestRefined));
     std::erase_if(refined, [&](const d::Peak& p) { return p.v < bestRefined - same; });
@@ -255,11 +284,19 @@ int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const B
   const double s = std::pow(10.0, e);
   bool found = false;
   double bestValue = 0;
+  std::vector<std::pair<double, BcdReal>> searched;
   for (const d::Peak& p : finals) {
     const double left = p.i == 0 ? lo : points[p.i - 1];
     const double right = p.i == n ? hi : points[p.i + 1];
-    const BcdReal a = p.i == 0 || std::floor(left / s) * s <= lo ? lower : d::Scaled(std::floor(left / s), e);
-    const BcdReal b = p.i == n || std::ceil(right / s) * s >= hi ? upper : d::Scaled(std::ceil(right / s), e);
+    BcdReal a = p.i == 0 || std::floor(left / s) * s <= lo ? lower : d::Scaled(std::floor(left / s), e);
+    BcdReal b = p.i == n || std::ceil(right / s) * s >= hi ? upper : d::Scaled(std::ceil(right / s), e);
+    if (p.halfWidth > 0) {
+      // Around a spike's top only, on a grid of some hundred steps to the
+      // last digits the engine's decimals keep: a wider grid steps over it.
+      const double half = std::fmax(10 * p.halfWidth, d::kSpikeBracket * std::fmax(1.0, std::fabs(p.at)));
+      a = d::FromDouble(std::fmax(lo, p.at - half));
+      b = d::FromDouble(std::fmin(hi, p.at + half));
+    }
     if (!num::Less(a, b)) continue;
     BcdReal px{}, pv{};
     const int status = NumFindExtremum(mode, f, a, b, digits, 1, complexMode, px, pv);
@@ -273,6 +310,7 @@ int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const B
       return cas::extrema::kUnbounded;
     }
     const double v = side * BcdToDouble(pv);
+    searched.emplace_back(v, px);
     if (!found || v > bestValue) {
       found = true;
       bestValue = v;
@@ -280,7 +318,19 @@ int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const B
       value = pv;
     }
   }
-  return found ? 0 : plain();
+  if (!found) return plain();
+  // Peaks searched apart whose values agree to the digits shown are each a
+  // point where the extremum is taken.
+  if (ties != nullptr) {
+    const double same = d::kSameValue * std::fabs(bestValue);
+    for (const std::pair<double, BcdReal>& peak : searched) {
+      const double at = BcdToDouble(peak.second);
+      if (bestValue - peak.first <= same &&
+          std::none_of(ties->begin(), ties->end(), [at](const BcdReal& t) { return BcdToDouble(t) == at; }))
+        ties->push_back(peak.second);
+    }
+  }
+  return 0;
 }
 
 }  // namespace cas::extrema::dense

@@ -1,6 +1,7 @@
 // Kinks met by the numeric extremum search: the zero of an argument of
 // abs or of the base of a root, found by bisection, and the value there
-// with that argument exactly 0.
+// with that argument exactly 0; and every other kink where that value is
+// taken as well.
 
 #include "backup/algebra/calculus/extrema/cas_extremum_kinks.h"
 
@@ -9,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
+#include "backup/algebra/calculus/solve/cas_solve_numeric.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -22,6 +26,7 @@
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/numeric/num_complex.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/polynomial/cas_degree.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 namespace cas::extrema {
@@ -107,17 +112,112 @@ bool Inside(const BcdReal& lower, const BcdReal& upper, double t) {
   return true;
 }
 
-}  // namespace
-
-bool TakeKinkAtSearchPoint(const CasNode* expression, const CasNode* variable, bool isMin, int digits,
-                           const BcdReal& lower, const BcdReal& upper, BcdReal& x, BcdReal& value) {
-  if (BcdKindOf(x) != BcdKind::Finite || BcdKindOf(value) != BcdKind::Finite) return false;
+// The distinct kinks of the expression.
+std::vector<const CasNode*> DistinctKinks(const CasNode* expression, const CasNode* variable) {
   std::vector<const CasNode*> collected;
   CollectKinks(expression, variable, &collected);
   std::vector<const CasNode*> kinks;
   for (const CasNode* kink : collected)
     if (std::none_of(kinks.begin(), kinks.end(), [&](const CasNode* k) { return CasTreesEqual(k, kink) != 0; }))
       kinks.push_back(kink);
+  return kinks;
+}
+
+// The expression at a zero of the kink: the kink, and every other one
+// that is it times a factor with no pole (3x - 1 beside x - 1/3, x^2 - c^2
+// beside c - x), exactly 0; any other is evaluated there as it is,
+// however near its own zero lies. New tree.
+CasNode* AtZeroOf(const CasNode* expression, const CasNode* variable, const CasNode* kink,
+                  const std::vector<const CasNode*>& others) {
+  CasNode* atKink = CasCopyTree(expression);
+  for (const CasNode* other : others) {
+    if (other != kink && !VanishesWith(kink, other, variable)) continue;
+    CasNode* nought = CasNewZero();
+    CasReplaceSubtree(&atKink, other, nought);
+    CasFreeTree(nought);
+  }
+  return atKink;
+}
+
+// The real values of the tree at the points (NaN where there is none).
+std::vector<double> RealValuesAt(const CasNode* tree, const CasNode* variable, const std::vector<double>& points) {
+  std::vector<double> values(points.size(), std::nan(""));
+  CasRunOnStoredExpr(tree, variable, [&](NumStoredExprPoint& f) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      double v = 0;
+      if (RealAt(f, points[i], &v)) values[i] = v;
+    }
+    return 0;
+  });
+  return values;
+}
+
+// Sign changes of a kink without a closed form are looked for on this
+// many steps of the range.
+constexpr int kKinkGridSteps = 2000;
+// Values this close (relative) are one value to the digits shown; the
+// search's and a kink's value carry their last digits' noise.
+constexpr double kSameValue = 1e-10;
+// Points this close (relative to 1 at least) are one point.
+constexpr double kSamePoint = 1e-12;
+
+// Every real zero of a polynomial kink, by the root finder; false when it
+// gives none (not a polynomial, a degree past its reach, a failure).
+bool PolynomialZeros(const CasNode* kink, const CasNode* variable, std::vector<double>* zeros) {
+  if (CasIsPolynomialIn(kink, variable) == 0) return false;
+  const int degree = CasTotalDegree(kink, variable);
+  if (degree < 1 || degree > 30) return false;
+  bool found = false;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* roots = CasNumericPolyRoots(CasCopyTree(kink), variable, degree, 1);
+    if (roots->opcode == kOpList) {
+      found = true;
+      for (const CasNode* root : cas::OperandsOf(roots)) {
+        if (root->opcode != kOpEqual) continue;
+        const double r = ApproxRealValue(CasCopyTree(CasSecondOperand(root)));
+        if (std::isfinite(r)) zeros->push_back(r);
+      }
+    }
+    CasFreeTree(roots);
+  });
+  return code == kCasOk && found;
+}
+
+// The zeros of the kink in [a, b]: a polynomial's real roots, each taken
+// to the last bit where it changes sign; else the sign changes on a grid.
+std::vector<double> KinkZeros(const CasNode* kink, const CasNode* variable, double a, double b) {
+  std::vector<double> roots;
+  const bool polynomial = PolynomialZeros(kink, variable, &roots);
+  std::vector<double> zeros;
+  CasRunOnStoredExpr(kink, variable, [&](NumStoredExprPoint& g) {
+    if (polynomial) {
+      for (const double r : roots) {
+        if (r < a || r > b) continue;
+        const double near = 1e-9 * std::fmax(1.0, std::fabs(r));
+        double zero = r;
+        if (!ZeroBetween(g, std::fmax(a, r - near), std::fmin(b, r + near), &zero)) zero = r;
+        zeros.push_back(zero);
+      }
+      return 0;
+    }
+    double before = a;
+    for (int i = 1; i <= kKinkGridSteps; ++i) {
+      const double t = i == kKinkGridSteps ? b : a + (b - a) * i / kKinkGridSteps;
+      double zero = 0;
+      if (ZeroBetween(g, before, t, &zero)) zeros.push_back(zero);
+      before = t;
+    }
+    return 0;
+  });
+  return zeros;
+}
+
+}  // namespace
+
+bool TakeKinkAtSearchPoint(const CasNode* expression, const CasNode* variable, bool isMin, int digits,
+                           const BcdReal& lower, const BcdReal& upper, BcdReal& x, BcdReal& value) {
+  if (BcdKindOf(x) != BcdKind::Finite || BcdKindOf(value) != BcdKind::Finite) return false;
+  const std::vector<const CasNode*> kinks = DistinctKinks(expression, variable);
   if (kinks.empty()) return false;
   const double x0 = BcdToDouble(x);
   const double v0 = BcdToDouble(value);
@@ -126,6 +226,7 @@ bool TakeKinkAtSearchPoint(const CasNode* expression, const CasNode* variable, b
   const double step = std::pow(10.0, -digits) * std::fmax(1.0, std::fabs(x0));
   cas::ModeScope scope(1, CasComplexAllowed() != 0 ? 2 : 1);
   std::vector<std::pair<const CasNode*, double>> zeros;
+  std::vector<const CasNode*> vanishing;
   for (const CasNode* kink : kinks) {
     double zero = 0;
     bool found = false;
@@ -133,30 +234,19 @@ bool TakeKinkAtSearchPoint(const CasNode* expression, const CasNode* variable, b
       found = ZeroBetween(g, x0 - step, x0, &zero) || ZeroBetween(g, x0, x0 + step, &zero);
       return 0;
     });
-    if (found && Inside(lower, upper, zero)) zeros.emplace_back(kink, zero);
+    if (found && Inside(lower, upper, zero)) {
+      zeros.emplace_back(kink, zero);
+      vanishing.push_back(kink);
+    }
   }
   bool taken = false;
   double bestX = x0, bestValue = v0;
   for (const auto& candidate : zeros) {
     const double zero = candidate.second;
-    // Another argument that is this one times a factor with no pole (3x - 1
-    // beside x - 1/3, x^2 - c^2 beside c - x) is 0 at the same point; any
-    // other is evaluated there as it is, however near its own zero lies.
-    CasNode* atKink = CasCopyTree(expression);
-    for (const auto& other : zeros) {
-      if (other.first != candidate.first && !VanishesWith(candidate.first, other.first, variable)) continue;
-      CasNode* nought = CasNewZero();
-      CasReplaceSubtree(&atKink, other.first, nought);
-      CasFreeTree(nought);
-    }
-    double there = 0;
-    bool real = false;
-    CasRunOnStoredExpr(atKink, variable, [&](NumStoredExprPoint& f) {
-      real = RealAt(f, zero, &there);
-      return 0;
-    });
+    CasNode* atKink = AtZeroOf(expression, variable, candidate.first, vanishing);
+    const double there = RealValuesAt(atKink, variable, {zero})[0];
     CasFreeTree(atKink);
-    if (!real) continue;
+    if (std::isnan(there)) continue;
     // Only a value at least as good as the search's own: a kink beside a
     // smooth extremum a hair away keeps the search's value.
     if (isMin ? there <= bestValue : there >= bestValue) {
@@ -169,6 +259,55 @@ bool TakeKinkAtSearchPoint(const CasNode* expression, const CasNode* variable, b
   x = FromDouble(bestX);
   value = FromDouble(bestValue);
   return true;
+}
+
+std::vector<double> KinkPointsAttaining(const CasNode* expression, const CasNode* variable, bool isMin,
+                                        const BcdReal& lower, const BcdReal& upper, BcdReal& x, BcdReal& value,
+                                        const std::vector<double>& equal) {
+  if (BcdKindOf(x) != BcdKind::Finite || BcdKindOf(value) != BcdKind::Finite) return {};
+  const std::vector<const CasNode*> kinks = DistinctKinks(expression, variable);
+  double best = BcdToDouble(value);
+  const double x0 = BcdToDouble(x);
+  std::vector<double> points{x0};
+  points.insert(points.end(), equal.begin(), equal.end());
+  // An infinite end: the zeros near the search's point, out to a power of
+  // ten well past it. A polynomial kink's zeros are all known.
+  const double reach = std::pow(10.0, std::ceil(std::log10(std::fmax(10.0, 4 * std::fabs(x0)))));
+  const double a = BcdKindOf(lower) == BcdKind::Finite ? BcdToDouble(lower) : -reach;
+  const double b = BcdKindOf(upper) == BcdKind::Finite ? BcdToDouble(upper) : reach;
+  const double side = isMin ? -1 : 1;
+  bool moved = false;
+  cas::ModeScope scope(1, CasComplexAllowed() != 0 ? 2 : 1);
+  for (const CasNode* kink : kinks) {
+    std::vector<double> zeros = KinkZeros(kink, variable, a, b);
+    std::erase_if(zeros, [&](double t) { return !Inside(lower, upper, t); });
+    if (zeros.empty()) continue;
+    CasNode* atKink = AtZeroOf(expression, variable, kink, kinks);
+    const std::vector<double> values = RealValuesAt(atKink, variable, zeros);
+    CasFreeTree(atKink);
+    for (std::size_t i = 0; i < zeros.size(); ++i) {
+      if (std::isnan(values[i])) continue;
+      const double same = kSameValue * std::fmax(std::fabs(best), std::fabs(values[i]));
+      if (side * (values[i] - best) > same) {
+        // A kink the sampling passed by (a cusp narrower than its steps)
+        // beats the search's answer.
+        best = values[i];
+        points.assign(1, zeros[i]);
+        moved = true;
+      } else if (std::fabs(values[i] - best) <= same) {
+        points.push_back(zeros[i]);
+      }
+    }
+  }
+  if (moved) {
+    value = FromDouble(best);
+    x = FromDouble(points[0]);
+  }
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end(),
+                           [](double p, double q) { return std::fabs(p - q) <= kSamePoint * std::fmax(1.0, std::fabs(p)); }),
+               points.end());
+  return points;
 }
 
 }  // namespace cas::extrema

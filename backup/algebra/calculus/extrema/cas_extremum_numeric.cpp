@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "backup/algebra/calculus/extrema/cas_extremum.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_kinks.h"
@@ -143,7 +144,9 @@ bool ReachesBoundNearZero(int mode, NumPointFunction& f, const BcdReal& lower, c
 }  // namespace cas::extrema::windows
 
 int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
-                                 const BcdReal& digits, int complexMode, BcdReal& x, BcdReal& value) {
+                                 const BcdReal& digits, int complexMode, BcdReal& x, BcdReal& value,
+                                 std::vector<BcdReal>* ties) {
+  if (ties != nullptr) ties->clear();
   namespace w = cas::extrema::windows;
   const bool maximum = mode == 1;
   // The value at each infinite end: the infinity searched for is the
@@ -178,13 +181,15 @@ int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& l
   bool any = false;
   double best = 0;
   BcdReal bestX{}, bestValue{};
+  std::vector<BcdReal> bestTies;
   for (int k = 1; k <= w::kWidestWindow; ++k) {
     const double width = std::pow(10.0, k);
     const double a = lowerInfinite ? (upperInfinite ? -width : hi - width) : lo;
     const double b = upperInfinite ? (lowerInfinite ? width : lo + width) : hi;
     BcdReal wx{}, wv{};
+    std::vector<BcdReal> windowTies;
     const int status = CasExtremumOverFiniteRange(mode, watched, w::FromDouble(a), w::FromDouble(b), digits, complexMode,
-                                                  w::kMostWindowIntervals, wx, wv);
+                                                  w::kMostWindowIntervals, wx, wv, &windowTies);
     if (status == w::kCantSolve) continue;
     // A break, an evaluation error, an undefined value or the infinity
     // searched for at a point inside ends the search as it would any
@@ -202,6 +207,7 @@ int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& l
       best = v;
       bestX = wx;
       bestValue = wv;
+      bestTies = windowTies;
     }
   }
   if (!any) return w::kCantSolve;
@@ -214,6 +220,7 @@ int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& l
     if (end.has_value() && !w::ClearlyBetter(maximum, best, *end)) return w::kCantSolve;
   x = bestX;
   value = bestValue;
+  if (ties != nullptr) *ties = bestTies;
   return 0;
 }
 
@@ -273,6 +280,7 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       else if (!farBound.has_value() || (mode == 1 ? *b > *farBound : *b < *farBound)) farBound = b;
     }
   }
+  std::vector<BcdReal> ties;
   const int status = CasRunOnStoredExpr(searched, variable, [&](NumStoredExprPoint& point) {
     if (period.has_value())
       return CasExtremumOverPeriod(mode, point, lower, upper, *period, places, complexMode,
@@ -283,7 +291,7 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       return 0;
     if (infinite) {
       const int found =
-          CasExtremumOverInfiniteRange(mode, point, searchLower, searchUpper, places, complexMode, x, value);
+          CasExtremumOverInfiniteRange(mode, point, searchLower, searchUpper, places, complexMode, x, value, &ties);
       if (found != 0) return found;
       if (quasi)
         return quasiBound.has_value() && cas::extrema::windows::ReachesBound(mode, point, x, complexMode, *quasiBound)
@@ -295,7 +303,7 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       return 0;
     }
     return CasExtremumOverFiniteRange(isMin != 0 ? 0 : 1, point, lower, upper, places, complexMode,
-                                      cas::extrema::windows::kMostRangeIntervals, x, value);
+                                      cas::extrema::windows::kMostRangeIntervals, x, value, &ties);
   });
   CasFreeTree(turned);
   if (status == 0 && shift != 0 && BcdKindOf(x) == BcdKind::Finite)
@@ -307,18 +315,39 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       // A search that ends on a point where the value is undefined has found no
       // extremum; it is not reported as one.
       if (BcdKindOf(value) == BcdKind::Undefined) return NumericOnlyExpression(expression);
-      cas::extrema::TakeKinkAtSearchPoint(expression, variable, isMin != 0, digits, lower, upper, x, value);
-      CasErrorCode code = kCasOk;
-      CasNode* where = CasNodeFromBcd(x, &code);
-      if (where == nullptr) return CasNewErrorNode(code);
-      CasNode* best = CasNodeFromBcd(value, &code);
-      if (best == nullptr) {
-        CasFreeTree(where);
-        return CasNewErrorNode(code);
+      const bool kink =
+          cas::extrema::TakeKinkAtSearchPoint(expression, variable, isMin != 0, digits, lower, upper, x, value);
+      // Every other point where the value is taken too: the other peaks
+      // the search found equal, each kink that takes it. Not for waves,
+      // whose equal points over an infinite range are a family no list
+      // holds.
+      std::vector<double> others;
+      if (!period.has_value() && !quasi && shift == 0) {
+        // A kink taken beats the peaks' common value.
+        std::vector<double> equal;
+        if (!kink)
+          for (const BcdReal& at : ties) equal.push_back(BcdToDouble(at));
+        others = cas::extrema::KinkPointsAttaining(expression, variable, isMin != 0, lower, upper, x, value, equal);
       }
+      CasErrorCode code = kCasOk;
+      CasNode* best = CasNodeFromBcd(value, &code);
+      if (best == nullptr) return CasNewErrorNode(code);
       CasNode* list = CasNewNode(kOpList, 0);
       CasAppendOperand(list, CasNewBinary(kOpEqual, CasExtremumValueName(isMin), best));
-      return CasAppendOperand(list, CasNewBinary(kOpEqual, CasCopyTree(variable), where));
+      // The search's point keeps its own digits.
+      std::vector<BcdReal> points;
+      if (others.empty()) points.push_back(x);
+      for (const double at : others)
+        points.push_back(at == BcdToDouble(x) ? x : cas::extrema::windows::FromDouble(at));
+      for (const BcdReal& at : points) {
+        CasNode* where = CasNodeFromBcd(at, &code);
+        if (where == nullptr) {
+          CasFreeTree(list);
+          return CasNewErrorNode(code);
+        }
+        CasAppendOperand(list, CasNewBinary(kOpEqual, CasCopyTree(variable), where));
+      }
+      return list;
     }
     case 1: return CasNewErrorNode(kCasErrBreak);
     case 3: case 14: case 18: case 27: case 29: return NumericOnlyExpression(expression);

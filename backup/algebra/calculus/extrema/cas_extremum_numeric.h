@@ -2,6 +2,7 @@
 // The numeric extremum search behind fMin and fMax.
 
 #include <optional>
+#include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
@@ -27,8 +28,12 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
 // Same contract as NumFindExtremum (mode 0 minimum, 1 maximum; x and value
 // set on status 0 or on an error that ended the search), for bounds of
 // which at least one is an infinity.
+// ties, when given, receives on status 0 the points of the best window's
+// search whose values agree with the answer's to the digits shown, x
+// among them.
 int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
-                                 const BcdReal& digits, int complexMode, BcdReal& x, BcdReal& value);
+                                 const BcdReal& digits, int complexMode, BcdReal& x, BcdReal& value,
+                                 std::vector<BcdReal>* ties = nullptr);
 
 // The numeric extremum search over a finite range. The plain search scans
 // about a hundred points and refines around the best one only, so a
@@ -44,10 +49,13 @@ int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& l
 // infinite range) the search takes what that sampling shows instead. A
 // sample that the plain search treats as an answer or an error of its own
 // (undefined, an infinity, a break) hands the whole range to it. Same
-// contract as NumFindExtremum.
+// contract as NumFindExtremum. ties, when given, receives on status 0 the
+// points of the peaks searched apart whose values agree with the answer's
+// to the digits shown (two equal minima), x among them; it stays empty
+// when the plain search alone answered.
 int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
                                const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x,
-                               BcdReal& value);
+                               BcdReal& value, std::vector<BcdReal>* ties = nullptr);
 
 // For a sum of terms periodic in the variable whose periods have no common
 // multiple (sin(x) + sin(sqrt(2) x)): the sum over its groups of terms with

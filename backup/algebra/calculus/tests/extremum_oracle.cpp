@@ -1,7 +1,8 @@
 // fMin and fMax against mpmath (tools/oracles/extremum_oracle.py): the
-// value and the point of each extremum, approximated, must agree with the
-// oracle's to 12 significant digits.
+// value and every point of each extremum, approximated, must agree with
+// the oracle's to 12 significant digits.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -19,16 +20,20 @@ namespace {
 struct ExtremumCase {
   std::string line;
   double value = 0;
-  double point = 0;
+  std::vector<double> points;  // every point where the value is taken, ascending
 };
 
 std::vector<ExtremumCase> ReadExtremumCases() {
   std::vector<ExtremumCase> cases;
   for (const std::string& text : oracledata::DataLines("extremum_vectors.txt")) {
     const auto arrow = text.find(" => ");
-    const auto at = text.find(" @ ");
-    cases.push_back({text.substr(0, arrow), std::stod(text.substr(arrow + 4, at - arrow - 4)),
-                     std::stod(text.substr(at + 3))});
+    auto at = text.find(" @ ");
+    ExtremumCase c{text.substr(0, arrow), std::stod(text.substr(arrow + 4, at - arrow - 4)), {}};
+    while (at != std::string::npos) {
+      c.points.push_back(std::stod(text.substr(at + 3)));
+      at = text.find(" @ ", at + 3);
+    }
+    cases.push_back(c);
   }
   return cases;
 }
@@ -60,22 +65,28 @@ TEST_F(ExtremumOracle, ValuesAndPointsAgreeWithMpmath) {
   ASSERT_GE(cases.size(), 10u);
   for (const ExtremumCase& c : cases) {
     double value = NAN;
-    double point = NAN;
+    std::vector<double> points;
     std::string shown;
     const CasErrorCode code = cas::RunGuarded([&] {
       CasNode* result = CasEvaluate(Parse(CalculatorText(c.line)));
       shown = treetext::Text(result);
       const std::vector<const CasNode*> parts = cas::OperandsOf(result);
-      if (result->opcode == kOpList && parts.size() >= 2 && parts[0]->opcode == kOpEqual &&
-          parts[1]->opcode == kOpEqual) {
+      if (result->opcode == kOpList && parts.size() >= 2 && parts[0]->opcode == kOpEqual) {
         value = Approximated(CasSecondOperand(parts[0]));
-        point = Approximated(CasSecondOperand(parts[1]));
+        for (std::size_t i = 1; i < parts.size(); ++i)
+          points.push_back(parts[i]->opcode == kOpEqual ? Approximated(CasSecondOperand(parts[i])) : NAN);
       }
       CasFreeTree(result);
     });
     ASSERT_EQ(code, kCasOk) << c.line;
     EXPECT_TRUE(CloseTo(value, c.value)) << c.line << " gave " << shown;
-    EXPECT_TRUE(CloseTo(point, c.point)) << c.line << " gave " << shown;
+    // Each point where the value is taken, once.
+    if (points.size() != c.points.size()) {
+      ADD_FAILURE() << c.line << " gave " << shown << ", " << c.points.size() << " points expected";
+      continue;
+    }
+    std::sort(points.begin(), points.end());
+    for (std::size_t i = 0; i < points.size(); ++i) EXPECT_TRUE(CloseTo(points[i], c.points[i])) << c.line << " gave " << shown;
   }
 }
 
