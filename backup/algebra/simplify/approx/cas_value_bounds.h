@@ -38,3 +38,6 @@ int CasBoundsSign(const CasBounds& b);
 CasBounds CasBoundsAbs(const CasBounds& a);
 // a - b, rounded outward.
 CasBounds CasBoundsDifference(const CasBounds& a, const CasBounds& b);
+// a + b and a * b, rounded outward.
+CasBounds CasBoundsSum(const CasBounds& a, const CasBounds& b);
+CasBounds CasBoundsProduct(const CasBounds& a, const CasBounds& b);
