@@ -76,6 +76,12 @@ namespace cas {
 IndexTermBounds::IndexTermBounds(const CasNode* body, const CasNode* index, bool sum)
     : body_(CasCopyTree(body)), index_(index), sum_(sum) {
   using namespace index_term_bounds;
+  // A protection's list of names is no value: the bounds would read it as
+  // one once the names were put in.
+  if (CasTreeHasOpcodePair(body_, kOpProtect, kOpUnprotect) != 0) {
+    known_ = false;
+    return;
+  }
   PutIn(&body_, [index](const CasNode* name) -> CasNode* {
     return CasTreesEqual(name, index) != 0 ? nullptr : StoredValue(name);
   });
