@@ -98,6 +98,21 @@ bool WideSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, QuadPa
 constexpr double kRadianLimit = 1.57079632679489e8;
 constexpr double kDegreeLimit = 9e9;
 
+// The wide sum as an angle in degrees, quarter turns of 90 taken off: the
+// rest in [-45, 45] and the quadrant. False past the degree functions'
+// limit.
+bool OffQuarterTurns(const QuadPair& sum, int* quadrant, Quad* degrees) {
+  if (!(std::fabs(static_cast<double>(sum.hi)) < kDegreeLimit)) return false;
+  // sum - 90 q, q whole: 90 q is exact, and so is the head's difference.
+  const Quad nearest = sum.hi / 90;
+  const auto turns = static_cast<std::int64_t>(nearest < 0 ? nearest - static_cast<Quad>(0.5)
+                                                           : nearest + static_cast<Quad>(0.5));
+  const QuadPair head = bcd_wide_pi::TwoSum(sum.hi, -static_cast<Quad>(turns) * 90);
+  *degrees = head.hi + (head.lo + sum.lo);
+  *quadrant = static_cast<int>(((turns % 4) + 4) % 4);
+  return true;
+}
+
 }  // namespace bcd_pi_sum_detail
 
 bool BcdPiMultipleSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, BcdReal& out) {
@@ -141,15 +156,9 @@ int BcdDegreeTrigOfPiMultipleSum(BcdDegreeFunction function, const BcdPiSumExact
                                  int count, BcdReal& out) {
   using namespace bcd_pi_sum_detail;
   QuadPair sum{};
-  if (!WideSum(exact, terms, count, &sum)) return kBcdDegreeNotHandled;
-  if (!(std::fabs(static_cast<double>(sum.hi)) < kDegreeLimit)) return kBcdDegreeNotHandled;
-  // sum - 90 q, q whole: 90 q is exact, and so is the head's difference.
-  const Quad nearest = sum.hi / 90;
-  const auto turns = static_cast<std::int64_t>(nearest < 0 ? nearest - static_cast<Quad>(0.5)
-                                                           : nearest + static_cast<Quad>(0.5));
-  const QuadPair head = bcd_wide_pi::TwoSum(sum.hi, -static_cast<Quad>(turns) * 90);
-  const Quad degrees = head.hi + (head.lo + sum.lo);
-  const int quadrant = static_cast<int>(((turns % 4) + 4) % 4);
+  int quadrant = 0;
+  Quad degrees = 0;
+  if (!WideSum(exact, terms, count, &sum) || !OffQuarterTurns(sum, &quadrant, &degrees)) return kBcdDegreeNotHandled;
   if (function == BcdDegreeFunction::kTan && degrees == 0 && quadrant % 2 == 1) return kBcdDegreePole;
   const double radians = static_cast<double>(degrees * (bcd_wide_pi::HalfPi().hi / 90));
   double value = 0;
@@ -161,4 +170,14 @@ int BcdDegreeTrigOfPiMultipleSum(BcdDegreeFunction function, const BcdPiSumExact
   // A zero carries no sign.
   BcdFromDouble(value == 0 ? 0.0 : value, out);
   return kBcdDegreeDone;
+}
+
+bool BcdDegreesOffQuarterTurns(const BcdPiSumExact& exact, const BcdReal* terms, int count, int* quadrant,
+                               long double* rest) {
+  using namespace bcd_pi_sum_detail;
+  QuadPair sum{};
+  Quad degrees = 0;
+  if (!WideSum(exact, terms, count, &sum) || !OffQuarterTurns(sum, quadrant, &degrees)) return false;
+  *rest = static_cast<long double>(degrees);
+  return true;
 }

@@ -55,3 +55,12 @@ bool BcdTrigOfPiMultipleSum(BcdPiSumFunction function, const BcdPiSumExact& exac
 // more; out unwritten).
 int BcdDegreeTrigOfPiMultipleSum(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
                                  int count, BcdReal& out);
+
+// The same sum taken as an angle in degrees with its quarter turns of 90
+// taken off on the wide sum: *quadrant (0 to 3) and *rest, the rest in
+// [-45, 45] degrees, within a unit of its last place and exactly 0 on a
+// multiple of 90 when no pi is in the sum. For callers that bound a
+// function of the angle more closely than 13 digits. The limits of
+// BcdDegreeTrigOfPiMultipleSum; outside them false, nothing written.
+bool BcdDegreesOffQuarterTurns(const BcdPiSumExact& exact, const BcdReal* terms, int count, int* quadrant,
+                               long double* rest);

@@ -2,15 +2,16 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
-#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/approx/cas_degree_pi_trig_bounds.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
@@ -53,14 +54,61 @@ bool PlainConstant(const CasNode* value) {
 // would be bounded as 0.3333333333333. Null when it is no plain constant.
 CasNode* StoredValue(const CasNode* name) {
   CasNode* value = nullptr;
-  const int decimal = CasDecimalCommand();
-  CasSetDecimalCommand(0);
-  const CasErrorCode code = cas::RunGuarded([&] { value = CasEvaluate(CasCopyTree(name)); });
-  CasSetDecimalCommand(decimal);
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::ModeScope exact;
+    exact.DecimalCommand(0);
+    value = CasEvaluate(CasCopyTree(name));
+  });
   if (code == kCasErrBreak) CasRaiseError(code);
   if (code == kCasOk && PlainConstant(value)) return value;
   if (code == kCasOk) CasFreeTree(value);
   return nullptr;
+}
+
+// A term's bounds: sin, cos or tan of an angle that is exactly a multiple
+// of pi beside a rational in degrees with its quarter turns taken off on
+// a wide pi; any other term as a constant whose angles are radian measures
+// (the degree pass made them so).
+bool TermBounds(const CasNode* term, CasBounds* out) {
+  const std::uint8_t opcode = term->opcode;
+  if ((opcode == kOpSin || opcode == kOpCos || opcode == kOpTan) && term->count == 1) {
+    switch (CasDegreePiTrigBounds(opcode, term->u.links.first, out)) {
+      case CasQuarterTurn::kBounded:
+        return true;
+      case CasQuarterTurn::kPole:
+        return false;
+      case CasQuarterTurn::kNotExact:
+        break;
+    }
+  }
+  cas::ModeScope radians;
+  radians.AngleMode(1);
+  return CasValueBounds(term, out);
+}
+
+constexpr long double kInf = std::numeric_limits<long double>::infinity();
+
+// A sum's bounds as a centre carried exactly in two parts (each term's
+// centre added by Knuth's two-sum) and a radius rounded up: added as
+// intervals, each addition widened the whole by a unit of the running
+// total, which for a total near 30 and a value near 0.006 cost the 13th
+// digit.
+void AddToSum(const CasBounds& term, cas::IndexSumParts* parts) {
+  const long double centre = term.low / 2 + term.high / 2;
+  const long double radius = std::nextafter(std::fmax(term.high - centre, centre - term.low), kInf);
+  const long double s = parts->high + centre;
+  const long double back = s - parts->high;
+  const long double error = (parts->high - (s - back)) + (centre - back);
+  parts->high = s;
+  parts->low += error;
+  // The low part's own rounding, at most half a unit of it.
+  parts->radius = std::nextafter(parts->radius + radius + std::fabs(parts->low) * 0x1p-63L, kInf);
+}
+
+CasBounds SumBounds(const cas::IndexSumParts& parts) {
+  const long double centre = parts.high + parts.low;
+  const long double spread = std::nextafter(parts.radius + std::fabs(centre) * 0x1p-63L, kInf);
+  return {std::nextafter(centre - spread, -kInf), std::nextafter(centre + spread, kInf)};
 }
 
 // How far a value worked out in 13-digit steps may lie from the exact one:
@@ -98,33 +146,33 @@ void IndexTermBounds::Add(const CasNode* indexValue) {
   });
   CasBounds bounds{};
   bool bounded = false;
-  const CasErrorCode code = RunGuarded([&] {
-    // The degree pass made every angle a radian measure (pi/180 times the
-    // angle typed), so the bounds read it in radians.
-    ModeScope radians;
-    radians.AngleMode(1);
-    bounded = CasValueBounds(term, &bounds);
-  });
+  const CasErrorCode code = RunGuarded([&] { bounded = TermBounds(term, &bounds); });
   CasFreeTree(term);
   if (code == kCasErrBreak) CasRaiseError(code);
   if (code != kCasOk || !bounded) {
     known_ = false;
     return;
   }
-  total_ = count_ == 0 ? bounds : sum_ ? CasBoundsSum(total_, bounds) : CasBoundsProduct(total_, bounds);
   magnitude_ += std::fmax(std::fabs(bounds.low), std::fabs(bounds.high));
   ++count_;
-  if (!std::isfinite(total_.low) || !std::isfinite(total_.high)) known_ = false;
+  if (sum_) {
+    AddToSum(bounds, &sumParts_);
+  } else {
+    total_ = count_ == 1 ? bounds : CasBoundsProduct(total_, bounds);
+    if (!std::isfinite(total_.low) || !std::isfinite(total_.high)) known_ = false;
+  }
 }
 
 CasNode* IndexTermBounds::Settle(const BcdReal& stepped) const {
   using namespace index_term_bounds;
   if (!known_ || count_ == 0 || BcdKindOf(stepped) != BcdKind::Finite) return nullptr;
+  const CasBounds total = sum_ ? SumBounds(sumParts_) : total_;
+  if (!std::isfinite(total.low) || !std::isfinite(total.high)) return nullptr;
   const long double value = BcdToDouble(stepped);
   const long double reach = sum_ ? kStepRounding * (magnitude_ + std::fabs(value))
                                  : kStepRounding * 2 * count_ * std::fabs(value);
-  if (value < total_.low - reach || value > total_.high + reach) return nullptr;
-  return CasSureDigitsOfBounds(total_, stepped);
+  if (value < total.low - reach || value > total.high + reach) return nullptr;
+  return CasSureDigitsOfBounds(total, stepped);
 }
 
 }  // namespace cas

@@ -6,7 +6,9 @@
 // sin(j*pi) from 1 to 228 showed 5.939267850516E-3 for 5.939267850976E-3),
 // and a product in 13-digit steps gathers one more rounding per factor.
 // Here each term, the index value put into the term as typed, is bounded
-// in long doubles with every rounding outward, and the bounds combined.
+// in long doubles with every rounding outward (sin, cos and tan of a
+// multiple of pi beside a rational in degrees on a wide pi), and the
+// bounds combined.
 //
 // Reads the trees it is given; raises only a break.
 
@@ -15,6 +17,13 @@
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 
 namespace cas {
+
+// A sum's centre as an unevaluated sum of two long doubles, and its radius.
+struct IndexSumParts {
+  long double high = 0;
+  long double low = 0;
+  long double radius = 0;
+};
 
 class IndexTermBounds {
  public:
@@ -45,7 +54,8 @@ class IndexTermBounds {
   bool sum_;
   bool known_ = true;
   int count_ = 0;
-  CasBounds total_{0, 0};
+  CasBounds total_{0, 0};    // a product's
+  IndexSumParts sumParts_;  // a sum's
   // The sum of the terms' magnitudes: what a sum's roundings scale with.
   long double magnitude_ = 0;
 };
