@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,39 @@ TEST(DegreePiSum, LargeAnglesKeepEveryDigitAndQuarterTurnsAreExact) {
     if (row.expected != nullptr) EXPECT_TRUE(Matches(out, row.expected)) << Describe(out);
     else EXPECT_TRUE(Matches(out, "7")) << "written where it was to be left: " << Describe(out);
   }
+}
+
+// The rest in degrees once the quarter turns are off, for bounds closer
+// than 13 digits: within a few units of the long double's last place
+// however large the multiple of pi (mpmath, 40 digits), and exactly 0 on a
+// quarter turn without pi.
+TEST(DegreePiSum, RestAfterQuarterTurnsKeepsTheLongDoublesDigits) {
+  struct RestRow {
+    const char* what;
+    BcdPiSumExact exact;
+    int quadrant;
+    long double rest;
+  };
+  const RestRow rows[] = {
+      {"228pi", {228, 1, 0, 1}, 0, -3.716874981527141630517309L},
+      {"2283269pi+7173100", {2283269, 1, 7173100, 1}, 2, 21.1165693136177913612951L},
+      {"700000pi/3-64431", {700000, 3, -64431, 1}, 1, -2.714162381577692049877235L},
+      {"pi-2469/200", {1, 1, -2469, 200}, 0, -9.203407346410206761537357L},
+      {"pi-pi+540", {0, 1, 540, 1}, 2, 0.0L},
+  };
+  for (const RestRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    int quadrant = -1;
+    long double rest = 7;
+    ASSERT_TRUE(BcdDegreesOffQuarterTurns(row.exact, nullptr, 0, &quadrant, &rest));
+    EXPECT_EQ(quadrant, row.quadrant);
+    if (row.rest == 0) EXPECT_EQ(rest, 0.0L);
+    else EXPECT_LE(std::fabs(rest - row.rest), 4e-19L * std::fabs(row.rest));
+  }
+  int quadrant = -1;
+  long double rest = 7;
+  EXPECT_FALSE(BcdDegreesOffQuarterTurns({0, 1, 9000000000, 1}, nullptr, 0, &quadrant, &rest));
+  EXPECT_EQ(rest, 7.0L);
 }
 
 }  // namespace
