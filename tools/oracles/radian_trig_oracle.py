@@ -753,6 +753,8 @@ def degree_long_range_rows(out):
              ('sum', 'cos', 7, 3, '+30.', 99000, 99999), ('sum', 'sin', 1, 1, '', 1, 228),
              ('prod', 'sin', 2, 3, '+7.5', 1, 240), ('sum', 'a*j', 0, 1, '', 1, 230), ('prod', 'a', 1, 2, '', 7, 250)]
     stored = False
+    # The same sum under approx in Standard mode.
+    standard = ['--standard --angle deg']
     for kind, name, p, k, rest, lo, hi in cases:
         if name.startswith('a'):
             # A stored 5 beside the index: sin(a*j) alone, and cos(a+j*pi/2).
@@ -774,6 +776,9 @@ def degree_long_range_rows(out):
         if shown is not None:
             sign = '\u03a3' if kind == 'sum' else '\u03a0'
             out.append('%s(%s(%s),j,%d,%d) => %s exact' % (sign, typed_name, body, lo, hi, shown))
+            if (kind, name, lo, hi) == ('sum', 'sin', 1, 228):
+                standard.append('approx(%s(%s(%s),j,%d,%d)) => %s exact' % (sign, typed_name, body, lo, hi, shown))
+    out.extend(standard)
 
 
 def degree_stored_pi_rows(out):
