@@ -56,11 +56,17 @@ bool BcdTrigOfPiMultipleSum(BcdPiSumFunction function, const BcdPiSumExact& exac
 int BcdDegreeTrigOfPiMultipleSum(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
                                  int count, BcdReal& out);
 
-// The same sum taken as an angle in degrees with its quarter turns of 90
-// taken off on the wide sum: *quadrant (0 to 3) and *rest, the rest in
-// [-45, 45] degrees, within a unit of its last place and exactly 0 on a
-// multiple of 90 when no pi is in the sum. For callers that bound a
-// function of the angle more closely than 13 digits. The limits of
-// BcdDegreeTrigOfPiMultipleSum; outside them false, nothing written.
-bool BcdDegreesOffQuarterTurns(const BcdPiSumExact& exact, const BcdReal* terms, int count, int* quadrant,
-                               long double* rest);
+// A value to about 30 digits: high + low lies within error of it.
+struct BcdWideValue {
+  long double high = 0;
+  long double low = 0;
+  long double error = 0;
+};
+
+// BcdDegreeTrigOfPiMultipleSum to about 30 digits instead of 13, with a
+// bound on its error, for callers that add up many such values: each
+// rounded to 13 digits first, the sum of sin(j*pi) degrees from 1 to 228
+// was off from its 10th digit. The same statuses; out written only with
+// kBcdDegreeDone.
+int BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
+                                     int count, BcdWideValue* out);

@@ -65,50 +65,49 @@ CasNode* StoredValue(const CasNode* name) {
   return nullptr;
 }
 
-// A term's bounds: sin, cos or tan of an angle that is exactly a multiple
-// of pi beside a rational in degrees with its quarter turns taken off on
-// a wide pi; any other term as a constant whose angles are radian measures
-// (the degree pass made them so).
-bool TermBounds(const CasNode* term, CasBounds* out) {
-  const std::uint8_t opcode = term->opcode;
-  if ((opcode == kOpSin || opcode == kOpCos || opcode == kOpTan) && term->count == 1) {
-    switch (CasDegreePiTrigBounds(opcode, term->u.links.first, out)) {
-      case CasQuarterTurn::kBounded:
-        return true;
-      case CasQuarterTurn::kPole:
-        return false;
-      case CasQuarterTurn::kNotExact:
-        break;
-    }
-  }
-  cas::ModeScope radians;
-  radians.AngleMode(1);
-  return CasValueBounds(term, out);
-}
-
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
 
-// A sum's bounds as a centre carried exactly in two parts (each term's
-// centre added by Knuth's two-sum) and a radius rounded up: added as
-// intervals, each addition widened the whole by a unit of the running
-// total, which for a total near 30 and a value near 0.006 cost the 13th
-// digit.
-void AddToSum(const CasBounds& term, cas::IndexSumParts* parts) {
-  const long double centre = term.low / 2 + term.high / 2;
-  const long double radius = std::nextafter(std::fmax(term.high - centre, centre - term.low), kInf);
-  const long double s = parts->high + centre;
-  const long double back = s - parts->high;
-  const long double error = (parts->high - (s - back)) + (centre - back);
-  parts->high = s;
-  parts->low += error;
-  // The low part's own rounding, at most half a unit of it.
-  parts->radius = std::nextafter(parts->radius + radius + std::fabs(parts->low) * 0x1p-63L, kInf);
+// A term's value: sin, cos or tan of an angle that is exactly a multiple
+// of pi beside a rational in degrees to some 30 digits; any other term
+// from its bounds as a constant whose angles are radian measures (the
+// degree pass made them so), their middle within their half width.
+bool TermValue(const CasNode* term, BcdWideValue* out) {
+  const std::uint8_t opcode = term->opcode;
+  if ((opcode == kOpSin || opcode == kOpCos || opcode == kOpTan) && term->count == 1 &&
+      CasDegreePiTrigValue(opcode, term->u.links.first, out))
+    return true;
+  CasBounds bounds{};
+  {
+    cas::ModeScope radians;
+    radians.AngleMode(1);
+    if (!CasValueBounds(term, &bounds)) return false;
+  }
+  const long double middle = bounds.low / 2 + bounds.high / 2;
+  out->high = middle;
+  out->low = 0;
+  out->error = std::nextafter(std::fmax(bounds.high - middle, middle - bounds.low), kInf);
+  return true;
 }
 
-CasBounds SumBounds(const cas::IndexSumParts& parts) {
-  const long double centre = parts.high + parts.low;
-  const long double spread = std::nextafter(parts.radius + std::fabs(centre) * 0x1p-63L, kInf);
-  return {std::nextafter(centre - spread, -kInf), std::nextafter(centre + spread, kInf)};
+// The value's bounds, every rounding outward.
+CasBounds BoundsOf(const BcdWideValue& value) {
+  const long double middle = value.high + value.low;
+  const long double spread = std::nextafter(value.error + std::fabs(middle) * 0x1p-63L, kInf);
+  return {std::nextafter(middle - spread, -kInf), std::nextafter(middle + spread, kInf)};
+}
+
+// A term added into a sum kept as an unevaluated pair of long doubles (the
+// high parts added by Knuth's two-sum) and its error: added as intervals,
+// each addition widened the whole by a unit of the running total, which
+// for a total near 30 and a value near 0.006 cost the 13th digit.
+void AddToSum(const BcdWideValue& term, BcdWideValue* sum) {
+  const long double s = sum->high + term.high;
+  const long double back = s - sum->high;
+  const long double error = (sum->high - (s - back)) + (term.high - back);
+  sum->high = s;
+  sum->low += error + term.low;
+  // The low part's own roundings, at most a unit of it.
+  sum->error = std::nextafter(sum->error + term.error + std::fabs(sum->low) * 0x1p-62L, kInf);
 }
 
 // How far a value worked out in 13-digit steps may lie from the exact one:
@@ -144,20 +143,21 @@ void IndexTermBounds::Add(const CasNode* indexValue) {
   PutIn(&term, [this, indexValue](const CasNode* name) -> CasNode* {
     return CasTreesEqual(name, index_) != 0 ? CasCopyTree(indexValue) : nullptr;
   });
-  CasBounds bounds{};
-  bool bounded = false;
-  const CasErrorCode code = RunGuarded([&] { bounded = TermBounds(term, &bounds); });
+  BcdWideValue value{};
+  bool valued = false;
+  const CasErrorCode code = RunGuarded([&] { valued = TermValue(term, &value); });
   CasFreeTree(term);
   if (code == kCasErrBreak) CasRaiseError(code);
-  if (code != kCasOk || !bounded) {
+  if (code != kCasOk || !valued) {
     known_ = false;
     return;
   }
-  magnitude_ += std::fmax(std::fabs(bounds.low), std::fabs(bounds.high));
+  magnitude_ += std::fabs(value.high) + value.error;
   ++count_;
   if (sum_) {
-    AddToSum(bounds, &sumParts_);
+    AddToSum(value, &sumValue_);
   } else {
+    const CasBounds bounds = BoundsOf(value);
     total_ = count_ == 1 ? bounds : CasBoundsProduct(total_, bounds);
     if (!std::isfinite(total_.low) || !std::isfinite(total_.high)) known_ = false;
   }
@@ -166,7 +166,7 @@ void IndexTermBounds::Add(const CasNode* indexValue) {
 CasNode* IndexTermBounds::Settle(const BcdReal& stepped) const {
   using namespace index_term_bounds;
   if (!known_ || count_ == 0 || BcdKindOf(stepped) != BcdKind::Finite) return nullptr;
-  const CasBounds total = sum_ ? SumBounds(sumParts_) : total_;
+  const CasBounds total = sum_ ? BoundsOf(sumValue_) : total_;
   if (!std::isfinite(total.low) || !std::isfinite(total.high)) return nullptr;
   const long double value = BcdToDouble(stepped);
   const long double reach = sum_ ? kStepRounding * (magnitude_ + std::fabs(value))

@@ -7,23 +7,17 @@
 // and a product in 13-digit steps gathers one more rounding per factor.
 // Here each term, the index value put into the term as typed, is bounded
 // in long doubles with every rounding outward (sin, cos and tan of a
-// multiple of pi beside a rational in degrees on a wide pi), and the
-// bounds combined.
+// multiple of pi beside a rational in degrees to some 30 digits on a wide
+// pi), and a sum's terms added as pairs of long doubles.
 //
 // Reads the trees it is given; raises only a break.
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 
 namespace cas {
-
-// A sum's centre as an unevaluated sum of two long doubles, and its radius.
-struct IndexSumParts {
-  long double high = 0;
-  long double low = 0;
-  long double radius = 0;
-};
 
 class IndexTermBounds {
  public:
@@ -55,7 +49,7 @@ class IndexTermBounds {
   bool known_ = true;
   int count_ = 0;
   CasBounds total_{0, 0};    // a product's
-  IndexSumParts sumParts_;  // a sum's
+  BcdWideValue sumValue_;    // a sum's
   // The sum of the terms' magnitudes: what a sum's roundings scale with.
   long double magnitude_ = 0;
 };

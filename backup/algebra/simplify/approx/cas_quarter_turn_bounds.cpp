@@ -97,28 +97,17 @@ CasQuarterTurn CasQuarterTurnBounds(std::uint8_t opcode, const CasNode* angle, b
   CasFreeTree(s);
   if (!bounded) return CasQuarterTurn::kNotExact;
 
-  CasBounds theta{0, 0};
+  CasBounds sine{0, 0};
+  CasBounds cosine{1, 1};
+  CasBounds tangent{0, 0};
   if (!onTurn) {
     const Real p[4] = {Down(kPi) * rest.low, Down(kPi) * rest.high, Up(kPi) * rest.low, Up(kPi) * rest.high};
-    theta = {p[0], p[0]};
+    CasBounds theta{p[0], p[0]};
     for (Real v : p) {
       theta.low = std::fmin(theta.low, v);
       theta.high = std::fmax(theta.high, v);
     }
     theta = {Down(theta.low), Up(theta.high)};
-  }
-  return CasQuadrantTrigBounds(opcode, static_cast<int>(quarter), theta, onTurn, out);
-}
-
-CasQuarterTurn CasQuadrantTrigBounds(std::uint8_t opcode, int quarter, const CasBounds& theta, bool onTurn,
-                                     CasBounds* out) {
-  using namespace quarterturn;
-  if (quarter < 0 || quarter > 3 || (opcode != kOpSin && opcode != kOpCos && opcode != kOpTan))
-    return CasQuarterTurn::kNotExact;
-  CasBounds sine{0, 0};
-  CasBounds cosine{1, 1};
-  CasBounds tangent{0, 0};
-  if (!onTurn) {
     sine = SinOf(theta);
     cosine = CosOf(theta);
     tangent = TanOf(theta);

@@ -25,9 +25,3 @@ enum class CasQuarterTurn {
 // opcode is kOpSin, kOpCos or kOpTan; angle is read as pi*r radians, or,
 // with degrees set, as r' degrees (r = r'/180) for a rational r'.
 CasQuarterTurn CasQuarterTurnBounds(std::uint8_t opcode, const CasNode* angle, bool degrees, CasBounds* out);
-
-// sin, cos or tan (opcode) of quarter (0 to 3) quarter turns plus an angle
-// theta in radians whose bounds lie within pi/4 of 0 (onTurn: theta is
-// exactly 0). For callers that take the quarter turns off themselves.
-CasQuarterTurn CasQuadrantTrigBounds(std::uint8_t opcode, int quarter, const CasBounds& theta, bool onTurn,
-                                     CasBounds* out);
