@@ -503,6 +503,4 @@ CasBounds CasBoundsAbs(const CasBounds& a) { return valuebounds::Abs(a); }
 
 CasBounds CasBoundsDifference(const CasBounds& a, const CasBounds& b) { return {valuebounds::Down(a.low - b.high), valuebounds::Up(a.high - b.low)}; }
 
-CasBounds CasBoundsSum(const CasBounds& a, const CasBounds& b) { return valuebounds::Sum(a, b); }
-
 CasBounds CasBoundsProduct(const CasBounds& a, const CasBounds& b) { return valuebounds::Product(a, b); }
