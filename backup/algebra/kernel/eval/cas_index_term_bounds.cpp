@@ -9,6 +9,8 @@
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/numbers/cas_small_integer.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/approx/cas_degree_pi_trig_bounds.h"
@@ -67,26 +69,12 @@ CasNode* StoredValue(const CasNode* name) {
 
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
 
-// A term's value: sin, cos or tan of an angle that is exactly a multiple
-// of pi beside a rational in degrees to some 30 digits; any other term
-// from its bounds as a constant whose angles are radian measures (the
-// degree pass made them so), their middle within their half width.
-bool TermValue(const CasNode* term, BcdWideValue* out) {
-  const std::uint8_t opcode = term->opcode;
-  if ((opcode == kOpSin || opcode == kOpCos || opcode == kOpTan) && term->count == 1 &&
-      CasDegreePiTrigValue(opcode, term->u.links.first, out))
-    return true;
-  CasBounds bounds{};
-  {
-    cas::ModeScope radians;
-    radians.AngleMode(1);
-    if (!CasValueBounds(term, &bounds)) return false;
-  }
-  const long double middle = bounds.low / 2 + bounds.high / 2;
-  out->high = middle;
-  out->low = 0;
-  out->error = std::nextafter(std::fmax(bounds.high - middle, middle - bounds.low), kInf);
-  return true;
+// A value from its bounds: their middle within their half width.
+BcdWideValue FromBounds(const CasBounds& bounds) {
+  BcdWideValue value;
+  value.high = bounds.low / 2 + bounds.high / 2;
+  value.error = std::nextafter(std::fmax(bounds.high - value.high, value.high - bounds.low), kInf);
+  return value;
 }
 
 // The value's bounds, every rounding outward.
@@ -96,24 +84,105 @@ CasBounds BoundsOf(const BcdWideValue& value) {
   return {std::nextafter(middle - spread, -kInf), std::nextafter(middle + spread, kInf)};
 }
 
-// A term added into a sum kept as an unevaluated pair of long doubles (the
-// high parts added by Knuth's two-sum) and its error: added as intervals,
-// each addition widened the whole by a unit of the running total, which
-// for a total near 30 and a value near 0.006 cost the 13th digit.
-void AddToSum(const BcdWideValue& term, BcdWideValue* sum) {
-  const long double s = sum->high + term.high;
-  const long double back = s - sum->high;
-  const long double error = (sum->high - (s - back)) + (term.high - back);
-  sum->high = s;
-  sum->low += error + term.low;
-  // The low part's own roundings, at most a unit of it.
-  sum->error = std::nextafter(sum->error + term.error + std::fabs(sum->low) * 0x1p-62L, kInf);
+// a + b, the high parts added by Knuth's two-sum, the low parts within a
+// unit of their sizes: added as intervals instead, each addition widened a
+// sum by a unit of its running total, which for a total near 30 and a
+// value near 0.006 cost the 13th digit.
+BcdWideValue Sum(const BcdWideValue& a, const BcdWideValue& b) {
+  const long double s = a.high + b.high;
+  const long double back = s - a.high;
+  const long double error = (a.high - (s - back)) + (b.high - back);
+  BcdWideValue sum;
+  sum.high = s;
+  sum.low = a.low + b.low + error;
+  const long double lows = std::fabs(a.low) + std::fabs(b.low) + std::fabs(error);
+  sum.error = std::nextafter(a.error + b.error + lows * 0x1p-62L, kInf);
+  return sum;
 }
 
-// How far a value worked out in 13-digit steps may lie from the exact one:
-// each term and each step rounds to within half a unit of its 13th digit,
-// 5E-13 of itself; twice that, to spare.
-constexpr long double kStepRounding = 1e-12L;
+// a * b: the high parts' product exact through a fused multiply-add, the
+// cross terms within a unit of their sum, and each factor's error carried
+// by the other's size.
+BcdWideValue Product(const BcdWideValue& a, const BcdWideValue& b) {
+  BcdWideValue product;
+  product.high = a.high * b.high;
+  const long double exact = std::fmal(a.high, b.high, -product.high);
+  const long double cross[3] = {a.high * b.low, a.low * b.high, a.low * b.low};
+  product.low = exact + cross[0] + cross[1] + cross[2];
+  const long double lows = std::fabs(exact) + std::fabs(cross[0]) + std::fabs(cross[1]) + std::fabs(cross[2]);
+  const long double sizeA = std::fabs(a.high) + std::fabs(a.low) + a.error;
+  const long double sizeB = std::fabs(b.high) + std::fabs(b.low) + b.error;
+  product.error = std::nextafter(sizeA * b.error + sizeB * a.error + lows * 0x1p-60L, kInf);
+  return product;
+}
+
+BcdWideValue Negated(const BcdWideValue& a) {
+  BcdWideValue negated = a;
+  negated.high = -a.high;
+  negated.low = -a.low;
+  return negated;
+}
+
+constexpr long kLargestPower = 64;
+
+// A term's value: sums, products, differences and whole powers of sin,
+// cos and tan of angles that are exactly multiples of pi beside rationals
+// in degrees, each to some 30 digits; any other part from its bounds as a
+// constant whose angles are radian measures (the degree pass made them
+// so). False where a part has no bounds.
+bool TermValue(const CasNode* term, BcdWideValue* out) {
+  cas::RecursionGuard guard;
+  const std::uint8_t opcode = term->opcode;
+  if ((opcode == kOpSin || opcode == kOpCos || opcode == kOpTan) && term->count == 1 &&
+      CasDegreePiTrigValue(opcode, term->u.links.first, out))
+    return true;
+  std::int64_t power = 0;
+  if ((opcode == kOpSum || opcode == kOpProduct) && term->count >= 1) {
+    bool first = true;
+    for (const CasNode* operand : cas::OperandsOf(term)) {
+      BcdWideValue part;
+      if (!TermValue(operand, &part)) return false;
+      *out = first ? part : opcode == kOpSum ? Sum(*out, part) : Product(*out, part);
+      first = false;
+    }
+    return std::isfinite(out->high) && std::isfinite(out->error);
+  }
+  if ((opcode == kOpNegate && term->count == 1) || (opcode == kOpSubtract && term->count == 2)) {
+    BcdWideValue part;
+    if (!TermValue(term->u.links.first, &part)) return false;
+    if (opcode == kOpNegate) {
+      *out = Negated(part);
+      return true;
+    }
+    BcdWideValue subtrahend;
+    if (!TermValue(term->u.links.cells->operand, &subtrahend)) return false;
+    *out = Sum(part, Negated(subtrahend));
+    return true;
+  }
+  if (opcode == kOpPower && term->count == 2 && CasSmallIntegerValue(term->u.links.cells->operand, &power) &&
+      power >= 1 && power <= kLargestPower) {
+    BcdWideValue base;
+    if (!TermValue(term->u.links.first, &base)) return false;
+    *out = base;
+    for (std::int64_t k = 1; k < power; ++k) *out = Product(*out, base);
+    return std::isfinite(out->high) && std::isfinite(out->error);
+  }
+  CasBounds bounds{};
+  {
+    cas::ModeScope radians;
+    radians.AngleMode(1);
+    if (!CasValueBounds(term, &bounds)) return false;
+  }
+  *out = FromBounds(bounds);
+  return true;
+}
+
+// How far a value worked out in 13-digit steps may lie from the exact one
+// before the bounds are taken to read a term otherwise than the evaluation
+// did: far more than its roundings, 5E-13 of each term and step, take it,
+// even in a factor whose parts cancel (sin(x)+cos(j*pi) near 0), and far
+// less than a term read in the wrong unit moves it.
+constexpr long double kStepReach = 1e-6L;
 
 }  // namespace
 }  // namespace index_term_bounds
@@ -155,7 +224,7 @@ void IndexTermBounds::Add(const CasNode* indexValue) {
   magnitude_ += std::fabs(value.high) + value.error;
   ++count_;
   if (sum_) {
-    AddToSum(value, &sumValue_);
+    sumValue_ = count_ == 1 ? value : Sum(sumValue_, value);
   } else {
     const CasBounds bounds = BoundsOf(value);
     total_ = count_ == 1 ? bounds : CasBoundsProduct(total_, bounds);
@@ -169,8 +238,7 @@ CasNode* IndexTermBounds::Settle(const BcdReal& stepped) const {
   const CasBounds total = sum_ ? BoundsOf(sumValue_) : total_;
   if (!std::isfinite(total.low) || !std::isfinite(total.high)) return nullptr;
   const long double value = BcdToDouble(stepped);
-  const long double reach = sum_ ? kStepRounding * (magnitude_ + std::fabs(value))
-                                 : kStepRounding * 2 * count_ * std::fabs(value);
+  const long double reach = kStepReach * ((sum_ ? magnitude_ : 0) + std::fabs(value));
   if (value < total.low - reach || value > total.high + reach) return nullptr;
   return CasSureDigitsOfBounds(total, stepped);
 }

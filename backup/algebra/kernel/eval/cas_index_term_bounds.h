@@ -5,10 +5,11 @@
 // those roundings far past a unit of its own 13th digit (the sum of
 // sin(j*pi) from 1 to 228 showed 5.939267850516E-3 for 5.939267850976E-3),
 // and a product in 13-digit steps gathers one more rounding per factor.
-// Here each term, the index value put into the term as typed, is bounded
-// in long doubles with every rounding outward (sin, cos and tan of a
+// Here each term, the index value put into the term as typed, is taken as
+// a pair of long doubles with a bound on its error (sin, cos and tan of a
 // multiple of pi beside a rational in degrees to some 30 digits on a wide
-// pi), and a sum's terms added as pairs of long doubles.
+// pi, sums, products and whole powers of them kept so; any other part
+// from its interval bounds), and the terms added or multiplied so.
 //
 // Reads the trees it is given; raises only a break.
 
@@ -37,9 +38,9 @@ class IndexTermBounds {
   // What to show for the value worked out term by term in 13-digit steps:
   // a new leaf with the digits the bounds fix, or 0, where they prove the
   // steps' value off (CasSureDigitsOfBounds); null where it stands, and
-  // where the steps' value lies further from the bounds than its roundings
-  // can take it (the bounds then read some term otherwise than the
-  // evaluation did, and are not trusted).
+  // where the steps' value lies far further from the bounds than its
+  // roundings can take it (the bounds then read some term otherwise than
+  // the evaluation did, and are not trusted).
   CasNode* Settle(const BcdReal& stepped) const;
 
  private:
