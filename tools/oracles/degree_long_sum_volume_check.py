@@ -12,6 +12,8 @@ session per mode (--decimal, and --standard with the line in approx()):
            fraction with a finite decimal, stored on the line before), or
            f(a*j) alone
   short    the same shapes over 1 to 10 values (the neighbours: right before)
+  shapes   a sum or a product of 2*f, f^2, f*g or f+g of such angles, the
+           index up to 10^6
 
 A product is kept only where its value lies above 1E-90. A line whose range
 holds a pole of the tangent is left out.
@@ -143,12 +145,45 @@ def make_case(rnd, kind):
     return Case('%s(%s(%s),j,%d,%d)' % (symbol, name, body, lo, hi), total, setup)
 
 
+def make_shape(rnd):
+    """2*sin, sin^2, sin*cos, sin+cos(j*pi), tan or cos of j*p*pi+rest."""
+    length = rnd.choice([rnd.randint(2, 10), rnd.randint(11, 300), rnd.randint(301, 2000)])
+    lo = rnd.choice([1, rnd.randint(-60, 60), rnd.randint(10 ** 5, 10 ** 6)])
+    p = Fraction(rnd.choice([1, 2, 3, 7, 11]), rnd.choice([1, 2, 3, 7, 9, 12]))
+    rest = Fraction(rnd.randint(-10 ** 7, 10 ** 7), 10 ** rnd.randint(0, 5))
+    typed = decimal_text(rest) if rest >= 0 else '(%s)' % decimal_text(rest)
+    angle = 'j*%s*%d/%d+%s' % (PI, p.numerator, p.denominator, typed)
+
+    def f(name, j, pis=None):
+        return exact_value(name, rest if pis is None else Fraction(0), p * j if pis is None else pis)
+    shapes = (('2*sin(%s)' % angle, lambda j: 2 * f('sin', j)),
+              ('sin(%s)^2' % angle, lambda j: f('sin', j) ** 2),
+              ('sin(%s)*cos(%s)' % (angle, angle), lambda j: f('sin', j) * f('cos', j)),
+              ('sin(%s)+cos(j*%s)' % (angle, PI), lambda j: f('sin', j) + f('cos', j, Fraction(j))),
+              ('tan(%s)' % angle, lambda j: f('tan', j)),
+              ('cos(%s)' % angle, lambda j: f('cos', j)))
+    body, value = rnd.choice(shapes)
+    sign = 'sum' if rnd.random() < 0.75 else 'prod'
+    hi = lo + (length if sign == 'sum' else min(length, 200)) - 1
+    total = mpmath.mpf(0) if sign == 'sum' else mpmath.mpf(1)
+    for j in range(lo, hi + 1):
+        v = value(j)
+        if isinstance(v, str):
+            return None
+        total = total + v if sign == 'sum' else total * v
+    if sign == 'prod' and not mpmath.mpf(10) ** -90 < abs(total) < mpmath.mpf(10) ** 90:
+        return None
+    symbol = '\u03a3' if sign == 'sum' else '\u03a0'
+    return Case('%s(%s,j,%d,%d)' % (symbol, body, lo, hi), total)
+
+
 def cases_for(seed, count):
     rnd = random.Random(seed)
     cases = []
-    kinds = ['typed'] * 5 + ['stored'] * 3 + ['short'] * 2
+    kinds = ['typed'] * 5 + ['stored'] * 3 + ['short'] * 2 + ['shapes'] * 2
     while len(cases) < count:
-        case = make_case(rnd, rnd.choice(kinds))
+        kind = rnd.choice(kinds)
+        case = make_shape(rnd) if kind == 'shapes' else make_case(rnd, kind)
         if case is not None:
             cases.append(case)
     return cases
@@ -206,7 +241,7 @@ def run(casline, mode, cases):
 def main():
     global LONGEST
     args = sys.argv[1:]
-    options = {'--lines': 820, '--show': 0, '--longest': 5000}
+    options = {'--lines': 960, '--show': 0, '--longest': 5000}
     for option in list(options):
         if option in args:
             at = args.index(option)

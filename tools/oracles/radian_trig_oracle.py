@@ -778,7 +778,29 @@ def degree_long_range_rows(out):
             out.append('%s(%s(%s),j,%d,%d) => %s exact' % (sign, typed_name, body, lo, hi, shown))
             if (kind, name, lo, hi) == ('sum', 'sin', 1, 228):
                 standard.append('approx(%s(%s(%s),j,%d,%d)) => %s exact' % (sign, typed_name, body, lo, hi, shown))
+    out.append('# A sum or a product of sums, products and powers of such functions, the index past 10^5, in degrees')
+    shapes = [('sum', '2*sin(j*\u03c0*7+52296.43)', lambda j: 2 * degree_sin(7 * j, '52296.43'), 616094, 616184),
+              ('prod', 'sin(j*\u03c0/12-43451.04)+cos(j*\u03c0)',
+               lambda j: degree_sin(mpmath.mpf(j) / 12, '-43451.04') + degree_cos(j, '0'), -10, 126),
+              ('sum', 'sin(j*\u03c0*2+7362879.)^2', lambda j: degree_sin(2 * j, '7362879') ** 2, 455622, 455900)]
+    for kind, body, value, lo, hi in shapes:
+        total = mpmath.mpf(0) if kind == 'sum' else mpmath.mpf(1)
+        for j in range(lo, hi + 1):
+            total = total + value(j) if kind == 'sum' else total * value(j)
+        shown = r13(total)
+        if shown is not None:
+            out.append('%s(%s,j,%d,%d) => %s exact' % ('\u03a3' if kind == 'sum' else '\u03a0', body, lo, hi, shown))
     out.extend(standard)
+
+
+def degree_sin(pis, rest):
+    """sin of pis*pi + rest degrees."""
+    return mpmath.sin((mpmath.mpf(pis) * mpmath.pi + mpmath.mpf(rest)) * mpmath.pi / 180)
+
+
+def degree_cos(pis, rest):
+    """cos of pis*pi + rest degrees."""
+    return mpmath.cos((mpmath.mpf(pis) * mpmath.pi + mpmath.mpf(rest)) * mpmath.pi / 180)
 
 
 def degree_stored_pi_rows(out):
