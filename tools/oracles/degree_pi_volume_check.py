@@ -21,10 +21,10 @@ for the stored multiples of pi):
   list_list   a list of multiples of pi beside a list of decimals
 
 A scalar must lie within one unit of the 13th digit of the exact value (a
-sum of many values may instead lie within one unit of its terms, each
-rounded to 13 digits, added exactly and rounded once; a product of them
-multiplied in 13-digit steps in the index's order); a
-list element within one unit of the 10th; a 0 or Undefined exactly.
+product m*(S) in degrees may instead lie within one unit of the sum rounded
+once, times m); a list element within one unit of the 10th; a 0 or
+Undefined exactly. A long sum or product is held to its exact value: its
+terms' roundings may not show.
 
 Prints, for each kind, the lines and the wrong ones; with a second casline
 (the one before a change) also the lines right there and wrong in the
@@ -190,16 +190,12 @@ def long_sum_cases(rnd):
         if any(v == 'Undefined' for v in values):
             continue
         exact = mpmath.mpf(0) if sign == 'sum' else mpmath.mpf(1)
-        steps = Decimal(0) if sign == 'sum' else Decimal(1)
         for v in values:
             exact = exact + v if sign == 'sum' else exact * v
-            t = d13(v) if v != 0 else Decimal(0)
-            steps = steps + t if sign == 'sum' else C13.multiply(steps, t)
         if sign == 'prod' and abs(exact) < mpmath.mpf(10) ** -90:
             continue
         symbol = '\u03a3' if sign == 'sum' else '\u03a0'
-        cases.append(Case('%s(%s,j,%d,%d)' % (symbol, term, lo, hi), exact,
-                          steps=mpmath.mpf(str(C13.plus(steps)))))
+        cases.append(Case('%s(%s,j,%d,%d)' % (symbol, term, lo, hi), exact))
     return cases
 
 

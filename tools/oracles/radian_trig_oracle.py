@@ -743,26 +743,64 @@ def degree_stored_index_rows(out, sums):
 def degree_long_range_rows(out):
     """A sum or a product of more than 200 values of sin, cos or tan in
     degrees of the index times a multiple of pi (beside a typed decimal or
-    alone): each term on its exact angle, rounded to 13 digits; a sum's
-    terms added exactly and rounded once, a product's factors multiplied in
-    13-digit steps in the order of the index; the 13-digit result within a
-    unit."""
+    alone, or beside a stored number): the exact sum or product of the
+    terms on their exact angles, every digit ("exact"). Each term rounded
+    to 13 digits first, the sum of sin(j*pi) from 1 to 228 was off from its
+    10th digit."""
     out.append('# A sum or a product of more than 200 values of sin, cos or tan of the index times pi, in degrees')
     cases = [('sum', 'sin', 1, 1, '', 1, 300), ('sum', 'cos', 1, 2, '', 1, 257), ('sum', 'sin', 1, 6, '+0.5', -40, 400),
              ('sum', 'tan', 3, 4, '-12.25', 1000, 1700), ('prod', 'cos', 1, 10, '', 1, 280),
-             ('sum', 'cos', 7, 3, '+30.', 99000, 99999)]
+             ('sum', 'cos', 7, 3, '+30.', 99000, 99999), ('sum', 'sin', 1, 1, '', 1, 228),
+             ('prod', 'sin', 2, 3, '+7.5', 1, 240), ('sum', 'a*j', 0, 1, '', 1, 230), ('prod', 'a', 1, 2, '', 7, 250)]
+    stored = False
+    # The same sum under approx in Standard mode.
+    standard = ['--standard --angle deg']
     for kind, name, p, k, rest, lo, hi in cases:
-        function = dict(FUNCTIONS)[name]
-        part = 'j*\u03c0' + ('' if p == 1 else '*%d' % p) + ('' if k == 1 else '/%d' % k)
-        total = Decimal(0) if kind == 'sum' else Decimal(1)
-        for j in range(lo, hi + 1):
-            angle = mpmath.mpf(j) * p * mpmath.pi / k + (mpmath.mpf(rest) if rest else 0)
-            term = C13.plus(Decimal(mpmath.nstr(function(angle * mpmath.pi / 180), 45, min_fixed=1, max_fixed=0)))
-            total = total + term if kind == 'sum' else C13.multiply(total, term)
-        shown = r13(mpmath.mpf(str(C13.plus(total))))
+        if name.startswith('a'):
+            # A stored 5 beside the index: sin(a*j) alone, and cos(a+j*pi/2).
+            if not stored:
+                out.append('> 5->a')
+                stored = True
+            function, typed_name = (mpmath.sin, 'sin') if name == 'a*j' else (mpmath.cos, 'cos')
+            body = 'a*j' if name == 'a*j' else 'a+j*\u03c0/2'
+            angles = [5 * j if name == 'a*j' else 5 + mpmath.mpf(j) * mpmath.pi / 2 for j in range(lo, hi + 1)]
+        else:
+            function, typed_name = dict(FUNCTIONS)[name], name
+            body = 'j*\u03c0' + ('' if p == 1 else '*%d' % p) + ('' if k == 1 else '/%d' % k) + rest
+            angles = [mpmath.mpf(j) * p * mpmath.pi / k + (mpmath.mpf(rest) if rest else 0) for j in range(lo, hi + 1)]
+        total = mpmath.mpf(0) if kind == 'sum' else mpmath.mpf(1)
+        for angle in angles:
+            value = function(mpmath.mpf(angle) * mpmath.pi / 180)
+            total = total + value if kind == 'sum' else total * value
+        shown = r13(total)
         if shown is not None:
             sign = '\u03a3' if kind == 'sum' else '\u03a0'
-            out.append('%s(%s(%s%s),j,%d,%d) => %s near' % (sign, name, part, rest, lo, hi, shown))
+            out.append('%s(%s(%s),j,%d,%d) => %s exact' % (sign, typed_name, body, lo, hi, shown))
+            if (kind, name, lo, hi) == ('sum', 'sin', 1, 228):
+                standard.append('approx(%s(%s(%s),j,%d,%d)) => %s exact' % (sign, typed_name, body, lo, hi, shown))
+    out.append('# A sum or a product of sums, products and powers of such functions, the index past 10^5, in degrees')
+    shapes = [('sum', '2*sin(j*\u03c0*7+52296.43)', lambda j: 2 * degree_sin(7 * j, '52296.43'), 616094, 616184),
+              ('prod', 'sin(j*\u03c0/12-43451.04)+cos(j*\u03c0)',
+               lambda j: degree_sin(mpmath.mpf(j) / 12, '-43451.04') + degree_cos(j, '0'), -10, 126),
+              ('sum', 'sin(j*\u03c0*2+7362879.)^2', lambda j: degree_sin(2 * j, '7362879') ** 2, 455622, 455900)]
+    for kind, body, value, lo, hi in shapes:
+        total = mpmath.mpf(0) if kind == 'sum' else mpmath.mpf(1)
+        for j in range(lo, hi + 1):
+            total = total + value(j) if kind == 'sum' else total * value(j)
+        shown = r13(total)
+        if shown is not None:
+            out.append('%s(%s,j,%d,%d) => %s exact' % ('\u03a3' if kind == 'sum' else '\u03a0', body, lo, hi, shown))
+    out.extend(standard)
+
+
+def degree_sin(pis, rest):
+    """sin of pis*pi + rest degrees."""
+    return mpmath.sin((mpmath.mpf(pis) * mpmath.pi + mpmath.mpf(rest)) * mpmath.pi / 180)
+
+
+def degree_cos(pis, rest):
+    """cos of pis*pi + rest degrees."""
+    return mpmath.cos((mpmath.mpf(pis) * mpmath.pi + mpmath.mpf(rest)) * mpmath.pi / 180)
 
 
 def degree_stored_pi_rows(out):

@@ -183,7 +183,9 @@ TEST(DegreeWorkedAngleVectors, EachAngleIsSettledInDegrees) {
 // list of multiples of pi beside a list of decimals ({pi,2pi}-{..} took
 // pi at 13 digits), a stored number beside the index times pi, sums of
 // more than 200 such values (the closed form was wrong from the 2nd digit
-// or stood unevaluated) and stored multiples of pi halved or scaled
+// or stood unevaluated; each term rounded to 13 digits, the sum of
+// sin(j*pi) from 1 to 228 was wrong from the 10th, and a product of 280
+// cosines in 13-digit steps in its 13th) and stored multiples of pi halved or scaled
 // (sin(a/2) of a stored 1000000pi was wrong from the sixth digit).
 TEST(DegreeWorkedAngleVectors, RadianPiSumsAndTangentsThroughEachRoute) {
   int checked = 0;

@@ -98,6 +98,48 @@ bool WideSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, QuadPa
 constexpr double kRadianLimit = 1.57079632679489e8;
 constexpr double kDegreeLimit = 9e9;
 
+// The wide sum as an angle in degrees, quarter turns of 90 taken off: the
+// rest in [-45, 45] and the quadrant. False past the degree functions'
+// limit.
+bool OffQuarterTurns(const QuadPair& sum, int* quadrant, Quad* degrees) {
+  if (!(std::fabs(static_cast<double>(sum.hi)) < kDegreeLimit)) return false;
+  // sum - 90 q, q whole: 90 q is exact, and so is the head's difference.
+  const Quad nearest = sum.hi / 90;
+  const auto turns = static_cast<std::int64_t>(nearest < 0 ? nearest - static_cast<Quad>(0.5)
+                                                           : nearest + static_cast<Quad>(0.5));
+  const QuadPair head = bcd_wide_pi::TwoSum(sum.hi, -static_cast<Quad>(turns) * 90);
+  *degrees = head.hi + (head.lo + sum.lo);
+  *quadrant = static_cast<int>(((turns % 4) + 4) % 4);
+  return true;
+}
+
+// sin and cos of theta, |theta| at most pi/4, by their series in 113 bits:
+// each within a few units of 2^-113 of itself.
+void SinCos(Quad theta, Quad* sine, Quad* cosine) {
+  const Quad square = theta * theta;
+  const Quad small = static_cast<Quad>(0x1p-120);
+  Quad odd = theta;
+  Quad even = 1;
+  Quad s = theta;
+  Quad c = 1;
+  for (int k = 1; k < 40; ++k) {
+    even = -even * square / static_cast<Quad>((2 * k - 1) * (2 * k));
+    odd = -odd * square / static_cast<Quad>((2 * k) * (2 * k + 1));
+    c += even;
+    s += odd;
+    const Quad size = even < 0 ? -even : even;
+    if (size < small) break;
+  }
+  *sine = s;
+  *cosine = c;
+}
+
+// The wide values' error: the rest in degrees within 2^-113 of itself and
+// the series within a few units more, so 2^-100 of the value is ample; the
+// absolute floor covers a rest that cancelled to nearly nothing.
+constexpr long double kWideRelativeError = 0x1p-100L;
+constexpr long double kWideAbsoluteError = 0x1p-200L;
+
 }  // namespace bcd_pi_sum_detail
 
 bool BcdPiMultipleSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, BcdReal& out) {
@@ -141,15 +183,9 @@ int BcdDegreeTrigOfPiMultipleSum(BcdDegreeFunction function, const BcdPiSumExact
                                  int count, BcdReal& out) {
   using namespace bcd_pi_sum_detail;
   QuadPair sum{};
-  if (!WideSum(exact, terms, count, &sum)) return kBcdDegreeNotHandled;
-  if (!(std::fabs(static_cast<double>(sum.hi)) < kDegreeLimit)) return kBcdDegreeNotHandled;
-  // sum - 90 q, q whole: 90 q is exact, and so is the head's difference.
-  const Quad nearest = sum.hi / 90;
-  const auto turns = static_cast<std::int64_t>(nearest < 0 ? nearest - static_cast<Quad>(0.5)
-                                                           : nearest + static_cast<Quad>(0.5));
-  const QuadPair head = bcd_wide_pi::TwoSum(sum.hi, -static_cast<Quad>(turns) * 90);
-  const Quad degrees = head.hi + (head.lo + sum.lo);
-  const int quadrant = static_cast<int>(((turns % 4) + 4) % 4);
+  int quadrant = 0;
+  Quad degrees = 0;
+  if (!WideSum(exact, terms, count, &sum) || !OffQuarterTurns(sum, &quadrant, &degrees)) return kBcdDegreeNotHandled;
   if (function == BcdDegreeFunction::kTan && degrees == 0 && quadrant % 2 == 1) return kBcdDegreePole;
   const double radians = static_cast<double>(degrees * (bcd_wide_pi::HalfPi().hi / 90));
   double value = 0;
@@ -160,5 +196,31 @@ int BcdDegreeTrigOfPiMultipleSum(BcdDegreeFunction function, const BcdPiSumExact
   }
   // A zero carries no sign.
   BcdFromDouble(value == 0 ? 0.0 : value, out);
+  return kBcdDegreeDone;
+}
+
+int BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
+                                     int count, BcdWideValue* out) {
+  using namespace bcd_pi_sum_detail;
+  QuadPair sum{};
+  int quadrant = 0;
+  Quad degrees = 0;
+  if (!WideSum(exact, terms, count, &sum) || !OffQuarterTurns(sum, &quadrant, &degrees)) return kBcdDegreeNotHandled;
+  if (function == BcdDegreeFunction::kTan && degrees == 0 && quadrant % 2 == 1) return kBcdDegreePole;
+  Quad sine = 0;
+  Quad cosine = 1;
+  SinCos(degrees * (bcd_wide_pi::HalfPi().hi / 90), &sine, &cosine);
+  Quad value = 0;
+  const Quad bySine[4] = {sine, cosine, -sine, -cosine};
+  const Quad byCosine[4] = {cosine, -sine, -cosine, sine};
+  switch (function) {
+    case BcdDegreeFunction::kSin: value = bySine[quadrant]; break;
+    case BcdDegreeFunction::kCos: value = byCosine[quadrant]; break;
+    case BcdDegreeFunction::kTan: value = quadrant % 2 == 0 ? sine / cosine : -cosine / sine; break;
+  }
+  const auto high = static_cast<long double>(value);
+  out->high = high;
+  out->low = static_cast<long double>(value - static_cast<Quad>(high));
+  out->error = std::fabs(high) * kWideRelativeError + kWideAbsoluteError;
   return kBcdDegreeDone;
 }

@@ -55,3 +55,18 @@ bool BcdTrigOfPiMultipleSum(BcdPiSumFunction function, const BcdPiSumExact& exac
 // more; out unwritten).
 int BcdDegreeTrigOfPiMultipleSum(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
                                  int count, BcdReal& out);
+
+// A value to about 30 digits: high + low lies within error of it.
+struct BcdWideValue {
+  long double high = 0;
+  long double low = 0;
+  long double error = 0;
+};
+
+// BcdDegreeTrigOfPiMultipleSum to about 30 digits instead of 13, with a
+// bound on its error, for callers that add up many such values: each
+// rounded to 13 digits first, the sum of sin(j*pi) degrees from 1 to 228
+// was off from its 10th digit. The same statuses; out written only with
+// kBcdDegreeDone.
+int BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
+                                     int count, BcdWideValue* out);

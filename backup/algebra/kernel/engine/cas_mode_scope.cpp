@@ -14,6 +14,7 @@ ModeScope::ModeScope(int angleUnit, int complexMode) {
 }
 
 ModeScope::~ModeScope() {
+  if (savedDecimal_) CasSetDecimalCommand(*savedDecimal_);
   if (savedAssist_) CasSetAssistMode(*savedAssist_);
   if (savedAllowed_) CasSetComplexAllowed(*savedAllowed_);
   if (savedComplex_) SysSetSetupFlag(kSetupComplexFormat, static_cast<std::uint8_t>(*savedComplex_));
@@ -43,6 +44,12 @@ ModeScope& ModeScope::ComplexAllowed(int on) {
 ModeScope& ModeScope::AssistMode(int on) {
   if (!savedAssist_) savedAssist_ = CasIsAssistMode();
   CasSetAssistMode(on);
+  return *this;
+}
+
+ModeScope& ModeScope::DecimalCommand(int on) {
+  if (!savedDecimal_) savedDecimal_ = CasDecimalCommand();
+  CasSetDecimalCommand(on);
   return *this;
 }
 

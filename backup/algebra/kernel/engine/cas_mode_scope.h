@@ -33,12 +33,16 @@ class ModeScope {
   // Assistant mode (setup flag 5; it counts only while the Assistant is
   // enabled).
   ModeScope& AssistMode(int on);
+  // The per-command switch that makes a command compute in decimals (off
+  // for a value read exactly inside one).
+  ModeScope& DecimalCommand(int on);
 
  private:
   std::optional<int> savedAngle_;
   std::optional<int> savedComplex_;
   std::optional<int> savedAllowed_;
   std::optional<int> savedAssist_;
+  std::optional<int> savedDecimal_;
 };
 
 // Marks, for its lifetime, the operands being evaluated as the sides of a

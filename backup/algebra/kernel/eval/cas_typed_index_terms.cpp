@@ -3,12 +3,14 @@
 #include "backup/algebra/kernel/eval/cas_typed_index_terms.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_index_term_bounds.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
@@ -137,6 +139,10 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   const bool wide = sum && longest == kLongestDegreeRange && hi - lo >= kLongestRange;
   std::vector<BcdReal> reals;
   bool allReal = wide;
+  // Each term's own rounding, and a product's at each step, still add up:
+  // bounds on the terms show the digits that survive them.
+  std::optional<IndexTermBounds> bounds;
+  if (longest == kLongestDegreeRange && hi > lo) bounds.emplace(body, index, sum);
   for (std::int64_t k = lo; k <= hi; ++k) {
     CasNode* typed = CasCopyTree(body);
     CasSubstitute(&typed, index, value, 0);
@@ -154,17 +160,25 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
       allReal = typed->opcode == kOpReal || CasIntegerAsExactReal(typed, &real);
       reals.push_back(typed->opcode == kOpReal ? typed->u.real : real);
     }
+    if (bounds) bounds->Add(value);
     total = sum ? CasMakeSum(total, typed) : CasMakeProduct(total, typed);
     value = CasMakeSum(value, CasNewOne());
   }
   CasFreeTree(value);
-  CasFreeTree(node);
   BcdReal exact{};
   if (allReal && BcdPiMultipleSum(BcdPiSumExact{}, reals.data(), static_cast<int>(reals.size()), exact) &&
       BcdKindOf(exact) == BcdKind::Finite) {
     CasFreeTree(total);
-    return CasNewRealLeaf(CasRealFlushUnderflow(exact));
+    total = CasNewRealLeaf(CasRealFlushUnderflow(exact));
   }
+  if (bounds && total != nullptr && total->opcode == kOpReal) {
+    if (CasNode* sure = bounds->Settle(total->u.real)) {
+      CasFreeTree(total);
+      total = sure;
+    }
+  }
+  bounds.reset();
+  CasFreeTree(node);
   return total;
 }
 

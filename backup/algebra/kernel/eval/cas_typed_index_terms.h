@@ -17,7 +17,9 @@ namespace cas {
 // first, its term holding pi and no name but the index (in degree mode also
 // names holding numbers), no list or matrix
 // among its operands, not in Assistant mode, each term a finite number. Null, with the tree unchanged, for any
-// other (the sign's handler then serves).
+// other (the sign's handler then serves). In degree mode, over more than
+// one value, the value shown is settled on bounds of the terms
+// (IndexTermBounds): only digits they fix, where the 13-digit steps stray.
 CasNode* EvaluateTypedIndexTerms(CasNode* node);
 
 }  // namespace cas

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,47 @@ TEST(DegreePiSum, LargeAnglesKeepEveryDigitAndQuarterTurnsAreExact) {
     if (row.expected != nullptr) EXPECT_TRUE(Matches(out, row.expected)) << Describe(out);
     else EXPECT_TRUE(Matches(out, "7")) << "written where it was to be left: " << Describe(out);
   }
+}
+
+// The same functions to some 30 digits, for callers that add many of
+// them: within the error given of mpmath's value (60 digits, as a pair of
+// long doubles), the error 1E-28 of the value or less, and exact on a
+// quarter turn without pi.
+TEST(DegreePiSum, WideValueKeepsThirtyDigitsWithinItsError) {
+  struct WideRow {
+    const char* what;
+    BcdDegreeFunction function;
+    BcdPiSumExact exact;
+    long double high;
+    long double low;
+  };
+  const WideRow rows[] = {
+      {"sin(228pi)", BcdDegreeFunction::kSin, {228, 1, 0, 1}, -0.06482621553824233701291595L,
+       -2.598629797067356453181762e-22L},
+      {"cos(2283269pi+7173100)", BcdDegreeFunction::kCos, {2283269, 1, 7173100, 1}, -0.9328493886705213793196327L,
+       -1.299322862535527506490454e-20L},
+      {"tan(700000pi/3-64431)", BcdDegreeFunction::kTan, {700000, 3, -64431, 1}, 21.09413788088623332474258L,
+       3.891179353099637423897771e-20L},
+      {"sin(pi-2469/200)", BcdDegreeFunction::kSin, {1, 1, -2469, 200}, -0.159939891823922584638629L,
+       4.831583322684921446092881e-21L},
+      {"tan(89pi-7920), an odd quarter turn", BcdDegreeFunction::kTan, {89, 1, -7920, 1}, -5.911259410963840218306009L,
+       -1.805681248070138773875518e-19L},
+      {"cos(pi-pi+540)", BcdDegreeFunction::kCos, {0, 1, 540, 1}, -1.0L, 0.0L},
+      {"sin(pi-pi+540)", BcdDegreeFunction::kSin, {0, 1, 540, 1}, 0.0L, 0.0L},
+  };
+  for (const WideRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    BcdWideValue value{};
+    ASSERT_EQ(BcdDegreeTrigOfPiMultipleSumWide(row.function, row.exact, nullptr, 0, &value), kBcdDegreeDone);
+    const long double off = std::fabs((value.high - row.high) + (value.low - row.low));
+    EXPECT_LE(off, value.error);
+    EXPECT_LE(value.error, 1e-28L * std::fabs(row.high) + 1e-50L);
+  }
+  BcdWideValue value{};
+  EXPECT_EQ(BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction::kTan, {0, 1, 90, 1}, nullptr, 0, &value),
+            kBcdDegreePole);
+  EXPECT_EQ(BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction::kSin, {0, 1, 9000000000, 1}, nullptr, 0, &value),
+            kBcdDegreeNotHandled);
 }
 
 }  // namespace

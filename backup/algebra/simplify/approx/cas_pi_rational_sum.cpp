@@ -63,6 +63,21 @@ bool Add(std::int64_t n, std::int64_t d, std::int64_t* numerator, std::int64_t* 
   return true;
 }
 
+// One term of such a sum added into parts; *pi or *rational set by its kind.
+bool AddTerm(const CasNode* term, BcdPiSumExact* parts, bool* pi, bool* rational) {
+  std::int64_t n = 0;
+  std::int64_t d = 1;
+  if (ReadPiMultiple(term, &n, &d)) {
+    *pi = true;
+    return Add(n, d, &parts->numerator, &parts->denominator);
+  }
+  if (ReadRational(term, &n, &d)) {
+    *rational = true;
+    return Add(n, d, &parts->whole, &parts->wholeDenominator);
+  }
+  return false;
+}
+
 }  // namespace
 
 bool CasReadPiRationalSum(const CasNode* sum, BcdPiSumExact* exact) {
@@ -70,20 +85,25 @@ bool CasReadPiRationalSum(const CasNode* sum, BcdPiSumExact* exact) {
   BcdPiSumExact parts;
   bool pi = false;
   bool rational = false;
-  for (const CasNode* term : cas::OperandsOf(sum)) {
-    std::int64_t n = 0;
-    std::int64_t d = 1;
-    if (ReadPiMultiple(term, &n, &d)) {
-      pi = true;
-      if (!Add(n, d, &parts.numerator, &parts.denominator)) return false;
-    } else if (ReadRational(term, &n, &d)) {
-      rational = true;
-      if (!Add(n, d, &parts.whole, &parts.wholeDenominator)) return false;
-    } else {
-      return false;
-    }
-  }
+  for (const CasNode* term : cas::OperandsOf(sum))
+    if (!AddTerm(term, &parts, &pi, &rational)) return false;
   if (!pi || !rational) return false;
+  *exact = parts;
+  return true;
+}
+
+bool CasReadPiRationalValue(const CasNode* value, BcdPiSumExact* exact) {
+  if (value == nullptr) return false;
+  BcdPiSumExact parts;
+  bool pi = false;
+  bool rational = false;
+  if (value->opcode == kOpSum) {
+    if (value->count < 1 || value->u.links.first == nullptr) return false;
+    for (const CasNode* term : cas::OperandsOf(value))
+      if (!AddTerm(term, &parts, &pi, &rational)) return false;
+  } else if (!AddTerm(value, &parts, &pi, &rational)) {
+    return false;
+  }
   *exact = parts;
   return true;
 }

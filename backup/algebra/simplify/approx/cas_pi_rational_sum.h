@@ -18,3 +18,8 @@ CasNode* CasApproximatePiRationalSum(const CasNode* sum);
 // The exact parts of such a sum into *exact; false, with *exact unchanged,
 // for any other tree.
 bool CasReadPiRationalSum(const CasNode* sum, BcdPiSumExact* exact);
+
+// The same reading of any such value: a lone rational, a lone rational
+// multiple of pi, or a sum of them. False, with *exact unchanged, for any
+// other tree.
+bool CasReadPiRationalValue(const CasNode* value, BcdPiSumExact* exact);

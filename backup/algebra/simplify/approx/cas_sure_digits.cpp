@@ -37,20 +37,27 @@ bool CheckedForSureDigits(const CasNode* tree) {
 // value is large: the shown value is rounding noise around a value the
 // bounds cannot tell from 0 (tan(x)*cos(x)-sin(x) at 4 degrees showed
 // -9.99E-15).
-bool NoiseAroundZero(const CasNode* exact, const BcdReal& shown) {
-  CasBounds bounds{};
-  if (!RadianValueBounds(exact, &bounds)) return false;
+bool NoiseAroundZero(const CasBounds& bounds, const BcdReal& shown) {
   const long double size = std::fabs(static_cast<long double>(BcdToDouble(shown)));
   return bounds.low <= 0 && bounds.high >= 0 && bounds.high - bounds.low <= size;
 }
 
+bool ProvenOff(const CasBounds& bounds, const BcdReal& value, double units) {
+  if (BcdKindOf(value) != BcdKind::Finite) return false;
+  const long double shown = BcdToDouble(value);
+  if (shown == 0 || !std::isfinite(static_cast<double>(bounds.low)) || !std::isfinite(static_cast<double>(bounds.high)))
+    return false;
+  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(shown)))));
+  const long double margin = units * std::pow(10.0L, exponent - 12);
+  return shown < bounds.low - margin || shown > bounds.high + margin;
+}
+
 constexpr int kMostDigits = 13;
 
-// The value from the bounds, rounded to the digits they fix (*shown).
-CasNode* SureDigits(const CasNode* exact, bool* known, int* shown) {
-  CasBounds bounds{};
-  *known = RadianValueBounds(exact, &bounds);
-  if (!*known) return nullptr;
+// The value from the bounds, rounded to the digits they fix (*shown); *known
+// false when the bounds are of no use.
+CasNode* SureDigits(const CasBounds& bounds, bool* known, int* shown) {
+  *known = true;
   const long double width = bounds.high - bounds.low;
   const long double middle = bounds.low / 2 + bounds.high / 2;
   if (!std::isfinite(static_cast<double>(middle)) || !(width >= 0)) {
@@ -90,33 +97,42 @@ CasNode* SureDigits(const CasNode* exact, bool* known, int* shown) {
   return CasNewRealLeaf(value);
 }
 
+CasNode* SureDigits(const CasNode* exact, bool* known, int* shown) {
+  CasBounds bounds{};
+  *known = RadianValueBounds(exact, &bounds);
+  return *known ? SureDigits(bounds, known, shown) : nullptr;
+}
+
 }  // namespace
+
+CasNode* CasSureDigitsOfBounds(const CasBounds& bounds, const BcdReal& stepped) {
+  if (BcdKindOf(stepped) != BcdKind::Finite) return nullptr;
+  constexpr double kArithmeticUnits = 1;
+  const bool off = ProvenOff(bounds, stepped, kArithmeticUnits);
+  bool known = false;
+  int digits = 0;
+  CasNode* sure = SureDigits(bounds, &known, &digits);
+  // Within a unit of its 13th digit, the steps' value may still not be
+  // the value's rounding (the integral of cos^2 up to -0.92 degrees
+  // showed ...672 for ...673): where the bounds fix all 13 digits, theirs
+  // are shown.
+  const bool rounding = sure != nullptr && sure->opcode == kOpReal && digits == kMostDigits &&
+                        BcdToDouble(sure->u.real) != BcdToDouble(stepped);
+  if (sure != nullptr && (off || rounding)) return sure;
+  CasFreeTree(sure);
+  return off && known && NoiseAroundZero(bounds, stepped) ? CasNewZero() : nullptr;
+}
 
 CasNode* CasEvaluateKeepingSureDigits(CasNode* tree, CasNode* (*evaluate)(CasNode*)) {
   CasNode* constant = CheckedForSureDigits(tree) ? CasCopyTree(tree) : nullptr;
   tree = evaluate(tree);
   if (constant == nullptr) return tree;
-  constexpr double kArithmeticUnits = 1;
-  if (tree != nullptr && tree->opcode == kOpReal && BcdKindOf(tree->u.real) == BcdKind::Finite) {
-    const bool off = CasDecimalProvenOff(constant, tree->u.real, kArithmeticUnits);
-    bool known = false;
-    int digits = 0;
-    CasNode* sure = SureDigits(constant, &known, &digits);
-    // Within a unit of its 13th digit, the steps' value may still not be
-    // the value's rounding (the integral of cos^2 up to -0.92 degrees
-    // showed ...672 for ...673): where the bounds fix all 13 digits, theirs
-    // are shown.
-    const bool rounding = sure != nullptr && sure->opcode == kOpReal && digits == kMostDigits &&
-                          BcdToDouble(sure->u.real) != BcdToDouble(tree->u.real);
-    if (sure != nullptr && (off || rounding)) {
+  CasBounds bounds{};
+  if (tree != nullptr && tree->opcode == kOpReal && BcdKindOf(tree->u.real) == BcdKind::Finite &&
+      RadianValueBounds(constant, &bounds)) {
+    if (CasNode* sure = CasSureDigitsOfBounds(bounds, tree->u.real)) {
       CasFreeTree(tree);
       tree = sure;
-    } else {
-      CasFreeTree(sure);
-      if (off && known && NoiseAroundZero(constant, tree->u.real)) {
-        CasFreeTree(tree);
-        tree = CasNewZero();
-      }
     }
   }
   CasFreeTree(constant);
@@ -131,11 +147,5 @@ CasNode* CasSureDigitsOfConstant(const CasNode* exact, bool* known) {
 bool CasDecimalProvenOff(const CasNode* exact, const BcdReal& value, double units) {
   if (BcdKindOf(value) != BcdKind::Finite) return false;
   CasBounds bounds{};
-  if (!RadianValueBounds(exact, &bounds)) return false;
-  const long double shown = BcdToDouble(value);
-  if (shown == 0 || !std::isfinite(static_cast<double>(bounds.low)) || !std::isfinite(static_cast<double>(bounds.high)))
-    return false;
-  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(shown)))));
-  const long double margin = units * std::pow(10.0L, exponent - 12);
-  return shown < bounds.low - margin || shown > bounds.high + margin;
+  return RadianValueBounds(exact, &bounds) && ProvenOff(bounds, value, units);
 }

@@ -11,6 +11,7 @@
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 
 // The value of the constant (borrowed), rounded to the significant digits
 // (13 at most) that its bounds fix to within one unit of the last: a real
@@ -21,6 +22,13 @@ CasNode* CasSureDigitsOfConstant(const CasNode* exact, bool* known);
 // True when bounds on the constant (borrowed) prove the decimal value off
 // by more than the given units of its 13th significant digit.
 bool CasDecimalProvenOff(const CasNode* exact, const BcdReal& value, double units);
+
+// What to show for a finite decimal worked out in 13-digit steps, given
+// finite bounds on the exact value: the digits the bounds fix (a real leaf)
+// where they prove the decimal off by more than a unit of its 13th digit,
+// or fix all 13 digits and round them otherwise; 0 where they prove it
+// rounding noise around 0. Null where the decimal stands.
+CasNode* CasSureDigitsOfBounds(const CasBounds& bounds, const BcdReal& stepped);
 
 // Evaluates the tree (owned) with the evaluator given. In a decimal
 // command, a constant with trigonometric functions in it whose value,

@@ -500,3 +500,5 @@ int CasBoundsSign(const CasBounds& b) {
 CasBounds CasBoundsAbs(const CasBounds& a) { return valuebounds::Abs(a); }
 
 CasBounds CasBoundsDifference(const CasBounds& a, const CasBounds& b) { return {valuebounds::Down(a.low - b.high), valuebounds::Up(a.high - b.low)}; }
+
+CasBounds CasBoundsProduct(const CasBounds& a, const CasBounds& b) { return valuebounds::Product(a, b); }

@@ -38,3 +38,5 @@ int CasBoundsSign(const CasBounds& b);
 CasBounds CasBoundsAbs(const CasBounds& a);
 // a - b, rounded outward.
 CasBounds CasBoundsDifference(const CasBounds& a, const CasBounds& b);
+// a * b, rounded outward.
+CasBounds CasBoundsProduct(const CasBounds& a, const CasBounds& b);

@@ -1,0 +1,246 @@
+#include "backup/algebra/kernel/eval/cas_index_term_bounds.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/numbers/cas_small_integer.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/approx/cas_degree_pi_trig_bounds.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
+#include "backup/algebra/simplify/sets/cas_error_search.h"
+
+// A named namespace: unity builds put this file beside others with helpers
+// of the same names.
+namespace index_term_bounds {
+namespace {
+
+// Every name in *slot for which valueOf gives a tree becomes that tree; the
+// constant flags are recomputed on the way up, as the bounds read them.
+template <class ValueOf>
+void PutIn(CasNode** slot, const ValueOf& valueOf) {
+  CasNode* tree = *slot;
+  if (tree == nullptr) return;
+  cas::RecursionGuard guard;
+  if (tree->opcode == kOpName) {
+    if (CasNode* value = valueOf(tree)) {
+      CasFreeTree(tree);
+      *slot = value;
+    }
+    return;
+  }
+  if (CasIsLeaf(tree)) return;
+  PutIn(&tree->u.links.first, valueOf);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next) PutIn(&cell->operand, valueOf);
+  CasUpdateConstFlag(tree);
+}
+
+// A stored value the bounds may stand on: an exact constant with no
+// function of an angle in it. Such a function stored would hold its angle
+// in degrees, and the bounds read angles as radian measures.
+bool PlainConstant(const CasNode* value) {
+  if (value == nullptr || (value->flags & kCasFlagConstant) == 0 || CasFindRealError(value) != kCasOk) return false;
+  for (const std::uint8_t opcode : {kOpName, kOpSin, kOpCos, kOpTan, kOpAsin, kOpAcos, kOpAtan, kOpList, kOpMatrix})
+    if (CasTreeHasOpcode(value, opcode) != 0) return false;
+  return true;
+}
+
+// The value a name holds, read exactly: in 13-digit steps a stored 1/3
+// would be bounded as 0.3333333333333. Null when it is no plain constant.
+CasNode* StoredValue(const CasNode* name) {
+  CasNode* value = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::ModeScope exact;
+    exact.DecimalCommand(0);
+    value = CasEvaluate(CasCopyTree(name));
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code == kCasOk && PlainConstant(value)) return value;
+  if (code == kCasOk) CasFreeTree(value);
+  return nullptr;
+}
+
+constexpr long double kInf = std::numeric_limits<long double>::infinity();
+
+// A value from its bounds: their middle within their half width.
+BcdWideValue FromBounds(const CasBounds& bounds) {
+  BcdWideValue value;
+  value.high = bounds.low / 2 + bounds.high / 2;
+  value.error = std::nextafter(std::fmax(bounds.high - value.high, value.high - bounds.low), kInf);
+  return value;
+}
+
+// The value's bounds, every rounding outward.
+CasBounds BoundsOf(const BcdWideValue& value) {
+  const long double middle = value.high + value.low;
+  const long double spread = std::nextafter(value.error + std::fabs(middle) * 0x1p-63L, kInf);
+  return {std::nextafter(middle - spread, -kInf), std::nextafter(middle + spread, kInf)};
+}
+
+// a + b, the high parts added by Knuth's two-sum, the low parts within a
+// unit of their sizes: added as intervals instead, each addition widened a
+// sum by a unit of its running total, which for a total near 30 and a
+// value near 0.006 cost the 13th digit.
+BcdWideValue Sum(const BcdWideValue& a, const BcdWideValue& b) {
+  const long double s = a.high + b.high;
+  const long double back = s - a.high;
+  const long double error = (a.high - (s - back)) + (b.high - back);
+  BcdWideValue sum;
+  sum.high = s;
+  sum.low = a.low + b.low + error;
+  const long double lows = std::fabs(a.low) + std::fabs(b.low) + std::fabs(error);
+  sum.error = std::nextafter(a.error + b.error + lows * 0x1p-62L, kInf);
+  return sum;
+}
+
+// a * b: the high parts' product exact through a fused multiply-add, the
+// cross terms within a unit of their sum, and each factor's error carried
+// by the other's size.
+BcdWideValue Product(const BcdWideValue& a, const BcdWideValue& b) {
+  BcdWideValue product;
+  product.high = a.high * b.high;
+  const long double exact = std::fmal(a.high, b.high, -product.high);
+  const long double cross[3] = {a.high * b.low, a.low * b.high, a.low * b.low};
+  product.low = exact + cross[0] + cross[1] + cross[2];
+  const long double lows = std::fabs(exact) + std::fabs(cross[0]) + std::fabs(cross[1]) + std::fabs(cross[2]);
+  const long double sizeA = std::fabs(a.high) + std::fabs(a.low) + a.error;
+  const long double sizeB = std::fabs(b.high) + std::fabs(b.low) + b.error;
+  product.error = std::nextafter(sizeA * b.error + sizeB * a.error + lows * 0x1p-60L, kInf);
+  return product;
+}
+
+BcdWideValue Negated(const BcdWideValue& a) {
+  BcdWideValue negated = a;
+  negated.high = -a.high;
+  negated.low = -a.low;
+  return negated;
+}
+
+constexpr long kLargestPower = 64;
+
+// A term's value: sums, products, differences and whole powers of sin,
+// cos and tan of angles that are exactly multiples of pi beside rationals
+// in degrees, each to some 30 digits; any other part from its bounds as a
+// constant whose angles are radian measures (the degree pass made them
+// so). False where a part has no bounds.
+bool TermValue(const CasNode* term, BcdWideValue* out) {
+  cas::RecursionGuard guard;
+  const std::uint8_t opcode = term->opcode;
+  if ((opcode == kOpSin || opcode == kOpCos || opcode == kOpTan) && term->count == 1 &&
+      CasDegreePiTrigValue(opcode, term->u.links.first, out))
+    return true;
+  std::int64_t power = 0;
+  if ((opcode == kOpSum || opcode == kOpProduct) && term->count >= 1) {
+    bool first = true;
+    for (const CasNode* operand : cas::OperandsOf(term)) {
+      BcdWideValue part;
+      if (!TermValue(operand, &part)) return false;
+      *out = first ? part : opcode == kOpSum ? Sum(*out, part) : Product(*out, part);
+      first = false;
+    }
+    return std::isfinite(out->high) && std::isfinite(out->error);
+  }
+  if ((opcode == kOpNegate && term->count == 1) || (opcode == kOpSubtract && term->count == 2)) {
+    BcdWideValue part;
+    if (!TermValue(term->u.links.first, &part)) return false;
+    if (opcode == kOpNegate) {
+      *out = Negated(part);
+      return true;
+    }
+    BcdWideValue subtrahend;
+    if (!TermValue(term->u.links.cells->operand, &subtrahend)) return false;
+    *out = Sum(part, Negated(subtrahend));
+    return true;
+  }
+  if (opcode == kOpPower && term->count == 2 && CasSmallIntegerValue(term->u.links.cells->operand, &power) &&
+      power >= 1 && power <= kLargestPower) {
+    BcdWideValue base;
+    if (!TermValue(term->u.links.first, &base)) return false;
+    *out = base;
+    for (std::int64_t k = 1; k < power; ++k) *out = Product(*out, base);
+    return std::isfinite(out->high) && std::isfinite(out->error);
+  }
+  CasBounds bounds{};
+  {
+    cas::ModeScope radians;
+    radians.AngleMode(1);
+    if (!CasValueBounds(term, &bounds)) return false;
+  }
+  *out = FromBounds(bounds);
+  return true;
+}
+
+// How far a value worked out in 13-digit steps may lie from the exact one
+// before the bounds are taken to read a term otherwise than the evaluation
+// did: far more than its roundings, 5E-13 of each term and step, take it,
+// even in a factor whose parts cancel (sin(x)+cos(j*pi) near 0), and far
+// less than a term read in the wrong unit moves it.
+constexpr long double kStepReach = 1e-6L;
+
+}  // namespace
+}  // namespace index_term_bounds
+
+namespace cas {
+
+IndexTermBounds::IndexTermBounds(const CasNode* body, const CasNode* index, bool sum)
+    : body_(CasCopyTree(body)), index_(index), sum_(sum) {
+  using namespace index_term_bounds;
+  // A protection's list of names is no value: the bounds would read it as
+  // one once the names were put in.
+  if (CasTreeHasOpcodePair(body_, kOpProtect, kOpUnprotect) != 0) {
+    known_ = false;
+    return;
+  }
+  PutIn(&body_, [index](const CasNode* name) -> CasNode* {
+    return CasTreesEqual(name, index) != 0 ? nullptr : StoredValue(name);
+  });
+}
+
+IndexTermBounds::~IndexTermBounds() { CasFreeTree(body_); }
+
+void IndexTermBounds::Add(const CasNode* indexValue) {
+  using namespace index_term_bounds;
+  if (!known_) return;
+  CasNode* term = CasCopyTree(body_);
+  PutIn(&term, [this, indexValue](const CasNode* name) -> CasNode* {
+    return CasTreesEqual(name, index_) != 0 ? CasCopyTree(indexValue) : nullptr;
+  });
+  BcdWideValue value{};
+  bool valued = false;
+  const CasErrorCode code = RunGuarded([&] { valued = TermValue(term, &value); });
+  CasFreeTree(term);
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk || !valued) {
+    known_ = false;
+    return;
+  }
+  magnitude_ += std::fabs(value.high) + value.error;
+  ++count_;
+  if (sum_) {
+    sumValue_ = count_ == 1 ? value : Sum(sumValue_, value);
+  } else {
+    const CasBounds bounds = BoundsOf(value);
+    total_ = count_ == 1 ? bounds : CasBoundsProduct(total_, bounds);
+    if (!std::isfinite(total_.low) || !std::isfinite(total_.high)) known_ = false;
+  }
+}
+
+CasNode* IndexTermBounds::Settle(const BcdReal& stepped) const {
+  using namespace index_term_bounds;
+  if (!known_ || count_ == 0 || BcdKindOf(stepped) != BcdKind::Finite) return nullptr;
+  const CasBounds total = sum_ ? BoundsOf(sumValue_) : total_;
+  if (!std::isfinite(total.low) || !std::isfinite(total.high)) return nullptr;
+  const long double value = BcdToDouble(stepped);
+  const long double reach = kStepReach * ((sum_ ? magnitude_ : 0) + std::fabs(value));
+  if (value < total.low - reach || value > total.high + reach) return nullptr;
+  return CasSureDigitsOfBounds(total, stepped);
+}
+
+}  // namespace cas

@@ -1,0 +1,34 @@
+#include "backup/algebra/simplify/approx/cas_degree_pi_trig_bounds.h"
+
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
+
+namespace {
+
+// The angle in degrees as its exact parts; false when it is no such sum.
+bool ExactDegrees(const CasNode* angle, BcdPiSumExact* exact) {
+  CasNode* degrees = nullptr;
+  {
+    cas::ModeScope exactly;
+    exactly.DecimalCommand(0);
+    degrees = CasEvaluate(CasScaleToDegrees(CasRealsToRationals(CasCopyTree(angle))));
+  }
+  const bool read = CasReadPiRationalValue(degrees, exact);
+  CasFreeTree(degrees);
+  return read;
+}
+
+}  // namespace
+
+bool CasDegreePiTrigValue(std::uint8_t opcode, const CasNode* angle, BcdWideValue* out) {
+  if (angle == nullptr || (opcode != kOpSin && opcode != kOpCos && opcode != kOpTan)) return false;
+  BcdPiSumExact exact;
+  if (!ExactDegrees(angle, &exact)) return false;
+  const BcdDegreeFunction function = opcode == kOpSin   ? BcdDegreeFunction::kSin
+                                     : opcode == kOpCos ? BcdDegreeFunction::kCos
+                                                        : BcdDegreeFunction::kTan;
+  return BcdDegreeTrigOfPiMultipleSumWide(function, exact, nullptr, 0, out) == kBcdDegreeDone;
+}
