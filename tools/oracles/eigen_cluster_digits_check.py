@@ -23,7 +23,8 @@ A shown value is right when each of its parts is a true value's part to
 of its size (a cluster tighter than 13-digit entries fix), to every digit
 it shows. A column is right when it has unit length and its residual
 |(A - t*I)c| on the nearest true value t its shown value stands for is
-below 1e-9 of |A| (Frobenius), and the columns of a value shown alike
+below 1e-9 of |A| (Frobenius; or its residual on the real part of such a
+value, or on the value shown), and the columns of a value shown alike
 span as many directions as the eigenspaces of the true values they stand
 for (as in eigen_split_check.py; counted apart, as "span only").
 
@@ -171,8 +172,14 @@ def judge(vl, vc, exact, spaces):
         length = sum(abs(x) ** 2 for x in col) ** 0.5
         if abs(length - 1) > 1e-8:
             return "eigVc: column %d length %g" % (j + 1, length)
-        res = min(sum(abs(sum(a[r][c] * col[c] for c in range(n)) - complex(true[m[k]]) * col[r]) ** 2
-                      for r in range(n)) ** 0.5 for k in range(n) if shown[k] == shown[j])
+        # On the true values the shown value stands for, their real parts
+        # (a real column of a pair 10^-7 off the axis) or the value shown.
+        centres = {shown[j]}
+        for k in range(n):
+            if shown[k] == shown[j]:
+                centres |= {complex(true[m[k]]), complex(complex(true[m[k]]).real, 0)}
+        res = min(sum(abs(sum(a[r][c] * col[c] for c in range(n)) - t * col[r]) ** 2
+                      for r in range(n)) ** 0.5 for t in centres)
         if res > 1e-9 * norm:
             return "eigVc: column %d residual %.3g of |A|" % (j + 1, res / norm)
     wrong = split.vectors_wrong(spaces, shown, cells)
