@@ -336,6 +336,8 @@ constexpr long double kSplitRadius = 1e-4L;
 constexpr long double kRefineRadius = 1e-2L;
 // A value below this in size is shown as 0 (the tidying of eigVl).
 constexpr long double kShownAsZero = 1e-6L;
+// The significant digits a value shows.
+constexpr int kShownDigits = 10;
 // The iteration stops at a tolerance of 10^-6: an isolated value nothing
 // confirms keeps 6 significant digits.
 constexpr int kUnconfirmedDigits = 6;
@@ -490,16 +492,19 @@ class Spectrum {
   }
   const std::vector<Complex>& Values() const { return *dense_; }
 
-  // z rounded to the digits an error bound vouches for (all it has from 13
-  // on): the last digit shown stays put under a tenth of its unit. Empty
-  // when not one digit is sure.
+  // z rounded to the digits an error bound vouches for (all it has where
+  // that is every digit shown): the last digit shown stays put under a
+  // tenth of its unit. Empty when not one digit is sure. Rounded to 11 or
+  // 12 digits, a value would be rounded again where it is shown, and a
+  // half in its 11th digit carried up (-8.99999999748 showed
+  // -8.999999998).
   std::optional<Complex> Vouched(Complex z, long double error) const {
     // A real matrix's real value: the imaginary part is noise.
     if (real_ && std::fabs(z.imag()) <= error) z = Complex(z.real(), 0);
     const long double size = std::abs(z);
     if (size == 0 || error <= 0) return z;
     const int digits = static_cast<int>(std::floor(std::log10(size)) - std::floor(std::log10(10 * error)));
-    if (digits >= 13) return z;
+    if (digits >= kShownDigits) return z;
     if (digits < 1) return std::nullopt;
     return RoundToDigits(z, digits);
   }

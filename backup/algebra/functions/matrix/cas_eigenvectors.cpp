@@ -356,6 +356,14 @@ long double ResidualAt(const cas::ExtGrid& a, cas::ExtComplex z, const CasNode* 
   return worst / (largest * std::sqrt(length));
 }
 
+// Whether eigVl's tidying shows the value z as the integer v: its
+// imaginary part and the fraction past its integer part (sign kept) below
+// 10^-6. A neighbour on the other side of v (-2.9999995 beside a block of
+// -3) keeps its own digits and stands for no column of v.
+bool TidiedTo(cas::ExtComplex z, long double v) {
+  return std::fabs(z.imag()) < 1e-6L && std::trunc(z.real()) == v && std::fabs(z.real() - v) < 1e-6L;
+}
+
 // The column of value j (taken over), or, where its residual on the value
 // is above what 10 digits show, a vector of the null space of λ·I - A
 // taken at the value in extended precision with complete pivoting, the
@@ -367,7 +375,7 @@ long double ResidualAt(const cas::ExtGrid& a, cas::ExtComplex z, const CasNode* 
 // neighbour 10^-6 away, for the value's own, with residuals of 10^-7; the
 // vector found replaces it only where its residual is ten times smaller.
 // An integer value of a real matrix may be Tidy's rounding of the grid's
-// own values within 10^-6 of it (-11.0000001 shown as -11 beside a block
+// own values it truncates to it (-11.0000001 shown as -11 beside a block
 // of -11): each of those (its real part) is a value the column may belong
 // to, and the one whose space gives the smallest residual is taken.
 CasNode* SharperColumn(const cas::ExtendedMatrix& fine, const std::optional<std::vector<cas::ExtComplex>>& spectrum,
@@ -381,7 +389,7 @@ CasNode* SharperColumn(const cas::ExtendedMatrix& fine, const std::optional<std:
     for (const cas::ExtComplex& x : row) real = real && x.imag() == 0;
   if (spectrum && real && value->real() == std::round(value->real()))
     for (const cas::ExtComplex& z : *spectrum) {
-      if (!(std::abs(z - *value) < 1e-6L)) continue;
+      if (!TidiedTo(z, value->real())) continue;
       bool known = false;
       for (const cas::ExtComplex& c : centres) known = known || std::abs(c.real() - z.real()) <= 1e-12L * scale;
       if (!known) centres.emplace_back(z.real(), 0);
