@@ -31,12 +31,16 @@ Run:  python3 tools/oracles/degree_long_sum_volume_check.py build/bin/casline [o
       [--show N] [--longest N]
 """
 
+import os
 import random
 import subprocess
 import sys
 from fractions import Fraction
 
 import mpmath
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from degree_pi_volume_check import parse_number  # noqa: E402
 
 mpmath.mp.dps = 50
 PI = '\u03c0'
@@ -187,14 +191,6 @@ def cases_for(seed, count):
         if case is not None:
             cases.append(case)
     return cases
-
-
-def parse_number(text):
-    text = text.strip().replace('\u2212', '-').replace('\u1d07', 'E')
-    try:
-        return mpmath.mpf(text)
-    except (ValueError, TypeError):
-        return None
 
 
 def digits_shown(text):

@@ -33,7 +33,6 @@ Run:  python3 tools/oracles/eigen_cluster_digits_check.py build/bin/casline [--d
 The second lists every line right with OLD and wrong with NEW, and the
 lines wrong with both or mended.
 """
-import argparse
 import os
 import random
 import sys
@@ -217,55 +216,14 @@ def judge_all(casline, all_cases, mode):
     return verdicts
 
 
-def wrong_count(verdicts):
-    return sum(v is not None and not v.startswith(SPAN) for v in verdicts)
-
-
 def span_count(verdicts):
     return sum(v is not None and v.startswith(SPAN) for v in verdicts)
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("casline", nargs="?")
-    parser.add_argument("--compare", nargs=2)
-    parser.add_argument("--draws", type=int, default=400)
-    parser.add_argument("--seed", type=int, default=1313)
-    parser.add_argument("--show", action="store_true")
-    parser.add_argument("--modes", default="--real,--complex")
-    args = parser.parse_args()
-    all_cases = cases(args.draws, args.seed)
-    for mode in args.modes.split(","):
-        if args.compare:
-            old = judge_all(args.compare[0], all_cases, mode)
-            new = judge_all(args.compare[1], all_cases, mode)
-            worse = [k for k in range(len(all_cases)) if old[k] is None and new[k] is not None]
-            print("%s: %d lines, wrong old %d (span only %d), new %d (span only %d), worse %d" %
-                  (mode, len(all_cases), wrong_count(old), span_count(old), wrong_count(new), span_count(new),
-                   len(worse)))
-            for k in worse:
-                print("  WORSE", all_cases[k][0], all_cases[k][1], all_cases[k][2], "->", new[k])
-            if args.show:
-                for k in range(len(all_cases)):
-                    if old[k] is not None or new[k] is not None:
-                        print("  %s %s %s\n    old: %s\n    new: %s" % (all_cases[k][0], all_cases[k][1],
-                                                                      all_cases[k][2], old[k], new[k]))
-            continue
-        verdicts = judge_all(args.casline, all_cases, mode)
-        tally = {}
-        for (kind, typing, _, _), v in zip(all_cases, verdicts):
-            t = tally.setdefault((kind, typing), [0, 0])
-            t[0] += 1
-            t[1] += v is not None and not v.startswith(SPAN)
-        print("%s: %d lines, %d wrong, %d span only" % (mode, len(all_cases), wrong_count(verdicts),
-                                                      span_count(verdicts)))
-        for key in sorted(tally):
-            print("  %-8s %-8s %4d lines %4d wrong" % (key[0], key[1], tally[key][0], tally[key][1]))
-        if args.show:
-            for (kind, typing, text, _), v in zip(all_cases, verdicts):
-                if v is not None:
-                    print("WRONG", kind, typing, text, "->", v)
-    return 0
+    return split.check_command(cases, judge_all, 400, 1313,
+                               wrong=lambda v: v is not None and not v.startswith(SPAN),
+                               note=lambda verdicts: " (span only %d)" % span_count(verdicts))
 
 
 if __name__ == "__main__":

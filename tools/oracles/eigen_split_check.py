@@ -489,37 +489,45 @@ def write():
                 f.write(line_of(text))
 
 
-def main():
-    if len(sys.argv) == 2 and sys.argv[1] == "--write":
-        write()
-        return 0
+def check_command(cases_of, judge_all, draws, seed, wrong=lambda v: v is not None, note=lambda verdicts: ""):
+    """The volume check's command line: one binary's wrong lines by kind, or
+    two binaries' (--compare OLD NEW) with every line right in OLD and wrong
+    in NEW. wrong picks the verdicts counted as wrong; note adds to a count."""
     parser = argparse.ArgumentParser()
     parser.add_argument("casline", nargs="?")
     parser.add_argument("--compare", nargs=2)
-    parser.add_argument("--draws", type=int, default=200)
-    parser.add_argument("--seed", type=int, default=7112)
+    parser.add_argument("--draws", type=int, default=draws)
+    parser.add_argument("--seed", type=int, default=seed)
     parser.add_argument("--show", action="store_true")
     parser.add_argument("--modes", default="--real,--complex")
     args = parser.parse_args()
-    all_cases = cases(args.draws, args.seed)
+    all_cases = cases_of(args.draws, args.seed)
+
+    def count(verdicts):
+        return sum(wrong(v) for v in verdicts)
+
     for mode in args.modes.split(","):
         if args.compare:
             old = judge_all(args.compare[0], all_cases, mode)
             new = judge_all(args.compare[1], all_cases, mode)
             worse = [k for k in range(len(all_cases)) if old[k] is None and new[k] is not None]
-            print("%s: %d lines, wrong old %d, new %d, worse %d" %
-                  (mode, len(all_cases), sum(v is not None for v in old), sum(v is not None for v in new), len(worse)))
+            print("%s: %d lines, wrong old %d%s, new %d%s, worse %d" %
+                  (mode, len(all_cases), count(old), note(old), count(new), note(new), len(worse)))
             for k in worse:
                 print("  worse:", all_cases[k][0], all_cases[k][1], all_cases[k][2], "->", new[k])
+            if args.show:
+                for k in range(len(all_cases)):
+                    if old[k] is not None or new[k] is not None:
+                        print("  %s %s %s\n    old: %s\n    new: %s" % (all_cases[k][0], all_cases[k][1],
+                                                                      all_cases[k][2], old[k], new[k]))
             continue
         verdicts = judge_all(args.casline, all_cases, mode)
         tally = {}
         for (kind, typing, _, _), v in zip(all_cases, verdicts):
-            key = (kind, typing)
-            t = tally.setdefault(key, [0, 0])
+            t = tally.setdefault((kind, typing), [0, 0])
             t[0] += 1
-            t[1] += v is not None
-        print("%s: %d lines, %d wrong" % (mode, len(all_cases), sum(v is not None for v in verdicts)))
+            t[1] += wrong(v)
+        print("%s: %d lines, %d wrong%s" % (mode, len(all_cases), count(verdicts), note(verdicts)))
         for key in sorted(tally):
             print("  %-10s %-8s %4d lines %4d wrong" % (key[0], key[1], tally[key][0], tally[key][1]))
         if args.show:
@@ -527,6 +535,13 @@ def main():
                 if v is not None:
                     print("WRONG", kind, typing, text, "->", v)
     return 0
+
+
+def main():
+    if len(sys.argv) == 2 and sys.argv[1] == "--write":
+        write()
+        return 0
+    return check_command(cases, judge_all, 200, 7112)
 
 
 if __name__ == "__main__":

@@ -114,6 +114,16 @@ def root_row(rng):
     return row("%s-%s" % (text, typed), diff, 4 * max(abs(p), abs(q * root)))
 
 
+def drawn_rows(make, rng, count):
+    """count rows of make, drawing again where it gives none."""
+    rows = []
+    while len(rows) < count:
+        r = make(rng)
+        if r is not None:
+            rows.append(r)
+    return rows
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 48
     rng = random.Random(6133)
@@ -130,13 +140,7 @@ def main():
             lines.append(r)
             made += 1
     lines.append("# a constant and the typed real of 12 to 15 digits next to it")
-    typed_rng = random.Random(61331)
-    made = 0
-    while made < 16:
-        r = typed_row(typed_rng)
-        if r is not None:
-            lines.append(r)
-            made += 1
+    lines += drawn_rows(typed_row, random.Random(61331), 16)
     lines.append("# a rational and a multiple of a square root beside a typed real")
     for text, exact in (("87-33*sqrt(7)+0.309793265133", 87 - 33 * mpmath.sqrt(7) + mpmath.mpf("0.309793265133")),
                         ("16-7*sqrt(5)-0.3475241575017", 16 - 7 * mpmath.sqrt(5) - mpmath.mpf("0.3475241575017")),
@@ -146,13 +150,7 @@ def main():
     for text, exact in (("1+sqrt(2)-2.4142135623731", 1 + mpmath.sqrt(2) - mpmath.mpf("2.4142135623731")),
                         ("1.4422495703074-3^(1/3)", mpmath.mpf("1.4422495703074") - mpmath.cbrt(3))):
         lines.append(row(text, exact, 4))
-    root_rng = random.Random(61332)
-    made = 0
-    while made < 16:
-        r = root_row(root_rng)
-        if r is not None:
-            lines.append(r)
-            made += 1
+    lines += drawn_rows(root_row, random.Random(61332), 16)
     lines += ["# exactly 0",
               "sign | sqrt(2)*sqrt(3)-sqrt(6) | 0 | must",
               "sign | ln(2)+ln(5)-ln(10) | 0 | must"]

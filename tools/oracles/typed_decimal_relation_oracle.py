@@ -45,6 +45,9 @@ from decimal import Decimal
 import mpmath
 import sympy as sp
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from relation_truth_oracle import collect  # noqa: E402
+
 mpmath.mp.dps = 120
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "constant_sign", "typed_decimal_relation.txt")
 SURE = mpmath.mpf(10) ** -100
@@ -196,16 +199,6 @@ def trig_rows(rng, unit, typed=True, far=False):
     else:
         line, truth = "%s%s%s" % (bracket(t), op, call), holds(-diff, op)
     return ["%s | %s | %s | %s" % (unit, line, "true" if truth else "false", sure)]
-
-
-def collect(make, rng, count):
-    lines = []
-    made = 0
-    while made < count:
-        rows = make(rng)
-        lines += rows
-        made += 1 if rows else 0
-    return lines
 
 
 def main():

@@ -113,6 +113,17 @@ bool OffQuarterTurns(const QuadPair& sum, int* quadrant, Quad* degrees) {
   return true;
 }
 
+// The degree functions' angle: the typed sum off its quarter turns.
+// kBcdDegreeDone, kBcdDegreeNotHandled, or kBcdDegreePole for a tangent
+// whose rest is exactly 0 on an odd quarter turn.
+int DegreeAngle(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms, int count,
+                int* quadrant, Quad* degrees) {
+  QuadPair sum{};
+  if (!WideSum(exact, terms, count, &sum) || !OffQuarterTurns(sum, quadrant, degrees)) return kBcdDegreeNotHandled;
+  if (function == BcdDegreeFunction::kTan && *degrees == 0 && *quadrant % 2 == 1) return kBcdDegreePole;
+  return kBcdDegreeDone;
+}
+
 // sin and cos of theta, |theta| at most pi/4, by their series in 113 bits:
 // each within a few units of 2^-113 of itself.
 void SinCos(Quad theta, Quad* sine, Quad* cosine) {
@@ -182,11 +193,10 @@ bool BcdTrigOfPiMultipleSum(BcdPiSumFunction function, const BcdPiSumExact& exac
 int BcdDegreeTrigOfPiMultipleSum(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
                                  int count, BcdReal& out) {
   using namespace bcd_pi_sum_detail;
-  QuadPair sum{};
   int quadrant = 0;
   Quad degrees = 0;
-  if (!WideSum(exact, terms, count, &sum) || !OffQuarterTurns(sum, &quadrant, &degrees)) return kBcdDegreeNotHandled;
-  if (function == BcdDegreeFunction::kTan && degrees == 0 && quadrant % 2 == 1) return kBcdDegreePole;
+  const int status = DegreeAngle(function, exact, terms, count, &quadrant, &degrees);
+  if (status != kBcdDegreeDone) return status;
   const double radians = static_cast<double>(degrees * (bcd_wide_pi::HalfPi().hi / 90));
   double value = 0;
   switch (function) {
@@ -202,11 +212,10 @@ int BcdDegreeTrigOfPiMultipleSum(BcdDegreeFunction function, const BcdPiSumExact
 int BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
                                      int count, BcdWideValue* out) {
   using namespace bcd_pi_sum_detail;
-  QuadPair sum{};
   int quadrant = 0;
   Quad degrees = 0;
-  if (!WideSum(exact, terms, count, &sum) || !OffQuarterTurns(sum, &quadrant, &degrees)) return kBcdDegreeNotHandled;
-  if (function == BcdDegreeFunction::kTan && degrees == 0 && quadrant % 2 == 1) return kBcdDegreePole;
+  const int status = DegreeAngle(function, exact, terms, count, &quadrant, &degrees);
+  if (status != kBcdDegreeDone) return status;
   Quad sine = 0;
   Quad cosine = 1;
   SinCos(degrees * (bcd_wide_pi::HalfPi().hi / 90), &sine, &cosine);
