@@ -16,10 +16,12 @@
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/canonical/cas_infinite_power.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/memstore/work_heap/work_heap.h"
 
 namespace {
 
@@ -213,6 +215,39 @@ TEST_F(TrigCollectKeep, InterruptedOrUnobservableRunsAreNotKept) {
               EXPECT_GT(polls, 0) << "a run started with the flag set was kept";
             }),
             kCasOk);
+}
+
+// Work under a pool mark made inside the scope (a limit that may be given
+// back) neither keeps its collect nor drops the kept one: the mark's
+// release gives back exactly what the work made, the kept pair still
+// serves, and the scope frees it once. A pair kept under the mark was
+// freed by the release and again when the scope ended.
+TEST_F(TrigCollectKeep, WorkUnderANewerPoolMarkLeavesTheKeptPairAlone) {
+  const std::string kept = "(* (sin x) (cos (* 2 x)))";
+  const std::string other = "(* (^ (sin x) 2) (cos (* 3 x)))";
+  const std::uint64_t ignoredBefore = WorkHeapIgnoredFrees();
+  CasNode* fresh = nullptr;
+  ASSERT_EQ(Raised([&] { fresh = Fresh(kept); }), kCasOk);
+  ASSERT_EQ(Raised([&] {
+              CasTrigCollectScope scope;
+              int polls = 0;
+              CasFreeTree(Scoped(kept, &polls));
+              const std::uint32_t inUse = cas::PoolBytesInUse();
+              {
+                cas::PoolMark mark;
+                CasNode* dropped = Scoped(other, &polls);
+                EXPECT_GT(polls, 0);
+                EXPECT_NE(dropped, nullptr);
+                mark.ReleaseNewBlocks();
+              }
+              EXPECT_EQ(cas::PoolBytesInUse(), inUse) << "the release gave back other blocks than the work's";
+              CasNode* answer = Scoped(kept, &polls);
+              EXPECT_EQ(polls, 0) << "the kept pair no longer served";
+              ExpectSame(fresh, answer, kept);
+              CasFreeTree(answer);
+            }),
+            kCasOk);
+  EXPECT_EQ(WorkHeapIgnoredFrees(), ignoredBefore) << "a block was freed twice";
 }
 
 TEST_F(TrigCollectKeep, IdenticalTreesComparesKindsFlagsAndPayloads) {

@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -549,7 +550,7 @@ CasNode* CollectUnkeptOperandsFirst(CasNode* tree) { return CollectUnkeptBy(tree
 
 }  // namespace cas::trigrw
 
-CasTrigCollectScope::CasTrigCollectScope() : outer_(current_) { current_ = this; }
+CasTrigCollectScope::CasTrigCollectScope() : outer_(current_), poolMarks_(cas::LivePoolMarks()) { current_ = this; }
 
 CasTrigCollectScope::~CasTrigCollectScope() {
   current_ = outer_;
@@ -561,8 +562,9 @@ CasNode* CasTrigCollect(CasNode* tree) {
   using namespace cas::trigrw;
   CasTrigCollectScope* scope = CasTrigCollectScope::current_;
   // Collects nested inside a running one (through the simplifier) leave
-  // the kept pair alone.
-  if (scope == nullptr || scope->running_) return CollectUnkept(tree);
+  // the kept pair alone, and so do collects under a newer pool mark, whose
+  // release would free a pair made there while the scope still held it.
+  if (scope == nullptr || scope->running_ || cas::LivePoolMarks() != scope->poolMarks_) return CollectUnkept(tree);
   CasTrigCollectScope::Settings settings = CurrentSettings();
   if (scope->result_ != nullptr && scope->settings_ == settings && IdenticalTrees(scope->input_, tree)) {
     CasNode* answer = CasCopyTree(scope->result_);

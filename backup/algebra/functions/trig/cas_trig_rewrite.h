@@ -46,6 +46,9 @@ CasNode* CasTrigCollect(CasNode* tree);
 // of e (the integral command collects one integrand in its pre-pass and
 // again in its driver). A nested scope starts empty and hides the outer
 // one; kept trees are freed when the scope ends, raised errors included.
+// Under a pool mark made since the scope opened nothing is kept or
+// replaced: the mark may give back the blocks of that work, kept trees
+// among them.
 class CasTrigCollectScope {
  public:
   CasTrigCollectScope();
@@ -65,6 +68,7 @@ class CasTrigCollectScope {
   friend CasNode* CasTrigCollect(CasNode* tree);
   static inline CasTrigCollectScope* current_ = nullptr;
   CasTrigCollectScope* outer_;
+  int poolMarks_;  // live pool marks when the scope opened
   CasNode* input_ = nullptr;
   CasNode* result_ = nullptr;
   bool setsIndeterminate_ = false;  // the kept run set the 1^inf flag

@@ -66,6 +66,8 @@ class Engine {
   // Net bytes a bounded piece of work may still take from the pool
   // (cas::PoolBudget); negative while no budget is set.
   std::int64_t poolBudgetBytes = -1;
+  // cas::PoolMark objects alive: blocks made now may be given back by one.
+  int livePoolMarks = 0;
 
   // ---- mode switches ----
   bool approxArith = false;       // cleared by a pool reset

@@ -137,11 +137,16 @@ void ForEachBlock(const Engine& engine, Visit visit) {
 
 }  // namespace
 
-PoolMark::PoolMark() : live_(kCasPoolBytes / 4, false) {
-  ForEachBlock(TheEngine(), [&](std::uint32_t offset, const WorkHeapBlock& block) {
+PoolMark::PoolMark() : engine_(TheEngine()), live_(kCasPoolBytes / 4, false) {
+  ForEachBlock(engine_, [&](std::uint32_t offset, const WorkHeapBlock& block) {
     if (block.inUse) live_[offset / 4] = true;
   });
+  ++engine_.livePoolMarks;
 }
+
+PoolMark::~PoolMark() { --engine_.livePoolMarks; }
+
+int LivePoolMarks() { return TheEngine().livePoolMarks; }
 
 std::uint32_t PoolMark::ReleaseNewBlocks() {
   Engine& engine = TheEngine();

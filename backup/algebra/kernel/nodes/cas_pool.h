@@ -32,6 +32,8 @@ int CasPoolContains(const void* pointer);
 
 namespace cas {
 
+class Engine;
+
 // A bound on the pool for one piece of work that may be abandoned: while
 // it lives, an allocation that would take the net growth of the pool
 // (allocations less frees) past the given bytes raises 4, though the pool
@@ -56,16 +58,28 @@ class PoolBudget {
 // nothing older points to (its result is dropped). A block the work freed
 // and whose place a new block took at the same offset is kept, never freed
 // twice. No effect across a pool reset.
+//
+// Anything that keeps trees beyond one call (a memo of the last answer)
+// and was opened before a mark still lives must not keep trees made under
+// it: the release would free them under the keeper. LivePoolMarks tells a
+// keeper whether a mark was made since it opened.
 class PoolMark {
  public:
   PoolMark();
+  ~PoolMark();
+  PoolMark(const PoolMark&) = delete;
+  PoolMark& operator=(const PoolMark&) = delete;
   // Frees the blocks made since the mark that are still live; returns their
   // bytes (headers included).
   std::uint32_t ReleaseNewBlocks();
 
  private:
+  Engine& engine_;
   std::vector<bool> live_;  // by block offset / 4
 };
+
+// How many PoolMarks of the current engine are alive.
+int LivePoolMarks();
 
 // Bytes in use by live blocks (headers included); 0 after a reset. Lets
 // callers and tests see that work gave back what it took.
