@@ -7,10 +7,12 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error_codes.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 
 #include "backup/apps/graph/view/graph_bcd.h"
@@ -951,8 +953,10 @@ namespace {
 // r=f(theta) (a large constant in r hides its slope from r's values as
 // from those of y=f(x)).
 int EngineCheck(const GraphPlotItem& item, const BcdReal& t, int angleUnit, GraphDerivative* d) {
-  cas::ModeScope angle;
-  angle.AngleMode(angleUnit);
+  // Switched only where it differs: a settings write marks the store
+  // changed, and a table would take that for a reason to generate again.
+  std::optional<cas::ModeScope> angle;
+  if (CasGetAngleMode() != angleUnit) angle.emplace().AngleMode(angleUnit);
   if (item.IsParametric()) {
     if (const int code = GraphEngineCheck(GraphEngineText(item.text), "t", t, &d[0]); code != 0) return code;
     return GraphEngineCheck(GraphEngineText(item.secondText), "t", t, &d[1]);
