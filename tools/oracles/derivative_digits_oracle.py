@@ -36,6 +36,13 @@ the derivative shows at least n significant digits, every one right. Its
 slope comes from mpmath at 50 digits (the values carry 20 or more digits
 of the constant).
 
+    paramlarge <xt>|<yt> @ <t>: <x(t)> <y(t)> <x'(t)> <y'(t)> <dy/dx> <n> <n> <n>
+    polarlarge <r> @ <theta>: <r(theta)> <r'(theta)> <dy/dx> <n> <n>
+
+are the same beside a large constant in x(t), y(t) or r: each
+derivative shows at least its n significant digits (in the order of the
+derivatives, counted as for ylarge), every one right.
+
     yzero <f> @ <x>: <f(x)> <f'(x)>
     paramzero <xt>|<yt> @ <t>: <x(t)> <y(t)> <x'(t)> <y'(t)> <dy/dx>
     xzero <g> @ <y>: <g(y)> <g'(y)>          x = g(y); the last is dx/dy
@@ -200,6 +207,14 @@ Y_LARGE_CASES = [("x^3+10000000000", "1.3", 8), ("x^3+100000000000000", "2.17", 
                  ("(x+3.5)/10+200000000000000000", "1.25", 8),
                  ("10000*x^2+1/(x-17339.78)", "17339.9175976", 8),
                  ("100000000*x^2+1/(x-4953.88)", "4953.881382", 8), ("sin(x)+10000000000", "4.1", 3)]
+# x(t) or y(t) beside a large constant (x = t^3 + 1E10 at 1.3 read dx/dt
+# 1E+1 for 5.07, and at 1 undefined), and r the same.
+PARAM_LARGE_CASES = [("t^3+10000000000", "t^2", "1.3", 8), ("t^3+10000000000", "t^2", "1", 8),
+                     ("(t-24.373)/1000+10000000000000000000", "t^3", "20.415", 8),
+                     ("t^2/3+t", "(t+3.5)/10+200000000000000000", "1.25", 8),
+                     ("-1.9*t^3+0.12*t+3000000000", "t^2+80000000000", "-0.71", 8)]
+POLAR_LARGE_CASES = [("t^3+10000000000", "1.3", 8), ("t^3+10000000000", "1", 8),
+                     ("(t-12.5)/10+100000000000000", "3.7", 8)]
 PARAM_ZERO_CASES = [("t", "t^9+5", "0"), ("t", "t^5", "0")]
 X_ZERO_CASES = [("y^9+5", "0"), ("y^5", "0")]
 Y_NONE_CASES = [("ln((x-2)*(x-2.000001))", "2.0000005"), ("(x-1000)^(-1/2)", "999.9999999")]
@@ -272,6 +287,12 @@ def fmt(v):
     return mpmath.nstr(mpmath.mpf(v), 20, strip_zeros=False, min_fixed=-5, max_fixed=25)
 
 
+def shown_digits(v):
+    # An exact slope shows without its trailing zeros: it need show no more
+    # digits than it has.
+    return len(mpmath.nstr(v, 25).split("e")[0].replace("-", "").replace(".", "").strip("0"))
+
+
 def main():
     lines = []
     for f_text, x_text in Y_CASES:
@@ -302,10 +323,29 @@ def main():
         with mpmath.workdps(50 + 30):
             slope = mpmath.diff(f, x)
             value = f(x)
-        # An exact slope shows without its trailing zeros: it need show no
-        # more digits than it has.
-        shown = len(mpmath.nstr(slope, 25).split("e")[0].replace("-", "").replace(".", "").strip("0"))
-        lines.append("ylarge %s @ %s: %s %s %d" % (f_text, x_text, fmt(value), fmt(slope), min(digits, shown)))
+        lines.append("ylarge %s @ %s: %s %s %d" % (f_text, x_text, fmt(value), fmt(slope),
+                                                   min(digits, shown_digits(slope))))
+    for xt, yt, t_text, digits in PARAM_LARGE_CASES:
+        fx = function(xt, "t")
+        fy = function(yt, "t")
+        t = number(t_text)
+        with mpmath.workdps(80):
+            dx = mpmath.diff(fx, t)
+            dy = mpmath.diff(fy, t)
+            values = (fx(t), fy(t))
+        least = " ".join(str(min(digits, shown_digits(v))) for v in (dx, dy, dy / dx))
+        lines.append("paramlarge %s|%s @ %s: %s %s %s %s %s %s" % (xt, yt, t_text, fmt(values[0]), fmt(values[1]),
+                                                                  fmt(dx), fmt(dy), fmt(dy / dx), least))
+    for r_text, t_text, digits in POLAR_LARGE_CASES:
+        r = function(r_text, "t")
+        t = number(t_text)
+        with mpmath.workdps(80):
+            dr = mpmath.diff(r, t)
+            value = r(t)
+            dx = dr * mpmath.cos(t) - value * mpmath.sin(t)
+            dy = dr * mpmath.sin(t) + value * mpmath.cos(t)
+        least = " ".join(str(min(digits, shown_digits(v))) for v in (dr, dy / dx))
+        lines.append("polarlarge %s @ %s: %s %s %s %s" % (r_text, t_text, fmt(value), fmt(dr), fmt(dy / dx), least))
     for kind, cases, var in (("yzero", Y_ZERO_CASES, "x"), ("xzero", X_ZERO_CASES, "y")):
         for f_text, x_text in cases:
             f = function(f_text, var)

@@ -6,6 +6,7 @@
 // derivative_digits_oracle.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -448,6 +449,91 @@ TEST_F(GraphWindowReadings, TraceBesideALargeConstantShowsTheSlope) {
     ++cases;
   }
   EXPECT_GE(cases, 7);
+}
+
+// A parametric or polar trace typed to a point beside a large constant in
+// x(t), y(t) or r (the oracle's paramlarge and polarlarge lines): each
+// derivative readout shows its slope, every digit right (at least the
+// oracle's count, as far as the box's six digits go), not the 1E+1 or
+// Error that the values' rounding leaves their differences; in Standard
+// and in Decimal mode.
+TEST_F(GraphWindowReadings, ParametricAndPolarTraceBesideALargeConstantShowsTheSlopes) {
+  SysSetSetupFlag(14, 1);
+  SysSetSetupFlag(22, 1);
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
+  ASSERT_TRUE(in.good());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("paramlarge ", 0) == 0 || line.rfind("polarlarge ", 0) == 0) lines.push_back(line);
+  ASSERT_GE(lines.size(), 8u);
+  for (const int decimal : {0, 1}) {
+    SysSetSetupFlag(4, static_cast<std::uint8_t>(decimal));
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(line + (decimal != 0 ? " (Decimal)" : " (Standard)"));
+      const bool polar = line.rfind("polarlarge ", 0) == 0;
+      const std::string head = line.substr(0, line.find(": "));
+      const std::string formula = head.substr(11, head.find(" @ ") - 11);
+      const std::string at = head.substr(head.find(" @ ") + 3);
+      if (polar) {
+        std::string r;
+        for (const char c : formula) r += c == 't' ? std::string("\xED\x6E") : std::string(1, c);
+        ASSERT_EQ(GraphStoreFunction(1, kPlotR, 0, r.c_str(), 0, 1, nullptr), 0);
+      } else {
+        const std::size_t bar = formula.find('|');
+        ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, formula.substr(0, bar).c_str(), 0, 1, nullptr), 0);
+        ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, formula.substr(bar + 1).c_str(), 0, 1, nullptr), 0);
+      }
+      // A parameter range a unit either side of the point.
+      char edge[40];
+      std::snprintf(edge, sizeof edge, "%.10g", std::stod(at) - 1);
+      SetView(kViewTMin, edge);
+      std::snprintf(edge, sizeof edge, "%.10g", std::stod(at) + 1);
+      SetView(kViewTMax, edge);
+      SetView(kViewTStep, "0.01");
+      auto* w = static_cast<GraphWindow*>(main->FindPaneByType(GraphWindow::kType));
+      if (w == nullptr) {
+        w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
+      } else {
+        Signal(w, 3097);
+      }
+      Settle();
+      ASSERT_NE(w, nullptr);
+      w->View().RefreshDisplayFlags();
+      Signal(w, 3008);
+      TypePoint(w, at.c_str());
+      ASSERT_EQ(D(w->Point().t), std::stod(at));
+      const std::vector<long double> o = Oracle(head);
+      // The boxes, their prefixes and the oracle's truth and least count.
+      struct Box {
+        ValueLabel* box;
+        std::string prefix;
+        std::size_t truth;
+        std::size_t least;
+      };
+      const std::vector<Box> boxes =
+          polar ? std::vector<Box>{{w->ReadoutC(), "dr/d\xED\x6E=", 1, 3}, {w->PromptBox(), "dy/dx=", 2, 4}}
+                : std::vector<Box>{{w->ReadoutC(), "dx/dt=", 2, 5}, {w->PromptBox(), "dy/dt=", 3, 6},
+                                   {w->ReadoutY(), "dy/dx=", 4, 7}};
+      ASSERT_EQ(o.size(), polar ? 5u : 8u);
+      for (const Box& b : boxes) {
+        ASSERT_TRUE(b.box != nullptr) << b.prefix;
+        const std::string text = Text(b.box);
+        SCOPED_TRACE(text);
+        ASSERT_EQ(text.substr(0, b.prefix.size()), b.prefix);
+        std::string shown = Value(b.box);
+        for (std::size_t mark; (mark = shown.find("\xEE\x03")) != std::string::npos;) shown.replace(mark, 2, "E");
+        if (shown == "Error") {
+          ADD_FAILURE() << "no derivative";
+          continue;
+        }
+        const int least = std::min(static_cast<int>(o[b.least]), 6);
+        EXPECT_GE(derivativetest::SignificantDigits(shown), least);
+        ExpectRightDigits(shown, o[b.truth], least, b.prefix);
+      }
+      Key(w, 27);
+    }
+  }
+  SysSetSetupFlag(4, 0);
 }
 
 // A parametric trace typed to a point beside a pole: the derivative

@@ -111,15 +111,17 @@ int Digits(const GraphDerivative& d) {
 
 }  // namespace
 
-int GraphEngineDerivative(const GraphPlotItem& item, const BcdReal& s, GraphDerivative* out, double* approximate) {
+std::string GraphEngineText(const std::string& tokenText) {
+  CalcString display;
+  TokStringFromTokenForm(display, tokenText.c_str());
+  return display.Text();
+}
+
+int GraphEngineDerivative(const std::string& f, const char* variable, const BcdReal& s, GraphDerivative* out,
+                          double* approximate) {
   *out = GraphDerivative{};
   *approximate = std::numeric_limits<double>::quiet_NaN();
-  if (!Finite(s)) return 0;
-  CalcString display;
-  TokStringFromTokenForm(display, item.text.c_str());
-  const std::string f = display.Text();
-  if (f.empty()) return 0;
-  const char* variable = (item.flags & kItemX) != 0 ? "y" : "x";
+  if (!Finite(s) || f.empty()) return 0;
   const std::string command = "diff(" + GraphExactDecimals(f) + "," + variable + ",1," + ExactPoint(s) + ")";
   std::string text;
   bool rational = false;
@@ -133,6 +135,14 @@ int GraphEngineDerivative(const GraphPlotItem& item, const BcdReal& s, GraphDeri
   if (text.empty() || rational) return 0;
   if (const int code = Answer("approx(" + command + ")", &text, &rational); code != 0) return code;
   if (!ReadReal(text, approximate)) *approximate = std::numeric_limits<double>::quiet_NaN();
+  return 0;
+}
+
+int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d) {
+  GraphDerivative engine;
+  double approximate = 0;
+  if (const int code = GraphEngineDerivative(text, variable, s, &engine, &approximate); code != 0) return code;
+  *d = GraphCheckedDerivative(*d, engine, approximate);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The engine's own derivative of a y=f(x) or x=f(y) graph at a point, as a
-// check on the difference quotients of its values. The engine
+// The engine's own derivative of a graph's text at a point, as a check on
+// the difference quotients of its values (of y=f(x) and x=f(y), of x(t)
+// and y(t), of r, x and y of r=f(theta)). The engine
 // differentiates the item's text and puts the point in, all in exact
 // arithmetic (the text's decimals and the point as fractions): no
 // difference of two rounded values, so a large constant or a large smooth
@@ -10,17 +11,25 @@
 // of its own: it overrules only a quotient whose first digit is wrong.
 // Writes no trace variable.
 
+#include <string>
+
 #include "backup/algebra/kernel/decimal/bcd_real.h"
-#include "backup/apps/graph/view/graph_plot_item.h"
 #include "backup/apps/graph/view/graph_slopes.h"
 
-// The derivative of the item's text by its variable (x, or y for x=f(y)) at
-// s. out->ok false where the engine's exact answer is no rational number (a
-// function such as sin, a text it cannot differentiate, a list, a decimal
-// the text takes from a variable) or fails; *approximate then holds the
-// exact answer approximated where it has a real value, else NaN. 0, or a
-// break.
-int GraphEngineDerivative(const GraphPlotItem& item, const BcdReal& s, GraphDerivative* out, double* approximate);
+// The display text (the engine's input) of an item's text in token form.
+std::string GraphEngineText(const std::string& tokenText);
+
+// The derivative of a display text by a variable ("x", "y", "t" or theta)
+// at s. out->ok false where the engine's exact answer is no rational number
+// (a function such as sin, a text it cannot differentiate, a list, a
+// decimal the text takes from a variable) or fails; *approximate then
+// holds the exact answer approximated where it has a real value, else NaN.
+// 0, or a break.
+int GraphEngineDerivative(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* out,
+                          double* approximate);
+// *d, the difference quotients' derivative of the text at s, checked
+// against the engine's (GraphCheckedDerivative); 0, or a break.
+int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d);
 
 // The difference quotients' derivative checked against the engine's. A
 // point where the quotients find none (their steps disagree: a pole, a

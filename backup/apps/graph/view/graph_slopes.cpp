@@ -7,9 +7,13 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error_codes.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_engine_slope.h"
@@ -904,6 +908,8 @@ BcdReal Shown(const GraphDerivative& d, int* digits) {
 }
 
 constexpr GraphDerivative kOne{1, 0, true};
+// The variable of r=f(theta), as texts spell it.
+constexpr char kThetaName[] = "\xED\x6E";
 
 }  // namespace
 
@@ -916,10 +922,8 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
     return code;
   };
   if (const int code = GraphExtrapolatedDerivative(s, 1, eval, &d); code != 0) return code;
-  GraphDerivative engine;
-  double approximate = 0;
-  if (const int code = GraphEngineDerivative(item, s, &engine, &approximate); code != 0) return code;
-  d = GraphCheckedDerivative(d, engine, approximate);
+  const char* variable = (item.flags & kItemX) != 0 ? "y" : "x";
+  if (const int code = GraphEngineCheck(GraphEngineText(item.text), variable, s, &d); code != 0) return code;
   // The point itself last, so the trace variables hold it.
   if (const int code = GraphTraceFunction(item, s, member, &out->value); code != 0) return code;
   const bool xFunction = (item.flags & kItemX) != 0;
@@ -944,6 +948,26 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
 
 namespace {
 
+// The quotients of each component checked against the engine's derivative
+// of its text, in the graph's angle unit: x(t) and y(t), or x, y and r of
+// r=f(theta) (a large constant in r hides its slope from r's values as
+// from those of y=f(x)).
+int EngineCheck(const GraphPlotItem& item, const BcdReal& t, int angleUnit, GraphDerivative* d) {
+  // Switched only where it differs: a settings write marks the store
+  // changed, and a table would take that for a reason to generate again.
+  std::optional<cas::ModeScope> angle;
+  if (CasGetAngleMode() != angleUnit) angle.emplace().AngleMode(angleUnit);
+  if (item.IsParametric()) {
+    if (const int code = GraphEngineCheck(GraphEngineText(item.text), "t", t, &d[0]); code != 0) return code;
+    return GraphEngineCheck(GraphEngineText(item.secondText), "t", t, &d[1]);
+  }
+  const std::string r = "(" + GraphEngineText(item.text) + ")";
+  const std::string texts[3] = {r + "*cos(" + kThetaName + ")", r + "*sin(" + kThetaName + ")", r};
+  for (int i = 0; i < 3; ++i)
+    if (const int code = GraphEngineCheck(texts[i], kThetaName, t, &d[i]); code != 0) return code;
+  return 0;
+}
+
 // x, y (and r for a polar graph) of a parameter-driven item and their derivatives at t; the
 // point itself evaluated last. *xIsT (when asked) tells whether x is t
 // itself at every probe the tables took that has a value.
@@ -962,6 +986,7 @@ int ParameterDerivatives(const GraphPlotItem& item, const BcdReal& t, int member
   };
   if (const int code = GraphExtrapolatedDerivative(t, components, eval, d); code != 0) return code;
   if (xIsT != nullptr) *xIsT = same;
+  if (const int code = EngineCheck(item, t, angleUnit, d); code != 0) return code;
   return GraphTracePolarParam(item, t, member, angleUnit, &out->x, &out->y, &out->r);
 }
 

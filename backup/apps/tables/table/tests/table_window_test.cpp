@@ -1474,4 +1474,66 @@ TEST_F(TableWindowTest, AParametricSlopeShowsOneWayInBothColumns) {
   SysSetSetupFlag(2, 1);
 }
 
+// Beside a large constant in x(t), y(t) or r the values' rounding hides a
+// component's slope from their differences (x = t^3 + 1E10 at 1.3 read
+// dx/dt 10 for 5.07, and at 1 Error; dr/dtheta alike): every derivative
+// cell shows the oracle's least count of digits, each of them right, in
+// Standard and in Decimal mode.
+TEST_F(TableWindowTest, ParametricAndPolarCellsBesideALargeConstantShowTheSlopes) {
+  SysSetSetupFlag(22, 1);
+  int cases = 0;
+  for (const int decimal : {0, 1}) {
+    SCOPED_TRACE(decimal != 0 ? "Decimal" : "Standard");
+    SysSetSetupFlag(4, static_cast<std::uint8_t>(decimal));
+    for (const bool polar : {false, true}) {
+      SysSetSetupFlag(31, polar ? 2 : 1);
+      // Parametric: t, xt1, yt1, dx/dt, dy/dt, dy/dx; polar: theta, r1,
+      // dr/dtheta, dy/dx.
+      const int columns = polar ? 4 : 6;
+      const int derivatives = polar ? 2 : 3;
+      const std::size_t values = polar ? 3 : 5;
+      ForEachOracleLine(polar ? "polarlarge" : "paramlarge", [&](const std::string& formula, const std::string& at,
+                                                                 const std::vector<long double>& o) {
+        ASSERT_EQ(o.size(), values + static_cast<std::size_t>(derivatives));
+        if (polar) {
+          std::string r;
+          for (const char c : formula) r += c == 't' ? std::string("\xED\x6E") : std::string(1, c);
+          ASSERT_EQ(GraphStoreFunction(1, kPlotR, 0, r.c_str(), 0, 1, nullptr), 0);
+        } else {
+          const std::size_t bar = formula.find('|');
+          ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, formula.substr(0, bar).c_str(), 0, 1, nullptr), 0);
+          ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, formula.substr(bar + 1).c_str(), 0, 1, nullptr), 0);
+        }
+        for (auto [name, text] : {std::pair{"\xE4\x2C", at.c_str()}, std::pair{"\xE4\x2D", at.c_str()},
+                                  std::pair{"\xE4\x2E", "1"}}) {
+          const BcdReal v = Real(text);
+          ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
+        }
+        auto* w = static_cast<TableWindow*>(AppOpenWindow(3102, nullptr, 1));
+        ASSERT_NE(w, nullptr);
+        Settle();
+        Command(w, 3114);  // the table made again over the new range
+        for (int i = 0; i < 6; ++i) Key(w, 608);  // back to the first column
+        for (int column = 1; column <= columns; ++column) {
+          const int k = column - (columns - derivatives) - 1;
+          if (k >= 0) {
+            const std::string edit = EditLineText(w);
+            SCOPED_TRACE("column " + std::to_string(column) + ": " + edit);
+            EXPECT_EQ(edit, Shown(w, 1, column));
+            const int least = static_cast<int>(o[values + static_cast<std::size_t>(k)]);
+            EXPECT_GE(derivativetest::SignificantDigits(edit), least);
+            derivativetest::ExpectRightDigits(edit, o[values - static_cast<std::size_t>(derivatives - k)], least,
+                                              "edit line");
+          }
+          Key(w, 609);
+        }
+        ++cases;
+      });
+    }
+  }
+  EXPECT_GE(cases, 16);
+  SysSetSetupFlag(4, 0);
+  SysSetSetupFlag(31, 0);
+}
+
 }  // namespace
