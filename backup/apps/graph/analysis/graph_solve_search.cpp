@@ -33,7 +33,6 @@ constexpr int kMaxHalvings = 9;
 constexpr int kMaxDampingPasses = 50;
 constexpr int kMaxShrinks = 30;
 constexpr int kMaxGridSteps = 32766;
-constexpr char kTheta[] = "\xED\x6E";
 
 // 10^n as a decimal real, made from its stored layout (1 and the
 // exponent word), not parsed.
@@ -134,7 +133,7 @@ BcdReal GraphSolveSearch::Bound(int direction) const { return direction == kKeyR
 
 int GraphSolveSearch::Value(const BcdReal& x, BcdReal* value) {
   const int member = (item_.flags & kItemList) != 0 ? member_ : 0;
-  return GraphEvalCompiled(compiled_, parameter_ ? kTheta : "x", x, member, value);
+  return GraphEvalCompiled(compiled_, parameter_ ? kGraphThetaName : "x", x, member, value);
 }
 
 int GraphSolveSearch::Difference(const BcdReal& x, const BcdReal& target, BcdReal* v) {

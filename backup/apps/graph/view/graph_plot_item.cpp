@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr char kTheta[] = "\xED\x6E";
 
 // The number of list elements the text yields for its variable, 0 when it
 // is no list or does not compile.
@@ -49,7 +48,7 @@ const char* VariableOfFlags(std::uint32_t flags) {
   if ((flags & kItemY) != 0) return "x";
   if ((flags & kItemX) != 0) return "y";
   if ((flags & (kItemPolar | kItemParam)) == (kItemPolar | kItemParam)) return "t";
-  return kTheta;
+  return kGraphThetaName;
 }
 
 }  // namespace

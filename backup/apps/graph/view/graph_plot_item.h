@@ -104,5 +104,8 @@ struct GraphPlotItem {
 // The rows of a matrix item, 0 when it is missing or no matrix.
 int GraphMatrixRows(const char* folder, const char* name);
 
+// The variable of r=f(theta), as formula texts spell it.
+inline constexpr char kGraphThetaName[] = "\xED\x6E";
+
 // The independent variable of an item ("x", "y", "t" or theta).
 const char* GraphItemVariable(const GraphPlotItem& item);

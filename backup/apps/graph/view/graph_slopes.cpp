@@ -908,8 +908,6 @@ BcdReal Shown(const GraphDerivative& d, int* digits) {
 }
 
 constexpr GraphDerivative kOne{1, 0, true};
-// The variable of r=f(theta), as texts spell it.
-constexpr char kThetaName[] = "\xED\x6E";
 
 }  // namespace
 
@@ -962,9 +960,9 @@ int EngineCheck(const GraphPlotItem& item, const BcdReal& t, int angleUnit, Grap
     return GraphEngineCheck(GraphEngineText(item.secondText), "t", t, &d[1]);
   }
   const std::string r = "(" + GraphEngineText(item.text) + ")";
-  const std::string texts[3] = {r + "*cos(" + kThetaName + ")", r + "*sin(" + kThetaName + ")", r};
+  const std::string texts[3] = {r + "*cos(" + kGraphThetaName + ")", r + "*sin(" + kGraphThetaName + ")", r};
   for (int i = 0; i < 3; ++i)
-    if (const int code = GraphEngineCheck(texts[i], kThetaName, t, &d[i]); code != 0) return code;
+    if (const int code = GraphEngineCheck(texts[i], kGraphThetaName, t, &d[i]); code != 0) return code;
   return 0;
 }
 
