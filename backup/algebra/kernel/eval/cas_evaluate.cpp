@@ -451,17 +451,34 @@ int CasIsKeptTypedAngle(const CasNode* angle) {
   return CasTreeHasOpcode(angle, kOpReal) != 0 && IsRationalArithmetic(angle) && IsSmallAngle(angle) ? 1 : 0;
 }
 
+namespace {
+
+// Whether every operand of a relation (the ends of a chain a<b<c among
+// them) is a number worked out as above; notes a real and an operand more
+// than a number.
+bool NumberOperands(const CasNode* relation, bool* real, bool* worked, int depth = 0) {
+  if (depth > 32) return false;
+  for (const CasNode* operand : cas::OperandsOf(relation)) {
+    if (CasIsInequalityOp(relation->opcode) && CasIsInequalityOp(operand->opcode) && !CasIsLeaf(operand) &&
+        operand->count == 2 && operand->u.links.first != nullptr) {
+      if (!NumberOperands(operand, real, worked, depth + 1)) return false;
+      continue;
+    }
+    if (!IsRationalArithmetic(operand)) return false;
+    *real = *real || CasTreeHasOpcode(operand, kOpReal) != 0;
+    *worked = *worked || (operand->opcode != kOpReal && operand->opcode != kOpInteger);
+  }
+  return true;
+}
+
+}  // namespace
+
 int CasIsExactNumberRelation(const CasNode* node) {
   if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return 0;
   if (!IsSignOperand(node) && (CasIsRelation(node) == 0 || node->count != 2)) return 0;
   bool real = false;
   bool worked = false;
-  for (const CasNode* operand : cas::OperandsOf(node)) {
-    if (!IsRationalArithmetic(operand)) return 0;
-    real = real || CasTreeHasOpcode(operand, kOpReal) != 0;
-    worked = worked || (operand->opcode != kOpReal && operand->opcode != kOpInteger);
-  }
-  return real && worked ? 1 : 0;
+  return NumberOperands(node, &real, &worked) && real && worked ? 1 : 0;
 }
 
 // Marks, for its lifetime, the decision of a relation in a decimal command
