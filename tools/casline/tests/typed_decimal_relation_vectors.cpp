@@ -5,7 +5,8 @@
 // of a typed decimal angle in radians and in degrees
 // (sin(0.5)<0.479425538604203 was TRUE, the sine settled to 13 digits; it
 // is 2.7E-19 larger). tools/oracles/typed_decimal_relation_oracle.py writes
-// typed_decimal_relation.txt (SymPy exactly, mpmath at 60 digits).
+// typed_decimal_relation.txt (SymPy exactly, mpmath at 60 digits), with
+// chains of them, names that cancel around them, and stored ones.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -41,7 +42,9 @@ bool IsFalse(const std::string& shown) { return shown == "FALSE" || shown == "No
 
 // Each relation of the kind through judge and as typed, in both modes at
 // the angle unit given: a "must" row reads as its truth; a "may" row as its
-// truth, or stays undecided (judge Undefined, the relation standing).
+// truth, or stays undecided (judge Undefined, the relation standing). A
+// row "line then relation" runs the line (a store, or an answer) before
+// each of the two.
 void CheckRelations(const std::string& kind, int angleUnit) {
   const std::vector<std::vector<std::string>> rows = Rows(kind);
   ASSERT_GT(rows.size(), 20u) << kind;
@@ -55,7 +58,16 @@ void CheckRelations(const std::string& kind, int angleUnit) {
     for (const std::vector<std::string>& row : rows) {
       const bool holds = row[1] == "true";
       const bool must = row[2] == "must";
-      const casline::ShownLine judged = session.Run("judge(" + row[0] + ")", false);
+      const std::size_t then = row[0].find(" then ");
+      const std::string setup = then == std::string::npos ? "" : row[0].substr(0, then);
+      const std::string relation = then == std::string::npos ? row[0] : row[0].substr(then + 6);
+      const auto prepare = [&] {
+        if (!setup.empty()) {
+          ASSERT_TRUE(session.Run(setup, false).ok) << setup;
+        }
+      };
+      prepare();
+      const casline::ShownLine judged = session.Run("judge(" + relation + ")", false);
       const std::string where = row[0] + " (" + mode.name + ", " + row[1] + ")\n  judge printed: " + judged.text;
       ASSERT_TRUE(judged.ok) << where;
       if (IsTrue(judged.text) || IsFalse(judged.text)) {
@@ -67,7 +79,8 @@ void CheckRelations(const std::string& kind, int angleUnit) {
       }
       // As typed: refuted, or standing for its truth (TRUE, or the
       // relation shown).
-      const casline::ShownLine shown = session.Run(row[0], false);
+      prepare();
+      const casline::ShownLine shown = session.Run(relation, false);
       ASSERT_TRUE(shown.ok) << where << "\n  printed: " << shown.text;
       if (must || IsFalse(shown.text)) {
         EXPECT_EQ(IsFalse(shown.text), !holds) << where << "\n  printed: " << shown.text;
@@ -82,6 +95,23 @@ TEST(TypedDecimalRelations, BesideAFractionReadTheExactDecimals) { CheckRelation
 TEST(TypedDecimalRelations, TrigOfATypedAngleInRadiansFollowsItsBounds) { CheckRelations("rad", 1); }
 
 TEST(TypedDecimalRelations, TrigOfATypedAngleInDegreesFollowsItsBounds) { CheckRelations("deg", 0); }
+
+// 0.1<1/3<0.33333333333333 was TRUE in Decimal mode, 1/3 rounded to 13
+// digits in the chain's pairs.
+TEST(TypedDecimalRelations, ChainsDecideEachLinkOnTheExactValues) { CheckRelations("chain", 1); }
+
+// x+sin(0.5)>x+0.479425538604203 was FALSE in Decimal mode (and undecided
+// in Standard), x+1/3>x+0.33333333333333 FALSE: the cancelling names left
+// the constants to their 13-digit values.
+TEST(TypedDecimalRelations, NamesThatCancelLeaveTheRelationOfTheConstants) {
+  CheckRelations("cancel-rat", 1);
+  CheckRelations("cancel-rad", 1);
+  CheckRelations("cancel-deg", 0);
+}
+
+// 0.33333333333333->a then a<1/3 was FALSE in Decimal mode, and so with
+// the answer: a stored decimal is the decimal typed.
+TEST(TypedDecimalRelations, StoredDecimalsAndTheAnswerAreTheDecimalsTyped) { CheckRelations("stored", 1); }
 
 // signum of a typed decimal less the fraction next to it: -1, 1, or
 // Undefined where they are equal.

@@ -448,22 +448,25 @@ bool KeepsTypedAngles(const CasNode* node) {
          !HoldsName(node) && CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0;
 }
 
-// Whether the names of a relation's sides cancel: their difference,
-// evaluated apart, holds none.
-bool NamesCancel(const CasNode* relation) {
+}  // namespace
+
+int CasNamesCancel(const CasNode* relation) {
+  if (CasIsRelation(relation->u.links.first) != 0 || CasIsRelation(CasSecondOperand(relation)) != 0) return 0;
   CasNode* difference = nullptr;
   const CasErrorCode code = cas::RunGuarded([&] {
     cas::RelationSideScope sides(true);
     difference = CasEvaluate(CasNewBinaryRaw(kOpSubtract, CasCopyTree(relation->u.links.first),
                                              CasCopyTree(CasSecondOperand(relation))));
   });
-  if (code != kCasOk || difference == nullptr) return false;
+  if (code != kCasOk || difference == nullptr) return 0;
   const bool cancel = CasTreeHasOpcodeTriple(difference, kOpName, kOpConst, kOpConstn) == 0 &&
                       CasTreeHasOpcodeTriple(difference, kOpError, kOpUndefined, kOpInfinity) == 0 &&
                       CasIsNumericConstant(difference) != 0;
   CasFreeTree(difference);
-  return cancel;
+  return cancel ? 1 : 0;
 }
+
+namespace {
 
 // In a decimal command, a relation whose names cancel
 // (x+sin(0.5)>x+0.479425538604203, x+1/3>x+0.33333333333333) is one
@@ -481,7 +484,7 @@ void CancelledNamesExact(CasNode** relation) {
                         IsRationalArithmetic(CasSecondOperand(node), 0, true) &&
                         CasTreeHasOpcodeTriple(node, kOpFraction, kOpDivide, kOpPower) != 0;
   const bool angles = CasGetAngleMode() == 1 && CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0;
-  if ((!rational && !angles) || !NamesCancel(node)) return;
+  if ((!rational && !angles) || CasNamesCancel(node) == 0) return;
   if (rational) *relation = CasRealsToRationals(node);
   else KeepTypedAngles(node);
 }

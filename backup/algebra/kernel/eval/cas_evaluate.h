@@ -33,6 +33,9 @@ int CasIsExactNumberRelation(const CasNode* node);
 // that a relation's side keeps as the exact decimals typed for the bounds
 // of its sin, cos or tan. Else 0.
 int CasIsKeptTypedAngle(const CasNode* angle);
+// 1 when the names of a relation's two sides cancel: their difference,
+// evaluated apart, holds none (x+sin(0.5)>x+0.479425538604203). Else 0.
+int CasNamesCancel(const CasNode* relation);
 // CasNewUnary, then one dispatch.
 CasNode* CasMakeUnary(std::uint8_t opcode, CasNode* operand);
 

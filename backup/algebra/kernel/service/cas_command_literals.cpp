@@ -290,13 +290,16 @@ bool HasRoot(const CasNode* node) {
 // typed decimals made exact: their exact radian form is bounded there,
 // where a 13-digit value decided cos(20/7)<99875692121892235/10^17 on its
 // rounding.
-// exact: the judged relation, signum or arg holds no name.
+// exact: the judged relation, signum or arg holds no name, or names that
+// cancel (x+sin(30.5)>x+0.507538362960704).
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
   const bool judging =
       CasIsRelation(tree) != 0 || ((tree->opcode == kOpSignum || tree->opcode == kOpArg) && tree->count == 1);
   const bool inner = judged || judging;
-  if (judging && !judged) exact = CasTreeHasOpcodeTriple(tree, kOpName, kOpConst, kOpConstn) == 0;
+  if (judging && !judged)
+    exact = CasTreeHasOpcodeTriple(tree, kOpName, kOpConst, kOpConstn) == 0 ||
+            (CasIsRelation(tree) != 0 && tree->count == 2 && CasNamesCancel(tree) != 0);
   tree->u.links.first = FoldDegreeTrigIn(tree->u.links.first, inner, exact);
   for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
     cell->operand = FoldDegreeTrigIn(cell->operand, inner, exact);
