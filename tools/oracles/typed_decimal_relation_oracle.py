@@ -28,6 +28,13 @@ Output: tools/oracles/constant_sign/typed_decimal_relation.txt
     signum | <x> | <-1, 0 or 1> | must
     rad | <relation, angles in radians> | true/false | must/may
     deg | <relation, angles in degrees> | true/false | must/may
+    chain | <a op b op c of typed decimals and fractions> | true/false | must
+    namechain | <a op x op c> | true when some x lies between | must
+    cancel-rat, cancel-rad, cancel-deg | <N+c op N+t, the names N cancelling> | true/false | must/may
+    stored | <a typed decimal stored or left as ans> then <relation> | true/false | must
+
+Each link of a chain, names that cancel, and a stored decimal or the
+answer are read as the typed relation of the same decimals is.
 
 Read by tools/casline/tests/typed_decimal_relation_vectors.cpp, in Standard
 and Decimal mode.
@@ -230,6 +237,23 @@ def chain_rows(rng, far=False):
     return ["chain | %s | %s | must" % (line, "true" if truth else "false")]
 
 
+def name_chain_rows(rng):
+    """a op x op c, a a fraction and c the typed decimal next to it or the
+    other way round: true when some x lies between (read as typed only;
+    judge leaves it to the conjunction)."""
+    v, f = fraction(rng)
+    t = near_decimal(rng, v)
+    ends = [(v, f), (sp.Rational(t), t)]
+    rng.shuffle(ends)
+    direction = rng.choice(["<", ">"])
+    op1, op2 = rng.choice(CHAIN_OPS[direction]), rng.choice(CHAIN_OPS[direction])
+    (a, at), (c, ct) = ends
+    gap = c - a if direction == "<" else a - c
+    there = gap > 0 or (gap == 0 and op1 not in "<>" and op2 not in "<>")
+    line = "%s%sx%s%s" % (bracket(at), op1, op2, bracket(ct))
+    return ["namechain | %s | %s | must" % (line, "true" if there else "false")]
+
+
 NAMES = ["x", "2*x", "x*y", "y^2"]
 
 
@@ -319,6 +343,10 @@ def main():
     lines += collect(chain_rows, rng, count)
     lines.append("# the same far apart")
     lines += collect(lambda r: chain_rows(r, True), rng, few)
+    lines += ["# a chain with a name between a fraction and the typed decimal next to it",
+              "namechain | 0.33333333333333<x<1/3 | true | must",
+              "namechain | 1/3<x<0.33333333333333 | false | must"]
+    lines += collect(name_chain_rows, rng, few)
     lines += ["# names that cancel beside a fraction, and beside sin, cos and tan of a typed angle",
               "cancel-rat | x+1/3>x+0.33333333333333 | true | must",
               "cancel-rad | x+sin(0.5)>x+0.479425538604203 | true | must"]
