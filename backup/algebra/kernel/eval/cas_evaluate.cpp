@@ -529,19 +529,14 @@ namespace {
 
 bool IsReadBack(const CasNode* node) { return node->opcode == kOpName || node->opcode == kOpAns; }
 
-// Each name and ans in *slot replaced by the number it holds, read as an
-// exact command reads it (a stored decimal the decimal it is, a stored
-// sin(20) in degrees no number); false as soon as one holds anything else
-// (or nothing).
+// Each name and ans in *slot replaced by the number it holds; false as soon
+// as one holds anything else (or nothing).
 bool ReadNumbersIn(CasNode** slot, int depth = 0) {
   CasNode* node = *slot;
   if (IsReadBack(node)) {
     if (node->opcode == kOpName && CasNameKeepsItself(node) != 0) return false;
     CasNode* value = nullptr;
-    const CasErrorCode code = cas::RunGuarded([&] {
-      ExactCommandScope exact;
-      value = CasEvaluate(CasCopyTree(node));
-    });
+    const CasErrorCode code = cas::RunGuarded([&] { value = CasEvaluate(CasCopyTree(node)); });
     if (code != kCasOk || value == nullptr || CasIsRealNumber(value) == 0) {
       if (code == kCasOk) CasFreeTree(value);
       return false;
@@ -558,8 +553,8 @@ bool ReadNumbersIn(CasNode** slot, int depth = 0) {
 }
 
 // In a decimal command, a relation whose names (and ans) hold numbers and
-// whose sides are then numbers worked out: decided as the typed relation
-// of those numbers, exactly. A stored decimal is the decimal it
+// whose sides are then numbers as a typed relation of exact decimals is:
+// decided as that typed relation. A stored decimal is the decimal it
 // holds; read back beside 1/3 rounded to 13 digits, 0.33333333333333->a
 // made a<1/3 false.
 CasNode* StoredNumbersExact(CasNode* relation) {
@@ -567,9 +562,7 @@ CasNode* StoredNumbersExact(CasNode* relation) {
       CasTreeHasOpcodePair(relation, kOpName, kOpAns) == 0)
     return relation;
   CasNode* values = CasCopyTree(relation);
-  bool real = false;
-  bool worked = false;
-  if (!ReadNumbersIn(&values) || relation->count != 2 || !NumberOperands(values, &real, &worked)) {
+  if (!ReadNumbersIn(&values) || CasIsExactNumberRelation(values) == 0) {
     CasFreeTree(values);
     return relation;
   }
