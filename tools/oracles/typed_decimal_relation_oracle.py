@@ -31,10 +31,10 @@ Output: tools/oracles/constant_sign/typed_decimal_relation.txt
     chain | <a op b op c of typed decimals and fractions> | true/false | must
     namechain | <a op x op c> | true when some x lies between | must
     cancel-rat, cancel-rad, cancel-deg | <N+c op N+t, the names N cancelling> | true/false | must/may
-    stored | <a typed decimal stored or left as ans> then <relation> | true/false | must
 
-Each link of a chain, names that cancel, and a stored decimal or the
-answer are read as the typed relation of the same decimals is.
+Each link of a chain and names that cancel are read as the typed
+relation of the same decimals is. A stored value is not read so: a stored
+result (sqrt(2)->r) is a 13-digit value, and r^2=2 must stay true.
 
 Read by tools/casline/tests/typed_decimal_relation_vectors.cpp, in Standard
 and Decimal mode.
@@ -289,25 +289,6 @@ def cancel_rows(rng, unit):
     return ["cancel-%s | %s | %s | %s" % (unit, line, "true" if holds(diff, op) else "false", sure)]
 
 
-def stored_rows(rng):
-    """A typed decimal stored, or left as the answer, then set beside the
-    fraction next to it: the stored value is the decimal typed."""
-    v, f = fraction(rng)
-    t = near_decimal(rng, v)
-    tv = sp.Rational(t)
-    op = rng.choice(OPS)
-    name = rng.choice(["a", "ans"])
-    setup = "%s->a" % bracket(t) if name == "a" else bracket(t)
-    form = rng.randint(0, 2)
-    if form == 0:
-        line, diff = "%s%s%s" % (name, op, bracket(f)), tv - v
-    elif form == 1:
-        line, diff = "%s%s%s" % (bracket(f), op, name), v - tv
-    else:
-        line, diff = "%s-%s%s0" % (name, bracket(f), op), tv - v
-    return ["stored | %s then %s | %s | must" % (setup, line, "true" if holds(diff, op) else "false")]
-
-
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 24
     out = sys.argv[2] if len(sys.argv) > 2 else OUT
@@ -352,9 +333,6 @@ def main():
               "cancel-rad | x+sin(0.5)>x+0.479425538604203 | true | must"]
     for unit in ("rat", "rad", "deg"):
         lines += collect(lambda r: cancel_rows(r, unit), rng, count)
-    lines += ["# a typed decimal stored, or the answer, beside the fraction next to it",
-              "stored | 0.33333333333333->a then a<1/3 | true | must"]
-    lines += collect(stored_rows, rng, count)
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -42,9 +42,7 @@ bool IsFalse(const std::string& shown) { return shown == "FALSE" || shown == "No
 
 // Each relation of the kind through judge and as typed, in both modes at
 // the angle unit given: a "must" row reads as its truth; a "may" row as its
-// truth, or stays undecided (judge Undefined, the relation standing). A
-// row "line then relation" runs the line (a store, or an answer) before
-// each of the two.
+// truth, or stays undecided (judge Undefined, the relation standing).
 void CheckRelations(const std::string& kind, int angleUnit) {
   const std::vector<std::vector<std::string>> rows = Rows(kind);
   ASSERT_GT(rows.size(), 20u) << kind;
@@ -58,16 +56,7 @@ void CheckRelations(const std::string& kind, int angleUnit) {
     for (const std::vector<std::string>& row : rows) {
       const bool holds = row[1] == "true";
       const bool must = row[2] == "must";
-      const std::size_t then = row[0].find(" then ");
-      const std::string setup = then == std::string::npos ? "" : row[0].substr(0, then);
-      const std::string relation = then == std::string::npos ? row[0] : row[0].substr(then + 6);
-      const auto prepare = [&] {
-        if (!setup.empty()) {
-          ASSERT_TRUE(session.Run(setup, false).ok) << setup;
-        }
-      };
-      prepare();
-      const casline::ShownLine judged = session.Run("judge(" + relation + ")", false);
+      const casline::ShownLine judged = session.Run("judge(" + row[0] + ")", false);
       const std::string where = row[0] + " (" + mode.name + ", " + row[1] + ")\n  judge printed: " + judged.text;
       ASSERT_TRUE(judged.ok) << where;
       if (IsTrue(judged.text) || IsFalse(judged.text)) {
@@ -79,8 +68,7 @@ void CheckRelations(const std::string& kind, int angleUnit) {
       }
       // As typed: refuted, or standing for its truth (TRUE, or the
       // relation shown).
-      prepare();
-      const casline::ShownLine shown = session.Run(relation, false);
+      const casline::ShownLine shown = session.Run(row[0], false);
       ASSERT_TRUE(shown.ok) << where << "\n  printed: " << shown.text;
       if (must || IsFalse(shown.text)) {
         EXPECT_EQ(IsFalse(shown.text), !holds) << where << "\n  printed: " << shown.text;
@@ -129,9 +117,6 @@ TEST(TypedDecimalRelations, NamesThatCancelLeaveTheRelationOfTheConstants) {
   CheckRelations("cancel-deg", 0);
 }
 
-// 0.33333333333333->a then a<1/3 was FALSE in Decimal mode, and so with
-// the answer: a stored decimal is the decimal typed.
-TEST(TypedDecimalRelations, StoredDecimalsAndTheAnswerAreTheDecimalsTyped) { CheckRelations("stored", 1); }
 
 // signum of a typed decimal less the fraction next to it: -1, 1, or
 // Undefined where they are equal.

@@ -525,53 +525,6 @@ int CasIsExactNumberRelation(const CasNode* node) {
   return NumberOperands(node, &real, &worked) && real && worked ? 1 : 0;
 }
 
-namespace {
-
-bool IsReadBack(const CasNode* node) { return node->opcode == kOpName || node->opcode == kOpAns; }
-
-// Each name and ans in *slot replaced by the number it holds; false as soon
-// as one holds anything else (or nothing).
-bool ReadNumbersIn(CasNode** slot, int depth = 0) {
-  CasNode* node = *slot;
-  if (IsReadBack(node)) {
-    if (node->opcode == kOpName && CasNameKeepsItself(node) != 0) return false;
-    CasNode* value = nullptr;
-    const CasErrorCode code = cas::RunGuarded([&] { value = CasEvaluate(CasCopyTree(node)); });
-    if (code != kCasOk || value == nullptr || CasIsRealNumber(value) == 0) {
-      if (code == kCasOk) CasFreeTree(value);
-      return false;
-    }
-    CasFreeTree(node);
-    *slot = value;
-    return true;
-  }
-  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return true;
-  if (depth > 32 || !ReadNumbersIn(&node->u.links.first, depth + 1)) return false;
-  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
-    if (!ReadNumbersIn(&cell->operand, depth + 1)) return false;
-  return true;
-}
-
-// In a decimal command, a relation whose names (and ans) hold numbers and
-// whose sides are then numbers as a typed relation of exact decimals is:
-// decided as that typed relation. A stored decimal is the decimal it
-// holds; read back beside 1/3 rounded to 13 digits, 0.33333333333333->a
-// made a<1/3 false.
-CasNode* StoredNumbersExact(CasNode* relation) {
-  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 ||
-      CasTreeHasOpcodePair(relation, kOpName, kOpAns) == 0)
-    return relation;
-  CasNode* values = CasCopyTree(relation);
-  if (!ReadNumbersIn(&values) || CasIsExactNumberRelation(values) == 0) {
-    CasFreeTree(values);
-    return relation;
-  }
-  CasFreeTree(relation);
-  return CasRealsToRationals(values);
-}
-
-}  // namespace
-
 // Marks, for its lifetime, the decision of a relation in a decimal command
 // a side of which was typed with a constant beside a real (see
 // CasCompareSidesExactly); an error frame unwinding through it ends the
@@ -628,7 +581,6 @@ CasNode* CasEvaluate(CasNode* tree) {
   // The held forms are never evaluated inside.
   const bool held = tree->opcode == kOpInert || tree->opcode == kOpInertFixed || tree->opcode == kOpInertTimes;
   const bool relation = CasIsRelation(tree) != 0;
-  if (relation) tree = StoredNumbersExact(tree);
   if (relation) CancelledNamesExact(&tree);
   if (KeepsTypedAngles(tree)) KeepTypedAngles(tree);
   ExactSides exactSides(tree);
