@@ -28,6 +28,13 @@ Output: tools/oracles/constant_sign/typed_decimal_relation.txt
     signum | <x> | <-1, 0 or 1> | must
     rad | <relation, angles in radians> | true/false | must/may
     deg | <relation, angles in degrees> | true/false | must/may
+    chain | <a op b op c of typed decimals and fractions> | true/false | must
+    namechain | <a op x op c> | true when some x lies between | must
+    cancel-rat, cancel-rad, cancel-deg | <N+c op N+t, the names N cancelling> | true/false | must/may
+
+Each link of a chain and names that cancel are read as the typed
+relation of the same decimals is. A stored value is not read so: a stored
+result (sqrt(2)->r) is a 13-digit value, and r^2=2 must stay true.
 
 Read by tools/casline/tests/typed_decimal_relation_vectors.cpp, in Standard
 and Decimal mode.
@@ -201,6 +208,87 @@ def trig_rows(rng, unit, typed=True, far=False):
     return ["%s | %s | %s | %s" % (unit, line, "true" if truth else "false", sure)]
 
 
+CHAIN_OPS = {"<": ["<", "<="], ">": [">", ">="]}
+
+
+def chain_rows(rng, far=False):
+    """A chain a op b op c of fractions and the typed decimals next to them,
+    each link decided on the exact values; true when both are. (A longer
+    chain is refused: its first pair is a conjunction by then.)"""
+    links = 2
+    pool = []
+    while len(pool) < links + 1:
+        v, f = fraction(rng)
+        pool.append((v, f))
+        t = near_decimal(rng, v, far)
+        pool.append((sp.Rational(t), t))
+    members = rng.sample(pool, links + 1)
+    if not any("/" in text for _, text in members) or not any("." in text for _, text in members):
+        return []
+    direction = rng.choice(["<", ">"])
+    if rng.random() < 0.6:
+        members.sort(key=lambda m: m[0], reverse=direction == ">")
+    ops = [rng.choice(CHAIN_OPS[direction]) for _ in range(links)]
+    line = bracket(members[0][1])
+    truth = True
+    for k, op in enumerate(ops):
+        line += op + bracket(members[k + 1][1])
+        truth = truth and holds(members[k][0] - members[k + 1][0], op)
+    return ["chain | %s | %s | must" % (line, "true" if truth else "false")]
+
+
+def name_chain_rows(rng):
+    """a op x op c, a a fraction and c the typed decimal next to it or the
+    other way round: true when some x lies between (read as typed only;
+    judge leaves it to the conjunction)."""
+    v, f = fraction(rng)
+    t = near_decimal(rng, v)
+    ends = [(v, f), (sp.Rational(t), t)]
+    rng.shuffle(ends)
+    direction = rng.choice(["<", ">"])
+    op1, op2 = rng.choice(CHAIN_OPS[direction]), rng.choice(CHAIN_OPS[direction])
+    (a, at), (c, ct) = ends
+    gap = c - a if direction == "<" else a - c
+    there = gap > 0 or (gap == 0 and op1 not in "<>" and op2 not in "<>")
+    line = "%s%sx%s%s" % (bracket(at), op1, op2, bracket(ct))
+    return ["namechain | %s | %s | must" % (line, "true" if there else "false")]
+
+
+NAMES = ["x", "2*x", "x*y", "y^2"]
+
+
+def cancel_rows(rng, unit):
+    """A name beside each side that cancels: N+c op N+t, c a fraction or
+    sin, cos or tan of a typed angle, t the typed real next to its value."""
+    name = rng.choice(NAMES)
+    op = rng.choice(OPS if unit == "rat" else ["<", ">", "<=", ">="])
+    if unit == "rat":
+        v, c = fraction(rng)
+        t = near_decimal(rng, v)
+        diff = v - sp.Rational(t)
+        sure = "must"
+    else:
+        fn = rng.choice(sorted(FUNCTIONS))
+        text, a = angle(rng, unit, True)
+        if fn == "tan" and abs(mpmath.cos(a)) < mpmath.mpf("0.01"):
+            return []
+        v = FUNCTIONS[fn](a)
+        if abs(v) < mpmath.mpf("1e-6"):
+            return []
+        t = decimal_text(v, rng.randint(11, 15), rng.choice([-2, -1, 0, 1, 2]))
+        diff = v - mpmath.mpf(t)
+        if diff == 0:
+            return []
+        c = "%s(%s)" % (fn, text)
+        sure = "must" if abs(diff) >= SURE * abs(v) else "may"
+    if rng.random() < 0.5:
+        line = "%s+%s%s%s+%s" % (name, bracket(c), op, name, bracket(t))
+    else:
+        line = "%s-%s%s%s-%s" % (bracket(t), name, op, bracket(c), name)
+        diff = -diff
+    return ["cancel-%s | %s | %s | %s" % (unit, line, "true" if holds(diff, op) else "false", sure)]
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 24
     out = sys.argv[2] if len(sys.argv) > 2 else OUT
@@ -230,6 +318,21 @@ def main():
         lines.append("# the same of a fraction, and far apart")
         lines += collect(lambda r: trig_rows(r, unit, typed=False), rng, few)
         lines += collect(lambda r: trig_rows(r, unit, far=True), rng, few)
+    lines += ["# chains of fractions and typed decimals next to them, link by link",
+              "chain | 0.1<1/3<0.33333333333333 | false | must",
+              "chain | 0.1<0.33333333333333<1/3 | true | must"]
+    lines += collect(chain_rows, rng, count)
+    lines.append("# the same far apart")
+    lines += collect(lambda r: chain_rows(r, True), rng, few)
+    lines += ["# a chain with a name between a fraction and the typed decimal next to it",
+              "namechain | 0.33333333333333<x<1/3 | true | must",
+              "namechain | 1/3<x<0.33333333333333 | false | must"]
+    lines += collect(name_chain_rows, rng, few)
+    lines += ["# names that cancel beside a fraction, and beside sin, cos and tan of a typed angle",
+              "cancel-rat | x+1/3>x+0.33333333333333 | true | must",
+              "cancel-rad | x+sin(0.5)>x+0.479425538604203 | true | must"]
+    for unit in ("rat", "rad", "deg"):
+        lines += collect(lambda r: cancel_rows(r, unit), rng, count)
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -5,7 +5,8 @@
 // of a typed decimal angle in radians and in degrees
 // (sin(0.5)<0.479425538604203 was TRUE, the sine settled to 13 digits; it
 // is 2.7E-19 larger). tools/oracles/typed_decimal_relation_oracle.py writes
-// typed_decimal_relation.txt (SymPy exactly, mpmath at 60 digits).
+// typed_decimal_relation.txt (SymPy exactly, mpmath at 60 digits), with
+// chains of them, names that cancel around them, and stored ones.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -82,6 +83,40 @@ TEST(TypedDecimalRelations, BesideAFractionReadTheExactDecimals) { CheckRelation
 TEST(TypedDecimalRelations, TrigOfATypedAngleInRadiansFollowsItsBounds) { CheckRelations("rad", 1); }
 
 TEST(TypedDecimalRelations, TrigOfATypedAngleInDegreesFollowsItsBounds) { CheckRelations("deg", 0); }
+
+// 0.1<1/3<0.33333333333333 was TRUE in Decimal mode, 1/3 rounded to 13
+// digits in the chain's pairs.
+TEST(TypedDecimalRelations, ChainsDecideEachLinkOnTheExactValues) { CheckRelations("chain", 1); }
+
+// A chain with a name between the ends, as typed: refuted where no value
+// lies between them, else standing (0.33333333333333<x<1/3 was refuted in
+// Decimal mode, its ends compared on 1/3 rounded).
+TEST(TypedDecimalRelations, ChainsWithANameCompareTheirEndsExactly) {
+  const std::vector<std::vector<std::string>> rows = Rows("namechain");
+  ASSERT_GT(rows.size(), 4u);
+  for (const Mode& mode : kModes) {
+    casline::Options options;
+    options.decimalMode = mode.decimalMode;
+    casline::Session session;
+    ASSERT_TRUE(session.Start(options));
+    for (const std::vector<std::string>& row : rows) {
+      const casline::ShownLine shown = session.Run(row[0], false);
+      ASSERT_TRUE(shown.ok) << row[0];
+      EXPECT_EQ(IsFalse(shown.text), row[1] == "false")
+          << row[0] << " (" << mode.name << ", " << row[1] << ")\n  printed: " << shown.text;
+    }
+  }
+}
+
+// x+sin(0.5)>x+0.479425538604203 was FALSE in Decimal mode (and undecided
+// in Standard), x+1/3>x+0.33333333333333 FALSE: the cancelling names left
+// the constants to their 13-digit values.
+TEST(TypedDecimalRelations, NamesThatCancelLeaveTheRelationOfTheConstants) {
+  CheckRelations("cancel-rat", 1);
+  CheckRelations("cancel-rad", 1);
+  CheckRelations("cancel-deg", 0);
+}
+
 
 // signum of a typed decimal less the fraction next to it: -1, 1, or
 // Undefined where they are equal.

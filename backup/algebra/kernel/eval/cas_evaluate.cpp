@@ -7,6 +7,7 @@
 
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/eval/cas_decimal_operands.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_dispatch_table.h"
@@ -380,14 +381,16 @@ bool IsWholeExponent(const CasNode* exponent) {
   return exponent->opcode == kOpInteger && BigCompareAbsUShort(exponent->u.integer, 200) != 1;
 }
 
-// Numbers worked out by sums, products, quotients and whole powers alone.
-bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
+// Numbers worked out by sums, products, quotients and whole powers alone;
+// with names, of names too.
+bool IsRationalArithmetic(const CasNode* node, int depth = 0, bool names = false) {
   if (node->opcode == kOpReal || node->opcode == kOpInteger || node->opcode == kOpFraction) return true;
+  if (names && node->opcode == kOpName) return true;
   if (depth > 32 || CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
   switch (node->opcode) {
     case kOpPower:
       return node->count == 2 && IsWholeExponent(CasSecondOperand(node)) &&
-             IsRationalArithmetic(node->u.links.first, depth + 1);
+             IsRationalArithmetic(node->u.links.first, depth + 1, names);
     case kOpSum:
     case kOpProduct:
     case kOpNegate:
@@ -398,7 +401,7 @@ bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
       return false;
   }
   for (const CasNode* operand : cas::OperandsOf(node))
-    if (!IsRationalArithmetic(operand, depth + 1)) return false;
+    if (!IsRationalArithmetic(operand, depth + 1, names)) return false;
   return true;
 }
 
@@ -447,21 +450,79 @@ bool KeepsTypedAngles(const CasNode* node) {
 
 }  // namespace
 
+int CasNamesCancel(const CasNode* relation) {
+  if (CasIsRelation(relation->u.links.first) != 0 || CasIsRelation(CasSecondOperand(relation)) != 0) return 0;
+  CasNode* difference = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::RelationSideScope sides(true);
+    difference = CasEvaluate(CasNewBinaryRaw(kOpSubtract, CasCopyTree(relation->u.links.first),
+                                             CasCopyTree(CasSecondOperand(relation))));
+  });
+  if (code != kCasOk || difference == nullptr) return 0;
+  const bool cancel = CasTreeHasOpcodeTriple(difference, kOpName, kOpConst, kOpConstn) == 0 &&
+                      CasTreeHasOpcodeTriple(difference, kOpError, kOpUndefined, kOpInfinity) == 0 &&
+                      CasIsNumericConstant(difference) != 0;
+  CasFreeTree(difference);
+  return cancel ? 1 : 0;
+}
+
+namespace {
+
+// In a decimal command, a relation whose names cancel
+// (x+sin(0.5)>x+0.479425538604203, x+1/3>x+0.33333333333333) is one
+// between its constants, and its typed decimals are read as a name-free
+// relation reads them: beside a quotient the exact decimals typed, in sin,
+// cos and tan in radians the exact angle. Settled to 13 digits first, the
+// names' constants were refuted on their rounding.
+void CancelledNamesExact(CasNode** relation) {
+  CasNode* node = *relation;
+  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || node->count != 2 || !HoldsName(node) ||
+      CasTreeHasOpcode(node, kOpReal) == 0 || CasIsRelation(node->u.links.first) != 0 ||
+      CasIsRelation(CasSecondOperand(node)) != 0)
+    return;
+  const bool rational = IsRationalArithmetic(node->u.links.first, 0, true) &&
+                        IsRationalArithmetic(CasSecondOperand(node), 0, true) &&
+                        CasTreeHasOpcodeTriple(node, kOpFraction, kOpDivide, kOpPower) != 0;
+  const bool angles = CasGetAngleMode() == 1 && CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0;
+  if ((!rational && !angles) || CasNamesCancel(node) == 0) return;
+  if (rational) *relation = CasRealsToRationals(node);
+  else KeepTypedAngles(node);
+}
+
+}  // namespace
+
 int CasIsKeptTypedAngle(const CasNode* angle) {
   return CasTreeHasOpcode(angle, kOpReal) != 0 && IsRationalArithmetic(angle) && IsSmallAngle(angle) ? 1 : 0;
 }
+
+namespace {
+
+// Whether every operand of a relation (the ends of a chain a<b<c among
+// them) is a number worked out as above; notes a real and an operand more
+// than a number.
+bool NumberOperands(const CasNode* relation, bool* real, bool* worked, int depth = 0) {
+  if (depth > 32) return false;
+  for (const CasNode* operand : cas::OperandsOf(relation)) {
+    if (CasIsInequalityOp(relation->opcode) && CasIsInequalityOp(operand->opcode) && !CasIsLeaf(operand) &&
+        operand->count == 2 && operand->u.links.first != nullptr) {
+      if (!NumberOperands(operand, real, worked, depth + 1)) return false;
+      continue;
+    }
+    if (!IsRationalArithmetic(operand)) return false;
+    *real = *real || CasTreeHasOpcode(operand, kOpReal) != 0;
+    *worked = *worked || (operand->opcode != kOpReal && operand->opcode != kOpInteger);
+  }
+  return true;
+}
+
+}  // namespace
 
 int CasIsExactNumberRelation(const CasNode* node) {
   if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return 0;
   if (!IsSignOperand(node) && (CasIsRelation(node) == 0 || node->count != 2)) return 0;
   bool real = false;
   bool worked = false;
-  for (const CasNode* operand : cas::OperandsOf(node)) {
-    if (!IsRationalArithmetic(operand)) return 0;
-    real = real || CasTreeHasOpcode(operand, kOpReal) != 0;
-    worked = worked || (operand->opcode != kOpReal && operand->opcode != kOpInteger);
-  }
-  return real && worked ? 1 : 0;
+  return NumberOperands(node, &real, &worked) && real && worked ? 1 : 0;
 }
 
 // Marks, for its lifetime, the decision of a relation in a decimal command
@@ -520,6 +581,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   // The held forms are never evaluated inside.
   const bool held = tree->opcode == kOpInert || tree->opcode == kOpInertFixed || tree->opcode == kOpInertTimes;
   const bool relation = CasIsRelation(tree) != 0;
+  if (relation) CancelledNamesExact(&tree);
   if (KeepsTypedAngles(tree)) KeepTypedAngles(tree);
   ExactSides exactSides(tree);
   if (!held) {

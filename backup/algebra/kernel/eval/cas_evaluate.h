@@ -26,12 +26,16 @@ CasNode* CasReevaluateMarked(CasNode* tree);
 // by sums, products, quotients and whole powers, a real among them and one
 // operand more than a number: in a decimal command its typed decimals are
 // the exact decimals typed (0.33333333333333<1/3 holds), made so by the
-// command's preparation. Else 0.
+// command's preparation. A chain a<b<c counts by its ends, so each of its
+// pairs is decided as that pair alone. Else 0.
 int CasIsExactNumberRelation(const CasNode* node);
 // 1 for an angle of typed decimals worked out as above, up to 1E5 in size,
 // that a relation's side keeps as the exact decimals typed for the bounds
 // of its sin, cos or tan. Else 0.
 int CasIsKeptTypedAngle(const CasNode* angle);
+// 1 when the names of a relation's two sides cancel: their difference,
+// evaluated apart, holds none (x+sin(0.5)>x+0.479425538604203). Else 0.
+int CasNamesCancel(const CasNode* relation);
 // CasNewUnary, then one dispatch.
 CasNode* CasMakeUnary(std::uint8_t opcode, CasNode* operand);
 

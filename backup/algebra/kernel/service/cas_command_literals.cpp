@@ -141,8 +141,10 @@ namespace cas {
 // takes its decimals as the exact decimals typed, as Standard mode does:
 // in 13-digit steps 0.33333333333333<1/3 was refuted (1/3 rounds to
 // 0.3333333333333), signum(62.6363636363635-689/11) came out 1 and
-// -244.4<=-244.4/3*3 was read as -81.46666666667*3. The pairs of a chain
-// (a<b<c) keep their decimals: their sides are shown as typed.
+// -244.4<=-244.4/3*3 was read as -81.46666666667*3. A chain of such
+// numbers alone is taken whole (0.1<1/3<0.33333333333333 held on 1/3
+// rounded); the pairs of a chain with a name keep their decimals: their
+// sides are shown as typed.
 static CasNode* FoldLiterals(CasNode* tree, bool chained) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
   if (!chained && CasIsExactNumberRelation(tree) != 0) return CasRealsToRationals(tree);
@@ -288,13 +290,16 @@ bool HasRoot(const CasNode* node) {
 // typed decimals made exact: their exact radian form is bounded there,
 // where a 13-digit value decided cos(20/7)<99875692121892235/10^17 on its
 // rounding.
-// exact: the judged relation, signum or arg holds no name.
+// exact: the judged relation, signum or arg holds no name, or names that
+// cancel (x+sin(30.5)>x+0.507538362960704).
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
   const bool judging =
       CasIsRelation(tree) != 0 || ((tree->opcode == kOpSignum || tree->opcode == kOpArg) && tree->count == 1);
   const bool inner = judged || judging;
-  if (judging && !judged) exact = CasTreeHasOpcodeTriple(tree, kOpName, kOpConst, kOpConstn) == 0;
+  if (judging && !judged)
+    exact = CasTreeHasOpcodeTriple(tree, kOpName, kOpConst, kOpConstn) == 0 ||
+            (CasIsRelation(tree) != 0 && tree->count == 2 && CasNamesCancel(tree) != 0);
   tree->u.links.first = FoldDegreeTrigIn(tree->u.links.first, inner, exact);
   for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
     cell->operand = FoldDegreeTrigIn(cell->operand, inner, exact);

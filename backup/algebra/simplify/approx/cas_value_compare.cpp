@@ -297,12 +297,13 @@ int CasCompareByDifference(const CasNode* a, const CasNode* b) {
   // Names that cancel leave a constant with bounds of its own, where the
   // sides had none: x+sqrt(11)>x+3.3166247903553 was decided on the ratio
   // of its parts' 13-digit values.
+  // A sine, cosine or tangent among them is followed by its digits, as
+  // between constants alone (x+sin(1/2)>x+479425538604203/10^15).
   if (CasTreeHasOpcodeTriple(d, kOpName, kOpConst, kOpConstn) == 0) {
-    CasBounds bounds{};
-    if (CasValueBounds(d, &bounds)) {
-      const int sign = CasBoundsSign(bounds);
-      if (sign == kCasSignPositive || sign == kCasSignNegative) return sign;
-    }
+    Owned zero(CasNewZero());
+    bool dBounded = false;
+    const int sign = CompareByBounds(d, zero.get(), &dBounded);
+    if (sign == kCasSignPositive || sign == kCasSignNegative) return sign;
   }
   if (d->opcode == kOpSum && d->count >= 2) {
     Owned first(CasCopyTree(d->u.links.first));

@@ -16,6 +16,7 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 
 namespace {
@@ -276,12 +277,30 @@ namespace {
 // a op1 b op2 c, split into the pairs (a op1 b) and (b op2 c), each already
 // evaluated; ends are a and c. The second pair is the one that becomes No
 // Solution or the equation b = c when the ends meet.
-CasNode* JoinChain(CasNode* first, CasNode* second, std::uint8_t op1, std::uint8_t op2, int direction,
-                   const CasNode* a, const CasNode* c) {
-  CasNode* difference = direction > 0 ? CasMakeDifference(CasCopyTree(a), CasCopyTree(c))
-                                      : CasMakeDifference(CasCopyTree(c), CasCopyTree(a));
+// The code of high - low for the ends of a chain. Ends that are numbers, a
+// real among them, compare as the exact decimals they are, as the pair of
+// them alone does: in 13-digit steps 0.33333333333333<x<1/3 was refuted
+// (1/3 rounds to 0.3333333333333).
+int EndsCode(const CasNode* high, const CasNode* low) {
+  if (CasIsRealNumber(high) != 0 && CasIsRealNumber(low) != 0 &&
+      (high->opcode == kOpReal || low->opcode == kOpReal)) {
+    CasNode* x = CasRealsToRationals(CasCopyTree(high));
+    CasNode* y = CasRealsToRationals(CasCopyTree(low));
+    const bool exact = x->opcode != kOpReal && y->opcode != kOpReal;
+    const int code = exact ? CasNumberCompare(x, y) : kCasSignUnknown;
+    CasFreeTree(x);
+    CasFreeTree(y);
+    if (exact) return code;
+  }
+  CasNode* difference = CasMakeDifference(CasCopyTree(high), CasCopyTree(low));
   const int code = CasCompareWithZero(difference);
   CasFreeTree(difference);
+  return code;
+}
+
+CasNode* JoinChain(CasNode* first, CasNode* second, std::uint8_t op1, std::uint8_t op2, int direction,
+                   const CasNode* a, const CasNode* c) {
+  const int code = direction > 0 ? EndsCode(a, c) : EndsCode(c, a);
   if (code == kCasSignNegative) {
     CasFreeTree(first);
     return CasReplaceByError(second, kCasErrNoSolution);
