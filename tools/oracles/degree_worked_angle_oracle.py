@@ -38,8 +38,8 @@ last one printed) and right to 11 digits (9 in a list).
 
 "sure12" rows are sure rows right to 12 digits at least: derivatives at a
 degree point whose terms cancel (exact by sympy) and integrals of tan, the
-antiderivative -ln|cos(s t)|/(s pi/180) taken with mpmath; a pole of the
-tangent inside the range is Undefined. In Standard mode the exact integral
+antiderivative -ln|cos(s t)|/(s pi/180) taken with mpmath, also up to
+small angles; a pole of the tangent inside the range is Undefined. In Standard mode the exact integral
 of tan is stored and its approx checked as a near3 row.
 
 "sure9" rows are sure rows right to 9 digits at least: quotients of sine
@@ -438,6 +438,19 @@ def cancelling_calculus_rows(out):
             out.append('\u222b(tan(t),t,0,x)|x=%s => %s sure12' % (a, r13(ln_cos_integral(1, 0, A), C17)))
 
 
+def small_bound_tan_integral_rows(out):
+    """Integrals of tan from 0 up to a small angle, typed and given through
+    |: the answer -180/pi ln cos(a) is near pi a^2/360, and cos(a) is 1 in
+    13-digit steps, so every digit must come from bounds on ln cos itself
+    ("sure12"); with 1E-7 the command stayed unevaluated."""
+    out.append('# Integrals of tan up to a small angle, every digit shown right')
+    for a in ('1_E-7', '-3.5_E-9', '2.25_E-5', '7_E-12', '-4.1_E-3', '0.06', '6.7_E-8', '1.5_E-10'):
+        A = Fraction(a.replace('_E', 'E'))
+        value = r13(ln_cos_integral(1, 0, A), C17)
+        out.append('\u222b(tan(t),t,0,%s) => %s sure12' % (a, value))
+        out.append('\u222b(tan(t),t,0,x)|x=%s => %s sure12' % (a, value))
+
+
 # Quotients of sines and cosines, each with the poles of its denominator:
 # t = offset + period*m degrees.
 POLE_FORMS = (
@@ -830,6 +843,7 @@ def main():
     typed_bound_integral_rows(out)
     answer_quotient_rows(out)
     cancelling_calculus_rows(out)
+    small_bound_tan_integral_rows(out)
     pole_quotient_rows(out)
     tan_sum_integral_rows(out)
     near_pole_bound_rows(out)

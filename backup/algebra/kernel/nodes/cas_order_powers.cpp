@@ -1,6 +1,7 @@
 // The order used when the simplifier merges powers of like bases, with its
 // coefficient-stripping helpers.
 
+#include "backup/algebra/calculus/solve/cas_nonreal_roots.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
@@ -32,6 +33,15 @@ bool HasEvenDenominator(const CasNode* fraction) {
 }
 
 bool IsNonNegativeRealNumber(const CasNode* x) { return IsRealNumber(x) && !CasNumberIsNegative(x); }
+
+// A Real-mode even root (the power itself and its exponent) that must stay
+// apart from the factor it is compared with.
+bool UnmergedEvenRoot(const CasNode* power, const CasNode* exponent, bool sameBase) {
+  if (exponent == nullptr || !IsFraction(exponent) || !HasEvenDenominator(exponent) ||
+      !CasLooksNegative(power->u.links.first))
+    return false;
+  return !sameBase || CasHasNegativeEvenRoot(power);
+}
 
 }  // namespace
 
@@ -106,10 +116,14 @@ int CasComparePowerTerms(CasNode* a, CasNode* b) {
   const int baseOrder =
       symbolicExponent ? CasCompareTrees(baseA, baseB) : CasCompareIgnoringCoefficient(baseA, baseB);
 
-  // In Real mode an even root of a negative base must not merge with anything.
+  // In Real mode an even root of a base that looks negative merges only with
+  // powers of that very base, which are real where the root is: √A·√A = A.
+  // A base that differs in its sign would bring in ⅈ, and one below 0
+  // everywhere has no real root at all.
   if (CasComplexAllowed() == 0) {
-    if (expA != nullptr && IsFraction(expA) && HasEvenDenominator(expA) && CasLooksNegative(baseA)) return -1;
-    if (expB != nullptr && IsFraction(expB) && HasEvenDenominator(expB) && CasLooksNegative(baseB)) return 1;
+    const bool sameBase = CasTreesEqual(baseA, baseB) != 0;
+    if (UnmergedEvenRoot(a, expA, sameBase)) return -1;
+    if (UnmergedEvenRoot(b, expB, sameBase)) return 1;
   }
   if (baseOrder == 0 || expA == nullptr || expB == nullptr) return baseOrder;
 

@@ -194,6 +194,24 @@ bool Atan(const CasBounds& a, CasBounds* out) {
 }
 bool Cos(const CasBounds& a, CasBounds* out) { return MonotoneTrig(a, CosL, MinusSinL, out); }
 
+// ln cos u for |u| up to 1, as log1p(-2 sin^2(u/2)): near 0, cos u is 1 to
+// within libm's margin, and ln of its bounds fixed no digit of ln cos 1E-9
+// (about -5E-19). ln cos falls as |u| grows, so the ends of |u|'s range
+// bound it; 2 sin^2 is rounded outward at each end.
+constexpr Real kLnCosArgument = 1;
+
+bool LnCos(const CasBounds& a, CasBounds* out) {
+  if (!Finite(a)) return false;
+  const CasBounds magnitude = Abs(a);
+  if (magnitude.high > kLnCosArgument) return false;
+  const Real sinLow = std::fmax(Real{0}, LibDown(std::sin(magnitude.low / 2)));
+  const Real sinHigh = LibUp(std::sin(magnitude.high / 2));
+  const Real chordLow = 2 * Down(sinLow * sinLow);
+  const Real chordHigh = 2 * Up(sinHigh * sinHigh);
+  *out = {LibDown(std::log1p(-chordHigh)), LibUp(std::log1p(-chordLow))};
+  return Finite(*out);
+}
+
 // tan rises between its poles. A narrow interval whose ends have cosines of
 // one sign, each larger than its width, holds no pole: the values at the
 // ends bound it. Near a pole the cosine is about the distance to it, so
@@ -388,6 +406,19 @@ bool DegreeArcTanBounds(const CasNode* x, CasBounds* out) {
   return Finite(*out);
 }
 
+// ln cos u and ln |cos u| with the angle u bounded in radians: in radian
+// mode, or held in degrees once the degree pass is undone.
+bool LnCosBounds(const CasNode* operand, CasBounds* out) {
+  if (operand->opcode == kOpAbs && operand->count == 1) operand = operand->u.links.first;
+  if (operand->opcode != kOpCos || operand->count != 1) return false;
+  const bool degrees = InDegrees(operand);
+  if (!degrees && CasGetAngleMode() != 1) return false;
+  CasBounds a{};
+  if (!Bounds(operand->u.links.first, &a)) return false;
+  if (degrees) a = Product(a, kRadiansPerDegree);
+  return LnCos(a, out);
+}
+
 bool Bounds(const CasNode* x, CasBounds* out) {
   if (x == nullptr) return false;
   cas::RecursionGuard guard;
@@ -417,6 +448,7 @@ bool Bounds(const CasNode* x, CasBounds* out) {
     case kOpExp:
       return UnaryBounds(x, Exp, out);
     case kOpLn:
+      if (x->count == 1 && LnCosBounds(x->u.links.first, out)) return true;
       return UnaryBounds(x, Ln, out);
     case kOpLog:
       // log with a base of its own is left to the approximation.

@@ -208,6 +208,24 @@ TEST_F(Canonical, PowersByMode) {
   CasSetComplexAllowed(0);
 }
 
+// Real mode: an even root of a base that looks negative merges with powers
+// of that very base, which are real wherever the root is, but not with a
+// base of the other sign, nor when the base is below 0 for every x.
+TEST_F(Canonical, RealModeRootsOfNegativeLookingBases) {
+  const CanonicalRow rows[] = {
+      {"(* (^ (+ 1 (* -1 (^ x 2))) 1/2) (^ (+ 1 (* -1 (^ x 2))) 1/2))", "(+ 1 (* -1 (^ x 2)))"},
+      {"(* (^ (+ 1 (* -1 x)) 1/2) (^ (+ 1 (* -1 x)) 3/2))", "(^ (+ 1 (* -1 x)) 2)"},
+      {"(* (^ (+ 1 (* -1 x)) 1/2) (^ (+ 1 (* -1 x)) -1/2) y)", "y"},
+      {"(* (^ (+ 1 (* -1 x)) 1/4) (^ (+ 1 (* -1 x)) 1/4))", "(^ (+ 1 (* -1 x)) 1/2)"},
+      {"(* (^ (* -1 x) 1/2) (^ (* -1 x) 1/2))", "(* -1 x)"},
+      {"(* (^ (+ -1 (* -1 (^ x 2))) 1/2) (^ (+ -1 (* -1 (^ x 2))) 1/2))",
+       "(* (^ (+ -1 (* -1 (^ x 2))) 1/2) (^ (+ -1 (* -1 (^ x 2))) 1/2))"},
+      {"(* (^ (* -1 x) 1/2) (^ x 1/2))", "(* (^ (* -1 x) 1/2) (^ x 1/2))"},
+      {"(* (^ (+ 1 (* -1 x)) 1/2) (^ (+ -1 x) 1/2))", "(* (^ (+ -1 x) 1/2) (^ (+ 1 (* -1 x)) 1/2))"},
+  };
+  Check(rows, std::size(rows));
+}
+
 TEST_F(Canonical, InfinitePowers) {
   const CanonicalRow rows[] = {
       {"(^ inf1 2)", "inf1"},      {"(^ inf-1 3)", "inf-1"},  {"(^ inf1 -1)", "0"},     {"(^ inf1 0)", "1"},
