@@ -13,6 +13,11 @@ and where the value is taken at several points, each of them, ascending:
 
     fMin(x^(2/3)+(x-1)^(2/3),x) => 1.0 @ 0.0 @ 1.0
 
+and where it is taken on a whole interval, that interval, of which the
+answer names one point:
+
+    fMin(abs(x-1)+abs(x-3),x) => 2.0 @ 1.0..3.0
+
 mpmath's answer: every zero of the derivative found by findroot from a
 dense grid of starts inside the interval, the ends of a closed interval,
 for a case that names kinks (the base of a real odd root, where the
@@ -99,11 +104,49 @@ CASES = [
     ("fMin(x/10-1/(1+10^16*(x-4/5)^2)+sin(3*x)/1000,x,0,1)", True,
      lambda x: x / 10 - 1 / (1 + mpmath.mpf(10)**16 * (x - mpmath.mpf(4) / 5)**2) + mpmath.sin(3 * x) / 1000, 0, 1, [],
      [(mpmath.mpf(4) / 5, mpmath.mpf(10)**-7)]),
+    # cusps farther apart than a power of ten past the search's point
+    ("fMin(x^(2/3)+(x-11)^(2/3),x)", True, lambda x: real_root(x, 2, 3) + real_root(x - 11, 2, 3), None, None,
+     [lambda x: x, lambda x: x - 11]),
+    # a spike found both as a sampled peak and by zooming in: one point
+    ("fMax(x/10+1/(1+10^10*(x-16/25)^2),x,0,1)", False,
+     lambda x: x / 10 + 1 / (1 + mpmath.mpf(10)**10 * (x - mpmath.mpf(16) / 25)**2), 0, 1, [],
+     [(mpmath.mpf(16) / 25, mpmath.mpf(10)**-4)]),
     # equal cusps beside a wave whose period is their distance
     ("fMin(x^(2/3)+(x-1)^(2/3)+cos(2*pi*x)/100,x,-1,2)", True,
      lambda x: real_root(x, 2, 3) + real_root(x - 1, 2, 3) + mpmath.cos(2 * mpmath.pi * x) / 100, -1, 2,
      [lambda x: x, lambda x: x - 1]),
 ]
+
+
+# (engine line, minimum?, f, lower, upper, a, b): the extremum is taken on
+# all of [a, b] (a flat bottom), where any one point is the answer; the
+# row reads "value @ a..b".
+FLAT = [
+    ("fMin(abs(x-1)+abs(x-3),x)", True, lambda x: abs(x - 1) + abs(x - 3), None, None, 1, 3),
+    ("fMin(x+abs(x-2),x,-5,5)", True, lambda x: x + abs(x - 2), -5, 5, -5, 2),
+    ("fMax(-abs(x+1/2)-abs(x-5/2),x,-4,4)", False, lambda x: -abs(x + mpmath.mpf(1) / 2) - abs(x - mpmath.mpf(5) / 2),
+     -4, 4, -mpmath.mpf(1) / 2, mpmath.mpf(5) / 2),
+]
+
+
+def flat_extremum(is_min, f, lo, hi, a, b):
+    """The value f takes on all of [a, b], checked: the same at every point
+    of a grid there, and beaten nowhere on a grid of the range, whose
+    points just outside [a, b] (within the range) fall behind it."""
+    sign = -1 if is_min else 1
+    value = f(mpmath.mpf(a))
+    inside = [a + (b - a) * mpmath.mpf(i) / 100 for i in range(101)]
+    if any(abs(f(t) - value) > mpmath.mpf(10)**-25 for t in inside):
+        raise SystemExit("not flat on [%s, %s]" % (a, b))
+    start = mpmath.mpf(-20 if lo is None else lo)
+    end = mpmath.mpf(20 if hi is None else hi)
+    grid = [start + (end - start) * mpmath.mpf(i) / 4000 for i in range(4001)]
+    if any(sign * (f(t) - value) > mpmath.mpf(10)**-25 for t in grid):
+        raise SystemExit("beaten outside [%s, %s]" % (a, b))
+    for t in (a - mpmath.mpf(10)**-3, b + mpmath.mpf(10)**-3):
+        if start <= t <= end and not sign * (value - f(t)) > mpmath.mpf(10)**-6:
+            raise SystemExit("[%s, %s] is not the whole flat part" % (a, b))
+    return value
 
 
 def real_root(u, p, q):
@@ -221,6 +264,11 @@ def main():
         value, points = extremum(is_min, f, lo, hi, *extras)
         lines.append("%s => %s @ %s" % (line, mpmath.nstr(value, 13, min_fixed=-5, max_fixed=5),
                                           " @ ".join(mpmath.nstr(p, 13, min_fixed=-5, max_fixed=5) for p in points)))
+    for line, is_min, f, lo, hi, a, b in FLAT:
+        value = flat_extremum(is_min, f, lo, hi, a, b)
+        lines.append("%s => %s @ %s..%s" % (line, mpmath.nstr(value, 13, min_fixed=-5, max_fixed=5),
+                                            mpmath.nstr(a, 13, min_fixed=-5, max_fixed=5),
+                                            mpmath.nstr(b, 13, min_fixed=-5, max_fixed=5)))
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")
     print("%s: %d cases" % (OUT, len(CASES)))

@@ -183,19 +183,23 @@ bool PolynomialZeros(const CasNode* kink, const CasNode* variable, std::vector<d
   return code == kCasOk && found;
 }
 
-// The zeros of the kink in [a, b]: a polynomial's real roots, each taken
-// to the last bit where it changes sign; else the sign changes on a grid.
-std::vector<double> KinkZeros(const CasNode* kink, const CasNode* variable, double a, double b) {
+// The zeros of the kink: a polynomial's real roots in [lower, upper], each
+// taken to the last bit where it changes sign; else the sign changes on a
+// grid over [a, b], the range with its infinite ends cut off.
+std::vector<double> KinkZeros(const CasNode* kink, const CasNode* variable, const BcdReal& lower,
+                              const BcdReal& upper, double a, double b) {
   std::vector<double> roots;
   const bool polynomial = PolynomialZeros(kink, variable, &roots);
   std::vector<double> zeros;
   CasRunOnStoredExpr(kink, variable, [&](NumStoredExprPoint& g) {
     if (polynomial) {
       for (const double r : roots) {
-        if (r < a || r > b) continue;
+        if (!Inside(lower, upper, r)) continue;
         const double near = 1e-9 * std::fmax(1.0, std::fabs(r));
+        const double from = BcdKindOf(lower) == BcdKind::Finite ? std::fmax(a, r - near) : r - near;
+        const double to = BcdKindOf(upper) == BcdKind::Finite ? std::fmin(b, r + near) : r + near;
         double zero = r;
-        if (!ZeroBetween(g, std::fmax(a, r - near), std::fmin(b, r + near), &zero)) zero = r;
+        if (!ZeroBetween(g, from, to, &zero)) zero = r;
         zeros.push_back(zero);
       }
       return 0;
@@ -270,8 +274,9 @@ std::vector<double> KinkPointsAttaining(const CasNode* expression, const CasNode
   const double x0 = BcdToDouble(x);
   std::vector<double> points{x0};
   points.insert(points.end(), equal.begin(), equal.end());
-  // An infinite end: the zeros near the search's point, out to a power of
-  // ten well past it. A polynomial kink's zeros are all known.
+  // An infinite end: the sign changes near the search's point, out to a
+  // power of ten well past it. A polynomial kink's zeros are all known,
+  // wherever they lie.
   const double reach = std::pow(10.0, std::ceil(std::log10(std::fmax(10.0, 4 * std::fabs(x0)))));
   const double a = BcdKindOf(lower) == BcdKind::Finite ? BcdToDouble(lower) : -reach;
   const double b = BcdKindOf(upper) == BcdKind::Finite ? BcdToDouble(upper) : reach;
@@ -279,7 +284,7 @@ std::vector<double> KinkPointsAttaining(const CasNode* expression, const CasNode
   bool moved = false;
   cas::ModeScope scope(1, CasComplexAllowed() != 0 ? 2 : 1);
   for (const CasNode* kink : kinks) {
-    std::vector<double> zeros = KinkZeros(kink, variable, a, b);
+    std::vector<double> zeros = KinkZeros(kink, variable, lower, upper, a, b);
     std::erase_if(zeros, [&](double t) { return !Inside(lower, upper, t); });
     if (zeros.empty()) continue;
     CasNode* atKink = AtZeroOf(expression, variable, kink, kinks);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backup/algebra/calculus/extrema/cas_extremum.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_apart.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_kinks.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
@@ -328,6 +329,7 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
         if (!kink)
           for (const BcdReal& at : ties) equal.push_back(BcdToDouble(at));
         others = cas::extrema::KinkPointsAttaining(expression, variable, isMin != 0, lower, upper, x, value, equal);
+        others = cas::extrema::SeparatePeaks(expression, variable, isMin != 0, BcdToDouble(x), others);
       }
       CasErrorCode code = kCasOk;
       CasNode* best = CasNodeFromBcd(value, &code);

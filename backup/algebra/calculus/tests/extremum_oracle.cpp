@@ -1,6 +1,7 @@
 // fMin and fMax against mpmath (tools/oracles/extremum_oracle.py): the
 // value and every point of each extremum, approximated, must agree with
-// the oracle's to 12 significant digits.
+// the oracle's to 12 significant digits, each point once. Where the value
+// is taken on a whole interval (a..b), the answer is one point of it.
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,9 @@ namespace {
 struct ExtremumCase {
   std::string line;
   double value = 0;
-  std::vector<double> points;  // every point where the value is taken, ascending
+  // every point where the value is taken, ascending, as an interval: a
+  // point is one of no width
+  std::vector<std::pair<double, double>> points;
 };
 
 std::vector<ExtremumCase> ReadExtremumCases() {
@@ -30,7 +33,10 @@ std::vector<ExtremumCase> ReadExtremumCases() {
     auto at = text.find(" @ ");
     ExtremumCase c{text.substr(0, arrow), std::stod(text.substr(arrow + 4, at - arrow - 4)), {}};
     while (at != std::string::npos) {
-      c.points.push_back(std::stod(text.substr(at + 3)));
+      const std::string point = text.substr(at + 3, text.find(" @ ", at + 3) - at - 3);
+      const auto dots = point.find("..");
+      const double from = std::stod(point);
+      c.points.emplace_back(from, dots == std::string::npos ? from : std::stod(point.substr(dots + 2)));
       at = text.find(" @ ", at + 3);
     }
     cases.push_back(c);
@@ -86,7 +92,11 @@ TEST_F(ExtremumOracle, ValuesAndPointsAgreeWithMpmath) {
       continue;
     }
     std::sort(points.begin(), points.end());
-    for (std::size_t i = 0; i < points.size(); ++i) EXPECT_TRUE(CloseTo(points[i], c.points[i])) << c.line << " gave " << shown;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const auto [from, to] = c.points[i];
+      EXPECT_TRUE(CloseTo(points[i], from) || CloseTo(points[i], to) || (from < points[i] && points[i] < to))
+          << c.line << " gave " << shown;
+    }
   }
 }
 
