@@ -22,6 +22,13 @@ of the value apart; a "may" row may stand undecided, but a truth value
 read from it must be the truth. A few rows set the function of a fraction
 beside them, or a typed real far from the value, as neighbours.
 
+Trigonometric identities of a typed angle (1=sin(3)^2+cos(3)^2, shown by
+SymPy), either side first, join the "rad" and "deg" rows as "may": their
+sides are never parted, so = and the non-strict ones must not be refuted,
+nor <> held. Rows of kind "degsignum" set a typed real next to tan, sin or
+cos of a multiple of 7.5 degrees, an exact root form, and carry the sign
+of the difference from SymPy (signum(0.4142135623732-tan(22.5)) is 1).
+
 Output: tools/oracles/constant_sign/typed_decimal_relation.txt
 
     exact | <relation of typed decimals and fractions> | true/false | must
@@ -31,6 +38,7 @@ Output: tools/oracles/constant_sign/typed_decimal_relation.txt
     chain | <a op b op c of typed decimals and fractions> | true/false | must
     namechain | <a op x op c> | true when some x lies between | must
     cancel-rat, cancel-rad, cancel-deg | <N+c op N+t, the names N cancelling> | true/false | must/may
+    degsignum | <x, angles in degrees> | <-1 or 1> | must
 
 Each link of a chain and names that cancel are read as the typed
 relation of the same decimals is. A stored value is not read so: a stored
@@ -287,6 +295,51 @@ def cancel_rows(rng, unit):
         line = "%s-%s%s%s-%s" % (bracket(t), name, op, bracket(c), name)
         diff = -diff
     return ["cancel-%s | %s | %s | %s" % (unit, line, "true" if holds(diff, op) else "false", sure)]
+IDENTITIES = [("sin({a})^2+cos({a})^2", "1"), ("1-cos({a})^2", "sin({a})^2"),
+              ("cos({a}+{a})", "1-2sin({a})^2"), ("sin(2*{a})", "2sin({a})cos({a})"),
+              ("cos({a})^2-sin({a})^2", "cos(2*{a})"), ("tan({a})", "sin({a})/cos({a})")]
+SWAPPED = {"=": "=", "<>": "<>", "<=": ">=", ">=": "<="}
+
+
+def identity_rows(rng, unit):
+    """A trigonometric identity of a typed angle, either side first: its two
+    sides equal, shown so by SymPy; = and the non-strict ones hold, <> not.
+    The sides are bounded together to 120 digits and no further."""
+    whole = rng.randint(1, 9) if unit == "rad" else rng.randint(1, 359)
+    text = rng.choice(["%d" % whole, "%d.5" % whole, "%d.25" % whole])
+    a = mpmath.mpf(text) * (mpmath.pi / 180 if unit == "deg" else 1)
+    left, right = rng.choice(IDENTITIES)
+    if left.startswith("tan") and abs(mpmath.cos(a)) < 0.01:
+        return []
+    sides = [sp.sympify(side.format(a="x").replace("2sin", "2*sin").replace(")cos", ")*cos").replace("^", "**")) for side in (left, right)]
+    if sp.simplify(sp.expand_trig(sides[0] - sides[1])) != 0:
+        return []
+    op = rng.choice(["=", "<=", ">=", "<>"])
+    first, second = (left, right) if rng.random() < 0.5 else (right, left)
+    if (first, second) == (right, left):
+        op = SWAPPED[op]
+    line = "%s%s%s" % (first.format(a=text), op, second.format(a=text))
+    return ["%s | %s | %s | may" % (unit, line, "false" if op == "<>" else "true")]
+
+
+def special_sign_rows(rng):
+    """signum of a typed real next to tan, sin or cos of a multiple of 7.5
+    degrees, an exact root form (tan(22.5) is sqrt(2)-1): the real within
+    three units of its 12th to 15th digit."""
+    k = rng.randint(1, 47)
+    degrees = sp.Rational(15, 2) * k
+    name = rng.choice(["tan", "tan", "sin", "cos"])
+    if name == "tan" and degrees % 180 == 90:
+        return []
+    v = {"tan": sp.tan, "sin": sp.sin, "cos": sp.cos}[name](degrees * sp.pi / 180)
+    if v == 0:
+        return []
+    t = decimal_text(mpmath.mpf(sp.N(v, 60)), rng.randint(12, 15), rng.randint(-3, 3))
+    diff = sp.Rational(t) - v
+    if abs(sp.N(diff, 60)) < sp.Rational(1, 10 ** 40):
+        return []
+    call = "%s(%s)" % (name, "%d.5" % (degrees.p // 2) if degrees.q == 2 else "%d" % degrees)
+    return ["degsignum | %s-%s | %d | must" % (bracket(t), call, 1 if sp.N(diff, 60) > 0 else -1)]
 
 
 def main():
@@ -333,6 +386,17 @@ def main():
               "cancel-rad | x+sin(0.5)>x+0.479425538604203 | true | must"]
     for unit in ("rat", "rad", "deg"):
         lines += collect(lambda r: cancel_rows(r, unit), rng, count)
+    for unit, title in (("rad", "radians"), ("deg", "degrees")):
+        lines.append("# trigonometric identities of a typed angle in %s: the sides agree to 120 digits" % title)
+        if unit == "rad":
+            lines += ["rad | 1=sin(3)^2+cos(3)^2 | true | may", "rad | cos(6.5+6.5)=1-2sin(6.5)^2 | true | may"]
+        else:
+            lines += ["deg | 1-cos(1)^2=sin(1)^2 | true | may", "deg | cos(0.5+0.5)<>1-2sin(0.5)^2 | false | may"]
+        lines += collect(lambda r: identity_rows(r, unit), rng, count)
+    lines += ["# signum, in degrees, of a typed real next to a function of a multiple of 7.5 degrees",
+              "degsignum | 0.4142135623732-tan(22.5) | 1 | must",
+              "degsignum | 0.2679491924314-tan(15) | 1 | must"]
+    lines += collect(special_sign_rows, rng, count)
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

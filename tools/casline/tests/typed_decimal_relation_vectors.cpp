@@ -6,7 +6,9 @@
 // (sin(0.5)<0.479425538604203 was TRUE, the sine settled to 13 digits; it
 // is 2.7E-19 larger). tools/oracles/typed_decimal_relation_oracle.py writes
 // typed_decimal_relation.txt (SymPy exactly, mpmath at 60 digits), with
-// chains of them, names that cancel around them, and stored ones.
+// chains of them, names that cancel around them, stored ones, and
+// trigonometric identities of a typed angle, whose sides no bounds part
+// (1=sin(3)^2+cos(3)^2 was refuted in Decimal mode).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -117,15 +119,15 @@ TEST(TypedDecimalRelations, NamesThatCancelLeaveTheRelationOfTheConstants) {
   CheckRelations("cancel-deg", 0);
 }
 
-
-// signum of a typed decimal less the fraction next to it: -1, 1, or
-// Undefined where they are equal.
-TEST(TypedDecimalRelations, SignumBesideAFractionIsTheExactSign) {
-  const std::vector<std::vector<std::string>> rows = Rows("signum");
-  ASSERT_GT(rows.size(), 20u);
+// signum of each operand of the kind, in both modes at the angle unit
+// given: -1, 1, or Undefined where it is 0.
+void CheckSigns(const std::string& kind, int angleUnit) {
+  const std::vector<std::vector<std::string>> rows = Rows(kind);
+  ASSERT_GT(rows.size(), 20u) << kind;
   for (const Mode& mode : kModes) {
     casline::Options options;
     options.decimalMode = mode.decimalMode;
+    options.angleUnit = angleUnit;
     casline::Session session;
     ASSERT_TRUE(session.Start(options));
     for (const std::vector<std::string>& row : rows) {
@@ -144,5 +146,14 @@ TEST(TypedDecimalRelations, SignumBesideAFractionIsTheExactSign) {
     }
   }
 }
+
+// signum of a typed decimal less the fraction next to it.
+TEST(TypedDecimalRelations, SignumBesideAFractionIsTheExactSign) { CheckSigns("signum", 1); }
+
+// In degrees, beside tan, sin or cos of a multiple of 7.5 degrees, exact
+// root forms (tan(22.5) is sqrt(2)-1): the typed real was rounded to 13
+// digits when added to the form's whole part, and
+// signum(0.4142135623732-tan(22.5)) came out -1.
+TEST(TypedDecimalRelations, SignumBesideTrigOfASpecialAngleIsTheExactSign) { CheckSigns("degsignum", 0); }
 
 }  // namespace typed_decimal_relation_vectors

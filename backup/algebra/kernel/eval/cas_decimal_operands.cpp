@@ -527,6 +527,19 @@ bool IsSurdTerm(const CasNode* node) {
          SecondOperand(node)->opcode == kOpFraction;
 }
 
+// Such a term, or a sum of rationals and such terms with one among them:
+// a typed constant that came out so (tan(22.5) in degrees is sqrt(2)-1).
+bool IsSurdValue(const CasNode* node) {
+  if (IsSurdTerm(node)) return true;
+  if (node->opcode != kOpSum) return false;
+  bool surd = false;
+  for (const CasNode* term : cas::OperandsOf(node)) {
+    if (IsSurdTerm(term)) surd = true;
+    else if (!IsRational(term)) return false;
+  }
+  return surd;
+}
+
 // A rational times a sum of exact terms (the -(365-110*sqrt(11)) of
 // 0.17127306090603-(365-110*sqrt(11))), spread over the sum's terms so that
 // they meet the typed real term by term: rounded whole first, that sum was
@@ -571,9 +584,11 @@ bool EvaluateConstantSum(CasNode** slot) {
     if (!EvaluateOperand(slot, operand)) return true;
   // Only beside square roots and the like, whose sums with rationals are
   // worked out over the conjugate: a side the bounds cannot decide
-  // (cosh(1)-1.543080634815) stands with the real as typed.
+  // (cosh(1)-1.543080634815) stands with the real as typed. Added to the
+  // sum a constant came out as, the real was rounded to 13 digits first:
+  // 0.4142135623732-tan(22.5) in degrees became 1.414213562373-sqrt(2).
   bool surd = false;
-  for (CasNode** operand : slots) surd = surd || IsSurdTerm(*operand);
+  for (CasNode** operand : slots) surd = surd || IsSurdValue(*operand);
   if (surd) ExactRealsBesideConstant(slots, true);
   return true;
 }

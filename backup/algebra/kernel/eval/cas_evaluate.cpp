@@ -413,9 +413,27 @@ bool IsSignOperand(const CasNode* node) {
 // follow sin, cos and tan that far, and the kernel refuses far larger ones.
 constexpr double kLargestKeptAngle = 1e5;
 
-bool IsSmallAngle(const CasNode* angle) {
+// The exact number an angle of typed decimals works out to (its decimals
+// the exact decimals typed), or null. Worked out later, a sum as typed
+// was added in decimal steps (0.5+0.5 to 1.) and its cosine taken to 13
+// digits beside an exact other side.
+CasNode* ExactAngleValue(const CasNode* angle) {
+  const int decimal = CasDecimalCommand();
+  CasSetDecimalCommand(0);
   CasNode* value = nullptr;
-  const CasErrorCode code = cas::RunGuarded([&] { value = CasApproximate(CasCopyTree(angle)); });
+  const CasErrorCode code = cas::RunGuarded([&] { value = CasEvaluate(CasRealsToRationals(CasCopyTree(angle))); });
+  CasSetDecimalCommand(decimal);
+  if (code != kCasOk || value == nullptr) return nullptr;
+  if (value->opcode == kOpInteger || value->opcode == kOpFraction) return value;
+  CasFreeTree(value);
+  return nullptr;
+}
+
+bool IsSmallAngle(const CasNode* angle) {
+  CasNode* exact = ExactAngleValue(angle);
+  if (exact == nullptr) return false;
+  CasNode* value = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { value = CasApproximate(exact); });
   if (code != kCasOk || value == nullptr) return false;
   const bool small = value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite &&
                      std::fabs(BcdToDouble(value->u.real)) <= kLargestKeptAngle;
@@ -435,8 +453,7 @@ void KeepTypedAngles(CasNode* node) {
   cas::RecursionGuard guard;
   const bool trig = (node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan) && node->count == 1;
   if (trig && CasTreeHasOpcode(node->u.links.first, kOpReal) != 0) {
-    if (CasIsKeptTypedAngle(node->u.links.first) != 0)
-      node->u.links.first = CasRealsToRationals(node->u.links.first);
+    if (CasIsKeptTypedAngle(node->u.links.first) != 0) node->u.links.first = CasExactTypedAngle(node->u.links.first);
     return;
   }
   KeepTypedAngles(node->u.links.first);
@@ -516,6 +533,13 @@ bool NumberOperands(const CasNode* relation, bool* real, bool* worked, int depth
 }
 
 }  // namespace
+
+CasNode* CasExactTypedAngle(CasNode* angle) {
+  CasNode* value = ExactAngleValue(angle);
+  if (value == nullptr) return CasRealsToRationals(angle);
+  CasFreeTree(angle);
+  return value;
+}
 
 int CasIsExactNumberRelation(const CasNode* node) {
   if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return 0;

@@ -36,6 +36,9 @@ int CasIsKeptTypedAngle(const CasNode* angle);
 // 1 when the names of a relation's two sides cancel: their difference,
 // evaluated apart, holds none (x+sin(0.5)>x+0.479425538604203). Else 0.
 int CasNamesCancel(const CasNode* relation);
+// Such an angle (taken) as the exact number its typed decimals work out
+// to; the angle with its decimals made exact where it is no number.
+CasNode* CasExactTypedAngle(CasNode* angle);
 // CasNewUnary, then one dispatch.
 CasNode* CasMakeUnary(std::uint8_t opcode, CasNode* operand);
 

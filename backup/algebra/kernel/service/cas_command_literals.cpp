@@ -310,7 +310,7 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
     // decimals typed: folded, sin(30.5)<0.507538362566 was decided on the
     // 13-digit sine. A side with a name shows its decimal value.
     if (exact && CasIsKeptTypedAngle(tree->u.links.first) != 0) {
-      tree->u.links.first = CasRealsToRationals(tree->u.links.first);
+      tree->u.links.first = CasExactTypedAngle(tree->u.links.first);
       return tree;
     }
   }

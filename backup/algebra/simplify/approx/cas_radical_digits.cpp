@@ -559,7 +559,11 @@ CasNode* CasRadicalSumValue(const CasNode* tree) {
 }
 
 int CasCompareByDigits(const CasNode* a, const CasNode* b) {
+  // Together only when the most digits bounded both: a step left
+  // undecided there shows nothing of how close they are.
+  bool together = false;
   for (int k = kFirstTrigDigits; k <= kMostTrigDigits; k += kFirstTrigDigits) {
+    together = false;
     cas::PollForBreak();
     Evaluator evaluator(k, true);
     Bounds x;
@@ -574,6 +578,7 @@ int CasCompareByDigits(const CasNode* a, const CasNode* b) {
     if (least.Bad() || most.Bad()) return kCasSignUnknown;
     if (!Negative(least) && !IsZero(least)) return kCasSignPositive;
     if (Negative(most)) return kCasSignNegative;
+    together = true;
   }
-  return kCasSignZero;
+  return together ? kCasSignZero : kCasSignUnknown;
 }

@@ -35,5 +35,6 @@ CasNode* CasRadicalSumValue(const CasNode* tree);
 // bounded at 40 digits, then at more up to 120, until the bounds part.
 // kCasSignPositive or kCasSignNegative when they part; kCasSignZero when
 // they are still together at 10^-120 (equal, or closer than that: no
-// proof of equality); kCasSignUnknown for a node not read.
+// proof of equality); kCasSignUnknown for a node not read or bounds left
+// undecided at 120 digits.
 int CasCompareByDigits(const CasNode* a, const CasNode* b);

@@ -89,18 +89,6 @@ bool RealValued(const CasNode* x) {
          BcdKindOf(value.get()->u.real) == BcdKind::Finite;
 }
 
-// a against b by their 13-digit values; not comparable unless both are
-// finite reals.
-int CompareApproximations(const CasNode* a, const CasNode* b) {
-  Owned x(CasApproximate(CasCopyTree(a)));
-  Owned y(CasApproximate(CasCopyTree(b)));
-  const auto finite = [](const CasNode* v) {
-    return v != nullptr && v->opcode == kOpReal && BcdKindOf(v->u.real) == BcdKind::Finite;
-  };
-  if (!finite(x.get()) || !finite(y.get())) return kCasSignUnknown;
-  return CasNumberCompare(x.get(), y.get());
-}
-
 bool HasTrigFunction(const CasNode* x) { return CasTreeHasOpcodeTriple(x, kOpSin, kOpCos, kOpTan) != 0; }
 
 // The comparison of a - b with 0 from bounds; equal values, which no bounds
@@ -116,12 +104,12 @@ int CompareByBounds(const CasNode* a, const CasNode* b, bool* bounded) {
   // A sine, cosine or tangent may lie closer to the other side than the
   // long doubles reach: sin(0.5) is 2.7E-19 above 0.479425538604203.
   if (!HasTrigFunction(a) && !HasTrigFunction(b)) return kCasSignUnknown;
-  const int byDigits = CasCompareByDigits(a, b);
-  if (byDigits != kCasSignZero) return byDigits;
-  // Still together at 10^-120 (tan(144) and sin(144)/cos(144) in
-  // degrees, equal in a form no simplification shows): their 13-digit
-  // values decide, as they did before any bounds.
-  return CompareApproximations(a, b);
+  // Still together at 10^-120 (tan(144) and sin(144)/cos(144) in degrees,
+  // sin(3)^2+cos(3)^2 and 1, equal in a form no simplification shows):
+  // equal as far as anything here can tell. Their 13-digit values, worked
+  // from the exact angle on one side and a number on the other, told
+  // 1=sin(3)^2+cos(3)^2 false.
+  return CasCompareByDigits(a, b);
 }
 
 // |a| = |b| shown exactly: a - b or a + b is exactly 0.
