@@ -18,6 +18,8 @@ struct LimitArgs {
 CasNode* Failed();
 // Failed leaf or null.
 bool IsUndecided(const CasNode* result);
+// The tree is written through i (a complex number or the unit itself).
+bool LooksNonReal(const CasNode* tree);
 // An error node carrying the code.
 bool IsErrorCode(const CasNode* node, int code);
 // True when a limit value (kept) is a sum of real constants whose total
@@ -56,6 +58,22 @@ CasNode* CasScaleLimit(CasNode* c, CasNode* limit);
 // oscillation, or too deep). A limit value of known sign is its own answer.
 int CasLimitSignNear(const CasNode* tree, const CasNode* variable, const CasNode* point, const CasNode* direction,
                      int depth, int mode);
+
+// In Real mode the leading-term method gives Non-Real Result for a side
+// whose lowest term is not real, and counts it. A factor or term with such
+// a side leaves the structural rules undecided where the side read through
+// non-real steps lets them answer (ln(x)/sqrt(x) at 0 from below); while
+// one of these is open the side is read that way.
+class NonRealSidesIgnored {
+ public:
+  NonRealSidesIgnored() { ++depth_; }
+  ~NonRealSidesIgnored() { --depth_; }
+  NonRealSidesIgnored(const NonRealSidesIgnored&) = delete;
+  NonRealSidesIgnored& operator=(const NonRealSidesIgnored&) = delete;
+
+  static inline int depth_ = 0;
+  static inline unsigned long seen_ = 0;
+};
 
 // While one is open (around the two sides of a two-sided limit), the
 // leading-term method keeps its last series of a rational expression

@@ -79,10 +79,6 @@ CasNode* Prepare(CasNode* e, const CasNode* point) {
   return e;
 }
 
-bool LooksNonReal(const CasNode* tree) {
-  return CasTreeHasOpcode(tree, kOpImagUnit) != 0 || CasTreeHasOpcode(tree, kOpComplex) != 0;
-}
-
 // +infinity times c (taken over). A c written through i whose real and
 // imaginary parts show it real is given as those parts: once beside the
 // infinity, a sum such as (1 + i) (ln 2 + ln 3) / sqrt(2) times (-1)^(-1/4)
@@ -175,10 +171,12 @@ CasNode* RealForm(CasNode* result) {
   // An infinity along a non-real direction has no parts: split, it comes
   // out Undefined.
   CasNode* parts = CasComplexToSum(CasCopyTree(result));
-  if (!LooksNonReal(parts) && CasTreeHasOpcode(parts, kOpError) == 0 && CasTreeHasOpcode(parts, kOpUndefined) == 0) {
+  const bool undefined = CasTreeHasOpcode(parts, kOpError) != 0 || CasTreeHasOpcode(parts, kOpUndefined) != 0;
+  if (!LooksNonReal(parts) && (!undefined || NonRealSidesIgnored::depth_ != 0)) {
     CasFreeTree(result);
     return parts;
   }
+  if (!LooksNonReal(parts)) ++NonRealSidesIgnored::seen_;
   CasFreeTree(parts);
   if (!realMode) return result;
   CasFreeTree(result);
@@ -230,7 +228,8 @@ CasNode* FromSeries(CasNode* node, int sign, const SeriesSource& source) {
   // An expression written through i (integration's e^(i t) forms) is no
   // real function whose side could be told.
   const bool realOnly = CasGetComplexMode() == 1 && CasComplexAllowed() == 0 && !LooksNonReal(source.expression);
-  if (list->count != 0 && realOnly && LowestTermIsNonReal(list, sign, source)) {
+  if (list->count != 0 && realOnly && NonRealSidesIgnored::depth_ == 0 && LowestTermIsNonReal(list, sign, source)) {
+    ++NonRealSidesIgnored::seen_;
     CasFreeTree(node);
     return CasNewErrorNode(kCasErrNonReal);
   }
@@ -320,6 +319,10 @@ CasNode* KeptOrLowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign) {
 }  // namespace
 
 namespace cas::limits {
+
+bool LooksNonReal(const CasNode* tree) {
+  return CasTreeHasOpcode(tree, kOpImagUnit) != 0 || CasTreeHasOpcode(tree, kOpComplex) != 0;
+}
 
 SeriesSidesScope::SeriesSidesScope() : outer_(current_) { current_ = this; }
 
