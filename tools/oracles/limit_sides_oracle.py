@@ -352,6 +352,9 @@ def check(casline):
     counts = {"right": 0, "wrong": 0, "open": 0}
     for angle in ("rad", "deg"):
         for mode in ("real", "complex", "real-parts", "complex-sums"):
+            # tan^-1 reads the unit; its lines run in radians only.
+            if angle == "deg" and mode == "real-parts":
+                continue
             mine = [r for r in rows if r[0] == mode]
             shown = run(casline, mode, angle, [r[1] for r in mine])
             for (_, line, want), answer in zip(mine, shown):
@@ -360,7 +363,7 @@ def check(casline):
                 counts[key] += 1
                 if verdict is False:
                     print("WRONG %s %s %s -> %s (want %s)" % (angle, mode, line, answer, want))
-    print("%d lines: %d right, %d wrong, %d open" % (2 * len(rows), counts["right"], counts["wrong"],
+    print("%d lines: %d right, %d wrong, %d open" % (sum(counts.values()), counts["right"], counts["wrong"],
                                                      counts["open"]))
 
 
