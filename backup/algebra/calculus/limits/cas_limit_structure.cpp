@@ -105,6 +105,11 @@ CasNode* ScaleLimit(CasNode* c, CasNode* result, bool functionRow) {
   return product;
 }
 
+bool IsCircularOrHyperbolic(int opcode) {
+  return opcode == kOpSin || opcode == kOpCos || opcode == kOpTan || opcode == kOpSinh || opcode == kOpCosh ||
+         opcode == kOpTanh;
+}
+
 CasNode* FunctionOfLimits(const CasNode* s, const CasNode* variable, const CasNode* point, const CasNode* direction,
                           int depth, int mode, bool* functionRow) {
   *functionRow = true;
@@ -119,11 +124,9 @@ CasNode* FunctionOfLimits(const CasNode* s, const CasNode* variable, const CasNo
     limits.push_back(limit);
   }
   CasNode* node = NewOver(s->opcode, limits);
-  // A function left standing over an infinity along a non-real direction
-  // (sinh, or sin, unbounded there) is no value.
-  if (CasTreeHasOpcode(node, kOpInfinity) != 0 && LooksNonReal(node)) {
-    node = CasEvaluate(node);
-    if (node->opcode != s->opcode) return node;
+  // Along a non-real direction the circular and hyperbolic functions both
+  // grow and turn (sin is not bounded there): no value.
+  if (IsCircularOrHyperbolic(s->opcode) && CasTreeHasOpcode(node, kOpInfinity) != 0 && LooksNonReal(node)) {
     CasFreeTree(node);
     return Failed();
   }
