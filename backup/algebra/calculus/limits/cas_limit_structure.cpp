@@ -105,11 +105,6 @@ CasNode* ScaleLimit(CasNode* c, CasNode* result, bool functionRow) {
   return product;
 }
 
-bool IsCircularOrHyperbolic(int opcode) {
-  return opcode == kOpSin || opcode == kOpCos || opcode == kOpTan || opcode == kOpSinh || opcode == kOpCosh ||
-         opcode == kOpTanh;
-}
-
 CasNode* FunctionOfLimits(const CasNode* s, const CasNode* variable, const CasNode* point, const CasNode* direction,
                           int depth, int mode, bool* functionRow) {
   *functionRow = true;
@@ -124,9 +119,11 @@ CasNode* FunctionOfLimits(const CasNode* s, const CasNode* variable, const CasNo
     limits.push_back(limit);
   }
   CasNode* node = NewOver(s->opcode, limits);
-  // Along a non-real direction the circular and hyperbolic functions both
-  // grow and turn (sin is not bounded there): no value.
-  if (IsCircularOrHyperbolic(s->opcode) && CasTreeHasOpcode(node, kOpInfinity) != 0 && LooksNonReal(node)) {
+  // A function left standing over an infinity along a non-real direction
+  // (sinh, or sin, unbounded there) is no value.
+  if (CasTreeHasOpcode(node, kOpInfinity) != 0 && LooksNonReal(node)) {
+    node = CasEvaluate(node);
+    if (node->opcode != s->opcode) return node;
     CasFreeTree(node);
     return Failed();
   }
