@@ -18,8 +18,6 @@ struct LimitArgs {
 CasNode* Failed();
 // Failed leaf or null.
 bool IsUndecided(const CasNode* result);
-// The tree is written through i (a complex number or the unit itself).
-bool LooksNonReal(const CasNode* tree);
 // An error node carrying the code.
 bool IsErrorCode(const CasNode* node, int code);
 // True when a limit value (kept) is a sum of real constants whose total

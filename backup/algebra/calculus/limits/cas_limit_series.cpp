@@ -79,6 +79,10 @@ CasNode* Prepare(CasNode* e, const CasNode* point) {
   return e;
 }
 
+bool LooksNonReal(const CasNode* tree) {
+  return CasTreeHasOpcode(tree, kOpImagUnit) != 0 || CasTreeHasOpcode(tree, kOpComplex) != 0;
+}
+
 // +infinity times c (taken over). A c written through i whose real and
 // imaginary parts show it real is given as those parts: once beside the
 // infinity, a sum such as (1 + i) (ln 2 + ln 3) / sqrt(2) times (-1)^(-1/4)
@@ -319,10 +323,6 @@ CasNode* KeptOrLowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign) {
 }  // namespace
 
 namespace cas::limits {
-
-bool LooksNonReal(const CasNode* tree) {
-  return CasTreeHasOpcode(tree, kOpImagUnit) != 0 || CasTreeHasOpcode(tree, kOpComplex) != 0;
-}
 
 SeriesSidesScope::SeriesSidesScope() : outer_(current_) { current_ = this; }
 

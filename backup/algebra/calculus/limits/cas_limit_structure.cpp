@@ -119,14 +119,6 @@ CasNode* FunctionOfLimits(const CasNode* s, const CasNode* variable, const CasNo
     limits.push_back(limit);
   }
   CasNode* node = NewOver(s->opcode, limits);
-  // A function left standing over an infinity along a non-real direction
-  // (sinh, or sin, unbounded there) is no value.
-  if (CasTreeHasOpcode(node, kOpInfinity) != 0 && LooksNonReal(node)) {
-    node = CasEvaluate(node);
-    if (node->opcode != s->opcode) return node;
-    CasFreeTree(node);
-    return Failed();
-  }
   if (s->opcode == kOpSin || s->opcode == kOpCos) {
     // Kept as the bounded oscillation sin(infinity) when it is one.
     if (CasTreeHasOpcode(node, kOpInfinity) != 0) return node;
