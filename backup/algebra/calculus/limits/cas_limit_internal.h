@@ -57,11 +57,13 @@ CasNode* CasScaleLimit(CasNode* c, CasNode* limit);
 int CasLimitSignNear(const CasNode* tree, const CasNode* variable, const CasNode* point, const CasNode* direction,
                      int depth, int mode);
 
-// In Real mode the leading-term method gives Non-Real Result for a side
-// whose lowest term is not real, and counts it. A factor or term with such
-// a side leaves the structural rules undecided where the side read through
-// non-real steps lets them answer (ln(x)/sqrt(x) at 0 from below); while
-// one of these is open the side is read that way.
+// The leading-term method counts the sides it refuses: in Real mode one
+// whose lowest term is not real (Non-Real Result), in either mode an
+// infinity along a non-real direction, which has no parts. A factor or
+// term so refused can leave the structural rules undecided where the side
+// read through non-real steps, the infinity split, lets them answer
+// (ln(x)/sqrt(x) at 0 from below); while one of these is open the side is
+// read that way.
 class NonRealSidesIgnored {
  public:
   NonRealSidesIgnored() { ++depth_; }
