@@ -76,6 +76,14 @@ def ln1p(h, mode):
     return mpmath.log1p(mpmath.mpc(h) if mode == "complex" else h)
 
 
+def atan(z):
+    """tan^-1 z, by its series for a tiny z (mpmath's complex form would
+    add 1 to z exactly)."""
+    if abs(z) < mpmath.mpf(10) ** -100:
+        return z - z ** 3 / 3
+    return mpmath.atan(z)
+
+
 def frac_text(f):
     return str(f.numerator) if f.denominator == 1 else "%d/%d" % (f.numerator, f.denominator)
 
@@ -140,6 +148,44 @@ def families():
     return out
 
 
+def part_families():
+    """Two-sided limits in Real mode of products and quotients with a part
+    that is not real on one side of the point: (calculator text, SymPy
+    text, f as a function of (h, a, mode))."""
+    out = []
+    for b_calc, b_sym, b_fn in (("x-{a}", "x-{a}", lambda h: h), ("{a}-x", "{a}-x", lambda h: -h)):
+        def add(calc, sym, fn):
+            out.append((calc.replace("B", b_calc), sym.replace("B", b_sym), fn))
+
+        for p, q in ((1, 2), (3, 2), (1, 6), (5, 6)):
+            add("ln(B)/(B)^(%d/%d)" % (p, q), "log(B)/(B)**(%d/%d)" % (p, q),
+                lambda h, a, m, p=p, q=q, b=b_fn: ln(b(h), m) / power(b(h), p, q, m))
+            add("(B)^(-%d/%d)×ln(B)" % (p, q), "(B)**(-%d/%d)*log(B)" % (p, q),
+                lambda h, a, m, p=p, q=q, b=b_fn: power(b(h), -p, q, m) * ln(b(h), m))
+        add("-2ln(B)/√(B)", "-2*log(B)/sqrt(B)", lambda h, a, m, b=b_fn: -2 * ln(b(h), m) / power(b(h), 1, 2, m))
+        add("tan⁻¹((B)^(2/3))/√(B)", "atan((B)**(2/3))/sqrt(B)",
+            lambda h, a, m, b=b_fn: atan(power(b(h), 2, 3, m)) / power(b(h), 1, 2, m))
+        add("tan⁻¹(√(B))/√(B)", "atan(sqrt(B))/sqrt(B)",
+            lambda h, a, m, b=b_fn: atan(power(b(h), 1, 2, m)) / power(b(h), 1, 2, m))
+        add("(x+5)×tan⁻¹(√(B))/√(B)", "(x+5)*atan(sqrt(B))/sqrt(B)",
+            lambda h, a, m, b=b_fn: (a + h + 5) * atan(power(b(h), 1, 2, m)) / power(b(h), 1, 2, m))
+    return out
+
+
+def sum_families():
+    """Two-sided limits in Complex mode of a root's pole beside a logarithm:
+    from one side an infinity along a non-real direction, from the other
+    along another."""
+    out = []
+    for b_calc, b_sym, b_fn in (("x-{a}", "x-{a}", lambda h: h), ("{a}-x", "{a}-x", lambda h: -h)):
+        for p, q in ((1, 4), (3, 4)):
+            for k in (1, -2):
+                out.append(("(%s)^(-%d/%d)%sln(%s)" % (b_calc, p, q, "+" if k == 1 else "-2", b_calc),
+                            "(%s)**(-%d/%d)+(%d)*log(%s)" % (b_sym, p, q, k, b_sym),
+                            lambda h, a, m, p=p, q=q, k=k, b=b_fn: power(b(h), -p, q, m) + k * ln(b(h), m)))
+    return out
+
+
 STEPS = [mpmath.mpf(10) ** -1000, mpmath.mpf(10) ** -(10 ** 12)]
 
 
@@ -167,6 +213,20 @@ def two_sided(above, below):
     if above[0] == below[0] == "finite":
         return above if abs(above[1] - below[1]) < 1e-20 else ("undefined",)
     return ("undefined",)
+
+
+def two_sided_real(fn, a):
+    """Real mode, where one side may not be real: that side's values taken
+    on through principal powers and logarithms. Sides that then agree give
+    the limit (sqrt(x) at 0 is 0); sides that do not give none."""
+    above, below = expected(fn, a, 1, "real"), expected(fn, a, -1, "real")
+    if above is None or below is None or above[0] == below[0] == "nonreal":
+        return None
+    if above[0] == "nonreal":
+        above = expected(fn, a, 1, "complex")
+    if below[0] == "nonreal":
+        below = expected(fn, a, -1, "complex")
+    return two_sided(above, below)
 
 
 def check_family(calc, sym, fn, a):
@@ -197,6 +257,16 @@ def sweep():
                 rows.append((mode, "lim(%s,x,%s,1)" % (text, frac_text(a)), above))
                 rows.append((mode, "lim(%s,x,%s,-1)" % (text, frac_text(a)), below))
                 rows.append((mode, "lim(%s,x,%s)" % (text, frac_text(a)), two_sided(above, below)))
+    for calc, sym, fn in part_families():
+        for a in POINTS:
+            check_family(calc, sym, fn, a)
+            line = "lim(%s,x,%s)" % (calc.format(a=calc_number(a)), frac_text(a))
+            rows.append(("real-parts", line, two_sided_real(fn, a)))
+    for calc, sym, fn in sum_families():
+        for a in POINTS:
+            check_family(calc, sym, fn, a)
+            line = "lim(%s,x,%s)" % (calc.format(a=calc_number(a)), frac_text(a))
+            rows.append(("complex-sums", line, two_sided(expected(fn, a, 1, "complex"), expected(fn, a, -1, "complex"))))
     return rows
 
 
@@ -224,8 +294,9 @@ def printed(want):
         return "error Non-Real Result"
     if want[0] == "undefined":
         return "Undefined"
-    if abs(want[1]) < 1e-30:
-        return "0"
+    nearest = mpmath.nint(mpmath.re(want[1]))
+    if abs(want[1] - nearest) < 1e-30:
+        return str(int(nearest))
     return None
 
 
@@ -256,7 +327,7 @@ def judged(shown, want, mode):
             if want[0] != "inf":
                 return False
             unit = complex(sympy.N(sympy_of(shown.replace("∞", "1")), 30))
-            if mode == "real" and abs(unit.imag) > 0:
+            if not mode.startswith("complex") and abs(unit.imag) > 0:
                 return False
             return abs(unit / abs(unit) - complex(want[1])) < 1e-9
         if want[0] != "finite":
@@ -268,7 +339,7 @@ def judged(shown, want, mode):
 
 
 def run(casline, mode, angle, lines):
-    option = "--complex" if mode == "complex" else "--real"
+    option = "--complex" if mode.startswith("complex") else "--real"
     result = subprocess.run([casline, option, "--angle", angle], input="\n".join(lines) + "\n",
                             capture_output=True, text=True)
     return result.stdout.split("\n")
@@ -280,7 +351,10 @@ def check(casline):
     rows = sweep()
     counts = {"right": 0, "wrong": 0, "open": 0}
     for angle in ("rad", "deg"):
-        for mode in ("real", "complex"):
+        for mode in ("real", "complex", "real-parts", "complex-sums"):
+            # tan^-1 reads the unit; its lines run in radians only.
+            if angle == "deg" and mode == "real-parts":
+                continue
             mine = [r for r in rows if r[0] == mode]
             shown = run(casline, mode, angle, [r[1] for r in mine])
             for (_, line, want), answer in zip(mine, shown):
@@ -289,7 +363,7 @@ def check(casline):
                 counts[key] += 1
                 if verdict is False:
                     print("WRONG %s %s %s -> %s (want %s)" % (angle, mode, line, answer, want))
-    print("%d lines: %d right, %d wrong, %d open" % (2 * len(rows), counts["right"], counts["wrong"],
+    print("%d lines: %d right, %d wrong, %d open" % (sum(counts.values()), counts["right"], counts["wrong"],
                                                      counts["open"]))
 
 
@@ -329,6 +403,15 @@ def main():
         for row_mode, line, want in sweep():
             text = printed(want)
             if row_mode == mode and text is not None and in_file(line, mode):
+                out.append("%s => %s" % (line, text))
+    for mode, title in (("real-parts", "products and quotients with a part not real on one side, Real mode"),
+                        ("complex-sums", "a root's pole beside a logarithm, Complex mode")):
+        out.append("--" + mode.split("-")[0])
+        out.append("# two-sided limits of %s" % title)
+        for row_mode, line, want in sweep():
+            point = re.search(r",x,([^,()]+)\)$", line)
+            text = printed(want)
+            if row_mode == mode and text is not None and point.group(1) in FILE_POINTS:
                 out.append("%s => %s" % (line, text))
     with open(OUT, "w") as f:
         f.write("\n".join(out) + "\n")

@@ -177,15 +177,32 @@ namespace {
 
 int IsSinOrCos(const CasNode* node) { return node->opcode == kOpSin || node->opcode == kOpCos ? 1 : 0; }
 
+// One side of a two-sided limit. A part refused on the side (not real
+// there in Real mode; an infinity along a non-real direction, which has no
+// parts) can leave the rules undecided; the side is then read again with
+// the part through non-real steps or split, as a side of its own is not.
+CasNode* Side(const CasNode* e, const CasNode* x, const CasNode* a, CasNode* direction, int depth) {
+  const unsigned long seen = NonRealSidesIgnored::seen_;
+  CasNode* side = CasLimitAt(CasCopyTree(e), CasCopyTree(x), CasCopyTree(a), CasCopyTree(direction), depth);
+  if (IsUndecided(side) && NonRealSidesIgnored::seen_ != seen && NonRealSidesIgnored::depth_ == 0) {
+    CasFreeTree(side);
+    NonRealSidesIgnored ignored;
+    side = CasLimitAt(CasCopyTree(e), CasCopyTree(x), CasCopyTree(a), CasCopyTree(direction), depth);
+  }
+  CasFreeTree(direction);
+  return side;
+}
+
 CasNode* BothSides(CasNode* e, CasNode* x, CasNode* a, int depth) {
   SeriesSidesScope sides;
-  CasNode* above = CasLimitAt(CasCopyTree(e), CasCopyTree(x), CasCopyTree(a), CasNewOne(), depth);
+  CasNode* above = Side(e, x, a, CasNewOne(), depth);
   if (IsUndecided(above)) {
     CasFreeTree(above);
     FreeInputs(e, x, a, nullptr);
     return Failed();
   }
-  CasNode* below = CasLimitAt(e, x, a, CasNewMinusOne(), depth);
+  CasNode* below = Side(e, x, a, CasNewMinusOne(), depth);
+  FreeInputs(e, x, a, nullptr);
   if (IsUndecided(below)) {
     CasFreeTree(above);
     CasFreeTree(below);

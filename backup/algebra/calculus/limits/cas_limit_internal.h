@@ -57,6 +57,24 @@ CasNode* CasScaleLimit(CasNode* c, CasNode* limit);
 int CasLimitSignNear(const CasNode* tree, const CasNode* variable, const CasNode* point, const CasNode* direction,
                      int depth, int mode);
 
+// The leading-term method counts the sides it refuses: in Real mode one
+// whose lowest term is not real (Non-Real Result), in either mode an
+// infinity along a non-real direction, which has no parts. A factor or
+// term so refused can leave the structural rules undecided where the side
+// read through non-real steps, the infinity split, lets them answer
+// (ln(x)/sqrt(x) at 0 from below); while one of these is open the side is
+// read that way.
+class NonRealSidesIgnored {
+ public:
+  NonRealSidesIgnored() { ++depth_; }
+  ~NonRealSidesIgnored() { --depth_; }
+  NonRealSidesIgnored(const NonRealSidesIgnored&) = delete;
+  NonRealSidesIgnored& operator=(const NonRealSidesIgnored&) = delete;
+
+  static inline int depth_ = 0;
+  static inline unsigned long seen_ = 0;
+};
+
 // While one is open (around the two sides of a two-sided limit), the
 // leading-term method keeps its last series of a rational expression
 // (numbers, names, sums, products, integer powers) at a finite point and

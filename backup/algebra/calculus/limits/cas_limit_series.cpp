@@ -175,10 +175,12 @@ CasNode* RealForm(CasNode* result) {
   // An infinity along a non-real direction has no parts: split, it comes
   // out Undefined.
   CasNode* parts = CasComplexToSum(CasCopyTree(result));
-  if (!LooksNonReal(parts) && CasTreeHasOpcode(parts, kOpError) == 0 && CasTreeHasOpcode(parts, kOpUndefined) == 0) {
+  const bool undefined = CasTreeHasOpcode(parts, kOpError) != 0 || CasTreeHasOpcode(parts, kOpUndefined) != 0;
+  if (!LooksNonReal(parts) && (!undefined || NonRealSidesIgnored::depth_ != 0)) {
     CasFreeTree(result);
     return parts;
   }
+  if (!LooksNonReal(parts)) ++NonRealSidesIgnored::seen_;
   CasFreeTree(parts);
   if (!realMode) return result;
   CasFreeTree(result);
@@ -230,7 +232,8 @@ CasNode* FromSeries(CasNode* node, int sign, const SeriesSource& source) {
   // An expression written through i (integration's e^(i t) forms) is no
   // real function whose side could be told.
   const bool realOnly = CasGetComplexMode() == 1 && CasComplexAllowed() == 0 && !LooksNonReal(source.expression);
-  if (list->count != 0 && realOnly && LowestTermIsNonReal(list, sign, source)) {
+  if (list->count != 0 && realOnly && NonRealSidesIgnored::depth_ == 0 && LowestTermIsNonReal(list, sign, source)) {
+    ++NonRealSidesIgnored::seen_;
     CasFreeTree(node);
     return CasNewErrorNode(kCasErrNonReal);
   }
