@@ -806,11 +806,13 @@ def degree_quotient_rows(out, standard):
     tan = lambda x: mpmath.tan(mpmath.mpf(x) * mpmath.pi / 180)
     d = mpmath.mpf
     shapes = [('sum', 'sin(j)', lambda j: sin(j), -5, 5), ('sum', 'sin(j)', lambda j: sin(j), 1, 360),
-              ('sum', 'tan(8*j)', lambda j: tan(8 * j), -5, 5), ('sum', 'sin(a*j)', lambda j: sin(5 * j), -24, 551),
+              ('sum', 'tan(8*j)', lambda j: tan(8 * j), -5, 5),
+              ('sum', '1/tan(8*j+90)', lambda j: cos(8 * j + 90) / sin(8 * j + 90), -89, 89), ('sum', 'sin(a*j)', lambda j: sin(5 * j), -24, 551),
               ('sum', 'cos(2.5*j)', lambda j: cos(d('2.5') * j), 7, 150),
               ('sum', 'cos(3*j-30)/cos(0.1*j)', lambda j: cos(3 * j - 30) / cos(d('0.1') * j), -139, 225),
               ('prod', '1/tan(7*j+0.5)', lambda j: 1 / tan(7 * j + d('0.5')), 60507, 60673),
               ('sum', '1/cos(j+0.01)', lambda j: 1 / cos(j + d('0.01')), 1, 2651),
+              ('sum', 'tan(3*j)^-2', lambda j: 1 / tan(3 * j) ** 2, 1, 50),
               ('sum', 'abs(sin(1.5*j+0.01))^-2', lambda j: 1 / sin(d('1.5') * j + d('0.01')) ** 2, 1, 400)]
     for kind, body, value, lo, hi in shapes:
         total = mpmath.mpf(0) if kind == 'sum' else mpmath.mpf(1)

@@ -147,6 +147,30 @@ BcdWideValue Negated(const BcdWideValue& a) {
 
 constexpr long kLargestPower = 64;
 
+bool TermValue(const CasNode* term, BcdWideValue* out);
+
+// base^power, power a whole number other than 0. A negative power of tan
+// is one of cos over sin, which holds at tan's poles: 1/tan(90 degrees) is 0.
+bool WholePower(const CasNode* base, std::int64_t power, BcdWideValue* out) {
+  BcdWideValue value;
+  BcdWideValue sine;
+  const bool cotangent = power < 0 && base->opcode == kOpTan && base->count == 1 &&
+                         CasDegreePiTrigValue(kOpSin, base->u.links.first, &sine) &&
+                         CasDegreePiTrigValue(kOpCos, base->u.links.first, &value) && Quotient(value, sine, &value);
+  if (!cotangent && !TermValue(base, &value)) return false;
+  const std::int64_t times = power < 0 ? -power : power;
+  BcdWideValue whole = value;
+  for (std::int64_t k = 1; k < times; ++k) whole = Product(whole, value);
+  if (!std::isfinite(whole.high) || !std::isfinite(whole.error)) return false;
+  if (power > 0 || cotangent) {
+    *out = whole;
+    return true;
+  }
+  BcdWideValue one;
+  one.high = 1;
+  return Quotient(one, whole, out);
+}
+
 // A term's value: sums, products, differences, quotients, abs and whole
 // powers (negative ones too) of sin, cos and tan of angles that are exactly
 // multiples of pi beside rationals in degrees, each to some 30 digits; any
@@ -185,28 +209,15 @@ bool TermValue(const CasNode* term, BcdWideValue* out) {
   }
   if (opcode == kOpPower && term->count == 2 && CasSmallIntegerValue(term->u.links.cells->operand, &power) &&
       power != 0 && power >= -kLargestPower && power <= kLargestPower) {
-    BcdWideValue base;
-    if (!TermValue(term->u.links.first, &base)) return false;
-    BcdWideValue whole = base;
-    for (std::int64_t k = 1; k < (power < 0 ? -power : power); ++k) whole = Product(whole, base);
-    if (!std::isfinite(whole.high) || !std::isfinite(whole.error)) return false;
-    if (power > 0) {
-      *out = whole;
-      return true;
-    }
-    BcdWideValue one;
-    one.high = 1;
-    return Quotient(one, whole, out);
-  }
-  if (opcode == kOpDivide && term->count == 2) {
+    if (WholePower(term->u.links.first, power, out)) return true;
+  } else if (opcode == kOpDivide && term->count == 2) {
     BcdWideValue dividend;
     BcdWideValue divisor;
-    return TermValue(term->u.links.first, &dividend) && TermValue(term->u.links.cells->operand, &divisor) &&
-           Quotient(dividend, divisor, out);
-  }
-  // |abs(x) - abs(v)| <= |x - v|: the error stands.
-  if (opcode == kOpAbs && term->count == 1) {
-    if (!TermValue(term->u.links.first, out)) return false;
+    if (TermValue(term->u.links.first, &dividend) && TermValue(term->u.links.cells->operand, &divisor) &&
+        Quotient(dividend, divisor, out))
+      return true;
+  } else if (opcode == kOpAbs && term->count == 1 && TermValue(term->u.links.first, out)) {
+    // |abs(x) - abs(v)| <= |x - v|: the error stands.
     if (out->high < 0 || (out->high == 0 && out->low < 0)) *out = Negated(*out);
     return true;
   }
