@@ -790,7 +790,40 @@ def degree_long_range_rows(out):
         shown = r13(total)
         if shown is not None:
             out.append('%s(%s,j,%d,%d) => %s exact' % ('\u03a3' if kind == 'sum' else '\u03a0', body, lo, hi, shown))
+    degree_quotient_rows(out, standard)
     out.extend(standard)
+
+
+def degree_quotient_rows(out, standard):
+    """Sums and products in degrees of quotients, reciprocals and abs of
+    sin, cos and tan beside typed decimals, and sums whose exact value is 0
+    (odd ranges about 0, whole periods): every digit, or 0. A residue below
+    1E-40 of the 60-digit sum is its own rounding."""
+    out.append('# A sum or a product of quotients, reciprocals and abs of such functions, and sums that are 0, in degrees')
+    out.append('> 5->a')
+    sin = lambda x: mpmath.sin(mpmath.mpf(x) * mpmath.pi / 180)
+    cos = lambda x: mpmath.cos(mpmath.mpf(x) * mpmath.pi / 180)
+    tan = lambda x: mpmath.tan(mpmath.mpf(x) * mpmath.pi / 180)
+    d = mpmath.mpf
+    shapes = [('sum', 'sin(j)', lambda j: sin(j), -5, 5), ('sum', 'sin(j)', lambda j: sin(j), 1, 360),
+              ('sum', 'tan(8*j)', lambda j: tan(8 * j), -5, 5),
+              ('sum', '1/tan(8*j+90)', lambda j: cos(8 * j + 90) / sin(8 * j + 90), -89, 89), ('sum', 'sin(a*j)', lambda j: sin(5 * j), -24, 551),
+              ('sum', 'cos(2.5*j)', lambda j: cos(d('2.5') * j), 7, 150),
+              ('sum', 'cos(3*j-30)/cos(0.1*j)', lambda j: cos(3 * j - 30) / cos(d('0.1') * j), -139, 225),
+              ('prod', '1/tan(7*j+0.5)', lambda j: 1 / tan(7 * j + d('0.5')), 60507, 60673),
+              ('sum', '1/cos(j+0.01)', lambda j: 1 / cos(j + d('0.01')), 1, 2651),
+              ('sum', 'tan(3*j)^-2', lambda j: 1 / tan(3 * j) ** 2, 1, 50),
+              ('sum', 'abs(sin(1.5*j+0.01))^-2', lambda j: 1 / sin(d('1.5') * j + d('0.01')) ** 2, 1, 400)]
+    for kind, body, value, lo, hi in shapes:
+        total = mpmath.mpf(0) if kind == 'sum' else mpmath.mpf(1)
+        for j in range(lo, hi + 1):
+            total = total + value(j) if kind == 'sum' else total * value(j)
+        shown = '0' if abs(total) < mpmath.mpf(10) ** -40 else r13(total)
+        if shown is not None:
+            row = '%s(%s,j,%d,%d) => %s exact' % ('\u03a3' if kind == 'sum' else '\u03a0', body, lo, hi, shown)
+            out.append(row)
+            if body == 'sin(j)' and lo == -5:
+                standard.append('approx(%s' % row.replace(' =>', ') =>', 1))
 
 
 def degree_sin(pis, rest):

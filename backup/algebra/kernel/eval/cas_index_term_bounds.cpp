@@ -116,6 +116,28 @@ BcdWideValue Product(const BcdWideValue& a, const BcdWideValue& b) {
   return product;
 }
 
+// a / b: the high parts' remainder exact through a fused multiply-add and
+// carried into the low part; the error is the remainder's roundings and
+// both errors over the smallest |b| may be. False where b may be 0.
+bool Quotient(const BcdWideValue& a, const BcdWideValue& b, BcdWideValue* out) {
+  const long double divisor = b.high + b.low;
+  const long double least = std::fabs(divisor) * (1 - 0x1p-60L) - b.error;
+  if (!(least > 0)) return false;
+  BcdWideValue quotient;
+  quotient.high = a.high / b.high;
+  const long double exact = std::fmal(-quotient.high, b.high, a.high);
+  const long double cross = quotient.high * b.low;
+  const long double remainder = exact + a.low - cross;
+  quotient.low = remainder / divisor;
+  const long double roundings =
+      (std::fabs(exact) + std::fabs(a.low) + std::fabs(cross) + std::fabs(remainder)) * 0x1p-60L;
+  const long double size = std::fabs(quotient.high) + std::fabs(quotient.low);
+  quotient.error = std::nextafter((roundings + a.error + size * b.error) / least * (1 + 0x1p-60L), kInf);
+  if (!std::isfinite(quotient.high) || !std::isfinite(quotient.low) || !std::isfinite(quotient.error)) return false;
+  *out = quotient;
+  return true;
+}
+
 BcdWideValue Negated(const BcdWideValue& a) {
   BcdWideValue negated = a;
   negated.high = -a.high;
@@ -125,11 +147,37 @@ BcdWideValue Negated(const BcdWideValue& a) {
 
 constexpr long kLargestPower = 64;
 
-// A term's value: sums, products, differences and whole powers of sin,
-// cos and tan of angles that are exactly multiples of pi beside rationals
-// in degrees, each to some 30 digits; any other part from its bounds as a
-// constant whose angles are radian measures (the degree pass made them
-// so). False where a part has no bounds.
+bool TermValue(const CasNode* term, BcdWideValue* out);
+
+// base^power, power a whole number other than 0. A negative power of tan
+// is one of cos over sin, which holds at tan's poles: 1/tan(90 degrees) is 0.
+bool WholePower(const CasNode* base, std::int64_t power, BcdWideValue* out) {
+  BcdWideValue value;
+  BcdWideValue sine;
+  const bool cotangent = power < 0 && base->opcode == kOpTan && base->count == 1 &&
+                         CasDegreePiTrigValue(kOpSin, base->u.links.first, &sine) &&
+                         CasDegreePiTrigValue(kOpCos, base->u.links.first, &value) && Quotient(value, sine, &value);
+  if (!cotangent && !TermValue(base, &value)) return false;
+  const std::int64_t times = power < 0 ? -power : power;
+  BcdWideValue whole = value;
+  for (std::int64_t k = 1; k < times; ++k) whole = Product(whole, value);
+  if (!std::isfinite(whole.high) || !std::isfinite(whole.error)) return false;
+  if (power > 0 || cotangent) {
+    *out = whole;
+    return true;
+  }
+  BcdWideValue one;
+  one.high = 1;
+  return Quotient(one, whole, out);
+}
+
+// A term's value: sums, products, differences, quotients, abs and whole
+// powers (negative ones too) of sin, cos and tan of angles that are exactly
+// multiples of pi beside rationals in degrees, each to some 30 digits; any
+// other part from its bounds as a constant whose angles are radian
+// measures (the degree pass made them so): from those, a reciprocal's sum
+// kept 13 digits where its 13-digit steps lost three. False where a part
+// has no bounds.
 bool TermValue(const CasNode* term, BcdWideValue* out) {
   cas::RecursionGuard guard;
   const std::uint8_t opcode = term->opcode;
@@ -160,12 +208,18 @@ bool TermValue(const CasNode* term, BcdWideValue* out) {
     return true;
   }
   if (opcode == kOpPower && term->count == 2 && CasSmallIntegerValue(term->u.links.cells->operand, &power) &&
-      power >= 1 && power <= kLargestPower) {
-    BcdWideValue base;
-    if (!TermValue(term->u.links.first, &base)) return false;
-    *out = base;
-    for (std::int64_t k = 1; k < power; ++k) *out = Product(*out, base);
-    return std::isfinite(out->high) && std::isfinite(out->error);
+      power != 0 && power >= -kLargestPower && power <= kLargestPower) {
+    if (WholePower(term->u.links.first, power, out)) return true;
+  } else if (opcode == kOpDivide && term->count == 2) {
+    BcdWideValue dividend;
+    BcdWideValue divisor;
+    if (TermValue(term->u.links.first, &dividend) && TermValue(term->u.links.cells->operand, &divisor) &&
+        Quotient(dividend, divisor, out))
+      return true;
+  } else if (opcode == kOpAbs && term->count == 1 && TermValue(term->u.links.first, out)) {
+    // |abs(x) - abs(v)| <= |x - v|: the error stands.
+    if (out->high < 0 || (out->high == 0 && out->low < 0)) *out = Negated(*out);
+    return true;
   }
   CasBounds bounds{};
   {
@@ -240,6 +294,11 @@ CasNode* IndexTermBounds::Settle(const BcdReal& stepped) const {
   const long double value = BcdToDouble(stepped);
   const long double reach = kStepReach * ((sum_ ? magnitude_ : 0) + std::fabs(value));
   if (value < total.low - reach || value > total.high + reach) return nullptr;
+  // A value within its error bound of 0 has no sure digit, and a residue
+  // that far below the terms' size is their roundings' noise: the sum of
+  // sin(j) from -5 to 5 showed -2.9E-70 for 0.
+  if (value != 0 && total.low <= 0 && total.high >= 0 && value >= total.low && value <= total.high)
+    return CasNewZero();
   return CasSureDigitsOfBounds(total, stepped);
 }
 

@@ -8,8 +8,9 @@
 // Here each term, the index value put into the term as typed, is taken as
 // a pair of long doubles with a bound on its error (sin, cos and tan of a
 // multiple of pi beside a rational in degrees to some 30 digits on a wide
-// pi, sums, products and whole powers of them kept so; any other part
-// from its interval bounds), and the terms added or multiplied so.
+// pi, sums, products, quotients, abs and whole powers of them kept so;
+// any other part from its interval bounds), and the terms added or
+// multiplied so.
 //
 // Reads the trees it is given; raises only a break.
 
@@ -36,8 +37,9 @@ class IndexTermBounds {
   void Add(const CasNode* indexValue);
 
   // What to show for the value worked out term by term in 13-digit steps:
-  // a new leaf with the digits the bounds fix, or 0, where they prove the
-  // steps' value off (CasSureDigitsOfBounds); null where it stands, and
+  // 0 where it lies within its error bound of 0; a new leaf with the digits
+  // the bounds fix, or 0, where they prove the steps' value off
+  // (CasSureDigitsOfBounds); null where it stands, and
   // where the steps' value lies far further from the bounds than its
   // roundings can take it (the bounds then read some term otherwise than
   // the evaluation did, and are not trusted).
