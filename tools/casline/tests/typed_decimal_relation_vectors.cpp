@@ -42,11 +42,12 @@ constexpr Mode kModes[] = {{"Standard", 0}, {"Decimal", 1}};
 bool IsTrue(const std::string& shown) { return shown == "TRUE"; }
 bool IsFalse(const std::string& shown) { return shown == "FALSE" || shown == "No Solution"; }
 
-// Each relation of the kind through judge and as typed, in both modes at
-// the angle unit given: a "must" row reads as its truth; a "may" row as its
-// truth, or stays undecided (judge Undefined, the relation standing).
-void CheckRelations(const std::string& kind, int angleUnit) {
-  const std::vector<std::vector<std::string>> rows = Rows(kind);
+// The kind's rows, and a fresh session in each mode at the angle unit
+// given for check(mode, rows, session).
+using RowList = std::vector<std::vector<std::string>>;
+template <typename Check>
+void InEachMode(const std::string& kind, int angleUnit, Check check) {
+  const RowList rows = Rows(kind);
   ASSERT_GT(rows.size(), 20u) << kind;
   for (const Mode& mode : kModes) {
     casline::Options options;
@@ -54,6 +55,15 @@ void CheckRelations(const std::string& kind, int angleUnit) {
     options.angleUnit = angleUnit;
     casline::Session session;
     ASSERT_TRUE(session.Start(options));
+    check(mode, rows, session);
+  }
+}
+
+// Each relation of the kind through judge and as typed, in both modes at
+// the angle unit given: a "must" row reads as its truth; a "may" row as its
+// truth, or stays undecided (judge Undefined, the relation standing).
+void CheckRelations(const std::string& kind, int angleUnit) {
+  InEachMode(kind, angleUnit, [&](const Mode& mode, const RowList& rows, casline::Session& session) {
     int decided = 0;
     for (const std::vector<std::string>& row : rows) {
       const bool holds = row[1] == "true";
@@ -77,7 +87,7 @@ void CheckRelations(const std::string& kind, int angleUnit) {
       }
     }
     EXPECT_GT(decided, static_cast<int>(rows.size()) * 9 / 10) << kind << " in " << mode.name;
-  }
+  });
 }
 
 TEST(TypedDecimalRelations, BesideAFractionReadTheExactDecimals) { CheckRelations("exact", 1); }
@@ -122,14 +132,7 @@ TEST(TypedDecimalRelations, NamesThatCancelLeaveTheRelationOfTheConstants) {
 // signum of each operand of the kind, in both modes at the angle unit
 // given: -1, 1, or Undefined where it is 0.
 void CheckSigns(const std::string& kind, int angleUnit) {
-  const std::vector<std::vector<std::string>> rows = Rows(kind);
-  ASSERT_GT(rows.size(), 20u) << kind;
-  for (const Mode& mode : kModes) {
-    casline::Options options;
-    options.decimalMode = mode.decimalMode;
-    options.angleUnit = angleUnit;
-    casline::Session session;
-    ASSERT_TRUE(session.Start(options));
+  InEachMode(kind, angleUnit, [&](const Mode& mode, const RowList& rows, casline::Session& session) {
     for (const std::vector<std::string>& row : rows) {
       const casline::ShownLine shown = session.Run("signum(" + row[0] + ")", false);
       const std::string where =
@@ -144,7 +147,7 @@ void CheckSigns(const std::string& kind, int angleUnit) {
       EXPECT_TRUE(vectortext::ParsePrintedParts(shown.text, &value, &im) && im == 0 && value == std::stod(row[1]))
           << where;
     }
-  }
+  });
 }
 
 // signum of a typed decimal less the fraction next to it.

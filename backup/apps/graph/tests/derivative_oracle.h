@@ -11,7 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/view/graph_plot_item.h"
+
 namespace derivativetest {
+
+// A "paramlarge" line's "x(t)|y(t)" or a "polarlarge" line's r(t), with t
+// for theta, stored as graph 1.
+inline void StoreParamOrPolar(bool polar, const std::string& formula) {
+  if (polar) {
+    std::string r;
+    for (const char c : formula) r += c == 't' ? std::string(kGraphThetaName) : std::string(1, c);
+    ASSERT_EQ(GraphStoreFunction(1, kPlotR, 0, r.c_str(), 0, 1, nullptr), 0);
+    return;
+  }
+  const std::size_t bar = formula.find('|');
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, formula.substr(0, bar).c_str(), 0, 1, nullptr), 0);
+  ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, formula.substr(bar + 1).c_str(), 0, 1, nullptr), 0);
+}
 
 // The oracle's line for a case: its numbers, in order.
 inline std::vector<long double> Oracle(const std::string& head) {

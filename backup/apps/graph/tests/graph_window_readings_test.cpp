@@ -91,6 +91,24 @@ class GraphWindowReadings : public graphwindowtest::WindowTest {
     }});
     Key(w, typed[0]);
   }
+  // The stored graphs drawn afresh: the window opened, or told to draw
+  // again; nullptr when it does not open.
+  GraphWindow* DrawStored() {
+    auto* w = static_cast<GraphWindow*>(main->FindPaneByType(GraphWindow::kType));
+    if (w == nullptr) {
+      w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
+    } else {
+      Signal(w, 3097);
+    }
+    Settle();
+    return w;
+  }
+  // Trace started and the point typed into it.
+  static void TraceTo(GraphWindow* w, const char* typed) {
+    w->View().RefreshDisplayFlags();
+    Signal(w, 3008);
+    TypePoint(w, typed);
+  }
   static std::string Text(ValueLabel* box) { return box != nullptr ? box->DisplayText() : "(no box)"; }
   // The number after the prefix of a readout ("dy/dx=1.648721271").
   static std::string Value(ValueLabel* box) {
@@ -391,9 +409,7 @@ TEST_F(GraphWindowReadings, TraceBesideAPoleShowsTheDerivativeOrError) {
     SetView(kViewXMax, c.xmax);
     GraphWindow* w = Redraw(c.formula);
     ASSERT_NE(w, nullptr);
-    w->View().RefreshDisplayFlags();
-    Signal(w, 3008);
-    TypePoint(w, c.typed);
+    TraceTo(w, c.typed);
     ASSERT_TRUE(w->PromptBox() != nullptr);
     ASSERT_EQ(Text(w->PromptBox()).substr(0, 6), "dy/dx=");
     if (c.head == nullptr) {
@@ -436,9 +452,7 @@ TEST_F(GraphWindowReadings, TraceBesideALargeConstantShowsTheSlope) {
     SetView(kViewXMax, edge);
     GraphWindow* w = Redraw(formula.c_str());
     ASSERT_NE(w, nullptr);
-    w->View().RefreshDisplayFlags();
-    Signal(w, 3008);
-    TypePoint(w, at.c_str());
+    TraceTo(w, at.c_str());
     ASSERT_TRUE(w->PromptBox() != nullptr);
     ASSERT_EQ(Text(w->PromptBox()).substr(0, 6), "dy/dx=");
     std::string shown = Value(w->PromptBox());
@@ -474,15 +488,7 @@ TEST_F(GraphWindowReadings, ParametricAndPolarTraceBesideALargeConstantShowsTheS
       const std::string head = line.substr(0, line.find(": "));
       const std::string formula = head.substr(11, head.find(" @ ") - 11);
       const std::string at = head.substr(head.find(" @ ") + 3);
-      if (polar) {
-        std::string r;
-        for (const char c : formula) r += c == 't' ? std::string("\xED\x6E") : std::string(1, c);
-        ASSERT_EQ(GraphStoreFunction(1, kPlotR, 0, r.c_str(), 0, 1, nullptr), 0);
-      } else {
-        const std::size_t bar = formula.find('|');
-        ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, formula.substr(0, bar).c_str(), 0, 1, nullptr), 0);
-        ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, formula.substr(bar + 1).c_str(), 0, 1, nullptr), 0);
-      }
+      ASSERT_NO_FATAL_FAILURE(derivativetest::StoreParamOrPolar(polar, formula));
       // A parameter range a unit either side of the point.
       char edge[40];
       std::snprintf(edge, sizeof edge, "%.10g", std::stod(at) - 1);
@@ -490,17 +496,9 @@ TEST_F(GraphWindowReadings, ParametricAndPolarTraceBesideALargeConstantShowsTheS
       std::snprintf(edge, sizeof edge, "%.10g", std::stod(at) + 1);
       SetView(kViewTMax, edge);
       SetView(kViewTStep, "0.01");
-      auto* w = static_cast<GraphWindow*>(main->FindPaneByType(GraphWindow::kType));
-      if (w == nullptr) {
-        w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
-      } else {
-        Signal(w, 3097);
-      }
-      Settle();
+      GraphWindow* w = DrawStored();
       ASSERT_NE(w, nullptr);
-      w->View().RefreshDisplayFlags();
-      Signal(w, 3008);
-      TypePoint(w, at.c_str());
+      TraceTo(w, at.c_str());
       ASSERT_EQ(D(w->Point().t), std::stod(at));
       const std::vector<long double> o = Oracle(head);
       // The boxes, their prefixes and the oracle's truth and least count.
@@ -570,17 +568,9 @@ TEST_F(GraphWindowReadings, ParametricTraceBesideAPoleShowsOneValueOneWay) {
     SetView(kViewTMin, c.tmin);
     SetView(kViewTMax, c.tmax);
     SetView(kViewTStep, "0.01");
-    auto* w = static_cast<GraphWindow*>(main->FindPaneByType(GraphWindow::kType));
-    if (w == nullptr) {
-      w = static_cast<GraphWindow*>(AppOpenWindow(3097, nullptr, 1));
-    } else {
-      Signal(w, 3097);
-    }
-    Settle();
+    GraphWindow* w = DrawStored();
     ASSERT_NE(w, nullptr);
-    w->View().RefreshDisplayFlags();
-    Signal(w, 3008);
-    TypePoint(w, c.typed);
+    TraceTo(w, c.typed);
     ASSERT_EQ(Text(w->PromptBox()).substr(0, 6), "dy/dt=");
     ASSERT_EQ(Text(w->ReadoutY()).substr(0, 6), "dy/dx=");
     const std::vector<long double> o = Oracle(c.head);

@@ -1495,15 +1495,7 @@ TEST_F(TableWindowTest, ParametricAndPolarCellsBesideALargeConstantShowTheSlopes
       ForEachOracleLine(polar ? "polarlarge" : "paramlarge", [&](const std::string& formula, const std::string& at,
                                                                  const std::vector<long double>& o) {
         ASSERT_EQ(o.size(), values + static_cast<std::size_t>(derivatives));
-        if (polar) {
-          std::string r;
-          for (const char c : formula) r += c == 't' ? std::string("\xED\x6E") : std::string(1, c);
-          ASSERT_EQ(GraphStoreFunction(1, kPlotR, 0, r.c_str(), 0, 1, nullptr), 0);
-        } else {
-          const std::size_t bar = formula.find('|');
-          ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 0, formula.substr(0, bar).c_str(), 0, 1, nullptr), 0);
-          ASSERT_EQ(GraphStoreFunction(1, kPlotParam, 1, formula.substr(bar + 1).c_str(), 0, 1, nullptr), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(derivativetest::StoreParamOrPolar(polar, formula));
         for (auto [name, text] : {std::pair{"\xE4\x2C", at.c_str()}, std::pair{"\xE4\x2D", at.c_str()},
                                   std::pair{"\xE4\x2E", "1"}}) {
           const BcdReal v = Real(text);
