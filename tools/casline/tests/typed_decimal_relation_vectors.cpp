@@ -159,4 +159,32 @@ TEST(TypedDecimalRelations, SignumBesideAFractionIsTheExactSign) { CheckSigns("s
 // signum(0.4142135623732-tan(22.5)) came out -1.
 TEST(TypedDecimalRelations, SignumBesideTrigOfASpecialAngleIsTheExactSign) { CheckSigns("degsignum", 0); }
 
+// A stored value or the answer is the rounded decimal a command left, not
+// a typed decimal: beside the expression it came from it is decided as its
+// 13 digits read (the names do not cancel). Read exactly, tan(22.5)->r
+// then r=tan(22.5) was refuted in Degree Decimal mode.
+TEST(TypedDecimalRelations, AStoredValueOrTheAnswerEqualsTheExpressionItCameFrom) {
+  struct Case {
+    int angleUnit;
+    const char* setup;
+    const char* relation;
+  };
+  const Case cases[] = {
+      {0, "tan(22.5)->r", "r=tan(22.5)"},     {0, "sin(52.8)->r", "sin(52.8)=r"},
+      {0, "tan(22.5)", "ans=tan(22.5)"},      {1, "cos(0.874)", "ans=cos(0.874)"},
+      {1, "tan(0.28)->r", "tan(0.28)=r"},     {1, "sqrt(2)->r", "r^2=2"},
+      {1, "sin(0.5)+1/3->r", "r=sin(0.5)+1/3"},
+  };
+  for (const Case& c : cases) {
+    casline::Options options;
+    options.decimalMode = 1;
+    options.angleUnit = c.angleUnit;
+    casline::Session session;
+    ASSERT_TRUE(session.Start(options));
+    ASSERT_TRUE(session.Run(c.setup, false).ok) << c.setup;
+    EXPECT_EQ(session.Run(std::string("judge(") + c.relation + ")", false).text, "TRUE")
+        << c.setup << " then " << c.relation;
+  }
+}
+
 }  // namespace typed_decimal_relation_vectors

@@ -167,7 +167,9 @@ class IndexedBody {
 
 bool SideHoldsReal(const CasNode* side) { return !CasIsLeaf(side) && CasTreeHasOpcode(side, kOpReal) != 0; }
 
-bool HoldsName(const CasNode* side) { return CasTreeHasOpcodeTriple(side, kOpName, kOpConst, kOpConstn) != 0; }
+bool HoldsName(const CasNode* side) {
+  return CasTreeHasOpcodeTriple(side, kOpName, kOpConst, kOpConstn) != 0 || CasTreeHasOpcode(side, kOpAns) != 0;
+}
 
 // A side that kept its constants beside reals, approximated once the
 // relation is decided: what the command shows is the decimal value, and a
@@ -469,6 +471,13 @@ bool KeepsTypedAngles(const CasNode* node) {
 
 int CasNamesCancel(const CasNode* relation) {
   if (CasIsRelation(relation->u.links.first) != 0 || CasIsRelation(CasSecondOperand(relation)) != 0) return 0;
+  // Only free names cancel: a stored value or the answer read back is a
+  // rounded decimal, and its relation with the expression it came from
+  // (tan(22.5)->r, then r=tan(22.5)) is decided as its 13 digits read.
+  if (CasTreeAnyNode(relation, [](const CasNode* n) {
+        return n->opcode == kOpAns || (n->opcode == kOpName && CasNameKeepsItself(n) == 0) ? 1 : 0;
+      }) != 0)
+    return 0;
   CasNode* difference = nullptr;
   const CasErrorCode code = cas::RunGuarded([&] {
     cas::RelationSideScope sides(true);

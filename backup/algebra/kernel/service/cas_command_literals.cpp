@@ -298,7 +298,7 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
       CasIsRelation(tree) != 0 || ((tree->opcode == kOpSignum || tree->opcode == kOpArg) && tree->count == 1);
   const bool inner = judged || judging;
   if (judging && !judged)
-    exact = CasTreeHasOpcodeTriple(tree, kOpName, kOpConst, kOpConstn) == 0 ||
+    exact = (CasTreeHasOpcodeTriple(tree, kOpName, kOpConst, kOpConstn) == 0 && CasTreeHasOpcode(tree, kOpAns) == 0) ||
             (CasIsRelation(tree) != 0 && tree->count == 2 && CasNamesCancel(tree) != 0);
   tree->u.links.first = FoldDegreeTrigIn(tree->u.links.first, inner, exact);
   for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
