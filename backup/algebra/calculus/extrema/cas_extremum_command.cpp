@@ -283,16 +283,20 @@ Exit Poles(const CasNode* g, const Problem& p, CasNode** answer) {
 
 // ---- singular points ----
 
-bool IsFractionWithEvenDenominator(const CasNode* e) {
-  if (e->opcode != kOpFraction) return false;
+// Whether the fraction's numerator (or denominator) is even.
+bool FractionPartIsEven(const CasNode* e, bool numeratorPart) {
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
   CasSplitNumDen(CasCopyTree(e), &numerator, &denominator);
-  CasNode* half = CasMakeQuotient(denominator, CasNewTwo());
+  CasNode* half = CasMakeQuotient(numeratorPart ? numerator : denominator, CasNewTwo());
   const bool even = half->opcode == kOpInteger;
-  CasFreeTree(numerator);
+  CasFreeTree(numeratorPart ? denominator : numerator);
   CasFreeTree(half);
   return even;
+}
+
+bool IsFractionWithEvenDenominator(const CasNode* e) {
+  return e->opcode == kOpFraction && FractionPartIsEven(e, false);
 }
 
 // A fraction below 1 whose numerator is even: the real power is even in its
@@ -303,15 +307,7 @@ bool IsEvenPowerBelowOne(const CasNode* e) {
   CasNode* one = CasNewOne();
   const bool below = CasCompareValues(e, one) == kCasSignNegative;
   CasFreeTree(one);
-  if (!below) return false;
-  CasNode* numerator = nullptr;
-  CasNode* denominator = nullptr;
-  CasSplitNumDen(CasCopyTree(e), &numerator, &denominator);
-  CasNode* half = CasMakeQuotient(numerator, CasNewTwo());
-  const bool even = half->opcode == kOpInteger;
-  CasFreeTree(denominator);
-  CasFreeTree(half);
-  return even;
+  return below && FractionPartIsEven(e, true);
 }
 
 // The expressions whose zeros are singular points of g; false when the
