@@ -389,15 +389,9 @@ TEST(ConstantSignDecimalSigns, AnglesNearAQuarterTurnFollowTheBounds) {
   }
 }
 
-// Sums of three or four square and cube roots (a nested one among them)
-// beside the rational that nearly cancels them, alone, negated or times a
-// power of ten: approx in Standard mode and the line itself in Decimal mode
-// show the value rounded once to 13 digits. Rounded term by term they kept
-// only the digits that outlived the cancelling, or none.
-// tools/oracles/radical_sum_oracle.py writes the file.
-TEST(ConstantSignRadicalSums, ShowTheValueRoundedOnceToThirteenDigits) {
-  const std::vector<std::vector<std::string>> rows = Rows("radical_sum.txt");
-  ASSERT_GT(rows.size(), 20u);
+// Each row's expression, through approx in Standard mode and as typed in
+// Decimal mode, shows its value rounded once to 13 digits.
+void CheckRoundedOnce(const std::vector<std::vector<std::string>>& rows) {
   casline::Session standard;
   casline::Session decimal;
   ASSERT_TRUE(standard.Start(casline::Options{}));
@@ -415,9 +409,33 @@ TEST(ConstantSignRadicalSums, ShowTheValueRoundedOnceToThirteenDigits) {
       double im = 0;
       EXPECT_TRUE(shown.ok && vectortext::ParsePrintedParts(shown.text, &value, &im) && im == 0 &&
                   std::fabs(value - truth) <= half)
-          << way.second << "\n  printed: " << shown.text << "\n  oracle:  " << fields[2];
+          << fields[0] << ": " << way.second << "\n  printed: " << shown.text << "\n  oracle:  " << fields[2];
     }
   }
+}
+
+// Sums of three or four square and cube roots (a nested one among them)
+// beside the rational that nearly cancels them, alone, negated or times a
+// power of ten. Rounded term by term they kept only the digits that
+// outlived the cancelling, or none. tools/oracles/radical_sum_oracle.py
+// writes the file.
+TEST(ConstantSignRadicalSums, ShowTheValueRoundedOnceToThirteenDigits) {
+  const std::vector<std::vector<std::string>> rows = Rows("radical_sum.txt");
+  ASSERT_GT(rows.size(), 20u);
+  CheckRoundedOnce(rows);
+}
+
+// Multiples of pi and e (e^2 among them), roots and 8^(1/3) beside a
+// fraction or a typed decimal that cancels them to 1E-8..1E-16: 2pi + e -
+// 900146713563863/10^14 came out 0 and √2 + pi - 4.555806215963 as well,
+// e rounded to 13 digits before the sum. The typed decimal is the exact
+// decimal typed. Beside them the same forms without the cancelling, and a
+// fraction beside a decimal alone, which keeps the 13-digit arithmetic.
+// tools/oracles/cancelling_constant_oracle.py writes the file.
+TEST(ConstantSignRadicalSums, SumsWithEOrATypedDecimalAreRoundedOnce) {
+  const std::vector<std::vector<std::string>> rows = Rows("cancelling_constant.txt");
+  ASSERT_GT(rows.size(), 100u);
+  CheckRoundedOnce(rows);
 }
 
 }  // namespace constant_sign_vectors

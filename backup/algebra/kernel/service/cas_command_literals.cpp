@@ -128,6 +128,108 @@ bool NegativePowerOfTen(const CasNode* factor, int* k) {
   return true;
 }
 
+// What a constant of numbers, pi, e and roots holds.
+struct ConstantParts {
+  bool real = false;
+  bool root = false;
+  bool e = false;
+};
+
+// The largest integer of an exponent read: the bounds of an exact sum take
+// powers and roots up to 64, and a power past them, rounded to 13 digits
+// before it is raised, would lose what the decimal arithmetic keeps
+// (1.00000000000001^30000).
+constexpr unsigned kLargestExponentPart = 64;
+
+bool IsSmallInteger(const CasNode* node) {
+  return node->opcode == kOpInteger && BigCompareAbsUShort(node->u.integer, kLargestExponentPart) != 1;
+}
+
+// A rational exponent as typed: small integers and fractions by sums,
+// signs, products and quotients. A whole one is no root.
+bool IsRationalArithmetic(const CasNode* node, bool* whole, int depth = 0) {
+  switch (node->opcode) {
+    case kOpInteger:
+      return IsSmallInteger(node);
+    case kOpFraction:
+      *whole = false;
+      return node->count == 2 && IsSmallInteger(node->u.links.first) &&
+             IsSmallInteger(node->u.links.cells->operand);
+    case kOpDivide:
+      *whole = false;
+      [[fallthrough]];
+    case kOpSum:
+    case kOpSubtract:
+    case kOpNegate:
+    case kOpProduct:
+      if (depth > 16 || node->count == 0 || node->u.links.first == nullptr) return false;
+      for (const CasNode* operand : cas::OperandsOf(node))
+        if (!IsRationalArithmetic(operand, whole, depth + 1)) return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Numbers, typed reals, pi and e worked out by sums, signs, products,
+// quotients, whole powers and roots, and nothing else. A typed real under a
+// power or a root is left to the decimal arithmetic: made exact, its
+// powers grow past what the integers hold (1.00000000000001^60 overflowed).
+bool IsConstantArithmetic(const CasNode* node, ConstantParts* parts, bool underPower = false, int depth = 0) {
+  switch (node->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+    case kOpPi:
+      return true;
+    case kOpE:
+      parts->e = true;
+      return true;
+    case kOpReal:
+      parts->real = true;
+      return !underPower && BcdKindOf(node->u.real) == BcdKind::Finite;
+    case kOpPower: {
+      if (depth > 16 || node->count != 2 || node->u.links.cells == nullptr) return false;
+      bool whole = true;
+      if (!IsRationalArithmetic(node->u.links.cells->operand, &whole)) return false;
+      parts->root = parts->root || !whole;
+      return IsConstantArithmetic(node->u.links.first, parts, true, depth + 1);
+    }
+    case kOpSqrt:
+      parts->root = true;
+      underPower = true;
+      [[fallthrough]];
+    case kOpSum:
+    case kOpSubtract:
+    case kOpNegate:
+    case kOpProduct:
+    case kOpDivide:
+      if (depth > 16 || node->count == 0 || node->u.links.first == nullptr) return false;
+      for (const CasNode* operand : cas::OperandsOf(node))
+        if (!IsConstantArithmetic(operand, parts, underPower, depth + 1)) return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A sum of typed decimals beside roots or e, such as √2 + pi -
+// 4.555806215963, where the decimal arithmetic's 13-digit steps lose the
+// digits that the cancelling leaves: the typed decimals are the exact
+// decimals typed, so the sum is valued exactly and rounded once.
+bool IsCancellingTypedSum(const CasNode* tree) {
+  if (tree->opcode != kOpSum && tree->opcode != kOpSubtract) return false;
+  ConstantParts parts;
+  return IsConstantArithmetic(tree, &parts) && parts.real && (parts.root || parts.e);
+}
+
+// A product of numbers and at most one other factor: -(a+b), 2.5*(a+b).
+bool ScalesOneTerm(const CasNode* product) {
+  int others = 0;
+  for (const CasNode* f : cas::OperandsOf(product))
+    if (f->opcode != kOpInteger && f->opcode != kOpFraction && f->opcode != kOpReal) ++others;
+  return others <= 1;
+}
+
 }  // namespace
 
 namespace cas {
@@ -137,6 +239,10 @@ namespace cas {
 // would leave the range (1E-308 is below the smallest normal double) or
 // round the product a second time.
 //
+// A sum of typed decimals beside roots or e is made exact too (above),
+// outside relations, signum and arg (their sides are bounded with the typed
+// decimals read as typed) and outside products.
+//
 // A relation (or signum or arg) of typed decimals and fractions alone
 // takes its decimals as the exact decimals typed, as Standard mode does:
 // in 13-digit steps 0.33333333333333<1/3 was refuted (1/3 rounds to
@@ -145,15 +251,24 @@ namespace cas {
 // numbers alone is taken whole (0.1<1/3<0.33333333333333 held on 1/3
 // rounded); the pairs of a chain with a name keep their decimals: their
 // sides are shown as typed.
-static CasNode* FoldLiterals(CasNode* tree, bool chained) {
+static CasNode* FoldLiterals(CasNode* tree, bool chained, bool judged, bool factor) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
   if (!chained && CasIsExactNumberRelation(tree) != 0) return CasRealsToRationals(tree);
+  if (!judged && !factor && IsCancellingTypedSum(tree)) return CasRealsToRationals(tree);
   bool chain = false;
   if (CasIsRelation(tree) != 0)
     for (const CasNode* side : OperandsOf(tree)) chain = chain || CasIsRelation(side) != 0;
-  tree->u.links.first = FoldLiterals(tree->u.links.first, chain);
+  judged = judged || CasIsRelation(tree) != 0 || tree->opcode == kOpSignum || tree->opcode == kOpArg;
+  // A sum beside other factors than numbers, a quotient's part or a
+  // power's base stays in the decimal arithmetic: made exact, the product
+  // around it is worked out another way (squared factor by factor), no
+  // nearer the truth.
+  const std::uint8_t op = tree->opcode;
+  factor = (op == kOpProduct && !ScalesOneTerm(tree)) || op == kOpDivide || op == kOpPower || op == kOpSqrt ||
+           (factor && (op == kOpSum || op == kOpSubtract || op == kOpNegate));
+  tree->u.links.first = FoldLiterals(tree->u.links.first, chain, judged, factor);
   for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
-    cell->operand = FoldLiterals(cell->operand, chain);
+    cell->operand = FoldLiterals(cell->operand, chain, judged, factor);
   if (tree->opcode != kOpProduct) return tree;
   // The parser flattens products, so the literal's two factors may sit
   // among others: (2.3*10^(-308))*x is one product of three.
@@ -253,7 +368,7 @@ static CasNode* FoldLiterals(CasNode* tree, bool chained) {
   return operands.size() == 1 ? CasUnwrap(tree) : tree;
 }
 
-CasNode* FoldDecimalLiterals(CasNode* tree) { return FoldLiterals(tree, false); }
+CasNode* FoldDecimalLiterals(CasNode* tree) { return FoldLiterals(tree, false, false, false); }
 
 // A typed angle worked out from numbers alone (90.+0, 180.-90, 2*45.):
 // sums, products and powers of numbers, nothing else.

@@ -76,8 +76,8 @@ constexpr int kLongestPower = 64;
 
 class Evaluator {
  public:
-  // With trig set it reads pi, typed reals (as the exact decimals they
-  // are) and sin, cos and tan too.
+  // With trig set it reads typed reals (as the exact decimals they are)
+  // and sin, cos and tan too.
   explicit Evaluator(int digits, bool trig = false) : scale_(Pow10(digits)), digits_(digits), trig_(trig) {}
 
   Outcome Value(const CasNode* node, Bounds* out) {
@@ -508,11 +508,12 @@ bool HasRoot(const CasNode* node) {
 
 CasNode* CasRadicalTermsValue(std::span<const CasNode* const> terms, const CasNode* factor) {
   if (terms.empty()) return nullptr;
-  bool root = false;
-  for (const CasNode* term : terms) root = root || HasRoot(term);
-  // Rationals alone are divided exactly elsewhere; pi beside rationals
-  // alone is the pi-rational sums' to take.
-  if (!root) return nullptr;
+  // Rationals alone are divided exactly elsewhere, and pi beside rationals
+  // alone is the pi-rational sums' to take; e rounded to 13 digits first
+  // loses digits to the cancelling as a root does.
+  bool worth = false;
+  for (const CasNode* term : terms) worth = worth || HasRoot(term) || CasTreeHasOpcode(term, kOpE) != 0;
+  if (!worth) return nullptr;
   for (int k = kFirstDigits; k <= kMostDigits;) {
     cas::PollForBreak();
     Evaluator evaluator(k);

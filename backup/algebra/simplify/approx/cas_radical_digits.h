@@ -3,11 +3,12 @@
 // and e by sums, products, integer powers and real roots (√, x^(m/k)),
 // rounded once to 13 digits. Worked out term by term in 13-digit steps, a
 // sum whose terms nearly cancel keeps only the digits that survive the
-// cancelling: √2 + √3 + √5 - 3211102657/475723447 lost its last five.
-// Here the value is bounded by integers at a scale of 10^K, every step
-// rounded outward (roots by Newton's rule, pi by Machin's, e by its
-// series), and K grows until both bounds round to the same 13 digits, so
-// every digit shown is sure whatever the cancelling.
+// cancelling: √2 + √3 + √5 - 3211102657/475723447 lost its last five, and
+// 2pi + e - 900146713563863/10^14 all of them. Here the value is bounded
+// by integers at a scale of 10^K, every step rounded outward (roots by
+// Newton's rule, pi by Machin's, e by its series), and K grows until both
+// bounds round to the same 13 digits, so every digit shown is sure
+// whatever the cancelling.
 //
 // Reads its arguments only. A break raises 1, a tree too deep 157 and a
 // full pool 4; a value the bounds cannot settle gives null.
@@ -18,8 +19,8 @@
 
 // A real leaf for the sum of the terms (borrowed) of that form, each times
 // factor when given (a rational number node); null when no term holds a
-// root, when a term holds anything else (a name, a decimal real, ⅈ, a
-// root of a value that is not real), when a step passes the integers'
+// root or e, when a term holds anything else (a name, a decimal real, ⅈ,
+// a root of a value that is not real), when a step passes the integers'
 // size, or when the bounds never leave 0 or a rounding boundary within the
 // digits tried. In Complex mode an odd root of a negative value is the
 // principal one, which is not real, so it gives null there too.
