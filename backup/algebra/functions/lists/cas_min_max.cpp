@@ -5,6 +5,7 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/logic/cas_truth_values.h"
 
 namespace {
 
@@ -33,10 +34,11 @@ CasNode* HeldOperand(CasNode* x) {
   return x;
 }
 
-// A stored Undefined read back as the leaf has no place in an order: held
-// as the unsigned infinity, min(u,1) let a relation on it be decided.
+// Undefined has no place in an order, whether stored, computed (signum(0))
+// or 1/0: held as the unsigned infinity, min(u,1) let a relation on it be
+// decided, and min(signum(0),3) stood as min(Undefined,3).
 CasNode* UndefinedOf(CasNode* a, CasNode* b) {
-  if (a->opcode != kOpUndefined && b->opcode != kOpUndefined) return nullptr;
+  if (!CasIsUndefinedForm(a) && !CasIsUndefinedForm(b)) return nullptr;
   CasFreeTree(a);
   CasFreeTree(b);
   return CasNewNode(kOpUndefined, 0);

@@ -51,10 +51,10 @@ CasNode* CasEvalPiecewise(CasNode* node) {
     return node;
   }
   CasNode* condition = CasEvaluate(ClearedFinal(CasCopyTree(node->u.links.first)));
-  // A condition on a stored Undefined is no undecided condition on a name:
-  // it has no value, and neither has the choice, unless a value for that
-  // case is given.
-  if (node->count == 3 && CasTreeHasOpcode(condition, kOpUndefined) != 0) {
+  // A condition on Undefined, stored or computed (signum(0)>0 is the error
+  // node), is no undecided condition on a name: it has no value, and
+  // neither has the choice, unless a value for that case is given.
+  if (node->count == 3 && (CasTreeHasOpcode(condition, kOpUndefined) != 0 || CasIsUndefinedForm(condition))) {
     CasFreeTree(condition);
     CasFreeTree(node);
     return CasNewNode(kOpUndefined, 0);

@@ -78,7 +78,8 @@ CasNode* CasNegateFormula(CasNode* x) {
   }
   if (CasIsFalseValue(x)) return CasTrueFrom(x);
   if (CasIsTrueValue(x)) return CasFalseFrom(x);
-  if (x->opcode == kOpError && !CasIsUndefinedValue(x)) return x;
+  // Undefined is neither true nor false, and no more its negation.
+  if (x->opcode == kOpError) return x;
   return CasNewUnaryRaw(kOpNot, x);
 }
 

@@ -2,6 +2,7 @@
 
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ bool CasIsFalseValue(const CasNode* tree) {
 }
 
 bool CasIsUndefinedValue(const CasNode* tree) { return CasErrorNodeHasCode(tree, kCasErrUndefined) != 0; }
+
+bool CasIsUndefinedForm(const CasNode* tree) {
+  return tree != nullptr && (tree->opcode == kOpUndefined || CasIsUndefinedValue(tree) || CasIsUnsignedInfinity(tree) != 0);
+}
 
 bool CasIsTruthValue(const CasNode* tree) {
   return CasIsTrueValue(tree) || CasIsFalseValue(tree) || CasIsUndefinedValue(tree);

@@ -13,6 +13,10 @@ bool CasIsTrueValue(const CasNode* tree);       // TRUE, or error 246
 bool CasIsFalseValue(const CasNode* tree);      // FALSE, or error 247
 bool CasIsUndefinedValue(const CasNode* tree);  // error node carrying 201
 bool CasIsTruthValue(const CasNode* tree);      // any of the three
+// Undefined in any of the forms that print so: the leaf a stored Undefined
+// is read back as, the error node carrying 201 that signum(0) gives, and
+// the unsigned infinity of 1/0.
+bool CasIsUndefinedForm(const CasNode* tree);
 // An error node carrying a code other than 246, 247 and 201.
 bool CasIsRealErrorNode(const CasNode* tree);
 

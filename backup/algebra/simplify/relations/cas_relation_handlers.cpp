@@ -16,6 +16,7 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
+#include "backup/algebra/simplify/logic/cas_truth_values.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 
@@ -57,6 +58,20 @@ bool HasErrorSide(const CasNode* node) {
   for (const CasNode* operand : cas::OperandsOf(node))
     if (operand->opcode == kOpError) return true;
   return false;
+}
+
+// An error side is the relation's answer: collapsed into one error node.
+// Undefined in its other forms, a stored one read back or 1/0, answers the
+// same as the error node of signum(0) (u=0 stood as Undefined=0, and
+// 1<u<2 as Undefined and Undefined). Null for a relation without either.
+CasNode* ErrorAnswer(CasNode* node) {
+  if (HasErrorSide(node)) {
+    CasCollapseErrors(&node);
+    return node;
+  }
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (CasIsUndefinedForm(operand)) return CasReplaceByError(node, kCasErrUndefined);
+  return nullptr;
 }
 
 bool BothExact(const CasNode* node) {
@@ -173,10 +188,7 @@ CasNode* CasEvalEquation(CasNode* node) {
       HasLogicOrTruth(node))
     return CasReplaceByError(node, kCasErrSyntax);
   if (SideIsString(node)) return CasReplaceByError(node, kCasErrArgumentType);
-  if (HasErrorSide(node)) {
-    CasCollapseErrors(&node);
-    return node;
-  }
+  if (CasNode* answer = ErrorAnswer(node)) return answer;
   if (CasIsAssistMode()) return node;
   if (BothExact(node)) {
     if (!ExactDifferenceIsZero(HandlerLeft(node), HandlerRight(node))) return CasReplaceByError(node, kCasErrNoSolution);
@@ -200,10 +212,7 @@ CasNode* CasEvalNotEqual(CasNode* node) {
   HandlerClearConstant(node);
   if (HasLogicOrTruth(node)) return CasReplaceByError(node, kCasErrSyntax);
   if (SideIsString(node)) return CasReplaceByError(node, kCasErrArgumentType);
-  if (HasErrorSide(node)) {
-    CasCollapseErrors(&node);
-    return node;
-  }
+  if (CasNode* answer = ErrorAnswer(node)) return answer;
   CasNode* equation = CasCopyTree(node);
   equation->opcode = kOpEqual;
   equation = CasEvalEquation(equation);
@@ -251,10 +260,7 @@ CasNode* CasEvalInequality(CasNode* node) {
   auto isEquationLike = [](const CasNode* side) { return side->opcode == kOpEqual || side->opcode == kOpNotEqual; };
   if (node->count > 2 || isEquationLike(HandlerLeft(node)) || isEquationLike(HandlerRight(node)) || HasLogicOrTruth(node))
     return CasReplaceByError(node, kCasErrSyntax);
-  if (HasErrorSide(node)) {
-    CasCollapseErrors(&node);
-    return node;
-  }
+  if (CasNode* answer = ErrorAnswer(node)) return answer;
   if (CasContainsNonReal(HandlerLeft(node)) || CasContainsNonReal(HandlerRight(node)))
     return CasReplaceByError(node, CasComplexAllowed() ? kCasErrDomain : kCasErrNonReal);
   if (CasIsInequalityOp(HandlerLeft(node)->opcode) || CasIsInequalityOp(HandlerRight(node)->opcode)) return EvalChain(node);

@@ -175,7 +175,7 @@ TEST_F(Logic, TruthValuesAndConstants) {
       {"(or 2 0)", "err246"},
       {"(not (< 1 2))", "err247"},
       {"(not err247)", "err246"},
-      {"(not err201)", "(not err201)"},
+      {"(not err201)", "err201"},  // Undefined, neither true nor false
       {"(and (= 1 1) (< 2 3))", "err246"},
       {"(and err16 y)", "err16"},  // a real error is the result
       {"(and \"s\" y)", "err43"},
