@@ -150,6 +150,29 @@ void SinCos(Quad theta, Quad* sine, Quad* cosine) {
 // absolute floor covers a rest that cancelled to nearly nothing.
 constexpr long double kWideRelativeError = 0x1p-100L;
 constexpr long double kWideAbsoluteError = 0x1p-200L;
+constexpr long double kWideRadianError = 0x1p-160L;
+
+// The wide sum as a radian angle, quarter turns of pi/2 taken off: the
+// rest in [-pi/4, pi/4] and the quadrant. False past the radian functions'
+// limit, and for a tangent on its pole (the decimals add up to 0).
+bool RadianAngle(BcdPiSumFunction function, const BcdPiSumExact& exact, const BcdReal* terms, int count,
+                 int* quadrant, Quad* radians) {
+  QuadPair sum{};
+  if (!WideSum(exact, terms, count, &sum)) return false;
+  if (!(std::fabs(static_cast<double>(sum.hi)) < kRadianLimit)) return false;
+  // sum - q pi/2, q whole: q times the head exactly, the tail's product far
+  // below the last digit the remainder needs.
+  const QuadPair halfPi = bcd_wide_pi::HalfPi();
+  const Quad nearest = sum.hi / halfPi.hi;
+  const auto turns = static_cast<std::int64_t>(nearest < 0 ? nearest - static_cast<Quad>(0.5)
+                                                           : nearest + static_cast<Quad>(0.5));
+  const auto q = static_cast<Quad>(turns);
+  const QuadPair multiple = bcd_wide_pi::TwoProduct(q, halfPi.hi);
+  const QuadPair head = bcd_wide_pi::TwoSum(sum.hi, -multiple.hi);
+  *radians = head.hi + (head.lo + sum.lo - multiple.lo - q * halfPi.lo);
+  *quadrant = static_cast<int>(((turns % 4) + 4) % 4);
+  return !(function == BcdPiSumFunction::kTan && *radians == 0 && *quadrant % 2 == 1);
+}
 
 }  // namespace bcd_pi_sum_detail
 
@@ -164,22 +187,10 @@ bool BcdPiMultipleSum(const BcdPiSumExact& exact, const BcdReal* terms, int coun
 bool BcdTrigOfPiMultipleSum(BcdPiSumFunction function, const BcdPiSumExact& exact, const BcdReal* terms, int count,
                             BcdReal& out) {
   using namespace bcd_pi_sum_detail;
-  QuadPair sum{};
-  if (!WideSum(exact, terms, count, &sum)) return false;
-  if (!(std::fabs(static_cast<double>(sum.hi)) < kRadianLimit)) return false;
-  // sum - q pi/2, q whole: q times the head exactly, the tail's product far
-  // below the last digit the remainder needs.
-  const QuadPair halfPi = bcd_wide_pi::HalfPi();
-  const Quad nearest = sum.hi / halfPi.hi;
-  const auto turns = static_cast<std::int64_t>(nearest < 0 ? nearest - static_cast<Quad>(0.5)
-                                                           : nearest + static_cast<Quad>(0.5));
-  const auto q = static_cast<Quad>(turns);
-  const QuadPair multiple = bcd_wide_pi::TwoProduct(q, halfPi.hi);
-  const QuadPair head = bcd_wide_pi::TwoSum(sum.hi, -multiple.hi);
-  const double remainder = static_cast<double>(head.hi + (head.lo + sum.lo - multiple.lo - q * halfPi.lo));
-  const int quadrant = static_cast<int>(((turns % 4) + 4) % 4);
-  // On the pole itself (the decimals add up to 0) the tangent has no value.
-  if (function == BcdPiSumFunction::kTan && remainder == 0 && quadrant % 2 == 1) return false;
+  int quadrant = 0;
+  Quad radians = 0;
+  if (!RadianAngle(function, exact, terms, count, &quadrant, &radians)) return false;
+  const auto remainder = static_cast<double>(radians);
   double value = 0;
   switch (function) {
     case BcdPiSumFunction::kSin: value = bcd_quadrant_trig::SinQuadrant(remainder, quadrant); break;
@@ -207,6 +218,33 @@ int BcdDegreeTrigOfPiMultipleSum(BcdDegreeFunction function, const BcdPiSumExact
   // A zero carries no sign.
   BcdFromDouble(value == 0 ? 0.0 : value, out);
   return kBcdDegreeDone;
+}
+
+bool BcdTrigOfPiMultipleSumWide(BcdPiSumFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
+                                int count, BcdWideValue* out) {
+  using namespace bcd_pi_sum_detail;
+  int quadrant = 0;
+  Quad radians = 0;
+  if (!RadianAngle(function, exact, terms, count, &quadrant, &radians)) return false;
+  Quad sine = 0;
+  Quad cosine = 1;
+  SinCos(radians, &sine, &cosine);
+  const Quad bySine[4] = {sine, cosine, -sine, -cosine};
+  const Quad byCosine[4] = {cosine, -sine, -cosine, sine};
+  Quad value = 0;
+  switch (function) {
+    case BcdPiSumFunction::kSin: value = bySine[quadrant]; break;
+    case BcdPiSumFunction::kCos: value = byCosine[quadrant]; break;
+    case BcdPiSumFunction::kTan: value = quadrant % 2 == 0 ? sine / cosine : -cosine / sine; break;
+  }
+  const auto high = static_cast<long double>(value);
+  out->high = high;
+  out->low = static_cast<long double>(value - static_cast<Quad>(high));
+  // The rest carries the wide sum's own error, some 2^-200 of the angle's
+  // size below the radian limit: a floor of 2^-160 covers it even on a
+  // zero of the function.
+  out->error = std::fabs(high) * kWideRelativeError + kWideRadianError;
+  return true;
 }
 
 int BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms,

@@ -70,3 +70,11 @@ struct BcdWideValue {
 // kBcdDegreeDone.
 int BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
                                      int count, BcdWideValue* out);
+
+// BcdTrigOfPiMultipleSum to about 30 digits with a bound on its error, for
+// callers that add up many such values: sin(7j) in radians bounded from a
+// long double angle near 4000 is known to some 1E-16 only, and a sum of a
+// few thousand of them lost its 12th digit. False, out unwritten, where
+// BcdTrigOfPiMultipleSum gives no value.
+bool BcdTrigOfPiMultipleSumWide(BcdPiSumFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
+                                int count, BcdWideValue* out);

@@ -21,3 +21,9 @@
 // or multiplied out). False, with *out unwritten, for any other angle, on
 // a pole of the tangent, and past the degree functions' limit.
 bool CasDegreePiTrigValue(std::uint8_t opcode, const CasNode* angle, BcdWideValue* out);
+
+// The same in radian mode, for an angle that is exactly a rational, a
+// rational multiple of pi, or a sum of the two (7j, 5/2*j - 1/2 once j is
+// put in): quarter turns are taken off on a wide pi. False for any other
+// angle, on a pole of the tangent, and past the radian functions' limit.
+bool CasRadianPiTrigValue(std::uint8_t opcode, const CasNode* angle, BcdWideValue* out);
