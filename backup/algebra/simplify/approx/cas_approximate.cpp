@@ -1,4 +1,5 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 
 #include <cmath>
 #include <vector>
@@ -600,7 +601,16 @@ CasNode* CasApproximateResult(CasNode* tree) {
 
 CasNode* CasEvalApprox(CasNode* node) {
   if (node == nullptr || node->opcode != kOpApprox || !HasOperands(node)) CasRaiseError(kCasErrInternal);
-  return CasApproximate(CasUnwrap(node));
+  CasNode* operand = CasUnwrap(node);
+  // A closed form whose terms cancel, approximated in 13-digit steps, is
+  // off in its last digits (the stored sum of sin(7j) from 1 to 571 showed
+  // 0.8888069465441 for 0.8888069465438): bounds on it show those they fix.
+  CasNode* exact = CasIsLeaf(operand) ? nullptr : CasCopyTree(operand);
+  CasNode* value = CasApproximate(operand);
+  if (exact == nullptr) return value;
+  value = CasKeepSureDigitsOf(exact, value);
+  CasFreeTree(exact);
+  return value;
 }
 
 namespace {
