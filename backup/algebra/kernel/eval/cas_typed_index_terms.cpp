@@ -2,7 +2,9 @@
 
 #include "backup/algebra/kernel/eval/cas_typed_index_terms.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -14,7 +16,9 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_index_term_bounds.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -22,6 +26,7 @@
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/kernel/numbers/cas_small_integer.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
@@ -87,6 +92,19 @@ bool IsNumber(const CasNode* node) {
     default:
       return false;
   }
+}
+
+// The decimal reals' largest magnitude: a product past it overflows.
+constexpr long double kLargestDecimal = std::numeric_limits<double>::max();
+
+// Whether the product of two numbers surely lies past the decimal range.
+bool PassesRange(const CasNode* a, const CasNode* b) {
+  CasBounds first{};
+  CasBounds second{};
+  if (!CasValueBounds(a, &first) || !CasValueBounds(b, &second)) return false;
+  const long double least = std::fmin(std::fabs(first.low), std::fabs(first.high)) *
+                            std::fmin(std::fabs(second.low), std::fabs(second.high));
+  return first.low * first.high > 0 && second.low * second.high > 0 && least > kLargestDecimal;
 }
 
 // The bound evaluated, when it is a whole number: a decimal one too (a
@@ -159,6 +177,11 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   // bounds on the terms show the digits that survive them.
   std::optional<IndexTermBounds> bounds;
   if (trig && hi > lo) bounds.emplace(body, index, sum);
+  // A product that passes the decimal range before a term that is exactly
+  // 0 is 0: multiplied on, the steps raised Overflow (the product of
+  // j*cos(0.5j+90) in degrees from 1 to 496).
+  bool zero = false;
+  bool passed = false;
   for (std::int64_t k = lo; k <= hi; ++k) {
     CasNode* typed = CasCopyTree(body);
     CasSubstitute(&typed, index, value, 0);
@@ -182,10 +205,22 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
       reals.push_back(typed->opcode == kOpReal ? typed->u.real : real);
     }
     if (bounds) bounds->Add(value);
-    total = sum ? CasMakeSum(total, typed) : CasMakeProduct(total, typed);
+    if (!sum) {
+      zero = zero || CasIsZero(typed) != 0;
+      passed = passed || PassesRange(total, typed);
+    }
+    if (passed)
+      CasFreeTree(typed);
+    else
+      total = sum ? CasMakeSum(total, typed) : CasMakeProduct(total, typed);
     value = CasMakeSum(value, CasNewOne());
   }
   CasFreeTree(value);
+  if (passed) {
+    CasFreeTree(total);
+    if (!zero) CasRaiseError(kCasErrOverflow);
+    total = CasNewZero();
+  }
   BcdReal exact{};
   if (allReal && BcdPiMultipleSum(BcdPiSumExact{}, reals.data(), static_cast<int>(reals.size()), exact) &&
       BcdKindOf(exact) == BcdKind::Finite) {
