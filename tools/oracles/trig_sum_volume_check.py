@@ -238,17 +238,27 @@ def judge(printed, want):
 
 
 def run(casline, mode, angle, cases):
+    """The printed result of each case; a stored sum whose store failed
+    gives the store's error (the name would hold an older value)."""
     lines = []
     index = []
+    stores = []
     for case in cases:
         lines.extend(case.setup)
+        stores.append(len(lines) - 1 if case.text == 'approx(q)' else None)
         index.append(len(lines))
         lines.append(case.text if mode == '--decimal' or case.text.startswith('approx(') else
                      'approx(%s)' % case.text)
     result = subprocess.run([casline, mode, '--angle', angle], input='\n'.join(lines) + '\n', capture_output=True,
                             text=True, timeout=6000)
     printed = result.stdout.split('\n')
-    return [printed[i] if i < len(printed) else '' for i in index]
+    shown = []
+    for i, store in zip(index, stores):
+        if store is not None and store < len(printed) and 'ERROR' in printed[store]:
+            shown.append(printed[store])
+        else:
+            shown.append(printed[i] if i < len(printed) else '')
+    return shown
 
 
 def main():

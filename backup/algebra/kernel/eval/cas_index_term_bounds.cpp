@@ -305,6 +305,7 @@ void IndexTermBounds::Add(const CasNode* indexValue) {
   }
   magnitude_ += std::fabs(value.high) + value.error;
   ++count_;
+  last_ = value;
   if (sum_) {
     sumValue_ = count_ == 1 ? value : Sum(sumValue_, value);
   } else {
@@ -312,6 +313,13 @@ void IndexTermBounds::Add(const CasNode* indexValue) {
     total_ = count_ == 1 ? bounds : CasBoundsProduct(total_, bounds);
     if (!std::isfinite(total_.low) || !std::isfinite(total_.high)) known_ = false;
   }
+}
+
+bool IndexTermBounds::LastTerm(BcdReal* out) const {
+  const long double value = last_.high + last_.low;
+  if (!known_ || count_ == 0 || !std::isfinite(value) || !(std::fabs(value) < 1e300L)) return false;
+  BcdFromDouble(static_cast<double>(value), *out);
+  return true;
 }
 
 CasNode* IndexTermBounds::Settle(const BcdReal& stepped) const {

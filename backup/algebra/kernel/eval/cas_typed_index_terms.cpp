@@ -17,6 +17,7 @@
 #include "backup/algebra/kernel/eval/cas_index_term_bounds.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
@@ -107,6 +108,13 @@ bool PassesRange(const CasNode* a, const CasNode* b) {
   return first.low * first.high > 0 && second.low * second.high > 0 && least > kLargestDecimal;
 }
 
+// A term the decimal functions refuse, its angle past their limit: the sum
+// still has a value, and its bounds give the term's.
+bool PastLimit(const CasNode* term) {
+  return term != nullptr && (CasErrorNodeHasCode(term, kCasErrDomain) != 0 ||
+                             (term->opcode == kOpReal && CasFindRealError(term) == kCasErrDomain));
+}
+
 // The bound evaluated, when it is a whole number: a decimal one too (a
 // stored 20000 is the real 20000. in Decimal mode), as a whole number leaf.
 CasNode* WholeBound(const CasNode* bound, std::int64_t* value) {
@@ -191,6 +199,12 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
     if (typed != nullptr && !IsNumber(typed) && (typed->flags & kCasFlagConstant) != 0 &&
         CasTreeHasOpcode(typed, kOpError) == 0)
       typed = CasApproximate(typed);
+    if (bounds) bounds->Add(value);
+    BcdReal wide{};
+    if (PastLimit(typed) && bounds && bounds->LastTerm(&wide)) {
+      CasFreeTree(typed);
+      typed = CasNewRealLeaf(wide);
+    }
     if (!IsNumber(typed)) {
       // A pole, an error or a form left standing: the handler decides, as
       // before (a sum over a pole stays unevaluated).
@@ -204,7 +218,6 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
       allReal = typed->opcode == kOpReal || CasIntegerAsExactReal(typed, &real);
       reals.push_back(typed->opcode == kOpReal ? typed->u.real : real);
     }
-    if (bounds) bounds->Add(value);
     if (!sum) {
       zero = zero || CasIsZero(typed) != 0;
       passed = passed || PassesRange(total, typed);
