@@ -41,7 +41,8 @@ CasNode* EvaluateByMode(CasNode* tree) { return CasIsAssistMode() ? CasEvalNoSim
 class FetchedExactForm {
  public:
   explicit FetchedExactForm(const CasNode* stored)
-      : copy_(CasDecimalCommand() != 0 && !CasIsAssistMode() && stored != nullptr && !CasIsLeaf(stored)
+      : copy_(CasDecimalCommand() != 0 && !CasIsAssistMode() && stored != nullptr && !CasIsLeaf(stored) &&
+                      (CasTreeHasOpcodePair(stored, kOpSin, kOpCos) != 0 || CasTreeHasOpcode(stored, kOpTan) != 0)
                   ? CasCopyTree(stored)
                   : nullptr) {}
   ~FetchedExactForm() { CasFreeTree(copy_); }
