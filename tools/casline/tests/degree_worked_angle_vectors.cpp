@@ -194,5 +194,22 @@ TEST(DegreeWorkedAngleVectors, RadianPiSumsAndTangentsThroughEachRoute) {
   EXPECT_GT(checked, 40);
 }
 
+// Sums and products of sin, cos and tan of a rational times the index, in
+// both units, Decimal mode and approx() (tools/oracles/numeric/
+// trig_index_sums.txt, written by tools/oracles/trig_index_sum_oracle.py,
+// mpmath on the exact angles): every digit shown right. In radians the
+// closed form at 13 digits lost the last digits (the sum of sin(7j) from
+// 1 to 571 showed 0.8888069465441 for ...438) or ran out of memory; a
+// stored bound, a bound typed with a point or an element of a stored list
+// left the sign to the closed form; a stored closed form approximated by
+// name lost digits where its terms cancel; and a product that passed the
+// decimal range before a zero term gave Overflow for 0.
+TEST(DegreeWorkedAngleVectors, TrigIndexSumsShowOnlyRightDigits) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "trig_index_sums.txt", CheckLine, &checked);
+  EXPECT_GT(checked, 60);
+}
+
 }  // namespace
 }  // namespace degree_worked_angles

@@ -97,12 +97,16 @@ bool WideSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, QuadPa
 // The radian and degree functions' limits in magnitude.
 constexpr double kRadianLimit = 1.57079632679489e8;
 constexpr double kDegreeLimit = 9e9;
+// The wide values' limit: the exact parts' own. A sum of terms that the
+// decimal functions refuse past their limits still has a value (the sum of
+// sin(123456789.123j) degrees from 1 to 1000 is 0.3577182238...).
+constexpr double kWideLimit = 0x1p52;
 
 // The wide sum as an angle in degrees, quarter turns of 90 taken off: the
 // rest in [-45, 45] and the quadrant. False past the degree functions'
 // limit.
-bool OffQuarterTurns(const QuadPair& sum, int* quadrant, Quad* degrees) {
-  if (!(std::fabs(static_cast<double>(sum.hi)) < kDegreeLimit)) return false;
+bool OffQuarterTurns(const QuadPair& sum, double limit, int* quadrant, Quad* degrees) {
+  if (!(std::fabs(static_cast<double>(sum.hi)) < limit)) return false;
   // sum - 90 q, q whole: 90 q is exact, and so is the head's difference.
   const Quad nearest = sum.hi / 90;
   const auto turns = static_cast<std::int64_t>(nearest < 0 ? nearest - static_cast<Quad>(0.5)
@@ -117,9 +121,11 @@ bool OffQuarterTurns(const QuadPair& sum, int* quadrant, Quad* degrees) {
 // kBcdDegreeDone, kBcdDegreeNotHandled, or kBcdDegreePole for a tangent
 // whose rest is exactly 0 on an odd quarter turn.
 int DegreeAngle(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms, int count,
-                int* quadrant, Quad* degrees) {
+                double limit, int* quadrant, Quad* degrees, double* size = nullptr) {
   QuadPair sum{};
-  if (!WideSum(exact, terms, count, &sum) || !OffQuarterTurns(sum, quadrant, degrees)) return kBcdDegreeNotHandled;
+  if (!WideSum(exact, terms, count, &sum) || !OffQuarterTurns(sum, limit, quadrant, degrees))
+    return kBcdDegreeNotHandled;
+  if (size != nullptr) *size = std::fabs(static_cast<double>(sum.hi));
   if (function == BcdDegreeFunction::kTan && *degrees == 0 && *quadrant % 2 == 1) return kBcdDegreePole;
   return kBcdDegreeDone;
 }
@@ -145,11 +151,39 @@ void SinCos(Quad theta, Quad* sine, Quad* cosine) {
   *cosine = c;
 }
 
-// The wide values' error: the rest in degrees within 2^-113 of itself and
-// the series within a few units more, so 2^-100 of the value is ample; the
-// absolute floor covers a rest that cancelled to nearly nothing.
+// The wide values' error: the rest within 2^-113 of itself and the series
+// within a few units more, so 2^-100 of the value is ample; the absolute
+// floor covers a rest that cancelled to nearly nothing, and the wide sum's
+// own error, some 2^-226 of the angle's size.
 constexpr long double kWideRelativeError = 0x1p-100L;
 constexpr long double kWideAbsoluteError = 0x1p-200L;
+
+long double WideError(long double value, double angleSize) {
+  return std::fabs(value) * kWideRelativeError + kWideAbsoluteError * (1 + static_cast<long double>(angleSize));
+}
+
+// The wide sum as a radian angle, quarter turns of pi/2 taken off: the
+// rest in [-pi/4, pi/4] and the quadrant. False past the radian functions'
+// limit, and for a tangent on its pole (the decimals add up to 0).
+bool RadianAngle(BcdPiSumFunction function, const BcdPiSumExact& exact, const BcdReal* terms, int count,
+                 double limit, int* quadrant, Quad* radians, double* size = nullptr) {
+  QuadPair sum{};
+  if (!WideSum(exact, terms, count, &sum)) return false;
+  if (!(std::fabs(static_cast<double>(sum.hi)) < limit)) return false;
+  if (size != nullptr) *size = std::fabs(static_cast<double>(sum.hi));
+  // sum - q pi/2, q whole: q times the head exactly, the tail's product far
+  // below the last digit the remainder needs.
+  const QuadPair halfPi = bcd_wide_pi::HalfPi();
+  const Quad nearest = sum.hi / halfPi.hi;
+  const auto turns = static_cast<std::int64_t>(nearest < 0 ? nearest - static_cast<Quad>(0.5)
+                                                           : nearest + static_cast<Quad>(0.5));
+  const auto q = static_cast<Quad>(turns);
+  const QuadPair multiple = bcd_wide_pi::TwoProduct(q, halfPi.hi);
+  const QuadPair head = bcd_wide_pi::TwoSum(sum.hi, -multiple.hi);
+  *radians = head.hi + (head.lo + sum.lo - multiple.lo - q * halfPi.lo);
+  *quadrant = static_cast<int>(((turns % 4) + 4) % 4);
+  return !(function == BcdPiSumFunction::kTan && *radians == 0 && *quadrant % 2 == 1);
+}
 
 }  // namespace bcd_pi_sum_detail
 
@@ -164,22 +198,10 @@ bool BcdPiMultipleSum(const BcdPiSumExact& exact, const BcdReal* terms, int coun
 bool BcdTrigOfPiMultipleSum(BcdPiSumFunction function, const BcdPiSumExact& exact, const BcdReal* terms, int count,
                             BcdReal& out) {
   using namespace bcd_pi_sum_detail;
-  QuadPair sum{};
-  if (!WideSum(exact, terms, count, &sum)) return false;
-  if (!(std::fabs(static_cast<double>(sum.hi)) < kRadianLimit)) return false;
-  // sum - q pi/2, q whole: q times the head exactly, the tail's product far
-  // below the last digit the remainder needs.
-  const QuadPair halfPi = bcd_wide_pi::HalfPi();
-  const Quad nearest = sum.hi / halfPi.hi;
-  const auto turns = static_cast<std::int64_t>(nearest < 0 ? nearest - static_cast<Quad>(0.5)
-                                                           : nearest + static_cast<Quad>(0.5));
-  const auto q = static_cast<Quad>(turns);
-  const QuadPair multiple = bcd_wide_pi::TwoProduct(q, halfPi.hi);
-  const QuadPair head = bcd_wide_pi::TwoSum(sum.hi, -multiple.hi);
-  const double remainder = static_cast<double>(head.hi + (head.lo + sum.lo - multiple.lo - q * halfPi.lo));
-  const int quadrant = static_cast<int>(((turns % 4) + 4) % 4);
-  // On the pole itself (the decimals add up to 0) the tangent has no value.
-  if (function == BcdPiSumFunction::kTan && remainder == 0 && quadrant % 2 == 1) return false;
+  int quadrant = 0;
+  Quad radians = 0;
+  if (!RadianAngle(function, exact, terms, count, kRadianLimit, &quadrant, &radians)) return false;
+  const auto remainder = static_cast<double>(radians);
   double value = 0;
   switch (function) {
     case BcdPiSumFunction::kSin: value = bcd_quadrant_trig::SinQuadrant(remainder, quadrant); break;
@@ -195,7 +217,7 @@ int BcdDegreeTrigOfPiMultipleSum(BcdDegreeFunction function, const BcdPiSumExact
   using namespace bcd_pi_sum_detail;
   int quadrant = 0;
   Quad degrees = 0;
-  const int status = DegreeAngle(function, exact, terms, count, &quadrant, &degrees);
+  const int status = DegreeAngle(function, exact, terms, count, kDegreeLimit, &quadrant, &degrees);
   if (status != kBcdDegreeDone) return status;
   const double radians = static_cast<double>(degrees * (bcd_wide_pi::HalfPi().hi / 90));
   double value = 0;
@@ -209,12 +231,38 @@ int BcdDegreeTrigOfPiMultipleSum(BcdDegreeFunction function, const BcdPiSumExact
   return kBcdDegreeDone;
 }
 
+bool BcdTrigOfPiMultipleSumWide(BcdPiSumFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
+                                int count, BcdWideValue* out) {
+  using namespace bcd_pi_sum_detail;
+  int quadrant = 0;
+  Quad radians = 0;
+  double size = 0;
+  if (!RadianAngle(function, exact, terms, count, kWideLimit, &quadrant, &radians, &size)) return false;
+  Quad sine = 0;
+  Quad cosine = 1;
+  SinCos(radians, &sine, &cosine);
+  const Quad bySine[4] = {sine, cosine, -sine, -cosine};
+  const Quad byCosine[4] = {cosine, -sine, -cosine, sine};
+  Quad value = 0;
+  switch (function) {
+    case BcdPiSumFunction::kSin: value = bySine[quadrant]; break;
+    case BcdPiSumFunction::kCos: value = byCosine[quadrant]; break;
+    case BcdPiSumFunction::kTan: value = quadrant % 2 == 0 ? sine / cosine : -cosine / sine; break;
+  }
+  const auto high = static_cast<long double>(value);
+  out->high = high;
+  out->low = static_cast<long double>(value - static_cast<Quad>(high));
+  out->error = WideError(high, size);
+  return true;
+}
+
 int BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
                                      int count, BcdWideValue* out) {
   using namespace bcd_pi_sum_detail;
   int quadrant = 0;
   Quad degrees = 0;
-  const int status = DegreeAngle(function, exact, terms, count, &quadrant, &degrees);
+  double size = 0;
+  const int status = DegreeAngle(function, exact, terms, count, kWideLimit, &quadrant, &degrees, &size);
   if (status != kBcdDegreeDone) return status;
   Quad sine = 0;
   Quad cosine = 1;
@@ -230,6 +278,6 @@ int BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction function, const BcdPiSumE
   const auto high = static_cast<long double>(value);
   out->high = high;
   out->low = static_cast<long double>(value - static_cast<Quad>(high));
-  out->error = std::fabs(high) * kWideRelativeError + kWideAbsoluteError;
+  out->error = WideError(high, size);
   return kBcdDegreeDone;
 }

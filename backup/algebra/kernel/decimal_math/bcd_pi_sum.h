@@ -66,7 +66,17 @@ struct BcdWideValue {
 // BcdDegreeTrigOfPiMultipleSum to about 30 digits instead of 13, with a
 // bound on its error, for callers that add up many such values: each
 // rounded to 13 digits first, the sum of sin(j*pi) degrees from 1 to 228
-// was off from its 10th digit. The same statuses; out written only with
-// kBcdDegreeDone.
+// was off from its 10th digit. The same statuses, but past 9E9 degrees
+// too, up to 2^52 (a sum of terms the degree functions refuse still has a
+// value); out written only with kBcdDegreeDone.
 int BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
                                      int count, BcdWideValue* out);
+
+// BcdTrigOfPiMultipleSum to about 30 digits with a bound on its error, for
+// callers that add up many such values: sin(7j) in radians bounded from a
+// long double angle near 4000 is known to some 1E-16 only, and a sum of a
+// few thousand of them lost its 12th digit. False, out unwritten, where
+// BcdTrigOfPiMultipleSum gives no value, except that the sum may pass the
+// radian functions' limit, up to 2^52.
+bool BcdTrigOfPiMultipleSumWide(BcdPiSumFunction function, const BcdPiSumExact& exact, const BcdReal* terms,
+                                int count, BcdWideValue* out);

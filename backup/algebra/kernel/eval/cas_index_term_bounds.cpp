@@ -6,6 +6,7 @@
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -52,19 +53,40 @@ bool PlainConstant(const CasNode* value) {
   return true;
 }
 
-// The value a name holds, read exactly: in 13-digit steps a stored 1/3
-// would be bounded as 0.3333333333333. Null when it is no plain constant.
-CasNode* StoredValue(const CasNode* name) {
+// The value a part with names holds, read exactly: in 13-digit steps a
+// stored 1/3 would be bounded as 0.3333333333333. Null when it is no plain
+// constant.
+CasNode* StoredValue(const CasNode* part) {
   CasNode* value = nullptr;
   const CasErrorCode code = cas::RunGuarded([&] {
     cas::ModeScope exact;
     exact.DecimalCommand(0);
-    value = CasEvaluate(CasCopyTree(name));
+    value = CasEvaluate(CasCopyTree(part));
   });
   if (code == kCasErrBreak) CasRaiseError(code);
   if (code == kCasOk && PlainConstant(value)) return value;
   if (code == kCasOk) CasFreeTree(value);
   return nullptr;
+}
+
+// Each part of *slot without the index that holds a name (a stored a, or
+// l[2] of a stored list) becomes its stored value where that is a plain
+// constant; constant flags as PutIn.
+void PutInStored(CasNode** slot, const CasNode* index) {
+  CasNode* tree = *slot;
+  if (tree == nullptr || CasTreeHasOpcode(tree, kOpName) == 0) return;
+  cas::RecursionGuard guard;
+  if (CasTreeContains(index, tree) == 0) {
+    if (CasNode* value = StoredValue(tree)) {
+      CasFreeTree(tree);
+      *slot = value;
+      return;
+    }
+  }
+  if (CasIsLeaf(tree)) return;
+  PutInStored(&tree->u.links.first, index);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next) PutInStored(&cell->operand, index);
+  CasUpdateConstFlag(tree);
 }
 
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
@@ -147,6 +169,14 @@ BcdWideValue Negated(const BcdWideValue& a) {
 
 constexpr long kLargestPower = 64;
 
+// sin, cos or tan of an exact angle to some 30 digits: in degree mode the
+// angle is the degree pass's radian measure of exact degrees, in radian
+// mode a rational beside a rational multiple of pi.
+bool TrigValue(std::uint8_t opcode, const CasNode* angle, BcdWideValue* out) {
+  return CasGetAngleMode() == 1 ? CasRadianPiTrigValue(opcode, angle, out)
+                                : CasDegreePiTrigValue(opcode, angle, out);
+}
+
 bool TermValue(const CasNode* term, BcdWideValue* out);
 
 // base^power, power a whole number other than 0. A negative power of tan
@@ -155,8 +185,8 @@ bool WholePower(const CasNode* base, std::int64_t power, BcdWideValue* out) {
   BcdWideValue value;
   BcdWideValue sine;
   const bool cotangent = power < 0 && base->opcode == kOpTan && base->count == 1 &&
-                         CasDegreePiTrigValue(kOpSin, base->u.links.first, &sine) &&
-                         CasDegreePiTrigValue(kOpCos, base->u.links.first, &value) && Quotient(value, sine, &value);
+                         TrigValue(kOpSin, base->u.links.first, &sine) &&
+                         TrigValue(kOpCos, base->u.links.first, &value) && Quotient(value, sine, &value);
   if (!cotangent && !TermValue(base, &value)) return false;
   const std::int64_t times = power < 0 ? -power : power;
   BcdWideValue whole = value;
@@ -182,7 +212,7 @@ bool TermValue(const CasNode* term, BcdWideValue* out) {
   cas::RecursionGuard guard;
   const std::uint8_t opcode = term->opcode;
   if ((opcode == kOpSin || opcode == kOpCos || opcode == kOpTan) && term->count == 1 &&
-      CasDegreePiTrigValue(opcode, term->u.links.first, out))
+      TrigValue(opcode, term->u.links.first, out))
     return true;
   std::int64_t power = 0;
   if ((opcode == kOpSum || opcode == kOpProduct) && term->count >= 1) {
@@ -252,9 +282,7 @@ IndexTermBounds::IndexTermBounds(const CasNode* body, const CasNode* index, bool
     known_ = false;
     return;
   }
-  PutIn(&body_, [index](const CasNode* name) -> CasNode* {
-    return CasTreesEqual(name, index) != 0 ? nullptr : StoredValue(name);
-  });
+  PutInStored(&body_, index);
 }
 
 IndexTermBounds::~IndexTermBounds() { CasFreeTree(body_); }
@@ -277,6 +305,7 @@ void IndexTermBounds::Add(const CasNode* indexValue) {
   }
   magnitude_ += std::fabs(value.high) + value.error;
   ++count_;
+  last_ = value;
   if (sum_) {
     sumValue_ = count_ == 1 ? value : Sum(sumValue_, value);
   } else {
@@ -284,6 +313,13 @@ void IndexTermBounds::Add(const CasNode* indexValue) {
     total_ = count_ == 1 ? bounds : CasBoundsProduct(total_, bounds);
     if (!std::isfinite(total_.low) || !std::isfinite(total_.high)) known_ = false;
   }
+}
+
+bool IndexTermBounds::LastTerm(BcdReal* out) const {
+  const long double value = last_.high + last_.low;
+  if (!known_ || count_ == 0 || !std::isfinite(value) || !(std::fabs(value) < 1e300L)) return false;
+  BcdFromDouble(static_cast<double>(value), *out);
+  return true;
 }
 
 CasNode* IndexTermBounds::Settle(const BcdReal& stepped) const {

@@ -36,6 +36,10 @@ class IndexTermBounds {
   // only). Once a term has no bounds, the whole has none.
   void Add(const CasNode* indexValue);
 
+  // The value of the term last taken in, to 13 digits, where it had one:
+  // for a term the decimal functions refuse past their limits.
+  bool LastTerm(BcdReal* out) const;
+
   // What to show for the value worked out term by term in 13-digit steps:
   // 0 where it lies within its error bound of 0; a new leaf with the digits
   // the bounds fix, or 0, where they prove the steps' value off
@@ -51,6 +55,7 @@ class IndexTermBounds {
   bool sum_;
   bool known_ = true;
   int count_ = 0;
+  BcdWideValue last_;
   CasBounds total_{0, 0};    // a product's
   BcdWideValue sumValue_;    // a sum's
   // The sum of the terms' magnitudes: what a sum's roundings scale with.

@@ -24,6 +24,7 @@
 #include "backup/algebra/kernel/eval/cas_symbols_internal.h"
 #include "backup/algebra/kernel/eval/cas_var_bridge.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/cas_holds.h"
 #include "backup/memstore/tokens/tok_statement.h"
 
@@ -33,12 +34,33 @@ constexpr std::size_t kTextBytes = kCasOutputBufferBytes;
 
 CasNode* EvaluateByMode(CasNode* tree) { return CasIsAssistMode() ? CasEvalNoSimplify(tree) : CasEvaluate(tree); }
 
+// In a decimal command, a copy of a stored exact answer with functions of
+// angles in it, to settle its worked-out value on: whose terms cancel (the
+// closed form of a long sum of sin(j)^2 in degrees) it shows only the
+// digits its bounds fix, as the answer typed whole does.
+class FetchedExactForm {
+ public:
+  explicit FetchedExactForm(const CasNode* stored)
+      : copy_(CasDecimalCommand() != 0 && !CasIsAssistMode() && stored != nullptr && !CasIsLeaf(stored) &&
+                      (CasTreeHasOpcodePair(stored, kOpSin, kOpCos) != 0 || CasTreeHasOpcode(stored, kOpTan) != 0)
+                  ? CasCopyTree(stored)
+                  : nullptr) {}
+  ~FetchedExactForm() { CasFreeTree(copy_); }
+  FetchedExactForm(const FetchedExactForm&) = delete;
+  FetchedExactForm& operator=(const FetchedExactForm&) = delete;
+  CasNode* Settle(CasNode* value) const { return copy_ == nullptr ? value : CasKeepSureDigitsOf(copy_, value); }
+
+ private:
+  CasNode* copy_;
+};
+
 // The fetched value of a stored answer or expression: prepared, and
 // evaluated unless it holds a call form (which runs only when asked for).
 CasNode* EvaluateFetchedValue(CasNode* tree) {
+  const FetchedExactForm stored(tree);
   tree = CasPrepareFetchedValue(tree);
   if (CasTreeHasOpcode(tree, kOpCall)) return tree;
-  return EvaluateByMode(tree);
+  return stored.Settle(EvaluateByMode(tree));
 }
 
 // The store's item name of a name leaf: its own bytes, at most 8.
@@ -64,6 +86,7 @@ CasNode* CasPrepareFetchedValue(CasNode* tree) {
 }
 
 CasNode* CasEvaluateVariableValue(CasNode* value, const CasNode* name, int local) {
+  const FetchedExactForm stored(value);
   value = CasPrepareFetchedValue(value);
   if (CasTreeContains(name, value) || CasTreeHasOpcode(value, kOpCall)) return value;
   bool guarded = false;
@@ -72,7 +95,7 @@ CasNode* CasEvaluateVariableValue(CasNode* value, const CasNode* name, int local
   else
     guarded = true;
   CasNode* kept = local ? CasCopyTree(value) : nullptr;
-  value = EvaluateByMode(value);
+  value = stored.Settle(EvaluateByMode(value));
   if (guarded) CasUnprotectName(name);
   if (local) {
     if (CasTreeContains(name, value)) {

@@ -2,23 +2,32 @@
 
 #include "backup/algebra/kernel/eval/cas_typed_index_terms.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
+#include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_index_term_bounds.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/kernel/numbers/cas_small_integer.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
@@ -34,21 +43,22 @@ constexpr std::int64_t kLongestRange = 10;
 // values showed 3000 for 172.8217082075). A term of pi and exact numbers
 // alone keeps the exact closed form.
 constexpr std::int64_t kLongestRealRange = 200;
-// In degrees sin, cos and tan of the index times pi are taken term by term
-// over this many values, each angle reduced exactly: the handler's closed
-// form at 13 digits was off in its last digits (the sum of cos(j*3pi/10)
-// from 12 to 170 from the 11th), or left the sign standing.
-constexpr std::int64_t kLongestDegreeRange = 20000;
+// sin, cos and tan of the index are taken term by term over this many
+// values, each term bounded: the handler's closed form at 13 digits was off
+// in its last digits (in degrees the sum of cos(j*3pi/10) from 12 to 170
+// from the 11th, in radians the sum of sin(7j) from 1 to 571 from the
+// 13th), left the sign standing, or ran out of memory expanding it.
+constexpr std::int64_t kLongestTrigRange = 20000;
 
-// sin, cos or tan in the term, in degree mode.
-bool DegreeTrig(const CasNode* term) {
-  return CasGetAngleMode() == 0 &&
-         (CasTreeHasOpcodePair(term, kOpSin, kOpCos) != 0 || CasTreeHasOpcode(term, kOpTan) != 0);
+// sin, cos or tan in the term.
+bool Trig(const CasNode* term) {
+  return CasTreeHasOpcodePair(term, kOpSin, kOpCos) != 0 || CasTreeHasOpcode(term, kOpTan) != 0;
 }
 
-// A name that holds a finite real or a whole number or fraction.
-bool HoldsNumber(const CasNode* name) {
-  CasNode* value = CasEvaluate(CasCopyTree(name));
+// A tree (a name, or an element of a stored list) whose value is a finite
+// real or a whole number or fraction.
+bool HoldsNumber(const CasNode* tree) {
+  CasNode* value = CasEvaluate(CasCopyTree(tree));
   const bool number = value != nullptr && CasFindRealError(value) == kCasOk &&
                       ((value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite) ||
                        value->opcode == kOpInteger || value->opcode == kOpFraction);
@@ -56,11 +66,15 @@ bool HoldsNumber(const CasNode* name) {
   return number;
 }
 
-// Every name in the tree is the index, or (numbers set) holds a number.
+// Every name in the tree is the index, or (numbers set) stands in a part
+// without the index that holds a number (a stored a, or l[2] of a stored
+// list).
 bool OnlyNameIs(const CasNode* tree, const CasNode* index, bool numbers = false) {
   if (tree == nullptr) return true;
   if (tree->opcode == kOpName) return CasTreesEqual(tree, index) != 0 || (numbers && HoldsNumber(tree));
   if (CasIsLeaf(tree)) return true;
+  if (numbers && CasTreeHasOpcode(tree, kOpName) != 0 && CasTreeContains(index, tree) == 0 && HoldsNumber(tree))
+    return true;
   for (const CasNode* operand : cas::OperandsOf(tree))
     if (!OnlyNameIs(operand, index, numbers)) return false;
   return true;
@@ -81,9 +95,36 @@ bool IsNumber(const CasNode* node) {
   }
 }
 
-// The bound evaluated, when it is a whole number.
+// The decimal reals' largest magnitude: a product past it overflows.
+constexpr long double kLargestDecimal = std::numeric_limits<double>::max();
+
+// Whether the product of two numbers surely lies past the decimal range.
+bool PassesRange(const CasNode* a, const CasNode* b) {
+  CasBounds first{};
+  CasBounds second{};
+  if (!CasValueBounds(a, &first) || !CasValueBounds(b, &second)) return false;
+  const long double least = std::fmin(std::fabs(first.low), std::fabs(first.high)) *
+                            std::fmin(std::fabs(second.low), std::fabs(second.high));
+  return first.low * first.high > 0 && second.low * second.high > 0 && least > kLargestDecimal;
+}
+
+// A term the decimal functions refuse, its angle past their limit: the sum
+// still has a value, and its bounds give the term's.
+bool PastLimit(const CasNode* term) {
+  return term != nullptr && (CasErrorNodeHasCode(term, kCasErrDomain) != 0 ||
+                             (term->opcode == kOpReal && CasFindRealError(term) == kCasErrDomain));
+}
+
+// The bound evaluated, when it is a whole number: a decimal one too (a
+// stored 20000 is the real 20000. in Decimal mode), as a whole number leaf.
 CasNode* WholeBound(const CasNode* bound, std::int64_t* value) {
   CasNode* evaluated = CasEvaluate(CasCopyTree(bound));
+  std::int32_t whole = 0;
+  if (evaluated != nullptr && evaluated->opcode == kOpReal && BcdKindOf(evaluated->u.real) == BcdKind::Finite &&
+      BcdToInt32(evaluated->u.real, whole) == 0 && BcdToDouble(evaluated->u.real) == whole) {
+    CasFreeTree(evaluated);
+    evaluated = CasNewIntegerFromInt(whole);
+  }
   if (evaluated != nullptr && evaluated->opcode == kOpInteger && CasSmallIntegerValue(evaluated, value))
     return evaluated;
   CasFreeTree(evaluated);
@@ -107,7 +148,8 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   // In degrees a stored number may stand beside the index (a+j*pi of a
   // stored 632.53): evaluated with the index free, the term took pi at 13
   // digits, and the sum at j = 105280 was off in its 13th digit.
-  if (index->opcode != kOpName || CasTreeHasOpcode(term, kOpPi) == 0 || !OnlyNameIs(term, index, DegreeTrig(term)))
+  const bool trig = Trig(term);
+  if (index->opcode != kOpName || (CasTreeHasOpcode(term, kOpPi) == 0 && !trig) || !OnlyNameIs(term, index, trig))
     return nullptr;
   for (const CasNode* operand : operands)
     if (CasTreeHasOpcodePair(operand, kOpList, kOpMatrix) != 0) return nullptr;
@@ -118,7 +160,7 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   CasNode* last = WholeBound(operands[3], &hi);
   const bool whole = last != nullptr;
   CasFreeTree(last);
-  const std::int64_t longest = DegreeTrig(term)                     ? kLongestDegreeRange
+  const std::int64_t longest = trig                                 ? kLongestTrigRange
                                : CasTreeHasOpcode(term, kOpReal) != 0 ? kLongestRealRange
                                                                       : kLongestRange;
   if (!whole || hi < lo || hi - lo >= longest) {
@@ -136,17 +178,33 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   // A long degree sum adds its reals on their exact digits and rounds once:
   // in 13-digit steps each step's rounding adds up, a unit or more in the
   // last digits of a sum of a few hundred values.
-  const bool wide = sum && longest == kLongestDegreeRange && hi - lo >= kLongestRange;
+  const bool wide = sum && trig && hi - lo >= kLongestRange;
   std::vector<BcdReal> reals;
   bool allReal = wide;
   // Each term's own rounding, and a product's at each step, still add up:
   // bounds on the terms show the digits that survive them.
   std::optional<IndexTermBounds> bounds;
-  if (longest == kLongestDegreeRange && hi > lo) bounds.emplace(body, index, sum);
+  if (trig && hi > lo) bounds.emplace(body, index, sum);
+  // A product that passes the decimal range before a term that is exactly
+  // 0 is 0: multiplied on, the steps raised Overflow (the product of
+  // j*cos(0.5j+90) in degrees from 1 to 496).
+  bool zero = false;
+  bool passed = false;
   for (std::int64_t k = lo; k <= hi; ++k) {
     CasNode* typed = CasCopyTree(body);
     CasSubstitute(&typed, index, value, 0);
     typed = CasEvaluate(typed);
+    // Under approx in Standard mode a term stays exact (sin(7)): its
+    // decimal value is what the steps add.
+    if (typed != nullptr && !IsNumber(typed) && (typed->flags & kCasFlagConstant) != 0 &&
+        CasTreeHasOpcode(typed, kOpError) == 0)
+      typed = CasApproximate(typed);
+    if (bounds) bounds->Add(value);
+    BcdReal wide{};
+    if (PastLimit(typed) && bounds && bounds->LastTerm(&wide)) {
+      CasFreeTree(typed);
+      typed = CasNewRealLeaf(wide);
+    }
     if (!IsNumber(typed)) {
       // A pole, an error or a form left standing: the handler decides, as
       // before (a sum over a pole stays unevaluated).
@@ -160,11 +218,22 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
       allReal = typed->opcode == kOpReal || CasIntegerAsExactReal(typed, &real);
       reals.push_back(typed->opcode == kOpReal ? typed->u.real : real);
     }
-    if (bounds) bounds->Add(value);
-    total = sum ? CasMakeSum(total, typed) : CasMakeProduct(total, typed);
+    if (!sum) {
+      zero = zero || CasIsZero(typed) != 0;
+      passed = passed || PassesRange(total, typed);
+    }
+    if (passed)
+      CasFreeTree(typed);
+    else
+      total = sum ? CasMakeSum(total, typed) : CasMakeProduct(total, typed);
     value = CasMakeSum(value, CasNewOne());
   }
   CasFreeTree(value);
+  if (passed) {
+    CasFreeTree(total);
+    if (!zero) CasRaiseError(kCasErrOverflow);
+    total = CasNewZero();
+  }
   BcdReal exact{};
   if (allReal && BcdPiMultipleSum(BcdPiSumExact{}, reals.data(), static_cast<int>(reals.size()), exact) &&
       BcdKindOf(exact) == BcdKind::Finite) {

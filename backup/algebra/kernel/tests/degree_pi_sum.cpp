@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,8 @@ TEST(DegreePiSum, WideValueKeepsThirtyDigitsWithinItsError) {
        -1.805681248070138773875518e-19L},
       {"cos(pi-pi+540)", BcdDegreeFunction::kCos, {0, 1, 540, 1}, -1.0L, 0.0L},
       {"sin(pi-pi+540)", BcdDegreeFunction::kSin, {0, 1, 540, 1}, 0.0L, 0.0L},
+      {"sin(123456789123), past the degree functions' limit", BcdDegreeFunction::kSin, {0, 1, 123456789123, 1},
+       8.3867056794542402963941671e-01L, -1.825771317654046638268751e-21L},
   };
   for (const WideRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -113,8 +116,47 @@ TEST(DegreePiSum, WideValueKeepsThirtyDigitsWithinItsError) {
   BcdWideValue value{};
   EXPECT_EQ(BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction::kTan, {0, 1, 90, 1}, nullptr, 0, &value),
             kBcdDegreePole);
-  EXPECT_EQ(BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction::kSin, {0, 1, 9000000000, 1}, nullptr, 0, &value),
+  // Past 2^52 degrees the wide sum is no longer held exactly.
+  EXPECT_EQ(BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction::kSin, {std::int64_t{1} << 51, 1, 0, 1}, nullptr, 0,
+                                             &value),
             kBcdDegreeNotHandled);
+}
+
+// The same in radians: a whole or rational angle, beside a multiple of pi
+// at times, against mpmath (60 digits), past the radian functions' limit
+// too; the 13-digit function keeps that limit.
+TEST(DegreePiSum, RadianWideValueKeepsThirtyDigitsWithinItsError) {
+  struct WideRow {
+    const char* what;
+    BcdPiSumFunction function;
+    BcdPiSumExact exact;
+    long double high;
+    long double low;
+  };
+  const WideRow rows[] = {
+      {"sin(3997)", BcdPiSumFunction::kSin, {0, 1, 3997, 1}, 7.7967374815145442366361161e-01L,
+       1.019257441854567086212455e-21L},
+      {"cos(318319/2)", BcdPiSumFunction::kCos, {0, 1, 318319, 2}, 9.9117067347433537725020711e-01L,
+       6.893978930044903929803016e-21L},
+      {"tan(-44871/20)", BcdPiSumFunction::kTan, {0, 1, -44871, 20}, -4.8656917913524918932986763e-01L,
+       -6.473995372667692813986165e-22L},
+      {"sin(1000000pi/3+1/2)", BcdPiSumFunction::kSin, {1000000, 3, 1, 2}, -9.9972156181739365069481573e-01L,
+       -9.360898557560697660051486e-21L},
+      {"cos(123456789123), past the radian functions' limit", BcdPiSumFunction::kCos, {0, 1, 123456789123, 1},
+       4.3038966456878222227046792e-01L, 2.745803721652888489682071e-21L},
+  };
+  for (const WideRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    BcdWideValue value{};
+    ASSERT_TRUE(BcdTrigOfPiMultipleSumWide(row.function, row.exact, nullptr, 0, &value));
+    const long double off = std::fabs((value.high - row.high) + (value.low - row.low));
+    EXPECT_LE(off, value.error);
+    EXPECT_LE(value.error, 1e-28L * std::fabs(row.high) + 1e-45L);
+  }
+  BcdWideValue value{};
+  EXPECT_FALSE(BcdTrigOfPiMultipleSumWide(BcdPiSumFunction::kTan, {1, 2, 0, 1}, nullptr, 0, &value));
+  BcdReal rounded{};
+  EXPECT_FALSE(BcdTrigOfPiMultipleSum(BcdPiSumFunction::kCos, {0, 1, 123456789123, 1}, nullptr, 0, rounded));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_surd_sum.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/elementary/cas_proven_decimal.h"
 
@@ -600,7 +601,17 @@ CasNode* CasApproximateResult(CasNode* tree) {
 
 CasNode* CasEvalApprox(CasNode* node) {
   if (node == nullptr || node->opcode != kOpApprox || !HasOperands(node)) CasRaiseError(kCasErrInternal);
-  return CasApproximate(CasUnwrap(node));
+  CasNode* operand = CasUnwrap(node);
+  // A closed form whose terms cancel, approximated in 13-digit steps, is
+  // off in its last digits (the stored sum of sin(7j) from 1 to 571 showed
+  // 0.8888069465441 for 0.8888069465438): bounds on it show those they fix.
+  const bool trig = CasTreeHasOpcodePair(operand, kOpSin, kOpCos) != 0 || CasTreeHasOpcode(operand, kOpTan) != 0;
+  CasNode* exact = trig && !CasIsLeaf(operand) ? CasCopyTree(operand) : nullptr;
+  CasNode* value = CasApproximate(operand);
+  if (exact == nullptr) return value;
+  value = CasKeepSureDigitsOf(exact, value);
+  CasFreeTree(exact);
+  return value;
 }
 
 namespace {

@@ -8,16 +8,18 @@
 
 namespace {
 
-// The angle in degrees as its exact parts; false when it is no such sum.
-bool ExactDegrees(const CasNode* angle, BcdPiSumExact* exact) {
-  CasNode* degrees = nullptr;
+// The angle (in degrees when scaled) as its exact parts; false when it is
+// no such sum.
+bool ExactAngle(const CasNode* angle, bool scaled, BcdPiSumExact* exact) {
+  CasNode* value = nullptr;
   {
     cas::ModeScope exactly;
     exactly.DecimalCommand(0);
-    degrees = CasEvaluate(CasScaleToDegrees(CasRealsToRationals(CasCopyTree(angle))));
+    CasNode* typed = CasRealsToRationals(CasCopyTree(angle));
+    value = CasEvaluate(scaled ? CasScaleToDegrees(typed) : typed);
   }
-  const bool read = CasReadPiRationalValue(degrees, exact);
-  CasFreeTree(degrees);
+  const bool read = CasReadPiRationalValue(value, exact);
+  CasFreeTree(value);
   return read;
 }
 
@@ -26,9 +28,19 @@ bool ExactDegrees(const CasNode* angle, BcdPiSumExact* exact) {
 bool CasDegreePiTrigValue(std::uint8_t opcode, const CasNode* angle, BcdWideValue* out) {
   if (angle == nullptr || (opcode != kOpSin && opcode != kOpCos && opcode != kOpTan)) return false;
   BcdPiSumExact exact;
-  if (!ExactDegrees(angle, &exact)) return false;
+  if (!ExactAngle(angle, true, &exact)) return false;
   const BcdDegreeFunction function = opcode == kOpSin   ? BcdDegreeFunction::kSin
                                      : opcode == kOpCos ? BcdDegreeFunction::kCos
                                                         : BcdDegreeFunction::kTan;
   return BcdDegreeTrigOfPiMultipleSumWide(function, exact, nullptr, 0, out) == kBcdDegreeDone;
+}
+
+bool CasRadianPiTrigValue(std::uint8_t opcode, const CasNode* angle, BcdWideValue* out) {
+  if (angle == nullptr || (opcode != kOpSin && opcode != kOpCos && opcode != kOpTan)) return false;
+  BcdPiSumExact exact;
+  if (!ExactAngle(angle, false, &exact)) return false;
+  const BcdPiSumFunction function = opcode == kOpSin   ? BcdPiSumFunction::kSin
+                                    : opcode == kOpCos ? BcdPiSumFunction::kCos
+                                                       : BcdPiSumFunction::kTan;
+  return BcdTrigOfPiMultipleSumWide(function, exact, nullptr, 0, out);
 }

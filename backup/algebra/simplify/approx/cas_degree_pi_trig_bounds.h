@@ -19,5 +19,12 @@
 // opcode is kOpSin, kOpCos or kOpTan; angle is the function's operand in
 // the degree pass's form, a radian measure (pi/180 times the degrees, held
 // or multiplied out). False, with *out unwritten, for any other angle, on
-// a pole of the tangent, and past the degree functions' limit.
+// a pole of the tangent, and past 2^52 degrees (the degree functions' own limit,
+// 9E9, does not hold here: a sum of refused terms still has a value).
 bool CasDegreePiTrigValue(std::uint8_t opcode, const CasNode* angle, BcdWideValue* out);
+
+// The same in radian mode, for an angle that is exactly a rational, a
+// rational multiple of pi, or a sum of the two (7j, 5/2*j - 1/2 once j is
+// put in): quarter turns are taken off on a wide pi. False for any other
+// angle, on a pole of the tangent, and past 2^52.
+bool CasRadianPiTrigValue(std::uint8_t opcode, const CasNode* angle, BcdWideValue* out);

@@ -149,3 +149,15 @@ bool CasDecimalProvenOff(const CasNode* exact, const BcdReal& value, double unit
   CasBounds bounds{};
   return RadianValueBounds(exact, &bounds) && ProvenOff(bounds, value, units);
 }
+
+CasNode* CasKeepSureDigitsOf(const CasNode* exact, CasNode* value) {
+  CasBounds bounds{};
+  if (!CheckedForSureDigits(exact) || value == nullptr || value->opcode != kOpReal ||
+      BcdKindOf(value->u.real) != BcdKind::Finite || !CasValueBounds(exact, &bounds))
+    return value;
+  if (CasNode* sure = CasSureDigitsOfBounds(bounds, value->u.real)) {
+    CasFreeTree(value);
+    return sure;
+  }
+  return value;
+}

@@ -38,3 +38,12 @@ CasNode* CasSureDigitsOfBounds(const CasBounds& bounds, const BcdReal& stepped);
 // given x = 1, 180/pi (1 - cos 1), came out 8.726424720003E-3 for
 // 8.726424738182E-3.
 CasNode* CasEvaluateKeepingSureDigits(CasNode* tree, CasNode* (*evaluate)(CasNode*));
+
+// The value (owned) worked out in a decimal command from an exact constant
+// (borrowed, its angles in the command's unit: as stored, or as approx
+// receives them), showing the digits bounds on the exact form fix where
+// they prove the value off: the closed form of the sum of sin(j)^2 from 1
+// to 1000 in degrees, its terms cancelling, came out 505.3835035955 for
+// 505.3835033772. In degree mode a fetched form has its functions of
+// numbers worked out at once, so the bounds are taken on the stored one.
+CasNode* CasKeepSureDigitsOf(const CasNode* exact, CasNode* value);

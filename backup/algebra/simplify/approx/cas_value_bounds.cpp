@@ -13,6 +13,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_degree_pi_trig_bounds.h"
 #include "backup/algebra/simplify/approx/cas_quarter_turn_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 
@@ -305,6 +306,35 @@ DegreePass DegreePassBounds(const CasNode* x, CasBounds* out) {
   return DegreePass::kBounded;
 }
 
+// Whole numbers, fractions and pi under sums and products: an angle the
+// wide radian functions read exactly.
+bool PiRationalAngle(const CasNode* x) {
+  switch (x->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+    case kOpPi:
+      return true;
+    case kOpSum:
+    case kOpProduct:
+      for (const CasNode* operand : cas::OperandsOf(x))
+        if (!PiRationalAngle(operand)) return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// sin, cos or tan in radians of such an angle, to some 30 digits: from a
+// long double angle past a few thousand, known to some 1E-16 only, a sum of
+// fifty reciprocals of cos(13j + 1/2) near j = 12200 fixed ten digits.
+bool WideRadianBounds(const CasNode* x, CasBounds* out) {
+  BcdWideValue value;
+  if (!PiRationalAngle(x->u.links.first) || !CasRadianPiTrigValue(x->opcode, x->u.links.first, &value)) return false;
+  const Real middle = value.high + value.low;
+  *out = {Down(Down(middle) - value.error), Up(Up(middle) + value.error)};
+  return Finite(*out);
+}
+
 bool SmallInteger(const CasNode* x, long* n) {
   if (x->opcode != kOpInteger || x->u.integer == nullptr || BigIsSpecial(x->u.integer)) return false;
   const unsigned length = BigLength(x->u.integer);
@@ -474,6 +504,7 @@ bool Bounds(const CasNode* x, CasBounds* out) {
             break;
         }
       }
+      if (CasGetAngleMode() == 1 && WideRadianBounds(x, out)) return true;
       CasBounds a{};
       if (InDegrees(x)) {
         if (!Bounds(x->u.links.first, &a)) return DegreeApproximatedBounds(x, out);

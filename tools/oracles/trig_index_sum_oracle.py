@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Writes tools/oracles/numeric/trig_index_sums.txt: sums and products of
+sin, cos and tan of a rational times the index beside a rational, over up to
+2,500 values, in Radian and in Degree mode, Decimal mode and approx() in
+Standard mode, against mpmath at 50 digits on the exact angles.
+
+Groups: long sums in radians (the closed form at 13 digits lost the last
+digits, or ran out of memory expanding them); the bound a stored number,
+typed with a point, or the term beside an element of a stored list; sums
+stored in Standard mode and approximated by name (the closed form's terms
+cancel); a product that passes the decimal range before a term that is
+exactly 0; and random lines of the volume check's shapes (a fixed seed),
+kept where the sum is not far smaller than its terms (its digits then
+depend on how tight the bounds are, not on whether they are right).
+
+Each row is "line => value rule": "sure12" (every digit printed right,
+within one unit of the last one printed, and at least 12 of them) or
+"exact" (the 0 of a product with a zero term). A "> " line sets up the
+lines after it.
+
+Run:  python3 tools/oracles/trig_index_sum_oracle.py
+"""
+
+import os
+import random
+import sys
+from fractions import Fraction
+
+import mpmath
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from trig_sum_volume_check import random_term, total_of  # noqa: E402
+
+mpmath.mp.dps = 50
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'numeric', 'trig_index_sums.txt')
+FUNCTIONS = {'sin': mpmath.sin, 'cos': mpmath.cos, 'tan': mpmath.tan}
+
+
+def text(value):
+    return mpmath.nstr(value, 17, min_fixed=1, max_fixed=0).replace('e', 'E')
+
+
+def f(name, angle, degrees=False):
+    x = mpmath.mpf(angle.numerator) / angle.denominator
+    return FUNCTIONS[name](x * mpmath.pi / 180 if degrees else x)
+
+
+def fixed_rows(out):
+    j = range
+    out.append('--decimal --angle rad')
+    out.append('# Long sums in radians: each term on its exact angle')
+    rows = [
+        ('Σ(sin(7*j),j,1,571)', sum(f('sin', Fraction(7 * k)) for k in j(1, 572))),
+        ('Σ(cos(2.5*j),j,1,2410)', sum(f('cos', Fraction(5 * k, 2)) for k in j(1, 2411))),
+        ('Σ(1/cos(j),j,3,323)', sum(1 / f('cos', Fraction(k)) for k in j(3, 324))),
+        ('Σ(sin(7*j)^2,j,1,571)', sum(f('sin', Fraction(7 * k)) ** 2 for k in j(1, 572))),
+        ('Π(1+cos(j)/10,j,1,800)', mpmath.fprod(1 + f('cos', Fraction(k)) / 10 for k in j(1, 801))),
+    ]
+    for line, value in rows:
+        out.append('%s => %s sure12' % (line, text(value)))
+    out.append('# The bound a stored number, typed with a point, or an element of a stored list')
+    out.append('> 2000->n')
+    out.append('Σ(sin(3.7*j),j,1,n) => %s sure12' % text(sum(f('sin', Fraction(37 * k, 10)) for k in j(1, 2001))))
+    out.append('Σ(sin(j),j,1.,1000.) => %s sure12' % text(sum(f('sin', Fraction(k)) for k in j(1, 1001))))
+    out.append('> {1,2,3}->l')
+    out.append('Σ(sin(l[2]*j)^20,j,1,1000) => %s sure12' % text(sum(f('sin', Fraction(2 * k)) ** 20
+                                                                    for k in j(1, 1001))))
+    out.append('--decimal --angle deg')
+    out.append('> 2000->n')
+    out.append('Σ(sin(3.7*j),j,1,n) => %s sure12' % text(sum(f('sin', Fraction(37 * k, 10), True)
+                                                             for k in j(1, 2001))))
+    out.append('> {1,2,3}->l')
+    out.append('Σ(sin(l[2]*j)^20,j,1,1000) => %s sure12' % text(sum(f('sin', Fraction(2 * k), True) ** 20
+                                                                    for k in j(1, 1001))))
+    out.append('# A product past the decimal range before a term that is exactly 0')
+    out.append('Π(j*cos(0.5*j+90),j,1,496) => 0 exact')
+    out.append('--standard --angle rad')
+    out.append('# approx() of long sums in radians, and of such sums stored in Standard mode')
+    out.append('approx(Σ(sin(7*j),j,1,571)) => %s sure12' % text(rows[0][1]))
+    out.append('approx(Σ(sin(7*j)^2,j,1,571)) => %s sure12' % text(rows[3][1]))
+    out.append('> Σ(sin(7*j),j,1,571)->q')
+    out.append('approx(q) => %s sure12' % text(rows[0][1]))
+    out.append('> Σ(1/cos(13*j+0.5),j,12194,12243)->q')
+    out.append('approx(q) => %s sure12' % text(sum(1 / f('cos', Fraction(26 * k + 1, 2)) for k in j(12194, 12244))))
+    out.append('--standard --angle deg')
+    out.append('> Σ(sin(j)^2,j,1,1000)->q')
+    out.append('approx(q) => %s sure12' % text(sum(f('sin', Fraction(k), True) ** 2 for k in j(1, 1001))))
+    out.append('> Σ(tan(j),j,1,50)->r')
+    out.append('approx(r) => %s sure12' % text(sum(f('tan', Fraction(k), True) for k in j(1, 51))))
+    out.append('approx(Π(j*cos(0.5*j+90),j,1,496)) => 0 exact')
+
+
+def random_rows(out, rnd, degrees, count):
+    kept = 0
+    while kept < count:
+        body, term = random_term(rnd, degrees)
+        if '123456789' in body:
+            continue
+        product = rnd.random() < 0.2
+        length = rnd.randint(2, 60) if product else rnd.choice([rnd.randint(11, 400), rnd.randint(401, 2500)])
+        lo = rnd.choice([1, 0, rnd.randint(-200, 200), rnd.randint(1, 10 ** 5)])
+        hi = lo + length - 1
+        value = total_of(term, lo, hi, product)
+        if value is None or value == 0:
+            continue
+        if not product:
+            size = sum(abs(term(k)) for k in range(lo, hi + 1))
+            if abs(value) < size * mpmath.mpf(10) ** -3:
+                continue
+        line = '%s(%s,j,%d,%d)' % ('Π' if product else 'Σ', body, lo, hi)
+        out.append('%s => %s sure12' % (line, text(value)))
+        kept += 1
+
+
+def main():
+    out = ['# Generated by tools/oracles/trig_index_sum_oracle.py; do not edit.']
+    fixed_rows(out)
+    rnd = random.Random(20261216)
+    for angle, degrees in (('rad', False), ('deg', True)):
+        out.append('--decimal --angle %s' % angle)
+        out.append('# Random sums and products of the volume check\'s shapes')
+        random_rows(out, rnd, degrees, 14)
+        out.append('--standard --angle %s' % angle)
+        out.append('# The same shapes under approx()')
+        start = len(out)
+        random_rows(out, rnd, degrees, 8)
+        for i in range(start, len(out)):
+            line, rest = out[i].split(' => ')
+            out[i] = 'approx(%s) => %s' % (line, rest)
+    with open(OUT, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(out) + '\n')
+
+
+if __name__ == '__main__':
+    main()
