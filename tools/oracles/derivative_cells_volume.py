@@ -94,8 +94,7 @@ def make(rng, family):
             x0 = F(rng.randint(-400, 400), 1)
             step = F(rng.choice([5, 10, 15, 30]), 1)
     elif base == "root":
-        text = "x^(1/3)" + plus
-        x0 = F(rng.randint(1, 900), 100)
+        text = rng.choice(["x^(1/3)", "(x-1)^(1/3)"]) + plus
     elif base == "signum":
         text = "signum(x-%s)*x%s" % (c, plus)
     elif base == "max":
@@ -128,10 +127,13 @@ def truths(kind, text, v, degree):
         try:
             right = (f(x + h) - f(x)) / h
             left = (f(x) - f(x - h)) / h
+            longer = (f(x + h * 10 ** 10) - f(x - h * 10 ** 10)) / (2 * h * 10 ** 10)
             value = f(x)
         except (ZeroDivisionError, ValueError):
             return None
-    if abs(right - left) > mpmath.mpf(10) ** -30:
+    # A jump or a cusp parts the sides; a vertical tangent (x^(1/3) at 0)
+    # grows as the step shrinks.
+    if abs(right - left) > mpmath.mpf(10) ** -30 or abs((right + left) / 2 - longer) > mpmath.mpf(10) ** -15:
         return [None] if kind != 3125 else [None, None]
     d = (right + left) / 2
     if kind != 3125:

@@ -39,8 +39,9 @@ of the constant).
 
     ybreak <f> @ <x>: <f(x)>
 
-is a jump or a cusp beside a large constant (frac at a whole number, abs
-at its 0): the values' rounding hides it, and the derivative is undefined.
+is a jump, a cusp or a vertical tangent beside a large constant (frac at
+a whole number, abs at its 0, x^(1/3) at 0): the values' rounding hides
+it, and the derivative is undefined.
 
     paramlarge <xt>|<yt> @ <t>: <x(t)> <y(t)> <x'(t)> <y'(t)> <dy/dx> <n> <n> <n>
     polarlarge <r> @ <theta>: <r(theta)> <r'(theta)> <dy/dx> <n> <n>
@@ -230,7 +231,9 @@ X_LARGE_CASES = [("sin(y)+10000000000", "0.5", 3), ("y^3+10000000000", "1.3", 8)
 # A jump or a cusp beside a large constant, which the values' rounding
 # hides: no derivative (not the 0 of flat values).
 Y_BREAK_CASES = [("frac(x)+10000000000000", "1"), ("x*frac(x)+1000000000000000", "3"),
-                 ("abs(x-1)+10000000000", "1"), ("mod(x,1)+10000000000", "3"), ("max(x,1)+10000000000", "1")]
+                 ("abs(x-1)+10000000000", "1"), ("mod(x,1)+10000000000", "3"), ("max(x,1)+10000000000", "1"),
+                 # A vertical tangent: the quotients from both sides agree, and grow as the step shrinks.
+                 ("x^(1/3)+10000000000", "0")]
 # x(t) or y(t) beside a large constant (x = t^3 + 1E10 at 1.3 read dx/dt
 # 1E+1 for 5.07, and at 1 undefined), and r the same.
 PARAM_LARGE_CASES = [("t^3+10000000000", "t^2", "1.3", 8), ("t^3+10000000000", "t^2", "1", 8),
@@ -364,7 +367,8 @@ def main():
             h = mpmath.mpf(10) ** -30
             right = (f(x + h) - f(x)) / h
             left = (f(x) - f(x - h)) / h
-        assert abs(right - left) > mpmath.mpf("0.1")
+            longer = (f(x + h * 10 ** 10) - f(x)) / (h * 10 ** 10)
+        assert abs(right - left) > mpmath.mpf("0.1") or abs(right - longer) > mpmath.mpf("0.1")
         lines.append("ybreak %s @ %s: %s" % (f_text, x_text, fmt(f(x))))
     for xt, yt, t_text, digits in PARAM_LARGE_CASES:
         fx = function(xt, "t")

@@ -187,7 +187,9 @@ int Continuous(const std::string& f, const char* variable, const BcdReal& s, boo
 // mod, int, signum, max, abs beside polynomials), where the engine has no
 // rule, takes a name for a whole number (mod(x, 1) is 0 to it) or reads
 // abs(x)' at 0 as signum(0). It stands only where the quotients from each
-// side agree; where they part, s is a jump or a cusp (*broken).
+// side agree, and the central one over a step 10^10 times as long with
+// them; where they part, s is a jump, a cusp or a vertical tangent (x^(1/3)
+// at 0, whose quotients from both sides grow alike as h shrinks): *broken.
 int ExactQuotient(const std::string& f, const char* variable, const BcdReal& s, GraphDerivative* out,
                   bool* broken) {
   *out = GraphDerivative{};
@@ -196,7 +198,9 @@ int ExactQuotient(const std::string& f, const char* variable, const BcdReal& s, 
   const std::string exact = GraphExactDecimals(f);
   const std::string point = ExactPoint(s);
   const int power = Exponent(s) - 30;
-  const std::string h = power >= 0 ? "10^" + std::to_string(power) : "(1/10^" + std::to_string(-power) + ")";
+  const auto step = [](int k) { return k >= 0 ? "10^" + std::to_string(k) : "(1/10^" + std::to_string(-k) + ")"; };
+  const std::string h = step(power);
+  const std::string longer = step(power + 10);
   const auto at = [&](const std::string& p) {
     return "(" + GraphMapLoneXY(exact, [&](char letter) {
              return letter == variable[0] ? "(" + p + ")" : std::string(1, letter);
@@ -205,16 +209,18 @@ int ExactQuotient(const std::string& f, const char* variable, const BcdReal& s, 
   const std::string up = at(Beside(point, 1, power));
   const std::string centre = at(point);
   const std::string down = at(Beside(point, -1, power));
-  const std::string commands[3] = {"(" + up + "-" + down + ")/(2*" + h + ")", "(" + up + "-" + centre + ")/" + h,
-                                   "(" + centre + "-" + down + ")/" + h};
-  double values[3] = {};
-  for (int i = 0; i < 3; ++i) {
+  const std::string commands[4] = {
+      "(" + up + "-" + down + ")/(2*" + h + ")", "(" + up + "-" + centre + ")/" + h, "(" + centre + "-" + down + ")/" + h,
+      "(" + at(Beside(point, 1, power + 10)) + "-" + at(Beside(point, -1, power + 10)) + ")/(2*" + longer + ")"};
+  double values[4] = {};
+  for (int i = 0; i < 4; ++i) {
     std::string text;
     bool rational = false;
     if (const int code = Answer(commands[i], &text, &rational); code != 0) return code;
     if (!rational || !ReadRational(text, &values[i])) return 0;
   }
-  if (std::fabs(values[1] - values[2]) > 1e-12 * std::max(std::fabs(values[1]), std::fabs(values[2]))) {
+  const auto apart = [](double a, double b) { return std::fabs(a - b) > 1e-9 * std::max(std::fabs(a), std::fabs(b)); };
+  if (apart(values[1], values[2]) || apart(values[0], values[3])) {
     *broken = true;
     return 0;
   }

@@ -1376,8 +1376,9 @@ TEST_F(TableWindowTest, XOfYDerivativeCellsBesideALargeConstantShowTheSlope) {
   SysSetSetupFlag(31, 0);
 }
 
-// A jump or a cusp that a large constant's rounding hides from the values
-// (frac x + 1E13 at 1 read 0): the cell has no derivative.
+// A jump, a cusp or a vertical tangent that a large constant's rounding
+// hides from the values (frac x + 1E13 at 1 read 0): the cell has no
+// derivative.
 TEST_F(TableWindowTest, DerivativeCellsAtAHiddenJumpOrCuspAreUndefined) {
   SysSetSetupFlag(22, 1);
   int cases = 0;
@@ -1387,7 +1388,7 @@ TEST_F(TableWindowTest, DerivativeCellsAtAHiddenJumpOrCuspAreUndefined) {
     EXPECT_EQ(DerivativeCell(formula, at), "Error");
     ++cases;
   });
-  EXPECT_GE(cases, 5);
+  EXPECT_GE(cases, 6);
 }
 
 // f cancels most of its digits inside: tan x - tan(x - c) far from 0,
