@@ -54,7 +54,7 @@ def trunc(v):
 
 
 ENV = {"frac": lambda v: v - trunc(v), "mod": lambda v, m: v - m * mpmath.floor(v / m), "signum": mpmath.sign,
-       "max": max, "min": min, "abs": abs, "exp": mpmath.exp,
+       "max": max, "min": min, "abs": abs, "exp": mpmath.exp, "int": trunc, "intg": mpmath.floor,
        "cbrt": lambda v: mpmath.sign(v) * abs(v) ** (mpmath.mpf(1) / 3)}
 
 
@@ -82,7 +82,7 @@ def make(rng, family):
     degree = 0
     kind = 3123
     base = family.rstrip("0")
-    c = fmt(F(rng.randint(-30, 30), 10))
+    c = fmt(F(rng.randint(-30, 30), rng.choice([10, 2])))
     if base == "frac":
         text = rng.choice(["frac(x)", "x*frac(x)", "frac(2*x)", "frac(x)^2"]) + plus
     elif base == "mod":
@@ -98,7 +98,8 @@ def make(rng, family):
     elif base == "signum":
         text = "signum(x-%s)*x%s" % (c, plus)
     elif base == "max":
-        text = rng.choice(["max(x,%s)" % c, "min(x,%s)" % c, "abs(x-%s)" % c]) + plus
+        text = rng.choice(["max(x,%s)" % c, "min(x,%s)" % c, "abs(x-%s)" % c, "x*abs(x-%s)" % c, "abs(x^2-4)",
+                           "int(x)+x", "intg(x)*x", "abs(x)^3"]) + plus
     elif base == "xfy":
         kind = 3126
         degree = rng.choice([0, 1])
