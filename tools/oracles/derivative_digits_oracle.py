@@ -209,7 +209,9 @@ Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.000000
 # Odd points, slope exactly 0.
 Y_ZERO_CASES = [("x^9+5", "0"), ("(x-2)^7+10", "2"), ("x^5+1000000000", "0"), ("x^7+1000000000", "0"),
                 ("(x-2)^5+1000000000", "2"), ("x^5", "0"), ("x^7", "0"), ("x^9", "0"), ("x^11", "0"),
-                ("sin(x)^5", "0"), ("x^5+x^6", "0"), ("x^4*sin(x)", "0")]
+                ("sin(x)^5", "0"), ("x^5+x^6", "0"), ("x^4*sin(x)", "0"),
+                # Smooth through the break of abs: the sides agree on 0.
+                ("abs(x)^3+1000000000", "0"), ("x^2*abs(x-1)", "0")]
 # A large constant beside a cubic, a line under a constant 1E16 times its
 # slope and more, a pole beside a large smooth part, and a sine beside a
 # constant (no exact slope there: three digits).

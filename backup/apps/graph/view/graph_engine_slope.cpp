@@ -219,12 +219,22 @@ int ExactQuotient(const std::string& f, const char* variable, const BcdReal& s, 
     if (const int code = Answer(commands[i], &text, &rational); code != 0) return code;
     if (!rational || !ReadRational(text, &values[i])) return 0;
   }
-  const auto apart = [](double a, double b) { return std::fabs(a - b) > 1e-9 * std::max(std::fabs(a), std::fabs(b)); };
+  // Smooth, they part by about f'' h: by far less than 10^10 h unless f''
+  // is huge, where the relative part covers them. A slope of 0 (abs(x)^3 at
+  // 0: h^2 and -h^2) is no break.
+  const double slack = std::pow(10.0, power + 10);
+  const auto apart = [&](double a, double b) {
+    return std::fabs(a - b) > std::max(1e-9 * std::max(std::fabs(a), std::fabs(b)), slack);
+  };
   if (apart(values[1], values[2]) || apart(values[0], values[3])) {
     *broken = true;
     return 0;
   }
-  *out = GraphDerivative{values[0], 1e-13 * std::fabs(values[0]), true};
+  // The central quotient's truncation shrinks with the step squared: that
+  // over the longer step, 10^20 times as large, bounds it (x^2 abs(x - 1)
+  // at 0: -h^2, not the slope).
+  const double truncation = 10 * 1e-20 * std::fabs(values[3] - values[0]);
+  *out = GraphDerivative{values[0], 1e-13 * std::fabs(values[0]) + truncation, true};
   return 0;
 }
 
