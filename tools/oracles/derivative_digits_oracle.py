@@ -29,12 +29,19 @@ or one of the longest first steps from a pole, where that table leaves
 no digit and shorter ones must give the derivative, not a 0.
 
     ylarge <f> @ <x>: <f(x)> <f'(x)> <n>
+    xlarge <g> @ <y>: <g(y)> <g'(y)> <n>     x = g(y); the last is dx/dy
 
 is a point beside a large constant, or beside a pole under a large smooth
 part, where the values' rounding hides the slope from their differences:
 the derivative shows at least n significant digits, every one right. Its
 slope comes from mpmath at 50 digits (the values carry 20 or more digits
 of the constant).
+
+    ybreak <f> @ <x>: <f(x)>
+
+is a jump, a cusp or a vertical tangent beside a large constant (frac at
+a whole number, abs at its 0, x^(1/3) at 0): the values' rounding hides
+it, and the derivative is undefined.
 
     paramlarge <xt>|<yt> @ <t>: <x(t)> <y(t)> <x'(t)> <y'(t)> <dy/dx> <n> <n> <n>
     polarlarge <r> @ <theta>: <r(theta)> <r'(theta)> <dy/dx> <n> <n>
@@ -71,7 +78,11 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "back
 mpmath.mp.dps = 40
 
 NAMES = {"sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan, "exp": mpmath.exp, "ln": mpmath.log,
-         "sqrt": mpmath.sqrt, "abs": abs, "pi": mpmath.pi}
+         "sqrt": mpmath.sqrt, "abs": abs, "pi": mpmath.pi, "signum": mpmath.sign, "max": max, "min": min,
+         # frac keeps the sign of its argument (whole part cut towards 0);
+         # mod takes the modulus's sign (floored).
+         "frac": lambda v: v - (mpmath.floor(v) if v >= 0 else mpmath.ceil(v)),
+         "mod": lambda v, m: v - m * mpmath.floor(v / m)}
 
 Y_CASES = [
     ("sin(x)", "1"), ("sin(x)", "0.5"), ("sin(x)", "1.5"), ("sin(x)", "2.5"), ("sin(x)", "-2.5"), ("sin(x)", "100"),
@@ -198,7 +209,9 @@ Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.000000
 # Odd points, slope exactly 0.
 Y_ZERO_CASES = [("x^9+5", "0"), ("(x-2)^7+10", "2"), ("x^5+1000000000", "0"), ("x^7+1000000000", "0"),
                 ("(x-2)^5+1000000000", "2"), ("x^5", "0"), ("x^7", "0"), ("x^9", "0"), ("x^11", "0"),
-                ("sin(x)^5", "0"), ("x^5+x^6", "0"), ("x^4*sin(x)", "0")]
+                ("sin(x)^5", "0"), ("x^5+x^6", "0"), ("x^4*sin(x)", "0"),
+                # Smooth through the break of abs: the sides agree on 0.
+                ("abs(x)^3+1000000000", "0"), ("x^2*abs(x-1)", "0")]
 # A large constant beside a cubic, a line under a constant 1E16 times its
 # slope and more, a pole beside a large smooth part, and a sine beside a
 # constant (no exact slope there: three digits).
@@ -206,7 +219,23 @@ Y_LARGE_CASES = [("x^3+10000000000", "1.3", 8), ("x^3+100000000000000", "2.17", 
                  ("(x-24.373)/1000+10000000000000000000", "20.415", 8),
                  ("(x+3.5)/10+200000000000000000", "1.25", 8),
                  ("10000*x^2+1/(x-17339.78)", "17339.9175976", 8),
-                 ("100000000*x^2+1/(x-4953.88)", "4953.881382", 8), ("sin(x)+10000000000", "4.1", 3)]
+                 ("100000000*x^2+1/(x-4953.88)", "4953.881382", 8), ("sin(x)+10000000000", "4.1", 3),
+                 # Functions with breaks, between them: frac and mod rise as x does.
+                 ("frac(x)+10000000000000", "0.5", 8), ("frac(x)+100000000000", "-2.3", 8),
+                 ("x*frac(x)+1000000000000000", "2.5", 8), ("mod(x,1)+10000000000", "2.4", 8),
+                 ("mod(3*x,2)+1000000000000", "0.9", 8), ("signum(x-1)*x+10000000000", "1.1", 8),
+                 ("max(x,1)+10000000000", "2", 8), ("abs(x-1)+10000000000", "0.5", 8),
+                 # Where the quotients found no slope at all.
+                 ("sin(x)+10000000000", "-5.5", 3), ("cos(x)+100000000000000", "2.5", 3),
+                 ("x^(1/3)+10000000000", "6", 3)]
+# x = g(y) beside a large constant: the dx/dy cell.
+X_LARGE_CASES = [("sin(y)+10000000000", "0.5", 3), ("y^3+10000000000", "1.3", 8), ("frac(y)+10000000000", "0.25", 8)]
+# A jump or a cusp beside a large constant, which the values' rounding
+# hides: no derivative (not the 0 of flat values).
+Y_BREAK_CASES = [("frac(x)+10000000000000", "1"), ("x*frac(x)+1000000000000000", "3"),
+                 ("abs(x-1)+10000000000", "1"), ("mod(x,1)+10000000000", "3"), ("max(x,1)+10000000000", "1"),
+                 # A vertical tangent: the quotients from both sides agree, and grow as the step shrinks.
+                 ("x^(1/3)+10000000000", "0")]
 # x(t) or y(t) beside a large constant (x = t^3 + 1E10 at 1.3 read dx/dt
 # 1E+1 for 5.07, and at 1 undefined), and r the same.
 PARAM_LARGE_CASES = [("t^3+10000000000", "t^2", "1.3", 8), ("t^3+10000000000", "t^2", "1", 8),
@@ -325,6 +354,24 @@ def main():
             value = f(x)
         lines.append("ylarge %s @ %s: %s %s %d" % (f_text, x_text, fmt(value), fmt(slope),
                                                    min(digits, shown_digits(slope))))
+    for f_text, y_text, digits in X_LARGE_CASES:
+        f = function(f_text, "y")
+        y = number(y_text)
+        with mpmath.workdps(80):
+            slope = mpmath.diff(f, y)
+            value = f(y)
+        lines.append("xlarge %s @ %s: %s %s %d" % (f_text, y_text, fmt(value), fmt(slope),
+                                                   min(digits, shown_digits(slope))))
+    for f_text, x_text in Y_BREAK_CASES:
+        f = function(f_text)
+        x = number(x_text)
+        with mpmath.workdps(80):
+            h = mpmath.mpf(10) ** -30
+            right = (f(x + h) - f(x)) / h
+            left = (f(x) - f(x - h)) / h
+            longer = (f(x + h * 10 ** 10) - f(x)) / (h * 10 ** 10)
+        assert abs(right - left) > mpmath.mpf("0.1") or abs(right - longer) > mpmath.mpf("0.1")
+        lines.append("ybreak %s @ %s: %s" % (f_text, x_text, fmt(f(x))))
     for xt, yt, t_text, digits in PARAM_LARGE_CASES:
         fx = function(xt, "t")
         fy = function(yt, "t")

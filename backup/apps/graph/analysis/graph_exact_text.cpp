@@ -90,3 +90,40 @@ std::string GraphExactDecimals(const std::string& text) {
   }
   return out;
 }
+
+std::string GraphMapLoneXY(const std::string& text, const std::function<std::string(char)>& replace) {
+  const auto lead = [](unsigned char b) { return b >= 0xEC && b <= 0xEE; };
+  const auto letter = [](unsigned char b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_'; };
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char b = byte(i);
+    if (lead(b) && i + 1 < text.size()) {
+      out += text[i];
+      out += text[++i];
+      continue;
+    }
+    if (b != 'x' && b != 'y') {
+      out += text[i];
+      continue;
+    }
+    // The character after must end a name, the one before must not belong
+    // to one (a digit run belongs to a name only after a letter).
+    bool alone = true;
+    if (i + 1 < text.size()) {
+      const unsigned char next = byte(i + 1);
+      if (letter(next) || Digit(static_cast<char>(next)) || next == 0xEC || next == 0xED) alone = false;
+    }
+    if (alone && i > 0) {
+      std::size_t k = i;
+      while (k > 0 && Digit(text[k - 1])) --k;
+      if (k > 0) {
+        const bool twoByteLetter = k >= 2 && (byte(k - 2) == 0xEC || byte(k - 2) == 0xED);
+        if (letter(byte(k - 1)) || twoByteLetter) alone = false;
+      }
+    }
+    out += alone ? replace(static_cast<char>(b)) : std::string(1, static_cast<char>(b));
+  }
+  return out;
+}

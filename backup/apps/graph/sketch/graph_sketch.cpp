@@ -7,6 +7,7 @@
 
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
+#include "backup/apps/graph/analysis/graph_exact_text.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_fixed_digits.h"
 #include "backup/apps/graph/view/graph_slopes.h"
@@ -22,10 +23,6 @@
 using namespace graphbcd;
 
 namespace {
-
-bool SketchLead(unsigned char b) { return b >= 0xEC && b <= 0xEE; }
-bool SketchLetter(unsigned char b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_'; }
-bool SketchDigit(unsigned char b) { return b >= '0' && b <= '9'; }
 
 // The engine's answer to a handle built here, evaluated with x and y
 // protected and the break held off, as linear text.
@@ -200,39 +197,7 @@ int GraphDrawFunctionText(GraphView& view, const std::string& text, std::uint32_
 }
 
 std::string GraphSwapXY(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (SketchLead(b) && i + 1 < text.size()) {
-      out += text[i];
-      out += text[++i];
-      continue;
-    }
-    if (b != 'x' && b != 'y') {
-      out += text[i];
-      continue;
-    }
-    // The character after must end a name, the one before must not belong
-    // to one (a digit run belongs to a name only after a letter).
-    bool alone = true;
-    if (i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (SketchLetter(next) || SketchDigit(next) || next == 0xEC || next == 0xED) alone = false;
-    }
-    if (alone && i > 0) {
-      std::size_t k = i;
-      while (k > 0 && SketchDigit(static_cast<unsigned char>(text[k - 1]))) --k;
-      if (k > 0) {
-        const auto before = static_cast<unsigned char>(text[k - 1]);
-        const bool twoByteLetter = k >= 2 && (static_cast<unsigned char>(text[k - 2]) == 0xEC ||
-                                              static_cast<unsigned char>(text[k - 2]) == 0xED);
-        if (SketchLetter(before) || twoByteLetter) alone = false;
-      }
-    }
-    out += alone ? (b == 'x' ? 'y' : 'x') : static_cast<char>(b);
-  }
-  return out;
+  return GraphMapLoneXY(text, [](char letter) { return std::string(1, letter == 'x' ? 'y' : 'x'); });
 }
 
 std::string GraphSketchLineText(int command, const BcdReal& x0, const BcdReal& y0, const BcdReal& m,

@@ -2,6 +2,7 @@
 
 #include "backup/apps/graph/view/graph_engine_slope.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -117,12 +118,14 @@ std::string GraphEngineText(const std::string& tokenText) {
   return display.Text();
 }
 
-int GraphEngineDerivative(const std::string& f, const char* variable, const BcdReal& s, GraphDerivative* out,
-                          double* approximate) {
+namespace {
+
+// GraphEngineDerivative at a point given as an exact text.
+int DerivativeAt(const std::string& f, const char* variable, const std::string& point, GraphDerivative* out,
+                 double* approximate) {
   *out = GraphDerivative{};
   *approximate = std::numeric_limits<double>::quiet_NaN();
-  if (!Finite(s) || f.empty()) return 0;
-  const std::string command = "diff(" + GraphExactDecimals(f) + "," + variable + ",1," + ExactPoint(s) + ")";
+  const std::string command = "diff(" + GraphExactDecimals(f) + "," + variable + ",1," + point + ")";
   std::string text;
   bool rational = false;
   if (const int code = Answer(command, &text, &rational); code != 0) return code;
@@ -138,16 +141,168 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
   return 0;
 }
 
+// The point's text moved by +-10^power.
+std::string Beside(const std::string& point, int sign, int power) {
+  const std::string step = power >= 0 ? "10^" + std::to_string(power) : "1/10^" + std::to_string(-power);
+  return "(" + point + (sign > 0 ? "+" : "-") + step + ")";
+}
+
+int Exponent(const BcdReal& s) { return IsZero(s) ? 0 : BcdExponent(s); }
+
+// The engine's derivative (exact or approximate) at a point's text; NaN
+// where it has none.
+int DerivativeValue(const std::string& f, const char* variable, const std::string& point, double* value) {
+  GraphDerivative d;
+  if (const int code = DerivativeAt(f, variable, point, &d, value); code != 0) return code;
+  if (d.ok) *value = d.value;
+  return 0;
+}
+
+// Whether the engine's derivative is continuous at s: its values on the two
+// sides part by far less over a hundredth of the distance. Across a cusp
+// (signum(x) of abs(x), 0 at 0 itself) they stay apart.
+int Continuous(const std::string& f, const char* variable, const BcdReal& s, bool* continuous) {
+  *continuous = false;
+  const std::string point = ExactPoint(s);
+  double gap[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const int power = Exponent(s) - 6 - 2 * i;
+    double up = 0;
+    double down = 0;
+    if (const int code = DerivativeValue(f, variable, Beside(point, 1, power), &up); code != 0) return code;
+    if (const int code = DerivativeValue(f, variable, Beside(point, -1, power), &down); code != 0) return code;
+    if (!std::isfinite(up) || !std::isfinite(down)) return 0;
+    gap[i] = std::fabs(up - down);
+    if (i == 0 && gap[0] <= 1e-11 * std::max(std::fabs(up), std::fabs(down))) {
+      *continuous = true;
+      return 0;
+    }
+  }
+  *continuous = gap[1] <= 0.05 * gap[0];
+  return 0;
+}
+
+// The derivative of f from its exact values at s and s +- h, h a tiny
+// power of ten: for a text whose values at fractions are fractions (frac,
+// mod, int, signum, max, abs beside polynomials), where the engine has no
+// rule, takes a name for a whole number (mod(x, 1) is 0 to it) or reads
+// abs(x)' at 0 as signum(0). It stands only where the quotients from each
+// side agree, and the central one over a step 10^10 times as long with
+// them; where they part, s is a jump, a cusp or a vertical tangent (x^(1/3)
+// at 0, whose quotients from both sides grow alike as h shrinks): *broken.
+int ExactQuotient(const std::string& f, const char* variable, const BcdReal& s, GraphDerivative* out,
+                  bool* broken) {
+  *out = GraphDerivative{};
+  *broken = false;
+  if (std::strlen(variable) != 1) return 0;
+  const std::string exact = GraphExactDecimals(f);
+  const std::string point = ExactPoint(s);
+  const int power = Exponent(s) - 30;
+  const auto step = [](int k) { return k >= 0 ? "10^" + std::to_string(k) : "(1/10^" + std::to_string(-k) + ")"; };
+  const std::string h = step(power);
+  const std::string longer = step(power + 10);
+  const auto at = [&](const std::string& p) {
+    return "(" + GraphMapLoneXY(exact, [&](char letter) {
+             return letter == variable[0] ? "(" + p + ")" : std::string(1, letter);
+           }) + ")";
+  };
+  const std::string up = at(Beside(point, 1, power));
+  const std::string centre = at(point);
+  const std::string down = at(Beside(point, -1, power));
+  const std::string commands[4] = {
+      "(" + up + "-" + down + ")/(2*" + h + ")", "(" + up + "-" + centre + ")/" + h, "(" + centre + "-" + down + ")/" + h,
+      "(" + at(Beside(point, 1, power + 10)) + "-" + at(Beside(point, -1, power + 10)) + ")/(2*" + longer + ")"};
+  double values[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    std::string text;
+    bool rational = false;
+    if (const int code = Answer(commands[i], &text, &rational); code != 0) return code;
+    if (!rational || !ReadRational(text, &values[i])) return 0;
+  }
+  // Smooth, they part by about f'' h: by far less than 10^10 h unless f''
+  // is huge, where the relative part covers them. A slope of 0 (abs(x)^3 at
+  // 0: h^2 and -h^2) is no break.
+  const double slack = std::pow(10.0, power + 10);
+  const auto apart = [&](double a, double b) {
+    return std::fabs(a - b) > std::max(1e-9 * std::max(std::fabs(a), std::fabs(b)), slack);
+  };
+  if (apart(values[1], values[2]) || apart(values[0], values[3])) {
+    *broken = true;
+    return 0;
+  }
+  // The central quotient's truncation shrinks with the step squared: that
+  // over the longer step, 10^20 times as large, bounds it (x^2 abs(x - 1)
+  // at 0: -h^2, not the slope).
+  const double truncation = 10 * 1e-20 * std::fabs(values[3] - values[0]);
+  *out = GraphDerivative{values[0], 1e-13 * std::fabs(values[0]) + truncation, true};
+  return 0;
+}
+
+}  // namespace
+
+int GraphEngineDerivative(const std::string& f, const char* variable, const BcdReal& s, GraphDerivative* out,
+                          double* approximate) {
+  *out = GraphDerivative{};
+  *approximate = std::numeric_limits<double>::quiet_NaN();
+  if (!Finite(s) || f.empty()) return 0;
+  return DerivativeAt(f, variable, ExactPoint(s), out, approximate);
+}
+
 int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d) {
+  // No derivative where the function has no value.
+  if (!std::isfinite(d->at)) return 0;
   GraphDerivative engine;
   double approximate = 0;
   if (const int code = GraphEngineDerivative(text, variable, s, &engine, &approximate); code != 0) return code;
-  *d = GraphCheckedDerivative(*d, engine, approximate);
+  // The engine takes the names in mod for whole numbers, has no rule for
+  // frac, int, signum or max, and reads a cusp of abs by signum (0 at 0):
+  // where the text has a break, exact values beside the point decide.
+  const bool wholeNames = text.find("mod(") != std::string::npos;
+  bool breaks = wholeNames || (!engine.ok && !std::isfinite(approximate));
+  for (const char* name : {"abs(", "signum(", "frac(", "int(", "intg(", "max(", "min("})
+    breaks = breaks || text.find(name) != std::string::npos;
+  if (Finite(s) && !text.empty() && breaks) {
+    GraphDerivative exact;
+    bool broken = false;
+    if (const int code = ExactQuotient(text, variable, s, &exact, &broken); code != 0) return code;
+    // A jump or a cusp hidden from the quotients under a large constant.
+    if (broken) {
+      *d = GraphDerivative{};
+      return 0;
+    }
+    if (exact.ok || wholeNames) {
+      engine = exact;
+      approximate = std::numeric_limits<double>::quiet_NaN();
+    }
+    if (exact.ok && (!d->ok || d->zeroUnsure)) {
+      *d = exact;
+      return 0;
+    }
+  }
+  // An approximate value has no bound of its own (the engine may cancel
+  // most of its digits inside, tan x - tan(x - 4 pi) far from 0): it
+  // counts only where the value's rounding over the quotients' longest
+  // first step, 10^(e-1), explains why they are loose or missing.
+  const double longest = std::pow(10.0, std::max(Exponent(s), 0) - 1);
+  const bool roundingHides = 1e-13 * std::fabs(d->at) / longest >= 1e-6 * std::fabs(approximate);
+  // A 0 the quotients could not rule out while their values show a slope
+  // is no reading either.
+  if (!d->ok || d->zeroUnsure) {
+    // The quotients found none: the constant's rounding may have hidden the
+    // slope from them, or s is a jump, a cusp or a pole. The engine's value
+    // stands where its own derivative has no break at s.
+    if (!engine.ok && !(std::isfinite(approximate) && roundingHides)) return 0;
+    bool continuous = false;
+    if (const int code = Continuous(text, variable, s, &continuous); code != 0) return code;
+    if (continuous) *d = engine.ok ? engine : GraphDerivative{approximate, 1e-5 * std::fabs(approximate), true};
+    return 0;
+  }
+  *d = GraphCheckedDerivative(*d, engine, approximate, roundingHides);
   return 0;
 }
 
 GraphDerivative GraphCheckedDerivative(const GraphDerivative& quotients, const GraphDerivative& engine,
-                                       double approximate) {
+                                       double approximate, bool roundingHides) {
   if (!quotients.ok) return quotients;
   if (!engine.ok) {
     // An approximate value has no bound of its own, and near a pole in
@@ -157,8 +312,13 @@ GraphDerivative GraphCheckedDerivative(const GraphDerivative& quotients, const G
     // only the digits that such an error leaves right.
     if (std::isfinite(approximate) && !quotients.zeroUnsure) {
       const double shown = BcdToDouble(GraphRoundToError(quotients.value, quotients.error));
-      if (std::fabs(shown - approximate) > 0.5 * std::fabs(approximate))
-        return GraphDerivative{approximate, 1e-5 * std::fabs(approximate), true};
+      const GraphDerivative near{approximate, 1e-5 * std::fabs(approximate), true};
+      if (std::fabs(shown - approximate) > 0.5 * std::fabs(approximate)) return near;
+      // Where the values' rounding makes the quotients loose, the engine's
+      // value inside their bound shows the digits they cannot.
+      if (roundingHides && std::fabs(quotients.value - approximate) <= quotients.error + near.error &&
+          Digits(near) > Digits(quotients))
+        return near;
     }
     return quotients;
   }

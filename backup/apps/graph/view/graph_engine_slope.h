@@ -28,7 +28,15 @@ std::string GraphEngineText(const std::string& tokenText);
 int GraphEngineDerivative(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* out,
                           double* approximate);
 // *d, the difference quotients' derivative of the text at s, checked
-// against the engine's (GraphCheckedDerivative); 0, or a break.
+// against the engine's (GraphCheckedDerivative); 0, or a break. None where
+// f has no value at s. Where the text has a break (frac, mod, int,
+// signum, max, min, abs) or the engine no rule, the text's exact values at
+// s and s +- h (h a tiny power of ten) decide: quotients from the two
+// sides that part mark a jump or a cusp (no derivative, though a large
+// constant hid it from the values); agreeing, they are the derivative.
+// Where the quotients found none, or only a 0 their values belie, the
+// engine's value stands where its own derivative has no break at s (and,
+// approximated, where the value's rounding explains their failure).
 int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d);
 
 // The difference quotients' derivative checked against the engine's. A
@@ -40,6 +48,7 @@ int GraphEngineCheck(const std::string& text, const char* variable, const BcdRea
 // smooth part), and the engine's value stands. With no exact value, an
 // approximate one (not NaN) stands, to its first few digits, only where
 // the quotients' shown value misses it in its first digit (sin x + 1E10 at
-// 4.1 read -1 for -0.575).
+// 4.1 read -1 for -0.575), or, where the values' rounding makes the
+// quotients loose (roundingHides), inside their bound with more digits.
 GraphDerivative GraphCheckedDerivative(const GraphDerivative& quotients, const GraphDerivative& engine,
-                                       double approximate);
+                                       double approximate, bool roundingHides);

@@ -813,8 +813,10 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   double atPoint[kMaxComponents] = {};
   const int code = eval(t, atPoint);
   if (code != 0 && !ProbeHasNoValue(code)) return code;
-  for (int c = 0; c < n; ++c)
+  for (int c = 0; c < n; ++c) {
     if (code != 0 || !std::isfinite(atPoint[c])) out[c] = GraphDerivative{};
+    else out[c].at = atPoint[c];
+  }
   return 0;
 }
 

@@ -10,6 +10,7 @@
 // give undefined values, not errors).
 
 #include <functional>
+#include <limits>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/apps/graph/view/graph_plot_item.h"
@@ -53,6 +54,9 @@ struct GraphDerivative {
   // value rounds to 0 while the values show a slope: a search may still
   // read its sign, but no readout shows it (undefined instead).
   bool zeroUnsure = false;
+  // The value at t itself (NaN where there is none): how far its rounding
+  // hides the slope from the quotients.
+  double at = std::numeric_limits<double>::quiet_NaN();
 };
 // Fills up to three component values at t; 0 or an evaluation error.
 using GraphComponentEval = std::function<int(const BcdReal& t, double* values)>;

@@ -62,8 +62,9 @@ class TableWindowTest : public appkit::CoreKitTest {
     GraphRegisterWindows();
   }
   // y1 = x^2-1 over start..end step 1, in a number table beside the home pane.
-  TableWindow* Open(const char* start, const char* end, const char* step = "1", const char* formula = "x^2-1") {
-    EXPECT_EQ(GraphStoreFunction(1, kPlotY, 0, formula, 0, 1, nullptr), 0);
+  TableWindow* Open(const char* start, const char* end, const char* step = "1", const char* formula = "x^2-1",
+                    int plot = kPlotY) {
+    EXPECT_EQ(GraphStoreFunction(1, plot, 0, formula, 0, 1, nullptr), 0);
     for (auto [name, text] : {std::pair{"\xE4\x2C", start}, std::pair{"\xE4\x2D", end}, std::pair{"\xE4\x2E", step}}) {
       const BcdReal v = Real(text);
       EXPECT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
@@ -89,11 +90,11 @@ class TableWindowTest : public appkit::CoreKitTest {
   }
   // A cell (row and column from 1) as the edit line shows it: a slope
   // with only the digits its bound fixes, else all digits.
-  // The derivative cell of y1 = formula at x = at, as its edit line shows
-  // it after the keys move the cursor onto it (checked against the cell's
-  // value).
-  std::string DerivativeCell(const std::string& formula, const std::string& at) {
-    TableWindow* w = Open(at.c_str(), at.c_str(), "1", formula.c_str());
+  // The derivative cell of y1 = formula at x = at (of x1 = formula at
+  // y = at under table type 3 and kPlotX), as its edit line shows it after
+  // the keys move the cursor onto it (checked against the cell's value).
+  std::string DerivativeCell(const std::string& formula, const std::string& at, int plot = kPlotY) {
+    TableWindow* w = Open(at.c_str(), at.c_str(), "1", formula.c_str(), plot);
     if (w == nullptr) {
       ADD_FAILURE() << "no table window";
       return {};
@@ -103,7 +104,7 @@ class TableWindowTest : public appkit::CoreKitTest {
       Send(GuiMessage::Key(static_cast<std::uint16_t>(key), 0));
       Settle();
     }
-    EXPECT_EQ(w->ColumnName(2), "y\xED\xE1" "1");
+    EXPECT_EQ(w->ColumnName(2), std::string(plot == kPlotX ? "x" : "y") + "\xED\xE1" "1");
     std::string text = w->CellEditLine()->Text() != nullptr ? w->CellEditLine()->Text() : "";
     for (std::size_t mark; (mark = text.find("\xEE\x03")) != std::string::npos;) text.replace(mark, 2, "E");
     for (std::size_t mark; (mark = text.find("\xEE\x01")) != std::string::npos;) text.replace(mark, 2, "-");
@@ -1360,6 +1361,34 @@ TEST_F(TableWindowTest, DerivativeCellsBesideALargeConstantShowTheSlope) {
   const int cases = ExpectSureDerivativeCells(
       "ylarge", [&](const std::string& formula, const std::string& at) { return DerivativeCell(formula, at); });
   EXPECT_GE(cases, 7);
+}
+
+// x = g(y) beside a large constant: the dx/dy cell shows the slope (sin y
+// + 1E10 at 0.5 read undefined for 0.878), with the oracle's least count
+// of digits, each of them right.
+TEST_F(TableWindowTest, XOfYDerivativeCellsBesideALargeConstantShowTheSlope) {
+  SysSetSetupFlag(22, 1);
+  SysSetSetupFlag(31, 3);
+  const int cases = ExpectSureDerivativeCells("xlarge", [&](const std::string& formula, const std::string& at) {
+    return DerivativeCell(formula, at, kPlotX);
+  });
+  EXPECT_GE(cases, 3);
+  SysSetSetupFlag(31, 0);
+}
+
+// A jump, a cusp or a vertical tangent that a large constant's rounding
+// hides from the values (frac x + 1E13 at 1 read 0): the cell has no
+// derivative.
+TEST_F(TableWindowTest, DerivativeCellsAtAHiddenJumpOrCuspAreUndefined) {
+  SysSetSetupFlag(22, 1);
+  int cases = 0;
+  ForEachOracleLine("ybreak", [&](const std::string& formula, const std::string& at,
+                                  const std::vector<long double>& o) {
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_EQ(DerivativeCell(formula, at), "Error");
+    ++cases;
+  });
+  EXPECT_GE(cases, 6);
 }
 
 // f cancels most of its digits inside: tan x - tan(x - c) far from 0,
