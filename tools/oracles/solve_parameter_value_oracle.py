@@ -167,6 +167,9 @@ FIXED = [("solve(6*x^2-y*x-1=0,x)|y=7", 6 * X ** 2 - 7 * X - 1),
 APPROXIMATED = [("approx(x=1/3)", sp.Rational(1, 3)), ("approx({x=-2/7})", sp.Rational(-2, 7)),
                 ("approx(x=sqrt(2)+1/3)", sp.sqrt(2) + sp.Rational(1, 3))]
 
+# No real x solves it for any real y: its discriminant is -(109/3)y^2 - 8.
+STORED_NO_SOLUTION = ("solve(2*x^2-y*x+(14/3)*y^2+1=0,x)", 2 * X ** 2 - Y * X + sp.Rational(14, 3) * Y ** 2 + 1)
+
 NO_SOLUTION = ["solve(x^2+1=0,x)", "solve(x<>x,x)", "solve(x=x+1,x)", "solve({x+y=1,x+y=2},{x,y})"]
 
 
@@ -231,6 +234,10 @@ def main():
             lines.append("%s => %s rounded" % (command, wanted([value])))
     lines += ["--decimal", "# No solution at all"]
     lines += ["%s => nosolution rounded" % command for command in NO_SOLUTION]
+    # An answer No Solution stored, then read back and given a value.
+    command, equation = STORED_NO_SOLUTION
+    assert sp.discriminant(equation, X).subs(Y, sp.Symbol("t", real=True)).is_negative
+    lines += ["> %s->s" % command, "s => nosolution rounded", "s|y=3 => nosolution rounded"]
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
 
