@@ -313,9 +313,11 @@ CasNode* ApproximateConstantRelation(CasNode* tree, int* changed) {
 // subtracted (x = 1/3): the equation handler marks it undecided only for
 // that, and its sides are approximated as any other operands are. Names
 // that cancel (x+sqrt(2)>x+1.41421356237309) leave a relation of constants,
-// whose undecided sides stay exact.
+// whose undecided sides stay exact; a periodic family (with const or
+// constn) keeps its exact form, as the solve alone shows it.
 bool TurnsOnFreeNames(const CasNode* relation) {
-  if (CasTreeHasOpcodeTriple(relation, kOpName, kOpConst, kOpConstn) == 0) return false;
+  if (CasTreeHasOpcode(relation, kOpName) == 0 || CasTreeHasOpcodePair(relation, kOpConst, kOpConstn) != 0)
+    return false;
   CasNode* left = nullptr;
   CasNode* right = nullptr;
   const CasDecimalRelation kind = CasDecimalRelationOf(relation, &left, &right);
