@@ -11,6 +11,11 @@ Families:
   - a*x + b*y = c with fractions, y put in through |;
   - d*x^2 - y*x - 1 = 0 (roots with 1/(2d) in them), y put in through |;
   - the same equations with the value typed in, as they were right before;
+  - the answer stored first (Decimal mode, Real and Complex), the value put
+    into the stored answer through |;
+  - approx of an equation and of a list of equations;
+  - equations with no solution at all, which Decimal mode answers with the
+    words No Solution as Standard mode does;
   - x^2 - p*c*x - q = 0 and q*x^2 + p*x - c = 0, c pi or e (roots beside
     the constant);
   - sqrt(n) + m*c - r with r a rational near the sum (6 to 14 digits cancel).
@@ -22,7 +27,8 @@ Line format (tools/casline/tests/moded_vector_file.h):
 <values> is the real roots joined by commas in increasing order, each
 written d.ddd...E e, or "none" (no real root: the line shows No Solution,
 {} or FALSE, or Non-Real Result where | put the value into a root of a
-negative number); a value within 1e-3 unit of its last shown digit of a
+negative number), or "nosolution" (the line shows No Solution and nothing
+else); a value within 1e-3 unit of its last shown digit of a
 tie is written "a|b" and either may be shown. "--decimal" and
 "--standard" set casline's mode for the lines after them.
 tools/casline/tests/solve_parameter_value_vectors.cpp reads it.
@@ -157,6 +163,34 @@ FIXED = [("solve(6*x^2-y*x-1=0,x)|y=7", 6 * X ** 2 - 7 * X - 1),
          ("solve(x^2-pi*x-1=0,x)", X ** 2 - sp.pi * X - 1)]
 
 
+# Equations and lists of equations whose right sides approx makes decimal.
+APPROXIMATED = [("approx(x=1/3)", sp.Rational(1, 3)), ("approx({x=-2/7})", sp.Rational(-2, 7)),
+                ("approx(x=sqrt(2)+1/3)", sp.sqrt(2) + sp.Rational(1, 3))]
+
+# No real x solves it for any real y: its discriminant is -(109/3)y^2 - 8.
+STORED_NO_SOLUTION = ("solve(2*x^2-y*x+(14/3)*y^2+1=0,x)", 2 * X ** 2 - Y * X + sp.Rational(14, 3) * Y ** 2 + 1)
+
+NO_SOLUTION = ["solve(x^2+1=0,x)", "solve(x<>x,x)", "solve(x=x+1,x)", "solve({x+y=1,x+y=2},{x,y})"]
+
+
+def stored_lines(rng, count, real_only):
+    """Each answer stored as s, then values of y put into it; large values
+    are where the 13-digit coefficients of the stored answer cancel. In
+    Complex mode only values that leave real roots (the check reads reals)."""
+    out = []
+    for family in (quadratic, quadratic, reciprocal_coefficient):
+        for _ in range(count):
+            command, equation = family(rng)
+            out.append("> %s->s" % command)
+            for _ in range(3):
+                y = parameter_value(rng)
+                roots = real_roots(equation.subs(Y, y))
+                if real_only and len(roots) < sp.degree(equation, X):
+                    continue
+                out.append("s|y=%s => %s rounded" % (plain(y), wanted(roots)))
+    return out
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 12
     out = sys.argv[2] if len(sys.argv) > 2 else OUT
@@ -190,6 +224,20 @@ def main():
         lines += [mode, "# A value put into a solve answer through |"] + given[mode]
         lines += ["# Roots and sums beside pi and e"] + pi_roots[mode]
     lines += ["--decimal", "# The value typed into the equation"] + typed_in
+    for mode in ("--real", "--complex"):
+        lines += ["--decimal " + mode, "# A value put into a stored solve answer through |"]
+        lines += stored_lines(rng, count, mode == "--complex")
+    lines += ["# approx of equations"]
+    for mode in ("--standard", "--decimal"):
+        lines.append(mode)
+        for command, value in APPROXIMATED:
+            lines.append("%s => %s rounded" % (command, wanted([value])))
+    lines += ["--decimal", "# No solution at all"]
+    lines += ["%s => nosolution rounded" % command for command in NO_SOLUTION]
+    # An answer No Solution stored, then read back and given a value.
+    command, equation = STORED_NO_SOLUTION
+    assert sp.discriminant(equation, X).subs(Y, sp.Symbol("t", real=True)).is_negative
+    lines += ["> %s->s" % command, "s => nosolution rounded", "s|y=3 => nosolution rounded"]
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -6,7 +6,11 @@
 // tools/oracles/solve_parameter_value_oracle.py). Put into the answer
 // approximated first, a value met its coefficients rounded (1/12 as
 // 0.08333333333333 times y = 10^9) and roots that cancel: the small root
-// of 4*x^2-3*y*x-6 at y = -9000026 showed 0.
+// of 4*x^2-3*y*x-6 at y = -9000026 showed 0. So did a value put into a
+// stored answer, which holds only the 13-digit form: -y/6-sqrt(9y^2+360)/18
+// at y = -6E9 showed 1.2E-4 for -5.6E-10. approx of an equation shows its
+// right side decimal, and an equation with no solution shows No Solution in
+// Decimal mode too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +44,9 @@ bool Same(const vectortext::PrintedNumber& a, const vectortext::PrintedNumber& b
 // The printed values: the right sides of {x=a,x=b}, or a number alone.
 bool ShownValues(const std::string& text, std::vector<vectortext::PrintedNumber>* out) {
   std::vector<std::string> parts;
-  if (text.size() > 2 && text.front() == '{' && text.back() == '}') {
+  if (text.rfind("x=", 0) == 0) {
+    parts.push_back(text.substr(2));
+  } else if (text.size() > 2 && text.front() == '{' && text.back() == '}') {
     for (const std::string& entry : vectortext::Split(text.substr(1, text.size() - 2), ",")) {
       if (entry.rfind("x=", 0) != 0) return false;
       parts.push_back(entry.substr(2));
@@ -64,6 +70,11 @@ void Check(const vectortext::ModedLine& line, const casline::ShownLine& shown) {
                             "\n  wanted:  " + line.first;
   // With no real root, | puts the value into the root of a negative
   // number: Non-Real Result, as in Real mode it is for any expression.
+  // No solution at all is the same words in every mode, never FALSE.
+  if (line.first == "nosolution") {
+    EXPECT_TRUE(shown.ok && shown.text == "No Solution") << where;
+    return;
+  }
   if (line.first == "none") {
     EXPECT_TRUE((shown.ok && (shown.text == "No Solution" || shown.text == "{}" || shown.text == "FALSE")) ||
                 (!shown.ok && shown.text == "ERROR :Non-Real Result"))

@@ -351,5 +351,7 @@ CasNode* CasSolveCore(CasNode* node, int* flag) {
 
 CasNode* CasEvalSolve(CasNode* node) {
   int flag = 1;
-  return CasSolveCore(node, &flag);
+  CasNode* answer = CasSolveCore(node, &flag);
+  if (answer != nullptr && CasErrorNodeHasCode(answer, kCasErrNoSolution)) CasSetSolveAnsweredNone(1);
+  return answer;
 }

@@ -67,3 +67,10 @@ int CasHoldIndexedDegreeAngles();
 // would choose the exact one. Evaluation entries clear it as they finish.
 int CasNumericRequest();
 void CasSetNumericRequest(int on);
+
+// 1 when a solve command of the running command answered No Solution, or
+// such an answer was read back from a variable or ans; the entries that
+// read a result as a truth value leave that answer the words. Cleared with
+// the command state.
+int CasSolveAnsweredNone();
+void CasSetSolveAnsweredNone(int on);

@@ -106,6 +106,9 @@ class Engine {
   // ---- command driver ----
   int toFracCommand = 0;  // the running command is "toFrac"
   int fullDisplay = 1;    // argument of the last display pass of an executed command
+  // The solve command answered No Solution in this command: that answer
+  // is a word, not the truth value FALSE that a refuted relation reads as.
+  bool solveAnsweredNone = false;
 
   // ---- ordering ----
   // How numbers compare in the term order: 0 all equal, 1 by signed value

@@ -28,6 +28,7 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
+#include "backup/algebra/simplify/operators/cas_simple_rationals.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
 namespace {
@@ -341,8 +342,46 @@ void UnmarkSolutions(CasNode* answer) {
   for (CasOperandCell* cell = answer->u.links.cells; cell != nullptr; cell = cell->next) UnmarkSolution(cell->operand);
 }
 
-CasNode* EvaluateSolveExactly(CasNode* tree) {
+// The body of a with, out of the protection of the names it binds.
+const CasNode* WithBody(const CasNode* with) {
+  const CasNode* body = with->u.links.first;
+  while (body->opcode == kOpProtect && body->count >= 1) body = body->u.links.first;
+  return body;
+}
+
+bool IsSolution(const CasNode* entry) {
+  return entry->opcode == kOpEqual && entry->count == 2 && entry->u.links.first != nullptr &&
+         entry->u.links.first->opcode == kOpName;
+}
+
+bool IsSolutionList(const CasNode* value) {
+  if (IsSolution(value)) return true;
+  if (value->opcode != kOpList || value->count == 0 || value->u.links.first == nullptr) return false;
+  for (const CasNode* entry : cas::OperandsOf(value))
+    if (!IsSolution(entry)) return false;
+  return true;
+}
+
+// A with over a stored solve answer (a name or ans holding x = v entries
+// with decimals) in a decimal command. The answer was stored as its
+// 13-digit form, whose rounded coefficients a large value multiplies into
+// noise (-y/6 - sqrt(9y^2+360)/18 at y = -6E9 came out 1.2E-4 for
+// -5.6E-10); it is put back exactly and worked as the unstored with is.
+bool IsStoredAnswerWith(const CasNode* node) {
+  if (CasDecimalCommand() == 0 || node->opcode != kOpWith || node->count != 2) return false;
+  const CasNode* body = WithBody(node);
+  if (body->opcode != kOpName && body->opcode != kOpAns) return false;
+  CasNode* value = CasEvaluate(CasCopyTree(body));
+  const bool answer = value != nullptr && IsSolutionList(value) && CasTreeHasOpcode(value, kOpReal) != 0;
+  CasFreeTree(value);
+  return answer;
+}
+
+CasNode* EvaluateSolveExactly(CasNode* tree, bool storedAnswer = false) {
   const bool with = tree->opcode == kOpWith;
+  // Read in the exact command, the stored reals would come out as their
+  // exact decimals.
+  if (storedAnswer) tree->u.links.first = CasRealsToSimpleRationals(CasEvaluate(tree->u.links.first));
   {
     ExactCommandScope exact;
     tree = CasRealsToRationals(tree);
@@ -609,6 +648,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   if (tree->opcode == kOpJudge && CasIsAssistMode() && CasTreeAnyNode(tree, CasNameHoldsUndefined) != 0)
     return CasReplaceByError(tree, kCasErrUndefined);
   if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);
+  if (IsStoredAnswerWith(tree)) return EvaluateSolveExactly(tree, true);
   if (CasNode* terms = cas::EvaluateTypedIndexTerms(tree)) return terms;
   if (CasNode* value = cas::EvaluateTypedAbs(tree)) return value;
   // The held forms are never evaluated inside.

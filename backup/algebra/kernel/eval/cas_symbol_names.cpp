@@ -164,6 +164,10 @@ int CasNameValue(CasNode** slot) {
       result = CasEvaluateVariableValue(value, name, local);
     }
   }
+  // A stored answer No Solution read back is that answer again: the words,
+  // as the command that made it showed them, not the truth value FALSE.
+  if (result != nullptr && (result->opcode == kOpNoSolution || CasErrorNodeHasCode(result, kCasErrNoSolution) != 0))
+    CasSetSolveAnsweredNone(1);
   CasFreeTree(name);
   *slot = result;
   return 1;

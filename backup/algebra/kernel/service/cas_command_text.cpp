@@ -19,6 +19,7 @@
 #include "backup/algebra/kernel/print/cas_print.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/algebra/kernel/service/cas_service_internal.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
@@ -144,7 +145,8 @@ void Deliver(CasNode* result, Entry& entry) {
       return;
     }
     BcdReal truth{};
-    if (entry.approximate && CasResultToBcdTruth(result, &truth)) {
+    const bool solveWord = CasSolveAnsweredNone() != 0 && cas::service::IsNoSolution(result);
+    if (entry.approximate && !solveWord && CasResultToBcdTruth(result, &truth)) {
       entry.number->re = truth;
       entry.number->im = BcdReal{};
       entry.result = kCasCommandNumber;
@@ -160,6 +162,7 @@ void Deliver(CasNode* result, Entry& entry) {
 
 // The guarded pipeline shared by both entries; 0 or the code that ended it.
 CasErrorCode RunCommand(Entry& entry) {
+  CasSetSolveAnsweredNone(0);
   return cas::RunGuarded([&] {
     CasNode* tree = Evaluate(Parse(), entry);
     CasErrorCode code = kCasOk;

@@ -131,7 +131,8 @@ int EvalTextWork(const char* text, BcdComplex* number, std::uint8_t** slot, int*
       return kCasEvalNumber;
     }
   }
-  if (CasResultToBcdTruth(tree, &value.re) != 0) {
+  const bool solveWord = CasSolveAnsweredNone() != 0 && cas::service::IsNoSolution(tree);
+  if (!solveWord && CasResultToBcdTruth(tree, &value.re) != 0) {
     if (number == nullptr) CasRaiseError(kCasErrMemory);
     BcdFromSmallInt(0, value.im);
     *number = value;

@@ -21,6 +21,7 @@ void CasResetCommandState() {
   CasSetDisplayAssist(0);
   CasSetConstCounter(1);
   CasSetConstnCounter(1);
+  CasSetSolveAnsweredNone(0);
 }
 
 void CasStartAssistCommand() {

@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/print/cas_print.h"
 #include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/service/cas_service_internal.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
@@ -61,6 +62,12 @@ CasErrorCode StoredToNumber(const std::uint8_t* stored, BcdComplex* value) {
   CasErrorCode code = kCasOk;
   tree = CasNormalizeResult(tree, &code);
   if ((code != kCasOk && cas::IsFailureCode(code))) return code;
+  // The answer No Solution of the solve just run is words, not the truth
+  // value FALSE: a program's Print in Decimal mode shows it as such.
+  if (CasSolveAnsweredNone() != 0 && cas::service::IsNoSolution(tree)) {
+    CasFreeTree(tree);
+    return kCasErrUndefinedVariable;
+  }
   code = CasNodeToBcdComplex(tree, value);
   CasFreeTree(tree);
   return code;

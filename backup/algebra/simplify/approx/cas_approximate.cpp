@@ -310,6 +310,23 @@ CasNode* ApproximateConstantRelation(CasNode* tree, int* changed) {
   }
 }
 
+// A relation whose truth turns on names that stay after its sides are
+// subtracted (x = 1/3): the equation handler marks it undecided only for
+// that, and its sides are approximated as any other operands are. Names
+// that cancel (x+sqrt(2)>x+1.41421356237309) leave a relation of constants,
+// whose undecided sides stay exact; a periodic family (with const or
+// constn) keeps its exact form, as the solve alone shows it.
+bool TurnsOnFreeNames(const CasNode* relation) {
+  if (CasTreeHasOpcode(relation, kOpName) == 0 || CasTreeHasOpcodePair(relation, kOpConst, kOpConstn) != 0)
+    return false;
+  CasNode* left = nullptr;
+  CasNode* right = nullptr;
+  const CasDecimalRelation kind = CasDecimalRelationOf(relation, &left, &right);
+  CasFreeTree(left);
+  CasFreeTree(right);
+  return kind == CasDecimalRelation::kOther;
+}
+
 CasNode* ApproximateAbs(CasNode* node, int* changed, std::uint8_t mode) {
   if (!HasOperands(node)) return node;
   if (!CasIsNumber(node->u.links.first)) {
@@ -480,7 +497,7 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     case kOpGreater:
     case kOpLessEqual:
     case kOpGreaterEqual:
-      if ((tree->flags & kCasFlagUndecided) != 0) return tree;
+      if ((tree->flags & kCasFlagUndecided) != 0 && !TurnsOnFreeNames(tree)) return tree;
       if (CasNode* shown = ApproximateConstantRelation(tree, changed)) return shown;
       return GeneralRule(tree, changed, mode);
     case kOpSum:
