@@ -470,7 +470,10 @@ bool KeepsTypedAngles(const CasNode* node) {
 }  // namespace
 
 int CasNamesCancel(const CasNode* relation) {
-  if (CasIsRelation(relation->u.links.first) != 0 || CasIsRelation(CasSecondOperand(relation)) != 0) return 0;
+  const bool sign = IsSignOperand(relation);
+  if (!sign && (relation->count != 2 || CasIsRelation(relation->u.links.first) != 0 ||
+                CasIsRelation(CasSecondOperand(relation)) != 0))
+    return 0;
   // Only free names cancel: a stored value or the answer read back is a
   // rounded decimal, and its relation with the expression it came from
   // (tan(22.5)->r, then r=tan(22.5)) is decided as its 13 digits read.
@@ -481,8 +484,9 @@ int CasNamesCancel(const CasNode* relation) {
   CasNode* difference = nullptr;
   const CasErrorCode code = cas::RunGuarded([&] {
     cas::RelationSideScope sides(true);
-    difference = CasEvaluate(CasNewBinaryRaw(kOpSubtract, CasCopyTree(relation->u.links.first),
-                                             CasCopyTree(CasSecondOperand(relation))));
+    difference = CasEvaluate(sign ? CasCopyTree(relation->u.links.first)
+                                  : CasNewBinaryRaw(kOpSubtract, CasCopyTree(relation->u.links.first),
+                                                    CasCopyTree(CasSecondOperand(relation))));
   });
   if (code != kCasOk || difference == nullptr) return 0;
   const bool cancel = CasTreeHasOpcodeTriple(difference, kOpName, kOpConst, kOpConstn) == 0 &&
@@ -494,25 +498,33 @@ int CasNamesCancel(const CasNode* relation) {
 
 namespace {
 
+// The reals of a tree made the exact decimals typed, but for the angles of
+// sin, cos and tan, which are kept (or settled) as angles are.
+CasNode* RealsExactBesideAngles(CasNode* node) {
+  if (node->opcode == kOpReal) return CasRealsToRationals(node);
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return node;
+  if (node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan) return node;
+  node->u.links.first = RealsExactBesideAngles(node->u.links.first);
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = RealsExactBesideAngles(cell->operand);
+  return node;
+}
+
 // In a decimal command, a relation whose names cancel
-// (x+sin(0.5)>x+0.479425538604203, x+1/3>x+0.33333333333333) is one
-// between its constants, and its typed decimals are read as a name-free
-// relation reads them: beside a quotient the exact decimals typed, in sin,
-// cos and tan in radians the exact angle. Settled to 13 digits first, the
-// names' constants were refuted on their rounding.
+// (x+sin(0.5)>x+0.479425538604203, x+1/3>x+0.33333333333333), or signum
+// or arg of such a difference, is one between its constants, and its typed
+// decimals are read as a name-free one reads them: the exact decimals
+// typed, in sin, cos and tan in radians the exact angle (in degrees the
+// command's preparation keeps it). Worked out in 13-digit steps first,
+// 0.24264068711929+z>=-4+3sqrt(2)+z was refuted on 4.24264068711929
+// rounded, and x*0.796529918024196/x<=sin(52.8) on the typed real rounded.
 void CancelledNamesExact(CasNode** relation) {
   CasNode* node = *relation;
-  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || node->count != 2 || !HoldsName(node) ||
-      CasTreeHasOpcode(node, kOpReal) == 0 || CasIsRelation(node->u.links.first) != 0 ||
-      CasIsRelation(CasSecondOperand(node)) != 0)
+  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || !HoldsName(node) ||
+      CasTreeHasOpcode(node, kOpReal) == 0 || CasNamesCancel(node) == 0)
     return;
-  const bool rational = IsRationalArithmetic(node->u.links.first, 0, true) &&
-                        IsRationalArithmetic(CasSecondOperand(node), 0, true) &&
-                        CasTreeHasOpcodeTriple(node, kOpFraction, kOpDivide, kOpPower) != 0;
-  const bool angles = CasGetAngleMode() == 1 && CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0;
-  if ((!rational && !angles) || CasNamesCancel(node) == 0) return;
-  if (rational) *relation = CasRealsToRationals(node);
-  else KeepTypedAngles(node);
+  if (CasGetAngleMode() == 1) KeepTypedAngles(node);
+  *relation = RealsExactBesideAngles(node);
 }
 
 }  // namespace
@@ -614,7 +626,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   // The held forms are never evaluated inside.
   const bool held = tree->opcode == kOpInert || tree->opcode == kOpInertFixed || tree->opcode == kOpInertTimes;
   const bool relation = CasIsRelation(tree) != 0;
-  if (relation) CancelledNamesExact(&tree);
+  if (relation || IsSignOperand(tree)) CancelledNamesExact(&tree);
   if (KeepsTypedAngles(tree)) KeepTypedAngles(tree);
   ExactSides exactSides(tree);
   if (!held) {
