@@ -411,9 +411,18 @@ bool IsSignOperand(const CasNode* node) {
   return (node->opcode == kOpSignum || node->opcode == kOpArg) && node->count == 1;
 }
 
-// Angles of typed decimals up to this size are kept exact: the bounds
-// follow sin, cos and tan that far, and the kernel refuses far larger ones.
-constexpr double kLargestKeptAngle = 1e5;
+// Angles of typed decimals up to the kernel's own limits in degrees and in
+// radians are kept exact: the digit bounds follow sin, cos and tan that
+// far, and a larger angle is the kernel's to refuse. Kept only up to 1E5,
+// cos(100001.5)<>-0.1063512337288 in radians was refuted on the 13-digit
+// cosine. Other units keep the first limit.
+double LargestKeptAngle() {
+  switch (CasGetAngleMode()) {
+    case 0: return 9e9;
+    case 1: return 1.57079632679489e8;
+    default: return 1e5;
+  }
+}
 
 // The exact number an angle of typed decimals works out to (its decimals
 // the exact decimals typed), or null. Worked out later, a sum as typed
@@ -438,7 +447,7 @@ bool IsSmallAngle(const CasNode* angle) {
   const CasErrorCode code = cas::RunGuarded([&] { value = CasApproximate(exact); });
   if (code != kCasOk || value == nullptr) return false;
   const bool small = value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite &&
-                     std::fabs(BcdToDouble(value->u.real)) <= kLargestKeptAngle;
+                     std::fabs(BcdToDouble(value->u.real)) <= LargestKeptAngle();
   CasFreeTree(value);
   return small;
 }
