@@ -159,6 +159,32 @@ TEST(TypedDecimalRelations, SignumBesideAFractionIsTheExactSign) { CheckSigns("s
 // signum(0.4142135623732-tan(22.5)) came out -1.
 TEST(TypedDecimalRelations, SignumBesideTrigOfASpecialAngleIsTheExactSign) { CheckSigns("degsignum", 0); }
 
+// In degrees, an angle k*pi/q is no radian multiple of pi: settled to 13
+// digits, the sides of 1=sin(1pi/5)^2+cos(1pi/5)^2 came out apart and the
+// identity was refuted in Decimal mode.
+TEST(TypedDecimalRelations, IdentitiesOfAnAngleHoldingPiInDegreesAreNotRefuted) { CheckRelations("degpi", 0); }
+
+// Names that cancel around a typed real beside a root form, a fraction or a
+// sine: worked out in 13-digit steps, 0.24264068711929+z>=-4+3sqrt(2)+z
+// was refuted (4.24264068711929 rounded), x*0.796529918024196/x<=sin(52.8)
+// too, and signum(x+4.2426406871195-x-(0+3sqrt(2))) came out -1.
+TEST(TypedDecimalRelations, NamesThatCancelAroundARootOrAQuotientLeaveTheTypedRealExact) {
+  CheckRelations("cancelx-rad", 1);
+  CheckRelations("cancelx-deg", 0);
+  CheckSigns("cancelsignum-rad", 1);
+  CheckSigns("cancelsignum-deg", 0);
+}
+
+// Typed angles of 1E5 and more were settled to 13 digits before the bounds
+// saw them: cos(100001.5)<>-0.1063512337288 (radians) was refuted and
+// signum(9.349478989897-tan(100001.5)) came out Undefined.
+TEST(TypedDecimalRelations, TrigOfALargeTypedAngleFollowsItsBounds) {
+  CheckRelations("large-rad", 1);
+  CheckRelations("large-deg", 0);
+  CheckSigns("largesignum-rad", 1);
+  CheckSigns("largesignum-deg", 0);
+}
+
 // A stored value or the answer is the rounded decimal a command left, not
 // a typed decimal: beside the expression it came from it is decided as its
 // 13 digits read (the names do not cancel). Read exactly, tan(22.5)->r
