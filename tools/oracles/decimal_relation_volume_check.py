@@ -13,7 +13,7 @@ Kinds (a fixed seed, a few hundred lines each):
             name-free signum(D-(X)), X a fraction, p+q*sqrt(n) or sin/cos
             of a typed angle
   atan      tan^-1(D-(tan^-1(X))) with D the typed value of tan^-1(X) next
-            to it: the sign and the first five digits must be right
+            to it: the sign and the first two digits must be right
   large     f(A) op D and signum(D-f(A)) with A from 1E5 to 1E6 (and, as
             neighbours, below 1E4)
 
@@ -42,6 +42,9 @@ mpmath.mp.dps = 60
 PI = '\u03c0'
 FUNCTIONS = {'sin': mpmath.sin, 'cos': mpmath.cos, 'tan': mpmath.tan}
 OPS = ['<', '>', '<=', '>=', '=', '<>']
+# A tan^-1 of a difference that cancels has the digits its operand's
+# bounds fix, two or more: its leading two must be right.
+LEADING = mpmath.mpf('1e-2')
 
 
 def holds(diff, op):
@@ -161,7 +164,8 @@ def atan_rows(rng, unit):
         return []
     d = typed(inner, rng.randint(12, 14), rng.choice([-2, -1, 0, 1, 2]))
     arg = exact(d) - inner
-    if arg == 0:
+    # Equal exactly (60.000000000000 and tan^-1(sqrt(3)) in degrees).
+    if abs(arg) < mpmath.mpf(10) ** -40:
         return []
     value = mpmath.atan(arg) * (180 / mpmath.pi if unit == 'deg' else 1)
     return [('atan', unit, 'tan\u207b\u00b9(%s-(tan\u207b\u00b9(%s)))' % (bracket(d), x), 'value', value)]
@@ -225,7 +229,7 @@ def verdict(kind, printed, truth):
         return 'undecided'
     if sign(value) != sign(truth):
         return 'wrong'
-    return 'right' if abs(value - truth) <= abs(truth) * mpmath.mpf('1e-5') else 'wrong'
+    return 'right' if abs(value - truth) <= abs(truth) * LEADING else 'wrong'
 
 
 def run(casline, lines, unit, mode):

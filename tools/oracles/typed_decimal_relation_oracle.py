@@ -44,6 +44,7 @@ Output: tools/oracles/constant_sign/typed_decimal_relation.txt
     cancelsignum-rad, cancelsignum-deg | <x+D-x-(X), x-x+D-(X)> | <-1 or 1> | must
     large-rad, large-deg | <f(A) op D, A from 1E5 to 1E6> | true/false | must
     largesignum-rad, largesignum-deg | <D-f(A)> | <-1 or 1> | must
+    atandiff-rad, atandiff-deg | <tan^-1(D-(tan^-1(X)))> | <value> | must
 
 Each link of a chain and names that cancel are read as the typed
 relation of the same decimals is. A stored value is not read so: a stored
@@ -421,6 +422,29 @@ def large_angle_rows(rng, unit):
             "largesignum-%s | %s-%s | %d | must" % (unit, bracket(t), call, -1 if diff > 0 else 1)]
 
 
+def arctan_difference_row(t, p, q, n, unit):
+    """The row of tan^-1(t-(tan^-1(p+q*sqrt(n)))), valued by mpmath."""
+    inner = mpmath.atan(p + q * mpmath.sqrt(n)) * (180 / mpmath.pi if unit == "deg" else 1)
+    value = mpmath.atan(mpmath.mpf(t) - inner) * (180 / mpmath.pi if unit == "deg" else 1)
+    line = "tan\u207b\u00b9(%s-(tan\u207b\u00b9(%d+%dsqrt(%d))))" % (bracket(t), p, q, n)
+    return "atandiff-%s | %s | %s | must" % (unit, line, mpmath.nstr(value, 8))
+
+
+def arctan_difference_rows(rng, unit):
+    """tan^-1 of a typed real less tan^-1 of p+q*sqrt(n), the typed real
+    next to that angle: the difference cancels to 1E-9 and less, and was
+    worked out in 13-digit steps to 0 or noise of either sign. Its value by
+    mpmath; the sign and the first two digits must be right."""
+    p, q, n = rng.randint(-5, 5), rng.randint(1, 4), rng.choice([2, 3, 5, 6, 7])
+    inner = mpmath.atan(p + q * mpmath.sqrt(n)) * (180 / mpmath.pi if unit == "deg" else 1)
+    if abs(inner) < mpmath.mpf("1e-3"):
+        return []
+    t = decimal_text(inner, rng.randint(12, 14), rng.choice([-2, -1, 1, 2]))
+    if abs(mpmath.mpf(t) - inner) < SURE:
+        return []
+    return [arctan_difference_row(t, p, q, n, unit)]
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 24
     out = sys.argv[2] if len(sys.argv) > 2 else OUT
@@ -495,6 +519,11 @@ def main():
         else:
             lines += ["large-deg | tan(250000.5)>-0.35411857253070 | true | must"]
         lines += collect(lambda r: large_angle_rows(r, unit), rng, count)
+    for unit in ("rad", "deg"):
+        lines.append("# tan^-1 of a typed real less the tan^-1 next to it, in %s" % unit)
+        if unit == "deg":
+            lines.append(arctan_difference_row("83.58843092115", 4, 2, 6, "deg"))
+        lines += collect(lambda r: arctan_difference_rows(r, unit), rng, count)
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -11,6 +11,7 @@
 // (1=sin(3)^2+cos(3)^2 was refuted in Decimal mode).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -183,6 +184,34 @@ TEST(TypedDecimalRelations, TrigOfALargeTypedAngleFollowsItsBounds) {
   CheckRelations("large-deg", 0);
   CheckSigns("largesignum-rad", 1);
   CheckSigns("largesignum-deg", 0);
+}
+
+// tan^-1 of a typed real less the tan^-1 next to it: the difference was
+// worked out in 13-digit steps, and tan^-1(83.58843092115-(tan^-1(4+2sqrt(6))))
+// came out 0 in degrees (it is -3.5E-12). The value shown must have the
+// sign and the first two digits of the oracle's.
+void CheckLeadingDigits(const std::string& kind, int angleUnit) {
+  InEachMode(kind, angleUnit, [&](const Mode& mode, const RowList& rows, casline::Session& session) {
+    for (const std::vector<std::string>& row : rows) {
+      const casline::ShownLine shown = session.Run(row[0], false);
+      const std::string where = row[0] + " (" + mode.name + ", " + row[1] + ")\n  printed: " + shown.text;
+      ASSERT_TRUE(shown.ok) << where;
+      // Standard mode may keep the exact form.
+      double value = 0;
+      double im = 0;
+      if (!vectortext::ParsePrintedParts(shown.text, &value, &im)) {
+        EXPECT_EQ(mode.decimalMode, 0) << where;
+        continue;
+      }
+      const double truth = std::stod(row[1]);
+      EXPECT_TRUE(im == 0 && std::fabs(value - truth) <= 1e-2 * std::fabs(truth)) << where;
+    }
+  });
+}
+
+TEST(TypedDecimalRelations, ArcTanOfADifferenceThatCancelsHasItsSignAndLeadingDigits) {
+  CheckLeadingDigits("atandiff-rad", 1);
+  CheckLeadingDigits("atandiff-deg", 0);
 }
 
 // A stored value or the answer is the rounded decimal a command left, not
