@@ -9,9 +9,9 @@ Kinds (a fixed seed, a few hundred lines each):
             angle, the neighbours), either side first, =, <=, >= and <>,
             through judge and as typed
   quotient  x*D/x op f(A), and D op f(A) without the name (neighbours)
-  cancel    D+z op X+z, signum(x+D-x-(X)), signum(x-x+D-(X)) and the
-            name-free signum(D-(X)), X a fraction, p+q*sqrt(n) or sin/cos
-            of a typed angle
+  cancel    D+z op X+z, signum(x+D-x-(X)), signum(x-x+D-(X)),
+            signum((D-(X))*x/x) and the name-free signum(D-(X)), X a
+            fraction, p+q*sqrt(n), k*pi/q or sin/cos of a typed angle
   atan      tan^-1(D-(tan^-1(X))) with D the typed value of tan^-1(X) next
             to it: the sign and the first two digits must be right
   large     f(A) op D and signum(D-f(A)) with A from 1E5 to 1E6 (and, as
@@ -134,6 +134,9 @@ def exact_operand(rng, unit):
     if kind < 0.7:
         p, q, n = rng.randint(-5, 5), rng.randint(1, 4), rng.choice([2, 3, 5, 6, 7])
         return '%d+%dsqrt(%d)' % (p, q, n), p + q * mpmath.sqrt(n)
+    if kind < 0.8:
+        k, q = rng.randint(1, 9), rng.randint(1, 7)
+        return '%d%s/%d' % (k, PI, q), k * mpmath.pi / q
     f = rng.choice(['sin', 'cos'])
     text = angle_text(rng, unit)
     return '%s(%s)' % (f, text), FUNCTIONS[f](radians(mpmath.mpf(text), unit))
@@ -149,6 +152,7 @@ def cancel_rows(rng, unit):
     rows = [('cancel', unit, 'judge(%s+z%s%s+z)' % (bracket(d), op, x), 'judge', holds(diff, op)),
             ('cancel', unit, 'signum(x+%s-x-(%s))' % (bracket(d), x), 'signum', sign(diff)),
             ('cancel', unit, 'signum(x-x+%s-(%s))' % (bracket(d), x), 'signum', sign(diff)),
+            ('cancel', unit, 'signum((%s-(%s))*x/x)' % (bracket(d), x), 'signum', sign(diff)),
             ('cancel', unit, 'signum(%s-(%s))' % (bracket(d), x), 'signum', sign(diff)),
             ('cancel', unit, 'judge(%s%s%s)' % (bracket(d), op, x), 'judge', holds(diff, op))]
     return rows

@@ -41,7 +41,7 @@ Output: tools/oracles/constant_sign/typed_decimal_relation.txt
     degsignum | <x, angles in degrees> | <-1 or 1> | must
     degpi | <identity of an angle k*pi/q, in degrees> | true/false | may
     cancelx-rad, cancelx-deg | <D+z op X+z, x*D/x op X> | true/false | must
-    cancelsignum-rad, cancelsignum-deg | <x+D-x-(X), x-x+D-(X)> | <-1 or 1> | must
+    cancelsignum-rad, cancelsignum-deg | <x+D-x-(X), x-x+D-(X), (D-(X))*x/x> | <-1 or 1> | must
     large-rad, large-deg | <f(A) op D, A from 1E5 to 1E6> | true/false | must
     largesignum-rad, largesignum-deg | <D-f(A)> | <-1 or 1> | must
     atandiff-rad, atandiff-deg | <tan^-1(D-(tan^-1(X)))> | <value> | must
@@ -367,11 +367,15 @@ def pi_identity_rows(rng):
 
 
 def exact_side(rng, unit):
-    """A fraction, p+q*sqrt(n), or sin or cos of a typed angle, and its value."""
+    """A fraction, p+q*sqrt(n), k*pi/q, or sin or cos of a typed angle, and
+    its value."""
     kind = rng.random()
-    if kind < 0.35:
+    if kind < 0.3:
         v, f = fraction(rng)
         return f, mpmath.mpf(v.p) / v.q
+    if kind < 0.4:
+        k, q = rng.randint(1, 9), rng.randint(1, 7)
+        return "%dpi/%d" % (k, q), k * mpmath.pi / q
     if kind < 0.7:
         p, q, n = rng.randint(-5, 5), rng.randint(1, 4), rng.choice([2, 3, 5, 6, 7])
         return "%d+%dsqrt(%d)" % (p, q, n), p + q * mpmath.sqrt(n)
@@ -381,10 +385,11 @@ def exact_side(rng, unit):
 
 
 def cancel_exact_rows(rng, unit):
-    """Names that cancel around a typed real beside a fraction, a root form
-    or a sine or cosine: D+z op X+z and x*D/x op X, and signum of
-    x+D-x-(X) and x-x+D-(X). Worked out in 13-digit steps, the typed real
-    was rounded once it met another number (0.24264068711929+4)."""
+    """Names that cancel around a typed real beside a fraction, a root form,
+    a multiple of pi or a sine or cosine: D+z op X+z and x*D/x op X, and
+    signum of x+D-x-(X), x-x+D-(X) and (D-(X))*x/x. Worked out in 13-digit
+    steps, the typed real was rounded once it met another number
+    (0.24264068711929+4)."""
     x, v = exact_side(rng, unit)
     if abs(v) < mpmath.mpf("1e-3"):
         return []
@@ -399,7 +404,7 @@ def cancel_exact_rows(rng, unit):
     else:
         line = "x*%s/x%s%s" % (bracket(t), op, x)
     s = 1 if diff > 0 else -1
-    sig = rng.choice(["x+%s-x-(%s)", "x-x+%s-(%s)"]) % (bracket(t), x)
+    sig = rng.choice(["x+%s-x-(%s)", "x-x+%s-(%s)", "(%s-(%s))*x/x"]) % (bracket(t), x)
     return ["cancelx-%s | %s | %s | must" % (unit, line, "true" if holds(diff, op) else "false"),
             "cancelsignum-%s | %s | %d | must" % (unit, sig, s)]
 
@@ -509,7 +514,8 @@ def main():
             lines += ["cancelx-deg | x*0.796529918024196/x<=sin(52.8) | true | must",
                       "cancelx-deg | 0.24264068711929+z>=-4+3sqrt(2)+z | true | must",
                       "cancelsignum-deg | x+4.2426406871195-x-(0+3sqrt(2)) | 1 | must",
-                      "cancelsignum-deg | x-x+1.68085106383-(79/47) | 1 | must"]
+                      "cancelsignum-deg | x-x+1.68085106383-(79/47) | 1 | must",
+                      "cancelsignum-deg | (4.18879020478639-(4pi/3))*x/x | -1 | must"]
         lines += collect(lambda r: cancel_exact_rows(r, unit), rng, count)
     for unit in ("rad", "deg"):
         lines.append("# sin, cos and tan of a typed angle from 1E5 to 1E6 in %s" % unit)

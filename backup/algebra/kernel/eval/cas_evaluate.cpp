@@ -508,11 +508,14 @@ int CasNamesCancel(const CasNode* relation) {
 namespace {
 
 // The reals of a tree made the exact decimals typed, but for the angles of
-// sin, cos and tan, which are kept (or settled) as angles are.
+// sin, cos and tan, which are kept (or settled) as angles are, and the
+// decimal values that pi and e carry.
 CasNode* RealsExactBesideAngles(CasNode* node) {
   if (node->opcode == kOpReal) return CasRealsToRationals(node);
   if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return node;
-  if (node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan) return node;
+  if (node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan || node->opcode == kOpPi ||
+      node->opcode == kOpE)
+    return node;
   node->u.links.first = RealsExactBesideAngles(node->u.links.first);
   for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
     cell->operand = RealsExactBesideAngles(cell->operand);
