@@ -39,6 +39,12 @@ Output: tools/oracles/constant_sign/typed_decimal_relation.txt
     namechain | <a op x op c> | true when some x lies between | must
     cancel-rat, cancel-rad, cancel-deg | <N+c op N+t, the names N cancelling> | true/false | must/may
     degsignum | <x, angles in degrees> | <-1 or 1> | must
+    degpi | <identity of an angle k*pi/q, in degrees> | true/false | may
+    cancelx-rad, cancelx-deg | <D+z op X+z, x*D/x op X> | true/false | must
+    cancelsignum-rad, cancelsignum-deg | <x+D-x-(X), x-x+D-(X), (D-(X))*x/x> | <-1 or 1> | must
+    large-rad, large-deg | <f(A) op D, A from 1E5 to 1E6> | true/false | must
+    largesignum-rad, largesignum-deg | <D-f(A)> | <-1 or 1> | must
+    atandiff-rad, atandiff-deg | <tan^-1(D-(tan^-1(X)))> | <value> | must
 
 Each link of a chain and names that cancel are read as the typed
 relation of the same decimals is. A stored value is not read so: a stored
@@ -342,6 +348,108 @@ def special_sign_rows(rng):
     return ["degsignum | %s-%s | %d | must" % (bracket(t), call, 1 if sp.N(diff, 60) > 0 else -1)]
 
 
+def pi_identity_rows(rng):
+    """A trigonometric identity, in degrees, of an angle k*pi/q: read in
+    degrees it is no multiple of pi in radians, and its sides were settled
+    to 13 digits apart (1=sin(pi/5)^2+cos(pi/5)^2 was refuted)."""
+    k, q = rng.randint(1, 11), rng.choice([3, 5, 7, 9, 11])
+    text = "%dpi/%d" % (k, q)
+    a = k * mpmath.pi / q * mpmath.pi / 180
+    left, right = rng.choice(IDENTITIES)
+    if left.startswith("tan") and abs(mpmath.cos(a)) < 0.01:
+        return []
+    op = rng.choice(["=", "<=", ">=", "<>"])
+    first, second = (left, right) if rng.random() < 0.5 else (right, left)
+    if (first, second) == (right, left):
+        op = SWAPPED[op]
+    line = "%s%s%s" % (first.format(a=text), op, second.format(a=text))
+    return ["degpi | %s | %s | may" % (line, "false" if op == "<>" else "true")]
+
+
+def exact_side(rng, unit):
+    """A fraction, p+q*sqrt(n), k*pi/q, or sin or cos of a typed angle, and
+    its value."""
+    kind = rng.random()
+    if kind < 0.3:
+        v, f = fraction(rng)
+        return f, mpmath.mpf(v.p) / v.q
+    if kind < 0.4:
+        k, q = rng.randint(1, 9), rng.randint(1, 7)
+        return "%dpi/%d" % (k, q), k * mpmath.pi / q
+    if kind < 0.7:
+        p, q, n = rng.randint(-5, 5), rng.randint(1, 4), rng.choice([2, 3, 5, 6, 7])
+        return "%d+%dsqrt(%d)" % (p, q, n), p + q * mpmath.sqrt(n)
+    name = rng.choice(["sin", "cos"])
+    text, a = angle(rng, unit, True)
+    return "%s(%s)" % (name, text), FUNCTIONS[name](a)
+
+
+def cancel_exact_rows(rng, unit):
+    """Names that cancel around a typed real beside a fraction, a root form,
+    a multiple of pi or a sine or cosine: D+z op X+z and x*D/x op X, and
+    signum of x+D-x-(X), x-x+D-(X) and (D-(X))*x/x. Worked out in 13-digit
+    steps, the typed real was rounded once it met another number
+    (0.24264068711929+4)."""
+    x, v = exact_side(rng, unit)
+    if abs(v) < mpmath.mpf("1e-3"):
+        return []
+    t = decimal_text(v, rng.randint(12, 15), rng.choice([-2, -1, 1, 2]))
+    diff = mpmath.mpf(t) - v
+    if abs(diff) < SURE * abs(v):
+        return []
+    op = rng.choice(["<", ">", "<=", ">="])
+    form = rng.randint(0, 1)
+    if form == 0:
+        line = "%s+z%s%s+z" % (bracket(t), op, x)
+    else:
+        line = "x*%s/x%s%s" % (bracket(t), op, x)
+    s = 1 if diff > 0 else -1
+    sig = rng.choice(["x+%s-x-(%s)", "x-x+%s-(%s)", "(%s-(%s))*x/x"]) % (bracket(t), x)
+    return ["cancelx-%s | %s | %s | must" % (unit, line, "true" if holds(diff, op) else "false"),
+            "cancelsignum-%s | %s | %d | must" % (unit, sig, s)]
+
+
+def large_angle_rows(rng, unit):
+    """sin, cos or tan of a typed angle from 1E5 to 1E6 beside the typed real
+    next to its value, and signum of their difference: such angles were
+    settled to 13 digits first."""
+    name = rng.choice(sorted(FUNCTIONS))
+    text = "%d.%d" % (rng.randint(100000, 999999), rng.randint(1, 9))
+    a = mpmath.mpf(text) * (mpmath.pi / 180 if unit == "deg" else 1)
+    v = FUNCTIONS[name](a)
+    if abs(v) < mpmath.mpf("1e-3") or abs(v) > 1000:
+        return []
+    t = decimal_text(v, rng.randint(13, 15), rng.choice([-2, -1, 1, 2]))
+    diff = v - mpmath.mpf(t)
+    op = rng.choice(OPS)
+    call = "%s(%s)" % (name, text)
+    return ["large-%s | %s%s%s | %s | must" % (unit, call, op, bracket(t), "true" if holds(diff, op) else "false"),
+            "largesignum-%s | %s-%s | %d | must" % (unit, bracket(t), call, -1 if diff > 0 else 1)]
+
+
+def arctan_difference_row(t, p, q, n, unit):
+    """The row of tan^-1(t-(tan^-1(p+q*sqrt(n)))), valued by mpmath."""
+    inner = mpmath.atan(p + q * mpmath.sqrt(n)) * (180 / mpmath.pi if unit == "deg" else 1)
+    value = mpmath.atan(mpmath.mpf(t) - inner) * (180 / mpmath.pi if unit == "deg" else 1)
+    line = "tan\u207b\u00b9(%s-(tan\u207b\u00b9(%d+%dsqrt(%d))))" % (bracket(t), p, q, n)
+    return "atandiff-%s | %s | %s | must" % (unit, line, mpmath.nstr(value, 8))
+
+
+def arctan_difference_rows(rng, unit):
+    """tan^-1 of a typed real less tan^-1 of p+q*sqrt(n), the typed real
+    next to that angle: the difference cancels to 1E-9 and less, and was
+    worked out in 13-digit steps to 0 or noise of either sign. Its value by
+    mpmath; the sign and the first two digits must be right."""
+    p, q, n = rng.randint(-5, 5), rng.randint(1, 4), rng.choice([2, 3, 5, 6, 7])
+    inner = mpmath.atan(p + q * mpmath.sqrt(n)) * (180 / mpmath.pi if unit == "deg" else 1)
+    if abs(inner) < mpmath.mpf("1e-3"):
+        return []
+    t = decimal_text(inner, rng.randint(12, 14), rng.choice([-2, -1, 1, 2]))
+    if abs(mpmath.mpf(t) - inner) < SURE:
+        return []
+    return [arctan_difference_row(t, p, q, n, unit)]
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 24
     out = sys.argv[2] if len(sys.argv) > 2 else OUT
@@ -397,6 +505,31 @@ def main():
               "degsignum | 0.4142135623732-tan(22.5) | 1 | must",
               "degsignum | 0.2679491924314-tan(15) | 1 | must"]
     lines += collect(special_sign_rows, rng, count)
+    lines += ["# in degrees, trigonometric identities of an angle k*pi/q",
+              "degpi | 1=sin(1pi/5)^2+cos(1pi/5)^2 | true | may"]
+    lines += collect(pi_identity_rows, rng, count)
+    for unit in ("rad", "deg"):
+        lines.append("# names that cancel around a typed real beside an exact value, and signum of them, in %s" % unit)
+        if unit == "deg":
+            lines += ["cancelx-deg | x*0.796529918024196/x<=sin(52.8) | true | must",
+                      "cancelx-deg | 0.24264068711929+z>=-4+3sqrt(2)+z | true | must",
+                      "cancelsignum-deg | x+4.2426406871195-x-(0+3sqrt(2)) | 1 | must",
+                      "cancelsignum-deg | x-x+1.68085106383-(79/47) | 1 | must",
+                      "cancelsignum-deg | (4.18879020478639-(4pi/3))*x/x | -1 | must"]
+        lines += collect(lambda r: cancel_exact_rows(r, unit), rng, count)
+    for unit in ("rad", "deg"):
+        lines.append("# sin, cos and tan of a typed angle from 1E5 to 1E6 in %s" % unit)
+        if unit == "rad":
+            lines += ["large-rad | cos(100001.5)<>-0.1063512337288 | true | must",
+                      "largesignum-rad | 9.349478989897-tan(100001.5) | 1 | must"]
+        else:
+            lines += ["large-deg | tan(250000.5)>-0.35411857253070 | true | must"]
+        lines += collect(lambda r: large_angle_rows(r, unit), rng, count)
+    for unit in ("rad", "deg"):
+        lines.append("# tan^-1 of a typed real less the tan^-1 next to it, in %s" % unit)
+        if unit == "deg":
+            lines.append(arctan_difference_row("83.58843092115", 4, 2, 6, "deg"))
+        lines += collect(lambda r: arctan_difference_rows(r, unit), rng, count)
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -11,6 +11,7 @@
 // (1=sin(3)^2+cos(3)^2 was refuted in Decimal mode).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -158,6 +159,60 @@ TEST(TypedDecimalRelations, SignumBesideAFractionIsTheExactSign) { CheckSigns("s
 // digits when added to the form's whole part, and
 // signum(0.4142135623732-tan(22.5)) came out -1.
 TEST(TypedDecimalRelations, SignumBesideTrigOfASpecialAngleIsTheExactSign) { CheckSigns("degsignum", 0); }
+
+// In degrees, an angle k*pi/q is no radian multiple of pi: settled to 13
+// digits, the sides of 1=sin(1pi/5)^2+cos(1pi/5)^2 came out apart and the
+// identity was refuted in Decimal mode.
+TEST(TypedDecimalRelations, IdentitiesOfAnAngleHoldingPiInDegreesAreNotRefuted) { CheckRelations("degpi", 0); }
+
+// Names that cancel around a typed real beside a root form, a fraction or a
+// sine: worked out in 13-digit steps, 0.24264068711929+z>=-4+3sqrt(2)+z
+// was refuted (4.24264068711929 rounded), x*0.796529918024196/x<=sin(52.8)
+// too, and signum(x+4.2426406871195-x-(0+3sqrt(2))) came out -1.
+TEST(TypedDecimalRelations, NamesThatCancelAroundARootOrAQuotientLeaveTheTypedRealExact) {
+  CheckRelations("cancelx-rad", 1);
+  CheckRelations("cancelx-deg", 0);
+  CheckSigns("cancelsignum-rad", 1);
+  CheckSigns("cancelsignum-deg", 0);
+}
+
+// Typed angles of 1E5 and more were settled to 13 digits before the bounds
+// saw them: cos(100001.5)<>-0.1063512337288 (radians) was refuted and
+// signum(9.349478989897-tan(100001.5)) came out Undefined.
+TEST(TypedDecimalRelations, TrigOfALargeTypedAngleFollowsItsBounds) {
+  CheckRelations("large-rad", 1);
+  CheckRelations("large-deg", 0);
+  CheckSigns("largesignum-rad", 1);
+  CheckSigns("largesignum-deg", 0);
+}
+
+// tan^-1 of a typed real less the tan^-1 next to it: the difference was
+// worked out in 13-digit steps, and tan^-1(83.58843092115-(tan^-1(4+2sqrt(6))))
+// came out 0 in degrees (it is -3.5E-12). The value shown must have the
+// sign and the first two digits of the oracle's.
+void CheckLeadingDigits(const std::string& kind, int angleUnit) {
+  InEachMode(kind, angleUnit, [&](const Mode& mode, const RowList& rows, casline::Session& session) {
+    for (const std::vector<std::string>& row : rows) {
+      const casline::ShownLine shown = session.Run(row[0], false);
+      const std::string where = row[0] + " (" + mode.name + ", " + row[1] + ")\n  printed: " + shown.text;
+      ASSERT_TRUE(shown.ok) << where;
+      // Standard mode may keep the exact form.
+      double value = 0;
+      double im = 0;
+      if (!vectortext::ParsePrintedParts(shown.text, &value, &im)) {
+        EXPECT_EQ(mode.decimalMode, 0) << where;
+        continue;
+      }
+      const double truth = std::stod(row[1]);
+      EXPECT_TRUE(im == 0 && std::fabs(value - truth) <= 1e-2 * std::fabs(truth)) << where;
+    }
+  });
+}
+
+TEST(TypedDecimalRelations, ArcTanOfADifferenceThatCancelsHasItsSignAndLeadingDigits) {
+  CheckLeadingDigits("atandiff-rad", 1);
+  CheckLeadingDigits("atandiff-deg", 0);
+}
 
 // A stored value or the answer is the rounded decimal a command left, not
 // a typed decimal: beside the expression it came from it is decided as its

@@ -16,6 +16,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/elementary/cas_arg.h"
@@ -403,10 +404,37 @@ CasNode* CasEvalArcCos(CasNode* node) {
   return tree;
 }
 
+namespace {
+
+// In a decimal command, the operand of tan^-1 where a typed real meets an
+// exact constant that it may cancel (83.58843092115-tan^-1(4+2sqrt(6)) in
+// degrees) is the digits its bounds fix: worked out in 13-digit steps it
+// came out 0, or noise of either sign. False where the bounds fix no
+// digit: tan^-1 then stands on the exact operand.
+bool SureDigitsOperand(CasNode* node) {
+  CasNode*& x = node->u.links.first;
+  if (CasDecimalCommand() == 0 || CasIsNumber(x) != 0 || (x->flags & kCasFlagConstant) == 0 ||
+      CasTreeHasOpcode(x, kOpReal) == 0 || CasContainsNonReal(x) != 0)
+    return true;
+  bool known = false;
+  CasNode* sure = CasSureDigitsOfConstant(x, &known);
+  if (sure == nullptr) return !known;
+  CasFreeTree(x);
+  x = sure;
+  CasUpdateConstFlag(node);
+  return true;
+}
+
+}  // namespace
+
 CasNode* CasEvalArcTan(CasNode* node) {
   CheckNode(node, kOpAtan);
+
   if (CasIsMatrix(node->u.links.first)) return CasMatrixFunction(node);
   if (CasCheckUnaryArgEqNe(&node)) return node;
+  // Before the products are multiplied out: that works the typed real
+  // into the constant in 13-digit steps.
+  if (!SureDigitsOperand(node)) return node;
   node->u.links.first = CasMultiplyOutProducts(node->u.links.first, 1);
   CasUpdateConstFlag(node);
   CasNode* x = node->u.links.first;

@@ -796,11 +796,19 @@ BcdDegreeFunction DegreeFunctionOf(std::uint8_t opcode) {
 // which the caller dispatches.
 CasNode* WideDegreeTrigOfExact(std::uint8_t opcode, const CasNode* value, bool sums = true);
 
+// An angle of pi, integers and fractions alone (pi/5, 30+pi): exact.
+bool IsExactPiAngle(const CasNode* angle) {
+  return CasTreeHasOpcode(angle, kOpPi) != 0 && CasTreeHasOpcode(angle, kOpReal) == 0 &&
+         CasTreeHasOpcodeTriple(angle, kOpName, kOpConst, kOpConstn) == 0 && CasTreeHasOpcode(angle, kOpAns) == 0 &&
+         (angle->flags & kCasFlagConstant) != 0;
+}
+
 CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
   // A relation's side or a sign's operand keeps a rational angle exact, in
   // radians, for the bounds: cos(20/7) rounded to 13 digits first made
   // cos(20/7)<99875692121892235/10^17 true (it is 2E-17 the other way).
-  if (CasKeepConstantsBesideReals() != 0 && (degrees->opcode == kOpInteger || degrees->opcode == kOpFraction))
+  if (CasKeepConstantsBesideReals() != 0 && (degrees->opcode == kOpInteger || degrees->opcode == kOpFraction ||
+                                               IsExactPiAngle(degrees)))
     return CasNewUnary(opcode, CasEvaluate(CasScaleToRadians(degrees)));
   // A fraction is its one division, as the typed 179./2 is: an answer read
   // back as 179 and divided by 2 was scaled to radians exactly and rounded
@@ -1920,6 +1928,8 @@ bool EvaluateDegreePiSumTrig(CasNode** slot) {
   if (IsFinal(angle) || angle->opcode == kOpError) return false;
   const CasNode* held = CasHeldDegreeAngle(angle);
   if (held == nullptr) return false;
+  // Kept exact for the bounds, as DegreeTrigOfValue keeps it.
+  if (CasKeepConstantsBesideReals() != 0 && IsExactPiAngle(held)) return false;
   if (IsPiTerm(held)) return PiMultipleDegreeTrig(slot, held);
   if (NamedPiDegreeTrig(slot, held)) return true;
   if (held->opcode != kOpSum && held->opcode != kOpProduct) return false;

@@ -450,9 +450,18 @@ bool IsSignOperand(const CasNode* node) {
   return (node->opcode == kOpSignum || node->opcode == kOpArg) && node->count == 1;
 }
 
-// Angles of typed decimals up to this size are kept exact: the bounds
-// follow sin, cos and tan that far, and the kernel refuses far larger ones.
-constexpr double kLargestKeptAngle = 1e5;
+// Angles of typed decimals up to the kernel's own limits in degrees and in
+// radians are kept exact: the digit bounds follow sin, cos and tan that
+// far, and a larger angle is the kernel's to refuse. Kept only up to 1E5,
+// cos(100001.5)<>-0.1063512337288 in radians was refuted on the 13-digit
+// cosine. Other units keep the first limit.
+double LargestKeptAngle() {
+  switch (CasGetAngleMode()) {
+    case 0: return 9e9;
+    case 1: return 1.57079632679489e8;
+    default: return 1e5;
+  }
+}
 
 // The exact number an angle of typed decimals works out to (its decimals
 // the exact decimals typed), or null. Worked out later, a sum as typed
@@ -477,7 +486,7 @@ bool IsSmallAngle(const CasNode* angle) {
   const CasErrorCode code = cas::RunGuarded([&] { value = CasApproximate(exact); });
   if (code != kCasOk || value == nullptr) return false;
   const bool small = value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite &&
-                     std::fabs(BcdToDouble(value->u.real)) <= kLargestKeptAngle;
+                     std::fabs(BcdToDouble(value->u.real)) <= LargestKeptAngle();
   CasFreeTree(value);
   return small;
 }
@@ -509,7 +518,10 @@ bool KeepsTypedAngles(const CasNode* node) {
 }  // namespace
 
 int CasNamesCancel(const CasNode* relation) {
-  if (CasIsRelation(relation->u.links.first) != 0 || CasIsRelation(CasSecondOperand(relation)) != 0) return 0;
+  const bool sign = IsSignOperand(relation);
+  if (!sign && (relation->count != 2 || CasIsRelation(relation->u.links.first) != 0 ||
+                CasIsRelation(CasSecondOperand(relation)) != 0))
+    return 0;
   // Only free names cancel: a stored value or the answer read back is a
   // rounded decimal, and its relation with the expression it came from
   // (tan(22.5)->r, then r=tan(22.5)) is decided as its 13 digits read.
@@ -520,8 +532,9 @@ int CasNamesCancel(const CasNode* relation) {
   CasNode* difference = nullptr;
   const CasErrorCode code = cas::RunGuarded([&] {
     cas::RelationSideScope sides(true);
-    difference = CasEvaluate(CasNewBinaryRaw(kOpSubtract, CasCopyTree(relation->u.links.first),
-                                             CasCopyTree(CasSecondOperand(relation))));
+    difference = CasEvaluate(sign ? CasCopyTree(relation->u.links.first)
+                                  : CasNewBinaryRaw(kOpSubtract, CasCopyTree(relation->u.links.first),
+                                                    CasCopyTree(CasSecondOperand(relation))));
   });
   if (code != kCasOk || difference == nullptr) return 0;
   const bool cancel = CasTreeHasOpcodeTriple(difference, kOpName, kOpConst, kOpConstn) == 0 &&
@@ -533,25 +546,36 @@ int CasNamesCancel(const CasNode* relation) {
 
 namespace {
 
+// The reals of a tree made the exact decimals typed, but for the angles of
+// sin, cos and tan, which are kept (or settled) as angles are, and the
+// decimal values that pi and e carry.
+CasNode* RealsExactBesideAngles(CasNode* node) {
+  if (node->opcode == kOpReal) return CasRealsToRationals(node);
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return node;
+  if (node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan || node->opcode == kOpPi ||
+      node->opcode == kOpE)
+    return node;
+  node->u.links.first = RealsExactBesideAngles(node->u.links.first);
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = RealsExactBesideAngles(cell->operand);
+  return node;
+}
+
 // In a decimal command, a relation whose names cancel
-// (x+sin(0.5)>x+0.479425538604203, x+1/3>x+0.33333333333333) is one
-// between its constants, and its typed decimals are read as a name-free
-// relation reads them: beside a quotient the exact decimals typed, in sin,
-// cos and tan in radians the exact angle. Settled to 13 digits first, the
-// names' constants were refuted on their rounding.
+// (x+sin(0.5)>x+0.479425538604203, x+1/3>x+0.33333333333333), or signum
+// or arg of such a difference, is one between its constants, and its typed
+// decimals are read as a name-free one reads them: the exact decimals
+// typed, in sin, cos and tan in radians the exact angle (in degrees the
+// command's preparation keeps it). Worked out in 13-digit steps first,
+// 0.24264068711929+z>=-4+3sqrt(2)+z was refuted on 4.24264068711929
+// rounded, and x*0.796529918024196/x<=sin(52.8) on the typed real rounded.
 void CancelledNamesExact(CasNode** relation) {
   CasNode* node = *relation;
-  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || node->count != 2 || !HoldsName(node) ||
-      CasTreeHasOpcode(node, kOpReal) == 0 || CasIsRelation(node->u.links.first) != 0 ||
-      CasIsRelation(CasSecondOperand(node)) != 0)
+  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || !HoldsName(node) ||
+      CasTreeHasOpcode(node, kOpReal) == 0 || CasNamesCancel(node) == 0)
     return;
-  const bool rational = IsRationalArithmetic(node->u.links.first, 0, true) &&
-                        IsRationalArithmetic(CasSecondOperand(node), 0, true) &&
-                        CasTreeHasOpcodeTriple(node, kOpFraction, kOpDivide, kOpPower) != 0;
-  const bool angles = CasGetAngleMode() == 1 && CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0;
-  if ((!rational && !angles) || CasNamesCancel(node) == 0) return;
-  if (rational) *relation = CasRealsToRationals(node);
-  else KeepTypedAngles(node);
+  if (CasGetAngleMode() == 1) KeepTypedAngles(node);
+  *relation = RealsExactBesideAngles(node);
 }
 
 }  // namespace
@@ -654,7 +678,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   // The held forms are never evaluated inside.
   const bool held = tree->opcode == kOpInert || tree->opcode == kOpInertFixed || tree->opcode == kOpInertTimes;
   const bool relation = CasIsRelation(tree) != 0;
-  if (relation) CancelledNamesExact(&tree);
+  if (relation || IsSignOperand(tree)) CancelledNamesExact(&tree);
   if (KeepsTypedAngles(tree)) KeepTypedAngles(tree);
   ExactSides exactSides(tree);
   if (!held) {

@@ -34,7 +34,9 @@ int CasIsExactNumberRelation(const CasNode* node);
 // of its sin, cos or tan. Else 0.
 int CasIsKeptTypedAngle(const CasNode* angle);
 // 1 when the names of a relation's two sides cancel: their difference,
-// evaluated apart, holds none (x+sin(0.5)>x+0.479425538604203). Else 0.
+// evaluated apart, holds none (x+sin(0.5)>x+0.479425538604203); for
+// signum or arg, when their operand evaluated apart holds none
+// (signum(x-x+1.68085106383-79/47)). Else 0.
 int CasNamesCancel(const CasNode* relation);
 // Such an angle (taken) as the exact number its typed decimals work out
 // to; the angle with its decimals made exact where it is no number.

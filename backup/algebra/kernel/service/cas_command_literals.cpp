@@ -414,7 +414,7 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
   const bool inner = judged || judging;
   if (judging && !judged)
     exact = (CasTreeHasOpcodeTriple(tree, kOpName, kOpConst, kOpConstn) == 0 && CasTreeHasOpcode(tree, kOpAns) == 0) ||
-            (CasIsRelation(tree) != 0 && tree->count == 2 && CasNamesCancel(tree) != 0);
+            CasNamesCancel(tree) != 0;
   tree->u.links.first = FoldDegreeTrigIn(tree->u.links.first, inner, exact);
   for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
     cell->operand = FoldDegreeTrigIn(cell->operand, inner, exact);

@@ -49,13 +49,13 @@ inline Bounds SeriesBounds(const Big& x, bool sine, const Big& scale) {
 }
 
 // sin (or cos) of the angle between angle.low and angle.high (·10^-digits,
-// radians, below 10^6 in size): the series at the low end less the nearest
-// multiple of pi/2, widened by the angle's spread and pi's (neither
-// function moves faster than its angle). False when the angle is too
-// large or the integers overflow.
+// radians, below 10^9 in size, past the kernel's largest angle): the
+// series at the low end less the nearest multiple of pi/2, widened by the
+// angle's spread and pi's (neither function moves faster than its angle).
+// False when the angle is too large or the integers overflow.
 inline bool SinCosBounds(bool sine, const Bounds& angle, int digits, const Big& scale, Bounds* out) {
   if (Bad(angle) || digits > kPiDecimals) return false;
-  const Big limit = Mul(Int(1000000), scale);
+  const Big limit = Mul(Int(1000000000), scale);
   if (Compare(angle.low, Negated(limit)) == 2 || Compare(angle.high, limit) == 1) return false;
   const Bounds pi = PiBounds(digits);
   // The nearest n to low / (pi/2): ⌊(4·low + pi) / (2·pi)⌋.
