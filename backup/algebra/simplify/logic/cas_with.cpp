@@ -230,7 +230,10 @@ CasNode* CasEvalWith(CasNode* node) {
   const CasNode* cond = CasSecondOf(node);
   if (!IsConditionShape(cond)) {
     if (IsFalseOrNoSolution(cond)) return CasTruthFrom(node, kCasErrNoSolution);
-    if (CasIsApproxArith() && cond->opcode == kOpError) {
+    // A condition with no value (x=u for a stored Undefined u) leaves the
+    // expression none either; dropped, it showed the expression as if the
+    // substitution had been made.
+    if ((CasIsApproxArith() && cond->opcode == kOpError) || CasErrorNodeHasCode(cond, kCasErrUndefined) != 0) {
       CasNode* copy = CasCopyTree(cond);
       CasFreeTree(node);
       return copy;
