@@ -310,6 +310,23 @@ CasNode* CasDefiniteValue(const CasNode* node, CasNode* F, CasNode* accumulated)
       return CasNewMinusInfinity();
     default: break;
   }
+  // A pole of f in the range, at a bound too, leaves no value however F
+  // behaves there.
+  switch (CasPoleDivergenceInRange(node)) {
+    case 1:
+      CasFreeTree(F);
+      CasFreeTree(accumulated);
+      return CasNewPlusInfinity();
+    case -1:
+      CasFreeTree(F);
+      CasFreeTree(accumulated);
+      return CasNewMinusInfinity();
+    case 2:
+      CasFreeTree(F);
+      CasFreeTree(accumulated);
+      return CasNewErrorNode(kCasErrUndefined);
+    default: break;
+  }
   if (CasComplexAllowed() == 0 && CasContainsNonReal(F) != 0) {
     CasFreeTree(F);
     CasFreeTree(accumulated);

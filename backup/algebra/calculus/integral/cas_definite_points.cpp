@@ -287,7 +287,13 @@ CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
   std::vector<CasNode*> collected;
   for (const CasNode* factor : factors) {
     if (CasTreeContains(x, factor) == 0) continue;
-    CasNode* solutions = Zeros(factor, x);
+    // Each factor of a denominator released on its own too: cos of a held
+    // degree angle (sec(t) in a decimal command) showed no zero.
+    CasNode* released = CasTreeAnyNode(factor, HoldsDegreeAngle) != 0
+                            ? CasEvaluate(ReleaseHeldAngles(CasCopyTree(factor)))
+                            : nullptr;
+    CasNode* solutions = Zeros(released != nullptr ? released : factor, x);
+    CasFreeTree(released);
     if (solutions->opcode == kOpError) {
       for (CasNode* t : collected) CasFreeTree(t);
       CasFreeTree(D);

@@ -6,8 +6,10 @@
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -62,6 +64,20 @@ bool HasInteriorSingularity(const CasNode* node) {
   const bool inside = points != nullptr && (points->opcode != kOpList || points->count > 0);
   CasFreeTree(points);
   return inside;
+}
+
+// Integration by parts, or null when it fails or runs out of room: t tan(t)
+// has no elementary antiderivative, and the parts of t^2/2 sec(t)^2 filled
+// the pool. What the attempt took is given back.
+CasNode* PartsWithinPool(const CasNode* f, const CasNode* x) {
+  if (CasErrorDepth() >= kCasErrorFrameSlots / 2) return CasIntegrateByParts(f, x);
+  cas::PoolMark mark;
+  CasNode* F = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { F = CasIntegrateByParts(f, x); });
+  if (code == kCasOk) return F;
+  if (code != kCasErrMemory) CasRaiseError(code);
+  mark.ReleaseNewBlocks();
+  return nullptr;
 }
 
 }  // namespace
@@ -136,7 +152,7 @@ CasNode* CasIntegrateSymbolic(CasNode* node) {
     CasFreeTree(F);
     F = nullptr;
     const bool trig = CasTreeHasOpcodePair(f, kOpSin, kOpCos) != 0 || CasTreeHasOpcodePair(f, kOpSinh, kOpCosh) != 0;
-    if (!trig && f->opcode == kOpProduct && f->count >= 2) F = CasIntegrateByParts(f, x);
+    if (!trig && f->opcode == kOpProduct && f->count >= 2) F = PartsWithinPool(f, x);
     if (F == nullptr) {
       CasFreeTree(accumulated);
       return Scaled(k, Final(node));
