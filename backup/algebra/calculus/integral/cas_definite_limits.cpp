@@ -4,16 +4,15 @@
 #include <vector>
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
+#include "backup/algebra/calculus/integral/cas_within_pool.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
-#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
-#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -41,17 +40,7 @@ CasNode* OneSidedAt(const CasNode* F, const CasNode* x, const CasNode* point, in
   // angle beyond a turn) is one the engine cannot take: the integral then
   // goes on to the pole checks and the numeric back end, not to that error.
   CasNode* value = nullptr;
-  if (CasErrorDepth() >= kCasErrorFrameSlots / 2) {
-    value = limit();
-  } else {
-    cas::PoolMark mark;
-    const CasErrorCode code = cas::RunGuarded([&] { value = limit(); });
-    if (code != kCasOk) {
-      if (code != kCasErrMemory && code != kCasErrOverflow) CasRaiseError(code);
-      mark.ReleaseNewBlocks();
-      return nullptr;
-    }
-  }
+  if (!CasRunWithinPool([&] { value = limit(); }, true)) return nullptr;
   if (value->opcode == kOpLim || value->opcode == kOpFailed || CasTreeHasOpcode(value, kOpLim) != 0) {
     CasFreeTree(value);
     return nullptr;

@@ -4,12 +4,11 @@
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
+#include "backup/algebra/calculus/integral/cas_within_pool.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
-#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
-#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -70,14 +69,8 @@ bool HasInteriorSingularity(const CasNode* node) {
 // has no elementary antiderivative, and the parts of t^2/2 sec(t)^2 filled
 // the pool. What the attempt took is given back.
 CasNode* PartsWithinPool(const CasNode* f, const CasNode* x) {
-  if (CasErrorDepth() >= kCasErrorFrameSlots / 2) return CasIntegrateByParts(f, x);
-  cas::PoolMark mark;
   CasNode* F = nullptr;
-  const CasErrorCode code = cas::RunGuarded([&] { F = CasIntegrateByParts(f, x); });
-  if (code == kCasOk) return F;
-  if (code != kCasErrMemory) CasRaiseError(code);
-  mark.ReleaseNewBlocks();
-  return nullptr;
+  return CasRunWithinPool([&] { F = CasIntegrateByParts(f, x); }, false) ? F : nullptr;
 }
 
 }  // namespace
