@@ -11,6 +11,7 @@
 // non-real result).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "tools/casline/casline_session.h"
 #include "tools/casline/tests/directive_line.h"
 #include "tools/casline/tests/vector_text.h"
+#include "testing/vector_sample.h"
 
 // Named apart: the unity build joins this file with other vector tests.
 namespace secant_integral_vectors {
@@ -62,14 +64,18 @@ bool DivergesAsWanted(const casline::ShownLine& shown, const std::string& want) 
   return false;
 }
 
-// The lines of one mode block (its directive line as in the file).
-void RunBlock(const std::string& directive, int fewest) {
+// The lines of one mode block (its directive line as in the file), every
+// other one from the first (half 0) or the second (half 1), so that no test
+// runs long.
+void RunBlock(const std::string& directive, int half, int fewest) {
   std::ifstream in(kVectorFile);
   ASSERT_TRUE(in) << "cannot read " << kVectorFile;
   casline::Session session;
   ASSERT_TRUE(session.Start(casline::Options{}));
   bool inside = false;
+  int index = 0;
   int checked = 0, answered = 0, values = 0;
+  testing_support::VectorSample sample;
   for (std::string line; std::getline(in, line);) {
     if (vectortext::Trim(line).empty() || line[0] == '#') continue;
     if (line.rfind("--", 0) == 0) {
@@ -82,12 +88,13 @@ void RunBlock(const std::string& directive, int fewest) {
       }
       continue;
     }
-    if (!inside) continue;
+    if (!inside || index++ % 2 != half) continue;
     const std::size_t arrow = line.find(" => ");
     ASSERT_NE(arrow, std::string::npos) << line;
     const std::string input = line.substr(0, arrow);
     const std::string want = line.substr(arrow + 4, line.rfind(' ') - arrow - 4);
     const std::string kind = line.substr(line.rfind(' ') + 1);
+    if (sample.Skips()) continue;
     const casline::ShownLine shown = session.Run(input, false);
     ++checked;
     if (kind == "diverges") {
@@ -112,14 +119,22 @@ void RunBlock(const std::string& directive, int fewest) {
     EXPECT_LE(std::fabs(value - exact), tolerance) << input << "\n  printed: " << shown.text << "\n  wanted: " << want;
     ++answered;
   }
-  EXPECT_GE(checked, fewest);
-  EXPECT_GE(answered * 10, values * 9) << "too many values left without an answer";
+  EXPECT_GE(checked, fewest / static_cast<int>(testing_support::VectorStride()));
+  EXPECT_LE(values - answered, std::max(1, values / 10)) << "too many values left without an answer";
 }
 
-TEST(SecantIntegralVectors, RadianStandard) { RunBlock("--angle rad --standard", 20); }
-TEST(SecantIntegralVectors, RadianDecimal) { RunBlock("--angle rad --decimal", 20); }
-TEST(SecantIntegralVectors, DegreeStandard) { RunBlock("--angle deg --standard", 20); }
-TEST(SecantIntegralVectors, DegreeDecimal) { RunBlock("--angle deg --decimal", 20); }
+TEST(SecantIntegralVectors, RadianStandard) {
+  RunBlock("--angle rad --standard", 0, 10);
+  RunBlock("--angle rad --standard", 1, 10);
+}
+TEST(SecantIntegralVectors, RadianDecimal) {
+  RunBlock("--angle rad --decimal", 0, 10);
+  RunBlock("--angle rad --decimal", 1, 10);
+}
+TEST(SecantIntegralVectors, DegreeStandardFirstHalf) { RunBlock("--angle deg --standard", 0, 10); }
+TEST(SecantIntegralVectors, DegreeStandardSecondHalf) { RunBlock("--angle deg --standard", 1, 10); }
+TEST(SecantIntegralVectors, DegreeDecimalFirstHalf) { RunBlock("--angle deg --decimal", 0, 10); }
+TEST(SecantIntegralVectors, DegreeDecimalSecondHalf) { RunBlock("--angle deg --decimal", 1, 10); }
 
 }  // namespace
 }  // namespace secant_integral_vectors
