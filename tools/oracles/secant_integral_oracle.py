@@ -44,11 +44,6 @@ FORMS = [
 ]
 
 
-def frac(p, q):
-    from fractions import Fraction
-    return Fraction(p, q)
-
-
 def text_of(q):
     """A Fraction as casline text."""
     if q.denominator == 1:
@@ -118,7 +113,7 @@ class Case:
         return out
 
 
-def expected(case, lower, upper, lo_text, hi_text):
+def expected(case, lower, upper):
     lo, hi = (lower, upper) if lower <= upper else (upper, lower)
     poles = case.poles_in(lo, hi)
     if poles:
@@ -175,12 +170,13 @@ def rows(per_form=22, seed=8202):
                         x1 = p0 + width * mp.mpf(rnd.uniform(0.55, 0.95))
                         t0, t1 = num(x0), num(x1)
                     elif kind == "end":
+                        # One bound at the lower or the upper pole of the
+                        # gap, typed exactly; the other inside the gap.
                         other = p0 + width * mp.mpf(rnd.uniform(0.1, 0.9))
-                        t0, t1 = case.pole_text(k) if case.pole(k) == p0 else case.pole_text(k + 1), num(other)
-                        if case.pole(k) != p0:
-                            pass
+                        below, above = (k, k + 1) if case.pole(k) == p0 else (k + 1, k)
+                        t0, t1 = case.pole_text(below), num(other)
                         if rnd.random() < 0.5:
-                            t0 = case.pole_text(k + 1) if case.pole(k) == p0 else case.pole_text(k)
+                            t0 = case.pole_text(above)
                     else:
                         x0 = p0 + width * mp.mpf(rnd.uniform(0.05, 0.9))
                         x1 = p1 + width * mp.mpf(rnd.uniform(0.05, 0.9))
@@ -190,7 +186,7 @@ def rows(per_form=22, seed=8202):
                     lower, upper = bound_value(t0, deg), bound_value(t1, deg)
                     if lower == upper:
                         continue
-                    want, what = expected(case, lower, upper, t0, t1)
+                    want, what = expected(case, lower, upper)
                     block.append("∫(%s,t,%s,%s) => %s %s" % (case.integrand, t0, t1, want, what))
             out.append(("--angle %s --%s" % ("deg" if deg else "rad", "decimal" if decimal else "standard"), block))
     return out
@@ -244,8 +240,6 @@ def check(binary, blocks, show=True):
     verdicts = {}
     for directive, block in blocks:
         options = directive.replace("--standard", "").strip()
-        if "--decimal" in directive:
-            options = options
         inputs = [line.split(" => ")[0] for line in block]
         shown = run(binary, options, inputs)
         # Exact answers are evaluated by casline in Decimal mode, same angle unit.
