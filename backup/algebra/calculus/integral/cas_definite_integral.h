@@ -30,12 +30,16 @@ int CasPoleDivergenceSign(const CasNode* node);
 // denominator where its series has a negative power), else 0; the bounds
 // may be infinite. Only reads.
 int CasHasInteriorPole(const CasNode* node);
-// The divergence at the points (a list, only read) strictly inside the
-// range where f grows at least as 1/|x - c|, judged from f's values just
-// beside each: 1 for +infinity, -1 for -infinity (one sign beside every such
-// point, negated for exchanged bounds), 2 for Undefined (signs differ), 0
-// for none. Only reads.
+// The divergence at the points (a list, only read) inside the range or at
+// a bound where f grows at least as 1/|x - c|, judged from f's values just
+// beside each within the range: 1 for +infinity, -1 for -infinity (one sign
+// beside every such point, negated for exchanged bounds), 2 for Undefined
+// (signs differ), 0 for none. Only reads.
 int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points);
+// The same over the singular points of f itself within the placed bounds
+// (periodic families enumerated), bounds included: what the numeric back
+// end would sum across. 0 when the bounds are not placed. Only reads.
+int CasPoleDivergenceInRange(const CasNode* node);
 // The divergence of f at the pole x = c (an equation from the solver): 1,
 // -1 or 0. The bounds are given ordered.
 int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper);

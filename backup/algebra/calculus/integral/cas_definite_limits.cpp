@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
+#include "backup/algebra/calculus/integral/cas_within_pool.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -29,10 +30,17 @@ namespace {
 // lim(F, x, point, direction) as asked: the value, or null when the limit
 // engine cannot take it.
 CasNode* OneSidedAt(const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
-  CasNode* const operands[] = {CasCopyTree(F), CasCopyTree(x), CasCopyTree(point), CasNewIntegerFromInt(direction)};
-  CasNode* lim = CasNewNodeOver(kOpLim, operands);
-  lim->flags = 0;
-  CasNode* value = CasLimit(lim);
+  const auto limit = [&] {
+    CasNode* const operands[] = {CasCopyTree(F), CasCopyTree(x), CasCopyTree(point), CasNewIntegerFromInt(direction)};
+    CasNode* lim = CasNewNodeOver(kOpLim, operands);
+    lim->flags = 0;
+    return CasLimit(lim);
+  };
+  // A limit whose series runs out of room or overflows (sec of a degree
+  // angle beyond a turn) is one the engine cannot take: the integral then
+  // goes on to the pole checks and the numeric back end, not to that error.
+  CasNode* value = nullptr;
+  if (!CasRunWithinPool([&] { value = limit(); }, true)) return nullptr;
   if (value->opcode == kOpLim || value->opcode == kOpFailed || CasTreeHasOpcode(value, kOpLim) != 0) {
     CasFreeTree(value);
     return nullptr;
@@ -167,6 +175,13 @@ bool Exchanged(const CasNode* node) {
   return CasCompareValues(CasThirdOperand(node), CasFourthOperand(node)) == kCasSignPositive;
 }
 
+// A value free of names that is not real in Real mode: the limits of a
+// real antiderivative gave ln of a negative number (sec(30 - 2t) from -3
+// to 50.25 degrees), so they are not to be trusted.
+bool NonRealConstant(const CasNode* value) {
+  return CasComplexAllowed() == 0 && CasTreeHasOpcode(value, kOpName) == 0 && CasContainsNonReal(value) != 0;
+}
+
 // Σ over the pieces [c_i, c_i+1] of F(c_i+1 from below) - F(c_i from
 // above); null when a limit cannot be taken. Each side is taken on its
 // own, so a pole inside the range diverges instead of cancelling against
@@ -185,7 +200,12 @@ CasNode* SumOverPieces(const CasNode* F, const CasNode* x, const std::vector<con
     }
     total = CasNewBinary(kOpSum, total, CasNewBinary(kOpSum, right, CasNewBinary(kOpProduct, CasNewMinusOne(), left)));
   }
-  return CasEvaluate(total);
+  total = CasEvaluate(total);
+  if (NonRealConstant(total)) {
+    CasFreeTree(total);
+    return nullptr;
+  }
+  return total;
 }
 
 CasNode* Finish(CasNode* value, CasNode* accumulated, bool exchanged) {
@@ -308,6 +328,23 @@ CasNode* CasDefiniteValue(const CasNode* node, CasNode* F, CasNode* accumulated)
       CasFreeTree(F);
       CasFreeTree(accumulated);
       return CasNewMinusInfinity();
+    default: break;
+  }
+  // A pole of f in the range, at a bound too, leaves no value however F
+  // behaves there.
+  switch (CasPoleDivergenceInRange(node)) {
+    case 1:
+      CasFreeTree(F);
+      CasFreeTree(accumulated);
+      return CasNewPlusInfinity();
+    case -1:
+      CasFreeTree(F);
+      CasFreeTree(accumulated);
+      return CasNewMinusInfinity();
+    case 2:
+      CasFreeTree(F);
+      CasFreeTree(accumulated);
+      return CasNewErrorNode(kCasErrUndefined);
     default: break;
   }
   if (CasComplexAllowed() == 0 && CasContainsNonReal(F) != 0) {

@@ -2,6 +2,7 @@
 // the denominators of the integrand and of its antiderivative, and of the
 // cosines under tangents, periodic families enumerated over the range.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -156,30 +157,24 @@ CasNode* CasEnumeratePeriodicPoints(CasNode* approx, const CasNode* lower, const
   CasFreeTree(s2);
   CasNode* result = approx;
   if (has1 && has2) {
+    // The indices come from the approximate family, so one that meets a
+    // bound exactly may come out a hair below a whole number (3pi/4 gave
+    // 0.9999999999): one more member on each side is listed, and those
+    // outside the range are dropped by their exact values.
     const long long m1 = IndexOf(w1, 1e-6);
     const long long m2 = IndexOf(w2, 1e-6);
-    if (m2 - m1 > 1000) CasRaiseError(kCasErrMemory);
-    CasNode* a1 = At(approx, k, m1);
-    CasNode* a2 = At(approx, k, m2);
-    if (CasTreesEqual(a1, a2) != 0) {
-      CasFreeTree(a2);
-      CasNode* v = At(*exact, k, m2);
-      CasFreeTree(*exact);
-      *exact = v;
-      result = a1;
-    } else {
-      std::vector<CasNode*> values{a1};
-      std::vector<CasNode*> exacts{At(*exact, k, m1)};
-      for (long long m = m1 + 1; m2 > m; ++m) {
-        values.push_back(At(approx, k, m));
-        exacts.push_back(At(*exact, k, m));
-      }
-      values.push_back(a2);
-      exacts.push_back(At(*exact, k, m2));
-      CasFreeTree(*exact);
-      *exact = CasNewNodeOver(kOpList, exacts);
-      result = CasNewNodeOver(kOpList, values);
+    const long long first = std::min(m1, m2) - 1;
+    const long long last = std::max(m1, m2) + 1;
+    if (last - first > 1000) CasRaiseError(kCasErrMemory);
+    std::vector<CasNode*> values;
+    std::vector<CasNode*> exacts;
+    for (long long m = first; m <= last; ++m) {
+      values.push_back(At(approx, k, m));
+      exacts.push_back(At(*exact, k, m));
     }
+    CasFreeTree(*exact);
+    *exact = CasNewNodeOver(kOpList, exacts);
+    result = CasNewNodeOver(kOpList, values);
     CasFreeTree(approx);
   } else if (has1 || has2) {
     const long long m = IndexOf(has1 ? w1 : w2, 0);
@@ -287,7 +282,13 @@ CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
   std::vector<CasNode*> collected;
   for (const CasNode* factor : factors) {
     if (CasTreeContains(x, factor) == 0) continue;
-    CasNode* solutions = Zeros(factor, x);
+    // Each factor of a denominator released on its own too: cos of a held
+    // degree angle (sec(t) in a decimal command) showed no zero.
+    CasNode* released = CasTreeAnyNode(factor, HoldsDegreeAngle) != 0
+                            ? CasEvaluate(ReleaseHeldAngles(CasCopyTree(factor)))
+                            : nullptr;
+    CasNode* solutions = Zeros(released != nullptr ? released : factor, x);
+    CasFreeTree(released);
     if (solutions->opcode == kOpError) {
       for (CasNode* t : collected) CasFreeTree(t);
       CasFreeTree(D);

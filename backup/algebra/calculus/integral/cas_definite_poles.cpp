@@ -283,10 +283,12 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
   const CasNode* high = ascending ? CasFourthOperand(node) : CasThirdOperand(node);
   for (const CasNode* p : cas::OperandsOf(points)) {
     const double c = BoundDouble(p);
+    if (std::isnan(c) || std::isinf(c) || CasBoundBelow(p, low) != 0 || CasBoundBelow(high, p) != 0) continue;
     // Inside by the exact values: a pole 10^-15 inside a bound has the
-    // bound's 13-digit value.
-    if (std::isnan(c) || std::isinf(c) || CasBoundBelow(low, p) == 0 || CasBoundBelow(p, high) == 0) continue;
-    for (const int side : {-1, 1}) add(PoleSideSign(f, x, c, side));
+    // bound's 13-digit value. A pole at a bound is read from inside the
+    // range only (sec(2t) from -pi/4 to -1 showed 16.5).
+    if (CasBoundBelow(low, p) != 0) add(PoleSideSign(f, x, c, -1));
+    if (CasBoundBelow(p, high) != 0) add(PoleSideSign(f, x, c, 1));
   }
   if (sign == 0) return 0;
   // A pole at a bound diverges too, from inside the range only: of another
@@ -296,4 +298,14 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
   if (!std::isinf(hi)) add(PoleSideSign(f, x, hi, -1));
   if (mixed) return 2;
   return ascending ? sign : -sign;
+}
+
+int CasPoleDivergenceInRange(const CasNode* node) {
+  NeedDefinite(node);
+  if (CasIsPlacedBound(CasThirdOperand(node)) == 0 || CasIsPlacedBound(CasFourthOperand(node)) == 0) return 0;
+  const CasNode* f = node->u.links.first;
+  CasNode* points = CasSingularPoints(node, f);
+  const int sign = points != nullptr && points->opcode == kOpList ? CasInteriorPoleDivergence(node, points) : 0;
+  CasFreeTree(points);
+  return sign;
 }

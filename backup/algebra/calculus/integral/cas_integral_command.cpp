@@ -72,7 +72,15 @@ CasNode* DivergenceAtPoles(const CasNode* node) {
     case -1: return CasNewMinusInfinity();
     default: break;
   }
-  return CasHasInteriorPole(node) != 0 ? CasNewNode(kOpUndefined, 0) : nullptr;
+  if (CasHasInteriorPole(node) != 0) return CasNewNode(kOpUndefined, 0);
+  // Poles of a periodic family (sec(t) from 0 to 135 degrees), at a bound
+  // too, which the solver gives with a constant of its own.
+  switch (CasPoleDivergenceInRange(node)) {
+    case 1: return CasNewPlusInfinity();
+    case -1: return CasNewMinusInfinity();
+    case 2: return CasNewNode(kOpUndefined, 0);
+    default: return nullptr;
+  }
 }
 
 }  // namespace
@@ -155,7 +163,13 @@ CasNode* CasIntegrate(CasNode* node) {
     CasSetDecimalCommand(1);
     if (code != kCasOk) {
       if (code != kCasErrMemory || numericValue == nullptr) CasRaiseError(code);
+      // The numeric value stands in only where no pole lies in the range.
+      CasNode* divergent = DivergenceAtPoles(kept);
       CasFreeTree(kept);
+      if (divergent != nullptr) {
+        CasFreeTree(numericValue);
+        return divergent;
+      }
       return numericValue;
     }
   } else {

@@ -4,6 +4,7 @@
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
+#include "backup/algebra/calculus/integral/cas_within_pool.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -62,6 +63,14 @@ bool HasInteriorSingularity(const CasNode* node) {
   const bool inside = points != nullptr && (points->opcode != kOpList || points->count > 0);
   CasFreeTree(points);
   return inside;
+}
+
+// Integration by parts, or null when it fails or runs out of room: t tan(t)
+// has no elementary antiderivative, and the parts of t^2/2 sec(t)^2 filled
+// the pool. What the attempt took is given back.
+CasNode* PartsWithinPool(const CasNode* f, const CasNode* x) {
+  CasNode* F = nullptr;
+  return CasRunWithinPool([&] { F = CasIntegrateByParts(f, x); }, false) ? F : nullptr;
 }
 
 }  // namespace
@@ -136,7 +145,7 @@ CasNode* CasIntegrateSymbolic(CasNode* node) {
     CasFreeTree(F);
     F = nullptr;
     const bool trig = CasTreeHasOpcodePair(f, kOpSin, kOpCos) != 0 || CasTreeHasOpcodePair(f, kOpSinh, kOpCosh) != 0;
-    if (!trig && f->opcode == kOpProduct && f->count >= 2) F = CasIntegrateByParts(f, x);
+    if (!trig && f->opcode == kOpProduct && f->count >= 2) F = PartsWithinPool(f, x);
     if (F == nullptr) {
       CasFreeTree(accumulated);
       return Scaled(k, Final(node));

@@ -15,9 +15,22 @@ using commandrun::kIntegral;
 class IntegrateRulesLimits : public commandrun::CommandRunTest {};
 
 TEST_F(IntegrateRulesLimits, IntegrandsThatFillThePoolGiveMemoryWithACleanPool) {
-  for (const char* integrand : {"1/(x^2+x+1)^60", "(x^2+1)^(1/2)*(x^2+2)^100", "(x^2+1)^(1/2)*(x^2+2)^300"}) {
+  for (const char* integrand : {"1/(x^2+x+1)^60", "(x^2+1)^(1/2)*(x^2+2)^100"}) {
     SCOPED_TRACE(integrand);
     ExpectCleanError(kIntegral + "(" + integrand + ",x)", kCasErrMemory);
+  }
+  EXPECT_EQ(Run(kIntegral + "(1/(x^2+1)^2+(1-x^2)^(1/2),x)").first, kCasCommandExpression);
+}
+
+// Integration by parts is the last resort after the rules: where it fills
+// the pool (the rules left a remainder of (x^2+1)^(1/2)*(x^2+2)^300, and
+// t tan(t) has no elementary antiderivative), the integral stays as typed,
+// and the next integral runs as if nothing had happened.
+TEST_F(IntegrateRulesLimits, ByPartsThatFillsThePoolLeavesTheIntegral) {
+  for (const char* integrand : {"(x^2+1)^(1/2)*(x^2+2)^300", "x*tan(x)"}) {
+    SCOPED_TRACE(integrand);
+    EXPECT_EQ(Run(kIntegral + "(" + integrand + ",x)").first, kCasCommandExpression);
+    EXPECT_EQ(CasErrorDepth(), 0);
   }
   EXPECT_EQ(Run(kIntegral + "(1/(x^2+1)^2+(1-x^2)^(1/2),x)").first, kCasCommandExpression);
 }

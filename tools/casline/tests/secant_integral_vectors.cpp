@@ -1,0 +1,140 @@
+// Definite integrals of sec, csc, tan and cot of a linear argument (and
+// their squares, a sum with t, sin/cos^2) in Radian and Degree mode,
+// Standard and Decimal: every line of
+// tools/oracles/numeric/secant_integrals.txt (written by
+// tools/oracles/secant_integral_oracle.py, mpmath's quad, divergence decided
+// from the poles) runs through casline's line road. A range with a pole
+// inside or at a bound must diverge: its signed infinity, or Undefined, never
+// a number (sec(2t) from -pi/4 to -1 showed 16.5, sec(t) from 0 to 135
+// degrees 50.5); any other range must show its value (sec of degree angles
+// beyond a turn gave Overflow, and sec(30 - 2t) from -3 to 50.25 degrees a
+// non-real result).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+#include "tools/casline/tests/directive_line.h"
+#include "tools/casline/tests/vector_text.h"
+#include "testing/vector_sample.h"
+
+// Named apart: the unity build joins this file with other vector tests.
+namespace secant_integral_vectors {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kVectorFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "secant_integrals.txt";
+const std::string kInfinity = "\xE2\x88\x9E";
+const std::string kMinus = "\xE2\x88\x92";
+const std::string kIntegral = "\xE2\x88\xAB";
+
+// A printed decimal as a value and one unit of its last digit; false for
+// anything else (an exact form).
+bool Decimal(const std::string& text, long double* value, long double* unit) {
+  vectortext::PrintedNumber n;
+  if (!vectortext::ParsePrintedNumber(vectortext::ReplaceAll(text, kMinus, "-"), &n) || n.digits.empty()) return false;
+  *value = (n.negative ? -1.0L : 1.0L) * std::stold("0." + n.digits) * std::pow(10.0L, n.exponent + 1);
+  *unit = std::pow(10.0L, n.exponent - static_cast<int>(n.digits.size() - 1));
+  return true;
+}
+
+TEST(SecantIntegralVectors, ReadsPrintedDecimals) {
+  long double v = 0, u = 0;
+  ASSERT_TRUE(Decimal("-24924.4", &v, &u));
+  EXPECT_NEAR(static_cast<double>(v), -24924.4, 1e-9);
+  EXPECT_NEAR(static_cast<double>(u), 0.1, 1e-12);
+  EXPECT_FALSE(Decimal("180\xC3\x97ln(2)/\xCF\x80", &v, &u));
+}
+
+// What a divergent line may print: its signed infinity, or Undefined (or an
+// error) where the signs beside its poles differ or cannot be told.
+bool DivergesAsWanted(const casline::ShownLine& shown, const std::string& want) {
+  if (!shown.ok) return true;
+  const std::string got = vectortext::ReplaceAll(vectortext::Trim(shown.text), kMinus, "-");
+  if (got == "Undefined") return true;
+  if (want == "inf") return got == kInfinity;
+  if (want == "-inf") return got == "-" + kInfinity;
+  return false;
+}
+
+// The lines of one mode block (its directive line as in the file), every
+// other one from the first (half 0) or the second (half 1), so that no test
+// runs long.
+void RunBlock(const std::string& directive, int half, int fewest) {
+  std::ifstream in(kVectorFile);
+  ASSERT_TRUE(in) << "cannot read " << kVectorFile;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  bool inside = false;
+  int index = 0;
+  int checked = 0, answered = 0, values = 0;
+  testing_support::VectorSample sample;
+  for (std::string line; std::getline(in, line);) {
+    if (vectortext::Trim(line).empty() || line[0] == '#') continue;
+    if (line.rfind("--", 0) == 0) {
+      inside = line == directive;
+      if (inside) {
+        casline::Options modes;
+        std::string error;
+        ASSERT_TRUE(caselines::ApplyDirective(line, casline::Options{}, &modes, &error)) << error;
+        session.SetModes(modes);
+      }
+      continue;
+    }
+    if (!inside || index++ % 2 != half) continue;
+    const std::size_t arrow = line.find(" => ");
+    ASSERT_NE(arrow, std::string::npos) << line;
+    const std::string input = line.substr(0, arrow);
+    const std::string want = line.substr(arrow + 4, line.rfind(' ') - arrow - 4);
+    const std::string kind = line.substr(line.rfind(' ') + 1);
+    if (sample.Skips()) continue;
+    const casline::ShownLine shown = session.Run(input, false);
+    ++checked;
+    if (kind == "diverges") {
+      EXPECT_TRUE(DivergesAsWanted(shown, want)) << input << "\n  printed: " << shown.text << "\n  wanted: " << want;
+      continue;
+    }
+    ++values;
+    // A form too large for the answer's room is no wrong value; it must
+    // stay rare.
+    if (!shown.ok && shown.text.find("Memory") != std::string::npos) continue;
+    ASSERT_TRUE(shown.ok && shown.text.rfind(kIntegral, 0) != 0) << input << " printed " << shown.text;
+    long double value = 0, unit = 0;
+    std::string text = shown.text;
+    if (!Decimal(text, &value, &unit)) {
+      // An exact form: its value in the same angle unit.
+      const casline::ShownLine approx = session.Run("approx(" + text + ")", false);
+      ASSERT_TRUE(approx.ok && Decimal(approx.text, &value, &unit)) << input << " printed " << text;
+      unit = 0;
+    }
+    const long double exact = std::strtold(want.c_str(), nullptr);
+    const long double tolerance = std::fmax(unit, 1e-8L * std::fmax(1.0L, std::fabs(exact)));
+    EXPECT_LE(std::fabs(value - exact), tolerance) << input << "\n  printed: " << shown.text << "\n  wanted: " << want;
+    ++answered;
+  }
+  EXPECT_GE(checked, fewest / static_cast<int>(testing_support::VectorStride()));
+  EXPECT_LE(values - answered, std::max(1, values / 10)) << "too many values left without an answer";
+}
+
+TEST(SecantIntegralVectors, RadianStandard) {
+  RunBlock("--angle rad --standard", 0, 10);
+  RunBlock("--angle rad --standard", 1, 10);
+}
+TEST(SecantIntegralVectors, RadianDecimal) {
+  RunBlock("--angle rad --decimal", 0, 10);
+  RunBlock("--angle rad --decimal", 1, 10);
+}
+TEST(SecantIntegralVectors, DegreeStandardFirstHalf) { RunBlock("--angle deg --standard", 0, 10); }
+TEST(SecantIntegralVectors, DegreeStandardSecondHalf) { RunBlock("--angle deg --standard", 1, 10); }
+TEST(SecantIntegralVectors, DegreeDecimalFirstHalf) { RunBlock("--angle deg --decimal", 0, 10); }
+TEST(SecantIntegralVectors, DegreeDecimalSecondHalf) { RunBlock("--angle deg --decimal", 1, 10); }
+
+}  // namespace
+}  // namespace secant_integral_vectors
