@@ -6,13 +6,13 @@ and the modes, then a dump of the table) for random functions with breaks
 (frac, mod, int-like parts, signum, max), smooth ones (sin, cos, x^(1/3)),
 each beside a large constant K = 10^8 .. 10^18, x = g(y), r = f(theta)
 and parametric pairs (typed in the editor) the same, and neighbours without
-K; Standard and Decimal, Radian and Degree. Each derivative cell is judged
-against mpmath at 60 digits: right when the shown digits are the truth's,
-rounded (one in the last digit where the dump cuts a long number), a shown
-0 only where the truth is 0, and at a jump or cusp right only when
-undefined. Given two kitdemo binaries (before,
-after) it prints, per family, the counts and every cell right before and
-not right after.
+K; Standard and Decimal, Radian and Degree, Real and Complex. Each
+derivative cell is judged against mpmath at 60 digits: right when the
+shown digits are the truth's, rounded (one in the last digit where the
+dump cuts a long number), a shown 0 only where the truth is 0, and at a
+jump or cusp right only when undefined. Given two kitdemo binaries
+(before, after) it prints, per family, the counts and every cell right
+before and not right after.
 
     python3 tools/oracles/derivative_cells_volume.py OLD_KITDEMO NEW_KITDEMO [seed] [tables per family]
 """
@@ -34,8 +34,9 @@ ROWS = 12
 KIND_FLAG = {3123: 0, 3124: 1, 3125: 2, 3126: 3}
 
 
-def table(binary, kind, text, start, end, step, degree, decimal):
-    script = ["demo graph", "seed flag 2 %d" % (0 if degree else 1), "seed flag 4 %d" % decimal, "seed flag 8 0",
+def table(binary, kind, text, start, end, step, degree, decimal, complex_mode=0):
+    script = ["demo graph", "seed flag 2 %d" % (0 if degree else 1), "seed flag 3 %d" % complex_mode,
+              "seed flag 4 %d" % decimal, "seed flag 8 0",
               "seed flag 22 1", "seed flag 31 %d" % KIND_FLAG[kind], "seed real E42C %s" % start,
               "seed real E42D %s" % end, "seed real E42E %s" % step]
     if kind == 3124:
@@ -231,14 +232,17 @@ def main():
         for _ in range(per):
             kind, text, x0, step, degree = make(rng, family)
             decimal = rng.choice([0, 0, 1])
-            jobs.append((family, kind, text, x0, step, degree, decimal))
+            # Complex mode where no odd root of a negative number is read.
+            complex_mode = rng.choice([0, 0, 0, 1]) if "^(1/3)" not in str(text) else 0
+            jobs.append((family, kind, text, x0, step, degree, decimal, complex_mode))
     with concurrent.futures.ThreadPoolExecutor(3) as pool:
         runs = {}
         for j in jobs:
-            family, kind, text, x0, step, degree, decimal = j
+            family, kind, text, x0, step, degree, decimal, complex_mode = j
             end = x0 + step * (ROWS - 1)
             for b in (old, new):
-                runs[(j, b)] = pool.submit(table, b, kind, text, fmt(x0), fmt(end), fmt(step), degree, decimal)
+                runs[(j, b)] = pool.submit(table, b, kind, text, fmt(x0), fmt(end), fmt(step), degree, decimal,
+                                           complex_mode)
         total = Counter()
         for family in families:
             counts = {old: Counter(), new: Counter()}
@@ -247,7 +251,7 @@ def main():
             for j in jobs:
                 if j[0] != family:
                     continue
-                _, kind, text, x0, step, degree, decimal = j
+                _, kind, text, x0, step, degree, decimal, complex_mode = j
                 rows = {b: runs[(j, b)].result() for b in (old, new)}
                 columns = {3125: [2, 3], 3124: [3, 4, 5]}.get(kind, [2])
                 for k in range(ROWS):
@@ -267,7 +271,8 @@ def main():
                         for b in (old, new):
                             counts[b][verdict[b]] += 1
                         breaks += want[ci] is None
-                        case = (text, "deg" if degree else "rad", "dec" if decimal else "std", fmt(v), shown[old],
+                        case = (text, "deg" if degree else "rad", "dec" if decimal else "std",
+                                "cplx" if complex_mode else "real", fmt(v), shown[old],
                                 shown[new], "none" if want[ci] is None else mpmath.nstr(want[ci], 10))
                         if verdict[old] == "right" and verdict[new] != "right":
                             worse.append(case)
