@@ -46,9 +46,16 @@ it, and the derivative is undefined.
     paramlarge <xt>|<yt> @ <t>: <x(t)> <y(t)> <x'(t)> <y'(t)> <dy/dx> <n> <n> <n>
     polarlarge <r> @ <theta>: <r(theta)> <r'(theta)> <dy/dx> <n> <n>
 
-are the same beside a large constant in x(t), y(t) or r: each
-derivative shows at least its n significant digits (in the order of the
-derivatives, counted as for ylarge), every one right.
+are the same beside a large constant in x(t), y(t) or r, or beside a
+break (frac, abs, max, signum, mod): each derivative shows at least its n
+significant digits (in the order of the derivatives, counted as for
+ylarge), every one right.
+
+    parambreak <xt>|<yt> @ <t>: <x(t)> <y(t)>
+    polarbreak <r> @ <theta>: <r(theta)>
+
+is a jump or a cusp of x(t), y(t) or r (beside a large constant or not):
+the component that breaks and dy/dx have no derivative.
 
     yzero <f> @ <x>: <f(x)> <f'(x)>
     paramzero <xt>|<yt> @ <t>: <x(t)> <y(t)> <x'(t)> <y'(t)> <dy/dx>
@@ -241,9 +248,20 @@ Y_BREAK_CASES = [("frac(x)+10000000000000", "1"), ("x*frac(x)+1000000000000000",
 PARAM_LARGE_CASES = [("t^3+10000000000", "t^2", "1.3", 8), ("t^3+10000000000", "t^2", "1", 8),
                      ("(t-24.373)/1000+10000000000000000000", "t^3", "20.415", 8),
                      ("t^2/3+t", "(t+3.5)/10+200000000000000000", "1.25", 8),
-                     ("-1.9*t^3+0.12*t+3000000000", "t^2+80000000000", "-0.71", 8)]
+                     ("-1.9*t^3+0.12*t+3000000000", "t^2+80000000000", "-0.71", 8),
+                     # Breaks in x(t) or y(t), with and without a constant.
+                     ("t", "frac(t)", "0.5", 8), ("t", "abs(t-1)+t^(1/3)", "0.5", 8),
+                     ("max(t,1)", "signum(t-1)*t", "1.25", 8), ("frac(t)+10000000000000", "t^2", "1.25", 8),
+                     ("t", "mod(t,3)+100000000000", "4.5", 8)]
 POLAR_LARGE_CASES = [("t^3+10000000000", "1.3", 8), ("t^3+10000000000", "1", 8),
-                     ("(t-12.5)/10+100000000000000", "3.7", 8)]
+                     ("(t-12.5)/10+100000000000000", "3.7", 8),
+                     # r with a break beside a large constant.
+                     ("frac(t)+100000000000000000", "35.5", 8), ("mod(t,3)+100000000000", "46.5", 8),
+                     ("abs(t-1)+2", "1.5", 8)]
+# A jump or a cusp of x(t), y(t) or r, hidden by a large constant or not:
+# no derivative, and no dy/dx.
+PARAM_BREAK_CASES = [("t", "frac(t)+10000000000000", "1"), ("t", "abs(t-1)+2", "1"), ("max(t,1)", "t^2", "1")]
+POLAR_BREAK_CASES = [("frac(t)+100000000000000000", "36"), ("abs(t-1)+2", "1"), ("max(t,1)", "1")]
 PARAM_ZERO_CASES = [("t", "t^9+5", "0"), ("t", "t^5", "0")]
 X_ZERO_CASES = [("y^9+5", "0"), ("y^5", "0")]
 Y_NONE_CASES = [("ln((x-2)*(x-2.000001))", "2.0000005"), ("(x-1000)^(-1/2)", "999.9999999")]
@@ -283,6 +301,16 @@ PARAM_DEGREE_POLE_CASES = [("t", "tan(t)", "89.999995"), ("t", "tan(t)", "90.000
                            ("t", "tan(t)", "90.001458"),
                            # dy/dt and dy/dx of one value whose bounds differ by a little.
                            ("t", "tan(t)", "90.001295907"), ("t", "tan(t)", "450.009273303")]
+
+
+def broken(f, x):
+    """Whether f jumps, has a cusp or a vertical tangent at x."""
+    with mpmath.workdps(80):
+        h = mpmath.mpf(10) ** -30
+        right = (f(x + h) - f(x)) / h
+        left = (f(x) - f(x - h)) / h
+        longer = (f(x + h * 10 ** 10) - f(x)) / (h * 10 ** 10)
+    return abs(right - left) > mpmath.mpf("0.1") or abs(right - longer) > mpmath.mpf("0.1")
 
 
 def degrees(f):
@@ -365,12 +393,7 @@ def main():
     for f_text, x_text in Y_BREAK_CASES:
         f = function(f_text)
         x = number(x_text)
-        with mpmath.workdps(80):
-            h = mpmath.mpf(10) ** -30
-            right = (f(x + h) - f(x)) / h
-            left = (f(x) - f(x - h)) / h
-            longer = (f(x + h * 10 ** 10) - f(x)) / (h * 10 ** 10)
-        assert abs(right - left) > mpmath.mpf("0.1") or abs(right - longer) > mpmath.mpf("0.1")
+        assert broken(f, x)
         lines.append("ybreak %s @ %s: %s" % (f_text, x_text, fmt(f(x))))
     for xt, yt, t_text, digits in PARAM_LARGE_CASES:
         fx = function(xt, "t")
@@ -446,6 +469,17 @@ def main():
         dx = dr * mpmath.cos(t) - r(t) * mpmath.sin(t)
         dy = dr * mpmath.sin(t) + r(t) * mpmath.cos(t)
         lines.append("polar %s @ %s: %s %s %s" % (r_text, t_text, fmt(r(t)), fmt(dr), fmt(dy / dx)))
+    for xt, yt, t_text in PARAM_BREAK_CASES:
+        fx = function(xt, "t")
+        fy = function(yt, "t")
+        t = number(t_text)
+        assert broken(fx, t) or broken(fy, t)
+        lines.append("parambreak %s|%s @ %s: %s %s" % (xt, yt, t_text, fmt(fx(t)), fmt(fy(t))))
+    for r_text, t_text in POLAR_BREAK_CASES:
+        r = function(r_text, "t")
+        t = number(t_text)
+        assert broken(r, t)
+        lines.append("polarbreak %s @ %s: %s" % (r_text, t_text, fmt(r(t))))
     for kind, f_text, a, b in EXTREMUM_CASES:
         f = function(f_text)
         a_v, b_v = number(a), number(b)

@@ -3,7 +3,9 @@
 #include "backup/apps/graph/analysis/graph_exact_text.h"
 
 #include <cctype>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -91,39 +93,60 @@ std::string GraphExactDecimals(const std::string& text) {
   return out;
 }
 
-std::string GraphMapLoneXY(const std::string& text, const std::function<std::string(char)>& replace) {
-  const auto lead = [](unsigned char b) { return b >= 0xEC && b <= 0xEE; };
-  const auto letter = [](unsigned char b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_'; };
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+namespace {
+
+bool Letter(unsigned char b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_'; }
+
+// Whether the name at [i, end) stands alone: the character after it ends a
+// name, the one before does not belong to one (a digit run belongs to a
+// name only after a letter).
+bool Alone(const std::string& t, std::size_t i, std::size_t end) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(t[k]); };
+  if (end < t.size()) {
+    const unsigned char next = byte(end);
+    if (Letter(next) || Digit(static_cast<char>(next)) || next == 0xEC || next == 0xED) return false;
+  }
+  std::size_t k = i;
+  while (k > 0 && Digit(t[k - 1])) --k;
+  if (k == 0) return true;
+  const bool twoByteLetter = k >= 2 && (byte(k - 2) == 0xEC || byte(k - 2) == 0xED);
+  return !Letter(byte(k - 1)) && !twoByteLetter;
+}
+
+// The text with each lone one-letter or two-byte name that replace maps
+// replaced; the names it maps to nothing stay.
+std::string MapLone(const std::string& text,
+                    const std::function<std::optional<std::string>(std::string_view)>& replace) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char b = byte(i);
-    if (lead(b) && i + 1 < text.size()) {
-      out += text[i];
-      out += text[++i];
-      continue;
-    }
-    if (b != 'x' && b != 'y') {
-      out += text[i];
-      continue;
-    }
-    // The character after must end a name, the one before must not belong
-    // to one (a digit run belongs to a name only after a letter).
-    bool alone = true;
-    if (i + 1 < text.size()) {
-      const unsigned char next = byte(i + 1);
-      if (letter(next) || Digit(static_cast<char>(next)) || next == 0xEC || next == 0xED) alone = false;
-    }
-    if (alone && i > 0) {
-      std::size_t k = i;
-      while (k > 0 && Digit(text[k - 1])) --k;
-      if (k > 0) {
-        const bool twoByteLetter = k >= 2 && (byte(k - 2) == 0xEC || byte(k - 2) == 0xED);
-        if (letter(byte(k - 1)) || twoByteLetter) alone = false;
-      }
-    }
-    out += alone ? replace(static_cast<char>(b)) : std::string(1, static_cast<char>(b));
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const bool twoBytes = b >= 0xEC && b <= 0xEE && i + 1 < text.size();
+    const std::size_t end = i + (twoBytes ? 2 : 1);
+    const std::string_view name(text.data() + i, end - i);
+    std::optional<std::string> value;
+    if (twoBytes || Letter(b)) value = replace(name);
+    if (value && Alone(text, i, end))
+      out += *value;
+    else
+      out.append(name);
+    i = end;
   }
   return out;
+}
+
+}  // namespace
+
+std::string GraphMapLoneXY(const std::string& text, const std::function<std::string(char)>& replace) {
+  return MapLone(text, [&](std::string_view name) -> std::optional<std::string> {
+    if (name == "x" || name == "y") return replace(name[0]);
+    return std::nullopt;
+  });
+}
+
+std::string GraphPutVariable(const std::string& text, const std::string& variable, const std::string& value) {
+  return MapLone(text, [&](std::string_view name) -> std::optional<std::string> {
+    if (name == variable) return value;
+    return std::nullopt;
+  });
 }

@@ -16,3 +16,7 @@ std::string GraphExactDecimals(const std::string& text);
 // name: max, exp, x1) replaced by replace(letter); two-byte characters are
 // copied as they are.
 std::string GraphMapLoneXY(const std::string& text, const std::function<std::string(char)>& replace);
+
+// The display text with each lone variable (x, y, t, or the two-byte theta)
+// replaced by value: the text's value at a point.
+std::string GraphPutVariable(const std::string& text, const std::string& variable, const std::string& value);

@@ -56,6 +56,23 @@ class GraphWindowReadings : public graphwindowtest::WindowTest {
     r.v[slot] = Real(value);
     ASSERT_EQ(GraphStoreViewWindow(r), 0);
   }
+  // A parametric pair ("xt|yt") or r=f(theta) drawn over a parameter range
+  // a unit either side of `at`, and traced to it.
+  GraphWindow* TraceParamOrPolarTo(bool polar, const std::string& formula, const std::string& at) {
+    derivativetest::StoreParamOrPolar(polar, formula);
+    char edge[40];
+    std::snprintf(edge, sizeof edge, "%.10g", std::stod(at) - 1);
+    SetView(kViewTMin, edge);
+    std::snprintf(edge, sizeof edge, "%.10g", std::stod(at) + 1);
+    SetView(kViewTMax, edge);
+    SetView(kViewTStep, "0.01");
+    GraphWindow* w = DrawStored();
+    EXPECT_NE(w, nullptr);
+    if (w == nullptr) return nullptr;
+    TraceTo(w, at.c_str());
+    EXPECT_EQ(D(w->Point().t), std::stod(at));
+    return w;
+  }
   // The stored graphs drawn with the parameter from 0 to tMax by 0.1.
   GraphWindow* DrawOverParameters(const char* tMax) {
     SetView(kViewTMin, "0");
@@ -488,18 +505,8 @@ TEST_F(GraphWindowReadings, ParametricAndPolarTraceBesideALargeConstantShowsTheS
       const std::string head = line.substr(0, line.find(": "));
       const std::string formula = head.substr(11, head.find(" @ ") - 11);
       const std::string at = head.substr(head.find(" @ ") + 3);
-      ASSERT_NO_FATAL_FAILURE(derivativetest::StoreParamOrPolar(polar, formula));
-      // A parameter range a unit either side of the point.
-      char edge[40];
-      std::snprintf(edge, sizeof edge, "%.10g", std::stod(at) - 1);
-      SetView(kViewTMin, edge);
-      std::snprintf(edge, sizeof edge, "%.10g", std::stod(at) + 1);
-      SetView(kViewTMax, edge);
-      SetView(kViewTStep, "0.01");
-      GraphWindow* w = DrawStored();
-      ASSERT_NE(w, nullptr);
-      TraceTo(w, at.c_str());
-      ASSERT_EQ(D(w->Point().t), std::stod(at));
+      GraphWindow* w = nullptr;
+      ASSERT_NO_FATAL_FAILURE(w = TraceParamOrPolarTo(polar, formula, at));
       const std::vector<long double> o = Oracle(head);
       // The boxes, their prefixes and the oracle's truth and least count.
       struct Box {
@@ -532,6 +539,43 @@ TEST_F(GraphWindowReadings, ParametricAndPolarTraceBesideALargeConstantShowsTheS
     }
   }
   SysSetSetupFlag(4, 0);
+}
+
+// A parametric or polar trace typed to a jump or a cusp of x(t), y(t) or r
+// (the oracle's parambreak and polarbreak lines; frac(theta) + 1E17 at 36
+// read dr/dtheta 0 and a dy/dx): dy/dx, and dr/dtheta or the derivative
+// of the component that breaks, show no number.
+TEST_F(GraphWindowReadings, ParametricAndPolarTraceAtAJumpOrCuspShowsNoSlope) {
+  SysSetSetupFlag(14, 1);
+  SysSetSetupFlag(22, 1);
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
+  ASSERT_TRUE(in.good());
+  int cases = 0;
+  for (std::string line; std::getline(in, line);) {
+    const bool polar = line.rfind("polarbreak ", 0) == 0;
+    if (!polar && line.rfind("parambreak ", 0) != 0) continue;
+    SCOPED_TRACE(line);
+    const std::string head = line.substr(0, line.find(": "));
+    const std::string formula = head.substr(11, head.find(" @ ") - 11);
+    const std::string at = head.substr(head.find(" @ ") + 3);
+    GraphWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(w = TraceParamOrPolarTo(polar, formula, at));
+    // The component readouts first, dy/dx last.
+    const std::vector<ValueLabel*> boxes = polar ? std::vector<ValueLabel*>{w->ReadoutC(), w->PromptBox()}
+                                                 : std::vector<ValueLabel*>{w->ReadoutC(), w->PromptBox(),
+                                                                            w->ReadoutY()};
+    std::vector<std::string> shown;
+    for (ValueLabel* box : boxes) {
+      ASSERT_TRUE(box != nullptr);
+      shown.push_back(Value(box));
+    }
+    SCOPED_TRACE(::testing::PrintToString(shown));
+    EXPECT_EQ(shown.back(), "Error");
+    EXPECT_NE(std::find(shown.begin(), shown.end() - 1, "Error"), shown.end() - 1);
+    Key(w, 27);
+    ++cases;
+  }
+  EXPECT_GE(cases, 6);
 }
 
 // A parametric trace typed to a point beside a pole: the derivative

@@ -59,6 +59,25 @@ TEST(InflectionExactText, DecimalsBecomeFractions) {
   for (const Row& row : rows) EXPECT_EQ(GraphExactDecimals(row.in), row.out) << row.in;
 }
 
+// A point goes into each lone t, theta, x or y; names that hold the letter
+// (int, tan, sqrt, t2, theta1) and the other variables stay.
+TEST(InflectionExactText, PointGoesIntoEachLoneVariable) {
+  struct Row {
+    const char* in;
+    const char* variable;
+    const char* out;
+  } rows[] = {
+      {"int(t)+t", "t", "int(P)+P"},
+      {"tan(t)*sqrt(t)", "t", "tan(P)*sqrt(P)"},
+      {"t2+2t-x", "t", "t2+2P-x"},
+      {"frac(\xED\x6E)+2\xED\x6E", "\xED\x6E", "frac(P)+2P"},
+      {"\xED\x6E" "1+\xED\x6E*t", "\xED\x6E", "\xED\x6E" "1+P*t"},
+      {"max(x,1)+y", "x", "max(P,1)+y"},
+      {"xy+ty", "y", "xy+ty"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(GraphPutVariable(row.in, row.variable, "P"), row.out) << row.in;
+}
+
 TEST_F(Inflection, SineStepsThroughItsPointsInTheView) {
   view->PushItem(GraphPlotItem::FromText(0x108, "sin(x)", 1, 0));
   GraphInflectionState state;

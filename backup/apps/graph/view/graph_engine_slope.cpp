@@ -194,18 +194,13 @@ int ExactQuotient(const std::string& f, const char* variable, const BcdReal& s, 
                   bool* broken) {
   *out = GraphDerivative{};
   *broken = false;
-  if (std::strlen(variable) != 1) return 0;
   const std::string exact = GraphExactDecimals(f);
   const std::string point = ExactPoint(s);
   const int power = Exponent(s) - 30;
   const auto step = [](int k) { return k >= 0 ? "10^" + std::to_string(k) : "(1/10^" + std::to_string(-k) + ")"; };
   const std::string h = step(power);
   const std::string longer = step(power + 10);
-  const auto at = [&](const std::string& p) {
-    return "(" + GraphMapLoneXY(exact, [&](char letter) {
-             return letter == variable[0] ? "(" + p + ")" : std::string(1, letter);
-           }) + ")";
-  };
+  const auto at = [&](const std::string& p) { return "(" + GraphPutVariable(exact, variable, "(" + p + ")") + ")"; };
   const std::string up = at(Beside(point, 1, power));
   const std::string centre = at(point);
   const std::string down = at(Beside(point, -1, power));
@@ -248,7 +243,11 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
   return DerivativeAt(f, variable, ExactPoint(s), out, approximate);
 }
 
-int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d) {
+int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d,
+                     bool* broken) {
+  bool unused = false;
+  if (broken == nullptr) broken = &unused;
+  *broken = false;
   // No derivative where the function has no value.
   if (!std::isfinite(d->at)) return 0;
   GraphDerivative engine;
@@ -263,10 +262,9 @@ int GraphEngineCheck(const std::string& text, const char* variable, const BcdRea
     breaks = breaks || text.find(name) != std::string::npos;
   if (Finite(s) && !text.empty() && breaks) {
     GraphDerivative exact;
-    bool broken = false;
-    if (const int code = ExactQuotient(text, variable, s, &exact, &broken); code != 0) return code;
+    if (const int code = ExactQuotient(text, variable, s, &exact, broken); code != 0) return code;
     // A jump or a cusp hidden from the quotients under a large constant.
-    if (broken) {
+    if (*broken) {
       *d = GraphDerivative{};
       return 0;
     }

@@ -37,7 +37,9 @@ int GraphEngineDerivative(const std::string& text, const char* variable, const B
 // Where the quotients found none, or only a 0 their values belie, the
 // engine's value stands where its own derivative has no break at s (and,
 // approximated, where the value's rounding explains their failure).
-int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d);
+// *broken (when asked) tells whether the exact values found a jump or a cusp.
+int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d,
+                     bool* broken = nullptr);
 
 // The difference quotients' derivative checked against the engine's. A
 // point where the quotients find none (their steps disagree: a pole, a

@@ -962,8 +962,15 @@ int EngineCheck(const GraphPlotItem& item, const BcdReal& t, int angleUnit, Grap
     return GraphEngineCheck(GraphEngineText(item.secondText), "t", t, &d[1]);
   }
   const std::string r = "(" + GraphEngineText(item.text) + ")";
-  const std::string texts[3] = {r + "*cos(" + kGraphThetaName + ")", r + "*sin(" + kGraphThetaName + ")", r};
-  for (int i = 0; i < 3; ++i)
+  // r first: where it jumps or has a cusp, x and y have no slope either.
+  bool broken = false;
+  if (const int code = GraphEngineCheck(r, kGraphThetaName, t, &d[2], &broken); code != 0) return code;
+  if (broken) {
+    d[0] = d[1] = GraphDerivative{};
+    return 0;
+  }
+  const std::string texts[2] = {r + "*cos(" + kGraphThetaName + ")", r + "*sin(" + kGraphThetaName + ")"};
+  for (int i = 0; i < 2; ++i)
     if (const int code = GraphEngineCheck(texts[i], kGraphThetaName, t, &d[i]); code != 0) return code;
   return 0;
 }

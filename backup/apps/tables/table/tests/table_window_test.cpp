@@ -136,6 +136,25 @@ class TableWindowTest : public appkit::CoreKitTest {
   static bool TableExists() { return McsFindItem("system", kTable, nullptr, nullptr, nullptr, nullptr) == 0; }
   void Command(TableWindow* w, int id) { appkit::SendClick(w, id); }
   void Key(TableWindow* w, int key) { appkit::SendKey(w, key); }
+
+  // A one-row table of a parametric pair ("xt|yt") or of r=f(theta) at a
+  // point, the cursor in its first column.
+  TableWindow* OpenParamOrPolarTableAt(bool polar, const std::string& formula, const std::string& at) {
+    derivativetest::StoreParamOrPolar(polar, formula);
+    for (auto [name, text] : {std::pair{"\xE4\x2C", at.c_str()}, std::pair{"\xE4\x2D", at.c_str()},
+                              std::pair{"\xE4\x2E", "1"}}) {
+      const BcdReal v = Real(text);
+      EXPECT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
+    }
+    auto* w = static_cast<TableWindow*>(AppOpenWindow(3102, nullptr, 1));
+    EXPECT_NE(w, nullptr);
+    if (w == nullptr) return nullptr;
+    Settle();
+    Command(w, 3114);  // the table made again over the new range
+    for (int i = 0; i < 6; ++i) Key(w, 608);  // back to the first column
+    return w;
+  }
+
   // The next modal box is closed by the button `answer`.
   static void Answer(std::uint16_t answer) { appkit::AnswerNextBox(answer); }
   // The text dragged from the other pane and released over the table.
@@ -1524,17 +1543,8 @@ TEST_F(TableWindowTest, ParametricAndPolarCellsBesideALargeConstantShowTheSlopes
       ForEachOracleLine(polar ? "polarlarge" : "paramlarge", [&](const std::string& formula, const std::string& at,
                                                                  const std::vector<long double>& o) {
         ASSERT_EQ(o.size(), values + static_cast<std::size_t>(derivatives));
-        ASSERT_NO_FATAL_FAILURE(derivativetest::StoreParamOrPolar(polar, formula));
-        for (auto [name, text] : {std::pair{"\xE4\x2C", at.c_str()}, std::pair{"\xE4\x2D", at.c_str()},
-                                  std::pair{"\xE4\x2E", "1"}}) {
-          const BcdReal v = Real(text);
-          ASSERT_EQ(McsWriteItemBytes("system", name, 0, 12, v.bytes), 0);
-        }
-        auto* w = static_cast<TableWindow*>(AppOpenWindow(3102, nullptr, 1));
-        ASSERT_NE(w, nullptr);
-        Settle();
-        Command(w, 3114);  // the table made again over the new range
-        for (int i = 0; i < 6; ++i) Key(w, 608);  // back to the first column
+        TableWindow* w = nullptr;
+        ASSERT_NO_FATAL_FAILURE(w = OpenParamOrPolarTableAt(polar, formula, at));
         for (int column = 1; column <= columns; ++column) {
           const int k = column - (columns - derivatives) - 1;
           if (k >= 0) {
@@ -1553,6 +1563,42 @@ TEST_F(TableWindowTest, ParametricAndPolarCellsBesideALargeConstantShowTheSlopes
     }
   }
   EXPECT_GE(cases, 16);
+  SysSetSetupFlag(4, 0);
+  SysSetSetupFlag(31, 0);
+}
+
+// A jump or a cusp of x(t), y(t) or r, hidden by a large constant or not
+// (r = frac(theta) + 1E17 at 36 read dr/dtheta 0 and a dy/dx): the
+// component that breaks and dy/dx have no derivative, in Standard and in
+// Decimal mode.
+TEST_F(TableWindowTest, ParametricAndPolarCellsAtAJumpOrCuspAreUndefined) {
+  SysSetSetupFlag(22, 1);
+  int cases = 0;
+  for (const int decimal : {0, 1}) {
+    SCOPED_TRACE(decimal != 0 ? "Decimal" : "Standard");
+    SysSetSetupFlag(4, static_cast<std::uint8_t>(decimal));
+    for (const bool polar : {false, true}) {
+      SysSetSetupFlag(31, polar ? 2 : 1);
+      ForEachOracleLine(polar ? "polarbreak" : "parambreak", [&](const std::string& formula, const std::string& at,
+                                                                 const std::vector<long double>&) {
+        TableWindow* w = nullptr;
+        ASSERT_NO_FATAL_FAILURE(w = OpenParamOrPolarTableAt(polar, formula, at));
+        ASSERT_NE(w, nullptr);
+        // Parametric: t, xt1, yt1, dx/dt, dy/dt, dy/dx; polar: theta, r1,
+        // dr/dtheta, dy/dx.
+        std::vector<std::string> derivatives;
+        for (int column = 1; column <= (polar ? 4 : 6); ++column) {
+          if (column > (polar ? 2 : 3)) derivatives.push_back(EditLineText(w));
+          Key(w, 609);
+        }
+        SCOPED_TRACE(::testing::PrintToString(derivatives));
+        EXPECT_EQ(derivatives.back(), "Error");
+        EXPECT_NE(std::find(derivatives.begin(), derivatives.end() - 1, "Error"), derivatives.end() - 1);
+        ++cases;
+      });
+    }
+  }
+  EXPECT_GE(cases, 12);
   SysSetSetupFlag(4, 0);
   SysSetSetupFlag(31, 0);
 }
