@@ -12,6 +12,7 @@
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/series/cas_series.h"
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/series/cas_series_node.h"
 #include "backup/algebra/calculus/series/cas_series_rules.h"
@@ -243,6 +244,145 @@ CasNode* DerivativeValueAt(const CasNode* derivative, const CasNode* variable, c
   return value;
 }
 
+// One part of the expression whose derivatives are taken on their own:
+// its k-th derivative in the command's variable at the point is
+// slope^k times that of expression in variable at point.
+struct DifferentiatedPart {
+  CasNode* expression = nullptr;
+  CasNode* variable = nullptr;
+  CasNode* point = nullptr;
+  CasNode* slope = nullptr;  // null: 1
+};
+
+void FreeParts(std::vector<DifferentiatedPart>& parts) {
+  for (DifferentiatedPart& part : parts) {
+    CasFreeTree(part.expression);
+    CasFreeTree(part.variable);
+    CasFreeTree(part.point);
+    CasFreeTree(part.slope);
+  }
+  parts.clear();
+}
+
+bool IsInverseCircularOrHyperbolic(const CasNode* tree) {
+  switch (tree->opcode) {
+    case kOpAsin:
+    case kOpAcos:
+    case kOpAtan:
+    case kOpAsinh:
+    case kOpAcosh:
+    case kOpAtanh:
+      return tree->count == 1;
+    default:
+      return false;
+  }
+}
+
+// A name no expression of the user holds, for the argument of a function.
+constexpr std::int16_t kArgumentNameIndex = 300;
+
+// The part for c·f(p + a·x), c and a free of x and f an inverse circular or
+// hyperbolic function: f(t) in a name t of its own, at p + a·point, with
+// slope a. Its derivatives in one name stay a power of 1 ± t^2 times a
+// polynomial, where in x and the names of p and a their normal forms grew
+// past the pool within five orders. Null for any other part.
+std::optional<DifferentiatedPart> ArgumentPart(const CasNode* term, const CasNode* variable, const CasNode* point) {
+  const std::vector<const CasNode*> factors =
+      term->opcode == kOpProduct ? cas::OperandsOf(term) : std::vector<const CasNode*>{term};
+  const CasNode* function = nullptr;
+  for (const CasNode* factor : factors) {
+    if (CasTreeContains(variable, factor) == 0) continue;
+    if (function != nullptr || !IsInverseCircularOrHyperbolic(factor)) return std::nullopt;
+    function = factor;
+  }
+  if (function == nullptr) return std::nullopt;
+  const CasNode* argument = function->u.links.first;
+  CasNode* slope = CasEvaluate(CasDerivative(CasCopyTree(argument), variable));
+  if (slope->opcode == kOpFailed || CasTreeContains(variable, slope) != 0 || CasIsZero(slope) != 0 ||
+      HoldsDiff(slope)) {
+    CasFreeTree(slope);
+    return std::nullopt;
+  }
+  DifferentiatedPart part;
+  part.variable = CasNewIndexedTempName(kArgumentNameIndex);
+  part.point = CasCopyTree(argument);
+  CasReplaceAndEval(&part.point, variable, point);
+  part.point = CasEvaluate(part.point);
+  part.slope = slope;
+  CasNode* rewritten = CasCopyTree(term);
+  CasReplaceSubtree(&rewritten, argument, part.variable);
+  part.expression = CasEvaluate(rewritten);
+  return part;
+}
+
+// The parts whose derivatives are taken one by one: the terms of a sum in
+// a difference quotient, each of c·f(p + a·x) in a name of its own, else
+// the expression whole. Over a common denominator the derivatives of
+// sinh^-1(x + 2h) - sinh^-1(x - h) grow past the pool within four orders.
+std::vector<DifferentiatedPart> DifferentiatedParts(const CasNode* expression, const CasNode* variable,
+                                                    const CasNode* point, int shift) {
+  std::vector<DifferentiatedPart> parts;
+  auto whole = [&](const CasNode* tree) {
+    DifferentiatedPart part;
+    part.expression = CasCopyTree(tree);
+    part.variable = CasCopyTree(variable);
+    part.point = CasCopyTree(point);
+    parts.push_back(part);
+  };
+  // The constant of c·(f(p + a x) - f(q + b x)) goes into each term.
+  CasNode* expanded = shift > 0 ? CasExpand(CasCopyTree(expression)) : nullptr;
+  if (expanded == nullptr || expanded->opcode != kOpSum) {
+    CasFreeTree(expanded);
+    whole(expression);
+    return parts;
+  }
+  for (const CasNode* term : cas::OperandsOf(expanded)) {
+    if (std::optional<DifferentiatedPart> part = ArgumentPart(term, variable, point))
+      parts.push_back(*part);
+    else
+      whole(term);
+  }
+  CasFreeTree(expanded);
+  return parts;
+}
+
+// The next derivative of an expression, as the diff command takes the
+// first (normal form) or as it comes; null when it cannot be taken. The
+// expression is taken over.
+CasNode* NextDerivative(CasNode* expression, const CasNode* variable, bool normalForm) {
+  CasNode* derivative = nullptr;
+  if (normalForm) {
+    CasNode* const diffOperands[] = {expression, CasCopyTree(variable), CasNewOne()};
+    CasNode* diffNode = CasNewNodeOver(kOpDiff, diffOperands);
+    diffNode->flags = 0;
+    derivative = CasDiffCore(diffNode);
+  } else {
+    derivative = CasDerivative(expression, variable);
+  }
+  if (derivative->opcode == kOpFailed || IsUnusableLeaf(derivative) || HoldsDiff(derivative)) {
+    CasFreeTree(derivative);
+    return nullptr;
+  }
+  return derivative;
+}
+
+// The sum of the parts' values at the point, each times its slope to the
+// power k (the order of the derivatives taken); null when one has none.
+CasNode* PartsValueAt(const std::vector<DifferentiatedPart>& parts, int k) {
+  CasNode* sum = nullptr;
+  for (const DifferentiatedPart& part : parts) {
+    CasNode* value = DerivativeValueAt(part.expression, part.variable, part.point);
+    if (value == nullptr) {
+      CasFreeTree(sum);
+      return nullptr;
+    }
+    if (part.slope != nullptr && k > 0)
+      value = CasMakeProduct(value, CasMakePower(CasCopyTree(part.slope), CasNewIntegerFromInt(k)));
+    sum = sum == nullptr ? value : CasMakeSum(sum, value);
+  }
+  return parts.size() > 1 ? CasEvaluate(sum) : sum;
+}
+
 // The sum over j from shift to order + shift of f^(j)(a)/j! (x - a)^(j -
 // shift): the Taylor polynomial of f at a of the given order, or with a
 // shift k that of f / (x - a)^k, when the values below j = k are proved 0.
@@ -254,13 +394,13 @@ CasNode* DerivativeValueAt(const CasNode* derivative, const CasNode* variable, c
 // pool within a few orders.
 CasNode* DerivativePolynomial(const CasNode* expression, const CasNode* variable, const CasNode* point, int order,
                               int shift, bool asTaken) {
-  CasNode* current = CasCopyTree(expression);
-  CasNode* sum = DerivativeValueAt(current, variable, point);
+  std::vector<DifferentiatedPart> parts = DifferentiatedParts(expression, variable, point, shift);
+  CasNode* sum = PartsValueAt(parts, 0);
   // A pole at the point: the derivatives (large for high powers) are not
   // taken.
   if (sum == nullptr || (shift > 0 && !cas::series::IsExactlyZero(sum))) {
     CasFreeTree(sum);
-    CasFreeTree(current);
+    FreeParts(parts);
     return nullptr;
   }
   if (shift > 0) {
@@ -270,19 +410,15 @@ CasNode* DerivativePolynomial(const CasNode* expression, const CasNode* variable
   CasNode* factorial = CasNewOne();
   bool failed = false;
   for (int k = 1; k <= order + shift && !failed; ++k) {
-    if (k == 1 || !asTaken) {
-      CasNode* const diffOperands[] = {current, CasCopyTree(variable), CasNewOne()};
-      CasNode* diffNode = CasNewNodeOver(kOpDiff, diffOperands);
-      diffNode->flags = 0;
-      current = CasDiffCore(diffNode);
-    } else {
-      current = CasDerivative(current, variable);
+    for (DifferentiatedPart& part : parts) {
+      part.expression = NextDerivative(part.expression, part.variable, k == 1 || !asTaken);
+      if (part.expression == nullptr) {
+        failed = true;
+        break;
+      }
     }
-    if (current->opcode == kOpFailed || IsUnusableLeaf(current) || HoldsDiff(current)) {
-      failed = true;
-      break;
-    }
-    CasNode* value = DerivativeValueAt(current, variable, point);
+    if (failed) break;
+    CasNode* value = PartsValueAt(parts, k);
     if (value == nullptr) {
       failed = true;
       break;
@@ -304,7 +440,7 @@ CasNode* DerivativePolynomial(const CasNode* expression, const CasNode* variable
     CasNode* power = exponent == 1 ? difference : CasNewPowerNode(difference, CasNewIntegerFromInt(exponent));
     sum = CasMakeSum(sum, CasMakeProduct(coefficient, power));
   }
-  CasFreeTree(current);
+  FreeParts(parts);
   CasFreeTree(factorial);
   if (failed || CasErrorNodeHasCode(sum, kCasErrUndefined) != 0 || CasTreeHasOpcode(sum, kOpInfinity) != 0 ||
       CasHasZeroBasePower(sum) != 0) {
