@@ -315,10 +315,33 @@ std::optional<DifferentiatedPart> ArgumentPart(const CasNode* term, const CasNod
   return part;
 }
 
-// The parts whose derivatives are taken one by one: the terms of a sum in
-// a difference quotient, each of c·f(p + a·x) in a name of its own, else
-// the expression whole. Over a common denominator the derivatives of
-// sinh^-1(x + 2h) - sinh^-1(x - h) grow past the pool within four orders.
+// The terms of c·(t1 + t2 + ...), c free of the variable, each times c;
+// empty for an expression of any other shape.
+std::vector<CasNode*> ScaledTerms(const CasNode* expression, const CasNode* variable) {
+  const std::vector<const CasNode*> factors =
+      expression->opcode == kOpProduct ? cas::OperandsOf(expression) : std::vector<const CasNode*>{expression};
+  const CasNode* sum = nullptr;
+  for (const CasNode* factor : factors) {
+    if (CasTreeContains(variable, factor) == 0) continue;
+    if (sum != nullptr || factor->opcode != kOpSum) return {};
+    sum = factor;
+  }
+  if (sum == nullptr) return {};
+  std::vector<CasNode*> terms;
+  for (const CasNode* term : cas::OperandsOf(sum)) {
+    CasNode* scaled = CasCopyTree(term);
+    for (const CasNode* factor : factors)
+      if (factor != sum) scaled = CasMakeProduct(scaled, CasCopyTree(factor));
+    terms.push_back(scaled);
+  }
+  return terms;
+}
+
+// The parts whose derivatives are taken one by one. In a difference
+// quotient of inverse circular or hyperbolic functions each term of the
+// numerator is one, in its function's argument: over a common denominator
+// the derivatives of sinh^-1(x + 2h) - sinh^-1(x - h) grew past the pool
+// within four orders. Any other expression is one part, whole.
 std::vector<DifferentiatedPart> DifferentiatedParts(const CasNode* expression, const CasNode* variable,
                                                     const CasNode* point, int shift) {
   std::vector<DifferentiatedPart> parts;
@@ -329,20 +352,21 @@ std::vector<DifferentiatedPart> DifferentiatedParts(const CasNode* expression, c
     part.point = CasCopyTree(point);
     parts.push_back(part);
   };
-  // The constant of c·(f(p + a x) - f(q + b x)) goes into each term.
-  CasNode* expanded = shift > 0 ? CasExpand(CasCopyTree(expression)) : nullptr;
-  if (expanded == nullptr || expanded->opcode != kOpSum) {
-    CasFreeTree(expanded);
-    whole(expression);
-    return parts;
-  }
-  for (const CasNode* term : cas::OperandsOf(expanded)) {
-    if (std::optional<DifferentiatedPart> part = ArgumentPart(term, variable, point))
+  std::vector<CasNode*> terms = shift > 0 ? ScaledTerms(expression, variable) : std::vector<CasNode*>{};
+  bool inArgument = false;
+  for (const CasNode* term : terms) {
+    if (std::optional<DifferentiatedPart> part = ArgumentPart(term, variable, point)) {
       parts.push_back(*part);
-    else
+      inArgument = true;
+    } else {
       whole(term);
+    }
   }
-  CasFreeTree(expanded);
+  for (CasNode* term : terms) CasFreeTree(term);
+  if (!inArgument) {
+    FreeParts(parts);
+    whole(expression);
+  }
   return parts;
 }
 
