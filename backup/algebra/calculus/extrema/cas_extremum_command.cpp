@@ -15,6 +15,7 @@
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_values.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
+#include "backup/algebra/calculus/shared/cas_answer_room.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/functions/lists/cas_list_sort.h"
@@ -31,8 +32,6 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
-#include "backup/algebra/kernel/service/cas_command.h"
-#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
@@ -727,16 +726,6 @@ bool FinishedInRoom(Work&& work) {
   return true;
 }
 
-// An exact answer that lists many points of a range, or a long exact
-// value, can be larger than the room a command's answer has; it would end
-// the command with Insufficient Memory although the numeric search finds
-// the extremum.
-bool FitsAnswerRoom(const CasNode* answer) {
-  bool fits = false;
-  if (!FinishedInRoom([&] { fits = CasStoredExprSize(answer) <= kCasCommandStoredBytes; })) return false;
-  return fits;
-}
-
 bool IsListOrMatrix(const CasNode* node) { return node->opcode == kOpList || CasIsMatrix(node) != 0; }
 
 // A bound of the four- and five-operand forms: no relation, no name, real.
@@ -821,7 +810,9 @@ CasNode* ExtremumCore(CasNode* node, bool isMin) {
     answer = nullptr;
     exit = Exit::Numeric;
   }
-  if (exit == Exit::Answer && !FitsAnswerRoom(answer)) {
+  // An exact answer that lists many points of a range, or a long exact
+  // value, is left to the numeric search, which finds the extremum.
+  if (exit == Exit::Answer && !CasFitsAnswerRoom(answer)) {
     CasFreeTree(answer);
     answer = nullptr;
     exit = Exit::Numeric;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/shared/cas_answer_room.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
@@ -13,6 +14,7 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -179,6 +181,25 @@ bool IsUnusable(const CasNode* result) {
   return CasIsUnsignedInfinity(result) != 0 || result->opcode == kOpError || result->opcode == kOpUndefined;
 }
 
+// One search for a closed form, worked within the pool: one that grows past
+// it (over a common denominator, the sum of j·sin(7j) up to 1000 became a
+// quotient of polynomials in sin(7), cos(7), sin(7007), ... whose gcd took
+// every node) counts as none found, and what it took is given back, so the
+// sign stays as typed, as for a sum with no closed form, and keeps the value
+// its terms give under approx. Any other raise goes on.
+template <typename Work>
+CasNode* SumWithinRoom(Work&& work, int* out) {
+  if (CasErrorDepth() >= kCasErrorFrameSlots / 2) return work();
+  cas::PoolMark mark;
+  CasNode* result = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { result = work(); });
+  if (code == kCasOk) return result;
+  if (code != kCasErrMemory) CasRaiseError(code);
+  mark.ReleaseNewBlocks();
+  *out = 1;
+  return NewFailed();
+}
+
 CasNode* SumSignCore(CasNode* node) {
   Range range;
   if (CasNode* answer = Front(&node, true, &range)) return answer;
@@ -186,19 +207,32 @@ CasNode* SumSignCore(CasNode* node) {
   const CasNode* k = CasSecondOperand(node);
   int out = 0;
   CasNode* result = range.heldTerms ? CasSumExplicit(term, k, range.lo, range.hi, &out)
-                                    : CasSumDefinite(term, k, range.lo, range.hi, 0, &out);
+                                    : SumWithinRoom([&] { return CasSumDefinite(term, k, range.lo, range.hi, 0, &out); },
+                                                    &out);
   if (out != 0 && !range.heldTerms && CasTreeHasOpcodePair(term, kOpSin, kOpCos) != 0 && CasErrorNodeHasCode(result, kCasErrBreak) == 0) {
-    // Multiplied out before the numbers are held, so that e^(i k)·e^(-i k)
-    // meets as 1 instead of as a power of two held atoms.
-    CasNode* rewritten = CasHoldNumbers(CasExpand(CasEvaluate(CasTrigToExp(CasCopyTree(term)))));
     CasFreeTree(result);
-    result = CasSumDefinite(rewritten, k, range.lo, range.hi, 1, &out);
-    CasFreeTree(rewritten);
-    if (out == 0) result = CasComplexToSum(CasReleaseHoldsAndEval(result));
+    result = SumWithinRoom(
+        [&] {
+          // Multiplied out before the numbers are held, so that
+          // e^(i k)·e^(-i k) meets as 1 instead of as a power of two held
+          // atoms.
+          CasNode* rewritten = CasHoldNumbers(CasExpand(CasEvaluate(CasTrigToExp(CasCopyTree(term)))));
+          CasNode* sum = CasSumDefinite(rewritten, k, range.lo, range.hi, 1, &out);
+          CasFreeTree(rewritten);
+          return out == 0 ? CasComplexToSum(CasReleaseHoldsAndEval(sum)) : sum;
+        },
+        &out);
   }
   if (out == 0 && !IsUnusable(result)) {
     result = CasGroupByDenominator(result);
     if (range.reversed) result = CasMultiplyExpand(CasNewMinusOne(), result);
+    // A closed form or an expansion too large to be an answer (that of
+    // j·sin(7j) up to 1000, over a denominator in sin(7) and cos(7)) would
+    // end the command: the sign stays as typed instead.
+    if (!CasFitsAnswerRoom(result)) {
+      CasFreeTree(result);
+      return Unevaluated(node);
+    }
     CasFreeTree(node);
     return result;
   }

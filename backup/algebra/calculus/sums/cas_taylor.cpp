@@ -3,6 +3,7 @@
 // checks in front of both.
 
 #include "backup/algebra/calculus/sums/cas_taylor.h"
+#include "backup/algebra/calculus/sums/cas_taylor_parts.h"
 
 #include <cstdlib>
 #include <cstdint>
@@ -43,6 +44,10 @@
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_power.h"
+
+using cas::sums::DifferentiatedPart;
+using cas::sums::DifferentiatedParts;
+using cas::sums::FreeParts;
 
 namespace {
 
@@ -243,6 +248,43 @@ CasNode* DerivativeValueAt(const CasNode* derivative, const CasNode* variable, c
   return value;
 }
 
+// The next derivative of an expression, as the diff command takes the
+// first (normal form) or as it comes; null when it cannot be taken. The
+// expression is taken over.
+CasNode* NextDerivative(CasNode* expression, const CasNode* variable, bool normalForm) {
+  CasNode* derivative = nullptr;
+  if (normalForm) {
+    CasNode* const diffOperands[] = {expression, CasCopyTree(variable), CasNewOne()};
+    CasNode* diffNode = CasNewNodeOver(kOpDiff, diffOperands);
+    diffNode->flags = 0;
+    derivative = CasDiffCore(diffNode);
+  } else {
+    derivative = CasDerivative(expression, variable);
+  }
+  if (derivative->opcode == kOpFailed || IsUnusableLeaf(derivative) || HoldsDiff(derivative)) {
+    CasFreeTree(derivative);
+    return nullptr;
+  }
+  return derivative;
+}
+
+// The sum of the parts' values at the point, each times its slope to the
+// power k (the order of the derivatives taken); null when one has none.
+CasNode* PartsValueAt(const std::vector<DifferentiatedPart>& parts, int k) {
+  CasNode* sum = nullptr;
+  for (const DifferentiatedPart& part : parts) {
+    CasNode* value = DerivativeValueAt(part.expression, part.variable, part.point);
+    if (value == nullptr) {
+      CasFreeTree(sum);
+      return nullptr;
+    }
+    if (part.slope != nullptr && k > 0)
+      value = CasMakeProduct(value, CasMakePower(CasCopyTree(part.slope), CasNewIntegerFromInt(k)));
+    sum = sum == nullptr ? value : CasMakeSum(sum, value);
+  }
+  return parts.size() > 1 ? CasEvaluate(sum) : sum;
+}
+
 // The sum over j from shift to order + shift of f^(j)(a)/j! (x - a)^(j -
 // shift): the Taylor polynomial of f at a of the given order, or with a
 // shift k that of f / (x - a)^k, when the values below j = k are proved 0.
@@ -254,13 +296,13 @@ CasNode* DerivativeValueAt(const CasNode* derivative, const CasNode* variable, c
 // pool within a few orders.
 CasNode* DerivativePolynomial(const CasNode* expression, const CasNode* variable, const CasNode* point, int order,
                               int shift, bool asTaken) {
-  CasNode* current = CasCopyTree(expression);
-  CasNode* sum = DerivativeValueAt(current, variable, point);
+  std::vector<DifferentiatedPart> parts = DifferentiatedParts(expression, variable, point, shift);
+  CasNode* sum = PartsValueAt(parts, 0);
   // A pole at the point: the derivatives (large for high powers) are not
   // taken.
   if (sum == nullptr || (shift > 0 && !cas::series::IsExactlyZero(sum))) {
     CasFreeTree(sum);
-    CasFreeTree(current);
+    FreeParts(parts);
     return nullptr;
   }
   if (shift > 0) {
@@ -270,19 +312,15 @@ CasNode* DerivativePolynomial(const CasNode* expression, const CasNode* variable
   CasNode* factorial = CasNewOne();
   bool failed = false;
   for (int k = 1; k <= order + shift && !failed; ++k) {
-    if (k == 1 || !asTaken) {
-      CasNode* const diffOperands[] = {current, CasCopyTree(variable), CasNewOne()};
-      CasNode* diffNode = CasNewNodeOver(kOpDiff, diffOperands);
-      diffNode->flags = 0;
-      current = CasDiffCore(diffNode);
-    } else {
-      current = CasDerivative(current, variable);
+    for (DifferentiatedPart& part : parts) {
+      part.expression = NextDerivative(part.expression, part.variable, k == 1 || !asTaken);
+      if (part.expression == nullptr) {
+        failed = true;
+        break;
+      }
     }
-    if (current->opcode == kOpFailed || IsUnusableLeaf(current) || HoldsDiff(current)) {
-      failed = true;
-      break;
-    }
-    CasNode* value = DerivativeValueAt(current, variable, point);
+    if (failed) break;
+    CasNode* value = PartsValueAt(parts, k);
     if (value == nullptr) {
       failed = true;
       break;
@@ -304,7 +342,7 @@ CasNode* DerivativePolynomial(const CasNode* expression, const CasNode* variable
     CasNode* power = exponent == 1 ? difference : CasNewPowerNode(difference, CasNewIntegerFromInt(exponent));
     sum = CasMakeSum(sum, CasMakeProduct(coefficient, power));
   }
-  CasFreeTree(current);
+  FreeParts(parts);
   CasFreeTree(factorial);
   if (failed || CasErrorNodeHasCode(sum, kCasErrUndefined) != 0 || CasTreeHasOpcode(sum, kOpInfinity) != 0 ||
       CasHasZeroBasePower(sum) != 0) {
