@@ -112,6 +112,8 @@ constexpr std::size_t kMostSeeds = 12;
 // least this share of the position: a real root's last digits.
 constexpr double kSeedReach = 20;
 constexpr double kSeedFloor = 1e-12;
+// Values this close (relative) differ only in the decimals' last digits.
+constexpr double kSeedSameValue = 1e-12;
 
 // How far inside an undefined end the search starts, relative to the
 // range, and how close (relative) a best value that stands for the end
@@ -157,16 +159,18 @@ std::vector<Peak> ZoomedSeeds(NumPointFunction& f, double side, const std::vecto
   return zoomed;
 }
 
-// The seed's own point instead of the search's when its value is no worse:
-// the top of a narrow peak is flat to the decimals' digits over many grid
-// steps, and the grid's last equal point is no rounder than the pole's.
+// The seed's own point instead of the search's when its value is no worse
+// to the decimals' last digits: the top of a narrow peak is flat to them
+// over many grid steps, and the grid's last equal point is no rounder than
+// the pole's.
 void TakeSeedPoint(NumPointFunction& f, double side, int complexMode, double seed, BcdReal& x, BcdReal& value) {
   const BcdReal at = FromDouble(seed);
   BcdComplex v{};
   cas::ModeScope scope(1, complexMode);
   if (f.Evaluate(num::Complex(at), v) != 0 || BcdComplexKind(v) != BcdComplexIsReal || BcdKindOf(v.re) != BcdKind::Finite)
     return;
-  if (side * BcdToDouble(v.re) >= side * BcdToDouble(value)) {
+  const double found = side * BcdToDouble(value);
+  if (side * BcdToDouble(v.re) >= found - kSeedSameValue * std::fmax(1.0, std::fabs(found))) {
     x = at;
     value = v.re;
   }

@@ -180,6 +180,24 @@ int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& l
   const bool upperInfinite = w::IsInfinite(upper);
   const double lo = lowerInfinite ? 0 : BcdToDouble(lower);
   const double hi = upperInfinite ? 0 : BcdToDouble(upper);
+  auto window = [&](int k, double* a, double* b) {
+    const double width = std::pow(10.0, k);
+    *a = lowerInfinite ? (upperInfinite ? -width : hi - width) : lo;
+    *b = upperInfinite ? (lowerInfinite ? width : lo + width) : hi;
+  };
+  // A seed counts where the narrowest window that holds it would step
+  // over its peak; a wider peak that window sees, and the wider windows
+  // would only read it again with fewer digits.
+  std::vector<cas::extrema::SpikeSeed> narrow;
+  if (seeds != nullptr)
+    for (const cas::extrema::SpikeSeed& seed : *seeds)
+      for (int k = 1; k <= w::kWidestWindow; ++k) {
+        double a = 0, b = 0;
+        window(k, &a, &b);
+        if (!(a <= seed.at && seed.at <= b)) continue;
+        if (seed.halfWidth < (b - a) / w::kMostWindowIntervals) narrow.push_back(seed);
+        break;
+      }
   double windowValues[w::kWidestWindow + 1] = {};
   bool found[w::kWidestWindow + 1] = {};
   bool any = false;
@@ -187,13 +205,12 @@ int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& l
   BcdReal bestX{}, bestValue{};
   std::vector<BcdReal> bestTies;
   for (int k = 1; k <= w::kWidestWindow; ++k) {
-    const double width = std::pow(10.0, k);
-    const double a = lowerInfinite ? (upperInfinite ? -width : hi - width) : lo;
-    const double b = upperInfinite ? (lowerInfinite ? width : lo + width) : hi;
+    double a = 0, b = 0;
+    window(k, &a, &b);
     BcdReal wx{}, wv{};
     std::vector<BcdReal> windowTies;
     const int status = CasExtremumOverFiniteRange(mode, watched, w::FromDouble(a), w::FromDouble(b), digits, complexMode,
-                                                  w::kMostWindowIntervals, wx, wv, &windowTies, seeds);
+                                                  w::kMostWindowIntervals, wx, wv, &windowTies, &narrow);
     if (status == w::kCantSolve) continue;
     // A break, an evaluation error, an undefined value or the infinity
     // searched for at a point inside ends the search as it would any
