@@ -37,7 +37,7 @@ Prints, for each kind and mode, the lines and the wrong ones; with a
 second casline (the one before a change) the lines wrong there, the lines
 right there and wrong now (each named), and those wrong in both.
 
-Run:  python3 tools/oracles/extremum_points_volume_check.py build/bin/casline [old/casline] [--show N]
+Run:  python3 tools/oracles/extremum_points_volume_check.py build/bin/casline [old/casline] [--show N] [--kind K]
 """
 
 import math
@@ -268,7 +268,7 @@ def cusps(rng, count):
     while len(out) < count:
         a = rng.choice([rng.randint(1, 60), -rng.randint(1, 60), MP(rng.randint(1, 19)) / 2])
         a_text = str(a) if not isinstance(a, mpmath.mpf) else "%d/2" % int(a * 2)
-        rr = lambda u: mpmath.cbrt(u) ** 2
+        rr = lambda u: mpmath.cbrt(abs(u)) ** 2
         f = (lambda a: lambda x: rr(x) + rr(x - a))(MP(a))
         if rng.random() < 0.5:
             line = "fMin(x^(2/3)+(x-%s)^(2/3),x)" % a_text
@@ -414,12 +414,18 @@ def main():
     if "--show" in sys.argv:
         show = int(sys.argv[sys.argv.index("--show") + 1])
         args = [a for a in args if a != str(show)]
+    only = None
+    if "--kind" in sys.argv:
+        only = sys.argv[sys.argv.index("--kind") + 1]
+        args = [a for a in args if a != only]
     new = args[0]
     old = args[1] if len(args) > 1 else None
     rng = random.Random(20261216)
     totals = {"lines": 0, "wrong": 0, "wrong_old": 0, "worse": 0}
     for name, make, modes in KINDS:
         cases = make(rng)
+        if only is not None and name != only:
+            continue
         truths = [truth(is_min, f, lo, hi, named, flats) for (_, is_min, f, lo, hi, named, flats) in cases]
         lines = [c[0] for c in cases]
         for mode in modes:

@@ -167,7 +167,8 @@ void TakeSeedPoint(NumPointFunction& f, double side, int complexMode, double see
   const BcdReal at = FromDouble(seed);
   BcdComplex v{};
   cas::ModeScope scope(1, complexMode);
-  if (f.Evaluate(num::Complex(at), v) != 0 || BcdComplexKind(v) != BcdComplexIsReal || BcdKindOf(v.re) != BcdKind::Finite)
+  if (f.Evaluate(num::Complex(at), v) != 0 || BcdComplexKind(v) != BcdComplexIsReal ||
+      BcdKindOf(v.re) != BcdKind::Finite)
     return;
   const double found = side * BcdToDouble(value);
   if (side * BcdToDouble(v.re) >= found - kSeedSameValue * std::fmax(1.0, std::fabs(found))) {
@@ -181,7 +182,8 @@ void TakeSeedPoint(NumPointFunction& f, double side, int complexMode, double see
 // many peaks, and a spike may be found by its sample and by its seed;
 // either would crowd a separate peak as good out of the final searches.
 // Two zoomed tops apart are two spikes, which may share a step.
-std::vector<Peak> OnePerPeak(std::vector<Peak> peaks, const std::vector<double>& values, const std::vector<bool>& usable, double same) {
+std::vector<Peak> OnePerPeak(std::vector<Peak> peaks, const std::vector<double>& values,
+                             const std::vector<bool>& usable, double same) {
   std::sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.i < b.i; });
   std::vector<Peak> kept;
   for (const Peak& p : peaks) {

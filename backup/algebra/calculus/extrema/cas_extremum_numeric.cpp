@@ -315,7 +315,8 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       return 0;
     if (infinite) {
       const int found =
-          CasExtremumOverInfiniteRange(mode, point, searchLower, searchUpper, places, complexMode, x, value, &ties, &seeds);
+          CasExtremumOverInfiniteRange(mode, point, searchLower, searchUpper, places, complexMode, x, value, &ties,
+                                       &seeds);
       if (found != 0) return found;
       if (quasi)
         return quasiBound.has_value() && cas::extrema::windows::ReachesBound(mode, point, x, complexMode, *quasiBound)
@@ -344,9 +345,10 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
           cas::extrema::TakeKinkAtSearchPoint(expression, variable, isMin != 0, digits, lower, upper, x, value);
       // A kink that only matches the peaks' common value (the bottom of a
       // flat stretch beside an isolated minimum as low) leaves them equal.
+      const double kinkValue = BcdToDouble(value);
       const bool kinkBeatsPeaks =
-          kink && std::fabs(BcdToDouble(value) - searchValue) >
-                      cas::extrema::windows::kSameAsPeaks * std::fmax(std::fabs(searchValue), std::fabs(BcdToDouble(value)));
+          kink && std::fabs(kinkValue - searchValue) >
+                      cas::extrema::windows::kSameAsPeaks * std::fmax(std::fabs(searchValue), std::fabs(kinkValue));
       // Every other point where the value is taken too: the other peaks
       // the search found equal, each kink that takes it. Not for waves,
       // whose equal points over an infinite range are a family no list

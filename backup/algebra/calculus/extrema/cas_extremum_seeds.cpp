@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <utility>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
@@ -27,6 +28,14 @@ constexpr int kMostDegree = 30;
 // that rounding split into a pair.
 constexpr double kRealRoot = 1e-9;
 
+// Whether the work finished; a break or a full pool goes on to the caller.
+template <typename Work>
+bool Tried(Work&& work) {
+  const CasErrorCode code = cas::RunGuarded(std::forward<Work>(work));
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  return code == kCasOk;
+}
+
 // The roots of each polynomial factor of one side of the derivative: of
 // the denominator the poles off the real line, of the numerator the real
 // roots.
@@ -43,10 +52,10 @@ void AddFactorRoots(const CasNode* side, const CasNode* x, bool poles, std::vect
     // taken as it is, a power's base being square-free as a rule.
     std::vector<solve::SparseTerm> terms;
     bool read = false;
-    if (cas::RunGuarded([&] { read = CasSquareFreeTerms(base, x, kMostDegree, &terms); }) != kCasOk) {
+    if (!Tried([&] { read = CasSquareFreeTerms(base, x, kMostDegree, &terms); })) {
       terms.clear();
       read = false;
-      if (cas::RunGuarded([&] { read = CasPolynomialTerms(CasExpand(CasCopyTree(base)), x, kMostDegree, &terms); }) != kCasOk)
+      if (!Tried([&] { read = CasPolynomialTerms(CasExpand(CasCopyTree(base)), x, kMostDegree, &terms); }))
         read = false;
     }
     if (!read) continue;
