@@ -23,8 +23,8 @@ Standard and Decimal mode (Degree mode for the kinds in degrees):
 
 The truth: the function in mpmath at 40 digits, on a grid of 4000 steps
 over the range (its infinite ends cut at +-30) and at every point that a
-kind names (spike centres, kink zeros); each grid peak and named point is
-refined by golden sections; the best value, and every refined point within
+kind names (spike centres, kink zeros, also past a cut infinite end); each
+grid peak and spike centre is refined by golden sections; the best value, and every refined point within
 1E-10 (relative) of it, distinct by 1E-6. A flat bottom is named as an
 interval, of which the answer must show one point.
 
@@ -102,7 +102,8 @@ def truth(is_min, f, lo, hi, named=(), flats=()):
     for t, half in named:
         t = MP(t)
         if half == 0:
-            if a <= t <= b:
+            # a named point past a cut infinite end counts as well
+            if (lo is None or t >= a) and (hi is None or t <= b):
                 cands.append(t)
             continue
         lo_n, hi_n = max(a, t - half), min(b, t + half)
