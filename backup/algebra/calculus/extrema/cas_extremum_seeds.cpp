@@ -27,6 +27,42 @@ constexpr int kMostDegree = 30;
 // A numerator root this close (relative) to the real line is a real one
 // that rounding split into a pair.
 constexpr double kRealRoot = 1e-9;
+// A polynomial this small (relative to its terms) at a root's real part
+// vanishes there: the pole is a real one.
+constexpr long double kRealPole = 1e-18L;
+
+// How far a pole near c ± i w lies from the real line, read from the
+// polynomial's least value beside it: p(c) / p''(c) = w^2 / 2 for a pair of
+// poles alone there. The root search leaves a pair this close to the line
+// at rounding level, on it or apart by far more than w; the smaller
+// reading stands, as a zoom too narrow still holds the peak's top, one too
+// wide steps over it. 0 where p vanishes at c to its terms' rounding: a
+// real pole, which the exact method judges.
+double PoleWidth(const std::vector<solve::SparseTerm>& terms, long double c, long double im) {
+  long double value = 0, curvature = 0, size = 0;
+  for (const solve::SparseTerm& term : terms) {
+    const long double power = std::pow(c, static_cast<long double>(term.exponent));
+    value += term.coefficient * power;
+    size += std::fabs(term.coefficient * power);
+    if (term.exponent >= 2)
+      curvature += term.coefficient * term.exponent * (term.exponent - 1) *
+                   std::pow(c, static_cast<long double>(term.exponent - 2));
+  }
+  if (!(std::fabs(value) > kRealPole * size) || curvature == 0 || (value > 0) != (curvature > 0)) return 0;
+  const long double read = std::sqrt(2 * value / curvature);
+  const long double width = im > 0 ? std::fmin(im, read) : read;
+  return std::isfinite(static_cast<double>(width)) ? static_cast<double>(width) : 0;
+}
+
+// The seed, unless one as near is there already (the two of a pair the
+// root search split on the line).
+void AddSeed(std::vector<SpikeSeed>* seeds, SpikeSeed seed) {
+  for (const SpikeSeed& other : *seeds)
+    if (std::fabs(other.at - seed.at) <= std::fmax(std::fmax(other.halfWidth, seed.halfWidth),
+                                                   kRealRoot * std::fmax(1.0, std::fabs(seed.at))))
+      return;
+  seeds->push_back(seed);
+}
 
 // Whether the work finished; a break or a full pool goes on to the caller.
 template <typename Work>
@@ -52,24 +88,28 @@ void AddFactorRoots(const CasNode* side, const CasNode* x, bool poles, std::vect
     // taken as it is, a power's base being square-free as a rule.
     std::vector<solve::SparseTerm> terms;
     bool read = false;
-    if (!Tried([&] { read = CasSquareFreeTerms(base, x, kMostDegree, &terms); })) {
+    if (!Tried([&] { read = CasSquareFreeTerms(base, x, kMostDegree, &terms, true); })) {
       terms.clear();
       read = false;
-      if (!Tried([&] { read = CasPolynomialTerms(CasExpand(CasCopyTree(base)), x, kMostDegree, &terms); }))
+      if (!Tried([&] { read = CasPolynomialTerms(CasExpand(CasCopyTree(base)), x, kMostDegree, &terms, true); }))
         read = false;
     }
     if (!read) continue;
     int low = terms.front().exponent;
     for (const solve::SparseTerm& term : terms) low = std::min(low, term.exponent);
-    if (low > 0 && !poles) seeds->push_back({0, 0});
+    if (low > 0 && !poles) AddSeed(seeds, {0, 0});
     for (const std::complex<long double>& root : solve::SparseComplexRoots(terms)) {
       // One of each conjugate pair.
       if (root.imag() < 0) continue;
       const double re = static_cast<double>(root.real());
       const double im = static_cast<double>(root.imag());
       if (!std::isfinite(re) || !std::isfinite(im)) continue;
-      if (poles ? im > 0 : im <= kRealRoot * std::fmax(1.0, std::fabs(re)))
-        seeds->push_back({re, poles ? im : 0});
+      if (!poles) {
+        if (im <= kRealRoot * std::fmax(1.0, std::fabs(re))) AddSeed(seeds, {re, 0});
+        continue;
+      }
+      const double width = PoleWidth(terms, root.real(), root.imag());
+      if (width > 0) AddSeed(seeds, {re, width});
     }
   }
 }

@@ -17,8 +17,12 @@ CasNode* CasSquareFreePart(CasNode* n, const CasNode* t);
 
 // The terms of the expanded polynomial n (taken over) in t; false when a
 // coefficient is not a real number or the degree passes mostDegree.
-bool CasPolynomialTerms(CasNode* n, const CasNode* t, int mostDegree, std::vector<solve::SparseTerm>* terms);
+// precise: an exact coefficient to the long double nearest it, not through
+// its 13-digit decimal (10^12 x^2 - 10^13 x + 25·10^12 + 1 keeps its 1).
+bool CasPolynomialTerms(CasNode* n, const CasNode* t, int mostDegree, std::vector<solve::SparseTerm>* terms,
+                        bool precise = false);
 
 // The terms of the square-free numerator of g (a polynomial in t); false
 // when a coefficient is not a real number or the degree passes mostDegree.
-bool CasSquareFreeTerms(const CasNode* g, const CasNode* t, int mostDegree, std::vector<solve::SparseTerm>* terms);
+bool CasSquareFreeTerms(const CasNode* g, const CasNode* t, int mostDegree, std::vector<solve::SparseTerm>* terms,
+                        bool precise = false);
