@@ -36,8 +36,10 @@ constexpr long double kRealPole = 1e-18L;
 // poles alone there. The root search leaves a pair this close to the line
 // at rounding level, on it or apart by far more than w; the smaller
 // reading stands, as a zoom too narrow still holds the peak's top, one too
-// wide steps over it. 0 where p vanishes at c to its terms' rounding: a
-// real pole, which the exact method judges.
+// wide steps over it. Coefficients of 13 digits (Decimal mode) may leave
+// p(c) at their rounding: the root search's reading alone then. 0 for a
+// real pole (p(c) at rounding and a real root), which the exact method
+// judges.
 double PoleWidth(const std::vector<solve::SparseTerm>& terms, long double c, long double im) {
   long double value = 0, curvature = 0, size = 0;
   for (const solve::SparseTerm& term : terms) {
@@ -48,10 +50,12 @@ double PoleWidth(const std::vector<solve::SparseTerm>& terms, long double c, lon
       curvature += term.coefficient * term.exponent * (term.exponent - 1) *
                    std::pow(c, static_cast<long double>(term.exponent - 2));
   }
-  if (!(std::fabs(value) > kRealPole * size) || curvature == 0 || (value > 0) != (curvature > 0)) return 0;
-  const long double read = std::sqrt(2 * value / curvature);
-  const long double width = im > 0 ? std::fmin(im, read) : read;
-  return std::isfinite(static_cast<double>(width)) ? static_cast<double>(width) : 0;
+  long double width = im;
+  if (std::fabs(value) > kRealPole * size && curvature != 0 && (value > 0) == (curvature > 0)) {
+    const long double read = std::sqrt(2 * value / curvature);
+    width = im > 0 ? std::fmin(im, read) : read;
+  }
+  return width > 0 && std::isfinite(static_cast<double>(width)) ? static_cast<double>(width) : 0;
 }
 
 // The seed, unless one as near is there already (the two of a pair the
