@@ -135,8 +135,10 @@ std::vector<SpikeSeed> SpikeSeeds(const CasNode* expression, const CasNode* vari
     CasNode* numerator = nullptr;
     CasNode* denominator = nullptr;
     CasSplitNumDen(d, &numerator, &denominator);
-    AddFactorRoots(numerator, variable, false, &seeds);
+    // Poles first: a slope's zero beside one, which the seeds' merging
+    // drops, is the pole's peak read less well.
     AddFactorRoots(denominator, variable, true, &seeds);
+    AddFactorRoots(numerator, variable, false, &seeds);
     CasFreeTree(numerator);
     CasFreeTree(denominator);
   });
