@@ -115,6 +115,25 @@ CASES = [
     ("fMin(x^(2/3)+(x-1)^(2/3)+cos(2*pi*x)/100,x,-1,2)", True,
      lambda x: real_root(x, 2, 3) + real_root(x - 1, 2, 3) + mpmath.cos(2 * mpmath.pi * x) / 100, -1, 2,
      [lambda x: x, lambda x: x - 1]),
+    # spikes that no sampling of a wide range meets, or that stand a step
+    # from an end: their centres are the real parts of the poles
+    ("fMax(1/(1+10^12*(x-5)^2)+sin(x)/10,x,0,10)", False,
+     lambda x: 1 / (1 + mpmath.mpf(10)**12 * (x - 5)**2) + mpmath.sin(x) / 10, 0, 10, [],
+     [(mpmath.mpf(5), mpmath.mpf(10)**-5)]),
+    ("fMax(1/(1+10^12*(x-1/1000)^2)+x/10,x,0,1)", False,
+     lambda x: 1 / (1 + mpmath.mpf(10)**12 * (x - mpmath.mpf(1) / 1000)**2) + x / 10, 0, 1, [],
+     [(mpmath.mpf(1) / 1000, mpmath.mpf(10)**-5)]),
+    ("fMin(x/10-1/(1+10^12*(x-3/1000)^2),x,0,1)", True,
+     lambda x: x / 10 - 1 / (1 + mpmath.mpf(10)**12 * (x - mpmath.mpf(3) / 1000)**2), 0, 1, [],
+     [(mpmath.mpf(3) / 1000, mpmath.mpf(10)**-5)]),
+    # two equal spikes beside a wave that takes the same value at both
+    ("fMax(1/(1+10^12*(x-1/4)^2)+1/(1+10^12*(x-3/4)^2)+cos(4*pi*x)/1000,x,0,1)", False,
+     lambda x: 1 / (1 + mpmath.mpf(10)**12 * (x - mpmath.mpf(1) / 4)**2) +
+     1 / (1 + mpmath.mpf(10)**12 * (x - mpmath.mpf(3) / 4)**2) + mpmath.cos(4 * mpmath.pi * x) / 1000, 0, 1, [],
+     [(mpmath.mpf(1) / 4, mpmath.mpf(10)**-5), (mpmath.mpf(3) / 4, mpmath.mpf(10)**-5)]),
+    # the kinks of a periodic term over a finite range: every zero
+    ("fMin(abs(sin(x))+1,x,0,10)", True, lambda x: abs(mpmath.sin(x)) + 1, 0, 10, [mpmath.sin]),
+    ("fMax(-2*abs(cos(x))+1,x,-1,7)", False, lambda x: -2 * abs(mpmath.cos(x)) + 1, -1, 7, [mpmath.cos]),
 ]
 
 
@@ -126,6 +145,16 @@ FLAT = [
     ("fMin(x+abs(x-2),x,-5,5)", True, lambda x: x + abs(x - 2), -5, 5, -5, 2),
     ("fMax(-abs(x+1/2)-abs(x-5/2),x,-4,4)", False, lambda x: -abs(x + mpmath.mpf(1) / 2) - abs(x - mpmath.mpf(5) / 2),
      -4, 4, -mpmath.mpf(1) / 2, mpmath.mpf(5) / 2),
+]
+
+# (engine line, minimum?, f, lower, upper, a, b, points): a flat bottom on
+# [a, b] beside isolated points that take the same value; the row reads
+# "value @ a..b @ p ...".
+FLAT_AND_POINTS = [
+    ("fMin(min(abs(x-5)+abs(x-6),(x-25)^2+1),x,0,30)", True,
+     lambda x: min(abs(x - 5) + abs(x - 6), (x - 25)**2 + 1), 0, 30, 5, 6, [25]),
+    ("fMax(-min(abs(x+2)+abs(x+1),(x-9)^2+1),x,-5,12)", False,
+     lambda x: -min(abs(x + 2) + abs(x + 1), (x - 9)**2 + 1), -5, 12, -2, -1, [9]),
 ]
 
 
@@ -147,6 +176,14 @@ def flat_extremum(is_min, f, lo, hi, a, b):
         if start <= t <= end and not sign * (value - f(t)) > mpmath.mpf(10)**-6:
             raise SystemExit("[%s, %s] is not the whole flat part" % (a, b))
     return value
+
+
+def isolated_points_taking(f, value, points):
+    """The points, each checked to take the flat bottom's value."""
+    for t in points:
+        if abs(f(mpmath.mpf(t)) - value) > mpmath.mpf(10)**-25:
+            raise SystemExit("%s does not take the value" % t)
+    return points
 
 
 def real_root(u, p, q):
@@ -217,6 +254,7 @@ def extremum(is_min, f, lo, hi, kinks=(), hints=()):
         candidates += kink_zeros(kink, a, b, steps)
     # a spike narrower than the grid's steps: its top, by golden sections
     # of a bracket around its centre where it is the only peak
+    tops = []
     for centre, half in hints:
         sign = -1 if is_min else 1
         lo_g, hi_g = centre - half, centre + half
@@ -229,6 +267,7 @@ def extremum(is_min, f, lo, hi, kinks=(), hints=()):
                 lo_g = c
         if a < (lo_g + hi_g) / 2 < b:
             candidates.append((lo_g + hi_g) / 2)
+            tops.append((lo_g + hi_g) / 2)
     def value(t):
         if t == a and lo is not None:
             return mpmath.re(bound_value(f, t, 1))
@@ -237,11 +276,14 @@ def extremum(is_min, f, lo, hi, kinks=(), hints=()):
         with mpmath.workdps(90):
             return +mpmath.re(f(t))
     best = min(candidates, key=value) if is_min else max(candidates, key=value)
-    # every kink that takes the best value as well (two equal cusps), each
+    # every kink or spike that takes the best value as well (two equal
+    # cusps or spikes), each
     # point once; a kink's value carries the root of the base left at its
     # zero, below 1E-30
     points = [best]
     kink_points = [t for kink in kinks for t in kink_zeros(kink, a, b, steps)]
+    # and every spike's top that takes it (two equal spikes)
+    kink_points += tops
     for t in kink_points:
         if abs(value(t) - value(best)) <= mpmath.mpf(10)**-25 and \
                 all(abs(t - p) > mpmath.mpf(10)**-12 * max(1, abs(t)) for p in points):
@@ -269,6 +311,13 @@ def main():
         lines.append("%s => %s @ %s..%s" % (line, mpmath.nstr(value, 13, min_fixed=-5, max_fixed=5),
                                             mpmath.nstr(a, 13, min_fixed=-5, max_fixed=5),
                                             mpmath.nstr(b, 13, min_fixed=-5, max_fixed=5)))
+    for line, is_min, f, lo, hi, a, b, points in FLAT_AND_POINTS:
+        value = flat_extremum(is_min, f, lo, hi, a, b)
+        lines.append("%s => %s @ %s..%s @ %s" % (line, mpmath.nstr(value, 13, min_fixed=-5, max_fixed=5),
+                                                 mpmath.nstr(a, 13, min_fixed=-5, max_fixed=5),
+                                                 mpmath.nstr(b, 13, min_fixed=-5, max_fixed=5),
+                                                 " @ ".join(mpmath.nstr(p, 13, min_fixed=-5, max_fixed=5)
+                                                            for p in isolated_points_taking(f, value, points))))
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")
     print("%s: %d cases" % (OUT, len(CASES)))

@@ -11,6 +11,7 @@
 
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_polish.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_seeds.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_sample.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_spikes.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -93,6 +94,9 @@ struct Peak {
   // (width 0: the sample's neighbours).
   double at = 0;
   double halfWidth = 0;
+  // A seed's own point (NaN for other peaks): the top of a pole's peak,
+  // whose digits the search's grid would round away.
+  double seed = std::nan("");
 };
 // Spikes zoomed in on, the most lifted first.
 constexpr std::size_t kMostSpikes = 4;
@@ -101,6 +105,15 @@ constexpr std::size_t kMostSpikes = 4;
 constexpr int kSmoothPointsPerTurn = 100;
 // Half the width (relative) of the bracket of a spike's final search.
 constexpr double kSpikeBracket = 1e-9;
+// Seeds zoomed in on, the narrowest first; each costs a zoom.
+constexpr std::size_t kMostSeeds = 12;
+// A seed's zoom spans this many of its half-widths on either side (the
+// peak of a pole c ± iw falls to a 400th of its height there), and at
+// least this share of the position: a real root's last digits.
+constexpr double kSeedReach = 20;
+constexpr double kSeedFloor = 1e-12;
+// Values this close (relative) differ only in the decimals' last digits.
+constexpr double kSeedSameValue = 1e-12;
 
 // How far inside an undefined end the search starts, relative to the
 // range, and how close (relative) a best value that stands for the end
@@ -116,13 +129,86 @@ BcdReal FromDouble(double v) {
 
 // The search of a range whose ends both have a value or none at all.
 int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& digits,
-                    int complexMode, int mostIntervals, BcdReal& x, BcdReal& value, std::vector<BcdReal>* ties);
+                    int complexMode, int mostIntervals, BcdReal& x, BcdReal& value, std::vector<BcdReal>* ties,
+                    const std::vector<SpikeSeed>* seeds);
+
+// The seeds inside [lo, hi] narrower than the sampling's step, each zoomed
+// in on: a peak with its bracket around the top, i its nearest sample.
+// Mode scope as for ZoomOnSpike.
+std::vector<Peak> ZoomedSeeds(NumPointFunction& f, double side, const std::vector<double>& points,
+                              const std::vector<SpikeSeed>* seeds) {
+  std::vector<Peak> zoomed;
+  if (seeds == nullptr || points.size() < 2) return zoomed;
+  const double lo = points.front();
+  const double hi = points.back();
+  const double step = (hi - lo) / static_cast<double>(points.size() - 1);
+  for (const SpikeSeed& seed : *seeds) {
+    if (zoomed.size() >= kMostSeeds) break;
+    if (!(seed.at >= lo && seed.at <= hi) || seed.halfWidth >= step) continue;
+    const double half = std::fmax(seed.halfWidth, kSeedFloor * std::fmax(1.0, std::fabs(seed.at)));
+    const double a = std::fmax(lo, seed.at - kSeedReach * half);
+    const double b = std::fmin(hi, seed.at + kSeedReach * half);
+    if (!(a < b)) continue;
+    // A zoom that meets what the plain search would answer of its own is
+    // left out: the sampling met nothing of the kind.
+    const ZoomedSpike z = ZoomOnSpike(f, side, a, b);
+    if (z.sampled != Sampled::Usable) continue;
+    const int i = static_cast<int>(std::lower_bound(points.begin(), points.end(), z.at) - points.begin());
+    zoomed.push_back({std::min(i, static_cast<int>(points.size()) - 1), z.value, 0, z.at, z.halfWidth, seed.at});
+  }
+  return zoomed;
+}
+
+// The seed's own point instead of the search's when its value is no worse
+// to the decimals' last digits: the top of a narrow peak is flat to them
+// over many grid steps, and the grid's last equal point is no rounder than
+// the pole's.
+void TakeSeedPoint(NumPointFunction& f, double side, int complexMode, double seed, BcdReal& x, BcdReal& value) {
+  const BcdReal at = FromDouble(seed);
+  BcdComplex v{};
+  cas::ModeScope scope(1, complexMode);
+  if (f.Evaluate(num::Complex(at), v) != 0 || BcdComplexKind(v) != BcdComplexIsReal ||
+      BcdKindOf(v.re) != BcdKind::Finite)
+    return;
+  const double found = side * BcdToDouble(value);
+  if (side * BcdToDouble(v.re) >= found - kSeedSameValue * std::fmax(1.0, std::fabs(found))) {
+    x = at;
+    value = v.re;
+  }
+}
+
+// One peak per run of refined peaks (in the order of their samples) that
+// no sample between falls clearly below: a flat stretch is sampled as
+// many peaks, and a spike may be found by its sample and by its seed;
+// either would crowd a separate peak as good out of the final searches.
+// Two zoomed tops apart are two spikes, which may share a step.
+std::vector<Peak> OnePerPeak(std::vector<Peak> peaks, const std::vector<double>& values,
+                             const std::vector<bool>& usable, double same) {
+  std::sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.i < b.i; });
+  std::vector<Peak> kept;
+  for (const Peak& p : peaks) {
+    if (!kept.empty()) {
+      Peak& last = kept.back();
+      const double floor = std::fmin(last.v, p.v) - same;
+      bool apart = last.halfWidth > 0 && p.halfWidth > 0 &&
+                   std::fabs(last.at - p.at) > kSpikeBracket * std::fmax(1.0, std::fabs(p.at));
+      for (int j = last.i + 1; j < p.i && !apart; ++j) apart = !usable[j] || values[j] < floor;
+      if (!apart) {
+        if (p.v > last.v) last = p;
+        continue;
+      }
+    }
+    kept.push_back(p);
+  }
+  return kept;
+}
 
 }  // namespace cas::extrema::dense
 
 int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
                                const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x,
-                               BcdReal& value, std::vector<BcdReal>* ties) {
+                               BcdReal& value, std::vector<BcdReal>* ties,
+                               const std::vector<cas::extrema::SpikeSeed>* seeds) {
   namespace d = cas::extrema::dense;
   if (ties != nullptr) ties->clear();
   if (BcdKindOf(lower) != BcdKind::Finite || BcdKindOf(upper) != BcdKind::Finite)
@@ -141,13 +227,13 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
     undefinedEnds[1] = cas::extrema::UndefinedAt(f, hi);
   }
   if (!undefinedEnds[0] && !undefinedEnds[1])
-    return d::OverFiniteRange(mode, f, lower, upper, digits, complexMode, mostIntervals, x, value, ties);
+    return d::OverFiniteRange(mode, f, lower, upper, digits, complexMode, mostIntervals, x, value, ties, seeds);
   const double inside = d::kInsideEnd * (hi - lo);
   const double from = undefinedEnds[0] ? lo + inside : lo;
   const double to = undefinedEnds[1] ? hi - inside : hi;
   const int status = d::OverFiniteRange(mode, f, undefinedEnds[0] ? d::FromDouble(from) : lower,
                                         undefinedEnds[1] ? d::FromDouble(to) : upper, digits, complexMode,
-                                        mostIntervals, x, value, ties);
+                                        mostIntervals, x, value, ties, seeds);
   if (status != 0 || BcdKindOf(value) != BcdKind::Finite) return status;
   // A best no better than the value just inside an undefined end is that
   // end's limit, approached but not attained.
@@ -169,7 +255,8 @@ int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& low
 namespace cas::extrema::dense {
 
 int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& digits,
-                    int complexMode, int mostIntervals, BcdReal& x, BcdReal& value, std::vector<BcdReal>* ties) {
+                    int complexMode, int mostIntervals, BcdReal& x, BcdReal& value, std::vector<BcdReal>* ties,
+                    const std::vector<SpikeSeed>* seeds) {
   namespace d = cas::extrema::dense;
   using cas::extrema::Sampled;
   const auto plain = [&] {
@@ -243,6 +330,8 @@ int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const B
     std::sort(peaks.begin(), peaks.end(), [](const d::Peak& a, const d::Peak& b) { return a.v > b.v; });
     if (peaks.size() > d::kMostPeaksCoarse) peaks.resize(d::kMostPeaksCoarse);
     finals = peaks;
+    cas::ModeScope scope(1, complexMode);
+    for (const d::Peak& p : d::ZoomedSeeds(f, side, points, seeds)) finals.push_back(p);
   } else {
     // Every candidate refined by its values, the most promising first; a
     // candidate whose sampled value with its slack cannot reach the best
@@ -272,9 +361,14 @@ int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const B
         refined.push_back({i, z.value, 0, z.at, z.halfWidth});
         bestRefined = z.value;
       }
+      for (const d::Peak& p : d::ZoomedSeeds(f, side, points, seeds)) {
+        refined.push_back(p);
+        bestRefined = std::max(bestRefined, p.v);
+      }
     }
     const double same = d::kSamePeak * std::fmax(1.0, std::fabs(bestRefined));
     std::erase_if(refined, [&](const d::Peak& p) { return p.v < bestRefined - same; });
+    refined = d::OnePerPeak(std::move(refined), values, usable, same);
     std::sort(refined.begin(), refined.end(), [](const d::Peak& a, const d::Peak& b) { return a.v > b.v; });
     if (refined.size() > d::kMostFinalSearches) refined.resize(d::kMostFinalSearches);
     finals = refined;
@@ -300,15 +394,22 @@ int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const B
     if (!num::Less(a, b)) continue;
     BcdReal px{}, pv{};
     const int status = NumFindExtremum(mode, f, a, b, digits, 1, complexMode, px, pv);
+    const bool seeded = !std::isnan(p.seed);
     // Anything but a plain answer (a break, an undefined value, an error)
-    // is for the search over the whole range to report as it always has.
-    if (status != 0 || BcdKindOf(pv) != BcdKind::Finite) return plain();
+    // is for the search over the whole range to report as it always has;
+    // a seed the sampling did not meet is only left out.
+    if (status != 0 || BcdKindOf(pv) != BcdKind::Finite) {
+      if (seeded) continue;
+      return plain();
+    }
     // A pole the way searched leaves no extremum, whatever the other peaks.
     if (cas::extrema::PolishValue(mode, f, a, b, digits, complexMode, px, pv) != 0) {
+      if (seeded) continue;
       x = px;
       value = pv;
       return cas::extrema::kUnbounded;
     }
+    if (seeded) d::TakeSeedPoint(f, side, complexMode, p.seed, px, pv);
     const double v = side * BcdToDouble(pv);
     searched.emplace_back(v, px);
     if (!found || v > bestValue) {

@@ -71,6 +71,13 @@ bool ZeroBetween(NumPointFunction& g, double a, double b, double* zero) {
     return true;
   }
   if ((ga < 0) == (gb < 0)) return false;
+  // A zero at 0 itself (sin(x)), which halving would only approach
+  // through ever tinier numbers.
+  double g0 = 0;
+  if (a < 0 && 0 < b && RealAt(g, 0, &g0) && g0 == 0) {
+    *zero = 0;
+    return true;
+  }
   for (int step = 0; step < 200; ++step) {
     const double m = a + (b - a) / 2;
     if (m <= a || m >= b) break;

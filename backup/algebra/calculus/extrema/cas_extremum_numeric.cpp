@@ -49,6 +49,9 @@ constexpr int kSteadyWindows = 2;
 // Values this close (relative) are one extremum found twice: the refined
 // point of each window carries its own last-digit noise.
 constexpr double kSameValue = 1e-7;
+// A kink's value this close (relative) to the search's is the value its
+// peaks share to the digits shown.
+constexpr double kSameAsPeaks = 1e-10;
 // The sampling of a window: no denser than the first, as the wide windows
 // stay coarser than their waves whatever their sampling (the steady-best
 // rule allows for that), and the narrow ones are dense enough with it.
@@ -146,7 +149,7 @@ bool ReachesBoundNearZero(int mode, NumPointFunction& f, const BcdReal& lower, c
 
 int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
                                  const BcdReal& digits, int complexMode, BcdReal& x, BcdReal& value,
-                                 std::vector<BcdReal>* ties) {
+                                 std::vector<BcdReal>* ties, const std::vector<cas::extrema::SpikeSeed>* seeds) {
   if (ties != nullptr) ties->clear();
   namespace w = cas::extrema::windows;
   const bool maximum = mode == 1;
@@ -177,6 +180,24 @@ int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& l
   const bool upperInfinite = w::IsInfinite(upper);
   const double lo = lowerInfinite ? 0 : BcdToDouble(lower);
   const double hi = upperInfinite ? 0 : BcdToDouble(upper);
+  auto window = [&](int k, double* a, double* b) {
+    const double width = std::pow(10.0, k);
+    *a = lowerInfinite ? (upperInfinite ? -width : hi - width) : lo;
+    *b = upperInfinite ? (lowerInfinite ? width : lo + width) : hi;
+  };
+  // A seed counts where the narrowest window that holds it would step
+  // over its peak; a wider peak that window sees, and the wider windows
+  // would only read it again with fewer digits.
+  std::vector<cas::extrema::SpikeSeed> narrow;
+  if (seeds != nullptr)
+    for (const cas::extrema::SpikeSeed& seed : *seeds)
+      for (int k = 1; k <= w::kWidestWindow; ++k) {
+        double a = 0, b = 0;
+        window(k, &a, &b);
+        if (!(a <= seed.at && seed.at <= b)) continue;
+        if (seed.halfWidth < (b - a) / w::kMostWindowIntervals) narrow.push_back(seed);
+        break;
+      }
   double windowValues[w::kWidestWindow + 1] = {};
   bool found[w::kWidestWindow + 1] = {};
   bool any = false;
@@ -184,13 +205,12 @@ int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& l
   BcdReal bestX{}, bestValue{};
   std::vector<BcdReal> bestTies;
   for (int k = 1; k <= w::kWidestWindow; ++k) {
-    const double width = std::pow(10.0, k);
-    const double a = lowerInfinite ? (upperInfinite ? -width : hi - width) : lo;
-    const double b = upperInfinite ? (lowerInfinite ? width : lo + width) : hi;
+    double a = 0, b = 0;
+    window(k, &a, &b);
     BcdReal wx{}, wv{};
     std::vector<BcdReal> windowTies;
     const int status = CasExtremumOverFiniteRange(mode, watched, w::FromDouble(a), w::FromDouble(b), digits, complexMode,
-                                                  w::kMostWindowIntervals, wx, wv, &windowTies);
+                                                  w::kMostWindowIntervals, wx, wv, &windowTies, &narrow);
     if (status == w::kCantSolve) continue;
     // A break, an evaluation error, an undefined value or the infinity
     // searched for at a point inside ends the search as it would any
@@ -281,6 +301,9 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       else if (!farBound.has_value() || (mode == 1 ? *b > *farBound : *b < *farBound)) farBound = b;
     }
   }
+  // Poles close to the real line: peaks that no sampling sees.
+  const std::vector<cas::extrema::SpikeSeed> seeds =
+      period.has_value() ? std::vector<cas::extrema::SpikeSeed>{} : cas::extrema::SpikeSeeds(searched, variable);
   std::vector<BcdReal> ties;
   const int status = CasRunOnStoredExpr(searched, variable, [&](NumStoredExprPoint& point) {
     if (period.has_value())
@@ -292,7 +315,8 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       return 0;
     if (infinite) {
       const int found =
-          CasExtremumOverInfiniteRange(mode, point, searchLower, searchUpper, places, complexMode, x, value, &ties);
+          CasExtremumOverInfiniteRange(mode, point, searchLower, searchUpper, places, complexMode, x, value, &ties,
+                                       &seeds);
       if (found != 0) return found;
       if (quasi)
         return quasiBound.has_value() && cas::extrema::windows::ReachesBound(mode, point, x, complexMode, *quasiBound)
@@ -304,7 +328,7 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       return 0;
     }
     return CasExtremumOverFiniteRange(isMin != 0 ? 0 : 1, point, lower, upper, places, complexMode,
-                                      cas::extrema::windows::kMostRangeIntervals, x, value, &ties);
+                                      cas::extrema::windows::kMostRangeIntervals, x, value, &ties, &seeds);
   });
   CasFreeTree(turned);
   if (status == 0 && shift != 0 && BcdKindOf(x) == BcdKind::Finite)
@@ -316,18 +340,28 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       // A search that ends on a point where the value is undefined has found no
       // extremum; it is not reported as one.
       if (BcdKindOf(value) == BcdKind::Undefined) return NumericOnlyExpression(expression);
+      const double searchValue = BcdToDouble(value);
       const bool kink =
           cas::extrema::TakeKinkAtSearchPoint(expression, variable, isMin != 0, digits, lower, upper, x, value);
+      // A kink that only matches the peaks' common value (the bottom of a
+      // flat stretch beside an isolated minimum as low) leaves them equal.
+      const double kinkValue = BcdToDouble(value);
+      const bool kinkBeatsPeaks =
+          kink && std::fabs(kinkValue - searchValue) >
+                      cas::extrema::windows::kSameAsPeaks * std::fmax(std::fabs(searchValue), std::fabs(kinkValue));
       // Every other point where the value is taken too: the other peaks
       // the search found equal, each kink that takes it. Not for waves,
       // whose equal points over an infinite range are a family no list
       // holds.
       std::vector<double> others;
-      if (!period.has_value() && !quasi && shift == 0) {
+      if ((!period.has_value() || !infinite) && !quasi && shift == 0) {
         // A kink taken beats the peaks' common value.
         std::vector<double> equal;
-        if (!kink)
+        if (!kinkBeatsPeaks)
           for (const BcdReal& at : ties) equal.push_back(BcdToDouble(at));
+        if (period.has_value())
+          equal = CasPeriodTranslatesAttaining(expression, variable, *period, BcdToDouble(lower), BcdToDouble(upper),
+                                               BcdToDouble(x), BcdToDouble(value), complexMode);
         others = cas::extrema::KinkPointsAttaining(expression, variable, isMin != 0, lower, upper, x, value, equal);
         others = cas::extrema::SeparatePeaks(expression, variable, isMin != 0, BcdToDouble(x), others);
       }

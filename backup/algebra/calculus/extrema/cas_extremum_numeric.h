@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "backup/algebra/calculus/extrema/cas_extremum_seeds.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
 #include "backup/algebra/kernel/numeric/num_point_eval.h"
@@ -30,10 +31,12 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
 // which at least one is an infinity.
 // ties, when given, receives on status 0 the points of the best window's
 // search whose values agree with the answer's to the digits shown, x
-// among them.
+// among them. seeds, when given, are searched in each window as in
+// CasExtremumOverFiniteRange.
 int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
                                  const BcdReal& digits, int complexMode, BcdReal& x, BcdReal& value,
-                                 std::vector<BcdReal>* ties = nullptr);
+                                 std::vector<BcdReal>* ties = nullptr,
+                                 const std::vector<cas::extrema::SpikeSeed>* seeds = nullptr);
 
 // The numeric extremum search over a finite range. The plain search scans
 // about a hundred points and refines around the best one only, so a
@@ -52,10 +55,13 @@ int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& l
 // contract as NumFindExtremum. ties, when given, receives on status 0 the
 // points of the peaks searched apart whose values agree with the answer's
 // to the digits shown (two equal minima), x among them; it stays empty
-// when the plain search alone answered.
+// when the plain search alone answered. seeds, when given, are points of
+// peaks narrower than the sampling's step (SpikeSeeds): each inside the
+// range is zoomed in on and searched as a peak of its own.
 int CasExtremumOverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
                                const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x,
-                               BcdReal& value, std::vector<BcdReal>* ties = nullptr);
+                               BcdReal& value, std::vector<BcdReal>* ties = nullptr,
+                               const std::vector<cas::extrema::SpikeSeed>* seeds = nullptr);
 
 // For a sum of terms periodic in the variable whose periods have no common
 // multiple (sin(x) + sin(sqrt(2) x)): the sum over its groups of terms with
@@ -77,3 +83,12 @@ std::optional<double> CasQuasiPeriodicBound(const CasNode* expression, const Cas
 // contract as CasExtremumOverFiniteRange.
 int CasExtremumOverPeriod(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, double period,
                           const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x, BcdReal& value);
+
+// The points x + k period (k a non-zero integer) of [lower, upper] where
+// the expression takes value as well: a periodic expression's extremum
+// over a finite range is taken once in each period the range holds. None
+// when the range holds more than a hundred periods. Complex mode as for
+// NumFindExtremum.
+std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, const CasNode* variable, double period,
+                                                 double lower, double upper, double x, double value,
+                                                 int complexMode);

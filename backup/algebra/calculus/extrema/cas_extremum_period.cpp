@@ -3,8 +3,11 @@
 // periods to lie near 0, and the point found moved back.
 
 #include <cmath>
+#include <vector>
 
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_sample.h"
+#include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
@@ -19,7 +22,36 @@ BcdReal FromDouble(double d) {
   return r;
 }
 
+// Whole periods past this many are too many points to list.
+constexpr double kMostTranslates = 100;
+// Values this close (relative) are one value to the digits shown; below
+// the floor they are both 0 to rounding.
+constexpr double kSameValue = 1e-10;
+constexpr double kZeroFloor = 1e-22;
+
 }  // namespace
+
+std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, const CasNode* variable, double period,
+                                                 double lower, double upper, double x, double value,
+                                                 int complexMode) {
+  std::vector<double> found;
+  if (!(period > 0) || !std::isfinite(lower) || !std::isfinite(upper)) return found;
+  const double first = std::ceil((lower - x) / period);
+  const double last = std::floor((upper - x) / period);
+  if (!(last - first <= kMostTranslates)) return found;
+  cas::ModeScope scope(1, complexMode);
+  CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& f) {
+    for (double k = first; k <= last; ++k) {
+      const double at = std::fmin(upper, std::fmax(lower, x + k * period));
+      double v = 0;
+      if (k == 0 || cas::extrema::SampleAt(f, at, v) != cas::extrema::Sampled::Usable) continue;
+      if (std::fabs(v - value) <= kSameValue * std::fmax(kZeroFloor, std::fmax(std::fabs(v), std::fabs(value))))
+        found.push_back(at);
+    }
+    return 0;
+  });
+  return found;
+}
 
 int CasExtremumOverPeriod(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, double period,
                           const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x, BcdReal& value) {

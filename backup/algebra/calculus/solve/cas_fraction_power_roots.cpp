@@ -11,6 +11,7 @@
 #include "backup/algebra/calculus/solve/cas_fraction_powers.h"
 #include "backup/algebra/calculus/solve/cas_solve_numeric.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/calculus/solve/cas_sparse_terms.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/calculus/solve/sparse_complex_roots.h"
 #include "backup/algebra/calculus/solve/sparse_real_roots.h"
@@ -40,75 +41,15 @@ constexpr int kMostDegree = 600;
 // their sizes (the root carries 13 digits; its powers lose a few).
 constexpr double kRelativeResidual = 1e-9;
 
-// The value of a real-number node as a double; false for anything else.
-bool RealValue(const CasNode* tree, double* out) {
-  CasNode* a = CasApproximate(CasCopyTree(tree));
-  const bool ok = a->opcode == kOpReal || a->opcode == kOpInteger;
-  if (ok) {
-    BcdReal r{};
-    CasNodeToBcdReal(a, &r);
-    *out = BcdToDouble(r);
-  }
-  CasFreeTree(a);
-  return ok && std::isfinite(*out);
-}
-
 // The value of a real or complex number node; false for anything else.
 bool ComplexValue(const CasNode* tree, double* re, double* im) {
   *im = 0;
-  if (RealValue(tree, re)) return true;
+  if (CasRealNumberValue(tree, re)) return true;
   CasNode* a = CasApproximate(CasCopyTree(tree));
   bool ok = a->opcode == kOpComplex && a->count == 2;
-  if (ok) ok = RealValue(a->u.links.first, re) && RealValue(CasSecondOperand(a), im);
+  if (ok) ok = CasRealNumberValue(a->u.links.first, re) && CasRealNumberValue(CasSecondOperand(a), im);
   CasFreeTree(a);
   return ok;
-}
-
-// n (taken over) divided by its gcd with its derivative in t: each root
-// once, so that a root of even multiplicity changes sign and the search
-// that counts sign changes finds it.
-CasNode* SquareFreePart(CasNode* n, const CasNode* t) {
-  n = CasExpand(n);
-  if (CasDegree(n, t) < 2) return n;
-  CasNode* slope = CasExpand(CasDerivative(CasCopyTree(n), t));
-  if (!CasTreeContains(t, slope)) {
-    CasFreeTree(slope);
-    return n;
-  }
-  CasNode* common = CasGcdExpandedIn(CasCopyTree(n), slope, t);
-  if (!CasTreeContains(t, common)) {
-    CasFreeTree(common);
-    return n;
-  }
-  CasNode* reduced = CasExpand(CasDivideByGcd(n, common));
-  CasFreeTree(common);
-  return reduced;
-}
-
-// The terms of the square-free numerator of g (a polynomial in t); false
-// when a coefficient is not a real number or the degree is out of reach.
-bool Terms(const CasNode* g, const CasNode* t, std::vector<solve::SparseTerm>* terms) {
-  CasNode* n = nullptr;
-  CasNode* d = nullptr;
-  CasSplitNumDen(CasNormalForm(CasCopyTree(g)), &n, &d);
-  CasFreeTree(d);
-  n = SquareFreePart(n, t);
-  CasNode* list = CasToCoefficientList(n, t);
-  bool ok = list->opcode == kOpList;
-  CasNode* coefficient = nullptr;
-  CasNode* exponent = nullptr;
-  CasOperandCell* next = ok ? CasFirstTerm(list, &coefficient, &exponent) : nullptr;
-  while (ok && coefficient != nullptr) {
-    double c = 0;
-    double e = 0;
-    ok = exponent->opcode == kOpInteger && RealValue(exponent, &e) && e >= 0 && e <= kMostDegree &&
-         !CasTreeContains(t, coefficient) && RealValue(coefficient, &c);
-    if (ok) terms->push_back({static_cast<long double>(c), static_cast<int>(e)});
-    if (next == nullptr) break;
-    next = CasNextTerm(next, &coefficient, &exponent);
-  }
-  CasFreeTree(list);
-  return ok && !terms->empty();
 }
 
 // The value of a tree at x = value beside a size against which rounding is
@@ -143,7 +84,7 @@ bool ValueAndSize(const CasNode* tree, const CasNode* x, const CasNode* value, b
   double re = 0;
   double im = 0;
   CasNode* at = CasSubstituteFreeAndEval(CasCopyTree(tree), x, value);
-  const bool number = complex ? ComplexValue(at, &re, &im) : RealValue(at, &re);
+  const bool number = complex ? ComplexValue(at, &re, &im) : CasRealNumberValue(at, &re);
   CasFreeTree(at);
   if (!number) return false;
   *out = {re, im};
@@ -157,7 +98,7 @@ bool ValueAndSize(const CasNode* tree, const CasNode* x, const CasNode* value, b
   // A positive power of a base that vanishes at the root: the base's size.
   double e = 0;
   if (tree->opcode == kOpPower && tree->count == 2 && !CasTreeContains(x, CasSecondOperand(tree)) &&
-      RealValue(CasSecondOperand(tree), &e) && e > 0) {
+      CasRealNumberValue(CasSecondOperand(tree), &e) && e > 0) {
     std::complex<double> b;
     double s = 0;
     if (ValueAndSize(tree->u.links.first, x, value, complex, &b, &s)) *size = std::max(*size, std::pow(s, e));
@@ -200,7 +141,7 @@ CasNode* ComplexNode(double re, double im) {
 // of reach.
 bool LongDoubleCandidates(const CasNode* g, const CasNode* t, int power, std::vector<CasNode*>* candidates) {
   std::vector<solve::SparseTerm> terms;
-  if (!Terms(g, t, &terms)) return false;
+  if (!CasSquareFreeTerms(g, t, kMostDegree, &terms)) return false;
   int low = terms.front().exponent;
   for (const solve::SparseTerm& term : terms) low = std::min(low, term.exponent);
   if (low > 0) candidates->push_back(CasNewZero());
@@ -220,7 +161,7 @@ CasNode* ComplexRoots(const CasNode* g, const CasNode* t, const CasNode* lcm, co
   constexpr int kMostComplexDegree = 30;
   std::vector<CasNode*> candidates;
   double l = 0;
-  if (RealValue(lcm, &l) && LongDoubleCandidates(g, t, static_cast<int>(l), &candidates))
+  if (CasRealNumberValue(lcm, &l) && LongDoubleCandidates(g, t, static_cast<int>(l), &candidates))
     return KeptComplexRoots(candidates, x, typed);
   for (CasNode* c : candidates) CasFreeTree(c);
   candidates.clear();
@@ -228,7 +169,7 @@ CasNode* ComplexRoots(const CasNode* g, const CasNode* t, const CasNode* lcm, co
   CasNode* d = nullptr;
   CasSplitNumDen(CasNormalForm(CasCopyTree(g)), &n, &d);
   CasFreeTree(d);
-  n = SquareFreePart(n, t);
+  n = CasSquareFreePart(n, t);
   // t^low divides n: its root t = 0 is x = 0, and the rest keeps the degree
   // within the root finder's reach.
   CasNode* list = CasToCoefficientList(CasCopyTree(n), t);
@@ -241,7 +182,7 @@ CasNode* ComplexRoots(const CasNode* g, const CasNode* t, const CasNode* lcm, co
     for (CasOperandCell* next = CasFirstTerm(list, &c, &e); next != nullptr; next = CasNextTerm(next, &c, &e)) {
     }
     double value = 0;
-    low = e != nullptr && e->opcode == kOpInteger && RealValue(e, &value) ? static_cast<int>(value) : 0;
+    low = e != nullptr && e->opcode == kOpInteger && CasRealNumberValue(e, &value) ? static_cast<int>(value) : 0;
   }
   CasFreeTree(list);
   if (degree - low < 0 || degree - low > kMostComplexDegree) {
@@ -315,7 +256,7 @@ CasNode* CasFractionPowerRoots(const CasNode* d, const CasNode* x, const CasNode
   }
   CasNode* lcm = CasFractionPowerLcm(atoms, x);
   double l = 0;
-  if (!RealValue(lcm, &l) || l > kMostDegree) {
+  if (!CasRealNumberValue(lcm, &l) || l > kMostDegree) {
     CasFreeTree(lcm);
     CasFreeTree(atoms);
     return nullptr;
@@ -333,7 +274,7 @@ CasNode* CasFractionPowerRoots(const CasNode* d, const CasNode* x, const CasNode
   }
   CasFreeTree(lcm);
   std::vector<solve::SparseTerm> terms;
-  const bool polynomial = Terms(g, t, &terms);
+  const bool polynomial = CasSquareFreeTerms(g, t, kMostDegree, &terms);
   CasFreeTree(g);
   CasFreeTree(t);
   if (!polynomial) return nullptr;
