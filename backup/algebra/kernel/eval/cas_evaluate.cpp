@@ -362,20 +362,27 @@ bool IsSolutionList(const CasNode* value) {
   return true;
 }
 
-// The body of a with over a stored solve answer (a name or ans holding
-// x = v entries with decimals) in a decimal command, read back exactly; else
-// null. The answer was stored as its 13-digit form, whose rounded
+// A stored value: a name or ans, or an element of one.
+bool IsStoredValue(const CasNode* body) {
+  if (body->opcode == kOpElement && body->count >= 1) body = body->u.links.first;
+  return body->opcode == kOpName || body->opcode == kOpAns;
+}
+
+// The body of a with over a stored solve answer (x = v entries in a name, in
+// ans or an element of them) in a decimal command, read back exactly; else
+// null. The with is then worked as over the unstored solve: exactly, with
+// the typed decimals of its values exact, and only its answer approximated.
+// A decimal answer was stored as its 13-digit form, whose rounded
 // coefficients a large value multiplies into noise (-y/6 - sqrt(9y^2+360)/18
-// at y = -6E9 came out 1.2E-4 for -5.6E-10). Read back only when every
-// decimal is: one coefficient exact beside a related one left as its
+// at y = -6E9 came out 1.2E-4 for -5.6E-10). It is read back only when
+// every decimal is: one coefficient exact beside a related one left as its
 // rounding cancels worse than both roundings do, so then the with is worked
 // on the decimals as they are.
 CasNode* StoredAnswerReadBack(const CasNode* node) {
   if (CasDecimalCommand() == 0 || node->opcode != kOpWith || node->count != 2) return nullptr;
-  const CasNode* body = WithBody(node);
-  if (body->opcode != kOpName && body->opcode != kOpAns) return nullptr;
+  if (!IsStoredValue(WithBody(node))) return nullptr;
   CasNode* value = CasEvaluate(CasCopyTree(node->u.links.first));
-  if (value == nullptr || !IsSolutionList(value) || CasTreeHasOpcode(value, kOpReal) == 0) {
+  if (value == nullptr || !IsSolutionList(value)) {
     CasFreeTree(value);
     return nullptr;
   }
