@@ -77,12 +77,22 @@ CasNode* SimplestFrom(double digits, double sign, bool root, int power, const Ca
   return nullptr;
 }
 
+// Whether the digits of value end within its first 9: a whole number or a
+// short decimal (4986289, 5.1194) is that value, not the rounding of
+// another; of 13-digit roundings only one in 10^4 looks so.
+bool IsShortDecimal(double value, int power) {
+  const double digits = std::fabs(value) / std::pow(10.0, power - 8);
+  return std::fabs(digits - std::nearbyint(digits)) < 1e-4;
+}
+
 // The simplest exact value behind a real leaf, or null.
 CasNode* SimpleValue(const CasNode* leaf) {
   const double value = BcdToDouble(leaf->u.real);
-  if (!std::isfinite(value) || value == 0) return nullptr;
+  if (!std::isfinite(value)) return nullptr;
+  if (value == 0) return CasRealLeafToRational(CasCopyTree(leaf));
   const double sign = value < 0 ? -1 : 1;
   const int power = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  if (IsShortDecimal(value, power)) return CasRealLeafToRational(CasCopyTree(leaf));
   const double digits = std::fabs(value) / std::pow(10.0, power);
   if (CasNode* fraction = SimplestFrom(digits, sign, false, power, leaf)) return fraction;
   // The root's square keeps a whole power of ten: the exponent is taken
