@@ -13,6 +13,10 @@ Families:
   - the same equations with the value typed in, as they were right before;
   - the answer stored first (Decimal mode, Real and Complex), the value put
     into the stored answer through |;
+  - the same with typed decimals among the coefficients and with square
+    roots in them, and an element of the stored answer;
+  - Standard mode: approx of a value typed as a decimal put into a stored
+    answer, and into an element of it;
   - approx of an equation and of a list of equations;
   - equations with no solution at all, which Decimal mode answers with the
     words No Solution as Standard mode does;
@@ -191,6 +195,95 @@ def stored_lines(rng, count, real_only):
     return out
 
 
+ROOTS = (("sqrt(2)", sp.sqrt(2)), ("sqrt(3)", sp.sqrt(3)), ("sqrt(5)", sp.sqrt(5)))
+
+
+def typed_decimal(rng):
+    """A coefficient typed as a decimal of a few digits, and its exact value.
+    (The 13-digit rounding of a fraction, as 2.111111111111, stands in the
+    fixed lines below: most such answers are stored with related
+    coefficients rounded apart, and a large y still shows their noise.)"""
+    text = "%.*f" % (rng.randint(1, 4), rng.uniform(0.5, 30))
+    return text, sp.Rational(text)
+
+
+def decimal_coefficients(rng):
+    text, c = typed_decimal(rng)
+    a = sp.Integer(rng.randint(1, 15))
+    b = sp.Integer(rng.choice([-3, -2, -1, 1, 2, 7]))
+    if rng.random() < 0.5:
+        return "solve(%s*x^2+%s*y*x-%s=0,x)" % (typed(a), typed(b), text), a * X ** 2 + b * Y * X - c
+    return "solve(%s*x^2+%s*y*x-%s=0,x)" % (text, typed(b), typed(a)), c * X ** 2 + b * Y * X - a
+
+
+def root_coefficients(rng):
+    name, r = rng.choice(ROOTS)
+    b, c = rational(rng, (2, 3, 7)), rational(rng, (2, 3, 7))
+    if rng.random() < 0.5:
+        return "solve(x^2+%s*%s*y*x+%s=0,x)" % (name, typed(b), typed(c)), X ** 2 + r * b * Y * X + c
+    a = sp.Integer(rng.randint(1, 9))
+    return "solve(%s*%s*x^2+%s*y*x+%s=0,x)" % (name, typed(a), typed(b), typed(c)), r * a * X ** 2 + b * Y * X + c
+
+
+def large_value(rng):
+    return sp.Integer(rng.choice([-1, 1]) * rng.randint(1, 9) * 10 ** rng.randint(3, 12) + rng.randint(-9, 9))
+
+
+# Stored answers whose coefficients shared their digits apart from the
+# exponent (1/24 and 1/(24*10^12)), and the value that cancels them.
+STORED_DECIMAL = [("solve(12*x^2+y*x-2.111111111111=0,x)", 12 * X ** 2 + Y * X - sp.Rational("2.111111111111"),
+                   [1999999999999, -59999999993]),
+                  ("solve(4.26724906201*x^2+y*x-15.66666666667=0,x)",
+                   sp.Rational("4.26724906201") * X ** 2 + Y * X - sp.Rational("15.66666666667"), [29999999993]),
+                  ("solve(7*x^2+y*x-22.293451299=0,x)", 7 * X ** 2 + Y * X - sp.Rational("22.293451299"), [6000]),
+                  ("solve(x^2+sqrt(2)*y*x-1=0,x)", X ** 2 + sp.sqrt(2) * Y * X - 1, [10 ** 8])]
+
+
+def stored_decimal_lines(rng, count):
+    """Stored answers with typed decimals or square roots in their
+    coefficients (Decimal mode), values of y put into them and into their
+    first element."""
+    out = []
+    for command, equation, values in STORED_DECIMAL:
+        out.append("> %s->s" % command)
+        out += ["s|y=%s => %s rounded" % (plain(y), wanted(real_roots(equation.subs(Y, y)))) for y in values]
+    for family in (decimal_coefficients, root_coefficients):
+        for _ in range(count):
+            command, equation = family(rng)
+            out.append("> %s->s" % command)
+            for _ in range(2):
+                y = large_value(rng)
+                roots = real_roots(equation.subs(Y, y))
+                out.append("s|y=%s => %s rounded" % (plain(y), wanted(roots)))
+    # The first entry alone: the solve lists its roots in this order.
+    command, equation = "solve(9*x^2+3*y*x-10=0,x)", 9 * X ** 2 + 3 * Y * X - 10
+    out.append("> %s->s" % command)
+    for y in (-6 * 10 ** 9, 7 * 10 ** 11 + 3):
+        first = sp.Rational(-1, 6) * y - sp.sqrt(9 * y ** 2 + 360) / 18
+        out.append("s[1]|y=%s => %s rounded" % (plain(y), wanted([first])))
+    return out
+
+
+def typed_small_value(rng):
+    """A small y typed as a decimal with an exponent, and its exact value."""
+    mantissa = "%.2f" % rng.uniform(1, 9.99)
+    power = rng.randint(9, 16)
+    return "%s_E-%d" % (mantissa, power), sp.Rational(mantissa) / 10 ** power
+
+
+def standard_typed_value_lines(rng, count):
+    """Standard mode: approx of a typed-decimal value put into a stored exact
+    answer, where the small root is a few units of y."""
+    out = []
+    for _ in range(count):
+        a, b, c = (sp.Integer(rng.randint(2, 20)) for _ in range(3))
+        command, equation = "solve(%s*x^2+%s*x-%s*y=0,x)" % (a, b, c), a * X ** 2 + b * X - c * Y
+        out.append("> %s->s" % command)
+        text, y = typed_small_value(rng)
+        out.append("approx(s|y=%s) => %s rounded" % (text, wanted(real_roots(equation.subs(Y, y)))))
+    return out
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 12
     out = sys.argv[2] if len(sys.argv) > 2 else OUT
@@ -227,6 +320,10 @@ def main():
     for mode in ("--real", "--complex"):
         lines += ["--decimal " + mode, "# A value put into a stored solve answer through |"]
         lines += stored_lines(rng, count, mode == "--complex")
+    lines += ["--decimal --real", "# A value put into a stored answer with decimals or roots in it"]
+    lines += stored_decimal_lines(rng, count)
+    lines += ["--standard", "# approx of a typed decimal put into a stored exact answer"]
+    lines += standard_typed_value_lines(rng, count)
     lines += ["# approx of equations"]
     for mode in ("--standard", "--decimal"):
         lines.append(mode)

@@ -362,26 +362,39 @@ bool IsSolutionList(const CasNode* value) {
   return true;
 }
 
-// A with over a stored solve answer (a name or ans holding x = v entries
-// with decimals) in a decimal command. The answer was stored as its
-// 13-digit form, whose rounded coefficients a large value multiplies into
-// noise (-y/6 - sqrt(9y^2+360)/18 at y = -6E9 came out 1.2E-4 for
-// -5.6E-10); it is put back exactly and worked as the unstored with is.
-bool IsStoredAnswerWith(const CasNode* node) {
-  if (CasDecimalCommand() == 0 || node->opcode != kOpWith || node->count != 2) return false;
-  const CasNode* body = WithBody(node);
-  if (body->opcode != kOpName && body->opcode != kOpAns) return false;
-  CasNode* value = CasEvaluate(CasCopyTree(body));
-  const bool answer = value != nullptr && IsSolutionList(value) && CasTreeHasOpcode(value, kOpReal) != 0;
-  CasFreeTree(value);
-  return answer;
+// A stored value: a name or ans, or an element of one.
+bool IsStoredValue(const CasNode* body) {
+  if (body->opcode == kOpElement && body->count >= 1) body = body->u.links.first;
+  return body->opcode == kOpName || body->opcode == kOpAns;
 }
 
-CasNode* EvaluateSolveExactly(CasNode* tree, bool storedAnswer = false) {
+// The body of a with over a stored solve answer (x = v entries in a name, in
+// ans or an element of them) in a decimal command, read back exactly; else
+// null. The with is then worked as over the unstored solve: exactly, with
+// the typed decimals of its values exact, and only its answer approximated.
+// A decimal answer was stored as its 13-digit form, whose rounded
+// coefficients a large value multiplies into noise (-y/6 - sqrt(9y^2+360)/18
+// at y = -6E9 came out 1.2E-4 for -5.6E-10). It is read back only when
+// every decimal is: one coefficient exact beside a related one left as its
+// rounding cancels worse than both roundings do, so then the with is worked
+// on the decimals as they are.
+CasNode* StoredAnswerReadBack(const CasNode* node) {
+  if (CasDecimalCommand() == 0 || node->opcode != kOpWith || node->count != 2) return nullptr;
+  if (!IsStoredValue(WithBody(node))) return nullptr;
+  CasNode* value = CasEvaluate(CasCopyTree(node->u.links.first));
+  if (value == nullptr || !IsSolutionList(value)) {
+    CasFreeTree(value);
+    return nullptr;
+  }
+  int unread = 0;
+  value = CasRealsToSimpleRationals(value, &unread);
+  if (unread == 0) return value;
+  CasFreeTree(value);
+  return nullptr;
+}
+
+CasNode* EvaluateSolveExactly(CasNode* tree) {
   const bool with = tree->opcode == kOpWith;
-  // Read in the exact command, the stored reals would come out as their
-  // exact decimals.
-  if (storedAnswer) tree->u.links.first = CasRealsToSimpleRationals(CasEvaluate(tree->u.links.first));
   {
     ExactCommandScope exact;
     tree = CasRealsToRationals(tree);
@@ -672,7 +685,13 @@ CasNode* CasEvaluate(CasNode* tree) {
   if (tree->opcode == kOpJudge && CasIsAssistMode() && CasTreeAnyNode(tree, CasNameHoldsUndefined) != 0)
     return CasReplaceByError(tree, kCasErrUndefined);
   if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);
-  if (IsStoredAnswerWith(tree)) return EvaluateSolveExactly(tree, true);
+  // Read before the exact command, in which the stored reals would come out
+  // as their exact decimals.
+  if (CasNode* answer = StoredAnswerReadBack(tree)) {
+    CasFreeTree(tree->u.links.first);
+    tree->u.links.first = answer;
+    return EvaluateSolveExactly(tree);
+  }
   if (CasNode* terms = cas::EvaluateTypedIndexTerms(tree)) return terms;
   if (CasNode* value = cas::EvaluateTypedAbs(tree)) return value;
   // The held forms are never evaluated inside.
