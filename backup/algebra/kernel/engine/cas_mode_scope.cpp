@@ -61,4 +61,8 @@ RelationSideScope::~RelationSideScope() {
   if (on_) --TheEngine().relationSideDepth;
 }
 
+RealNamesScope::RealNamesScope() { ++TheEngine().realNamesDepth; }
+
+RealNamesScope::~RealNamesScope() { --TheEngine().realNamesDepth; }
+
 }  // namespace cas

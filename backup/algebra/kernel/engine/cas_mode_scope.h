@@ -60,4 +60,15 @@ class RelationSideScope {
   bool on_;
 };
 
+// Marks, for its lifetime, the compile of a function text that will be
+// evaluated point by point (see CasNamesAreReals); ends on an unwinding
+// error frame too.
+class RealNamesScope {
+ public:
+  RealNamesScope();
+  ~RealNamesScope();
+  RealNamesScope(const RealNamesScope&) = delete;
+  RealNamesScope& operator=(const RealNamesScope&) = delete;
+};
+
 }  // namespace cas
