@@ -2,6 +2,7 @@
 
 #include "backup/apps/graph/view/graph_engine_slope.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +104,17 @@ bool ReadReal(std::string text, double* value) {
   return true;
 }
 
+// Whether the text calls mod: the engine's symbolic answer takes a name in
+// it for an integer (mod(x,1)*x is 0), so its derivative is no check on
+// the value's.
+bool CallsModulus(const std::string& text) {
+  for (std::size_t at = text.find("mod("); at != std::string::npos; at = text.find("mod(", at + 1)) {
+    const unsigned char before = at == 0 ? ' ' : static_cast<unsigned char>(text[at - 1]);
+    if (std::isalnum(before) == 0 && before != '_' && before < 0x80) return true;
+  }
+  return false;
+}
+
 int Digits(const GraphDerivative& d) {
   int digits = 0;
   if (!d.zeroUnsure) GraphRoundToError(d.value, d.error, nullptr, &digits);
@@ -121,7 +133,7 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
                           double* approximate) {
   *out = GraphDerivative{};
   *approximate = std::numeric_limits<double>::quiet_NaN();
-  if (!Finite(s) || f.empty()) return 0;
+  if (!Finite(s) || f.empty() || CallsModulus(f)) return 0;
   const std::string command = "diff(" + GraphExactDecimals(f) + "," + variable + ",1," + ExactPoint(s) + ")";
   std::string text;
   bool rational = false;

@@ -457,6 +457,26 @@ TEST_F(TableWindowTest, ValueCellsOfAModulusOfXAreItsValueAtTheRow) {
   }
 }
 
+// The derivative cell beside such a value is the slope of those values:
+// x's fractional part plus x for mod(x,1)*x, and Error across the drop of
+// mod(x,3) at 3. The symbolic answer, which reads mod(x,1) as 0, must not
+// overrule it.
+TEST_F(TableWindowTest, DerivativeCellsOfAModulusOfXFollowItsValues) {
+  SysSetSetupFlag(22, 1);
+  const struct {
+    const char* formula;
+    const char* at;
+    const char* shown;
+  } cases[] = {
+      {"mod(x,1)*x", "0.5", "1"},   {"mod(x,1)*x", "1.5", "2"}, {"mod(x,3)+x^2", "4.25", "9.5"},
+      {"mod(x,3)", "3", "Error"}, {"mod(x,1)*x", "2", "Error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.formula) + " @ " + c.at);
+    EXPECT_EQ(DerivativeCell(c.formula, c.at), c.shown);
+  }
+}
+
 // A derivative whose bound fixes only its first digits: the cell and the
 // edit line show those digits in E notation, never zeros that read as
 // digits (tan in degrees just below its pole at 90, a slope of 4.3E9).
