@@ -62,10 +62,11 @@ void CasLeaveExactSides();
 // integral are evaluated.
 int CasHoldIndexedDegreeAngles();
 
-// 1 while a graph or table function is compiled (cas::RealNamesScope): its
-// names will be given real values point by point, so mod, gcd and lcm keep
-// an operand holding a name as it is instead of reducing the name as an
-// integer (mod(x,3) would otherwise be x, and mod(x,1) 0, at every point).
+// 1 while a graph or table function is compiled, or the body of a with
+// that gives names values is evaluated (cas::RealNamesScope): its names
+// will be given real values, so mod keeps an operand holding a name as it
+// is instead of reducing the name as an integer (mod(x,3) would otherwise
+// be x, and mod(x,1) 0, whatever x becomes).
 int CasNamesAreReals();
 
 // The one-shot numeric request (set by the interactive dialogs): while 1,
