@@ -86,8 +86,9 @@ class Engine {
   // evaluated in such a command: there an angle in degrees with the free
   // index in it stays whole until the index has its value.
   int indexedBodyDepth = 0;
-  // Depth of function texts being compiled for point evaluation: there a
-  // name stands for any real, not for an integer.
+  // Depth of function texts being compiled for point evaluation (and of
+  // with bodies whose names get values): there a name stands for any real,
+  // not for an integer.
   int realNamesDepth = 0;
   // Whether a non-real result is allowed (set from setup flag 3 per command).
   bool complexAllowed = false;
