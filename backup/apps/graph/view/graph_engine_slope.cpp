@@ -105,14 +105,18 @@ bool ReadReal(std::string text, double* value) {
 }
 
 // Whether the text calls mod: the engine's symbolic answer takes a name in
-// it for an integer (mod(x,1)*x is 0), so its derivative is no check on
-// the value's.
+// it for an integer (mod(x,1)*x is 0), so its derivative may only confirm
+// the quotients of the values.
 bool CallsModulus(const std::string& text) {
   for (std::size_t at = text.find("mod("); at != std::string::npos; at = text.find("mod(", at + 1)) {
     const unsigned char before = at == 0 ? ' ' : static_cast<unsigned char>(text[at - 1]);
     if (std::isalnum(before) == 0 && before != '_' && before < 0x80) return true;
   }
   return false;
+}
+
+bool Agree(const GraphDerivative& quotients, const GraphDerivative& engine) {
+  return std::fabs(engine.value - quotients.value) <= quotients.error + engine.error;
 }
 
 int Digits(const GraphDerivative& d) {
@@ -133,7 +137,7 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
                           double* approximate) {
   *out = GraphDerivative{};
   *approximate = std::numeric_limits<double>::quiet_NaN();
-  if (!Finite(s) || f.empty() || CallsModulus(f)) return 0;
+  if (!Finite(s) || f.empty()) return 0;
   const std::string command = "diff(" + GraphExactDecimals(f) + "," + variable + ",1," + ExactPoint(s) + ")";
   std::string text;
   bool rational = false;
@@ -154,6 +158,9 @@ int GraphEngineCheck(const std::string& text, const char* variable, const BcdRea
   GraphDerivative engine;
   double approximate = 0;
   if (const int code = GraphEngineDerivative(text, variable, s, &engine, &approximate); code != 0) return code;
+  // Beside mod the engine's exact slope may settle the quotients' digits or
+  // their unsure 0 (mod(x,3)-mod(x,4) is flat), never contradict them.
+  if (CallsModulus(text) && !(engine.ok && Agree(*d, engine))) return 0;
   *d = GraphCheckedDerivative(*d, engine, approximate);
   return 0;
 }
@@ -176,7 +183,7 @@ GraphDerivative GraphCheckedDerivative(const GraphDerivative& quotients, const G
   }
   const int quotientDigits = Digits(quotients);
   const int engineDigits = Digits(engine);
-  const bool agree = std::fabs(engine.value - quotients.value) <= quotients.error + engine.error;
+  const bool agree = Agree(quotients, engine);
   // An exact 0 (a constant's slope, an extremum at a decimal point) is sure
   // where the quotients left it undefined.
   const bool zero = engine.value == 0;

@@ -22,14 +22,14 @@ std::string GraphEngineText(const std::string& tokenText);
 // The derivative of a display text by a variable ("x", "y", "t" or theta)
 // at s. out->ok false where the engine's exact answer is no rational number
 // (a function such as sin, a text it cannot differentiate, a list, a
-// decimal the text takes from a variable, a text calling mod) or fails;
-// *approximate then holds the exact answer approximated where it has a
-// real value, else NaN.
+// decimal the text takes from a variable) or fails; *approximate then
+// holds the exact answer approximated where it has a real value, else NaN.
 // 0, or a break.
 int GraphEngineDerivative(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* out,
                           double* approximate);
 // *d, the difference quotients' derivative of the text at s, checked
-// against the engine's (GraphCheckedDerivative); 0, or a break.
+// against the engine's (GraphCheckedDerivative); for a text calling mod
+// only an engine slope that agrees with *d is taken. 0, or a break.
 int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d);
 
 // The difference quotients' derivative checked against the engine's. A
