@@ -460,7 +460,7 @@ TEST_F(TableWindowTest, ValueCellsOfAModulusOfXAreItsValueAtTheRow) {
 // The derivative cell beside such a value is the slope of those values:
 // x's fractional part plus x for mod(x,1)*x, and Error across the drop of
 // mod(x,3) at 3. The symbolic answer, which reads mod(x,1) as 0, must not
-// overrule it.
+// overrule it, though it still settles the sure 0 of a flat stretch.
 TEST_F(TableWindowTest, DerivativeCellsOfAModulusOfXFollowItsValues) {
   SysSetSetupFlag(22, 1);
   const struct {
@@ -469,7 +469,7 @@ TEST_F(TableWindowTest, DerivativeCellsOfAModulusOfXFollowItsValues) {
     const char* shown;
   } cases[] = {
       {"mod(x,1)*x", "0.5", "1"},   {"mod(x,1)*x", "1.5", "2"}, {"mod(x,3)+x^2", "4.25", "9.5"},
-      {"mod(x,3)", "3", "Error"}, {"mod(x,1)*x", "2", "Error"},
+      {"mod(x,3)", "3", "Error"}, {"mod(x,1)*x", "2", "Error"}, {"mod(x,3)-mod(x,4)", "1.5", "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.formula) + " @ " + c.at);
