@@ -270,6 +270,10 @@ def crossing_lines():
         # A jump across the target and a pole are no crossings.
         ("root", "int(x)-0.5", lambda x: mpmath.floor(x) - m("0.5")),
         ("root", "1/(x-0.0537)", lambda x: 1 / (x - m("0.0537"))),
+        # The modulus of the point's value: roots on every period, its
+        # drops no crossings.
+        ("root", "mod(x,3)-1", lambda x: x - 3 * mpmath.floor(x / 3) - 1),
+        ("root", "mod(x,1)*x-0.25", lambda x: (x - mpmath.floor(x)) * x - m("0.25")),
     ]
     narrow = [
         ("root", "(x+2)^2-4.5", lambda x: (x + 2)**2 - m("4.5")),

@@ -44,6 +44,11 @@ CASES = [
     ("1/x", lambda x: 1 / x if x != 0 else None),
     ("2*cos(x)+x/4", lambda x: 2 * mpmath.cos(x) + x / 4),
     ("(x-2)^2", lambda x: (x - 2)**2),
+    # The floored modulus of the point's value: a name is no integer here.
+    ("mod(x,3)", lambda x: floored_mod(x, 3)),
+    ("mod(x,1)*x", lambda x: floored_mod(x, 1) * x),
+    ("mod(2*x+1,2.5)-2", lambda x: floored_mod(2 * x + 1, mpmath.mpf("2.5")) - 2),
+    ("mod(7,x)", lambda x: floored_mod(7, x) if x != 0 else 7),  # a mod 0 is a
 ]
 
 
@@ -54,7 +59,13 @@ DEGREE_CASES = [
     # Only the exact zeros at whole half turns are in view: a value off by
     # 1E-13 there lands rows away.
     ("10^13*sin(x)", lambda x: 10**13 * mpmath.sinpi(x / 180)),
+    ("mod(x,90)/20-4", lambda x: floored_mod(x, 90) / 20 - 4),
 ]
+
+
+def floored_mod(a, m):
+    """a - m*floor(a/m): the sign of m."""
+    return a - m * mpmath.floor(a / m)
 
 
 def D(text):

@@ -9,6 +9,7 @@
 #include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/cas_output_buffer.h"
 #include "backup/algebra/kernel/engine/cas_text.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
@@ -164,6 +165,7 @@ std::uint8_t* AppCompileFunctionText(const char* tokenText, AppAllocateFn alloca
   CasErrorCode failure = kCasOk;
   {
     CompileScope scope;
+    cas::RealNamesScope realNames;
     failure = cas::RunGuarded([&] {
       CasExpandExponentTokens(tokens.data());
       CasErrorCode parseCode = kCasOk;

@@ -114,6 +114,35 @@ TEST_F(TextEval, CompiledFunctionEvaluatesPointByPoint) {
   AppHeapRelease(compiled);
 }
 
+// A graph's x is a real at each point, so a modulus holding it waits for
+// the point's value; a Main answer still reduces the name as an integer.
+TEST_F(TextEval, CompiledModulusIsWorkedOutAtThePoint) {
+  const struct {
+    const char* text;
+    double x;
+    double value;
+  } rows[] = {
+      {"mod(x,3)", 13.3, 1.3},       {"mod(x,1)*x", 0.5, 0.25},  {"mod(x,1)", 2.75, 0.75},
+      {"mod(2*x+7,3)", 1.5, 1.0},    {"mod(x,-2)", 3.5, -0.5},   {"mod(-x,3)", 1.25, 1.75},
+      {"mod(x^2,5)", 2.5, 1.25},     {"mod(5,x)", 3.0, 2.0},     {"mod(x,x/4+1)", 6.0, 1.0},
+      {"2*mod(x,0.5)+x", 1.2, 1.6},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    CasErrorCode code = 99;
+    std::uint8_t* compiled = AppCompileFunctionText(Tokens(row.text).c_str(), AppHeapAllocate, &code);
+    ASSERT_NE(compiled, nullptr) << code;
+    EXPECT_NEAR(ValueAt(compiled, row.x), row.value, 1e-12);
+    AppHeapRelease(compiled);
+    EXPECT_EQ(CasNamesAreReals(), 0);
+  }
+  CasErrorCode code = 99;
+  CasNode* tree = AppEvalTextToTree("mod(x,3)", AppHeapAllocate, AppHeapRelease, &code);
+  ASSERT_NE(tree, nullptr) << code;
+  EXPECT_EQ(treetext::Text(tree), "x");
+  AppFreeTree(tree, AppHeapRelease);
+}
+
 // A relation at a point is TRUE or FALSE exactly as the numbers stand, at
 // equality and a hair either side of it, whichever way it is evaluated:
 // compiled as a graph compiles its function, parsed without the compile
@@ -216,6 +245,7 @@ TEST_F(TextEval, CompileRestoresItsSettingsOnEveryExit) {
       EXPECT_EQ(CasIsAssistMode(), assist) << row.text;
       EXPECT_EQ(CasIsApproxArith(), 0) << row.text;
       EXPECT_EQ(CasProtectedNameCount(), 0) << row.text;
+      EXPECT_EQ(CasNamesAreReals(), 0) << row.text;
     }
   }
 }
@@ -233,6 +263,7 @@ TEST_F(TextEval, CompileInsideAGuardedCallRaisesToItAndStillRestores) {
   EXPECT_EQ(CasIsAssistMode(), 0);
   EXPECT_EQ(CasIsApproxArith(), 0);
   EXPECT_EQ(CasProtectedNameCount(), 0);
+  EXPECT_EQ(CasNamesAreReals(), 0);
 }
 
 TEST_F(TextEval, CompileRefusesATextThatDoesNotFitWithItsTerminator) {

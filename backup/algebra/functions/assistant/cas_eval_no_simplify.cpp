@@ -407,6 +407,17 @@ CasNode* ExpandStep(CasNode* node) {
   return ExpandAssist(operand);
 }
 
+// ---- values given by a with ----
+
+// Each mod in the tree worked out: after a with has put its values in, the
+// Assistant's answer evaluates no further by itself.
+CasNode* EvaluateModuli(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || CasTreeHasOpcode(tree, kOpMod) == 0) return tree;
+  if (tree->opcode == kOpMod) return CasEvaluate(tree);
+  CasMapOperands(&tree, EvaluateModuli);
+  return tree;
+}
+
 // ---- commands run in full ----
 
 CasNode* FullCommand(CasNode* node, int approx) {
@@ -708,7 +719,12 @@ CasNode* CasEvalNoSimplify(CasNode* tree) {
   // u*0=0 became 0=0, and a program condition on it took a branch.
   if (tree->opcode == kOpJudge && CasTreeAnyNode(tree, CasNameHoldsUndefined) != 0)
     return CasReplaceByError(tree, kCasErrUndefined);
-  CasMapOperands(&tree, EvaluatesOperandsNormally(tree->opcode) ? EvaluateNormally : CasEvalNoSimplify);
+  const bool intoModulus = CasWithGivesModulusValues(tree) != 0;
+  {
+    cas::RealNamesScope realNames(intoModulus);
+    CasMapOperands(&tree, EvaluatesOperandsNormally(tree->opcode) ? EvaluateNormally : CasEvalNoSimplify);
+  }
   if (tree == nullptr || tree->opcode == kOpError) return tree;
-  return CasAssistStep(tree);
+  tree = CasAssistStep(tree);
+  return intoModulus ? EvaluateModuli(tree) : tree;
 }

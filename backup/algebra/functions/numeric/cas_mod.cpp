@@ -7,6 +7,7 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -327,6 +328,9 @@ CasNode* CasEvalMod(CasNode* node) {
 
   const bool aNames = HasName(a0);
   const bool bNames = HasName(b0);
+  // Reducing a name as an integer is right for a symbolic answer only: a
+  // graph's name takes real values point by point (mod(x,3) at 13.3 is 1.3).
+  if (CasNamesAreReals() != 0 && (aNames || bNames)) return node;
   CasNode* a = CasCopyTree(a0);
   CasNode* b = CasCopyTree(b0);
   CasNode* result = nullptr;

@@ -62,6 +62,13 @@ void CasLeaveExactSides();
 // integral are evaluated.
 int CasHoldIndexedDegreeAngles();
 
+// 1 while a graph or table function is compiled, or the body of a with
+// that gives names values is evaluated (cas::RealNamesScope): its names
+// will be given real values, so mod keeps an operand holding a name as it
+// is instead of reducing the name as an integer (mod(x,3) would otherwise
+// be x, and mod(x,1) 0, whatever x becomes).
+int CasNamesAreReals();
+
 // The one-shot numeric request (set by the interactive dialogs): while 1,
 // solve, fMin and fMax take their numeric method even when their arguments
 // would choose the exact one. Evaluation entries clear it as they finish.

@@ -61,4 +61,12 @@ RelationSideScope::~RelationSideScope() {
   if (on_) --TheEngine().relationSideDepth;
 }
 
+RealNamesScope::RealNamesScope(bool on) : on_(on) {
+  if (on_) ++TheEngine().realNamesDepth;
+}
+
+RealNamesScope::~RealNamesScope() {
+  if (on_) --TheEngine().realNamesDepth;
+}
+
 }  // namespace cas

@@ -60,4 +60,19 @@ class RelationSideScope {
   bool on_;
 };
 
+// Marks, for its lifetime, the compile of a function text that will be
+// evaluated point by point, or a body that a with gives values (see
+// CasNamesAreReals). Off when on is false; ends on an unwinding error
+// frame too.
+class RealNamesScope {
+ public:
+  explicit RealNamesScope(bool on = true);
+  ~RealNamesScope();
+  RealNamesScope(const RealNamesScope&) = delete;
+  RealNamesScope& operator=(const RealNamesScope&) = delete;
+
+ private:
+  bool on_;
+};
+
 }  // namespace cas

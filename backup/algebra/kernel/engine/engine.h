@@ -86,6 +86,10 @@ class Engine {
   // evaluated in such a command: there an angle in degrees with the free
   // index in it stays whole until the index has its value.
   int indexedBodyDepth = 0;
+  // Depth of function texts being compiled for point evaluation (and of
+  // with bodies whose names get values): there a name stands for any real,
+  // not for an integer.
+  int realNamesDepth = 0;
   // Whether a non-real result is allowed (set from setup flag 3 per command).
   bool complexAllowed = false;
   // One-shot: 1 makes the next evaluation pick the numeric method of

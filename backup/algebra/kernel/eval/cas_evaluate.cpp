@@ -315,6 +315,16 @@ bool IsExactSolve(const CasNode* node) {
   return CasGetAngleMode() != 0 || (variable->opcode == kOpName && !ReadsAngles(node, variable));
 }
 
+// A condition of a with that gives a name a value: name = v, alone, in a
+// list or joined by and.
+bool GivesAValue(const CasNode* condition) {
+  if (condition->opcode == kOpEqual) return condition->count == 2 && condition->u.links.first->opcode == kOpName;
+  if ((condition->opcode != kOpList && condition->opcode != kOpAnd) || CasIsLeaf(condition)) return false;
+  for (const CasNode* operand : cas::OperandsOf(condition))
+    if (operand != nullptr && GivesAValue(operand)) return true;
+  return false;
+}
+
 class ExactCommandScope {
  public:
   ExactCommandScope() { CasSetDecimalCommand(0); }
@@ -700,7 +710,9 @@ CasNode* CasEvaluate(CasNode* tree) {
   if (relation || IsSignOperand(tree)) CancelledNamesExact(&tree);
   if (KeepsTypedAngles(tree)) KeepTypedAngles(tree);
   ExactSides exactSides(tree);
+  const bool intoModulus = CasWithGivesModulusValues(tree) != 0;
   if (!held) {
+    cas::RealNamesScope realNames(intoModulus);
     cas::RelationSideScope sides(JudgedBySign(tree));
     IndexedBody body(tree);
     if (!(CasDecimalCommand() && cas::EvaluateDecimalOperands(&tree))) CasMapOperands(&tree, CasEvaluate);
@@ -711,7 +723,14 @@ CasNode* CasEvaluate(CasNode* tree) {
     cas::RelationSideScope sides(relation);
     tree = CasDispatch(tree);
   }
+  // A mod whose names got no value is reduced as it would have been.
+  if (intoModulus && CasTreeHasOpcode(tree, kOpMod) != 0) tree = CasEvaluate(tree);
   return relation && CasDecimalCommand() != 0 ? SettleKeptSides(tree) : tree;
+}
+
+int CasWithGivesModulusValues(const CasNode* node) {
+  if (node->opcode != kOpWith || node->count != 2) return 0;
+  return CasTreeHasOpcode(node->u.links.first, kOpMod) != 0 && GivesAValue(CasSecondOperand(node)) ? 1 : 0;
 }
 
 CasNode* CasReevaluateMarked(CasNode* tree) {

@@ -22,6 +22,12 @@ CasNode* CasDispatch(CasNode* node);
 // Dispatches again every node flagged re-evaluate and each of its ancestors,
 // bottom-up; unmarked subtrees are left as they are.
 CasNode* CasReevaluateMarked(CasNode* tree);
+// 1 for expr | condition where expr calls mod and the condition gives a
+// name a value (name = v, alone, in a list or joined by and). expr is then
+// evaluated with its names taken for reals (cas::RealNamesScope), so that a
+// mod waits for the values: mod(x,3) | x=13.3 is 13/10, not the 133/10 of
+// x reduced as an integer first. Else 0.
+int CasWithGivesModulusValues(const CasNode* node);
 // 1 for a relation, or signum or arg, whose operands are numbers worked out
 // by sums, products, quotients and whole powers, a real among them and one
 // operand more than a number: in a decimal command its typed decimals are

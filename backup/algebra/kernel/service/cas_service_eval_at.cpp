@@ -7,6 +7,7 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/print/cas_display.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -75,8 +76,13 @@ CasNode* EvaluateInEitherOrder(CasNode* expr, const CasNode* first, const CasNod
   CasSubstitute(&withFirst, first, firstPoint, 0);
   CasNode* withSecond = expr;
   CasSubstitute(&withSecond, second, secondPoint, 0);
-  withFirst = CasEvaluate(withFirst);
-  withSecond = CasEvaluate(withSecond);
+  {
+    // The other name gets its value next: a mod must not reduce it as an
+    // integer meanwhile (mod(x*y,3) at y=1.5 is no 1.5*x).
+    cas::RealNamesScope realNames;
+    withFirst = CasEvaluate(withFirst);
+    withSecond = CasEvaluate(withSecond);
+  }
   CasNode* result = nullptr;
   if (CasIsZero(withSecond) != 0) {
     CasSubstitute(&withFirst, second, secondPoint, 0);

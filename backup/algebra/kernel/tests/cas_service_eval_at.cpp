@@ -111,6 +111,10 @@ TEST_F(ServiceEvalAtTest, EvalAtTwoValuesTable) {
       {"x*y+1", "x", "y", "2", "3", 0, "7"},
       {"x-y", "x", "y", "2", "3", 0, "-1"},
       {"x*y", "x", "y", "2", "0", 0, "0"},  // the second copy is zero
+      // A mod waits for both values: no name is taken for an integer.
+      {"mod(x*y,3)", "x", "y", "2.5", "1.5", 0, "0.75"},
+      {"mod(x,y)+x", "x", "y", "7.5", "2", 0, "9"},
+      {"mod(x,1)*y", "x", "y", "0.5", "4", 0, "2"},
       {"x*y*z", "x", "y", "2", "3", 65, ""},
       {"{x,y}", "x", "y", "2", "3", 43, ""},
       {"\"ab\"", "x", "y", "2", "3", 43, ""},

@@ -67,7 +67,7 @@ class PlotOracle : public graphtest::GraphViewTest {
 
 TEST_F(PlotOracle, PlotModeSetsExactlyTheOraclePixels) {
   const auto cases = ReadPlotOracle();
-  ASSERT_EQ(cases.size(), 10u);
+  ASSERT_EQ(cases.size(), 15u);
   for (const OracleCase& c : cases) {
     SCOPED_TRACE(c.degrees ? "degrees" : "radians");
     ASSERT_EQ(c.rows.size(), 155u) << c.text;

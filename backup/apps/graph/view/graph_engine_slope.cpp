@@ -104,6 +104,10 @@ bool ReadReal(std::string text, double* value) {
   return true;
 }
 
+bool Agree(const GraphDerivative& quotients, const GraphDerivative& engine) {
+  return std::fabs(engine.value - quotients.value) <= quotients.error + engine.error;
+}
+
 int Digits(const GraphDerivative& d) {
   int digits = 0;
   if (!d.zeroUnsure) GraphRoundToError(d.value, d.error, nullptr, &digits);
@@ -322,7 +326,7 @@ GraphDerivative GraphCheckedDerivative(const GraphDerivative& quotients, const G
   }
   const int quotientDigits = Digits(quotients);
   const int engineDigits = Digits(engine);
-  const bool agree = std::fabs(engine.value - quotients.value) <= quotients.error + engine.error;
+  const bool agree = Agree(quotients, engine);
   // An exact 0 (a constant's slope, an extremum at a decimal point) is sure
   // where the quotients left it undefined.
   const bool zero = engine.value == 0;

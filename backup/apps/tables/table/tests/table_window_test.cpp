@@ -445,6 +445,58 @@ TEST_F(TableWindowTest, TheEditLineShowsARowsXToItsLastDigit) {
   EXPECT_STREQ(w->CellEditLine()->Text(), "1368852.281308");
 }
 
+// A modulus of x is worked out at each row's value: mod(x,3) at 13.3 is
+// 1.3, not the 13.3 of x taken for an integer, and mod(x,1)*x is x's
+// fractional part times x, not 0. The keys walk the cursor over the cells.
+TEST_F(TableWindowTest, ValueCellsOfAModulusOfXAreItsValueAtTheRow) {
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "mod(x,1)*x", 0, 1, nullptr), 0);
+  TableWindow* w = Open("12.8", "13.8", "0.5", "mod(x,3)");
+  ASSERT_NE(w, nullptr);
+  auto press = [this](int key) {
+    Send(GuiMessage::Key(static_cast<std::uint16_t>(key), 0));
+    Settle();
+  };
+  auto edit = [w] { return std::string(w->CellEditLine()->Text() != nullptr ? w->CellEditLine()->Text() : ""); };
+  press(609);  // onto y1, x = 12.8
+  EXPECT_EQ(edit(), "0.8");
+  press(607);  // x = 13.3
+  EXPECT_EQ(edit(), "1.3");
+  press(609);  // onto y2
+  EXPECT_EQ(edit(), "3.99");
+  press(607);  // x = 13.8
+  EXPECT_EQ(edit(), "11.04");
+  const std::vector<double> y1 = Column(2);
+  const std::vector<double> y2 = Column(3);
+  ASSERT_EQ(y1.size(), 3u);
+  ASSERT_EQ(y2.size(), 3u);
+  const double x[] = {12.8, 13.3, 13.8};
+  for (std::size_t r = 0; r < 3; ++r) {
+    const double fraction = x[r] - std::floor(x[r]);
+    EXPECT_NEAR(y1[r], x[r] - 3 * std::floor(x[r] / 3), 1e-12) << "x = " << x[r];
+    EXPECT_NEAR(y2[r], fraction * x[r], 1e-11) << "x = " << x[r];
+  }
+}
+
+// The derivative cell beside such a value is the slope of those values:
+// x's fractional part plus x for mod(x,1)*x, and Error across the drop of
+// mod(x,3) at 3. The symbolic answer, which reads mod(x,1) as 0, must not
+// overrule it, though it still settles the sure 0 of a flat stretch.
+TEST_F(TableWindowTest, DerivativeCellsOfAModulusOfXFollowItsValues) {
+  SysSetSetupFlag(22, 1);
+  const struct {
+    const char* formula;
+    const char* at;
+    const char* shown;
+  } cases[] = {
+      {"mod(x,1)*x", "0.5", "1"},   {"mod(x,1)*x", "1.5", "2"}, {"mod(x,3)+x^2", "4.25", "9.5"},
+      {"mod(x,3)", "3", "Error"}, {"mod(x,1)*x", "2", "Error"}, {"mod(x,3)-mod(x,4)", "1.5", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.formula) + " @ " + c.at);
+    EXPECT_EQ(DerivativeCell(c.formula, c.at), c.shown);
+  }
+}
+
 // A derivative whose bound fixes only its first digits: the cell and the
 // edit line show those digits in E notation, never zeros that read as
 // digits (tan in degrees just below its pole at 90, a slope of 4.3E9).
