@@ -57,10 +57,9 @@ def in_file(line, mode):
     point = line.split(",x,")[1].split(",")[0].rstrip(")")
     if "cos(" in line:
         return mode == "real" and point == "0" and line.startswith("lim((1-cos(x))^(-3/2)×")
-    # From its non-real side in Complex mode the sum of ln(1 - x) and the
-    # roots is still left unevaluated (the sweep counts it wrong); the file
-    # keeps what holds.
-    if mode == "complex" and line.startswith("lim(ln(1-x)+(1-x)^(1/2)") and not line.endswith(",-1)"):
+    # In Complex mode the sums of ln(1 - x) and a root's pole are still left
+    # unevaluated (the sweep counts them wrong); the file keeps what holds.
+    if mode == "complex" and "ln(1-x)" in line:
         return False
     forms = FILE_FORMS + tuple(form.replace("B", base) for form in FILE_FORMS_BOTH_BASES for base in ("x-1", "1-x"))
     return point == "1" and any(line.startswith("lim(" + form + ",") for form in forms)

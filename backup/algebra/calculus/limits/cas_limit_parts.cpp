@@ -12,6 +12,7 @@
 #include "backup/algebra/calculus/series/cas_series_node.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -131,9 +132,12 @@ CasNode* CollectLikeTerms(const CasNode* sum, const CasNode* variable, const Cas
   return collected;
 }
 
+// The terms are collected only in Real mode, between infinities along the
+// real axis: along other directions the routes after the collection can
+// lose the direction.
 CasNode* InfinityMinusInfinity(const CasNode* sum, const CasNode* variable, const CasNode* point,
-                               const CasNode* direction, int depth, int mode) {
-  CasNode* collected = CollectLikeTerms(sum, variable, point);
+                               const CasNode* direction, int depth, int mode, bool realInfinities) {
+  CasNode* collected = realInfinities ? CollectLikeTerms(sum, variable, point) : nullptr;
   if (collected != nullptr) {
     CasNode* limit = collected->opcode == kOpSum
                          ? CasLimitSum(collected, variable, point, direction, depth + 1, mode)
@@ -239,9 +243,11 @@ CasNode* CasLimitSum(const CasNode* sum, const CasNode* variable, const CasNode*
     return l2;
   }
   if (inf1 && inf2) {
+    const bool realInfinities =
+        CasGetComplexMode() == 1 && CasIsSignedInfinity(l1) != 0 && CasIsSignedInfinity(l2) != 0;
     CasFreeTree(l1);
     CasFreeTree(l2);
-    return InfinityMinusInfinity(sum, variable, point, direction, depth, mode);
+    return InfinityMinusInfinity(sum, variable, point, direction, depth, mode, realInfinities);
   }
   return CasMakeSum(l1, l2);
 }
@@ -680,9 +686,12 @@ CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, 
 
 // Derivatives that outgrow the pool (each one a sum of products of the
 // last) decide nothing, as running out of iterations does; what they took
-// is given back for the routes the caller still has.
+// is given back for the routes the caller still has. In Complex mode the
+// routes after such a quotient can lose an infinity's non-real direction,
+// so there it still ends the command.
 CasNode* CasLimitLHopital(const CasNode* product, const CasNode* variable, const CasNode* point,
                           const CasNode* direction, int depth, int mode) {
+  if (CasGetComplexMode() != 1) return QuotientByDerivatives(product, variable, point, direction, depth, mode);
   CasNode* result =
       WithinPool([&] { return QuotientByDerivatives(product, variable, point, direction, depth, mode); });
   return result != nullptr ? result : CasNewErrorNode(kCasErrSeriesSignal);
