@@ -385,7 +385,8 @@ CasNode* FinitePairLimit(const CasNode* zero, const CasNode* infinite, const Cas
 // With one infinite factor, a pair with a finite limit leaves the other
 // zero factors: the product tends to 0. With one zero factor, a pair with
 // a finite limit other than 0 leaves the other infinite factors to sign
-// the infinity. Null when no pair decides.
+// the infinity. Null when no pair decides. Real mode only, as the
+// collection of like terms.
 CasNode* PairedQuotient(const std::vector<CasNode*>& zeros, const std::vector<CasNode*>& infinites,
                         const CasNode* variable, const CasNode* point, const CasNode* direction, int depth,
                         int mode) {
@@ -503,7 +504,7 @@ CasNode* ProductCore(const std::vector<CasNode*>& factors, const CasNode* variab
     CasNode* pair = RawProduct(ProductOf(Copies(zeros)), ProductOf(Copies(infinites)));
     CasNode* result = CasLimitLHopital(pair, variable, point, direction, depth, mode);
     CasFreeTree(pair);
-    if (IsUndecided(result) || IsErrorCode(result, kCasErrSeriesSignal)) {
+    if ((IsUndecided(result) || IsErrorCode(result, kCasErrSeriesSignal)) && CasGetComplexMode() == 1) {
       CasNode* paired = PairedQuotient(zeros, infinites, variable, point, direction, depth, mode);
       if (paired != nullptr) {
         CasFreeTree(result);

@@ -6,6 +6,7 @@
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
@@ -259,7 +260,9 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
                             : nullptr;
       CasFreeTree(expanded);
       if (!IsVerdictOrUndecided(result)) return finish(result, false);
-      if (given != nullptr && given->opcode == kOpSum) {
+      // (Real mode only: in Complex mode the routes after it can lose an
+      // infinity's non-real direction.)
+      if (given != nullptr && given->opcode == kOpSum && CasGetComplexMode() == 1) {
         // Over one denominator, expanded and split, a pole's parts can
         // cancel one another where the given terms did not: the sum of
         // (1 - cos x)^(-3/2) tan^-1(1 - cos x) and (1 - cos x)^(1/2) ln(1 - cos x)
