@@ -233,8 +233,9 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
     return Failed();
   }
   // The sum as given, for its terms one by one where the normalised form
-  // decides nothing.
-  CasNode* given = mode == 0 && tree->opcode == kOpSum ? CasCopyTree(tree) : nullptr;
+  // decides nothing (Real mode only: in Complex mode the routes after it can
+  // lose an infinity's non-real direction).
+  CasNode* given = mode == 0 && tree->opcode == kOpSum && CasGetComplexMode() == 1 ? CasCopyTree(tree) : nullptr;
   if (CasCountNodes(tree) < 100) tree = CasToCommonDenominator(tree);
   CasNode* c = nullptr;
   CasNode* r = nullptr;
@@ -260,9 +261,7 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
                             : nullptr;
       CasFreeTree(expanded);
       if (!IsVerdictOrUndecided(result)) return finish(result, false);
-      // (Real mode only: in Complex mode the routes after it can lose an
-      // infinity's non-real direction.)
-      if (given != nullptr && given->opcode == kOpSum && CasGetComplexMode() == 1) {
+      if (given != nullptr) {
         // Over one denominator, expanded and split, a pole's parts can
         // cancel one another where the given terms did not: the sum of
         // (1 - cos x)^(-3/2) tan^-1(1 - cos x) and (1 - cos x)^(1/2) ln(1 - cos x)
