@@ -501,10 +501,18 @@ CasNode* ProductCore(const std::vector<CasNode*>& factors, const CasNode* variab
     }
     CasNode* rest = ProductOf(others);
     if (bounded) rest = CasEvaluate(rest);
-    CasNode* pair = RawProduct(ProductOf(Copies(zeros)), ProductOf(Copies(infinites)));
+    // The factors are kept for a pair at a time only where one may follow:
+    // held through the quotient method, their room lost answers elsewhere.
+    const bool pairs = CasGetComplexMode() == 1 && zeros.size() + infinites.size() > 2;
+    CasNode* pair = pairs ? RawProduct(ProductOf(Copies(zeros)), ProductOf(Copies(infinites)))
+                          : RawProduct(ProductOf(zeros), ProductOf(infinites));
+    if (!pairs) {
+      zeros.clear();
+      infinites.clear();
+    }
     CasNode* result = CasLimitLHopital(pair, variable, point, direction, depth, mode);
     CasFreeTree(pair);
-    if ((IsUndecided(result) || IsErrorCode(result, kCasErrSeriesSignal)) && CasGetComplexMode() == 1) {
+    if ((IsUndecided(result) || IsErrorCode(result, kCasErrSeriesSignal)) && pairs) {
       CasNode* paired = PairedQuotient(zeros, infinites, variable, point, direction, depth, mode);
       if (paired != nullptr) {
         CasFreeTree(result);
