@@ -380,11 +380,6 @@ def in_file(line, mode):
     # which the sweep reads, but no fixed text.
     if mode == "complex" and line.startswith("lim(ln(x+5)/"):
         return False
-    # A root of a cube that tends to 0 from its non-real side is still
-    # answered 0 in Real mode (the sweep counts those lines wrong); the
-    # file keeps what holds.
-    if mode == "real" and line.startswith("lim(((") and "^3)^(" in line:
-        return False
     point = re.search(r",x,([^,()]+)(,-?1)?\)$", line)
     if point is None or point.group(1) not in FILE_POINTS:
         return False

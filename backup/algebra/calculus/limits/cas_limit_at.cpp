@@ -179,15 +179,24 @@ int IsSinOrCos(const CasNode* node) { return node->opcode == kOpSin || node->opc
 
 // One side of a two-sided limit. A part refused on the side (not real
 // there in Real mode; an infinity along a non-real direction, which has no
-// parts) can leave the rules undecided; the side is then read again with
-// the part through non-real steps or split, as a side of its own is not.
+// parts) can leave the rules undecided, or make the side Non-Real Result;
+// the side is then read again with the part through non-real steps or
+// split, as a side of its own is not, and tan^-1(sqrt(x))/sqrt(x) tends to
+// 1 from below as from above. Non-Real Result stays where that reading
+// decides nothing.
 CasNode* Side(const CasNode* e, const CasNode* x, const CasNode* a, CasNode* direction, int depth) {
   const unsigned long seen = NonRealSidesIgnored::seen_;
   CasNode* side = CasLimitAt(CasCopyTree(e), CasCopyTree(x), CasCopyTree(a), CasCopyTree(direction), depth);
-  if (IsUndecided(side) && NonRealSidesIgnored::seen_ != seen && NonRealSidesIgnored::depth_ == 0) {
-    CasFreeTree(side);
+  if ((IsUndecided(side) || IsErrorCode(side, kCasErrNonReal)) && NonRealSidesIgnored::seen_ != seen &&
+      NonRealSidesIgnored::depth_ == 0) {
     NonRealSidesIgnored ignored;
-    side = CasLimitAt(CasCopyTree(e), CasCopyTree(x), CasCopyTree(a), CasCopyTree(direction), depth);
+    CasNode* again = CasLimitAt(CasCopyTree(e), CasCopyTree(x), CasCopyTree(a), CasCopyTree(direction), depth);
+    if (IsUndecided(again) && !IsUndecided(side)) {
+      CasFreeTree(again);
+    } else {
+      CasFreeTree(side);
+      side = again;
+    }
   }
   CasFreeTree(direction);
   return side;
@@ -391,16 +400,34 @@ bool RangeOf(const CasNode* node, CasNode** lower, CasNode** upper, const CasNod
   return true;
 }
 
+// Derivatives tried for the side an argument leaves an end of its range
+// from, where the lower ones are 0 there (x^3 at 0).
+constexpr int kMostOrderAtEnd = 6;
+
 // At an end of the range: does the argument move outward from the point?
+// Near it the argument less the end has the sign of its first derivative
+// that is not 0 there, of order k, times the side's sign to the k.
 bool MovesOutward(const CasNode* argument, const CasNode* variable, const CasNode* point, const CasNode* direction,
                   int s) {
   const int sideSign = DirectionSign(direction);
   if (sideSign == 0) return false;
-  CasNode* slope = AtPoint(CasDerivative(CasCopyTree(argument), variable), variable, point);
-  const int order = CasCompareWithZero(slope);
-  CasFreeTree(slope);
-  const int slopeSign = order == kCasSignPositive ? 1 : order == kCasSignNegative ? -1 : 0;
-  return slopeSign * sideSign * s > 0;
+  CasNode* derivative = CasCopyTree(argument);
+  int slopeSign = 0;
+  int sideToOrder = 1;
+  for (int order = 1; order <= kMostOrderAtEnd && slopeSign == 0; ++order) {
+    sideToOrder *= sideSign;
+    derivative = CasDerivative(derivative, variable);
+    if (CasTreeHasOpcode(derivative, kOpDiff) != 0) break;
+    CasNode* slope = AtPoint(CasCopyTree(derivative), variable, point);
+    const int sign = CasCompareWithZero(slope);
+    const bool zero = sign == kCasSignZero && CasIsZero(slope) != 0;
+    CasFreeTree(slope);
+    if (sign == kCasSignPositive) slopeSign = sideToOrder;
+    else if (sign == kCasSignNegative) slopeSign = -sideToOrder;
+    else if (!zero) break;
+  }
+  CasFreeTree(derivative);
+  return slopeSign * s > 0;
 }
 
 bool Leaves(const CasNode* node, const CasNode* variable, const CasNode* point, const CasNode* direction) {

@@ -2,6 +2,7 @@
 // Internal to the limit engine: the pieces its files share.
 
 #include <array>
+#include <functional>
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
@@ -75,6 +76,11 @@ class NonRealSidesIgnored {
   static inline unsigned long seen_ = 0;
 };
 
+// The attempt's result; null when it outgrew the pool, after giving back
+// what it took (the kept series of an open SeriesSidesScope included).
+// Other errors pass through.
+CasNode* WithinPool(const std::function<CasNode*()>& attempt);
+
 // While one is open (around the two sides of a two-sided limit), the
 // leading-term method keeps its last series of a rational expression
 // (numbers, names, sums, products, integer powers) at a finite point and
@@ -98,6 +104,9 @@ class SeriesSidesScope {
   CasNode* variable_ = nullptr;
   CasNode* point_ = nullptr;
   CasNode* series_ = nullptr;
+  // Counts the Forgets: a series kept anew may sit where the one it
+  // replaced was, so its address alone does not show the change.
+  unsigned long generation_ = 0;
 };
 
 // abs and signum, then int, intg and frac, resolved where the sign or the

@@ -2,13 +2,17 @@
 // parts, the quotient method for 0 * infinity, boundedness, and the
 // merging of logarithm terms.
 
+#include <algorithm>
+
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
 #include "backup/algebra/calculus/limits/cas_limit_structure.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/series/cas_series_node.h"
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -21,6 +25,8 @@
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/polynomial/cas_square_free.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
 #include "backup/algebra/simplify/relations/cas_sign_helpers.h"
 
 using namespace cas::limits;
@@ -64,8 +70,82 @@ CasNode* FactorOutFirstTerm(const CasNode* sum) {
   return CasMakeProduct(CasCopyTree(terms[0]), inner);
 }
 
+// A factor that is finite where the others have their pole: continuous at a
+// finite point (a polynomial, cos x), a polynomial at an infinite one, or
+// either raised to an integer power.
+bool IsCoefficientFactor(const CasNode* factor, const CasNode* variable, const CasNode* point) {
+  if (factor->opcode == kOpPower && factor->count == 2 && CasSecondOperand(factor)->opcode == kOpInteger)
+    factor = factor->u.links.first;
+  if (point->opcode == kOpInfinity) return CasIsPolynomialIn(factor, variable) != 0;
+  return CasIsContinuousIn(factor, variable, point) != 0;
+}
+
+// The terms of a sum that differ only by a coefficient factor, as one term:
+// 2 u + x^2 u - 2 x u with u = (1 - x)^(-3/2) is (x^2 - 2 x + 2) u. The
+// expansion of a common denominator, or partial fractions, split one pole
+// into such terms, whose infinities then cancel one another in the sum
+// rule. A shared coefficient is factored over one denominator, so that a
+// zero it has at the point shows as a factor. Null when no two terms share
+// their other factors.
+CasNode* CollectLikeTerms(const CasNode* sum, const CasNode* variable, const CasNode* point) {
+  struct Group {
+    const CasNode* key;  // the other factors; null for none
+    CasNode* coefficient;
+  };
+  std::vector<Group> groups;
+  std::vector<CasNode*> keys;
+  for (const CasNode* term : Operands(sum)) {
+    CasNode* coefficient = CasNewOne();
+    CasNode* key = nullptr;
+    auto place = [&](const CasNode* factor) {
+      if (IsCoefficientFactor(factor, variable, point)) coefficient = CasMakeProduct(coefficient, CasCopyTree(factor));
+      else key = key == nullptr ? CasCopyTree(factor) : CasMakeProduct(key, CasCopyTree(factor));
+    };
+    if (term->opcode == kOpProduct) {
+      for (const CasNode* factor : Operands(term)) place(factor);
+    } else {
+      place(term);
+    }
+    auto same = [key](const Group& g) {
+      return (g.key == nullptr) == (key == nullptr) && (key == nullptr || CasTreesEqual(g.key, key) != 0);
+    };
+    auto found = std::find_if(groups.begin(), groups.end(), same);
+    if (found != groups.end()) {
+      found->coefficient = CasMakeSum(found->coefficient, coefficient);
+      CasFreeTree(key);
+    } else {
+      groups.push_back({key, coefficient});
+      if (key != nullptr) keys.push_back(key);
+    }
+  }
+  const bool merged = groups.size() < sum->count;
+  std::vector<CasNode*> terms;
+  for (Group& group : groups) {
+    if (merged && group.coefficient->opcode == kOpSum)
+      group.coefficient = CasFactorRationalSquareFree(CasToCommonDenominator(group.coefficient));
+    if (!merged) CasFreeTree(group.coefficient);
+    else if (group.key == nullptr) terms.push_back(group.coefficient);
+    else terms.push_back(RawProduct(group.coefficient, CasCopyTree(group.key)));
+  }
+  CasNode* collected = terms.size() == 1 ? terms[0] : terms.empty() ? nullptr : NewOver(kOpSum, terms);
+  for (CasNode* key : keys) CasFreeTree(key);
+  return collected;
+}
+
+// The terms are collected only in Real mode, between infinities along the
+// real axis: along other directions the routes after the collection can
+// lose the direction.
 CasNode* InfinityMinusInfinity(const CasNode* sum, const CasNode* variable, const CasNode* point,
-                               const CasNode* direction, int depth, int mode) {
+                               const CasNode* direction, int depth, int mode, bool realInfinities) {
+  CasNode* collected = realInfinities ? CollectLikeTerms(sum, variable, point) : nullptr;
+  if (collected != nullptr) {
+    CasNode* limit = collected->opcode == kOpSum
+                         ? CasLimitSum(collected, variable, point, direction, depth + 1, mode)
+                         : SubLimit(collected, variable, point, direction, depth + 1, mode);
+    CasFreeTree(collected);
+    if (!IsUndecided(limit) && !IsErrorCode(limit, kCasErrSeriesSignal)) return limit;
+    CasFreeTree(limit);
+  }
   CasNode* power = CasMakePower(CasNewE(), CasCopyTree(sum));
   if (power->opcode == kOpProduct) {
     CasNode* limit = CasLimitProduct(power, variable, point, direction, depth + 1, mode);
@@ -163,9 +243,11 @@ CasNode* CasLimitSum(const CasNode* sum, const CasNode* variable, const CasNode*
     return l2;
   }
   if (inf1 && inf2) {
+    const bool realInfinities =
+        CasGetComplexMode() == 1 && CasIsSignedInfinity(l1) != 0 && CasIsSignedInfinity(l2) != 0;
     CasFreeTree(l1);
     CasFreeTree(l2);
-    return InfinityMinusInfinity(sum, variable, point, direction, depth, mode);
+    return InfinityMinusInfinity(sum, variable, point, direction, depth, mode, realInfinities);
   }
   return CasMakeSum(l1, l2);
 }
@@ -277,12 +359,85 @@ CasNode* ProductOf(std::vector<CasNode*> parts) {
   return product;
 }
 
+std::vector<CasNode*> Copies(const std::vector<CasNode*>& trees) {
+  std::vector<CasNode*> copies;
+  for (const CasNode* tree : trees) copies.push_back(CasCopyTree(tree));
+  return copies;
+}
+
+// The quotient method on one factor tending to 0 and one tending to an
+// infinity, with the limit kept only when it is a finite value.
+CasNode* FinitePairLimit(const CasNode* zero, const CasNode* infinite, const CasNode* variable, const CasNode* point,
+                         const CasNode* direction, int depth, int mode) {
+  CasNode* pair = RawProduct(CasCopyTree(zero), CasCopyTree(infinite));
+  CasNode* limit = CasLimitLHopital(pair, variable, point, direction, depth, mode);
+  CasFreeTree(pair);
+  if (IsUndecided(limit) || CasTreeHasOpcode(limit, kOpError) != 0 || HoldsInfinity(limit)) {
+    CasFreeTree(limit);
+    return nullptr;
+  }
+  return limit;
+}
+
+// Where the quotient of all the zero factors by all the infinite ones
+// decides nothing, one pair at a time may: sqrt(x) ln(x) / sinh(x^(-1/4))
+// is (sqrt(x) ln(x)), tending to 0, times a third factor tending to 0.
+// With one infinite factor, a pair with a finite limit leaves the other
+// zero factors: the product tends to 0. With one zero factor, a pair with
+// a finite limit other than 0 leaves the other infinite factors to sign
+// the infinity. Null when no pair decides. Real mode only, as the
+// collection of like terms.
+CasNode* PairedQuotient(const std::vector<CasNode*>& zeros, const std::vector<CasNode*>& infinites,
+                        const CasNode* variable, const CasNode* point, const CasNode* direction, int depth,
+                        int mode) {
+  if (infinites.size() == 1 && zeros.size() >= 2) {
+    for (const CasNode* zero : zeros) {
+      CasNode* limit = FinitePairLimit(zero, infinites[0], variable, point, direction, depth, mode);
+      if (limit == nullptr) continue;
+      CasFreeTree(limit);
+      return CasNewZero();
+    }
+    return nullptr;
+  }
+  if (zeros.size() != 1 || infinites.size() < 2) return nullptr;
+  for (std::size_t i = 0; i < infinites.size(); ++i) {
+    CasNode* limit = FinitePairLimit(zeros[0], infinites[i], variable, point, direction, depth, mode);
+    if (limit == nullptr) continue;
+    if (CasIsZero(limit) != 0 || ValueCancels(limit)) {
+      CasFreeTree(limit);
+      continue;
+    }
+    CasNode* others = CasNewOne();
+    for (std::size_t j = 0; j < infinites.size() && others != nullptr; ++j) {
+      if (j == i) continue;
+      CasNode* other = SubLimit(infinites[j], variable, point, direction, depth, mode);
+      if (IsUndecided(other) || CasTreeHasOpcode(other, kOpError) != 0) {
+        CasFreeTree(other);
+        CasFreeTree(others);
+        others = nullptr;
+      } else {
+        others = CasMakeProduct(others, other);
+      }
+    }
+    if (others != nullptr) others = CasEvaluate(others);
+    if (others == nullptr || CasIsSignedInfinity(others) == 0) {
+      CasFreeTree(limit);
+      CasFreeTree(others);
+      return nullptr;
+    }
+    return CasScaleLimit(limit, others);
+  }
+  return nullptr;
+}
+
 CasNode* ProductCore(const std::vector<CasNode*>& factors, const CasNode* variable, const CasNode* point,
                      const CasNode* direction, int depth, int mode) {
   std::vector<FactorLimit> parts;
   int kinds = 0;
+  bool nonReal = false;
   for (const CasNode* factor : factors) {
     CasNode* limit = SubLimit(factor, variable, point, direction, depth, mode);
+    nonReal = nonReal || IsErrorCode(limit, kCasErrNonReal);
     const int kind = Classify(factor, &limit, variable, point, direction);
     parts.push_back({factor, limit, kind});
     kinds |= kind;
@@ -293,7 +448,10 @@ CasNode* ProductCore(const std::vector<CasNode*>& factors, const CasNode* variab
   };
   if ((kinds & kFailedFactor) != 0) {
     release();
-    return Failed();
+    // An unbounded factor that is not real on the side makes the product
+    // so (Real mode evaluates it there as Non-Real Result); the quotient
+    // method would only differentiate it further without an answer.
+    return nonReal ? CasNewErrorNode(kCasErrNonReal) : Failed();
   }
   const bool bounded = (kinds & kBoundedUndecided) != 0;
   if ((kinds & kZero) != 0 && (kinds & kInfinite) != 0 && AbsoluteTendsToZero(factors, variable, point, direction, depth, mode)) {
@@ -343,9 +501,26 @@ CasNode* ProductCore(const std::vector<CasNode*>& factors, const CasNode* variab
     }
     CasNode* rest = ProductOf(others);
     if (bounded) rest = CasEvaluate(rest);
-    CasNode* pair = RawProduct(ProductOf(zeros), ProductOf(infinites));
+    // The factors are kept for a pair at a time only where one may follow:
+    // held through the quotient method, their room lost answers elsewhere.
+    const bool pairs = CasGetComplexMode() == 1 && zeros.size() + infinites.size() > 2;
+    CasNode* pair = pairs ? RawProduct(ProductOf(Copies(zeros)), ProductOf(Copies(infinites)))
+                          : RawProduct(ProductOf(zeros), ProductOf(infinites));
+    if (!pairs) {
+      zeros.clear();
+      infinites.clear();
+    }
     CasNode* result = CasLimitLHopital(pair, variable, point, direction, depth, mode);
     CasFreeTree(pair);
+    if ((IsUndecided(result) || IsErrorCode(result, kCasErrSeriesSignal)) && pairs) {
+      CasNode* paired = PairedQuotient(zeros, infinites, variable, point, direction, depth, mode);
+      if (paired != nullptr) {
+        CasFreeTree(result);
+        result = paired;
+      }
+    }
+    for (CasNode* t : zeros) CasFreeTree(t);
+    for (CasNode* t : infinites) CasFreeTree(t);
     if (IsUndecided(result) || result->opcode == kOpError) {
       CasFreeTree(rest);
       return result;
@@ -463,8 +638,10 @@ bool GoodDenominator(const CasNode* reciprocal, const CasNode* original) {
 
 }  // namespace
 
-CasNode* CasLimitLHopital(const CasNode* product, const CasNode* variable, const CasNode* point,
-                          const CasNode* direction, int depth, int mode) {
+namespace {
+
+CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, const CasNode* point,
+                               const CasNode* direction, int depth, int mode) {
   std::vector<CasNode*> factors = Operands(product);
   cas::series::Need(product->opcode == kOpProduct && factors.size() >= 2);
   const CasNode* p = factors[0];
@@ -512,6 +689,21 @@ CasNode* CasLimitLHopital(const CasNode* product, const CasNode* variable, const
   CasFreeTree(n);
   CasFreeTree(d);
   return answer != nullptr ? answer : CasNewErrorNode(kCasErrSeriesSignal);
+}
+
+}  // namespace
+
+// Derivatives that outgrow the pool (each one a sum of products of the
+// last) decide nothing, as running out of iterations does; what they took
+// is given back for the routes the caller still has. In Complex mode the
+// routes after such a quotient can lose an infinity's non-real direction,
+// so there it still ends the command.
+CasNode* CasLimitLHopital(const CasNode* product, const CasNode* variable, const CasNode* point,
+                          const CasNode* direction, int depth, int mode) {
+  if (CasGetComplexMode() != 1) return QuotientByDerivatives(product, variable, point, direction, depth, mode);
+  CasNode* result =
+      WithinPool([&] { return QuotientByDerivatives(product, variable, point, direction, depth, mode); });
+  return result != nullptr ? result : CasNewErrorNode(kCasErrSeriesSignal);
 }
 
 CasNode* CasLimitPower(const CasNode* power, const CasNode* variable, const CasNode* point,

@@ -332,6 +332,7 @@ SeriesSidesScope::~SeriesSidesScope() {
 }
 
 void SeriesSidesScope::Forget() {
+  ++generation_;
   for (CasNode** kept : {&expression_, &variable_, &point_, &series_}) {
     CasFreeTree(*kept);
     *kept = nullptr;
@@ -371,28 +372,26 @@ CasNode* BySeries(CasNode* expression, CasNode* variable, CasNode* point, CasNod
 struct KeptSeries {
   const CasNode* expression;
   const CasNode* series;
+  unsigned long generation;
   bool operator==(const KeptSeries&) const = default;
 };
 
 KeptSeries KeptOf(const SeriesSidesScope* scope) {
-  return scope == nullptr ? KeptSeries{nullptr, nullptr} : KeptSeries{scope->expression_, scope->series_};
+  return scope == nullptr ? KeptSeries{nullptr, nullptr, 0}
+                          : KeptSeries{scope->expression_, scope->series_, scope->generation_};
 }
 
 }  // namespace
 
-// A series whose coefficients outgrow the pool (exact constants such as
-// tan(ln 10) copied into every term) has shown nothing about the limit:
-// the attempt declines, what it took is given back, and the other methods
-// (the quotient's derivatives) still get the pool.
-CasNode* CasLimitBySeries(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction) {
+CasNode* cas::limits::WithinPool(const std::function<CasNode*()>& attempt) {
   // Nested attempts leave half the frames to the proofs inside them, which
   // decide less without one.
-  if (CasErrorDepth() >= kCasErrorFrameSlots / 2) return BySeries(expression, variable, point, direction);
+  if (CasErrorDepth() >= kCasErrorFrameSlots / 2) return attempt();
   SeriesSidesScope* scope = SeriesSidesScope::current_;
   const KeptSeries before = KeptOf(scope);
   cas::PoolMark mark;
   CasNode* result = nullptr;
-  const CasErrorCode code = cas::RunGuarded([&] { result = BySeries(expression, variable, point, direction); });
+  const CasErrorCode code = cas::RunGuarded([&] { result = attempt(); });
   if (code == kCasOk) return result;
   if (code != kCasErrMemory) CasRaiseError(code);
   // What the scope keeps now was made by the attempt (the mark frees it) or
@@ -400,5 +399,14 @@ CasNode* CasLimitBySeries(CasNode* expression, CasNode* variable, CasNode* point
   if (scope != nullptr && !(KeptOf(scope) == before))
     scope->expression_ = scope->variable_ = scope->point_ = scope->series_ = nullptr;
   mark.ReleaseNewBlocks();
-  return Failed();
+  return nullptr;
+}
+
+// A series whose coefficients outgrow the pool (exact constants such as
+// tan(ln 10) copied into every term) has shown nothing about the limit:
+// the attempt declines, what it took is given back, and the other methods
+// (the quotient's derivatives) still get the pool.
+CasNode* CasLimitBySeries(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction) {
+  CasNode* result = WithinPool([&] { return BySeries(expression, variable, point, direction); });
+  return result != nullptr ? result : Failed();
 }

@@ -6,7 +6,12 @@
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/calculus/solve/cas_solve_util.h"
 #include "backup/algebra/calculus/solve/cas_split_exponents.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -105,6 +110,47 @@ CasNode* ScaleLimit(CasNode* c, CasNode* result, bool functionRow) {
   return product;
 }
 
+// sin, cos, sinh or cosh of an infinity along a direction that is neither
+// real nor imaginary: its size grows while its direction turns
+// (sinh(t (1 + i)) for t to infinity), so it tends to no value.
+int TurnsWithoutLimit(const CasNode* node) {
+  if (node->opcode != kOpSin && node->opcode != kOpCos && node->opcode != kOpSinh && node->opcode != kOpCosh)
+    return 0;
+  if (node->count != 1) return 0;
+  const CasNode* argument = node->u.links.first;
+  const std::vector<CasNode*> factors =
+      argument->opcode == kOpProduct ? Operands(argument) : std::vector<CasNode*>{const_cast<CasNode*>(argument)};
+  CasNode* course = CasNewOne();
+  int infinities = 0;
+  for (const CasNode* factor : factors) {
+    if (factor->opcode == kOpInfinity && factor->count == 1) {
+      ++infinities;
+      course = CasMakeProduct(course, CasCopyTree(factor->u.links.first));
+    } else {
+      course = CasMakeProduct(course, CasCopyTree(factor));
+    }
+  }
+  bool turns = false;
+  if (infinities == 1 && CasTreeHasOpcode(course, kOpInfinity) == 0) {
+    cas::ModeScope scope;
+    scope.ComplexAllowed(1);
+    course = CasApproximate(course);
+    if (course->opcode == kOpComplex && course->count == 2) {
+      // Both parts a real share of the size: off the axes.
+      auto share = [course](const CasNode* part) {
+        CasNode* ratio =
+            CasApproximate(CasMakeQuotient(CasCopyTree(part), CasMakeUnary(kOpAbs, CasCopyTree(course))));
+        const bool off = ratio->opcode == kOpReal && solve::ApproxIsZero(ratio) == 0;
+        CasFreeTree(ratio);
+        return off;
+      };
+      turns = share(course->u.links.first) && share(CasSecondOperand(course));
+    }
+  }
+  CasFreeTree(course);
+  return turns ? 1 : 0;
+}
+
 CasNode* FunctionOfLimits(const CasNode* s, const CasNode* variable, const CasNode* point, const CasNode* direction,
                           int depth, int mode, bool* functionRow) {
   *functionRow = true;
@@ -119,6 +165,10 @@ CasNode* FunctionOfLimits(const CasNode* s, const CasNode* variable, const CasNo
     limits.push_back(limit);
   }
   CasNode* node = NewOver(s->opcode, limits);
+  if (TurnsWithoutLimit(node) != 0) {
+    CasFreeTree(node);
+    return CasNewErrorNode(kCasErrUndefined);
+  }
   if (s->opcode == kOpSin || s->opcode == kOpCos) {
     // Kept as the bounded oscillation sin(infinity) when it is one.
     if (CasTreeHasOpcode(node, kOpInfinity) != 0) return node;
@@ -182,6 +232,10 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
     FreeInputs(tree, variable, point, direction);
     return Failed();
   }
+  // The sum as given, for its terms one by one where the normalised form
+  // decides nothing (Real mode only: in Complex mode the routes after it can
+  // lose an infinity's non-real direction).
+  CasNode* given = mode == 0 && tree->opcode == kOpSum && CasGetComplexMode() == 1 ? CasCopyTree(tree) : nullptr;
   if (CasCountNodes(tree) < 100) tree = CasToCommonDenominator(tree);
   CasNode* c = nullptr;
   CasNode* r = nullptr;
@@ -193,6 +247,7 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
   }
   CasNode* s = Normalise(r, variable, point, direction, mode);
   auto finish = [&](CasNode* result, bool functionRow) {
+    CasFreeTree(given);
     CasFreeTree(s);
     FreeInputs(nullptr, variable, point, direction);
     return ScaleLimit(c, result, functionRow);
@@ -206,6 +261,20 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
                             : nullptr;
       CasFreeTree(expanded);
       if (!IsVerdictOrUndecided(result)) return finish(result, false);
+      if (given != nullptr) {
+        // Over one denominator, expanded and split, a pole's parts can
+        // cancel one another where the given terms did not: the sum of
+        // (1 - cos x)^(-3/2) tan^-1(1 - cos x) and (1 - cos x)^(1/2) ln(1 - cos x)
+        // is infinity plus 0.
+        CasNode* termwise = CasLimitSum(given, variable, point, direction, depth + 1, mode);
+        if (!IsVerdictOrUndecided(termwise)) {
+          CasFreeTree(result);
+          CasFreeTree(c);
+          c = CasNewOne();
+          return finish(termwise, false);
+        }
+        CasFreeTree(termwise);
+      }
       if (s->opcode == kOpSum && CasCountNodes(s) < 100) s = CasFactorRationalSquareFree(CasEvaluate(s));
       if (s->opcode == kOpSum) return finish(result, false);
       CasFreeTree(result);

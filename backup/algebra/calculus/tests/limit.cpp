@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
@@ -101,6 +102,12 @@ TEST_F(Limit, RealDomainIsLeftOnlyOutwardOrBeyondTheEnds) {
       {"(asin x)", "2", "0", 1},   {"(asin x)", "1", "1", 1},      {"(asin x)", "1", "-1", 0},
       {"(#31 x)", "0", "0", 1},  {"(^ (* -1 x) 1/2)", "inf1", "-1", 1},
       {"(ln (+ y x))", "0", "0", 0},
+      // An argument whose first derivatives are 0 at the end leaves by its
+      // first one that is not.
+      {"(^ (^ x 3) 1/2)", "0", "-1", 1}, {"(^ (^ x 3) 1/2)", "0", "1", 0}, {"(^ (^ x 3) 1/4)", "0", "-1", 1},
+      {"(^ (^ (+ 2 (* -1 x)) 3) 3/4)", "2", "1", 1}, {"(^ (^ (+ 2 (* -1 x)) 3) 3/4)", "2", "-1", 0},
+      {"(ln (^ x 5))", "0", "-1", 1},   {"(^ (* -1 (^ x 3)) 1/2)", "0", "-1", 0},
+      {"(^ (^ x 2) 1/2)", "0", "-1", 0}, {"(acos (+ 1 (^ x 3)))", "0", "1", 1},
   };
   for (const auto& row : rows)
     EXPECT_EQ(Ask([&] {
@@ -255,6 +262,47 @@ TEST_F(Limit, StirlingsFormulaReplacesFactorialsOfTheVariable) {
 // second side then makes next to no break polls. Expressions with fractional
 // exponents, logarithms or sines (whose sides can differ) are expanded
 // again.
+TEST_F(Limit, AnAttemptThatOutgrowsThePoolGivesBackWhatItTookAndItsKeptSeries) {
+  ASSERT_EQ(cas::RunGuarded([&] {
+              cas::limits::SeriesSidesScope scope;
+              scope.expression_ = Tree("(+ x 1)");
+              scope.variable_ = Tree("x");
+              scope.point_ = Tree("0");
+              scope.series_ = Tree("(+ x 1)");
+              const std::uint32_t before = cas::PoolBytesInUse();
+              const void* replaced = scope.expression_;
+              bool reused = false;
+              CasNode* result = cas::limits::WithinPool([&]() -> CasNode* {
+                // A series kept anew may sit where the one it replaced was.
+                scope.Forget();
+                scope.expression_ = Tree("(+ x 1)");
+                scope.variable_ = Tree("x");
+                scope.point_ = Tree("0");
+                scope.series_ = Tree("(+ x 1)");
+                reused = scope.expression_ == replaced;
+                CasRaiseError(kCasErrMemory);
+                return nullptr;
+              });
+              EXPECT_EQ(result, nullptr);
+              EXPECT_EQ(scope.expression_, nullptr) << (reused ? "kept at the address it replaced" : "");
+              EXPECT_EQ(scope.series_, nullptr);
+              EXPECT_LE(cas::PoolBytesInUse(), before);
+              // Errors other than memory pass through.
+              EXPECT_EQ(cas::RunGuarded([] {
+                          cas::limits::WithinPool([]() -> CasNode* {
+                            CasRaiseError(kCasErrBreak);
+                            return nullptr;
+                          });
+                        }),
+                        kCasErrBreak);
+              // An attempt that ends gives its result.
+              CasNode* kept = cas::limits::WithinPool([] { return CasNewOne(); });
+              EXPECT_EQ(Text(kept), "1");
+              CasFreeTree(kept);
+            }),
+            kCasOk);
+}
+
 TEST_F(Limit, SeriesKeptForTheOtherSideGivesEachSidesAnswer) {
   static const char* const kPoints[] = {"0", "1", "-1", "2", "1/2", "b"};
   static const char* const kOthers[] = {"(^ (+ (^ x 2) (^ x 3)) -1/3)", "(^ (+ x -1) -1/3)", "(ln (+ x 2))", "(sin x)"};
