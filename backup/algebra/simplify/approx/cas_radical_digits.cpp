@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/approx/cas_arctan_series.h"
 #include "backup/algebra/simplify/approx/cas_big_value.h"
 #include "backup/algebra/simplify/approx/cas_trig_series.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
@@ -114,6 +115,9 @@ class Evaluator {
       case kOpCos:
       case kOpTan:
         return trig_ && node->count == 1 ? Trig(node, out) : Outcome::kRefused;
+      case kOpAtan:
+        // In Degree mode the node does not say whether it is in degrees.
+        return trig_ && node->count == 1 && CasGetAngleMode() == 1 ? ArcTan(node, out) : Outcome::kRefused;
       default:
         return Outcome::kRefused;
     }
@@ -406,6 +410,13 @@ class Evaluator {
     return cas::big::Bad(*out) ? Outcome::kRefused : Outcome::kDone;
   }
 
+  Outcome ArcTan(const CasNode* node, Bounds* out) {
+    Bounds operand;
+    const Outcome o = Value(node->u.links.first, &operand);
+    if (o != Outcome::kDone) return o;
+    return cas::big::ArcTanBounds(operand, digits_, out) ? Outcome::kDone : Outcome::kRefused;
+  }
+
   static constexpr int kGuardDigits = 8;
   Big scale_;
   int digits_;
@@ -557,6 +568,26 @@ CasNode* CasRadicalSumValue(const CasNode* tree) {
     if (f != sum) factors.push_back(f);
   if (factors.size() != 1) return nullptr;
   return CasRadicalTermsValue(terms, factors[0]);
+}
+
+CasNode* CasConstantByDigits(const CasNode* tree) {
+  for (int k = kFirstTrigDigits; k <= kMostTrigDigits;) {
+    cas::PollForBreak();
+    Evaluator evaluator(k, true);
+    Bounds bounds;
+    const Outcome o = evaluator.Value(tree, &bounds);
+    if (o == Outcome::kRefused) return nullptr;
+    int more = kFirstTrigDigits;
+    if (o == Outcome::kDone) {
+      BcdReal value{};
+      if (Settled(bounds, k, &value)) return CasNewRealLeaf(CasRealFlushUnderflow(value));
+      more = MoreDigits(bounds);
+      if (more <= 0) return nullptr;
+    }
+    // The most digits are tried before giving up.
+    k = k < kMostTrigDigits && k + more > kMostTrigDigits ? kMostTrigDigits : k + more;
+  }
+  return nullptr;
 }
 
 int CasCompareByDigits(const CasNode* a, const CasNode* b) {

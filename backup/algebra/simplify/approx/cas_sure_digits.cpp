@@ -9,6 +9,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 
 namespace {
@@ -142,6 +143,25 @@ CasNode* CasEvaluateKeepingSureDigits(CasNode* tree, CasNode* (*evaluate)(CasNod
 CasNode* CasSureDigitsOfConstant(const CasNode* exact, bool* known) {
   int digits = 0;
   return SureDigits(exact, known, &digits);
+}
+
+CasNode* CasSureArcTanOfConstant(const CasNode* exact, bool* known) {
+  *known = false;
+  if (exact == nullptr) return nullptr;
+  CasNode* tree = CasNewUnaryConst(kOpAtan, CasCopyTree(exact));
+  CasNode* value = nullptr;
+  {
+    cas::ModeScope radians;
+    radians.AngleMode(1);
+    value = CasConstantByDigits(tree);
+  }
+  if (value != nullptr) {
+    *known = true;
+  } else {
+    value = CasSureDigitsOfConstant(tree, known);
+  }
+  CasFreeTree(tree);
+  return value;
 }
 
 bool CasDecimalProvenOff(const CasNode* exact, const BcdReal& value, double units) {
