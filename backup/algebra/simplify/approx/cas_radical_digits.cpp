@@ -444,11 +444,11 @@ struct Rounded {
   bool operator==(const Rounded&) const = default;
 };
 
-bool RoundHalfUp(const Big& x, int k, Rounded* out) {
+bool RoundHalfUp(const Big& x, int k, Rounded* out, int shown = kShownDigits) {
   const Big magnitude = Negative(x) ? Negated(x) : x;
   if (magnitude.Bad() || IsZero(magnitude)) return false;
   const int length = BigDecimalLength(magnitude.get());
-  const int dropped = length - kShownDigits;
+  const int dropped = length - shown;
   Big kept = magnitude;
   if (dropped > 0) {
     const Big unit = Pow10(dropped);
@@ -463,26 +463,28 @@ bool RoundHalfUp(const Big& x, int k, Rounded* out) {
   for (int i = BigLength(kept.get()) - 1; i >= 0; --i) digits = digits * 256 + bytes[i];
   int point = length - k;
   // 9999999999999.5 rounds up to 10^13: one more digit in front.
-  if (digits >= 10000000000000ULL) {
+  std::uint64_t past = 1;
+  for (int i = 0; i < shown; ++i) past *= 10;
+  if (digits >= past) {
     digits /= 10;
     ++point;
   }
   // Fewer digits than shown: written out to 13 with zeros.
-  for (int i = length; i < kShownDigits; ++i) digits *= 10;
+  for (int i = length; i < shown; ++i) digits *= 10;
   *out = {digits, point};
   return true;
 }
 
 // The real of bounds that round to one 13-digit value of one sign; false
 // while they do not.
-bool Settled(const Bounds& b, int k, BcdReal* out) {
+bool Settled(const Bounds& b, int k, BcdReal* out, int shown = kShownDigits) {
   if (Negative(b.low) != Negative(b.high)) return false;
   Rounded low;
   Rounded high;
-  if (!RoundHalfUp(b.low, k, &low) || !RoundHalfUp(b.high, k, &high) || !(low == high)) return false;
+  if (!RoundHalfUp(b.low, k, &low, shown) || !RoundHalfUp(b.high, k, &high, shown) || !(low == high)) return false;
   if (low.point < -998 || low.point > 999) return false;
   char text[24];
-  std::snprintf(text, sizeof text, "%013llu", static_cast<unsigned long long>(low.digits));
+  std::snprintf(text, sizeof text, "%0*llu", shown, static_cast<unsigned long long>(low.digits));
   BcdReal value{};
   if (BcdFromDigits(text, static_cast<std::int16_t>(low.point), Negative(b.low), value) != 0 ||
       BcdKindOf(value) != BcdKind::Finite)
@@ -570,7 +572,7 @@ CasNode* CasRadicalSumValue(const CasNode* tree) {
   return CasRadicalTermsValue(terms, factors[0]);
 }
 
-CasNode* CasConstantByDigits(const CasNode* tree) {
+CasNode* CasConstantByDigits(const CasNode* tree, int digits) {
   for (int k = kFirstTrigDigits; k <= kMostTrigDigits;) {
     cas::PollForBreak();
     Evaluator evaluator(k, true);
@@ -580,7 +582,7 @@ CasNode* CasConstantByDigits(const CasNode* tree) {
     int more = kFirstTrigDigits;
     if (o == Outcome::kDone) {
       BcdReal value{};
-      if (Settled(bounds, k, &value)) return CasNewRealLeaf(CasRealFlushUnderflow(value));
+      if (Settled(bounds, k, &value, digits)) return CasNewRealLeaf(CasRealFlushUnderflow(value));
       more = MoreDigits(bounds);
       if (more <= 0) return nullptr;
     }

@@ -149,11 +149,15 @@ CasNode* CasSureArcTanOfConstant(const CasNode* exact, bool* known) {
   *known = false;
   if (exact == nullptr) return nullptr;
   CasNode* tree = CasNewUnaryConst(kOpAtan, CasCopyTree(exact));
+  const bool degrees = CasGetAngleMode() == 0;
   CasNode* value = nullptr;
   {
     cas::ModeScope radians;
     radians.AngleMode(1);
-    value = CasConstantByDigits(tree);
+    // In degrees the radian value is scaled in 13-digit steps afterwards:
+    // 13 digits of it fixed fewer of the degrees (1.445038603766E-13
+    // radians is 8.279461322927E-12 degrees, for ...929), all 15 the most.
+    value = CasConstantByDigits(tree, degrees ? 15 : 13);
   }
   if (value != nullptr) {
     *known = true;
