@@ -45,6 +45,7 @@ Output: tools/oracles/constant_sign/typed_decimal_relation.txt
     large-rad, large-deg | <f(A) op D, A from 1E5 to 1E6> | true/false | must
     largesignum-rad, largesignum-deg | <D-f(A)> | <-1 or 1> | must
     atandiff-rad, atandiff-deg | <tan^-1(D-(tan^-1(X)))> | <value> | must
+    atandigits-rad, atandigits-deg | <tan^-1(D-(tan^-1(X)))> | <value, 17 digits> | must
 
 Each link of a chain and names that cancel are read as the typed
 relation of the same decimals is. A stored value is not read so: a stored
@@ -427,12 +428,12 @@ def large_angle_rows(rng, unit):
             "largesignum-%s | %s-%s | %d | must" % (unit, bracket(t), call, -1 if diff > 0 else 1)]
 
 
-def arctan_difference_row(t, p, q, n, unit):
+def arctan_difference_row(t, p, q, n, unit, kind="atandiff", digits=8):
     """The row of tan^-1(t-(tan^-1(p+q*sqrt(n)))), valued by mpmath."""
     inner = mpmath.atan(p + q * mpmath.sqrt(n)) * (180 / mpmath.pi if unit == "deg" else 1)
     value = mpmath.atan(mpmath.mpf(t) - inner) * (180 / mpmath.pi if unit == "deg" else 1)
     line = "tan\u207b\u00b9(%s-(tan\u207b\u00b9(%d+%dsqrt(%d))))" % (bracket(t), p, q, n)
-    return "atandiff-%s | %s | %s | must" % (unit, line, mpmath.nstr(value, 8))
+    return "%s-%s | %s | %s | must" % (kind, unit, line, mpmath.nstr(value, digits))
 
 
 def arctan_difference_rows(rng, unit):
@@ -448,6 +449,19 @@ def arctan_difference_rows(rng, unit):
     if abs(mpmath.mpf(t) - inner) < SURE:
         return []
     return [arctan_difference_row(t, p, q, n, unit)]
+
+
+def arctan_digits_rows(rng, unit):
+    """The same cancelling tan^-1 at 17 digits: every digit shown must be
+    right, the 13th to a unit (a few in degrees, scaled in 13-digit steps)."""
+    p, q, n = rng.randint(-5, 5), rng.randint(1, 4), rng.choice([2, 3, 5, 6, 7])
+    inner = mpmath.atan(p + q * mpmath.sqrt(n)) * (180 / mpmath.pi if unit == "deg" else 1)
+    if abs(inner) < mpmath.mpf("1e-3"):
+        return []
+    t = decimal_text(inner, rng.randint(12, 15), rng.choice([-3, -2, -1, 1, 2, 3]))
+    if abs(mpmath.mpf(t) - inner) < SURE:
+        return []
+    return [arctan_difference_row(t, p, q, n, unit, "atandigits", 17)]
 
 
 def main():
@@ -530,6 +544,12 @@ def main():
         if unit == "deg":
             lines.append(arctan_difference_row("83.58843092115", 4, 2, 6, "deg"))
         lines += collect(lambda r: arctan_difference_rows(r, unit), rng, count)
+    for unit in ("rad", "deg"):
+        lines.append("# the same at 17 digits, in %s" % unit)
+        if unit == "deg":
+            lines.append(arctan_difference_row("83.58843092115", 4, 2, 6, "deg", "atandigits", 17))
+            lines.append(arctan_difference_row("-53.557216581953", -4, 1, 7, "deg", "atandigits", 17))
+        lines += collect(lambda r: arctan_digits_rows(r, unit), rng, count)
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -214,6 +214,49 @@ TEST(TypedDecimalRelations, ArcTanOfADifferenceThatCancelsHasItsSignAndLeadingDi
   CheckLeadingDigits("atandiff-deg", 0);
 }
 
+// The significant digits of a printed decimal number ("-3.513ᴇ-12" has
+// four), trailing zeros of the fraction included.
+int ShownDigits(const std::string& text) {
+  int digits = 0;
+  bool leading = true;
+  for (const char c : text.substr(0, text.find("\xE1\xB4\x87"))) {
+    if (c < '0' || c > '9') continue;
+    if (leading && c == '0') continue;
+    leading = false;
+    ++digits;
+  }
+  return digits;
+}
+
+// The same tan^-1 of a cancelling difference: from the operand's long
+// double bounds only its first few digits were sure, and 13 were shown
+// (-3.495042550298E-12 for -3.513286106923E-12). Every digit shown must be
+// the oracle's to within one unit of the last; in degrees too, where the
+// radian value is scaled in 13-digit steps (13 digits of it moved the 13th
+// of the degrees by two units).
+void CheckEveryShownDigit(const std::string& kind, int angleUnit) {
+  InEachMode(kind, angleUnit, [&](const Mode& mode, const RowList& rows, casline::Session& session) {
+    for (const std::vector<std::string>& row : rows) {
+      const std::string line = mode.decimalMode != 0 ? row[0] : "approx(" + row[0] + ")";
+      const casline::ShownLine shown = session.Run(line, false);
+      const std::string where = line + " (" + mode.name + ", " + row[1] + ")\n  printed: " + shown.text;
+      double value = 0;
+      double im = 0;
+      ASSERT_TRUE(shown.ok && vectortext::ParsePrintedParts(shown.text, &value, &im) && im == 0) << where;
+      const double truth = std::stod(row[1]);
+      const int digits = ShownDigits(shown.text);
+      ASSERT_GT(digits, 0) << where;
+      const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(truth))) - digits + 1);
+      EXPECT_LE(std::fabs(value - truth), unit) << where;
+    }
+  });
+}
+
+TEST(TypedDecimalRelations, ArcTanOfADifferenceThatCancelsShowsOnlyRightDigits) {
+  CheckEveryShownDigit("atandigits-rad", 1);
+  CheckEveryShownDigit("atandigits-deg", 0);
+}
+
 // A stored value or the answer is the rounded decimal a command left, not
 // a typed decimal: beside the expression it came from it is decided as its
 // 13 digits read (the names do not cancel). Read exactly, tan(22.5)->r

@@ -406,23 +406,23 @@ CasNode* CasEvalArcCos(CasNode* node) {
 
 namespace {
 
-// In a decimal command, the operand of tan^-1 where a typed real meets an
+// In a decimal command, tan^-1 of a constant where a typed real meets an
 // exact constant that it may cancel (83.58843092115-tan^-1(4+2sqrt(6)) in
-// degrees) is the digits its bounds fix: worked out in 13-digit steps it
-// came out 0, or noise of either sign. False where the bounds fix no
-// digit: tan^-1 then stands on the exact operand.
-bool SureDigitsOperand(CasNode* node) {
-  CasNode*& x = node->u.links.first;
+// degrees) is worked out from bounds on the exact operand: in 13-digit
+// steps the operand came out 0, or noise of either sign, and from its
+// long double bounds only its first few digits were sure. The value, or
+// the node itself where the bounds fix no digit of it; null where no
+// bounds could be had (the usual route then).
+CasNode* ArcTanOfSureDigits(CasNode* node) {
+  const CasNode* x = node->u.links.first;
   if (CasDecimalCommand() == 0 || CasIsNumber(x) != 0 || (x->flags & kCasFlagConstant) == 0 ||
       CasTreeHasOpcode(x, kOpReal) == 0 || CasContainsNonReal(x) != 0)
-    return true;
+    return nullptr;
   bool known = false;
-  CasNode* sure = CasSureDigitsOfConstant(x, &known);
-  if (sure == nullptr) return !known;
-  CasFreeTree(x);
-  x = sure;
-  CasUpdateConstFlag(node);
-  return true;
+  CasNode* sure = CasSureArcTanOfConstant(x, &known);
+  if (sure == nullptr) return known ? node : nullptr;
+  CasFreeTree(node);
+  return sure;
 }
 
 }  // namespace
@@ -434,7 +434,7 @@ CasNode* CasEvalArcTan(CasNode* node) {
   if (CasCheckUnaryArgEqNe(&node)) return node;
   // Before the products are multiplied out: that works the typed real
   // into the constant in 13-digit steps.
-  if (!SureDigitsOperand(node)) return node;
+  if (CasNode* sure = ArcTanOfSureDigits(node); sure != nullptr) return sure;
   node->u.links.first = CasMultiplyOutProducts(node->u.links.first, 1);
   CasUpdateConstFlag(node);
   CasNode* x = node->u.links.first;

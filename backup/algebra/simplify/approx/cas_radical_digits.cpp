@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/approx/cas_arctan_series.h"
 #include "backup/algebra/simplify/approx/cas_big_value.h"
 #include "backup/algebra/simplify/approx/cas_trig_series.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
@@ -114,6 +115,9 @@ class Evaluator {
       case kOpCos:
       case kOpTan:
         return trig_ && node->count == 1 ? Trig(node, out) : Outcome::kRefused;
+      case kOpAtan:
+        // In Degree mode the node does not say whether it is in degrees.
+        return trig_ && node->count == 1 && CasGetAngleMode() == 1 ? ArcTan(node, out) : Outcome::kRefused;
       default:
         return Outcome::kRefused;
     }
@@ -406,6 +410,13 @@ class Evaluator {
     return cas::big::Bad(*out) ? Outcome::kRefused : Outcome::kDone;
   }
 
+  Outcome ArcTan(const CasNode* node, Bounds* out) {
+    Bounds operand;
+    const Outcome o = Value(node->u.links.first, &operand);
+    if (o != Outcome::kDone) return o;
+    return cas::big::ArcTanBounds(operand, digits_, out) ? Outcome::kDone : Outcome::kRefused;
+  }
+
   static constexpr int kGuardDigits = 8;
   Big scale_;
   int digits_;
@@ -433,11 +444,11 @@ struct Rounded {
   bool operator==(const Rounded&) const = default;
 };
 
-bool RoundHalfUp(const Big& x, int k, Rounded* out) {
+bool RoundHalfUp(const Big& x, int k, Rounded* out, int shown = kShownDigits) {
   const Big magnitude = Negative(x) ? Negated(x) : x;
   if (magnitude.Bad() || IsZero(magnitude)) return false;
   const int length = BigDecimalLength(magnitude.get());
-  const int dropped = length - kShownDigits;
+  const int dropped = length - shown;
   Big kept = magnitude;
   if (dropped > 0) {
     const Big unit = Pow10(dropped);
@@ -452,26 +463,28 @@ bool RoundHalfUp(const Big& x, int k, Rounded* out) {
   for (int i = BigLength(kept.get()) - 1; i >= 0; --i) digits = digits * 256 + bytes[i];
   int point = length - k;
   // 9999999999999.5 rounds up to 10^13: one more digit in front.
-  if (digits >= 10000000000000ULL) {
+  std::uint64_t past = 1;
+  for (int i = 0; i < shown; ++i) past *= 10;
+  if (digits >= past) {
     digits /= 10;
     ++point;
   }
   // Fewer digits than shown: written out to 13 with zeros.
-  for (int i = length; i < kShownDigits; ++i) digits *= 10;
+  for (int i = length; i < shown; ++i) digits *= 10;
   *out = {digits, point};
   return true;
 }
 
 // The real of bounds that round to one 13-digit value of one sign; false
 // while they do not.
-bool Settled(const Bounds& b, int k, BcdReal* out) {
+bool Settled(const Bounds& b, int k, BcdReal* out, int shown = kShownDigits) {
   if (Negative(b.low) != Negative(b.high)) return false;
   Rounded low;
   Rounded high;
-  if (!RoundHalfUp(b.low, k, &low) || !RoundHalfUp(b.high, k, &high) || !(low == high)) return false;
+  if (!RoundHalfUp(b.low, k, &low, shown) || !RoundHalfUp(b.high, k, &high, shown) || !(low == high)) return false;
   if (low.point < -998 || low.point > 999) return false;
   char text[24];
-  std::snprintf(text, sizeof text, "%013llu", static_cast<unsigned long long>(low.digits));
+  std::snprintf(text, sizeof text, "%0*llu", shown, static_cast<unsigned long long>(low.digits));
   BcdReal value{};
   if (BcdFromDigits(text, static_cast<std::int16_t>(low.point), Negative(b.low), value) != 0 ||
       BcdKindOf(value) != BcdKind::Finite)
@@ -557,6 +570,26 @@ CasNode* CasRadicalSumValue(const CasNode* tree) {
     if (f != sum) factors.push_back(f);
   if (factors.size() != 1) return nullptr;
   return CasRadicalTermsValue(terms, factors[0]);
+}
+
+CasNode* CasConstantByDigits(const CasNode* tree, int digits) {
+  for (int k = kFirstTrigDigits; k <= kMostTrigDigits;) {
+    cas::PollForBreak();
+    Evaluator evaluator(k, true);
+    Bounds bounds;
+    const Outcome o = evaluator.Value(tree, &bounds);
+    if (o == Outcome::kRefused) return nullptr;
+    int more = kFirstTrigDigits;
+    if (o == Outcome::kDone) {
+      BcdReal value{};
+      if (Settled(bounds, k, &value, digits)) return CasNewRealLeaf(CasRealFlushUnderflow(value));
+      more = MoreDigits(bounds);
+      if (more <= 0) return nullptr;
+    }
+    // The most digits are tried before giving up.
+    k = k < kMostTrigDigits && k + more > kMostTrigDigits ? kMostTrigDigits : k + more;
+  }
+  return nullptr;
 }
 
 int CasCompareByDigits(const CasNode* a, const CasNode* b) {

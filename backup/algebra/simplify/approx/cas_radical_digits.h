@@ -30,6 +30,14 @@ CasNode* CasRadicalTermsValue(std::span<const CasNode* const> terms, const CasNo
 // rational factors and one sum. Null for any other tree.
 CasNode* CasRadicalSumValue(const CasNode* tree);
 
+// The value of a real constant (borrowed) of the forms CasCompareByDigits
+// reads, tan^-1 too in Radian mode, rounded once to the digits asked (13,
+// or up to the 15 a real holds): a real leaf, every digit sure. Null for a
+// node not read, or bounds that have not settled on those digits of one
+// sign at 120 digits (a value that is 0, or too near it or a rounding
+// boundary).
+CasNode* CasConstantByDigits(const CasNode* tree, int digits = 13);
+
 // a against b (both borrowed), two real constants that may also hold pi,
 // typed reals (read as the exact decimals they are) and sin, cos and tan
 // (of radian angles; in Degree mode an angle without pi is in degrees):

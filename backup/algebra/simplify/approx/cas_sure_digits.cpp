@@ -9,6 +9,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 
 namespace {
@@ -142,6 +143,29 @@ CasNode* CasEvaluateKeepingSureDigits(CasNode* tree, CasNode* (*evaluate)(CasNod
 CasNode* CasSureDigitsOfConstant(const CasNode* exact, bool* known) {
   int digits = 0;
   return SureDigits(exact, known, &digits);
+}
+
+CasNode* CasSureArcTanOfConstant(const CasNode* exact, bool* known) {
+  *known = false;
+  if (exact == nullptr) return nullptr;
+  CasNode* tree = CasNewUnaryConst(kOpAtan, CasCopyTree(exact));
+  const bool degrees = CasGetAngleMode() == 0;
+  CasNode* value = nullptr;
+  {
+    cas::ModeScope radians;
+    radians.AngleMode(1);
+    // In degrees the radian value is scaled in 13-digit steps afterwards:
+    // 13 digits of it fixed fewer of the degrees (1.445038603766E-13
+    // radians is 8.279461322927E-12 degrees, for ...929), all 15 the most.
+    value = CasConstantByDigits(tree, degrees ? 15 : 13);
+  }
+  if (value != nullptr) {
+    *known = true;
+  } else {
+    value = CasSureDigitsOfConstant(tree, known);
+  }
+  CasFreeTree(tree);
+  return value;
 }
 
 bool CasDecimalProvenOff(const CasNode* exact, const BcdReal& value, double units) {

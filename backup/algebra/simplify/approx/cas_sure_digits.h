@@ -19,6 +19,13 @@
 // could be had at all.
 CasNode* CasSureDigitsOfConstant(const CasNode* exact, bool* known);
 
+// tan^-1 of the constant (borrowed, in radian form as CasSureDigitsOfConstant
+// reads it) in radians, as tan^-1 of a real gives it in any unit, from
+// bounds on the exact form: a real leaf of 13 sure digits, or of the digits
+// the long double bounds fix where no 13 could be settled. Null when the
+// bounds fix no digit; *known then tells whether bounds could be had.
+CasNode* CasSureArcTanOfConstant(const CasNode* exact, bool* known);
+
 // True when bounds on the constant (borrowed) prove the decimal value off
 // by more than the given units of its 13th significant digit.
 bool CasDecimalProvenOff(const CasNode* exact, const BcdReal& value, double units);
