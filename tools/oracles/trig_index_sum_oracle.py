@@ -9,7 +9,10 @@ digits, or ran out of memory expanding them); the bound a stored number,
 typed with a point, or the term beside an element of a stored list; sums
 stored in Standard mode and approximated by name (the closed form's terms
 cancel); a product that passes the decimal range before a term that is
-exactly 0; and random lines of the volume check's shapes (a fixed seed),
+exactly 0, and one that leaves the range and comes back; a fraction in a
+radian angle, over one value and with slopes near multiples of pi; terms
+that cancel exactly; approx() of an expression of a stored exact form; and
+random lines of the volume check's shapes (a fixed seed),
 kept where the sum is not far smaller than its terms (its digits then
 depend on how tight the bounds are, not on whether they are right).
 
@@ -106,6 +109,11 @@ def fixed_rows(out):
     out.append('> Σ(tan(j),j,1,50)->r')
     out.append('approx(r) => %s sure12' % text(sum(f('tan', Fraction(k), True) for k in j(1, 51))))
     out.append('approx(Π(j*cos(0.5*j+90),j,1,496)) => 0 exact')
+    out.append('# approx() of an expression of a stored exact form')
+    out.append('> (sin(-189/2))^2->q')
+    out.append('approx(2*q-q) => %s sure12' % text(f('sin', Fraction(-189, 2), True) ** 2))
+    out.append('> (sin(1000003))^2->r')
+    out.append('approx(2*r-r) => %s sure12' % text(f('sin', Fraction(1000003), True) ** 2))
 
 
 def random_rows(out, rnd, degrees, count):
