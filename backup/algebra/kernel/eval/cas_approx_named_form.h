@@ -2,7 +2,7 @@
 // approx of an expression of stored names (q holding sin(-189/2)^2 in
 // degrees): each name is fetched as a 13-digit decimal and the expression
 // worked out in 13-digit steps, so 2q-q lost the last digit that q alone
-// kept. The expression with the names' exact values is bounded instead, and
+// kept. The expression with the names' stored forms is bounded instead, and
 // only the digits the bounds fix are shown, as approx of the typed form does.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
