@@ -9,7 +9,10 @@ digits, or ran out of memory expanding them); the bound a stored number,
 typed with a point, or the term beside an element of a stored list; sums
 stored in Standard mode and approximated by name (the closed form's terms
 cancel); a product that passes the decimal range before a term that is
-exactly 0; and random lines of the volume check's shapes (a fixed seed),
+exactly 0, and one that leaves the range and comes back; a fraction in a
+radian angle, over one value and with slopes near multiples of pi; terms
+that cancel exactly; approx() of an expression of a stored exact form; and
+random lines of the volume check's shapes (a fixed seed),
 kept where the sum is not far smaller than its terms (its digits then
 depend on how tight the bounds are, not on whether they are right).
 
@@ -74,10 +77,28 @@ def fixed_rows(out):
                                                                     for k in j(1, 1001))))
     out.append('# A product past the decimal range before a term that is exactly 0')
     out.append('Π(j*cos(0.5*j+90),j,1,496) => 0 exact')
+    out.append('--decimal --angle rad')
+    out.append('# A fraction in a radian angle: one term, and slopes near multiples of pi')
+    third = f('cos', Fraction(839, 3))
+    out.append('Σ(cos(j/3),j,839,839) => %s sure12' % text(third))
+    out.append('Π(cos(j/3),j,839,839) => %s sure12' % text(third))
+    out.append('Σ(sin(2/7*j+1000),j,1,1) => %s sure12' % text(f('sin', Fraction(2, 7) + 1000)))
+    out.append('> 839->n')
+    out.append('Σ(cos(j/3),j,n,n) => %s sure12' % text(third))
+    out.append('Σ(sin(355/113*j),j,66647,66648) => %s sure12' % text(
+        sum(f('sin', Fraction(355 * k, 113)) for k in j(66647, 66649))))
+    out.append('Σ(1/tan(103993/33102*j),j,86393,86395) => %s sure12' % text(
+        sum(1 / f('tan', Fraction(103993 * k, 33102)) for k in j(86393, 86396))))
+    out.append('Σ(sin(103993/33102*j),j,1,3) => %s sure12' % text(
+        sum(f('sin', Fraction(103993 * k, 33102)) for k in j(1, 4))))
+    out.append('# Terms that cancel exactly, and a product that leaves the range and comes back')
+    out.append('Σ(cos(j)^2-sin(j)^2-cos(2*j),j,1,3000) => 0 exact')
+    out.append('Π(10^(300*sin(j*pi/10)),j,1,20) => 1 exact')
     out.append('--standard --angle rad')
     out.append('# approx() of long sums in radians, and of such sums stored in Standard mode')
     out.append('approx(Σ(sin(7*j),j,1,571)) => %s sure12' % text(rows[0][1]))
     out.append('approx(Σ(sin(7*j)^2,j,1,571)) => %s sure12' % text(rows[3][1]))
+    out.append('approx(Σ(tan(j/7),j,1000,1000)) => %s sure12' % text(f('tan', Fraction(1000, 7))))
     out.append('> Σ(sin(7*j),j,1,571)->q')
     out.append('approx(q) => %s sure12' % text(rows[0][1]))
     out.append('> Σ(1/cos(13*j+0.5),j,12194,12243)->q')
@@ -88,6 +109,11 @@ def fixed_rows(out):
     out.append('> Σ(tan(j),j,1,50)->r')
     out.append('approx(r) => %s sure12' % text(sum(f('tan', Fraction(k), True) for k in j(1, 51))))
     out.append('approx(Π(j*cos(0.5*j+90),j,1,496)) => 0 exact')
+    out.append('# approx() of an expression of a stored exact form')
+    out.append('> (sin(-189/2))^2->q')
+    out.append('approx(2*q-q) => %s sure12' % text(f('sin', Fraction(-189, 2), True) ** 2))
+    out.append('> (sin(1000003))^2->r')
+    out.append('approx(2*r-r) => %s sure12' % text(f('sin', Fraction(1000003), True) ** 2))
 
 
 def random_rows(out, rnd, degrees, count):

@@ -13,6 +13,7 @@
 #include "backup/algebra/kernel/eval/cas_dispatch_table.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/eval/cas_typed_abs.h"
+#include "backup/algebra/kernel/eval/cas_approx_named_form.h"
 #include "backup/algebra/kernel/eval/cas_typed_index_terms.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -704,6 +705,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   }
   if (CasNode* terms = cas::EvaluateTypedIndexTerms(tree)) return terms;
   if (CasNode* value = cas::EvaluateTypedAbs(tree)) return value;
+  const cas::ApproxNamedForm namedForm(tree);
   // The held forms are never evaluated inside.
   const bool held = tree->opcode == kOpInert || tree->opcode == kOpInertFixed || tree->opcode == kOpInertTimes;
   const bool relation = CasIsRelation(tree) != 0;
@@ -721,7 +723,7 @@ CasNode* CasEvaluate(CasNode* tree) {
     // A relation's handler compares its sides as they are kept: folded
     // there, x+sqrt(2)>x+1.41421356237309 took the sign of the noise.
     cas::RelationSideScope sides(relation);
-    tree = CasDispatch(tree);
+    tree = namedForm.Settle(CasDispatch(tree));
   }
   // A mod whose names got no value is reduced as it would have been.
   if (intoModulus && CasTreeHasOpcode(tree, kOpMod) != 0) tree = CasEvaluate(tree);

@@ -177,7 +177,8 @@ bool TrigValue(std::uint8_t opcode, const CasNode* angle, BcdWideValue* out) {
                                 : CasDegreePiTrigValue(opcode, angle, out);
 }
 
-bool TermValue(const CasNode* term, BcdWideValue* out);
+// size, where given, gathers the magnitudes of the term's summands.
+bool TermValue(const CasNode* term, BcdWideValue* out, long double* size = nullptr);
 
 // base^power, power a whole number other than 0. A negative power of tan
 // is one of cos over sin, which holds at tan's poles: 1/tan(90 degrees) is 0.
@@ -208,9 +209,15 @@ bool WholePower(const CasNode* base, std::int64_t power, BcdWideValue* out) {
 // measures (the degree pass made them so): from those, a reciprocal's sum
 // kept 13 digits where its 13-digit steps lost three. False where a part
 // has no bounds.
-bool TermValue(const CasNode* term, BcdWideValue* out) {
+bool TermValue(const CasNode* term, BcdWideValue* out, long double* size) {
   cas::RecursionGuard guard;
   const std::uint8_t opcode = term->opcode;
+  const bool additive = opcode == kOpSum || opcode == kOpNegate || opcode == kOpSubtract;
+  if (size != nullptr && !additive) {
+    if (!TermValue(term, out, nullptr)) return false;
+    *size += std::fabs(out->high) + std::fabs(out->low) + out->error;
+    return true;
+  }
   if ((opcode == kOpSin || opcode == kOpCos || opcode == kOpTan) && term->count == 1 &&
       TrigValue(opcode, term->u.links.first, out))
     return true;
@@ -219,7 +226,7 @@ bool TermValue(const CasNode* term, BcdWideValue* out) {
     bool first = true;
     for (const CasNode* operand : cas::OperandsOf(term)) {
       BcdWideValue part;
-      if (!TermValue(operand, &part)) return false;
+      if (!TermValue(operand, &part, opcode == kOpSum ? size : nullptr)) return false;
       *out = first ? part : opcode == kOpSum ? Sum(*out, part) : Product(*out, part);
       first = false;
     }
@@ -227,13 +234,13 @@ bool TermValue(const CasNode* term, BcdWideValue* out) {
   }
   if ((opcode == kOpNegate && term->count == 1) || (opcode == kOpSubtract && term->count == 2)) {
     BcdWideValue part;
-    if (!TermValue(term->u.links.first, &part)) return false;
+    if (!TermValue(term->u.links.first, &part, size)) return false;
     if (opcode == kOpNegate) {
       *out = Negated(part);
       return true;
     }
     BcdWideValue subtrahend;
-    if (!TermValue(term->u.links.cells->operand, &subtrahend)) return false;
+    if (!TermValue(term->u.links.cells->operand, &subtrahend, size)) return false;
     *out = Sum(part, Negated(subtrahend));
     return true;
   }
@@ -296,14 +303,15 @@ void IndexTermBounds::Add(const CasNode* indexValue) {
   });
   BcdWideValue value{};
   bool valued = false;
-  const CasErrorCode code = RunGuarded([&] { valued = TermValue(term, &value); });
+  long double size = 0;
+  const CasErrorCode code = RunGuarded([&] { valued = TermValue(term, &value, &size); });
   CasFreeTree(term);
   if (code == kCasErrBreak) CasRaiseError(code);
   if (code != kCasOk || !valued) {
     known_ = false;
     return;
   }
-  magnitude_ += std::fabs(value.high) + value.error;
+  magnitude_ += std::fmax(size, std::fabs(value.high) + value.error);
   ++count_;
   last_ = value;
   if (sum_) {
@@ -322,14 +330,29 @@ bool IndexTermBounds::LastTerm(BcdReal* out) const {
   return true;
 }
 
-CasNode* IndexTermBounds::Settle(const BcdReal& stepped) const {
+bool IndexTermBounds::Total(CasBounds* total) const {
   using namespace index_term_bounds;
-  if (!known_ || count_ == 0 || BcdKindOf(stepped) != BcdKind::Finite) return nullptr;
-  const CasBounds total = sum_ ? BoundsOf(sumValue_) : total_;
-  if (!std::isfinite(total.low) || !std::isfinite(total.high)) return nullptr;
-  const long double value = BcdToDouble(stepped);
+  if (!known_ || count_ == 0) return false;
+  *total = sum_ ? BoundsOf(sumValue_) : total_;
+  return std::isfinite(total->low) && std::isfinite(total->high);
+}
+
+bool IndexTermBounds::Beyond(const CasBounds& total, long double value) const {
+  using namespace index_term_bounds;
   const long double reach = kStepReach * ((sum_ ? magnitude_ : 0) + std::fabs(value));
-  if (value < total.low - reach || value > total.high + reach) return nullptr;
+  return value < total.low - reach || value > total.high + reach;
+}
+
+bool IndexTermBounds::Contradicts(const BcdReal& stepped) const {
+  CasBounds total{};
+  return BcdKindOf(stepped) == BcdKind::Finite && Total(&total) && Beyond(total, BcdToDouble(stepped));
+}
+
+CasNode* IndexTermBounds::Settle(const BcdReal& stepped) const {
+  CasBounds total{};
+  if (BcdKindOf(stepped) != BcdKind::Finite || !Total(&total)) return nullptr;
+  const long double value = BcdToDouble(stepped);
+  if (Beyond(total, value)) return nullptr;
   // A value within its error bound of 0 has no sure digit, and a residue
   // that far below the terms' size is their roundings' noise: the sum of
   // sin(j) from -5 to 5 showed -2.9E-70 for 0.

@@ -49,7 +49,16 @@ class IndexTermBounds {
   // the evaluation did, and are not trusted).
   CasNode* Settle(const BcdReal& stepped) const;
 
+  // Whether the bounds are known and the steps' value lies far further
+  // from them than its roundings can take it.
+  bool Contradicts(const BcdReal& stepped) const;
+
  private:
+  // The bounds on the whole, where known and finite.
+  bool Total(CasBounds* total) const;
+  // Whether a value lies past the reach of its steps' roundings.
+  bool Beyond(const CasBounds& total, long double value) const;
+
   CasNode* body_;
   const CasNode* index_;
   bool sum_;
@@ -58,7 +67,9 @@ class IndexTermBounds {
   BcdWideValue last_;
   CasBounds total_{0, 0};    // a product's
   BcdWideValue sumValue_;    // a sum's
-  // The sum of the terms' magnitudes: what a sum's roundings scale with.
+  // The sum of the terms' magnitudes, each the sum of its summands' (a
+  // term whose parts cancel is rounded on their size): what a sum's
+  // roundings scale with.
   long double magnitude_ = 0;
 };
 

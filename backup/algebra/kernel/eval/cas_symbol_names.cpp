@@ -130,6 +130,17 @@ CasNode* CasAnswerValue() {
   return EvaluateFetchedValue(tree);
 }
 
+bool CasReadStoredName(const CasNode* name, CasNode** value, CasErrorCode* code, int* local) {
+  if (!cas::StoreIsOpen()) return false;
+  char item[9];
+  LeafBytes(name, item);
+  std::uint8_t* block = CasFetchVariable(item, nullptr, code, local);
+  if (block == nullptr) return false;
+  *value = CasReadStoredExpr(block, CasReadStoredExprSize(block));
+  CasFree(block);
+  return true;
+}
+
 int CasNameValue(CasNode** slot) {
   CasNode* name = *slot;
   if (name == nullptr || name->opcode != kOpName) CasRaiseError(kCasErrInternal);
@@ -148,19 +159,15 @@ int CasNameValue(CasNode** slot) {
     result = CasAnswerValue();
   } else {
     if (!cas::StoreIsOpen()) return 0;
-    char item[9];
-    LeafBytes(name, item);
     CasErrorCode code = kCasOk;
     int local = 0;
-    std::uint8_t* block = CasFetchVariable(item, nullptr, &code, &local);
-    if (block == nullptr) {
+    CasNode* value = nullptr;
+    if (!CasReadStoredName(name, &value, &code, &local)) {
       if (code == 1) return 0;
       // A sequence name without a stored term is a symbol, as any unset name.
       if (sequenceName && code == kCasErrVariableReference) return 0;
       result = CasNewErrorNode(code);
     } else {
-      CasNode* value = CasReadStoredExpr(block, CasReadStoredExprSize(block));
-      CasFree(block);
       result = CasEvaluateVariableValue(value, name, local);
     }
   }

@@ -49,6 +49,10 @@ CasNode* CasEvalElement(CasNode* node, int mode);
 // 1 when the name leaf in *slot was replaced by its value (or by an error
 // node), 0 when it stays.
 int CasNameValue(CasNode** slot);
+// The expression stored under a name leaf, as stored, not evaluated (*value,
+// owned): false, with *code set as the fetch sets it, where there is none.
+// *local tells a program's local.
+bool CasReadStoredName(const CasNode* name, CasNode** value, CasErrorCode* code, int* local);
 // 1 when CasNameValue would leave the name leaf as it is (no variable of
 // that name, or the name is kept symbolic), found without fetching or
 // evaluating anything; 0 when it would replace it, and for the answer,

@@ -183,8 +183,11 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   bool allReal = wide;
   // Each term's own rounding, and a product's at each step, still add up:
   // bounds on the terms show the digits that survive them.
+  // In radians a single term is bounded too: its fraction in the angle
+  // (cos(j/3) at 839) was taken in 13-digit steps and lost two digits.
+  const bool radians = CasGetAngleMode() == 1;
   std::optional<IndexTermBounds> bounds;
-  if (trig && hi > lo) bounds.emplace(body, index, sum);
+  if (trig && (hi > lo || radians)) bounds.emplace(body, index, sum);
   // A product that passes the decimal range before a term that is exactly
   // 0 is 0: multiplied on, the steps raised Overflow (the product of
   // j*cos(0.5j+90) in degrees from 1 to 496).
@@ -229,6 +232,12 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
     value = CasMakeSum(value, CasNewOne());
   }
   CasFreeTree(value);
+  // In radians a product past the range may come back into it (powers of
+  // 10 to 300 sin(j pi/10) from 1 to 20 give 1): the handler decides.
+  if (passed && !zero && radians) {
+    CasFreeTree(total);
+    return nullptr;
+  }
   if (passed) {
     CasFreeTree(total);
     if (!zero) CasRaiseError(kCasErrOverflow);
@@ -239,6 +248,13 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
       BcdKindOf(exact) == BcdKind::Finite) {
     CasFreeTree(total);
     total = CasNewRealLeaf(CasRealFlushUnderflow(exact));
+  }
+  // In radians, steps the bounds contradict took an angle otherwise than
+  // typed (a fraction p/q at 13 digits, sin(355/113 j) near a multiple of
+  // pi): the handler decides, as before.
+  if (radians && bounds && total != nullptr && total->opcode == kOpReal && bounds->Contradicts(total->u.real)) {
+    CasFreeTree(total);
+    return nullptr;
   }
   if (bounds && total != nullptr && total->opcode == kOpReal) {
     if (CasNode* sure = bounds->Settle(total->u.real)) {

@@ -19,7 +19,9 @@ namespace cas {
 // among its operands, not in Assistant mode, each term a finite number. Null, with the tree unchanged, for any
 // other (the sign's handler then serves). In degree mode, over more than
 // one value, the value shown is settled on bounds of the terms
-// (IndexTermBounds): only digits they fix, where the 13-digit steps stray.
+// (IndexTermBounds): only digits they fix, where the 13-digit steps stray;
+// in radian mode a single value too, and where the bounds contradict the
+// steps, or a product passes the decimal range and no term is 0, null.
 CasNode* EvaluateTypedIndexTerms(CasNode* node);
 
 }  // namespace cas
