@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "backup/algebra/calculus/series/cas_series_internal.h"
-#include "backup/algebra/calculus/shared/cas_answer_room.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
@@ -226,13 +225,6 @@ CasNode* SumSignCore(CasNode* node) {
   if (out == 0 && !IsUnusable(result)) {
     result = CasGroupByDenominator(result);
     if (range.reversed) result = CasMultiplyExpand(CasNewMinusOne(), result);
-    // A closed form or an expansion too large to be an answer (that of
-    // j·sin(7j) up to 1000, over a denominator in sin(7) and cos(7)) would
-    // end the command: the sign stays as typed instead.
-    if (!CasFitsAnswerRoom(result)) {
-      CasFreeTree(result);
-      return Unevaluated(node);
-    }
     CasFreeTree(node);
     return result;
   }
