@@ -61,19 +61,22 @@ bool HasErrorSide(const CasNode* node) {
 }
 
 // An error side is the relation's answer: collapsed into one error node.
-// A stored Undefined read back answers the same as the error node of
-// signum(0) (u=0 stood as Undefined=0, and 1<u<2 as Undefined and
-// Undefined). The unsigned infinity of 1/0 is left to the relation's own
-// rules: x=1/0 is a condition | substitutes, and an answer of a list that
-// stays beside its defined mates. Null for a relation without either.
+// Undefined in its other forms, a stored one read back or 1/0, answers the
+// same as the error node of signum(0) (u=0 stood as Undefined=0, and
+// 1<u<2 as Undefined and Undefined), except in an equation that gives a
+// name a value: x=u and x=1/0 are conditions | substitutes (into each entry
+// of a list) and answers that stay beside their defined mates. Null for a
+// relation without either.
 CasNode* ErrorAnswer(CasNode* node) {
   if (HasErrorSide(node)) {
     CasCollapseErrors(&node);
     return node;
   }
+  if (node->opcode == kOpEqual)
+    for (const CasNode* operand : cas::OperandsOf(node))
+      if (operand->opcode == kOpName) return nullptr;
   for (const CasNode* operand : cas::OperandsOf(node))
-    if (CasIsUndefinedForm(operand) && CasIsUnsignedInfinity(operand) == 0)
-      return CasReplaceByError(node, kCasErrUndefined);
+    if (CasIsUndefinedForm(operand)) return CasReplaceByError(node, kCasErrUndefined);
   return nullptr;
 }
 
