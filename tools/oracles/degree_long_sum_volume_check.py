@@ -40,7 +40,7 @@ from fractions import Fraction
 import mpmath
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from degree_pi_volume_check import parse_number  # noqa: E402
+from degree_pi_volume_check import parse_number, take_options  # noqa: E402
 
 mpmath.mp.dps = 50
 PI = '\u03c0'
@@ -238,11 +238,7 @@ def main():
     global LONGEST
     args = sys.argv[1:]
     options = {'--lines': 960, '--show': 0, '--longest': 5000}
-    for option in list(options):
-        if option in args:
-            at = args.index(option)
-            options[option] = int(args[at + 1])
-            del args[at:at + 2]
+    take_options(args, options)
     if not args:
         print(__doc__)
         sys.exit(2)

@@ -342,18 +342,23 @@ def run(casline, unit, mode, cases):
     return [printed[i] if i < len(printed) else '' for i in index]
 
 
+def take_options(args, options):
+    """Each option of options that args name takes the value after it, read
+    as its default's type (text where the default is None); both leave
+    args. Gives options back."""
+    for option, default in list(options.items()):
+        if option in args:
+            at = args.index(option)
+            options[option] = (str if default is None else type(default))(args[at + 1])
+            del args[at:at + 2]
+    return options
+
+
 def main():
     args = [a for a in sys.argv[1:]]
-    show = 0
-    only = None
-    if '--show' in args:
-        at = args.index('--show')
-        show = int(args[at + 1])
-        del args[at:at + 2]
-    if '--kind' in args:
-        at = args.index('--kind')
-        only = args[at + 1]
-        del args[at:at + 2]
+    options = take_options(args, {'--show': 0, '--kind': None})
+    show = options['--show']
+    only = options['--kind']
     if not args:
         print(__doc__)
         sys.exit(2)

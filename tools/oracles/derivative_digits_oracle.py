@@ -374,22 +374,15 @@ def main():
         x = number(x_text)
         slope = mpmath.diff(f, x, h=mpmath.mpf(10) ** -25)
         lines.append("ysure %s @ %s: %s %s %d" % (f_text, x_text, fmt(f(x)), fmt(slope), digits))
-    for f_text, x_text, digits in Y_LARGE_CASES:
-        f = function(f_text)
-        x = number(x_text)
-        with mpmath.workdps(50 + 30):
-            slope = mpmath.diff(f, x)
-            value = f(x)
-        lines.append("ylarge %s @ %s: %s %s %d" % (f_text, x_text, fmt(value), fmt(slope),
-                                                   min(digits, shown_digits(slope))))
-    for f_text, y_text, digits in X_LARGE_CASES:
-        f = function(f_text, "y")
-        y = number(y_text)
-        with mpmath.workdps(80):
-            slope = mpmath.diff(f, y)
-            value = f(y)
-        lines.append("xlarge %s @ %s: %s %s %d" % (f_text, y_text, fmt(value), fmt(slope),
-                                                   min(digits, shown_digits(slope))))
+    for kind, cases, var in (("ylarge", Y_LARGE_CASES, "x"), ("xlarge", X_LARGE_CASES, "y")):
+        for f_text, x_text, digits in cases:
+            f = function(f_text, var)
+            x = number(x_text)
+            with mpmath.workdps(80):
+                slope = mpmath.diff(f, x)
+                value = f(x)
+            lines.append("%s %s @ %s: %s %s %d" % (kind, f_text, x_text, fmt(value), fmt(slope),
+                                                    min(digits, shown_digits(slope))))
     for f_text, x_text in Y_BREAK_CASES:
         f = function(f_text)
         x = number(x_text)

@@ -215,10 +215,11 @@ def two_sided(above, below):
     return ("undefined",)
 
 
-def two_sided_real(fn, a):
+def two_sided_real(fn, a, expected=expected, two_sided=two_sided):
     """Real mode, where one side may not be real: that side's values taken
     on through principal powers and logarithms. Sides that then agree give
-    the limit (sqrt(x) at 0 is 0); sides that do not give none."""
+    the limit (sqrt(x) at 0 is 0); sides that do not give none. expected and
+    two_sided are the readings of one side and of both."""
     above, below = expected(fn, a, 1, "real"), expected(fn, a, -1, "real")
     if above is None or below is None or above[0] == below[0] == "nonreal":
         return None
@@ -229,12 +230,17 @@ def two_sided_real(fn, a):
     return two_sided(above, below)
 
 
-def check_family(calc, sym, fn, a):
-    """The h form of f agrees with its typed form near a (principal values)."""
+def check_family(calc, sym, fn, a, mode="complex"):
+    """The h form of f agrees with its typed form near a (principal values).
+    In Real mode only the sides where f is real are compared (tan^-1 of a
+    non-real number is read on other branches)."""
     f = sympy.sympify(sym.format(a="(%s)" % frac_text(a)), locals={"x": X})
     for side in (1, -1):
         h = sympy.Rational(side, 1000)
-        mine = complex(fn(mpmath.mpf(h.p) / h.q, mpmath.mpf(a.numerator) / a.denominator, "complex"))
+        try:
+            mine = complex(fn(mpmath.mpf(h.p) / h.q, mpmath.mpf(a.numerator) / a.denominator, mode))
+        except NonReal:
+            continue
         theirs = complex(sympy.N(f.subs(X, a + h), 30))
         if abs(mine - theirs) > 1e-9 * max(1, abs(theirs)):
             sys.exit("%s at %s: h form %r, typed form %r" % (calc, a, mine, theirs))

@@ -38,7 +38,7 @@ import sympy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from limit_sides_oracle import (NonReal, atan, calc_number, check_family, frac_text, judged, power, ln,  # noqa: E402
-                                printed, run)
+                                printed, run, two_sided_real)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "backup", "algebra", "tests", "cases", "limit_sums_oracle.txt")
@@ -162,40 +162,12 @@ def two_sided(above, below):
     return ("undefined",)
 
 
-def two_sided_real(fn, a):
-    """Real mode: a side that is not real is read through principal powers
-    and logarithms; sides that then agree give the limit."""
-    above, below = expected(fn, a, 1, "real"), expected(fn, a, -1, "real")
-    if above is None or below is None or above[0] == below[0] == "nonreal":
-        return None
-    if above[0] == "nonreal":
-        above = expected(fn, a, 1, "complex")
-    if below[0] == "nonreal":
-        below = expected(fn, a, -1, "complex")
-    return two_sided(above, below)
-
-
-def check_real_side(calc, sym, fn, a):
-    """The h form of f agrees with its typed form on the sides where both
-    are real (tan^-1 of a non-real number is read on other branches)."""
-    f = sympy.sympify(sym.format(a="(%s)" % frac_text(a)), locals={"x": X})
-    for side in (1, -1):
-        h = sympy.Rational(side, 1000)
-        try:
-            mine = float(fn(mpmath.mpf(h.p) / h.q, mpmath.mpf(a.numerator) / a.denominator, "real"))
-        except NonReal:
-            continue
-        theirs = complex(sympy.N(f.subs(X, a + h), 30))
-        if abs(mine - theirs) > 1e-9 * max(1, abs(theirs)):
-            sys.exit("%s at %s: h form %r, typed form %r" % (calc, a, mine, theirs))
-
-
 def sweep():
     """Every line: (mode, casline line, expected, uses tan^-1)."""
     rows = []
     for calc, sym, fn, trig in families():
         for a in POINTS:
-            (check_real_side if trig else check_family)(calc, sym, fn, a)
+            check_family(calc, sym, fn, a, "real" if trig else "complex")
             text = calc.format(a=calc_number(a))
             # tan^-1 of a non-real number: its branch is the calculator's
             # own, which no line here checks.
@@ -203,12 +175,14 @@ def sweep():
                 for side in (1, -1):
                     rows.append((mode, "lim(%s,x,%s,%d)" % (text, frac_text(a), side), expected(fn, a, side, mode),
                                  trig))
-                both = two_sided_real(fn, a) if mode == "real" else two_sided(expected(fn, a, 1, mode),
-                                                                               expected(fn, a, -1, mode))
+                if mode == "real":
+                    both = two_sided_real(fn, a, expected, two_sided)
+                else:
+                    both = two_sided(expected(fn, a, 1, mode), expected(fn, a, -1, mode))
                 rows.append((mode, "lim(%s,x,%s)" % (text, frac_text(a)), both, trig))
     zero = Fraction(0)
     for calc, sym, fn, trig in cos_families():
-        check_real_side(calc, sym, fn, zero)
+        check_family(calc, sym, fn, zero, "real")
         for mode in ("real", "complex"):
             for side in (1, -1):
                 rows.append((mode, "lim(%s,x,0,%d)" % (calc, side), expected(fn, zero, side, mode), trig))

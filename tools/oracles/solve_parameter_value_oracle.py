@@ -181,13 +181,19 @@ def stored_lines(rng, count, real_only):
     """Each answer stored as s, then values of y put into it; large values
     are where the 13-digit coefficients of the stored answer cancel. In
     Complex mode only values that leave real roots (the check reads reals)."""
+    return stored_answers(rng, (quadratic, quadratic, reciprocal_coefficient), count, 3, parameter_value, real_only)
+
+
+def stored_answers(rng, families, count, values, value, real_only=False):
+    """count answers of each family stored as s, then values draws of value
+    put into each; with real_only, only draws that leave every root real."""
     out = []
-    for family in (quadratic, quadratic, reciprocal_coefficient):
+    for family in families:
         for _ in range(count):
             command, equation = family(rng)
             out.append("> %s->s" % command)
-            for _ in range(3):
-                y = parameter_value(rng)
+            for _ in range(values):
+                y = value(rng)
                 roots = real_roots(equation.subs(Y, y))
                 if real_only and len(roots) < sp.degree(equation, X):
                     continue
@@ -247,14 +253,7 @@ def stored_decimal_lines(rng, count):
     for command, equation, values in STORED_DECIMAL:
         out.append("> %s->s" % command)
         out += ["s|y=%s => %s rounded" % (plain(y), wanted(real_roots(equation.subs(Y, y)))) for y in values]
-    for family in (decimal_coefficients, root_coefficients):
-        for _ in range(count):
-            command, equation = family(rng)
-            out.append("> %s->s" % command)
-            for _ in range(2):
-                y = large_value(rng)
-                roots = real_roots(equation.subs(Y, y))
-                out.append("s|y=%s => %s rounded" % (plain(y), wanted(roots)))
+    out += stored_answers(rng, (decimal_coefficients, root_coefficients), count, 2, large_value)
     # The first entry alone: the solve lists its roots in this order.
     command, equation = "solve(9*x^2+3*y*x-10=0,x)", 9 * X ** 2 + 3 * Y * X - 10
     out.append("> %s->s" % command)

@@ -39,8 +39,8 @@ from fractions import Fraction
 import mpmath
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from degree_long_sum_volume_check import decimal_text, digits_shown  # noqa: E402
-from degree_pi_volume_check import parse_number  # noqa: E402
+from degree_long_sum_volume_check import decimal_text, judge as judge_digits  # noqa: E402
+from degree_pi_volume_check import take_options  # noqa: E402
 
 mpmath.mp.dps = 50
 FUNCTIONS = {'sin': mpmath.sin, 'cos': mpmath.cos, 'tan': mpmath.tan}
@@ -217,24 +217,12 @@ def cases_for(seed, count, degrees, standard):
 
 
 def judge(printed, want):
-    """'right', 'error' or 'wrong'."""
-    printed = printed.strip()
+    """'right', 'error' or 'wrong': a value shown in fewer digits is right
+    where every digit it shows is."""
     if 'ERROR' in printed:
         return 'error'
-    got = parse_number(printed)
-    if got is None:
-        return 'wrong'
-    if want == 0 or got == 0:
-        return 'right' if got == want else 'wrong'
-    exponent = int(mpmath.floor(mpmath.log10(abs(want))))
-    error = abs(got - want)
-    if error <= mpmath.mpf('1.01') * mpmath.mpf(10) ** (exponent - 12):
-        return 'right'
-    shown, _ = digits_shown(printed)
-    got_exponent = int(mpmath.floor(mpmath.log10(abs(got))))
-    if shown < 13 and error <= mpmath.mpf('1.01') * mpmath.mpf(10) ** (got_exponent - shown + 1):
-        return 'right'
-    return 'wrong'
+    verdict = judge_digits(printed, want)
+    return 'right' if verdict == 'short' else verdict
 
 
 def run(casline, mode, angle, cases):
@@ -264,11 +252,7 @@ def run(casline, mode, angle, cases):
 def main():
     args = sys.argv[1:]
     options = {'--lines': 250, '--show': 0}
-    for option in list(options):
-        if option in args:
-            at = args.index(option)
-            options[option] = int(args[at + 1])
-            del args[at:at + 2]
+    take_options(args, options)
     if not args:
         print(__doc__)
         sys.exit(2)

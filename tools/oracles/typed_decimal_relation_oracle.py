@@ -321,12 +321,17 @@ def identity_rows(rng, unit):
     sides = [sp.sympify(side.format(a="x").replace("2sin", "2*sin").replace(")cos", ")*cos").replace("^", "**")) for side in (left, right)]
     if sp.simplify(sp.expand_trig(sides[0] - sides[1])) != 0:
         return []
+    return ["%s | %s | %s | may" % ((unit,) + identity_line(rng, left, right, text))]
+
+
+def identity_line(rng, left, right, text):
+    """The identity left = right at a = text as a relation, its sides in a
+    random order under a random operator, and whether it holds."""
     op = rng.choice(["=", "<=", ">=", "<>"])
     first, second = (left, right) if rng.random() < 0.5 else (right, left)
     if (first, second) == (right, left):
         op = SWAPPED[op]
-    line = "%s%s%s" % (first.format(a=text), op, second.format(a=text))
-    return ["%s | %s | %s | may" % (unit, line, "false" if op == "<>" else "true")]
+    return "%s%s%s" % (first.format(a=text), op, second.format(a=text)), "false" if op == "<>" else "true"
 
 
 def special_sign_rows(rng):
@@ -359,12 +364,7 @@ def pi_identity_rows(rng):
     left, right = rng.choice(IDENTITIES)
     if left.startswith("tan") and abs(mpmath.cos(a)) < 0.01:
         return []
-    op = rng.choice(["=", "<=", ">=", "<>"])
-    first, second = (left, right) if rng.random() < 0.5 else (right, left)
-    if (first, second) == (right, left):
-        op = SWAPPED[op]
-    line = "%s%s%s" % (first.format(a=text), op, second.format(a=text))
-    return ["degpi | %s | %s | may" % (line, "false" if op == "<>" else "true")]
+    return ["degpi | %s | %s | may" % identity_line(rng, left, right, text)]
 
 
 def exact_side(rng, unit):

@@ -60,6 +60,22 @@ void InEachMode(const std::string& kind, int angleUnit, Check check) {
   }
 }
 
+// Each row's operand of the kind between before and after, shown in both
+// modes at the angle unit given, for check(mode, row, shown, where).
+template <typename Check>
+void InEachShown(const std::string& kind, int angleUnit, const std::string& before, const std::string& after,
+                 Check check) {
+  InEachMode(kind, angleUnit, [&](const Mode& mode, const RowList& rows, casline::Session& session) {
+    for (const std::vector<std::string>& row : rows) {
+      const std::string line = before + row[0] + after;
+      const casline::ShownLine shown = session.Run(line, false);
+      const std::string where = line + " (" + mode.name + ", " + row[1] + ")\n  printed: " + shown.text;
+      ASSERT_TRUE(shown.ok) << where;
+      check(mode, row, shown.text, where);
+    }
+  });
+}
+
 // Each relation of the kind through judge and as typed, in both modes at
 // the angle unit given: a "must" row reads as its truth; a "may" row as its
 // truth, or stays undecided (judge Undefined, the relation standing).
@@ -133,21 +149,15 @@ TEST(TypedDecimalRelations, NamesThatCancelLeaveTheRelationOfTheConstants) {
 // signum of each operand of the kind, in both modes at the angle unit
 // given: -1, 1, or Undefined where it is 0.
 void CheckSigns(const std::string& kind, int angleUnit) {
-  InEachMode(kind, angleUnit, [&](const Mode& mode, const RowList& rows, casline::Session& session) {
-    for (const std::vector<std::string>& row : rows) {
-      const casline::ShownLine shown = session.Run("signum(" + row[0] + ")", false);
-      const std::string where =
-          "signum(" + row[0] + ") (" + mode.name + ", sign " + row[1] + ")\n  printed: " + shown.text;
-      ASSERT_TRUE(shown.ok) << where;
-      if (row[1] == "0") {
-        EXPECT_EQ(shown.text, "Undefined") << where;
-        continue;
-      }
-      double value = 0;
-      double im = 0;
-      EXPECT_TRUE(vectortext::ParsePrintedParts(shown.text, &value, &im) && im == 0 && value == std::stod(row[1]))
-          << where;
+  InEachShown(kind, angleUnit, "signum(", ")", [&](const Mode&, const std::vector<std::string>& row,
+                                                   const std::string& shown, const std::string& where) {
+    if (row[1] == "0") {
+      EXPECT_EQ(shown, "Undefined") << where;
+      return;
     }
+    double value = 0;
+    double im = 0;
+    EXPECT_TRUE(vectortext::ParsePrintedParts(shown, &value, &im) && im == 0 && value == std::stod(row[1])) << where;
   });
 }
 
@@ -191,21 +201,17 @@ TEST(TypedDecimalRelations, TrigOfALargeTypedAngleFollowsItsBounds) {
 // came out 0 in degrees (it is -3.5E-12). The value shown must have the
 // sign and the first two digits of the oracle's.
 void CheckLeadingDigits(const std::string& kind, int angleUnit) {
-  InEachMode(kind, angleUnit, [&](const Mode& mode, const RowList& rows, casline::Session& session) {
-    for (const std::vector<std::string>& row : rows) {
-      const casline::ShownLine shown = session.Run(row[0], false);
-      const std::string where = row[0] + " (" + mode.name + ", " + row[1] + ")\n  printed: " + shown.text;
-      ASSERT_TRUE(shown.ok) << where;
-      // Standard mode may keep the exact form.
-      double value = 0;
-      double im = 0;
-      if (!vectortext::ParsePrintedParts(shown.text, &value, &im)) {
-        EXPECT_EQ(mode.decimalMode, 0) << where;
-        continue;
-      }
-      const double truth = std::stod(row[1]);
-      EXPECT_TRUE(im == 0 && std::fabs(value - truth) <= 1e-2 * std::fabs(truth)) << where;
+  InEachShown(kind, angleUnit, "", "", [&](const Mode& mode, const std::vector<std::string>& row,
+                                           const std::string& shown, const std::string& where) {
+    // Standard mode may keep the exact form.
+    double value = 0;
+    double im = 0;
+    if (!vectortext::ParsePrintedParts(shown, &value, &im)) {
+      EXPECT_EQ(mode.decimalMode, 0) << where;
+      return;
     }
+    const double truth = std::stod(row[1]);
+    EXPECT_TRUE(im == 0 && std::fabs(value - truth) <= 1e-2 * std::fabs(truth)) << where;
   });
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
-#include "backup/algebra/calculus/integral/cas_within_pool.h"
+#include "backup/algebra/calculus/shared/cas_within_pool.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -240,6 +240,27 @@ CasNode* CasDefiniteByLimits(CasNode* node, CasNode* F, CasNode* accumulated) {
 
 namespace {
 
+// The value of an integral that diverges by sign: +infinity for 1,
+// -infinity for -1, the error both for 2 (the sides differ); null for any
+// other sign.
+CasNode* DivergedValue(int sign, CasErrorCode both) {
+  switch (sign) {
+    case 1: return CasNewPlusInfinity();
+    case -1: return CasNewMinusInfinity();
+    case 2: return CasNewErrorNode(both);
+    default: return nullptr;
+  }
+}
+
+// The same, with F and accumulated given back first where it diverges;
+// null, keeping them, where it does not.
+CasNode* DivergedGivingBack(int sign, CasErrorCode both, CasNode* F, CasNode* accumulated) {
+  if (sign != 1 && sign != -1 && sign != 2) return nullptr;
+  CasFreeTree(F);
+  CasFreeTree(accumulated);
+  return DivergedValue(sign, both);
+}
+
 // One bound placed and the other a name: the range is read as running from
 // the placed bound toward the name, and a singular point on that side (or
 // at the placed bound) may lie inside it for some values of the name, where
@@ -287,12 +308,8 @@ CasNode* CasDefiniteBySplitting(CasNode* node, CasNode* F, CasNode* points, CasN
   // A pole inside the range is settled from the integrand beside it: the
   // limits of F there were finite-looking values that cancelled
   // (tan(t - 18) from -7 to 166 degrees was a number).
-  switch (CasInteriorPoleDivergence(node, points)) {
-    case 1: return Diverged(node, F, points, accumulated, CasNewPlusInfinity());
-    case -1: return Diverged(node, F, points, accumulated, CasNewMinusInfinity());
-    case 2: return Diverged(node, F, points, accumulated, CasNewErrorNode(kCasErrUndefined));
-    default: break;
-  }
+  if (CasNode* value = DivergedValue(CasInteriorPoleDivergence(node, points), kCasErrUndefined))
+    return Diverged(node, F, points, accumulated, value);
   std::vector<const CasNode*> ends{lo};
   for (const CasNode* c : cas::OperandsOf(points))
     if (CasTreesEqual(c, lo) == 0 && CasTreesEqual(c, hi) == 0) ends.push_back(c);
@@ -315,38 +332,11 @@ CasNode* CasDefiniteValue(const CasNode* node, CasNode* F, CasNode* accumulated)
     CasFreeTree(accumulated);
     return CasCopyTree(node);
   }
-  switch (CasPoleDivergenceSign(node)) {
-    case 2:
-      CasFreeTree(F);
-      CasFreeTree(accumulated);
-      return CasNewErrorNode(kCasErrBreak);
-    case 1:
-      CasFreeTree(F);
-      CasFreeTree(accumulated);
-      return CasNewPlusInfinity();
-    case -1:
-      CasFreeTree(F);
-      CasFreeTree(accumulated);
-      return CasNewMinusInfinity();
-    default: break;
-  }
+  if (CasNode* value = DivergedGivingBack(CasPoleDivergenceSign(node), kCasErrBreak, F, accumulated)) return value;
   // A pole of f in the range, at a bound too, leaves no value however F
   // behaves there.
-  switch (CasPoleDivergenceInRange(node)) {
-    case 1:
-      CasFreeTree(F);
-      CasFreeTree(accumulated);
-      return CasNewPlusInfinity();
-    case -1:
-      CasFreeTree(F);
-      CasFreeTree(accumulated);
-      return CasNewMinusInfinity();
-    case 2:
-      CasFreeTree(F);
-      CasFreeTree(accumulated);
-      return CasNewErrorNode(kCasErrUndefined);
-    default: break;
-  }
+  if (CasNode* value = DivergedGivingBack(CasPoleDivergenceInRange(node), kCasErrUndefined, F, accumulated))
+    return value;
   if (CasComplexAllowed() == 0 && CasContainsNonReal(F) != 0) {
     CasFreeTree(F);
     CasFreeTree(accumulated);

@@ -4,7 +4,7 @@
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
-#include "backup/algebra/calculus/integral/cas_within_pool.h"
+#include "backup/algebra/calculus/shared/cas_within_pool.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"

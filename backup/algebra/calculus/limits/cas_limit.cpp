@@ -7,6 +7,7 @@
 
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/shared/cas_within_pool.h"
 #include "backup/algebra/calculus/sums/cas_taylor.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -141,14 +142,8 @@ CasNode* FinalResult(CasNode* result) {
 // decided, and the command stays as typed rather than ending. What the
 // work took is given back. Inputs taken over.
 CasNode* LimitWithinPool(CasNode* e, CasNode* x, CasNode* a, CasNode* d) {
-  if (CasErrorDepth() >= kCasErrorFrameSlots / 2) return CasLimitAtChecked(e, x, a, d, 0);
-  cas::PoolMark mark;
   CasNode* result = nullptr;
-  const CasErrorCode code = cas::RunGuarded([&] { result = CasLimitAtChecked(e, x, a, d, 0); });
-  if (code == kCasOk) return result;
-  if (code != kCasErrMemory) CasRaiseError(code);
-  mark.ReleaseNewBlocks();
-  return nullptr;
+  return CasRunWithinPool([&] { result = CasLimitAtChecked(e, x, a, d, 0); }, false) ? result : nullptr;
 }
 
 // The constant term of the taylor command's series at a finite point:

@@ -10,6 +10,7 @@
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/series/cas_series_node.h"
 #include "backup/algebra/calculus/series/cas_series_terms.h"
+#include "backup/algebra/calculus/shared/cas_within_pool.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -384,21 +385,17 @@ KeptSeries KeptOf(const SeriesSidesScope* scope) {
 }  // namespace
 
 CasNode* cas::limits::WithinPool(const std::function<CasNode*()>& attempt) {
-  // Nested attempts leave half the frames to the proofs inside them, which
-  // decide less without one.
-  if (CasErrorDepth() >= kCasErrorFrameSlots / 2) return attempt();
+  // Nested attempts run unguarded, leaving half the frames to the proofs
+  // inside them, which decide less without one.
   SeriesSidesScope* scope = SeriesSidesScope::current_;
   const KeptSeries before = KeptOf(scope);
-  cas::PoolMark mark;
   CasNode* result = nullptr;
-  const CasErrorCode code = cas::RunGuarded([&] { result = attempt(); });
-  if (code == kCasOk) return result;
-  if (code != kCasErrMemory) CasRaiseError(code);
-  // What the scope keeps now was made by the attempt (the mark frees it) or
-  // was freed when the attempt replaced it: either way it is gone.
+  if (CasRunWithinPool([&] { result = attempt(); }, false)) return result;
+  // What the scope keeps now was made by the attempt (given back with the
+  // rest of its room) or was freed when the attempt replaced it: either
+  // way it is gone. Only the pointers are compared, never read through.
   if (scope != nullptr && !(KeptOf(scope) == before))
     scope->expression_ = scope->variable_ = scope->point_ = scope->series_ = nullptr;
-  mark.ReleaseNewBlocks();
   return nullptr;
 }
 

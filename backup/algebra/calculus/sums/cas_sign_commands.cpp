@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/shared/cas_within_pool.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
@@ -188,13 +189,8 @@ bool IsUnusable(const CasNode* result) {
 // its terms give under approx. Any other raise goes on.
 template <typename Work>
 CasNode* SumWithinRoom(Work&& work, int* out) {
-  if (CasErrorDepth() >= kCasErrorFrameSlots / 2) return work();
-  cas::PoolMark mark;
   CasNode* result = nullptr;
-  const CasErrorCode code = cas::RunGuarded([&] { result = work(); });
-  if (code == kCasOk) return result;
-  if (code != kCasErrMemory) CasRaiseError(code);
-  mark.ReleaseNewBlocks();
+  if (CasRunWithinPool([&] { result = work(); }, false)) return result;
   *out = 1;
   return NewFailed();
 }

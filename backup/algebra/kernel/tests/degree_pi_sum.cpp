@@ -77,19 +77,31 @@ TEST(DegreePiSum, LargeAnglesKeepEveryDigitAndQuarterTurnsAreExact) {
   }
 }
 
+// A wide value and mpmath's (60 digits, as a pair of long doubles).
+template <typename Function>
+struct WideRow {
+  const char* what;
+  Function function;
+  BcdPiSumExact exact;
+  long double high;
+  long double low;
+};
+
+// value lies within its error of the row's, and that error is at most
+// 1E-28 of it (floor where the value is 0).
+template <typename Function>
+void ExpectWithinItsError(const BcdWideValue& value, const WideRow<Function>& row, long double floor) {
+  const long double off = std::fabs((value.high - row.high) + (value.low - row.low));
+  EXPECT_LE(off, value.error);
+  EXPECT_LE(value.error, 1e-28L * std::fabs(row.high) + floor);
+}
+
 // The same functions to some 30 digits, for callers that add many of
 // them: within the error given of mpmath's value (60 digits, as a pair of
 // long doubles), the error 1E-28 of the value or less, and exact on a
 // quarter turn without pi.
 TEST(DegreePiSum, WideValueKeepsThirtyDigitsWithinItsError) {
-  struct WideRow {
-    const char* what;
-    BcdDegreeFunction function;
-    BcdPiSumExact exact;
-    long double high;
-    long double low;
-  };
-  const WideRow rows[] = {
+  const WideRow<BcdDegreeFunction> rows[] = {
       {"sin(228pi)", BcdDegreeFunction::kSin, {228, 1, 0, 1}, -0.06482621553824233701291595L,
        -2.598629797067356453181762e-22L},
       {"cos(2283269pi+7173100)", BcdDegreeFunction::kCos, {2283269, 1, 7173100, 1}, -0.9328493886705213793196327L,
@@ -105,13 +117,11 @@ TEST(DegreePiSum, WideValueKeepsThirtyDigitsWithinItsError) {
       {"sin(123456789123), past the degree functions' limit", BcdDegreeFunction::kSin, {0, 1, 123456789123, 1},
        8.3867056794542402963941671e-01L, -1.825771317654046638268751e-21L},
   };
-  for (const WideRow& row : rows) {
+  for (const WideRow<BcdDegreeFunction>& row : rows) {
     SCOPED_TRACE(row.what);
     BcdWideValue value{};
     ASSERT_EQ(BcdDegreeTrigOfPiMultipleSumWide(row.function, row.exact, nullptr, 0, &value), kBcdDegreeDone);
-    const long double off = std::fabs((value.high - row.high) + (value.low - row.low));
-    EXPECT_LE(off, value.error);
-    EXPECT_LE(value.error, 1e-28L * std::fabs(row.high) + 1e-50L);
+    ExpectWithinItsError(value, row, 1e-50L);
   }
   BcdWideValue value{};
   EXPECT_EQ(BcdDegreeTrigOfPiMultipleSumWide(BcdDegreeFunction::kTan, {0, 1, 90, 1}, nullptr, 0, &value),
@@ -126,14 +136,7 @@ TEST(DegreePiSum, WideValueKeepsThirtyDigitsWithinItsError) {
 // at times, against mpmath (60 digits), past the radian functions' limit
 // too; the 13-digit function keeps that limit.
 TEST(DegreePiSum, RadianWideValueKeepsThirtyDigitsWithinItsError) {
-  struct WideRow {
-    const char* what;
-    BcdPiSumFunction function;
-    BcdPiSumExact exact;
-    long double high;
-    long double low;
-  };
-  const WideRow rows[] = {
+  const WideRow<BcdPiSumFunction> rows[] = {
       {"sin(3997)", BcdPiSumFunction::kSin, {0, 1, 3997, 1}, 7.7967374815145442366361161e-01L,
        1.019257441854567086212455e-21L},
       {"cos(318319/2)", BcdPiSumFunction::kCos, {0, 1, 318319, 2}, 9.9117067347433537725020711e-01L,
@@ -145,13 +148,11 @@ TEST(DegreePiSum, RadianWideValueKeepsThirtyDigitsWithinItsError) {
       {"cos(123456789123), past the radian functions' limit", BcdPiSumFunction::kCos, {0, 1, 123456789123, 1},
        4.3038966456878222227046792e-01L, 2.745803721652888489682071e-21L},
   };
-  for (const WideRow& row : rows) {
+  for (const WideRow<BcdPiSumFunction>& row : rows) {
     SCOPED_TRACE(row.what);
     BcdWideValue value{};
     ASSERT_TRUE(BcdTrigOfPiMultipleSumWide(row.function, row.exact, nullptr, 0, &value));
-    const long double off = std::fabs((value.high - row.high) + (value.low - row.low));
-    EXPECT_LE(off, value.error);
-    EXPECT_LE(value.error, 1e-28L * std::fabs(row.high) + 1e-45L);
+    ExpectWithinItsError(value, row, 1e-45L);
   }
   BcdWideValue value{};
   EXPECT_FALSE(BcdTrigOfPiMultipleSumWide(BcdPiSumFunction::kTan, {1, 2, 0, 1}, nullptr, 0, &value));

@@ -46,6 +46,32 @@ inline std::vector<long double> Oracle(const std::string& head) {
   return {};
 }
 
+// One of the oracle's lines: the line, its head (up to ": ") and the
+// head's kind, formula and point.
+struct OracleLine {
+  std::string line;
+  std::string head;
+  std::string kind;
+  std::string formula;
+  std::string at;
+};
+
+// The oracle's lines of the given kinds, in the file's order.
+inline std::vector<OracleLine> OracleLines(const std::vector<std::string>& kinds) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
+  EXPECT_TRUE(in.good());
+  std::vector<OracleLine> out;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos || std::find(kinds.begin(), kinds.end(), line.substr(0, space)) == kinds.end())
+      continue;
+    const std::string head = line.substr(0, line.find(": "));
+    const std::size_t mark = head.find(" @ ");
+    out.push_back({line, head, line.substr(0, space), head.substr(space + 1, mark - space - 1), head.substr(mark + 3)});
+  }
+  return out;
+}
+
 // The significant digits of a shown number ("-0.5403023059", "1.2E-5").
 inline int SignificantDigits(const std::string& text) {
   int digits = 0;

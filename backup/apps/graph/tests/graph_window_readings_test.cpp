@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -452,15 +451,12 @@ TEST_F(GraphWindowReadings, TraceBesideAPoleShowsTheDerivativeOrError) {
 TEST_F(GraphWindowReadings, TraceBesideALargeConstantShowsTheSlope) {
   SysSetSetupFlag(14, 1);
   SysSetSetupFlag(22, 1);
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
-  ASSERT_TRUE(in.good());
   int cases = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("ylarge ", 0) != 0) continue;
-    SCOPED_TRACE(line);
-    const std::string head = line.substr(0, line.find(": "));
-    const std::string formula = head.substr(7, head.find(" @ ") - 7);
-    const std::string at = head.substr(head.find(" @ ") + 3);
+  for (const derivativetest::OracleLine& line : derivativetest::OracleLines({"ylarge"})) {
+    SCOPED_TRACE(line.line);
+    const std::string& head = line.head;
+    const std::string& formula = line.formula;
+    const std::string& at = line.at;
     // A view a unit either side of the point.
     char edge[40];
     std::snprintf(edge, sizeof edge, "%.10g", std::stod(at) - 1);
@@ -491,20 +487,16 @@ TEST_F(GraphWindowReadings, TraceBesideALargeConstantShowsTheSlope) {
 TEST_F(GraphWindowReadings, ParametricAndPolarTraceBesideALargeConstantShowsTheSlopes) {
   SysSetSetupFlag(14, 1);
   SysSetSetupFlag(22, 1);
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
-  ASSERT_TRUE(in.good());
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("paramlarge ", 0) == 0 || line.rfind("polarlarge ", 0) == 0) lines.push_back(line);
+  const std::vector<derivativetest::OracleLine> lines = derivativetest::OracleLines({"paramlarge", "polarlarge"});
   ASSERT_GE(lines.size(), 8u);
   for (const int decimal : {0, 1}) {
     SysSetSetupFlag(4, static_cast<std::uint8_t>(decimal));
-    for (const std::string& line : lines) {
-      SCOPED_TRACE(line + (decimal != 0 ? " (Decimal)" : " (Standard)"));
-      const bool polar = line.rfind("polarlarge ", 0) == 0;
-      const std::string head = line.substr(0, line.find(": "));
-      const std::string formula = head.substr(11, head.find(" @ ") - 11);
-      const std::string at = head.substr(head.find(" @ ") + 3);
+    for (const derivativetest::OracleLine& line : lines) {
+      SCOPED_TRACE(line.line + (decimal != 0 ? " (Decimal)" : " (Standard)"));
+      const bool polar = line.kind == "polarlarge";
+      const std::string& head = line.head;
+      const std::string& formula = line.formula;
+      const std::string& at = line.at;
       GraphWindow* w = nullptr;
       ASSERT_NO_FATAL_FAILURE(w = TraceParamOrPolarTo(polar, formula, at));
       const std::vector<long double> o = Oracle(head);
@@ -548,16 +540,12 @@ TEST_F(GraphWindowReadings, ParametricAndPolarTraceBesideALargeConstantShowsTheS
 TEST_F(GraphWindowReadings, ParametricAndPolarTraceAtAJumpOrCuspShowsNoSlope) {
   SysSetSetupFlag(14, 1);
   SysSetSetupFlag(22, 1);
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
-  ASSERT_TRUE(in.good());
   int cases = 0;
-  for (std::string line; std::getline(in, line);) {
-    const bool polar = line.rfind("polarbreak ", 0) == 0;
-    if (!polar && line.rfind("parambreak ", 0) != 0) continue;
-    SCOPED_TRACE(line);
-    const std::string head = line.substr(0, line.find(": "));
-    const std::string formula = head.substr(11, head.find(" @ ") - 11);
-    const std::string at = head.substr(head.find(" @ ") + 3);
+  for (const derivativetest::OracleLine& line : derivativetest::OracleLines({"parambreak", "polarbreak"})) {
+    SCOPED_TRACE(line.line);
+    const bool polar = line.kind == "polarbreak";
+    const std::string& formula = line.formula;
+    const std::string& at = line.at;
     GraphWindow* w = nullptr;
     ASSERT_NO_FATAL_FAILURE(w = TraceParamOrPolarTo(polar, formula, at));
     // The component readouts first, dy/dx last.

@@ -1383,14 +1383,9 @@ std::string EditLineText(const TableWindow* w) {
 void ForEachOracleLine(const std::string& kind,
                        const std::function<void(const std::string&, const std::string&,
                                                 const std::vector<long double>&)>& check) {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/derivative_vectors.txt");
-  ASSERT_TRUE(in.good());
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(kind + " ", 0) != 0) continue;
-    SCOPED_TRACE(line);
-    const std::string formula = line.substr(kind.size() + 1, line.find(" @ ") - kind.size() - 1);
-    const std::string at = line.substr(line.find(" @ ") + 3, line.find(": ") - line.find(" @ ") - 3);
-    check(formula, at, derivativetest::Oracle(line.substr(0, line.find(": "))));
+  for (const derivativetest::OracleLine& line : derivativetest::OracleLines({kind})) {
+    SCOPED_TRACE(line.line);
+    check(line.formula, line.at, derivativetest::Oracle(line.head));
   }
 }
 
@@ -1447,17 +1442,27 @@ TEST_F(TableWindowTest, XOfYDerivativeCellsBesideALargeConstantShowTheSlope) {
   SysSetSetupFlag(31, 0);
 }
 
+// The oracle's lines of one kind, each with `numbers` numbers: the
+// derivative cell (as `cell` reaches it) shows `shown` at every one. The
+// number of lines.
+int ExpectDerivativeCellsShow(const std::string& kind, std::size_t numbers, const std::string& shown,
+                              const std::function<std::string(const std::string&, const std::string&)>& cell) {
+  int cases = 0;
+  ForEachOracleLine(kind, [&](const std::string& formula, const std::string& at, const std::vector<long double>& o) {
+    ASSERT_EQ(o.size(), numbers);
+    EXPECT_EQ(cell(formula, at), shown);
+    ++cases;
+  });
+  return cases;
+}
+
 // A jump, a cusp or a vertical tangent that a large constant's rounding
 // hides from the values (frac x + 1E13 at 1 read 0): the cell has no
 // derivative.
 TEST_F(TableWindowTest, DerivativeCellsAtAHiddenJumpOrCuspAreUndefined) {
   SysSetSetupFlag(22, 1);
-  int cases = 0;
-  ForEachOracleLine("ybreak", [&](const std::string& formula, const std::string& at,
-                                  const std::vector<long double>& o) {
-    ASSERT_EQ(o.size(), 1u);
-    EXPECT_EQ(DerivativeCell(formula, at), "Error");
-    ++cases;
+  const int cases = ExpectDerivativeCellsShow("ybreak", 1, "Error", [&](const std::string& formula, const std::string& at) {
+    return DerivativeCell(formula, at);
   });
   EXPECT_GE(cases, 6);
 }
@@ -1505,12 +1510,8 @@ TEST_F(TableWindowTest, AnExtremumBesideALargeConstantKeepsItsZero) {
 // same beside 1E+9): the cell and its edit line show 0, not Error.
 TEST_F(TableWindowTest, DerivativeCellsAtAnOddPointShowZero) {
   SysSetSetupFlag(22, 1);
-  int cases = 0;
-  ForEachOracleLine("yzero", [&](const std::string& formula, const std::string& at,
-                                 const std::vector<long double>& o) {
-    ASSERT_EQ(o.size(), 2u);
-    EXPECT_EQ(DerivativeCell(formula, at), "0");
-    ++cases;
+  const int cases = ExpectDerivativeCellsShow("yzero", 2, "0", [&](const std::string& formula, const std::string& at) {
+    return DerivativeCell(formula, at);
   });
   EXPECT_GE(cases, 12);
 }
