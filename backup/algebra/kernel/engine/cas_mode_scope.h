@@ -60,9 +60,9 @@ class RelationSideScope {
   bool on_;
 };
 
-// Marks, for its lifetime, a relation or sign operand being decided that
-// reads back a stored value or ans. Off when on is false; an error frame
-// unwinding through it ends the mark too.
+// Marks, for its lifetime, a decimal command whose relation or sign operand
+// reads back a stored value or ans (see CasReadingBack). Off when on is
+// false; an error frame unwinding through it ends the mark too.
 class ReadBackScope {
  public:
   explicit ReadBackScope(bool on);

@@ -82,7 +82,7 @@ class Engine {
   // Depth of relations in a decimal command being decided whose sides were
   // typed with a constant beside a real: a number there is exact.
   int exactSideDepth = 0;
-  // Depth of relations and sign operands being decided that read back a
+  // Depth of decimal commands whose relation or sign operand reads back a
   // stored value or ans: a rounded decimal beside its source.
   int readBackDepth = 0;
   // Depth of the bodies of seq, sums, products and integrals being
