@@ -291,4 +291,45 @@ TEST(TypedDecimalRelations, AStoredValueOrTheAnswerEqualsTheExpressionItCameFrom
   }
 }
 
+// Beside a value read back from a radian angle of 1E6 and more, the exact
+// angle's bounds saw the stored rounding: sin(96966975)->r, then
+// r=sin(96966975), was refuted, and signum(r-sin(96966975)) came out 1.
+// The value equals its source: the relation holds or stays undecided, and
+// the sign is never 1 or -1. A typed decimal beside the same angle is no
+// value read back and is still decided on the exact angle.
+TEST(TypedDecimalRelations, AValueReadBackBesideALargeRadianAngleIsNeverRefuted) {
+  const char* const sources[] = {"sin(96966975)", "cos(50067904)", "cos(135064536)", "tan(123456789)",
+                                 "sin(1000003)",  "cos(2*77777777)", "sin(9876543/2)"};
+  casline::Options options;
+  options.decimalMode = 1;
+  options.angleUnit = 1;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(options));
+  for (const char* source : sources) {
+    const std::string s = source;
+    ASSERT_TRUE(session.Run(s + "->r", false).ok) << s;
+    const struct {
+      std::string setup;
+      std::string line;
+      bool sign;
+    } forms[] = {{"", "judge(r=" + s + ")", false},   {"", "judge(" + s + "=r)", false},
+                 {"", "signum(r-" + s + ")", true},    {s, "judge(ans=" + s + ")", false},
+                 {s, "signum(ans-" + s + ")", true}};
+    for (const auto& form : forms) {
+      if (!form.setup.empty()) {
+        ASSERT_TRUE(session.Run(form.setup, false).ok) << form.setup;
+      }
+      const casline::ShownLine shown = session.Run(form.line, false);
+      ASSERT_TRUE(shown.ok) << form.line << "\n  printed: " << shown.text;
+      if (form.sign) {
+        EXPECT_TRUE(shown.text != "1" && shown.text != "-1") << form.line << "\n  printed: " << shown.text;
+      } else {
+        EXPECT_TRUE(shown.text == "TRUE" || shown.text == "Undefined") << form.line << "\n  printed: " << shown.text;
+      }
+    }
+  }
+  EXPECT_EQ(session.Run("judge(0.6474475638668=sin(96966975))", false).text, "FALSE");
+  EXPECT_EQ(session.Run("judge(cos(100001.5)<>-0.1063512337288)", false).text, "TRUE");
+}
+
 }  // namespace typed_decimal_relation_vectors

@@ -42,6 +42,7 @@ int CasKeepConstantsBesideReals() {
   const cas::Engine& engine = cas::TheEngine();
   return engine.relationSideDepth > 0 ? 1 : 0;
 }
+int CasReadingBack() { return cas::TheEngine().readBackDepth > 0 ? 1 : 0; }
 int CasCompareSidesExactly() { return cas::TheEngine().exactSideDepth > 0 ? 1 : 0; }
 void CasEnterExactSides() { ++cas::TheEngine().exactSideDepth; }
 void CasLeaveExactSides() { --cas::TheEngine().exactSideDepth; }

@@ -51,6 +51,10 @@ void CasSetComplexAllowed(int on);
 // constant's guaranteed bounds. Decimal commands and program conditions
 // meet such reals (a Standard command line has made them exact fractions).
 int CasKeepConstantsBesideReals();
+// 1 while a decimal command whose relation or sign operand reads back a
+// stored value or ans is worked out (see cas::ReadBackScope): there radian
+// trig of a large angle is bounded no finer than its 13-digit steps.
+int CasReadingBack();
 // 1 while a relation in a decimal command, a side of which was typed with
 // a constant beside a real (e^0/25.2, sqrt(3/3)/0.9), is decided: a side
 // that came out an exact fraction is compared with a typed real's own

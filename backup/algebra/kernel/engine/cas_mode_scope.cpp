@@ -61,6 +61,14 @@ RelationSideScope::~RelationSideScope() {
   if (on_) --TheEngine().relationSideDepth;
 }
 
+ReadBackScope::ReadBackScope(bool on) : on_(on) {
+  if (on_) ++TheEngine().readBackDepth;
+}
+
+ReadBackScope::~ReadBackScope() {
+  if (on_) --TheEngine().readBackDepth;
+}
+
 RealNamesScope::RealNamesScope(bool on) : on_(on) {
   if (on_) ++TheEngine().realNamesDepth;
 }

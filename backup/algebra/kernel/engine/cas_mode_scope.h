@@ -60,6 +60,20 @@ class RelationSideScope {
   bool on_;
 };
 
+// Marks, for its lifetime, a decimal command whose relation or sign operand
+// reads back a stored value or ans (see CasReadingBack). Off when on is
+// false; an error frame unwinding through it ends the mark too.
+class ReadBackScope {
+ public:
+  explicit ReadBackScope(bool on);
+  ~ReadBackScope();
+  ReadBackScope(const ReadBackScope&) = delete;
+  ReadBackScope& operator=(const ReadBackScope&) = delete;
+
+ private:
+  bool on_;
+};
+
 // Marks, for its lifetime, the compile of a function text that will be
 // evaluated point by point, or a body that a with gives values (see
 // CasNamesAreReals). Off when on is false; ends on an unwinding error

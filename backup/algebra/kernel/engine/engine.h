@@ -82,6 +82,9 @@ class Engine {
   // Depth of relations in a decimal command being decided whose sides were
   // typed with a constant beside a real: a number there is exact.
   int exactSideDepth = 0;
+  // Depth of decimal commands whose relation or sign operand reads back a
+  // stored value or ans: a rounded decimal beside its source.
+  int readBackDepth = 0;
   // Depth of the bodies of seq, sums, products and integrals being
   // evaluated in such a command: there an angle in degrees with the free
   // index in it stays whole until the index has its value.

@@ -534,12 +534,26 @@ void KeepTypedAngles(CasNode* node) {
   for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next) KeepTypedAngles(cell->operand);
 }
 
+// A stored value or the answer read back: a rounded decimal.
+bool ReadsBack(const CasNode* node) {
+  return CasTreeAnyNode(node, [](const CasNode* n) {
+           return n->opcode == kOpAns || (n->opcode == kOpName && CasNameKeepsItself(n) == 0) ? 1 : 0;
+         }) != 0;
+}
+
 bool KeepsTypedAngles(const CasNode* node) {
   return CasDecimalCommand() != 0 && CasGetAngleMode() == 1 && (CasIsRelation(node) != 0 || IsSignOperand(node)) &&
          !HoldsName(node) && CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0;
 }
 
 }  // namespace
+
+int CasJudgesReadBack(const CasNode* tree) {
+  if (tree == nullptr) return 0;
+  return CasTreeAnyNode(tree, [](const CasNode* n) {
+           return (CasIsRelation(n) != 0 || IsSignOperand(n)) && ReadsBack(n) ? 1 : 0;
+         });
+}
 
 int CasNamesCancel(const CasNode* relation) {
   const bool sign = IsSignOperand(relation);
@@ -549,10 +563,7 @@ int CasNamesCancel(const CasNode* relation) {
   // Only free names cancel: a stored value or the answer read back is a
   // rounded decimal, and its relation with the expression it came from
   // (tan(22.5)->r, then r=tan(22.5)) is decided as its 13 digits read.
-  if (CasTreeAnyNode(relation, [](const CasNode* n) {
-        return n->opcode == kOpAns || (n->opcode == kOpName && CasNameKeepsItself(n) == 0) ? 1 : 0;
-      }) != 0)
-    return 0;
+  if (ReadsBack(relation)) return 0;
   CasNode* difference = nullptr;
   const CasErrorCode code = cas::RunGuarded([&] {
     cas::RelationSideScope sides(true);

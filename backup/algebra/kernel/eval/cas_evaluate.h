@@ -44,6 +44,9 @@ int CasIsKeptTypedAngle(const CasNode* angle);
 // signum or arg, when their operand evaluated apart holds none
 // (signum(x-x+1.68085106383-79/47)). Else 0.
 int CasNamesCancel(const CasNode* relation);
+// 1 when a relation, or the operand of signum or arg, in the tree reads back
+// a stored value or ans.
+int CasJudgesReadBack(const CasNode* tree);
 // Such an angle (taken) as the exact number its typed decimals work out
 // to; the angle with its decimals made exact where it is no number.
 CasNode* CasExactTypedAngle(CasNode* angle);

@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/numbers/cas_exponent.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/cas_output_buffer.h"
 #include "backup/algebra/kernel/parse/cas_parse.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
@@ -103,6 +104,12 @@ CasNode* Evaluate(CasNode* tree, const Entry& entry) {
     decimal = 1;
   CasSetDecimalCommand(decimal);
 
+  // A relation or sign beside a value read back (sin(96966975)->r, then
+  // r=sin(96966975)) gets no bounds finer than that value's source had in
+  // 13-digit steps, up to the result shown: r was refuted on its rounding.
+  // judge and the result's approximation decide it again once the names
+  // are read, so the mark spans the command.
+  cas::ReadBackScope readBack(decimal != 0 && CasJudgesReadBack(tree) != 0);
   bool keepShape = cas::HasKeepShapeCommand(tree);
   if (top == kOpCollect) {
     tree->opcode = kOpCollectDisplay;

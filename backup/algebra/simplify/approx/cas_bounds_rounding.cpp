@@ -7,6 +7,7 @@
 
 #include "backup/algebra/kernel/decimal/bcd_pack.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
@@ -69,8 +70,32 @@ bool CasBoundsRounded(const CasBounds& b, BcdReal* out) {
   return true;
 }
 
+namespace {
+
+// The kernel's largest radian angle: sin, cos and tan refuse larger ones.
+constexpr long double kRadianLimit = 1.57079632679489e8L;
+
+// A radian sin, cos or tan whose angle lies past the kernel's limit. Its
+// bounds come from the exact angle, but a command shows the kernel's
+// Domain error there (sin(1_E9) is refused as sin(1.6_E8) is).
+bool PastRadianLimit(const CasNode* x) {
+  if (CasIsLeaf(x) || x->count == 0 || x->u.links.first == nullptr) return false;
+  if ((x->opcode == kOpSin || x->opcode == kOpCos || x->opcode == kOpTan) && x->count == 1) {
+    CasBounds angle{};
+    if (CasValueBounds(x->u.links.first, &angle) &&
+        (std::fabs(angle.low) >= kRadianLimit || std::fabs(angle.high) >= kRadianLimit))
+      return true;
+  }
+  for (const CasNode* operand : cas::OperandsOf(x))
+    if (PastRadianLimit(operand)) return true;
+  return false;
+}
+
+}  // namespace
+
 CasNode* CasRoundedConstant(const CasNode* x) {
   if (x == nullptr || CasTreeHasOpcode(x, kOpName) != 0) return nullptr;
+  if (CasGetAngleMode() == 1 && PastRadianLimit(x)) return nullptr;
   CasBounds bounds{};
   BcdReal value{};
   if (!CasValueBounds(x, &bounds) || !CasBoundsRounded(bounds, &value)) return nullptr;

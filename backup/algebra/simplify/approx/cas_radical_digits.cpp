@@ -390,6 +390,10 @@ class Evaluator {
       if (Pi(&pi) != Outcome::kDone) return Outcome::kRefused;
       angle = Times(angle, {Divide(pi.low, Int(180), false), Divide(pi.high, Int(180), true)});
     }
+    // Beside a stored value or ans, a rounded decimal of its source, an
+    // angle past 1E6 radians is left to the 13-digit steps: bounded here,
+    // sin(96966975)->r, then r=sin(96966975), was refuted on r's rounding.
+    if (CasReadingBack() != 0 && !InsideReadBackAngle(angle)) return Outcome::kRefused;
     Bounds sine;
     Bounds cosine;
     if (node->opcode != kOpCos && !cas::big::SinCosBounds(true, angle, digits_, scale_, &sine))
@@ -410,6 +414,11 @@ class Evaluator {
     return cas::big::Bad(*out) ? Outcome::kRefused : Outcome::kDone;
   }
 
+  bool InsideReadBackAngle(const Bounds& angle) const {
+    const Big limit = Mul(Int(kReadBackAngle), scale_);
+    return Compare(angle.low, Negated(limit)) != 2 && Compare(angle.high, limit) != 1;
+  }
+
   Outcome ArcTan(const CasNode* node, Bounds* out) {
     Bounds operand;
     const Outcome o = Value(node->u.links.first, &operand);
@@ -418,6 +427,7 @@ class Evaluator {
   }
 
   static constexpr int kGuardDigits = 8;
+  static constexpr std::int32_t kReadBackAngle = 1000000;
   Big scale_;
   int digits_;
   bool trig_;

@@ -504,7 +504,9 @@ bool Bounds(const CasNode* x, CasBounds* out) {
             break;
         }
       }
-      if (CasGetAngleMode() == 1 && WideRadianBounds(x, out)) return true;
+      // Beside a stored value or ans, a rounded decimal of its source, the
+      // wide reading would refute what the 13-digit steps cannot tell.
+      if (CasGetAngleMode() == 1 && CasReadingBack() == 0 && WideRadianBounds(x, out)) return true;
       CasBounds a{};
       if (InDegrees(x)) {
         if (!Bounds(x->u.links.first, &a)) return DegreeApproximatedBounds(x, out);
