@@ -42,6 +42,10 @@ FORMS = [
     ("secsum", "2/cos({u})+t", None, "cos"),
     ("sectan", "sin({u})/cos({u})^2", lambda s, c: s / c ** 2, "cos"),
 ]
+# (p t + q)/cos(u)^2, in decimal commands only: its exact form may need more
+# room than there is, and the numeric value must stand then. Drawn from a
+# generator of its own so that the rows of the forms above stay as they are.
+LINEAR = ("linsec2", "1/cos({u})^2", None, "cos")
 
 
 def text_of(q):
@@ -52,8 +56,9 @@ def text_of(q):
 
 
 class Case:
-    def __init__(self, deg, form, a, b):
+    def __init__(self, deg, form, a, b, p=None, q=None):
         self.deg = deg
+        self.p, self.q = p, q
         self.form = form
         self.a = a  # Fraction
         self.b = b  # Fraction: degrees, or radians when rad_b
@@ -63,6 +68,11 @@ class Case:
         if b != 0:
             arg += ("+%s" % text_of(b)) if b > 0 else ("-%s" % text_of(-b))
         self.integrand = pattern.format(u=arg)
+        if p is not None:
+            lin = "%s*t" % text_of(p) if p.denominator == 1 else "(%s)*t" % text_of(p)
+            if q != 0:
+                lin += ("+%s" % text_of(q)) if q > 0 else ("-%s" % text_of(-q))
+            self.integrand = "(%s)%s" % (lin, self.integrand[1:])
         self.zero = zero
 
     def u(self, t):
@@ -75,6 +85,9 @@ class Case:
         name = self.form[0]
         if name == "secsum":
             return 2 / c + t
+        if name == "linsec2":
+            return (mp.mpf(self.p.numerator) / self.p.denominator * t
+                    + mp.mpf(self.q.numerator) / self.q.denominator) / c ** 2
         return self.form[2](s, c)
 
     def half_turn(self):
@@ -146,48 +159,59 @@ def rows(per_form=22, seed=8202):
     for deg in (False, True):
         for decimal in (False, True):
             block = []
-            for form in FORMS:
-                for _ in range(per_form):
-                    a = rnd.choice([Fr(1), Fr(1), Fr(2), Fr(3), Fr(-1), Fr(1, 2), Fr(-2), Fr(1, 3)])
-                    if deg:
-                        b = rnd.choice([Fr(0), Fr(0), Fr(30), Fr(-45), Fr(10), Fr(60)])
-                    else:
-                        b = rnd.choice([Fr(0), Fr(0), Fr(1), Fr(-1, 2), Fr(1, 3)])
+            linear = random.Random(seed * 10 + 2 * deg + decimal)
+            draws = [(rnd, form) for form in FORMS for _ in range(per_form)]
+            if decimal:
+                draws += [(linear, LINEAR)] * (per_form * 3)
+            for r, form in draws:
+                a = r.choice([Fr(1), Fr(1), Fr(2), Fr(3), Fr(-1), Fr(1, 2), Fr(-2), Fr(1, 3)])
+                if deg:
+                    b = r.choice([Fr(0), Fr(0), Fr(30), Fr(-45), Fr(10), Fr(60)])
+                else:
+                    b = r.choice([Fr(0), Fr(0), Fr(1), Fr(-1, 2), Fr(1, 3)])
+                if form is LINEAR:
+                    p, q = r.choice([Fr(1), Fr(2), Fr(-2), Fr(3), Fr(-3)]), r.choice([Fr(0), Fr(1), Fr(-1), Fr(2), Fr(-3)])
+                    case = Case(deg, form, a, b, p, q)
+                else:
                     case = Case(deg, form, a, b)
-                    kind = rnd.choice(["free", "free", "free", "end", "end", "inside"])
-                    k = rnd.randint(-2, 2)
-                    p0, p1 = case.pole(k), case.pole(k + 1)
-                    if p0 > p1:
-                        p0, p1 = p1, p0
-                    width = p1 - p0
-                    def num(v):
-                        # a short typed number near v
-                        if deg:
-                            return text_of(Fr(int(mp.nint(v * 4)), 4))
-                        return text_of(Fr(int(mp.nint(v * 20)), 20))
-                    if kind == "free":
-                        x0 = p0 + width * mp.mpf(rnd.uniform(0.05, 0.45))
-                        x1 = p0 + width * mp.mpf(rnd.uniform(0.55, 0.95))
-                        t0, t1 = num(x0), num(x1)
-                    elif kind == "end":
-                        # One bound at the lower or the upper pole of the
-                        # gap, typed exactly; the other inside the gap.
-                        other = p0 + width * mp.mpf(rnd.uniform(0.1, 0.9))
-                        below, above = (k, k + 1) if case.pole(k) == p0 else (k + 1, k)
-                        t0, t1 = case.pole_text(below), num(other)
-                        if rnd.random() < 0.5:
-                            t0 = case.pole_text(above)
-                    else:
-                        x0 = p0 + width * mp.mpf(rnd.uniform(0.05, 0.9))
-                        x1 = p1 + width * mp.mpf(rnd.uniform(0.05, 0.9))
-                        t0, t1 = num(x0), num(x1)
-                    if rnd.random() < 0.4:
-                        t0, t1 = t1, t0
-                    lower, upper = bound_value(t0, deg), bound_value(t1, deg)
-                    if lower == upper:
-                        continue
-                    want, what = expected(case, lower, upper)
-                    block.append("∫(%s,t,%s,%s) => %s %s" % (case.integrand, t0, t1, want, what))
+                kind = r.choice(["free", "free", "free", "end", "end", "inside"])
+                k = r.randint(-2, 2)
+                p0, p1 = case.pole(k), case.pole(k + 1)
+                if p0 > p1:
+                    p0, p1 = p1, p0
+                width = p1 - p0
+                def num(v):
+                    # a short typed number near v
+                    if deg:
+                        return text_of(Fr(int(mp.nint(v * 4)), 4))
+                    return text_of(Fr(int(mp.nint(v * 20)), 20))
+                if kind == "free":
+                    x0 = p0 + width * mp.mpf(r.uniform(0.05, 0.45))
+                    x1 = p0 + width * mp.mpf(r.uniform(0.55, 0.95))
+                    t0, t1 = num(x0), num(x1)
+                elif kind == "end":
+                    # One bound at the lower or the upper pole of the
+                    # gap, typed exactly; the other inside the gap.
+                    other = p0 + width * mp.mpf(r.uniform(0.1, 0.9))
+                    below, above = (k, k + 1) if case.pole(k) == p0 else (k + 1, k)
+                    t0, t1 = case.pole_text(below), num(other)
+                    if r.random() < 0.5:
+                        t0 = case.pole_text(above)
+                else:
+                    x0 = p0 + width * mp.mpf(r.uniform(0.05, 0.9))
+                    x1 = p1 + width * mp.mpf(r.uniform(0.05, 0.9))
+                    t0, t1 = num(x0), num(x1)
+                if r.random() < 0.4:
+                    t0, t1 = t1, t0
+                lower, upper = bound_value(t0, deg), bound_value(t1, deg)
+                if lower == upper:
+                    continue
+                # Far from 0 the finest numeric value of these is not had
+                # (an older limit, in both unit modes' far ranges).
+                if form is LINEAR and max(abs(lower), abs(upper)) > 200:
+                    continue
+                want, what = expected(case, lower, upper)
+                block.append("∫(%s,t,%s,%s) => %s %s" % (case.integrand, t0, t1, want, what))
             out.append(("--angle %s --%s" % ("deg" if deg else "rad", "decimal" if decimal else "standard"), block))
     return out
 

@@ -72,6 +72,7 @@ void RunBlock(const std::string& directive, int half, int fewest) {
   ASSERT_TRUE(in) << "cannot read " << kVectorFile;
   casline::Session session;
   ASSERT_TRUE(session.Start(casline::Options{}));
+  const bool decimal = directive.find("--decimal") != std::string::npos;
   bool inside = false;
   int index = 0;
   int checked = 0, answered = 0, values = 0;
@@ -103,8 +104,8 @@ void RunBlock(const std::string& directive, int half, int fewest) {
     }
     ++values;
     // A form too large for the answer's room is no wrong value; it must
-    // stay rare.
-    if (!shown.ok && shown.text.find("Memory") != std::string::npos) continue;
+    // stay rare. A decimal command has the numeric value to give instead.
+    if (!decimal && !shown.ok && shown.text.find("Memory") != std::string::npos) continue;
     ASSERT_TRUE(shown.ok && shown.text.rfind(kIntegral, 0) != 0) << input << " printed " << shown.text;
     long double value = 0, unit = 0;
     std::string text = shown.text;

@@ -252,11 +252,21 @@ double ValueNear(const CasNode* f, const CasNode* x, double at) {
 // at least as 1/|x - c| does, so that no integral reaches c; else 0.
 int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side) {
   const double scale = std::fmax(1.0, std::fabs(c));
-  const double near = ValueNear(f, x, c + side * 1e-5 * scale);
-  const double nearer = ValueNear(f, x, c + side * 1e-7 * scale);
-  if (std::isnan(near) || std::isnan(nearer) || near == 0) return 0;
-  if (std::fabs(nearer) < 50 * std::fabs(near) || (near > 0) != (nearer > 0)) return 0;
-  return nearer > 0 ? 1 : -1;
+  // Read again farther out where a point has no value: 1E-7 past a pole
+  // of 1/(cos(u)-1) the 13-digit cosine is 1 (a division by 0), and the
+  // pole was missed. Over a tenfold step 1/|x - c| grows tenfold and an
+  // integrable |x - c|^(-1/2) about threefold.
+  struct Reading {
+    double step, closer, growth;
+  };
+  for (const Reading r : {Reading{1e-5, 1e-2, 50}, Reading{1e-3, 1e-2, 50}, Reading{1e-2, 1e-1, 5}}) {
+    const double near = ValueNear(f, x, c + side * r.step * scale);
+    const double nearer = ValueNear(f, x, c + side * r.step * r.closer * scale);
+    if (std::isnan(near) || std::isnan(nearer)) continue;
+    if (near == 0 || std::fabs(nearer) < r.growth * std::fabs(near) || (near > 0) != (nearer > 0)) return 0;
+    return nearer > 0 ? 1 : -1;
+  }
+  return 0;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The integral command: checks on the operands, lists, the numeric form,
 // the pre-passes and the approximate mode around the symbolic path.
 
+#include <optional>
 #include <utility>
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral_decimal.h"
+#include "backup/algebra/calculus/integral/cas_within_pool.h"
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -83,6 +85,14 @@ CasNode* DivergenceAtPoles(const CasNode* node) {
   }
 }
 
+// DivergenceAtPoles where the check itself may run out of room: then no
+// pole counts as found and the value found otherwise stands.
+CasNode* DivergenceWithinPool(const CasNode* node) {
+  CasNode* divergent = nullptr;
+  if (!CasRunWithinPool([&] { divergent = DivergenceAtPoles(node); }, true)) return nullptr;
+  return divergent;
+}
+
 }  // namespace
 
 CasNode* CasEvalIntegral(CasNode* node) {
@@ -156,15 +166,20 @@ CasNode* CasIntegrate(CasNode* node) {
     // can be judged before it is approximated.
     CasNode* input = node;
     CasSetDecimalCommand(0);
+    std::optional<cas::PoolMark> mark(std::in_place);
     const CasErrorCode code = cas::RunGuarded([&] {
       if (CasIntegrateChainPower(&input) != 0) r = input;
       else r = CasIntegrateSymbolic(input);
     });
     CasSetDecimalCommand(1);
+    // A failed attempt gives back what it took: the pole check below needs
+    // room, and in a full pool it found none.
+    if (code != kCasOk) mark->ReleaseNewBlocks();
+    mark.reset();
     if (code != kCasOk) {
       if (code != kCasErrMemory || numericValue == nullptr) CasRaiseError(code);
       // The numeric value stands in only where no pole lies in the range.
-      CasNode* divergent = DivergenceAtPoles(kept);
+      CasNode* divergent = DivergenceWithinPool(kept);
       CasFreeTree(kept);
       if (divergent != nullptr) {
         CasFreeTree(numericValue);
@@ -178,7 +193,7 @@ CasNode* CasIntegrate(CasNode* node) {
   if (r->opcode == kOpIntegral && r->count == 4) {
     // The numeric back end would sum across a pole (an infinite bound
     // hides it from its own checks) and show a finite value.
-    CasNode* divergent = DivergenceAtPoles(r);
+    CasNode* divergent = DivergenceWithinPool(r);
     if (divergent != nullptr) {
       CasFreeTree(kept);
       CasFreeTree(numericValue);
