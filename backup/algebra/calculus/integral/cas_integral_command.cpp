@@ -7,7 +7,7 @@
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral_decimal.h"
-#include "backup/algebra/calculus/integral/cas_within_pool.h"
+#include "backup/algebra/calculus/shared/cas_within_pool.h"
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
