@@ -720,7 +720,11 @@ CasNode* StepOperands(CasNode* tree, bool intoModulus) {
   return intoModulus ? EvaluateModuli(tree) : tree;
 }
 
-int IsOverflow(const CasNode* node) { return CasErrorNodeHasCode(node, kCasErrOverflow); }
+// A mod the values leave unworkable: its floor too large to hold, or its
+// operand past what the kernel evaluates (sin of 10^15).
+int IsUnworkable(const CasNode* node) {
+  return CasErrorNodeHasCode(node, kCasErrOverflow) || CasErrorNodeHasCode(node, kCasErrUndefined);
+}
 
 }  // namespace
 
@@ -738,10 +742,10 @@ CasNode* CasEvalNoSimplify(CasNode* tree) {
   if (tree->opcode == kOpJudge && CasTreeAnyNode(tree, CasNameHoldsUndefined) != 0)
     return CasReplaceByError(tree, kCasErrUndefined);
   if (CasWithGivesModulusValues(tree) != 0) {
-    // With the values put in, a floor too large to hold overflows: the
-    // with then keeps its mod whole, as it does without them.
+    // With the values put in, a mod may be unworkable: the with then
+    // keeps it whole, as it does without them.
     CasNode* result = StepOperands(CasCopyTree(tree), true);
-    if (result == nullptr || CasTreeAnyNode(result, IsOverflow) == 0) {
+    if (result == nullptr || CasTreeAnyNode(result, IsUnworkable) == 0) {
       CasFreeTree(tree);
       return result;
     }
