@@ -130,8 +130,10 @@ void PrintTable(const char* table = "\xE4\x2F") {
       }
       // Six decimals in ten characters: enough to check values by, and
       // free of the last digits' noise (this is a dump, not a cell's form).
+      // Rounded where it is narrowed, as a cell is: a cut last digit reads
+      // as a wrong one.
       char cell[kTxtNumberBytes] = {};
-      TxtFormatRealAs(v, cell, 10, kTxtModeFix, 6);
+      TxtFormatRealRoundedAs(v, cell, 10, kTxtModeFix, 6);
       line += (c == 0 ? "" : " ") + std::string(cell);
     }
     std::printf("%s\n", line.c_str());

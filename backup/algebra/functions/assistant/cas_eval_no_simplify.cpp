@@ -706,6 +706,28 @@ CasNode* CasAssistStep(CasNode* node) {
   }
 }
 
+namespace {
+
+// One step of tree below its own shell; intoModulus: a with whose values
+// go into the mods of its body before they reduce.
+CasNode* StepOperands(CasNode* tree, bool intoModulus) {
+  {
+    cas::RealNamesScope realNames(intoModulus);
+    CasMapOperands(&tree, EvaluatesOperandsNormally(tree->opcode) ? EvaluateNormally : CasEvalNoSimplify);
+  }
+  if (tree == nullptr || tree->opcode == kOpError) return tree;
+  tree = CasAssistStep(tree);
+  return intoModulus ? EvaluateModuli(tree) : tree;
+}
+
+// A mod the values leave unworkable: its floor too large to hold, or its
+// operand past what the kernel evaluates (sin of 10^15).
+int IsUnworkable(const CasNode* node) {
+  return CasErrorNodeHasCode(node, kCasErrOverflow) || CasErrorNodeHasCode(node, kCasErrUndefined);
+}
+
+}  // namespace
+
 CasNode* CasEvalNoSimplify(CasNode* tree) {
   if (tree == nullptr) return nullptr;
   CasPollBreak();
@@ -719,12 +741,15 @@ CasNode* CasEvalNoSimplify(CasNode* tree) {
   // u*0=0 became 0=0, and a program condition on it took a branch.
   if (tree->opcode == kOpJudge && CasTreeAnyNode(tree, CasNameHoldsUndefined) != 0)
     return CasReplaceByError(tree, kCasErrUndefined);
-  const bool intoModulus = CasWithGivesModulusValues(tree) != 0;
-  {
-    cas::RealNamesScope realNames(intoModulus);
-    CasMapOperands(&tree, EvaluatesOperandsNormally(tree->opcode) ? EvaluateNormally : CasEvalNoSimplify);
+  if (CasWithGivesModulusValues(tree) != 0) {
+    // With the values put in, a mod may be unworkable: the with then
+    // keeps it whole, as it does without them.
+    CasNode* result = StepOperands(CasCopyTree(tree), true);
+    if (result == nullptr || CasTreeAnyNode(result, IsUnworkable) == 0) {
+      CasFreeTree(tree);
+      return result;
+    }
+    CasFreeTree(result);
   }
-  if (tree == nullptr || tree->opcode == kOpError) return tree;
-  tree = CasAssistStep(tree);
-  return intoModulus ? EvaluateModuli(tree) : tree;
+  return StepOperands(tree, false);
 }
