@@ -31,6 +31,13 @@
 
 namespace {
 
+// The most points an answer lists where the value is taken.
+constexpr std::size_t kMostListedPoints = 100;
+
+}  // namespace
+
+namespace {
+
 CasNode* NumericOnlyExpression(const CasNode* expression) {
   CasNode* list = CasNewNode(kOpList, 0);
   return CasAppendOperand(list, CasCopyTree(expression));
@@ -363,6 +370,10 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
           equal = CasPeriodTranslatesAttaining(expression, variable, *period, BcdToDouble(lower), BcdToDouble(upper),
                                                BcdToDouble(x), BcdToDouble(value), complexMode);
         others = cas::extrema::KinkPointsAttaining(expression, variable, isMin != 0, lower, upper, x, value, equal);
+        // More points than a list of the family's members holds (a periodic
+        // kink over a long range) are not listed: the search's point alone
+        // is the answer, as before the points were gathered.
+        if (others.size() > kMostListedPoints) others.clear();
         others = cas::extrema::SeparatePeaks(expression, variable, isMin != 0, BcdToDouble(x), others);
       }
       CasErrorCode code = kCasOk;
