@@ -71,7 +71,13 @@ struct CalcsimUpdate : testing::Test {
       platform::Message m;
       if (platform::TakeMessage(m, 50) == platform::QueueResult::kMessage) {
         platform::Dispatch(m);
-        if (m.code == OsupdFinishedMessage) return int(m.first);
+        if (m.code == OsupdFinishedMessage) {
+          // The worker posts its end just before it lets go of the run:
+          // the next case's settings wait until it has.
+          for (int i = 0; i < 500 && osupd_GetStatus() != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          return int(m.first);
+        }
       }
     }
     osupd_Abort();
