@@ -232,12 +232,7 @@ bool HoldsOnExactNumbers(const CasNode* relation) {
   if (CasCompareSidesExactly() == 0 || CasIsRealNumber(relation->u.links.first) == 0 ||
       CasIsRealNumber(relation->u.links.cells->operand) == 0)
     return false;
-  CasNode* left = nullptr;
-  CasNode* right = nullptr;
-  const CasDecimalRelation kind = CasDecimalRelationOf(relation, &left, &right);
-  CasFreeTree(left);
-  CasFreeTree(right);
-  return kind == CasDecimalRelation::kTruth;
+  return CasDecimalRelationKind(relation) == CasDecimalRelation::kTruth;
 }
 
 CasNode* SettleKeptSides(CasNode* tree) {

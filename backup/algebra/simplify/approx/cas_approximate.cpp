@@ -319,12 +319,7 @@ CasNode* ApproximateConstantRelation(CasNode* tree, int* changed) {
 bool TurnsOnFreeNames(const CasNode* relation) {
   if (CasTreeHasOpcode(relation, kOpName) == 0 || CasTreeHasOpcodePair(relation, kOpConst, kOpConstn) != 0)
     return false;
-  CasNode* left = nullptr;
-  CasNode* right = nullptr;
-  const CasDecimalRelation kind = CasDecimalRelationOf(relation, &left, &right);
-  CasFreeTree(left);
-  CasFreeTree(right);
-  return kind == CasDecimalRelation::kOther;
+  return CasDecimalRelationKind(relation) == CasDecimalRelation::kOther;
 }
 
 CasNode* ApproximateAbs(CasNode* node, int* changed, std::uint8_t mode) {

@@ -215,3 +215,12 @@ CasNode* CasDecimalRelationResult(CasNode* tree) {
     cell->operand = TruthOfRelation(cell->operand);
   return tree;
 }
+
+CasDecimalRelation CasDecimalRelationKind(const CasNode* relation) {
+  CasNode* left = nullptr;
+  CasNode* right = nullptr;
+  const CasDecimalRelation kind = CasDecimalRelationOf(relation, &left, &right);
+  CasFreeTree(left);
+  CasFreeTree(right);
+  return kind;
+}

@@ -27,6 +27,8 @@ enum class CasDecimalRelation {
 // The case of relation; for kSides, *left and *right are the approximated
 // sides (the caller takes them over), else null.
 CasDecimalRelation CasDecimalRelationOf(const CasNode* relation, CasNode** left, CasNode** right);
+// The kind alone, its sides given back.
+CasDecimalRelation CasDecimalRelationKind(const CasNode* relation);
 
 // A command's result in a decimal command: a relation of kTruth, alone or
 // as an element of a list, becomes TRUE, before the result is stored or
