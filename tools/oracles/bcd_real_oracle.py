@@ -626,6 +626,11 @@ def cases(rng):
     trig_rows += [("3.14159265358", 1), ("1.5707963267", 1), ("6.2831853", 1), ("1.5707963", 1),
                   ("-4.71238898038469", 1), ("314159.265358979", 1), ("3141592.65358979", 1),
                   ("1570796.32679490", 1), ("157079632.679489", 1)]
+    # Grad angles at and beside whole and half right angles, where the
+    # double product with pi/200 leaves a trace of the rounding of pi.
+    trig_rows += [(str(50 * k), 2) for k in range(-8, 9)]
+    trig_rows += [(a, 2) for a in ("99.999999999", "200.000001", "-1699.999999999", "1299.999999999", "600.000001",
+                                   "-1899.999999", "3.9999999999999E12", "-2.5E15", "4.00000000000001E2")]
     for name, fn in (("sin", op_sin), ("cos", op_cos), ("tan", op_tan)):
         group(name + " in degrees (0), radians (1), grads (2)", name, fn, trig_rows)
 
