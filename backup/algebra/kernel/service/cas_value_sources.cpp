@@ -1,0 +1,161 @@
+#include "backup/algebra/kernel/service/cas_value_sources.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
+#include "backup/algebra/kernel/nodes/cas_opcode.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Results kept: enough for a value stored, then set beside its source a
+// few lines on.
+constexpr std::size_t kNotedResults = 16;
+
+Bytes Stored(const CasNode* tree) {
+  CasNode* copy = CasCopyTree(tree);
+  const std::uint16_t size = CasStoredExprSize(copy);
+  Bytes bytes(size);
+  CasWriteStoredExpr(&copy, bytes.data(), size);
+  CasFreeTree(copy);
+  return bytes;
+}
+
+CasNode* Tree(const Bytes& bytes) { return CasReadStoredExpr(bytes.data(), static_cast<std::uint32_t>(bytes.size())); }
+
+// A source that gives the same value each time it is worked out: no name,
+// no answer, no random number, no command.
+bool Repeatable(const CasNode* node) {
+  switch (node->opcode) {
+    case kOpName:
+    case kOpConst:
+    case kOpConstn:
+    case kOpAns:
+    case kOpRand:
+    case kOpRandList:
+    case kOpRandCommand:
+      return false;
+    default:
+      break;
+  }
+  if (CasIsLeaf(node)) return true;
+  if (node->opcode >= kOpAnsCommand) return false;
+  cas::RecursionGuard guard;
+  if (node->count != 0 && node->u.links.first != nullptr && !Repeatable(node->u.links.first)) return false;
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    if (!Repeatable(cell->operand)) return false;
+  return true;
+}
+
+bool Contains(const CasNode* node, const CasNode* part) {
+  if (CasTreesEqual(node, part) != 0) return true;
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
+  cas::RecursionGuard guard;
+  if (Contains(node->u.links.first, part)) return true;
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    if (Contains(cell->operand, part)) return true;
+  return false;
+}
+
+// What a name leaf or ans holds, read as the evaluator reads it, or null.
+CasNode* Held(const CasNode* node) {
+  CasNode* held = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    if (node->opcode == kOpAns) {
+      held = CasAnswerValue();
+      return;
+    }
+    if (CasNameKeepsItself(node) != 0) return;
+    CasErrorCode fetched = kCasOk;
+    int local = 0;
+    if (!CasReadStoredName(node, &held, &fetched, &local)) held = nullptr;
+  });
+  return code == kCasOk ? held : nullptr;
+}
+
+bool InModes(const cas::ValueSource& noted) {
+  return noted.angleMode == CasGetAngleMode() && noted.decimalMode == CasGetDecimalMode();
+}
+
+// The source of the newest noted result equal to the value, when that
+// result came from a repeatable command in the present modes; else null.
+// A value typed after its source was worked out (0.9092974268257 after
+// sin(2)) is the typed decimal, not the source's digits.
+CasNode* SourceOf(const CasNode* value, const std::vector<cas::ValueSource>& noted) {
+  for (auto it = noted.rbegin(); it != noted.rend(); ++it) {
+    CasNode* result = Tree(it->value);
+    const bool equal = CasTreesEqual(result, value) != 0;
+    CasFreeTree(result);
+    if (!equal) continue;
+    return it->repeatable && InModes(*it) ? Tree(it->source) : nullptr;
+  }
+  return nullptr;
+}
+
+// Each name or ans holding a noted result whose source the command holds
+// becomes a copy of that source; a store's target stays.
+CasNode* ReadAsSources(CasNode* node, const CasNode* command, const std::vector<cas::ValueSource>& noted) {
+  if (node->opcode == kOpAns || node->opcode == kOpName) {
+    CasNode* held = Held(node);
+    CasNode* source = held != nullptr && held->opcode == kOpReal ? SourceOf(held, noted) : nullptr;
+    CasFreeTree(held);
+    if (source == nullptr || !Contains(command, source)) {
+      CasFreeTree(source);
+      return node;
+    }
+    CasFreeTree(node);
+    return source;
+  }
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return node;
+  cas::RecursionGuard guard;
+  node->u.links.first = ReadAsSources(node->u.links.first, command, noted);
+  if (node->opcode == kOpStore) return node;
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = ReadAsSources(cell->operand, command, noted);
+  return node;
+}
+
+// Whether the command holds the source of a result it may read back.
+bool HoldsASource(const CasNode* command, const std::vector<cas::ValueSource>& noted) {
+  for (const cas::ValueSource& one : noted) {
+    if (!one.repeatable || !InModes(one)) continue;
+    CasNode* source = Tree(one.source);
+    const bool holds = Contains(command, source);
+    CasFreeTree(source);
+    if (holds) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CasNoteValueSource(const CasNode* command, const CasNode* result) {
+  if (command == nullptr || result == nullptr || result->opcode != kOpReal) return;
+  std::vector<cas::ValueSource>& noted = cas::TheEngine().valueSources;
+  const Bytes source = Stored(command);
+  noted.erase(std::remove_if(noted.begin(), noted.end(), [&](const cas::ValueSource& s) { return s.source == source; }),
+              noted.end());
+  if (noted.size() == kNotedResults) noted.erase(noted.begin());
+  noted.push_back({source, Stored(result), CasGetAngleMode(), CasGetDecimalMode(),
+                   !CasIsLeaf(command) && Repeatable(command)});
+}
+
+CasNode* CasValuesBesideSources(CasNode* tree) {
+  if (CasDecimalCommand() == 0 || tree == nullptr) return tree;
+  // Copied: reading a value back may evaluate.
+  const std::vector<cas::ValueSource> noted = cas::TheEngine().valueSources;
+  if (!HoldsASource(tree, noted)) return tree;
+  CasNode* command = CasCopyTree(tree);
+  tree = ReadAsSources(tree, command, noted);
+  CasFreeTree(command);
+  return tree;
+}
