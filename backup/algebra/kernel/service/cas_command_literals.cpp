@@ -230,7 +230,10 @@ bool IsCancellingTypedSum(const CasNode* tree) {
 bool IsArcTanOfTypedFractionSum(const CasNode* tree) {
   if (tree->opcode != kOpAtan || tree->count != 1 || tree->u.links.first == nullptr) return false;
   const CasNode* x = tree->u.links.first;
-  const CasNode* sum = x->opcode == kOpNegate && x->count == 1 ? x->u.links.first : x;
+  // A typed sign reaches here as -1 times the sum.
+  const CasNode* sum = x;
+  if (x->opcode == kOpNegate && x->count == 1) sum = x->u.links.first;
+  if (x->opcode == kOpProduct && x->count == 2 && CasIsNegSmallInt(x->u.links.first, 1)) sum = CasSecondOperand(x);
   if (sum->opcode != kOpSum && sum->opcode != kOpSubtract) return false;
   ConstantParts parts;
   return IsConstantArithmetic(x, &parts) && parts.real && !parts.root && !parts.e &&

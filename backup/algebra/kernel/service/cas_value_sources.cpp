@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 
@@ -56,8 +57,33 @@ bool Repeatable(const CasNode* node) {
   return true;
 }
 
+// Whether the sum or product holds every operand of the part, of the same
+// kind, among its own: the parser flattens them, so 9pi/11 in r-9pi/11 is
+// two factors of a product of three, and -7+2sqrt(3) in r+z=-7+2sqrt(3)+z
+// two terms of a sum of three.
+bool HoldsOperands(const CasNode* node, const CasNode* part) {
+  if (node->opcode != part->opcode || (part->opcode != kOpSum && part->opcode != kOpProduct) ||
+      node->count <= part->count)
+    return false;
+  std::vector<bool> used(node->count, false);
+  for (const CasNode* wanted : cas::OperandsOf(part)) {
+    bool found = false;
+    std::size_t at = 0;
+    for (const CasNode* operand : cas::OperandsOf(node)) {
+      if (!used[at] && CasTreesEqual(operand, wanted) != 0) {
+        used[at] = true;
+        found = true;
+        break;
+      }
+      ++at;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
 bool Contains(const CasNode* node, const CasNode* part) {
-  if (CasTreesEqual(node, part) != 0) return true;
+  if (CasTreesEqual(node, part) != 0 || HoldsOperands(node, part)) return true;
   if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
   cas::RecursionGuard guard;
   if (Contains(node->u.links.first, part)) return true;
