@@ -431,10 +431,12 @@ bool IsSmallFraction(const CasNode* x) {
 CasNode* ArcTanOfSureDigits(CasNode* node) {
   const CasNode* x = node->u.links.first;
   if (CasDecimalCommand() == 0) return nullptr;
-  // A small fraction in degrees too (the exact difference of typed
-  // decimals and fractions that cancel): its 13-digit radian value, scaled
-  // in 13-digit steps, was two units off in the 13th digit of the degrees.
-  const bool fraction = x->opcode == kOpFraction && CasGetAngleMode() == 0 && IsSmallFraction(x);
+  // A small fraction too (the exact difference of typed decimals and
+  // fractions that cancel): read to 13 digits from a numerator and a
+  // denominator of many digits, it was two units off in the 13th digit,
+  // and in degrees its 13-digit radian value, scaled in 13-digit steps, as
+  // much again.
+  const bool fraction = x->opcode == kOpFraction && IsSmallFraction(x);
   if (!fraction && (CasIsNumber(x) != 0 || (x->flags & kCasFlagConstant) == 0 || CasTreeHasOpcode(x, kOpReal) == 0 ||
                     CasContainsNonReal(x) != 0))
     return nullptr;

@@ -176,14 +176,13 @@ CasErrorCode RunCommand(Entry& entry) {
     CasNode* tree = Parse();
     // Kept to note what the result came from (a failed command's pool
     // goes back whole).
-    CasNode* command = CasCopyTree(tree);
+    CasNode* command = CasKeepCommandForSource(tree);
     tree = Evaluate(tree, entry);
     CasErrorCode code = kCasOk;
     tree = CasNormalizeResult(tree, &code);
     const bool word = code == kCasErrNoSolution || code == kCasErrDone;
     if (code != kCasOk && !(entry.numberOut && word)) CasRaiseError(code);
     CasNoteValueSource(command, tree);
-    CasFreeTree(command);
     Deliver(tree, entry);
     CasFreeTree(tree);
     CasPollBreak();

@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/nodes/cas_opcode.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 
 namespace {
@@ -21,6 +22,8 @@ using Bytes = std::vector<std::uint8_t>;
 // Results kept: enough for a value stored, then set beside its source a
 // few lines on.
 constexpr std::size_t kNotedResults = 16;
+// Nodes of the largest command noted.
+constexpr int kLargestSource = 64;
 
 Bytes Stored(const CasNode* tree) {
   CasNode* copy = CasCopyTree(tree);
@@ -164,15 +167,31 @@ bool HoldsASource(const CasNode* command, const std::vector<cas::ValueSource>& n
 
 }  // namespace
 
-void CasNoteValueSource(const CasNode* command, const CasNode* result) {
-  if (command == nullptr || result == nullptr || result->opcode != kOpReal) return;
-  std::vector<cas::ValueSource>& noted = cas::TheEngine().valueSources;
-  const Bytes source = Stored(command);
-  noted.erase(std::remove_if(noted.begin(), noted.end(), [&](const cas::ValueSource& s) { return s.source == source; }),
-              noted.end());
-  if (noted.size() == kNotedResults) noted.erase(noted.begin());
-  noted.push_back({source, Stored(result), CasGetAngleMode(), CasGetDecimalMode(),
-                   !CasIsLeaf(command) && Repeatable(command)});
+CasNode* CasKeepCommandForSource(const CasNode* command) {
+  return command != nullptr && CasCountNodes(command) <= kLargestSource ? CasCopyTree(command) : nullptr;
+}
+
+void CasNoteValueSource(CasNode* command, const CasNode* result) {
+  if (command == nullptr) return;
+  if (result != nullptr && result->opcode == kOpReal) {
+    // A leaf of many digits may not fit a stored form: then nothing is
+    // noted.
+    Bytes source;
+    Bytes value;
+    if (cas::RunGuarded([&] {
+          source = Stored(command);
+          value = Stored(result);
+        }) == kCasOk) {
+      std::vector<cas::ValueSource>& noted = cas::TheEngine().valueSources;
+      noted.erase(std::remove_if(noted.begin(), noted.end(),
+                                 [&](const cas::ValueSource& s) { return s.source == source; }),
+                  noted.end());
+      if (noted.size() == kNotedResults) noted.erase(noted.begin());
+      noted.push_back({source, value, CasGetAngleMode(), CasGetDecimalMode(),
+                       !CasIsLeaf(command) && Repeatable(command)});
+    }
+  }
+  CasFreeTree(command);
 }
 
 CasNode* CasValuesBesideSources(CasNode* tree) {

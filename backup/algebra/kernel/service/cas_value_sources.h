@@ -9,11 +9,17 @@
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
+// A copy of the parsed command to note once it ends, or null for a
+// command too large to be a source worth noting (the copy takes pool room
+// for the whole command).
+CasNode* CasKeepCommandForSource(const CasNode* command);
+
 // Notes, after a command ends, a real result and the command it came from
-// (command only read). Only a command free of names, answers and random
-// numbers that is not a number as typed is a source; the others are noted
-// so that a value they gave is not taken for an earlier source's.
-void CasNoteValueSource(const CasNode* command, const CasNode* result);
+// (the kept copy, taken over; null notes nothing). Only a command free of
+// names, answers and random numbers that is not a number as typed is a
+// source; the others are noted so that a value they gave is not taken for
+// an earlier source's.
+void CasNoteValueSource(CasNode* command, const CasNode* result);
 
 // In a decimal command that holds the source of a noted result (noted in
 // the same angle and decimal modes), each name or ans holding that result
