@@ -46,6 +46,7 @@ Output: tools/oracles/constant_sign/typed_decimal_relation.txt
     largesignum-rad, largesignum-deg | <D-f(A)> | <-1 or 1> | must
     atandiff-rad, atandiff-deg | <tan^-1(D-(tan^-1(X)))> | <value> | must
     atandigits-rad, atandigits-deg | <tan^-1(D-(tan^-1(X)))> | <value, 17 digits> | must
+    atanfrac-rad, atanfrac-deg | <tan^-1 of D and p/q, four forms> | <value, 17 digits> | must
 
 Each link of a chain and names that cancel are read as the typed
 relation of the same decimals is. A stored value is not read so: a stored
@@ -464,6 +465,29 @@ def arctan_digits_rows(rng, unit):
     return [arctan_difference_row(t, p, q, n, unit, "atandigits", 17)]
 
 
+def arctan_fraction_row(t, value, unit, form):
+    """The row of tan^-1 of the typed real t and the fraction (text, value)
+    in one of four forms, valued by mpmath."""
+    text, f = value
+    d = mpmath.mpf(t) - mpmath.mpf(f.p) / f.q
+    minus = text[1:] if text.startswith("-") else "-" + text
+    line, x = [("%s-(%s)" % (bracket(t), text), d), ("(%s)-%s" % (text, bracket(t)), -d),
+               ("-(%s-(%s))" % (bracket(t), text), -d), ("%s+(%s)" % (bracket(t), minus), d)][form]
+    scale = 180 / mpmath.pi if unit == "deg" else 1
+    return "atanfrac-%s | tan\u207b\u00b9(%s) | %s | must" % (unit, line, mpmath.nstr(mpmath.atan(x) * scale, 17))
+
+
+def arctan_fraction_rows(rng, unit, far=False):
+    """tan^-1 of a typed real and the fraction next to it (their difference
+    was worked out in 13-digit steps to noise of either sign), or far from
+    it: every digit shown must be right."""
+    f, text = fraction(rng)
+    t = near_decimal(rng, f, far)
+    if mpmath.mpf(t) == mpmath.mpf(f.p) / f.q:
+        return []
+    return [arctan_fraction_row(t, (text, f), unit, rng.randrange(4))]
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 24
     out = sys.argv[2] if len(sys.argv) > 2 else OUT
@@ -550,6 +574,14 @@ def main():
             lines.append(arctan_difference_row("83.58843092115", 4, 2, 6, "deg", "atandigits", 17))
             lines.append(arctan_difference_row("-53.557216581953", -4, 1, 7, "deg", "atandigits", 17))
         lines += collect(lambda r: arctan_digits_rows(r, unit), rng, count)
+    for unit in ("rad", "deg"):
+        lines.append("# tan^-1 of a typed real and a fraction next to it, and far from it, in %s" % unit)
+        if unit == "rad":
+            lines.append(arctan_fraction_row("10.6666666666667", ("32/3", sp.Rational(32, 3)), "rad", 0))
+        else:
+            lines.append(arctan_fraction_row("0.112676056338", ("8/71", sp.Rational(8, 71)), "deg", 0))
+        lines += collect(lambda r: arctan_fraction_rows(r, unit), rng, count)
+        lines += collect(lambda r: arctan_fraction_rows(r, unit, True), rng, few)
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

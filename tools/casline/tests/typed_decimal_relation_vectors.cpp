@@ -240,8 +240,10 @@ int ShownDigits(const std::string& text) {
 // the oracle's to within one unit of the last; in degrees too, where the
 // radian value is scaled in 13-digit steps (13 digits of it moved the 13th
 // of the degrees by two units).
-void CheckEveryShownDigit(const std::string& kind, int angleUnit) {
+// Standard mode's approx only where approxToo.
+void CheckEveryShownDigit(const std::string& kind, int angleUnit, bool approxToo = true) {
   InEachMode(kind, angleUnit, [&](const Mode& mode, const RowList& rows, casline::Session& session) {
+    if (mode.decimalMode == 0 && !approxToo) return;
     for (const std::vector<std::string>& row : rows) {
       const std::string line = mode.decimalMode != 0 ? row[0] : "approx(" + row[0] + ")";
       const casline::ShownLine shown = session.Run(line, false);
@@ -261,6 +263,16 @@ void CheckEveryShownDigit(const std::string& kind, int angleUnit) {
 TEST(TypedDecimalRelations, ArcTanOfADifferenceThatCancelsShowsOnlyRightDigits) {
   CheckEveryShownDigit("atandigits-rad", 1);
   CheckEveryShownDigit("atandigits-deg", 0);
+}
+
+// tan^-1 of a typed real and a fraction: the difference was worked out in
+// 13-digit steps first, the fraction rounded (tan^-1(10.6666666666667-32/3)
+// came out -3.3E-12 for 3.3E-14, and tan^-1(0.112676056338-8/71) in
+// degrees 0). In Decimal mode: approx in Standard mode works tan^-1 of a
+// large fraction out as pi/2 less tan^-1 of its inverse, in 13-digit steps.
+TEST(TypedDecimalRelations, ArcTanOfATypedRealAndAFractionShowsOnlyRightDigits) {
+  CheckEveryShownDigit("atanfrac-rad", 1, false);
+  CheckEveryShownDigit("atanfrac-deg", 0, false);
 }
 
 // A stored value or the answer is the rounded decimal a command left, not
@@ -330,6 +342,69 @@ TEST(TypedDecimalRelations, AValueReadBackBesideALargeRadianAngleIsNeverRefuted)
   }
   EXPECT_EQ(session.Run("judge(0.6474475638668=sin(96966975))", false).text, "FALSE");
   EXPECT_EQ(session.Run("judge(cos(100001.5)<>-0.1063512337288)", false).text, "TRUE");
+}
+
+// A value stored from a constant or from sin, cos or tan of an exact angle,
+// or left as the answer, read exactly against its source: pi->p, then p=pi,
+// was refuted, p-pi came out 2.1E-13 and signum(p-pi) 1. Beside the
+// command it came from the value is that command, in sums and products
+// around it too. A decimal typed after the source was worked out is the
+// typed decimal, and the value beside its source moved in the 14th digit
+// is decided as before.
+TEST(TypedDecimalRelations, AValueReadBackBesideTheCommandItCameFromIsThatCommand) {
+  const char* const sources[] = {"pi", "sin(2)", "cos(1/3)", "tan(5)", "sqrt(2)", "-7+2sqrt(3)", "9pi/11", "(-8/6)"};
+  struct Form {
+    bool answer;  // the source worked out just before, read as ans
+    std::string line;
+    const char* shown;
+  };
+  for (const int angleUnit : {0, 1}) {
+    casline::Options options;
+    options.decimalMode = 1;
+    options.angleUnit = angleUnit;
+    casline::Session session;
+    ASSERT_TRUE(session.Start(options));
+    for (const char* source : sources) {
+      const std::string s = source;
+      const std::string r = "(" + s + ")";
+      const Form forms[] = {
+          {false, "judge(r=" + s + ")", "TRUE"},   {false, "judge(" + s + "=r)", "TRUE"},
+          {false, "judge(r<" + s + ")", "FALSE"},  {false, "judge(r>" + s + ")", "FALSE"},
+          {false, "judge(r<>" + s + ")", "FALSE"}, {false, "r-" + r, "0"},
+          {false, "signum(r-" + r + ")", "Undefined"}, {false, "judge(r+z=" + s + "+z)", "TRUE"},
+          {false, "judge(2r=2*" + r + ")", "TRUE"}, {true, "judge(ans=" + s + ")", "TRUE"},
+          {true, "ans-" + r, "0"},                 {true, "judge(" + s + ">=ans)", "TRUE"},
+      };
+      ASSERT_TRUE(session.Run(s + "->r", false).ok) << s;
+      for (const Form& form : forms) {
+        if (form.answer) {
+          ASSERT_TRUE(session.Run(s, false).ok) << s;
+        }
+        EXPECT_EQ(session.Run(form.line, false).text, form.shown) << form.line << " (angle unit " << angleUnit << ")";
+      }
+    }
+  }
+  casline::Options options;
+  options.decimalMode = 1;
+  options.angleUnit = 1;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(options));
+  // pi is below 3.14159265359, and sin(2) = 0.909297426825681695... below
+  // 0.9092974268257, read as typed.
+  const char* const typed[][2] = {{"pi", "3.14159265359"}, {"sin(2)", "0.9092974268257"}};
+  for (const auto& pair : typed) {
+    const std::string s = pair[0];
+    ASSERT_TRUE(session.Run(s, false).ok);
+    ASSERT_TRUE(session.Run(std::string(pair[1]) + "->r", false).ok);
+    EXPECT_EQ(session.Run("judge(r>" + s + ")", false).text, "TRUE") << s;
+    EXPECT_EQ(session.Run("signum(r-" + s + ")", false).text, "1") << s;
+    ASSERT_TRUE(session.Run(pair[1], false).ok);
+    EXPECT_EQ(session.Run("judge(ans>" + s + ")", false).text, "TRUE") << s;
+    // Stored from its source, the value is the source: below the source
+    // moved up in the 14th digit.
+    ASSERT_TRUE(session.Run(s + "->r", false).ok);
+    EXPECT_EQ(session.Run("judge(r<" + s + "+3*10^(-14))", false).text, "TRUE") << s;
+  }
 }
 
 }  // namespace typed_decimal_relation_vectors

@@ -1,11 +1,14 @@
 #include "backup/algebra/functions/trig/cas_trig_inverse.h"
 
+#include <cmath>
+
 #include "backup/algebra/functions/complex/cas_complex_elementary.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/functions/trig/cas_trig_exact.h"
 #include "backup/algebra/functions/trig/cas_trig_internal.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -16,6 +19,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
@@ -413,10 +417,28 @@ namespace {
 // long double bounds only its first few digits were sure. The value, or
 // the node itself where the bounds fix no digit of it; null where no
 // bounds could be had (the usual route then).
+// Below 1E-6 in size: there tan^-1 is its operand to 13 digits and more.
+bool IsSmallFraction(const CasNode* x) {
+  CasNode* value = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { value = CasApproximate(CasCopyTree(x)); });
+  if (code != kCasOk || value == nullptr) return false;
+  const bool small = value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite &&
+                     std::fabs(BcdToDouble(value->u.real)) < 1e-6;
+  CasFreeTree(value);
+  return small;
+}
+
 CasNode* ArcTanOfSureDigits(CasNode* node) {
   const CasNode* x = node->u.links.first;
-  if (CasDecimalCommand() == 0 || CasIsNumber(x) != 0 || (x->flags & kCasFlagConstant) == 0 ||
-      CasTreeHasOpcode(x, kOpReal) == 0 || CasContainsNonReal(x) != 0)
+  if (CasDecimalCommand() == 0) return nullptr;
+  // A small fraction too (the exact difference of typed decimals and
+  // fractions that cancel): read to 13 digits from a numerator and a
+  // denominator of many digits, it was two units off in the 13th digit,
+  // and in degrees its 13-digit radian value, scaled in 13-digit steps, as
+  // much again.
+  const bool fraction = x->opcode == kOpFraction && IsSmallFraction(x);
+  if (!fraction && (CasIsNumber(x) != 0 || (x->flags & kCasFlagConstant) == 0 || CasTreeHasOpcode(x, kOpReal) == 0 ||
+                    CasContainsNonReal(x) != 0))
     return nullptr;
   bool known = false;
   CasNode* sure = CasSureArcTanOfConstant(x, &known);

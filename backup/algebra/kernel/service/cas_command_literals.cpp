@@ -222,6 +222,24 @@ bool IsCancellingTypedSum(const CasNode* tree) {
   return IsConstantArithmetic(tree, &parts) && parts.real && (parts.root || parts.e);
 }
 
+// tan^-1 of a sum of typed decimals and fractions alone, such as
+// tan^-1(10.6666666666667-32/3): in 13-digit steps the fraction rounded
+// first and the difference came out -3.3E-12 for 3.3E-14. Its typed
+// decimals are the exact decimals typed, as a sign of the same sum reads
+// them, and tan^-1 takes the exact difference.
+bool IsArcTanOfTypedFractionSum(const CasNode* tree) {
+  if (tree->opcode != kOpAtan || tree->count != 1 || tree->u.links.first == nullptr) return false;
+  const CasNode* x = tree->u.links.first;
+  // A typed sign reaches here as -1 times the sum.
+  const CasNode* sum = x;
+  if (x->opcode == kOpNegate && x->count == 1) sum = x->u.links.first;
+  if (x->opcode == kOpProduct && x->count == 2 && CasIsNegSmallInt(x->u.links.first, 1)) sum = CasSecondOperand(x);
+  if (sum->opcode != kOpSum && sum->opcode != kOpSubtract) return false;
+  ConstantParts parts;
+  return IsConstantArithmetic(x, &parts) && parts.real && !parts.root && !parts.e &&
+         CasTreeHasOpcode(x, kOpPi) == 0 && CasTreeHasOpcodeTriple(x, kOpFraction, kOpDivide, kOpDivide) != 0;
+}
+
 // A product of numbers and at most one other factor: -(a+b), 2.5*(a+b).
 bool ScalesOneTerm(const CasNode* product) {
   int others = 0;
@@ -255,6 +273,10 @@ static CasNode* FoldLiterals(CasNode* tree, bool chained, bool judged, bool fact
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
   if (!chained && CasIsExactNumberRelation(tree) != 0) return CasRealsToRationals(tree);
   if (!judged && !factor && IsCancellingTypedSum(tree)) return CasRealsToRationals(tree);
+  if (IsArcTanOfTypedFractionSum(tree)) {
+    tree->u.links.first = CasRealsToRationals(tree->u.links.first);
+    return tree;
+  }
   bool chain = false;
   if (CasIsRelation(tree) != 0)
     for (const CasNode* side : OperandsOf(tree)) chain = chain || CasIsRelation(side) != 0;
