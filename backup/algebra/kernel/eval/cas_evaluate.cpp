@@ -29,6 +29,8 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
+#include "backup/algebra/kernel/eval/cas_with_undefined.h"
+#include "backup/algebra/simplify/operators/cas_root_noise.h"
 #include "backup/algebra/simplify/operators/cas_simple_rationals.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
@@ -392,6 +394,15 @@ CasNode* StoredAnswerReadBack(const CasNode* node) {
     CasFreeTree(value);
     return nullptr;
   }
+  // What the separate roundings of related coefficients made of the part a
+  // large value leaves of a root is no information: taken out first, as a
+  // fraction read from one of them need not be the one its mate reads as.
+  if (CasNode* cleaned = CasRootsWithoutRoundingNoise(value)) {
+    CasFreeTree(value);
+    if (IsSolutionList(cleaned)) return cleaned;
+    CasFreeTree(cleaned);
+    return nullptr;
+  }
   int unread = 0;
   value = CasRealsToSimpleRationals(value, &unread);
   if (unread == 0) return value;
@@ -701,6 +712,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   // a branch.
   if (tree->opcode == kOpJudge && CasIsAssistMode() && CasTreeAnyNode(tree, CasNameHoldsUndefined) != 0)
     return CasReplaceByError(tree, kCasErrUndefined);
+  if (tree->opcode == kOpWith) cas::NameUndefinedConditions(tree);
   if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);
   // Read before the exact command, in which the stored reals would come out
   // as their exact decimals.
