@@ -382,10 +382,12 @@ bool IsStoredValue(const CasNode* body) {
 // the typed decimals of its values exact, and only its answer approximated.
 // A decimal answer was stored as its 13-digit form, whose rounded
 // coefficients a large value multiplies into noise (-y/6 - sqrt(9y^2+360)/18
-// at y = -6E9 came out 1.2E-4 for -5.6E-10). It is read back only when
-// every decimal is: one coefficient exact beside a related one left as its
-// rounding cancels worse than both roundings do, so then the with is worked
-// on the decimals as they are.
+// at y = -6E9 came out 1.2E-4 for -5.6E-10). A root whose noise can be told
+// apart is read back as its decimals with that noise gone; otherwise the
+// answer is read back as fractions only when every decimal is one: one
+// coefficient exact beside a related one left as its rounding cancels worse
+// than both roundings do, so then the with is worked on the decimals as they
+// are.
 CasNode* StoredAnswerReadBack(const CasNode* node) {
   if (CasDecimalCommand() == 0 || node->opcode != kOpWith || node->count != 2) return nullptr;
   if (!IsStoredValue(WithBody(node))) return nullptr;

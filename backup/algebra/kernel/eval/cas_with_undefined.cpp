@@ -5,6 +5,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/simplify/logic/cas_formulas.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
@@ -43,12 +44,36 @@ bool NameInConditions(CasNode* condition) {
   return named;
 }
 
+// The names an and of equations name=v gives values, in order; false when
+// some conjunct is no such equation.
+bool GivenNames(const CasNode* condition, std::vector<const CasNode*>& names) {
+  if (condition->opcode == kOpEqual)
+    return condition->count == 2 && condition->u.links.first->opcode == kOpName &&
+           (names.push_back(condition->u.links.first), true);
+  if (!CasIsBinaryOf(condition, kOpAnd)) return false;
+  for (const CasNode* operand : cas::OperandsOf(condition))
+    if (!GivenNames(operand, names)) return false;
+  return true;
+}
+
+// An and of equations that give distinct names values: the and would write
+// x=1/(y-2) as -x+1/(y-2)=0, which gives x no value, so at y=2 x stayed x.
+bool GivesDistinctNames(const CasNode* condition) {
+  std::vector<const CasNode*> names;
+  if (!GivenNames(condition, names)) return false;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t j = i + 1; j < names.size(); ++j)
+      if (CasTreesEqual(names[i], names[j]) != 0) return false;
+  return true;
+}
+
 }  // namespace
 
 void cas::NameUndefinedConditions(CasNode* with) {
   if (with->opcode != kOpWith || with->count != 2 || with->u.links.cells == nullptr) return;
   CasOperandCell* slot = with->u.links.cells;
-  if (!NameInConditions(slot->operand) || !CasIsBinaryOf(slot->operand, kOpAnd)) return;
+  const bool named = NameInConditions(slot->operand);
+  if (!CasIsBinaryOf(slot->operand, kOpAnd) || !(named || GivesDistinctNames(slot->operand))) return;
   std::vector<CasNode*> conditions;
   CasFlattenConditions(slot->operand, conditions);
   CasNode* list = CasNewNode(kOpList, 0);

@@ -13,9 +13,11 @@ namespace cas {
 
 // In the unevaluated with node: each equation name=v of its condition (alone,
 // or in a list or an and) whose v evaluates to Undefined gets the Undefined
-// leaf for v; a condition joined by and in which one did is made the list
-// of its conditions (the with flattens both alike). A break raises; a value
-// whose evaluation fails stays as typed.
+// leaf for v; a condition joined by and in which one did, or whose
+// conjuncts all give distinct names values, is made the list of its
+// conditions (the with flattens both alike, and the and would rewrite
+// x=1/(y-2) into an equation that gives x no value). A break raises; a
+// value whose evaluation fails stays as typed.
 void NameUndefinedConditions(CasNode* with);
 
 }  // namespace cas
