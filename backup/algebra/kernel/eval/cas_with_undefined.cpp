@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -70,7 +71,8 @@ bool GivesDistinctNames(const CasNode* condition) {
 }  // namespace
 
 void cas::NameUndefinedConditions(CasNode* with) {
-  if (with->opcode != kOpWith || with->count != 2 || with->u.links.cells == nullptr) return;
+  // Assistant mode shows the with as typed.
+  if (with->opcode != kOpWith || with->count != 2 || with->u.links.cells == nullptr || CasIsAssistMode()) return;
   CasOperandCell* slot = with->u.links.cells;
   const bool named = NameInConditions(slot->operand);
   if (!CasIsBinaryOf(slot->operand, kOpAnd) || !(named || GivesDistinctNames(slot->operand))) return;

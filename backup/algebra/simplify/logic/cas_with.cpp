@@ -282,7 +282,9 @@ CasNode* EvalWith(CasNode* node) {
   }
   const bool several = condition->opcode == kOpList || CasIsBinaryOf(condition, kOpAnd);
   CasFlattenConditions(condition, conditions);
-  if (std::any_of(conditions.begin(), conditions.end(), IsUndefinedCondition)) {
+  // Assistant mode shows the rest as typed: a condition there that came out
+  // Undefined is left out, as the mode always has.
+  if (!CasIsAssistMode() && std::any_of(conditions.begin(), conditions.end(), IsUndefinedCondition)) {
     for (CasNode* c : conditions) CasFreeTree(c);
     return CasTruthFrom(expr, kCasErrUndefined);
   }
