@@ -1,7 +1,9 @@
 #include "backup/algebra/simplify/operators/cas_root_noise.h"
 
+#include <cmath>
 #include <vector>
 
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -12,7 +14,6 @@
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
-#include "backup/algebra/simplify/operators/cas_simple_rationals.h"
 
 namespace root_noise {
 
@@ -20,6 +21,8 @@ namespace root_noise {
 // leaves room for the value it was itself worked out from.
 constexpr std::int32_t kRoundingDenominatorPower = 12;
 constexpr std::int32_t kLargestWholeExponent = 20;
+// A real of at most this many digits is taken as exact.
+constexpr int kShortDigits = 9;
 
 // An exact polynomial in the names and a bound on its error: both
 // expanded, the bound's coefficients not negative.
@@ -119,12 +122,26 @@ Bounded Product(Bounded a, Bounded b) {
 
 Bounded Copy(const Bounded& b) { return Bounded{CasCopyTree(b.value), CasCopyTree(b.error)}; }
 
+// Whether the exact value of a real ends within its first 9 digits (0.5,
+// 320, 5.1194): such a real is that value, not the rounding of another.
+// Exactly: 8.944271909999 is 13 digits however near it is to 8.94427191.
+bool IsShortReal(const CasNode* leaf, const CasNode* value) {
+  const double approximate = BcdToDouble(leaf->u.real);
+  if (CasIsZero(value) != 0 || !std::isfinite(approximate) || approximate == 0) return true;
+  const int power = static_cast<int>(std::floor(std::log10(std::fabs(approximate))));
+  CasNode* shift = CasMakePower(CasNewIntegerFromInt(10), CasNewIntegerFromInt(kShortDigits - 1 - power));
+  CasNode* scaled = CasMakeProduct(CasCopyTree(value), shift);
+  const bool whole = scaled->opcode == kOpInteger;
+  CasFreeTree(scaled);
+  return whole;
+}
+
 // A real of many digits is the rounding of its value; a short one, and
 // every integer and fraction, is exact.
 Bounded Number(const CasNode* leaf) {
   if (leaf->opcode != kOpReal) return Exact(CasCopyTree(leaf));
   CasNode* value = CasRealLeafToRational(CasCopyTree(leaf));
-  if (CasRealIsShortDecimal(leaf)) return Exact(value);
+  if (IsShortReal(leaf, value)) return Exact(value);
   CasNode* scale = CasMakePower(CasNewIntegerFromInt(10), CasNewIntegerFromInt(-kRoundingDenominatorPower));
   CasNode* error = CasMakeProduct(AbsoluteCoefficients(value), scale);
   return Bounded{value, error};

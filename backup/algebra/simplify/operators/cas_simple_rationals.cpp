@@ -85,15 +85,13 @@ bool IsShortDecimal(double value, int power) {
   return std::fabs(digits - std::nearbyint(digits)) < 1e-4;
 }
 
-int PowerOfTenOf(double value) { return static_cast<int>(std::floor(std::log10(std::fabs(value)))); }
-
 // The simplest exact value behind a real leaf, or null.
 CasNode* SimpleValue(const CasNode* leaf) {
   const double value = BcdToDouble(leaf->u.real);
   if (!std::isfinite(value)) return nullptr;
   if (value == 0) return CasRealLeafToRational(CasCopyTree(leaf));
   const double sign = value < 0 ? -1 : 1;
-  const int power = PowerOfTenOf(value);
+  const int power = static_cast<int>(std::floor(std::log10(std::fabs(value))));
   if (IsShortDecimal(value, power)) return CasRealLeafToRational(CasCopyTree(leaf));
   const double digits = std::fabs(value) / std::pow(10.0, power);
   if (CasNode* fraction = SimplestFrom(digits, sign, false, power, leaf)) return fraction;
@@ -126,11 +124,6 @@ void Convert(CasNode** slot, int* unread) {
 }
 
 }  // namespace
-
-bool CasRealIsShortDecimal(const CasNode* leaf) {
-  const double value = BcdToDouble(leaf->u.real);
-  return std::isfinite(value) && (value == 0 || IsShortDecimal(value, PowerOfTenOf(value)));
-}
 
 CasNode* CasRealsToSimpleRationals(CasNode* tree, int* unread) {
   int count = 0;

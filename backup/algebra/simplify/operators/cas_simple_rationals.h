@@ -20,7 +20,3 @@
 // CasRealsToRationals) and is counted in *unread when that is given. pi and
 // e are left alone. Takes over tree.
 CasNode* CasRealsToSimpleRationals(CasNode* tree, int* unread = nullptr);
-
-// Whether a real leaf's digits end within its first 9 (4986289, 5.1194, 0.5):
-// such a real is taken as its own value, not as the rounding of another.
-bool CasRealIsShortDecimal(const CasNode* leaf);
