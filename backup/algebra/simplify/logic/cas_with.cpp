@@ -32,10 +32,10 @@ bool IsFalseOrNoSolution(const CasNode* t) {
   return CasIsFalseValue(t) || CasErrorNodeHasCode(t, kCasErrNoSolution) != 0;
 }
 
-// A condition that is Undefined itself: x=signum(0) and x=0^0 come here as
-// the bare value, and an and makes x=1/0 one, so the name they gave a value
-// is gone. What they were to give a value has none; dropped, they showed the
-// expression as if nothing had been asked.
+// A condition that is Undefined itself (x|1/0, or e1 holding x=1/0, which
+// reads back as Undefined): the name it was to give a value is not known,
+// so nothing it could be for has one; dropped, it showed the expression as
+// if nothing had been asked.
 bool IsUndefinedCondition(const CasNode* t) { return CasIsUndefinedForm(t); }
 
 bool IsConditionShape(const CasNode* t) {
