@@ -81,9 +81,11 @@ TEST_F(PrglinePrograms, SwitchAndConditions) {
 
 TEST_F(PrglinePrograms, PrintFollowsTheDecimalSettingAndCutsLongTexts) {
   EXPECT_EQ(Run("decimal()"), (Lines{"PRINT 1/3", "PRINT 0.3333333333", "END"}));
-  // A solve with no solution prints the words in both settings; a refuted
-  // relation in Decimal mode is the truth value.
-  EXPECT_EQ(Run("nosol()"), (Lines{"PRINT No Solution", "PRINT No Solution", "PRINT FALSE", "PRINT No Solution", "END"}));
+  // A solve with no solution, or an answer a condition empties, prints the
+  // words in both settings; a refuted relation in Decimal mode is the truth
+  // value.
+  EXPECT_EQ(Run("nosol()"), (Lines{"PRINT No Solution", "PRINT No Solution", "PRINT FALSE", "PRINT No Solution",
+                                   "PRINT No Solution", "END"}));
   // Each step rounds in the grouping written: (a*3)/3 of a stored 1. is 1.
   EXPECT_EQ(Run("prodq()"), (Lines{"PRINT 0", "PRINT 0", "PRINT 0", "END"}));
   const Lines cut = Run("long()");

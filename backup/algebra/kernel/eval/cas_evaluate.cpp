@@ -29,6 +29,8 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
+#include "backup/algebra/kernel/eval/cas_with_undefined.h"
+#include "backup/algebra/simplify/operators/cas_root_noise.h"
 #include "backup/algebra/simplify/operators/cas_simple_rationals.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
@@ -380,16 +382,27 @@ bool IsStoredValue(const CasNode* body) {
 // the typed decimals of its values exact, and only its answer approximated.
 // A decimal answer was stored as its 13-digit form, whose rounded
 // coefficients a large value multiplies into noise (-y/6 - sqrt(9y^2+360)/18
-// at y = -6E9 came out 1.2E-4 for -5.6E-10). It is read back only when
-// every decimal is: one coefficient exact beside a related one left as its
-// rounding cancels worse than both roundings do, so then the with is worked
-// on the decimals as they are.
+// at y = -6E9 came out 1.2E-4 for -5.6E-10). A root whose noise can be told
+// apart is read back as its decimals with that noise gone; otherwise the
+// answer is read back as fractions only when every decimal is one: one
+// coefficient exact beside a related one left as its rounding cancels worse
+// than both roundings do, so then the with is worked on the decimals as they
+// are.
 CasNode* StoredAnswerReadBack(const CasNode* node) {
   if (CasDecimalCommand() == 0 || node->opcode != kOpWith || node->count != 2) return nullptr;
   if (!IsStoredValue(WithBody(node))) return nullptr;
   CasNode* value = CasEvaluate(CasCopyTree(node->u.links.first));
   if (value == nullptr || !IsSolutionList(value)) {
     CasFreeTree(value);
+    return nullptr;
+  }
+  // What the separate roundings of related coefficients made of the part a
+  // large value leaves of a root is no information: taken out first, as a
+  // fraction read from one of them need not be the one its mate reads as.
+  if (CasNode* cleaned = CasRootsWithoutRoundingNoise(value)) {
+    CasFreeTree(value);
+    if (IsSolutionList(cleaned)) return cleaned;
+    CasFreeTree(cleaned);
     return nullptr;
   }
   int unread = 0;
@@ -701,6 +714,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   // a branch.
   if (tree->opcode == kOpJudge && CasIsAssistMode() && CasTreeAnyNode(tree, CasNameHoldsUndefined) != 0)
     return CasReplaceByError(tree, kCasErrUndefined);
+  if (tree->opcode == kOpWith) cas::NameUndefinedConditions(tree);
   if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);
   // Read before the exact command, in which the stored reals would come out
   // as their exact decimals.

@@ -175,6 +175,12 @@ int CasNameValue(CasNode** slot) {
   // as the command that made it showed them, not the truth value FALSE.
   if (result != nullptr && (result->opcode == kOpNoSolution || CasErrorNodeHasCode(result, kCasErrNoSolution) != 0))
     CasSetSolveAnsweredNone(1);
+  // The stored word is the answer No Solution, as the parser reads it: a
+  // side or operand that is no value (s=s, s+1), not a name-like leaf.
+  if (result != nullptr && result->opcode == kOpNoSolution) {
+    CasFreeTree(result);
+    result = CasNewErrorNode(kCasErrNoSolution);
+  }
   CasFreeTree(name);
   *slot = result;
   return 1;

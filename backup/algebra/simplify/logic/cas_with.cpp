@@ -1,5 +1,7 @@
 #include "backup/algebra/simplify/logic/cas_with.h"
 
+#include <algorithm>
+
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -29,6 +31,12 @@ struct WithRun {
 bool IsFalseOrNoSolution(const CasNode* t) {
   return CasIsFalseValue(t) || CasErrorNodeHasCode(t, kCasErrNoSolution) != 0;
 }
+
+// A condition that is Undefined itself (x|1/0, or e1 holding x=1/0, which
+// reads back as Undefined): the name it was to give a value is not known,
+// so nothing it could be for has one; dropped, it showed the expression as
+// if nothing had been asked.
+bool IsUndefinedCondition(const CasNode* t) { return CasIsUndefinedForm(t); }
 
 bool IsConditionShape(const CasNode* t) {
   return CasIsRelation(t) || t->opcode == kOpList || CasIsBinaryOf(t, kOpAnd);
@@ -224,16 +232,33 @@ CasNode* CasApplyCondition(CasNode* expr, CasNode* condition) {
   return ApplyCondition(expr, condition, run);
 }
 
-CasNode* CasEvalWith(CasNode* node) {
-  if (node == nullptr || node->opcode != kOpWith || node->count != 2) CasRaiseError(kCasErrInternal);
+namespace {
+
+// A list of relations: the shape of a solve answer.
+bool IsAnswerList(const CasNode* t) {
+  if (t->opcode != kOpList || t->count == 0) return false;
+  for (const CasNode* e : cas::OperandsOf(t))
+    if (!CasIsRelation(e)) return false;
+  return true;
+}
+
+// No Solution, or a list with an entry that a substitution made false (x=1
+// at x=2), which the list's own evaluation turns into No Solution.
+bool LeftNoEntry(const CasNode* t) {
+  if (CasErrorNodeHasCode(t, kCasErrNoSolution) != 0) return true;
+  if (t->opcode != kOpList) return false;
+  for (const CasNode* e : cas::OperandsOf(t))
+    if (IsFalseOrNoSolution(e)) return true;
+  return false;
+}
+
+CasNode* EvalWith(CasNode* node) {
   if (CasComplexAllowed() == 0 && CasContainsNonReal(node)) return CasReplaceByError(node, kCasErrNonReal);
   const CasNode* cond = CasSecondOf(node);
   if (!IsConditionShape(cond)) {
     if (IsFalseOrNoSolution(cond)) return CasTruthFrom(node, kCasErrNoSolution);
-    // A condition with no value (x=u for a stored Undefined u) leaves the
-    // expression none either; dropped, it showed the expression as if the
-    // substitution had been made.
-    if ((CasIsApproxArith() && cond->opcode == kOpError) || CasErrorNodeHasCode(cond, kCasErrUndefined) != 0) {
+    if (IsUndefinedCondition(cond)) return CasTruthFrom(node, kCasErrUndefined);
+    if (CasIsApproxArith() && cond->opcode == kOpError) {
       CasNode* copy = CasCopyTree(cond);
       CasFreeTree(node);
       return copy;
@@ -257,6 +282,12 @@ CasNode* CasEvalWith(CasNode* node) {
   }
   const bool several = condition->opcode == kOpList || CasIsBinaryOf(condition, kOpAnd);
   CasFlattenConditions(condition, conditions);
+  // Assistant mode shows the rest as typed: a condition there that came out
+  // Undefined is left out, as the mode always has.
+  if (!CasIsAssistMode() && std::any_of(conditions.begin(), conditions.end(), IsUndefinedCondition)) {
+    for (CasNode* c : conditions) CasFreeTree(c);
+    return CasTruthFrom(expr, kCasErrUndefined);
+  }
   auto apply = [&](CasNode* e, CasNode* c) {
     return c->opcode == kOpEqual ? WithEquation(e, c, run) : ApplyCondition(e, c, run);
   };
@@ -277,4 +308,16 @@ CasNode* CasEvalWith(CasNode* node) {
     expr = CasEvaluateKeepingSureDigits(expr, CasEvaluate);
   }
   return expr;
+}
+
+}  // namespace
+
+CasNode* CasEvalWith(CasNode* node) {
+  if (node == nullptr || node->opcode != kOpWith || node->count != 2) CasRaiseError(kCasErrInternal);
+  // An answer whose every entry the condition removed has no solution left:
+  // the words, which a decimal command would otherwise read as FALSE.
+  const bool answer = IsAnswerList(CasFirstOf(node));
+  CasNode* result = EvalWith(node);
+  if (answer && LeftNoEntry(result)) CasSetSolveAnsweredNone(1);
+  return result;
 }
