@@ -183,11 +183,12 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   bool allReal = wide;
   // Each term's own rounding, and a product's at each step, still add up:
   // bounds on the terms show the digits that survive them.
-  // In radians a single term is bounded too: its fraction in the angle
-  // (cos(j/3) at 839) was taken in 13-digit steps and lost two digits.
+  // A single term is bounded too: its fraction in the angle (cos(j/3) at
+  // 839 in radians, sin(4/13 j) at 528 in degrees) was taken in 13-digit
+  // steps and lost its last digits.
   const bool radians = CasGetAngleMode() == 1;
   std::optional<IndexTermBounds> bounds;
-  if (trig && (hi > lo || radians)) bounds.emplace(body, index, sum);
+  if (trig) bounds.emplace(body, index, sum);
   // A product that passes the decimal range before a term that is exactly
   // 0 is 0: multiplied on, the steps raised Overflow (the product of
   // j*cos(0.5j+90) in degrees from 1 to 496).
