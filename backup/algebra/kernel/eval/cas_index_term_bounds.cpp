@@ -323,6 +323,18 @@ void IndexTermBounds::Add(const CasNode* indexValue) {
   }
 }
 
+void IndexTermBounds::Reverse() {
+  using namespace index_term_bounds;
+  if (!known_ || count_ == 0) return;
+  if (sum_) {
+    sumValue_ = Negated(sumValue_);
+  } else if (total_.low > 0 || total_.high < 0) {
+    total_ = {std::nextafter(1 / total_.high, -kInf), std::nextafter(1 / total_.low, kInf)};
+  } else {
+    known_ = false;
+  }
+}
+
 bool IndexTermBounds::LastTerm(BcdReal* out) const {
   const long double value = last_.high + last_.low;
   if (!known_ || count_ == 0 || !std::isfinite(value) || !(std::fabs(value) < 1e300L)) return false;

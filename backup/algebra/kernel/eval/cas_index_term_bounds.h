@@ -36,6 +36,10 @@ class IndexTermBounds {
   // only). Once a term has no bounds, the whole has none.
   void Add(const CasNode* indexValue);
 
+  // For a range taken upward in place of a downward one: a sum's bounds
+  // negated, a product's inverted (unknown where they hold 0).
+  void Reverse();
+
   // The value of the term last taken in, to 13 digits, where it had one:
   // for a term the decimal functions refuse past their limits.
   bool LastTerm(BcdReal* out) const;
