@@ -355,6 +355,11 @@ bool IndexTermBounds::Beyond(const CasBounds& total, long double value) const {
   return value < total.low - reach || value > total.high + reach;
 }
 
+bool IndexTermBounds::Known() const {
+  CasBounds total{};
+  return Total(&total);
+}
+
 bool IndexTermBounds::Contradicts(const BcdReal& stepped) const {
   CasBounds total{};
   return BcdKindOf(stepped) == BcdKind::Finite && Total(&total) && Beyond(total, BcdToDouble(stepped));

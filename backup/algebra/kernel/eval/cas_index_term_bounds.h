@@ -53,6 +53,9 @@ class IndexTermBounds {
   // the evaluation did, and are not trusted).
   CasNode* Settle(const BcdReal& stepped) const;
 
+  // Whether the bounds on the whole are known and finite.
+  bool Known() const;
+
   // Whether the bounds are known and the steps' value lies far further
   // from them than its roundings can take it.
   bool Contradicts(const BcdReal& stepped) const;

@@ -344,8 +344,16 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   }
   // In radians, steps the bounds contradict took an angle otherwise than
   // typed (a fraction p/q at 13 digits, sin(355/113 j) near a multiple of
-  // pi): the handler decides, as before.
-  if (radians && bounds && total != nullptr && total->opcode == kOpReal && bounds->Contradicts(total->u.real)) {
+  // pi): the handler decides, as before. So does a range that runs down or
+  // has bounds that are no whole numbers, in either unit, unless bounds
+  // back its steps: at j = 49.5 the typed 123456789.123*j took 13 digits of
+  // 6111111061.5885 degrees, and the sum was wrong from its 3rd digit.
+  const bool backed = bounds && total != nullptr && total->opcode == kOpReal && bounds->Known();
+  if ((reversed || !whole) && !backed) {
+    CasFreeTree(total);
+    return nullptr;
+  }
+  if ((radians || reversed || !whole) && backed && bounds->Contradicts(total->u.real)) {
     CasFreeTree(total);
     return nullptr;
   }
