@@ -166,10 +166,19 @@ def fraction_and_bound_rows(out):
                 line = 'Σ(%s(%s*j%s)%s,j,%s,%s)' % (name, bound_text(Fraction(slope)), '+0.5' if shift else '', power,
                                                    bound_text(lo), bound_text(hi))
                 out.append('%s => %s sure12' % (line if mode == '--decimal' else 'approx(%s)' % line, text(total)))
-            reversed_range, values = range_values(Fraction(12), Fraction(3))
-            product = mpmath.fprod(f('cos', Fraction(k), degrees) + 2 for k in values)
-            line = 'Π(cos(j)+2,j,12,3)'
-            out.append('%s => %s sure12' % (line if mode == '--decimal' else 'approx(%s)' % line, text(1 / product)))
+            products = [
+                ('Π(cos(j)+2,j,12,3)', lambda k: f('cos', k, degrees) + 2, Fraction(12), Fraction(3)),
+                ('Π(cos(j)/2+1,j,300,3)', lambda k: f('cos', k, degrees) / 2 + 1, Fraction(300), Fraction(3)),
+                ('Π(cos(13*j+0.5)/2+1,j,1,40.5)', lambda k: f('cos', 13 * k + Fraction(1, 2), degrees) / 2 + 1,
+                 Fraction(1), Fraction(81, 2)),
+                ('Π(cos(7*j)+2,j,60,-5)', lambda k: f('cos', 7 * k, degrees) + 2, Fraction(60), Fraction(-5)),
+            ]
+            for line, factor, lo, hi in products:
+                reversed_range, values = range_values(lo, hi)
+                product = mpmath.fprod(factor(k) for k in values)
+                if reversed_range:
+                    product = 1 / product
+                out.append('%s => %s sure12' % (line if mode == '--decimal' else 'approx(%s)' % line, text(product)))
 
 
 def bound_text(value):
