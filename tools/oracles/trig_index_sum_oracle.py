@@ -10,8 +10,11 @@ typed with a point, or the term beside an element of a stored list; sums
 stored in Standard mode and approximated by name (the closed form's terms
 cancel); a product that passes the decimal range before a term that is
 exactly 0, and one that leaves the range and comes back; a fraction in a
-radian angle, over one value and with slopes near multiples of pi; terms
-that cancel exactly; approx() of an expression of a stored exact form; and
+radian angle, over one value and with slopes near multiples of pi; a
+fraction of degrees alone and as the one value of a sum or product; bounds
+that are no whole numbers (the length cut to its whole part) and ranges
+that run down (from a to b below a: the range b+1 to a-1, the sum negated,
+the product inverted); terms that cancel exactly; approx() of an expression of a stored exact form; and
 random lines of the volume check's shapes (a fixed seed),
 kept where the sum is not far smaller than its terms (its digits then
 depend on how tight the bounds are, not on whether they are right).
