@@ -1861,9 +1861,7 @@ bool PiMultipleDegreeTrig(CasNode** slot, const CasNode* held) {
 
 // The function in degrees of an exact value that is a rational multiple of
 // pi, a fraction, or (sums set) a sum of one and rationals, on the wide
-// sum: the value, or null for any other value or out of reach. A fraction
-// divided out first kept 13 digits of the angle, and sin(2112/13) lost its
-// last digit.
+// sum: the value, or null for any other value or out of reach.
 CasNode* WideDegreeTrigOfExact(std::uint8_t opcode, const CasNode* value, bool sums) {
   BcdPiSumExact exact;
   std::int64_t n = 0;
@@ -1877,11 +1875,7 @@ CasNode* WideDegreeTrigOfExact(std::uint8_t opcode, const CasNode* value, bool s
              !CasReadPiRationalSum(value, &exact)) {
     return nullptr;
   }
-  BcdReal out{};
-  const int status = BcdDegreeTrigOfPiMultipleSum(DegreeFunctionOf(opcode), exact, nullptr, 0, out);
-  if (status == kBcdDegreePole) return CasNewUnsignedInfinity();
-  if (status == kBcdDegreeDone && BcdKindOf(out) == BcdKind::Finite) return CasNewRealLeaf(CasRealFlushUnderflow(out));
-  return nullptr;
+  return CasDegreeTrigOfPiRational(opcode, exact);
 }
 
 // Names and whole numbers or fractions under products, powers to whole

@@ -8,7 +8,6 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_sign.h"
 #include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
-#include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -398,21 +397,13 @@ bool HasRoot(const CasNode* node) {
          }) != 0;
 }
 
-// sin, cos or tan in degrees of a fraction (negated where negative), on
-// its exact value with a wide pi; null for anything else, or out of reach.
+// sin, cos or tan in degrees of a fraction (negated where negative) on its
+// exact value; null for anything else, or out of reach.
 static CasNode* DegreeTrigOfFraction(std::uint8_t opcode, const CasNode* angle, bool negative) {
-  if (angle->opcode != kOpFraction || (opcode != kOpSin && opcode != kOpCos && opcode != kOpTan)) return nullptr;
   BcdPiSumExact exact;
-  if (!CasReadPiRationalValue(angle, &exact)) return nullptr;
+  if (angle->opcode != kOpFraction || !CasReadPiRationalValue(angle, &exact)) return nullptr;
   if (negative) exact.whole = -exact.whole;
-  const BcdDegreeFunction function = opcode == kOpSin   ? BcdDegreeFunction::kSin
-                                     : opcode == kOpCos ? BcdDegreeFunction::kCos
-                                                        : BcdDegreeFunction::kTan;
-  BcdReal value{};
-  const int status = BcdDegreeTrigOfPiMultipleSum(function, exact, nullptr, 0, value);
-  if (status == kBcdDegreePole) return CasNewUnsignedInfinity();
-  if (status != kBcdDegreeDone || BcdKindOf(value) != BcdKind::Finite) return nullptr;
-  return CasNewRealLeaf(CasRealFlushUnderflow(value));
+  return CasDegreeTrigOfPiRational(opcode, exact);
 }
 
 // sin, cos and tan of a typed angle in degrees, and the inverse functions
