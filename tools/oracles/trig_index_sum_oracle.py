@@ -10,8 +10,11 @@ typed with a point, or the term beside an element of a stored list; sums
 stored in Standard mode and approximated by name (the closed form's terms
 cancel); a product that passes the decimal range before a term that is
 exactly 0, and one that leaves the range and comes back; a fraction in a
-radian angle, over one value and with slopes near multiples of pi; terms
-that cancel exactly; approx() of an expression of a stored exact form; and
+radian angle, over one value and with slopes near multiples of pi; a
+fraction of degrees alone and as the one value of a sum or product; bounds
+that are no whole numbers (the length cut to its whole part) and ranges
+that run down (from a to b below a: the range b+1 to a-1, the sum negated,
+the product inverted); terms that cancel exactly; approx() of an expression of a stored exact form; and
 random lines of the volume check's shapes (a fixed seed),
 kept where the sum is not far smaller than its terms (its digits then
 depend on how tight the bounds are, not on whether they are right).
@@ -116,6 +119,80 @@ def fixed_rows(out):
     out.append('approx(2*r-r) => %s sure12' % text(f('sin', Fraction(1000003), True) ** 2))
 
 
+def range_values(lo, hi):
+    """The index values of a range from lo to hi (Fractions): a range that
+    runs down is the one from hi+1 up to lo-1, its sum negated and its
+    product inverted; a length that is no whole number is cut to its whole
+    part. Returns (reversed, values)."""
+    reversed_range = lo > hi
+    if reversed_range:
+        lo, hi = hi + 1, lo - 1
+    return reversed_range, [lo + k for k in range(int(mpmath.floor(hi - lo)) + 1)] if lo <= hi else []
+
+
+def fraction_and_bound_rows(out):
+    out.append('--decimal --angle deg')
+    out.append('# A fraction of degrees: alone, and as the one term of a sum or product')
+    angle = Fraction(2112, 13)
+    for name in ('sin', 'cos', 'tan'):
+        out.append('%s(2112/13) => %s sure12' % (name, text(f(name, angle, True))))
+    out.append('sin(-2112/13) => %s sure12' % text(-f('sin', angle, True)))
+    out.append('sin(4/13*528) => %s sure12' % text(f('sin', angle, True)))
+    out.append('cos(-9972988/9) => %s sure12' % text(f('cos', Fraction(9972988, 9), True)))
+    out.append('Σ(sin(4/13*j),j,528,528) => %s sure12' % text(f('sin', angle, True)))
+    out.append('Π(cos(4/13*j),j,528,528) => %s sure12' % text(f('cos', angle, True)))
+    out.append('Σ(tan(4/13*j)^2,j,528,528) => %s sure12' % text(f('tan', angle, True) ** 2))
+    out.append('--standard --angle deg')
+    out.append('approx(sin(2112/13)) => %s sure12' % text(f('sin', angle, True)))
+    out.append('approx(Σ(sin(4/13*j),j,528,528)) => %s sure12' % text(f('sin', angle, True)))
+    out.append('> 2112/13->a')
+    out.append('approx(sin(a)) => %s sure12' % text(f('sin', angle, True)))
+    # Bounds that are no whole numbers, and ranges that run down.
+    rows = [
+        ('cos', 13, Fraction(1, 2), Fraction(1), Fraction(617, 10), ''),
+        ('sin', 13, 0, Fraction(3, 2), Fraction(15978), ''),
+        ('tan', Fraction(-7, 4), 0, Fraction(28), Fraction(-124), '^2'),
+        ('sin', 1, 0, Fraction(5), Fraction(3), ''),
+        ('sin', 7, 0, Fraction(1), Fraction(7, 2), ''),
+        ('cos', Fraction(5, 2), 0, Fraction(2410), Fraction(1), ''),
+        ('sin', Fraction(4, 13), 0, Fraction(5285, 10), Fraction(-50), ''),
+    ]
+    for angle_unit, degrees in (('deg', True), ('rad', False)):
+        for mode in ('--decimal', '--standard'):
+            out.append('%s --angle %s' % (mode, angle_unit))
+            out.append('# Bounds that are no whole numbers, and ranges that run down')
+            for name, slope, shift, lo, hi, power in rows:
+                reversed_range, values = range_values(lo, hi)
+                total = sum(f(name, Fraction(slope) * k + shift, degrees) ** (2 if power else 1) for k in values)
+                if reversed_range:
+                    total = -total
+                line = 'Σ(%s(%s*j%s)%s,j,%s,%s)' % (name, bound_text(Fraction(slope)), '+0.5' if shift else '', power,
+                                                   bound_text(lo), bound_text(hi))
+                out.append('%s => %s sure12' % (line if mode == '--decimal' else 'approx(%s)' % line, text(total)))
+            products = [
+                ('Π(cos(j)+2,j,12,3)', lambda k: f('cos', k, degrees) + 2, Fraction(12), Fraction(3)),
+                ('Π(cos(j)/2+1,j,300,3)', lambda k: f('cos', k, degrees) / 2 + 1, Fraction(300), Fraction(3)),
+                ('Π(cos(13*j+0.5)/2+1,j,1,40.5)', lambda k: f('cos', 13 * k + Fraction(1, 2), degrees) / 2 + 1,
+                 Fraction(1), Fraction(81, 2)),
+                ('Π(cos(7*j)+2,j,60,-5)', lambda k: f('cos', 7 * k, degrees) + 2, Fraction(60), Fraction(-5)),
+            ]
+            for line, factor, lo, hi in products:
+                reversed_range, values = range_values(lo, hi)
+                product = mpmath.fprod(factor(k) for k in values)
+                if reversed_range:
+                    product = 1 / product
+                out.append('%s => %s sure12' % (line if mode == '--decimal' else 'approx(%s)' % line, text(product)))
+
+
+def bound_text(value):
+    if value.denominator == 1:
+        return str(value.numerator)
+    decimal = '%.6f' % float(value)
+    if Fraction(decimal) == value:
+        return decimal.rstrip('0')
+    return '%d/%d' % (value.numerator, value.denominator)
+
+
 def random_rows(out, rnd, degrees, count):
     kept = 0
     while kept < count:
@@ -141,6 +218,7 @@ def random_rows(out, rnd, degrees, count):
 def main():
     out = ['# Generated by tools/oracles/trig_index_sum_oracle.py; do not edit.']
     fixed_rows(out)
+    fraction_and_bound_rows(out)
     rnd = random.Random(20261216)
     for angle, degrees in (('rad', False), ('deg', True)):
         out.append('--decimal --angle %s' % angle)

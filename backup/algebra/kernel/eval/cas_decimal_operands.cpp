@@ -887,6 +887,53 @@ CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
 // gives (pi/180*b-pi/2) would come out near, not at, a pole or a zero.
 void HoldTypedPiSum(CasNode* trig, const CasNode* typed);
 
+// Integers, fractions and names under sums, products, whole powers and
+// signs (4/13*j once j is put in, a/2 of a stored fraction).
+bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
+  if (node == nullptr || depth > 16) return false;
+  switch (node->opcode) {
+    case kOpName:
+    case kOpInteger:
+    case kOpFraction:
+      return true;
+    case kOpPower: {
+      std::int64_t exponent = 0;
+      return node->count == 2 && CasSmallIntegerValue(SecondOperand(node), &exponent) &&
+             IsRationalArithmetic(node->u.links.first, depth + 1);
+    }
+    case kOpSum:
+    case kOpProduct:
+    case kOpNegate:
+      for (const CasNode* operand : cas::OperandsOf(node))
+        if (!IsRationalArithmetic(operand, depth + 1)) return false;
+      return node->count > 0;
+    default:
+      return false;
+  }
+}
+
+// sin, cos or tan in degrees of a held angle that is exactly a fraction
+// (4/13*528, a of a stored 2112/13): the function of its exact value on
+// the wide sum. Worked out as a decimal first, the angle kept 13 digits
+// and the sine lost its last digit. False, with nothing changed, for any
+// other angle.
+bool FractionDegreeTrig(CasNode** slot, const CasNode* held) {
+  if (CasKeepConstantsBesideReals() != 0 || !IsRationalArithmetic(held) || held->opcode == kOpInteger) return false;
+  CasNode* value = nullptr;
+  {
+    cas::ModeScope exact;
+    exact.DecimalCommand(0);
+    value = CasEvaluate(CasCopyTree(held));
+  }
+  CasNode* result = value != nullptr && value->opcode == kOpFraction ? WideDegreeTrigOfExact((*slot)->opcode, value)
+                                                                    : nullptr;
+  CasFreeTree(value);
+  if (result == nullptr) return false;
+  CasFreeTree(*slot);
+  *slot = result;
+  return true;
+}
+
 bool EvaluateDegreeTrig(CasNode** slot) {
   CasNode* trig = *slot;
   const CasNode* angle = trig->u.links.first;
@@ -895,6 +942,7 @@ bool EvaluateDegreeTrig(CasNode** slot) {
   // (a real there may be a rounded coefficient of pi).
   const CasNode* held = CasHeldDegreeAngle(angle);
   if (held == nullptr && (!CasTreeHasOpcode(angle, kOpPi) || CasTreeHasOpcode(angle, kOpReal))) return false;
+  if (held != nullptr && FractionDegreeTrig(slot, held)) return true;
 
   CasNode* degrees = CasEvaluate(held != nullptr ? CasCopyTree(held) : CasScaleToDegrees(CasCopyTree(angle)));
   if (CasFindRealError(degrees) != kCasOk) {
@@ -1812,8 +1860,8 @@ bool PiMultipleDegreeTrig(CasNode** slot, const CasNode* held) {
 }
 
 // The function in degrees of an exact value that is a rational multiple of
-// pi, or (sums set) a sum of one and rationals, on the wide sum: the value,
-// or null for any other value or out of reach.
+// pi, a fraction, or (sums set) a sum of one and rationals, on the wide
+// sum: the value, or null for any other value or out of reach.
 CasNode* WideDegreeTrigOfExact(std::uint8_t opcode, const CasNode* value, bool sums) {
   BcdPiSumExact exact;
   std::int64_t n = 0;
@@ -1821,15 +1869,13 @@ CasNode* WideDegreeTrigOfExact(std::uint8_t opcode, const CasNode* value, bool s
   if (ReadPiMultiple(value, &n, &d)) {
     exact.numerator = 0;
     if (!AddFraction(n, d, &exact.numerator, &exact.denominator)) return nullptr;
+  } else if (value->opcode == kOpFraction) {
+    if (!CasReadPiRationalValue(value, &exact)) return nullptr;
   } else if (!sums || value->opcode != kOpSum || CasTreeHasOpcode(value, kOpPi) == 0 ||
              !CasReadPiRationalSum(value, &exact)) {
     return nullptr;
   }
-  BcdReal out{};
-  const int status = BcdDegreeTrigOfPiMultipleSum(DegreeFunctionOf(opcode), exact, nullptr, 0, out);
-  if (status == kBcdDegreePole) return CasNewUnsignedInfinity();
-  if (status == kBcdDegreeDone && BcdKindOf(out) == BcdKind::Finite) return CasNewRealLeaf(CasRealFlushUnderflow(out));
-  return nullptr;
+  return CasDegreeTrigOfPiRational(opcode, exact);
 }
 
 // Names and whole numbers or fractions under products, powers to whole

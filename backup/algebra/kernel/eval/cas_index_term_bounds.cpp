@@ -323,6 +323,18 @@ void IndexTermBounds::Add(const CasNode* indexValue) {
   }
 }
 
+void IndexTermBounds::Reverse() {
+  using namespace index_term_bounds;
+  if (!known_ || count_ == 0) return;
+  if (sum_) {
+    sumValue_ = Negated(sumValue_);
+  } else if (total_.low > 0 || total_.high < 0) {
+    total_ = {std::nextafter(1 / total_.high, -kInf), std::nextafter(1 / total_.low, kInf)};
+  } else {
+    known_ = false;
+  }
+}
+
 bool IndexTermBounds::LastTerm(BcdReal* out) const {
   const long double value = last_.high + last_.low;
   if (!known_ || count_ == 0 || !std::isfinite(value) || !(std::fabs(value) < 1e300L)) return false;
@@ -341,6 +353,11 @@ bool IndexTermBounds::Beyond(const CasBounds& total, long double value) const {
   using namespace index_term_bounds;
   const long double reach = kStepReach * ((sum_ ? magnitude_ : 0) + std::fabs(value));
   return value < total.low - reach || value > total.high + reach;
+}
+
+bool IndexTermBounds::Known() const {
+  CasBounds total{};
+  return Total(&total);
 }
 
 bool IndexTermBounds::Contradicts(const BcdReal& stepped) const {

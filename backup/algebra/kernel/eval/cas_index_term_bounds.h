@@ -36,6 +36,10 @@ class IndexTermBounds {
   // only). Once a term has no bounds, the whole has none.
   void Add(const CasNode* indexValue);
 
+  // For a range taken upward in place of a downward one: a sum's bounds
+  // negated, a product's inverted (unknown where they hold 0).
+  void Reverse();
+
   // The value of the term last taken in, to 13 digits, where it had one:
   // for a term the decimal functions refuse past their limits.
   bool LastTerm(BcdReal* out) const;
@@ -48,6 +52,9 @@ class IndexTermBounds {
   // roundings can take it (the bounds then read some term otherwise than
   // the evaluation did, and are not trusted).
   CasNode* Settle(const BcdReal& stepped) const;
+
+  // Whether the bounds on the whole are known and finite.
+  bool Known() const;
 
   // Whether the bounds are known and the steps' value lies far further
   // from them than its roundings can take it.

@@ -13,6 +13,7 @@
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_index_term_bounds.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -30,6 +31,7 @@
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
 namespace typed_index_terms {
@@ -115,20 +117,84 @@ bool PastLimit(const CasNode* term) {
                              (term->opcode == kOpReal && CasFindRealError(term) == kCasErrDomain));
 }
 
-// The bound evaluated, when it is a whole number: a decimal one too (a
-// stored 20000 is the real 20000. in Decimal mode), as a whole number leaf.
-CasNode* WholeBound(const CasNode* bound, std::int64_t* value) {
-  CasNode* evaluated = CasEvaluate(CasCopyTree(bound));
-  std::int32_t whole = 0;
-  if (evaluated != nullptr && evaluated->opcode == kOpReal && BcdKindOf(evaluated->u.real) == BcdKind::Finite &&
-      BcdToInt32(evaluated->u.real, whole) == 0 && BcdToDouble(evaluated->u.real) == whole) {
-    CasFreeTree(evaluated);
-    evaluated = CasNewIntegerFromInt(whole);
+// The sum negated or the product inverted, for a range taken upward in
+// place of a downward one. False, with *total freed, where that is no
+// finite number (a product of 0).
+bool Reverse(CasNode** total, bool sum) {
+  CasNode* value = *total;
+  *total = nullptr;
+  if (!IsNumber(value) || (!sum && CasIsZero(value) != 0)) {
+    CasFreeTree(value);
+    return false;
   }
-  if (evaluated != nullptr && evaluated->opcode == kOpInteger && CasSmallIntegerValue(evaluated, value))
-    return evaluated;
+  value = sum ? CasNumberNegate(value) : CasNumberReciprocal(value);
+  if (!IsNumber(value)) {
+    CasFreeTree(value);
+    return false;
+  }
+  *total = value;
+  return true;
+}
+
+// An exact bound p/q, q positive, both below 2^52: their products fit
+// 128 bits.
+struct Rational {
+  std::int64_t numerator = 0;
+  std::int64_t denominator = 1;
+};
+
+constexpr std::int64_t kReach = std::int64_t{1} << 52;
+
+bool ReadRational(const CasNode* node, Rational* value) {
+  std::int64_t n = 0;
+  std::int64_t d = 1;
+  if (node->opcode == kOpFraction) {
+    if (node->count != 2 || !CasSmallIntegerValue(node->u.links.first, &n) ||
+        !CasSmallIntegerValue(CasSecondOperand(node), &d))
+      return false;
+  } else if (node->opcode != kOpInteger || !CasSmallIntegerValue(node, &n)) {
+    return false;
+  }
+  if (n <= -kReach || n >= kReach || d <= 0 || d >= kReach) return false;
+  *value = {n, d};
+  return true;
+}
+
+// The bound evaluated, as an exact whole number or fraction leaf: read
+// exactly first (7/2 of an approx), else a decimal on its digits (a stored
+// 20000 is the real 20000. in Decimal mode, a typed 61.7 is 617/10). Null
+// for any other bound, or one past reach.
+CasNode* ExactBound(const CasNode* bound, Rational* value) {
+  CasNode* evaluated = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::ModeScope exact;
+    exact.DecimalCommand(0);
+    evaluated = CasEvaluate(CasCopyTree(bound));
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk || evaluated == nullptr || (evaluated->opcode != kOpInteger && evaluated->opcode != kOpFraction)) {
+    if (code == kCasOk) CasFreeTree(evaluated);
+    evaluated = CasEvaluate(CasCopyTree(bound));
+  }
+  if (evaluated != nullptr && evaluated->opcode == kOpReal && BcdKindOf(evaluated->u.real) == BcdKind::Finite &&
+      CasFindRealError(evaluated) == kCasOk)
+    evaluated = CasRealsToRationals(evaluated);
+  if (evaluated != nullptr && ReadRational(evaluated, value)) return evaluated;
   CasFreeTree(evaluated);
   return nullptr;
+}
+
+// floor((b - a)), as 128-bit integers: below 2^105 in magnitude.
+__int128 WholeLength(const Rational& a, const Rational& b) {
+  const __int128 over = static_cast<__int128>(b.numerator) * a.denominator -
+                        static_cast<__int128>(a.numerator) * b.denominator;
+  const __int128 under = static_cast<__int128>(a.denominator) * b.denominator;
+  const __int128 quotient = over / under;
+  return over % under != 0 && over < 0 ? quotient - 1 : quotient;
+}
+
+Rational PlusWhole(const Rational& a, std::int64_t whole) {
+  return {a.numerator + whole * a.denominator, a.denominator};
 }
 
 }  // namespace
@@ -153,20 +219,42 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
     return nullptr;
   for (const CasNode* operand : operands)
     if (CasTreeHasOpcodePair(operand, kOpList, kOpMatrix) != 0) return nullptr;
-  std::int64_t lo = 0;
-  std::int64_t hi = 0;
-  CasNode* value = WholeBound(operands[2], &lo);
+  Rational first{};
+  Rational last{};
+  CasNode* value = ExactBound(operands[2], &first);
   if (value == nullptr) return nullptr;
-  CasNode* last = WholeBound(operands[3], &hi);
-  const bool whole = last != nullptr;
-  CasFreeTree(last);
-  const std::int64_t longest = trig                                 ? kLongestTrigRange
-                               : CasTreeHasOpcode(term, kOpReal) != 0 ? kLongestRealRange
-                                                                      : kLongestRange;
-  if (!whole || hi < lo || hi - lo >= longest) {
+  CasNode* end = ExactBound(operands[3], &last);
+  if (end == nullptr) {
     CasFreeTree(value);
     return nullptr;
   }
+  // A range from a down to b is the range from b+1 up to a-1, the sum
+  // negated and the product inverted; a length that is no whole number is
+  // cut to its whole part (from 1 to 61.7 is from 1 to 61, from 1.5 to 4
+  // takes 1.5, 2.5 and 3.5). Worked out by the handler in 13-digit closed
+  // forms, such trig sums were wrong in their last digits.
+  const bool reversed = WholeLength(first, last) < 0;
+  if (reversed) {
+    const Rational top = PlusWhole(first, -1);
+    first = PlusWhole(last, 1);
+    last = top;
+    CasFreeTree(value);
+    value = CasMakeSum(end, CasNewOne());
+  } else {
+    CasFreeTree(end);
+  }
+  const __int128 span = WholeLength(first, last);
+  const bool whole = first.denominator == 1 && last.denominator == 1;
+  const std::int64_t longest = trig                                 ? kLongestTrigRange
+                               : CasTreeHasOpcode(term, kOpReal) != 0 ? kLongestRealRange
+                                                                      : kLongestRange;
+  // An empty range is the handler's (0 or 1); other terms keep whole,
+  // ascending ranges only.
+  if (span < 0 || span >= longest || (!trig && (reversed || !whole))) {
+    CasFreeTree(value);
+    return nullptr;
+  }
+  const auto count = static_cast<std::int64_t>(span) + 1;
   const bool sum = node->opcode == kOpSumSign;
   // The term's protection of the index is left off: the index is put in as
   // a number, and each term evaluated would protect it once more, up to the
@@ -178,22 +266,23 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   // A long degree sum adds its reals on their exact digits and rounds once:
   // in 13-digit steps each step's rounding adds up, a unit or more in the
   // last digits of a sum of a few hundred values.
-  const bool wide = sum && trig && hi - lo >= kLongestRange;
+  const bool wide = sum && trig && count > kLongestRange;
   std::vector<BcdReal> reals;
   bool allReal = wide;
   // Each term's own rounding, and a product's at each step, still add up:
   // bounds on the terms show the digits that survive them.
-  // In radians a single term is bounded too: its fraction in the angle
-  // (cos(j/3) at 839) was taken in 13-digit steps and lost two digits.
+  // A single term is bounded too: its fraction in the angle (cos(j/3) at
+  // 839 in radians, sin(4/13 j) at 528 in degrees) was taken in 13-digit
+  // steps and lost its last digits.
   const bool radians = CasGetAngleMode() == 1;
   std::optional<IndexTermBounds> bounds;
-  if (trig && (hi > lo || radians)) bounds.emplace(body, index, sum);
+  if (trig) bounds.emplace(body, index, sum);
   // A product that passes the decimal range before a term that is exactly
   // 0 is 0: multiplied on, the steps raised Overflow (the product of
   // j*cos(0.5j+90) in degrees from 1 to 496).
   bool zero = false;
   bool passed = false;
-  for (std::int64_t k = lo; k <= hi; ++k) {
+  for (std::int64_t k = 0; k < count; ++k) {
     CasNode* typed = CasCopyTree(body);
     CasSubstitute(&typed, index, value, 0);
     typed = CasEvaluate(typed);
@@ -234,7 +323,7 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
   CasFreeTree(value);
   // In radians a product past the range may come back into it (powers of
   // 10 to 300 sin(j pi/10) from 1 to 20 give 1): the handler decides.
-  if (passed && !zero && radians) {
+  if (passed && !zero && (radians || reversed)) {
     CasFreeTree(total);
     return nullptr;
   }
@@ -249,10 +338,22 @@ CasNode* EvaluateTypedIndexTerms(CasNode* node) {
     CasFreeTree(total);
     total = CasNewRealLeaf(CasRealFlushUnderflow(exact));
   }
+  if (reversed) {
+    if (!Reverse(&total, sum)) return nullptr;
+    if (bounds) bounds->Reverse();
+  }
   // In radians, steps the bounds contradict took an angle otherwise than
   // typed (a fraction p/q at 13 digits, sin(355/113 j) near a multiple of
-  // pi): the handler decides, as before.
-  if (radians && bounds && total != nullptr && total->opcode == kOpReal && bounds->Contradicts(total->u.real)) {
+  // pi): the handler decides, as before. So does a range that runs down or
+  // has bounds that are no whole numbers, in either unit, unless bounds
+  // back its steps: at j = 49.5 the typed 123456789.123*j took 13 digits of
+  // 6111111061.5885 degrees, and the sum was wrong from its 3rd digit.
+  const bool backed = bounds && total != nullptr && total->opcode == kOpReal && bounds->Known();
+  if ((reversed || !whole) && !backed) {
+    CasFreeTree(total);
+    return nullptr;
+  }
+  if ((radians || reversed || !whole) && backed && bounds->Contradicts(total->u.real)) {
     CasFreeTree(total);
     return nullptr;
   }

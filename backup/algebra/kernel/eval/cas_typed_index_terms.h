@@ -17,11 +17,11 @@ namespace cas {
 // first, its term holding pi and no name but the index (in degree mode also
 // names holding numbers), no list or matrix
 // among its operands, not in Assistant mode, each term a finite number. Null, with the tree unchanged, for any
-// other (the sign's handler then serves). In degree mode, over more than
-// one value, the value shown is settled on bounds of the terms
+// other (the sign's handler then serves). With sin, cos or tan in the
+// term the value shown is settled on bounds of the terms
 // (IndexTermBounds): only digits they fix, where the 13-digit steps stray;
-// in radian mode a single value too, and where the bounds contradict the
-// steps, or a product passes the decimal range and no term is 0, null.
+// in radian mode, where the bounds contradict the steps, or a product
+// passes the decimal range and no term is 0, null.
 CasNode* EvaluateTypedIndexTerms(CasNode* node);
 
 }  // namespace cas

@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_sign.h"
 #include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -22,6 +23,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
+#include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
@@ -417,6 +419,15 @@ bool HasRoot(const CasNode* node) {
          }) != 0;
 }
 
+// sin, cos or tan in degrees of a fraction (negated where negative) on its
+// exact value; null for anything else, or out of reach.
+static CasNode* DegreeTrigOfFraction(std::uint8_t opcode, const CasNode* angle, bool negative) {
+  BcdPiSumExact exact;
+  if (angle->opcode != kOpFraction || !CasReadPiRationalValue(angle, &exact)) return nullptr;
+  if (negative) exact.whole = -exact.whole;
+  return CasDegreeTrigOfPiRational(opcode, exact);
+}
+
 // sin, cos and tan of a typed angle in degrees, and the inverse functions
 // of a typed real, as the one operation of the kernel in degrees. Scaled by
 // pi/180 first, the angle would be rounded before the function saw it
@@ -465,10 +476,21 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
   // functions read its kind). An inverse function of a root beside a real
   // is left to the degree pass, which keeps the real exact beside the root:
   // worked out here, signum(tan^-1(1.4422495703074-3^(1/3))) was 1 for -1.
+  // Exact numbers alone are worked out exactly (4/13*528 is the fraction
+  // 2112/13), so that a fraction below is taken on its exact value.
   CasNode* worked = nullptr;
   if (angle->opcode != kOpReal && angle->opcode != kOpInteger && angle->opcode != kOpFraction &&
       IsNumberArithmetic(angle) && !(IsInverseTrigOpcode(tree->opcode) && HasRoot(angle))) {
-    worked = CasEvaluate(CasCopyTree(angle));
+    if (CasTreeHasOpcode(angle, kOpReal) == 0) {
+      ModeScope exact;
+      exact.DecimalCommand(0);
+      worked = CasEvaluate(CasCopyTree(angle));
+      if (worked->opcode != kOpInteger && worked->opcode != kOpFraction) {
+        CasFreeTree(worked);
+        worked = nullptr;
+      }
+    }
+    if (worked == nullptr) worked = CasEvaluate(CasCopyTree(angle));
     angle = worked;
   }
   struct FreeWorked {
@@ -478,6 +500,12 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
     }
   } freeWorked{worked};
   if (angle->opcode != kOpReal && angle->opcode != kOpInteger && angle->opcode != kOpFraction) return tree;
+  // A fraction of degrees on its exact value: divided out first, the angle
+  // kept 13 digits and sin(2112/13) lost its last digit.
+  if (CasNode* settled = DegreeTrigOfFraction(tree->opcode, angle, negative)) {
+    CasFreeTree(tree);
+    return settled;
+  }
   CasNode* real = CasNumberToReal(CasCopyTree(angle));
   if (real->opcode != kOpReal) {
     CasFreeTree(real);

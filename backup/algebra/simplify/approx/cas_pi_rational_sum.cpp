@@ -116,3 +116,15 @@ CasNode* CasApproximatePiRationalSum(const CasNode* sum) {
     return nullptr;
   return CasNewRealLeaf(CasRealFlushUnderflow(value));
 }
+
+CasNode* CasDegreeTrigOfPiRational(std::uint8_t opcode, const BcdPiSumExact& exact) {
+  if (opcode != kOpSin && opcode != kOpCos && opcode != kOpTan) return nullptr;
+  const BcdDegreeFunction function = opcode == kOpSin   ? BcdDegreeFunction::kSin
+                                     : opcode == kOpCos ? BcdDegreeFunction::kCos
+                                                        : BcdDegreeFunction::kTan;
+  BcdReal value{};
+  const int status = BcdDegreeTrigOfPiMultipleSum(function, exact, nullptr, 0, value);
+  if (status == kBcdDegreePole) return CasNewUnsignedInfinity();
+  if (status != kBcdDegreeDone || BcdKindOf(value) != BcdKind::Finite) return nullptr;
+  return CasNewRealLeaf(CasRealFlushUnderflow(value));
+}

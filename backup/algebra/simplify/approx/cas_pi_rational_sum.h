@@ -8,6 +8,8 @@
 //
 // Reads its argument only.
 
+#include <cstdint>
+
 #include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
@@ -23,3 +25,10 @@ bool CasReadPiRationalSum(const CasNode* sum, BcdPiSumExact* exact);
 // multiple of pi, or a sum of them. False, with *exact unchanged, for any
 // other tree.
 bool CasReadPiRationalValue(const CasNode* value, BcdPiSumExact* exact);
+
+// sin, cos or tan (opcode) in degrees of such a sum read exactly, taken on
+// the wide sum and rounded once: a real leaf, the unsigned infinity on a
+// pole of the tangent, or null out of reach. A fraction of degrees divided
+// out first kept 13 digits of the angle, and sin(2112/13) lost its last
+// digit.
+CasNode* CasDegreeTrigOfPiRational(std::uint8_t opcode, const BcdPiSumExact& exact);
