@@ -241,6 +241,32 @@ bool GraphSolveSearch::Beyond(int direction, const BcdReal& x, const BcdReal& pr
   return direction == kKeyRight ? Less(previous, x) : Less(x, previous);
 }
 
+int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* continuous) {
+  *continuous = false;
+  BcdReal at{};
+  if (const int code = Difference(x, target, &at); code != 0) return code;
+  if (!Finite(at)) return 0;
+  if (IsZero(at)) {
+    *continuous = true;
+    return 0;
+  }
+  const BcdReal h = GraphDerivativeStep(x);
+  if (!Finite(h)) return 0;
+  BcdReal spread[2] = {};
+  const BcdReal steps[2] = {Mul(h, PowerOfTen(4)), Mul(h, PowerOfTen(1))};
+  for (int i = 0; i < 2; ++i) {
+    BcdReal down{};
+    BcdReal up{};
+    if (const int code = Difference(Sub(x, steps[i]), target, &down); code != 0) return code;
+    if (const int code = Difference(Add(x, steps[i]), target, &up); code != 0) return code;
+    if (!Finite(down) || !Finite(up)) return 0;
+    spread[i] = Abs(Sub(up, down));
+  }
+  // Linear: a thousandth; x^(1/5) at its root: a quarter; a jump: all.
+  *continuous = !Less(Mul(spread[0], Div(Int(3), Int(10))), spread[1]);
+  return 0;
+}
+
 int GraphSolveSearch::Newton(const BcdReal& lower, const BcdReal& upper, BcdReal* xio, const BcdReal& target) {
   BcdReal x = *xio;
   int c = 0;
@@ -380,6 +406,9 @@ int GraphSolveSearch::Newton(const BcdReal& lower, const BcdReal& upper, BcdReal
     if (!Finite(vi) || !IsZero(vi)) return c != 0 ? kSearchNotFound : kSearchCantSolve;
   }
   if (!Finite(x) || Less(x, lower) || Less(upper, x)) return kSearchNotFound;
+  bool continuous = false;
+  if (const int code = RunsInto(x, target, &continuous); code != 0) return code;
+  if (!continuous) return kSearchNotFound;
   *xio = x;
   return 0;
 }
@@ -482,6 +511,9 @@ int GraphSolveSearch::Bisect(const BcdReal& a0, const BcdReal& b0, const BcdReal
       break;
     }
   }
+  bool continuous = false;
+  if (const int code = RunsInto(root, target, &continuous); code != 0) return code;
+  if (!continuous) return 0;
   *x = root;
   *found = true;
   return 0;
