@@ -162,11 +162,14 @@ int DerivativeValue(const std::string& f, const char* variable, const std::strin
   return 0;
 }
 
-// Whether the engine's derivative is continuous at s: its values on the two
-// sides part by far less over a hundredth of the distance. Across a cusp
-// (signum(x) of abs(x), 0 at 0 itself) they stay apart.
-int Continuous(const std::string& f, const char* variable, const BcdReal& s, bool* continuous) {
-  *continuous = false;
+// How the engine's derivative behaves at s, from its values on the two
+// sides: kJoined where they part by far less over a hundredth of the
+// distance, kParted where they stay apart (signum(x) of abs(x), 0 at 0
+// itself: a cusp), kUnclear otherwise or where a value is missing.
+enum class Sides { kUnclear, kJoined, kParted };
+
+int DerivativeSides(const std::string& f, const char* variable, const BcdReal& s, Sides* sides) {
+  *sides = Sides::kUnclear;
   const std::string point = ExactPoint(s);
   double gap[2] = {};
   for (int i = 0; i < 2; ++i) {
@@ -178,11 +181,12 @@ int Continuous(const std::string& f, const char* variable, const BcdReal& s, boo
     if (!std::isfinite(up) || !std::isfinite(down)) return 0;
     gap[i] = std::fabs(up - down);
     if (i == 0 && gap[0] <= 1e-11 * std::max(std::fabs(up), std::fabs(down))) {
-      *continuous = true;
+      *sides = Sides::kJoined;
       return 0;
     }
   }
-  *continuous = gap[1] <= 0.05 * gap[0];
+  if (gap[1] <= 0.05 * gap[0]) *sides = Sides::kJoined;
+  if (gap[1] >= 0.5 * gap[0]) *sides = Sides::kParted;
   return 0;
 }
 
@@ -272,6 +276,18 @@ int GraphEngineCheck(const std::string& text, const char* variable, const BcdRea
       *d = GraphDerivative{};
       return 0;
     }
+    // Values the engine keeps inexact (abs(sin x) beside 10^8) leave the
+    // cusp to its derivative, whose sides part there while the quotients
+    // of the rounded values read 0 or the smooth part's slope.
+    if (!exact.ok) {
+      Sides sides = Sides::kUnclear;
+      if (const int code = DerivativeSides(text, variable, s, &sides); code != 0) return code;
+      if (sides == Sides::kParted) {
+        *broken = true;
+        *d = GraphDerivative{};
+        return 0;
+      }
+    }
     if (exact.ok || wholeNames) {
       engine = exact;
       approximate = std::numeric_limits<double>::quiet_NaN();
@@ -294,9 +310,9 @@ int GraphEngineCheck(const std::string& text, const char* variable, const BcdRea
     // slope from them, or s is a jump, a cusp or a pole. The engine's value
     // stands where its own derivative has no break at s.
     if (!engine.ok && !(std::isfinite(approximate) && roundingHides)) return 0;
-    bool continuous = false;
-    if (const int code = Continuous(text, variable, s, &continuous); code != 0) return code;
-    if (continuous) *d = engine.ok ? engine : GraphDerivative{approximate, 1e-5 * std::fabs(approximate), true};
+    Sides sides = Sides::kUnclear;
+    if (const int code = DerivativeSides(text, variable, s, &sides); code != 0) return code;
+    if (sides == Sides::kJoined) *d = engine.ok ? engine : GraphDerivative{approximate, 1e-5 * std::fabs(approximate), true};
     return 0;
   }
   *d = GraphCheckedDerivative(*d, engine, approximate, roundingHides);
