@@ -246,11 +246,23 @@ int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* co
   BcdReal at{};
   if (const int code = Difference(x, target, &at); code != 0) return code;
   if (!Finite(at)) return 0;
+  // Beside 0 the view's scale, not x's own, sets the steps: a jump at 0
+  // lies far outside steps made from a tiny x.
+  const BcdReal scale = Less(Abs(x), Abs(step_)) ? Abs(step_) : Abs(x);
   if (IsZero(at)) {
-    *continuous = true;
-    return 0;
+    // A 0 that stays at x cut to 11 digits of the view's scale is the
+    // value there (mod(x, 3) at 3); one that goes is the 13-digit rounding
+    // of a side whose limit is 0 (int(x) + x - 1 just below 1 reads 0).
+    const int digits = 11 - (BcdExponent(scale) - BcdExponent(x));
+    BcdReal cut = digits > 0 ? Round(x, digits) : Int(0);
+    BcdReal atCut{};
+    if (const int code = Difference(cut, target, &atCut); code != 0) return code;
+    if (Finite(atCut) && IsZero(atCut)) {
+      *continuous = true;
+      return 0;
+    }
   }
-  const BcdReal h = GraphDerivativeStep(x);
+  const BcdReal h = GraphDerivativeStep(scale);
   if (!Finite(h)) return 0;
   BcdReal spread[2] = {};
   const BcdReal steps[2] = {Mul(h, PowerOfTen(4)), Mul(h, PowerOfTen(1))};

@@ -86,6 +86,10 @@ TEST_F(GraphWindowGsolve, RootSkipsAJumpWhoseSideTendsToZero) {
       {"int(x/0.5)+x-0.5", {}, 1},
       {"int(x)+x-3", {}, 1},
       {"int(x)+x-1.5", {}, 1},
+      // Just below the jump the 13-digit values read exactly 0.
+      {"int(x/0.5)+x-2", {}, 1},
+      {"int(x/0.25)+x-1.5", {}, 1},
+      {"intg(x)+x+1", {}, 1},
       {"int(x)+x-0.5", {0.5}, 0},
       {"frac(x)-0.5+int(x)/4", {0.5, 1.25, 2}, 0},
       {"mod(x,3)-1", {-5, -2, 1, 4, 7}, 0},
