@@ -117,7 +117,7 @@ def run(kitdemo, lines):
 
 
 def solve_script(text, width, command, target):
-    s = ["demo graph", "seed flag 2 1", "seed flag 3 0", "seed flag 4 0", "seed flag 22 1",
+    s = ["demo graph", "seed flag 2 1", "seed flag 3 1", "seed flag 4 0", "seed flag 22 1",
          "seed function 1 3123 " + text, "seed real E41A -%s" % width, "seed real E41B %s" % width,
          "seed real E41E -3.8", "seed real E41F 3.8", "command 3097", "command %d" % command]
     if command == 3067:
@@ -206,14 +206,15 @@ def cell_cases(rng, count):
         text = forms[family].format(A=a, K=k, B=pick(rng, ["2", "0.5", "3"]))
         text = text.replace("x-0)", "x)").replace("(x)*", "x*")
         text = text[:-2] if text.endswith("+0") else text
-        cases.append((family, text, a, pick(rng, ["0.5", "0.25", "1", "0.1"]), rng.random() < 0.5, rng.random() < 0.3))
+        cases.append((family, text, a, pick(rng, ["0.5", "0.25", "1", "0.1"]), rng.random() < 0.5, rng.random() < 0.4))
     return cases
 
 
 def table_script(text, a, s, degree, cplx):
     A, S = mpmath.mpf(a), mpmath.mpf(s)
     fmt = lambda v: mpmath.nstr(v, 15, min_fixed=-20, max_fixed=20).rstrip("0").rstrip(".")  # noqa: E731
-    return ["demo graph", "seed flag 2 %d" % (0 if degree else 1), "seed flag 3 %d" % cplx, "seed flag 4 0",
+    # Setup flag 3: 1 Real, 2 Complex.
+    return ["demo graph", "seed flag 2 %d" % (0 if degree else 1), "seed flag 3 %d" % (2 if cplx else 1), "seed flag 4 0",
             "seed flag 8 0", "seed flag 22 1", "seed flag 31 0", "seed real E42C " + fmt(A - 2 * S),
             "seed real E42D " + fmt(A + 2 * S), "seed real E42E " + s, "seed function 1 3123 " + text,
             "command 3102", "command 9001"]
