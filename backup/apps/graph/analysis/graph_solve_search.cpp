@@ -253,8 +253,8 @@ int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* co
     // A 0 that stays at x cut to 11 digits of the view's scale is the
     // value there (mod(x, 3) at 3); one that goes is the 13-digit rounding
     // of a side whose limit is 0 (int(x) + x - 1 just below 1 reads 0).
-    const int digits = 11 - (BcdExponent(scale) - BcdExponent(x));
-    BcdReal cut = digits > 0 ? Round(x, digits) : Int(0);
+    const int digits = IsZero(x) ? 1 : 11 - (BcdExponent(scale) - BcdExponent(x));
+    const BcdReal cut = digits > 0 ? Round(x, digits) : Int(0);
     BcdReal atCut{};
     if (const int code = Difference(cut, target, &atCut); code != 0) return code;
     if (Finite(atCut) && IsZero(atCut)) {
@@ -264,15 +264,25 @@ int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* co
   }
   const BcdReal h = GraphDerivativeStep(scale);
   if (!Finite(h)) return 0;
+  // The larger move away from the value at x over either side; a side
+  // with no values (a root at the end of the domain) is left out.
   BcdReal spread[2] = {};
+  bool sideSeen[2][2] = {};
   const BcdReal steps[2] = {Mul(h, PowerOfTen(4)), Mul(h, PowerOfTen(1))};
   for (int i = 0; i < 2; ++i) {
-    BcdReal down{};
-    BcdReal up{};
-    if (const int code = Difference(Sub(x, steps[i]), target, &down); code != 0) return code;
-    if (const int code = Difference(Add(x, steps[i]), target, &up); code != 0) return code;
-    if (!Finite(down) || !Finite(up)) return 0;
-    spread[i] = Abs(Sub(up, down));
+    for (int side = 0; side < 2; ++side) {
+      BcdReal beside{};
+      if (const int code = Difference(side == 0 ? Sub(x, steps[i]) : Add(x, steps[i]), target, &beside); code != 0) {
+        return code;
+      }
+      if (!Finite(beside)) continue;
+      sideSeen[i][side] = true;
+      const BcdReal move = Abs(Sub(beside, at));
+      if (Less(spread[i], move)) spread[i] = move;
+    }
+  }
+  if ((!sideSeen[0][0] && !sideSeen[0][1]) || sideSeen[0][0] != sideSeen[1][0] || sideSeen[0][1] != sideSeen[1][1]) {
+    return 0;
   }
   // Linear: a thousandth; x^(1/5) at its root: a quarter; a jump: all.
   *continuous = !Less(Mul(spread[0], Div(Int(3), Int(10))), spread[1]);
