@@ -1,6 +1,7 @@
 // kitdemo's graph demo.
 
 #include "tools/kitdemo/graph_demo.h"
+#include "tools/kitdemo/demo_apps.h"
 
 #include "backup/apps/graph/editor/graph_editor_window.h"
 
@@ -349,10 +350,13 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
       m->target = main;
       return true;
     }
-    AppWorkWindow* active = main->MenuOwner();
+    // While a modal window is up a person can reach only its buttons: the
+    // command presses that button there. Sent to the work window below, an
+    // OK would close that window instead and leave the dialog unread.
+    Widget* modal = DemoFrontModal();
     m->type = static_cast<std::uint16_t>(id * 16 + 136);
     m->code = static_cast<std::uint16_t>(id);
-    m->target = active;
+    m->target = modal != nullptr ? modal : main->MenuOwner();
     return true;
   });
   MessageQueue::SetPumpHook(&GraphPump);

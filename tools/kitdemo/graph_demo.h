@@ -17,7 +17,8 @@
 //   seed leadsnap N             the screen is taken when the N-th leading cursor
 //                               of a plot has been drawn, not at the end
 //
-// Command ids go as click signals to the active pane's window; the home
+// Command ids go as click signals to the front modal window when one is
+// up (1002 presses its OK), else to the active pane's window; the home
 // pane opens the window of a request id it receives (as an editor's Draw
 // would). Command 9000 prints the trace variables ("xc=... yc=..."),
 // 9001 the table FResult, one row a line in 6 digits as the cells show it,

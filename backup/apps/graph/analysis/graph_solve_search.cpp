@@ -241,6 +241,54 @@ bool GraphSolveSearch::Beyond(int direction, const BcdReal& x, const BcdReal& pr
   return direction == kKeyRight ? Less(previous, x) : Less(x, previous);
 }
 
+int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* continuous) {
+  *continuous = false;
+  BcdReal at{};
+  if (const int code = Difference(x, target, &at); code != 0) return code;
+  if (!Finite(at)) return 0;
+  // Beside 0 the view's scale, not x's own, sets the steps: a jump at 0
+  // lies far outside steps made from a tiny x.
+  const BcdReal scale = Less(Abs(x), Abs(step_)) ? Abs(step_) : Abs(x);
+  if (IsZero(at)) {
+    // A 0 that stays at x cut to 11 digits of the view's scale is the
+    // value there (mod(x, 3) at 3); one that goes is the 13-digit rounding
+    // of a side whose limit is 0 (int(x) + x - 1 just below 1 reads 0).
+    const int digits = IsZero(x) ? 1 : 11 - (BcdExponent(scale) - BcdExponent(x));
+    const BcdReal cut = digits > 0 ? Round(x, digits) : Int(0);
+    BcdReal atCut{};
+    if (const int code = Difference(cut, target, &atCut); code != 0) return code;
+    if (Finite(atCut) && IsZero(atCut)) {
+      *continuous = true;
+      return 0;
+    }
+  }
+  const BcdReal h = GraphDerivativeStep(scale);
+  if (!Finite(h)) return 0;
+  // The larger move away from the value at x over either side; a side
+  // with no values (a root at the end of the domain) is left out.
+  BcdReal spread[2] = {};
+  bool sideSeen[2][2] = {};
+  const BcdReal steps[2] = {Mul(h, PowerOfTen(4)), Mul(h, PowerOfTen(1))};
+  for (int i = 0; i < 2; ++i) {
+    for (int side = 0; side < 2; ++side) {
+      BcdReal beside{};
+      if (const int code = Difference(side == 0 ? Sub(x, steps[i]) : Add(x, steps[i]), target, &beside); code != 0) {
+        return code;
+      }
+      if (!Finite(beside)) continue;
+      sideSeen[i][side] = true;
+      const BcdReal move = Abs(Sub(beside, at));
+      if (Less(spread[i], move)) spread[i] = move;
+    }
+  }
+  if ((!sideSeen[0][0] && !sideSeen[0][1]) || sideSeen[0][0] != sideSeen[1][0] || sideSeen[0][1] != sideSeen[1][1]) {
+    return 0;
+  }
+  // Linear: a thousandth; x^(1/5) at its root: a quarter; a jump: all.
+  *continuous = !Less(Mul(spread[0], Div(Int(3), Int(10))), spread[1]);
+  return 0;
+}
+
 int GraphSolveSearch::Newton(const BcdReal& lower, const BcdReal& upper, BcdReal* xio, const BcdReal& target) {
   BcdReal x = *xio;
   int c = 0;
@@ -380,6 +428,9 @@ int GraphSolveSearch::Newton(const BcdReal& lower, const BcdReal& upper, BcdReal
     if (!Finite(vi) || !IsZero(vi)) return c != 0 ? kSearchNotFound : kSearchCantSolve;
   }
   if (!Finite(x) || Less(x, lower) || Less(upper, x)) return kSearchNotFound;
+  bool continuous = false;
+  if (const int code = RunsInto(x, target, &continuous); code != 0) return code;
+  if (!continuous) return kSearchNotFound;
   *xio = x;
   return 0;
 }
@@ -482,6 +533,9 @@ int GraphSolveSearch::Bisect(const BcdReal& a0, const BcdReal& b0, const BcdReal
       break;
     }
   }
+  bool continuous = false;
+  if (const int code = RunsInto(root, target, &continuous); code != 0) return code;
+  if (!continuous) return 0;
   *x = root;
   *found = true;
   return 0;

@@ -87,6 +87,14 @@ class GraphSolveSearch {
   // is no such change, or it is a pole or a jump (|value| does not fall).
   int Bisect(const BcdReal& a, const BcdReal& b, const BcdReal& target, BcdReal* x, bool* found);
   bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
+  // Whether the values run into x without a jump: a crossing found where
+  // the value is not exactly 0 (x - 1 beside int(x) + x - 1 at 1 comes as
+  // close as 13 digits allow, yet never reaches 0). How far the values at
+  // x +- d move from the one at x shrinks with d at a crossing, a touching
+  // root or a vertical tangent; across a jump it stays. The steps exceed
+  // the derivative step (of the view's scale beside 0), across which a
+  // jump gave Newton its small step.
+  int RunsInto(const BcdReal& x, const BcdReal& target, bool* continuous);
   // The zero of the extrapolated derivative inside [lo, hi], rounded to
   // the digits its error settles; false without a sign change there.
   int SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdReal* x, bool* settled);

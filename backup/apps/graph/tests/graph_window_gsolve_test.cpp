@@ -72,6 +72,44 @@ TEST_F(GraphWindowGsolve, RootAndXCalReachEveryCrossingOfACancellingFunction) {
   }
 }
 
+// A jump over 0, or onto a value from a side whose limit is 0, is no root:
+// the values come as close to 0 as 13 digits allow and never reach it.
+// The search goes on to the next crossing, or reports Not Found. Beside
+// them, crossings of the same kinds of text that do reach 0.
+TEST_F(GraphWindowGsolve, RootSkipsAJumpWhoseSideTendsToZero) {
+  struct Row {
+    const char* f;
+    std::vector<double> roots;  // int cuts towards 0, frac keeps the sign, mod floors
+    int boxes;                  // Not Found when there is none
+  } rows[] = {
+      {"int(x)+x-1", {}, 1},
+      {"int(x/0.5)+x-0.5", {}, 1},
+      {"int(x)+x-3", {}, 1},
+      {"int(x)+x-1.5", {}, 1},
+      // Just below the jump the 13-digit values read exactly 0.
+      {"int(x/0.5)+x-2", {}, 1},
+      {"int(x/0.25)+x-1.5", {}, 1},
+      {"intg(x)+x+1", {}, 1},
+      {"int(x)+x-0.5", {0.5}, 0},
+      {"frac(x)-0.5+int(x)/4", {0.5, 1.25, 2}, 0},
+      {"mod(x,3)-1", {-5, -2, 1, 4, 7}, 0},
+      // Left of 0 the values are 9x/8, at 0 itself -2: no root there.
+      {"mod(x,2)-2+x/8", {16.0 / 9, 32.0 / 9, 48.0 / 9, 64.0 / 9}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.f);
+    SetXView("-7.7", "7.7");
+    GraphWindow* w = Redraw(row.f);
+    ASSERT_NE(w, nullptr);
+    int boxes = 0;
+    const std::vector<double> xs = StepRight(w, kSolveRoot, &boxes);
+    EXPECT_EQ(boxes, row.boxes);
+    ASSERT_EQ(xs.size(), row.roots.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], row.roots[i], 1e-11) << i;
+    if (w->Mode() == kGraphModeStepping) Key(w, 27);
+  }
+}
+
 TEST_F(GraphWindowGsolve, IntersectReachesEachCrossingOfASineAndALine) {
   SetXView("-6.3", "6.3");
   ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "0.402x-1.06", 0, 1, nullptr), 0);

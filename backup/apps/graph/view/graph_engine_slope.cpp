@@ -162,11 +162,14 @@ int DerivativeValue(const std::string& f, const char* variable, const std::strin
   return 0;
 }
 
-// Whether the engine's derivative is continuous at s: its values on the two
-// sides part by far less over a hundredth of the distance. Across a cusp
-// (signum(x) of abs(x), 0 at 0 itself) they stay apart.
-int Continuous(const std::string& f, const char* variable, const BcdReal& s, bool* continuous) {
-  *continuous = false;
+// How the engine's derivative behaves at s, from its values on the two
+// sides: kJoined where they part by far less over a hundredth of the
+// distance, kParted where they stay apart (signum(x) of abs(x), 0 at 0
+// itself: a cusp), kUnclear otherwise or where a value is missing.
+enum class Sides { kUnclear, kJoined, kParted };
+
+int DerivativeSides(const std::string& f, const char* variable, const BcdReal& s, Sides* sides) {
+  *sides = Sides::kUnclear;
   const std::string point = ExactPoint(s);
   double gap[2] = {};
   for (int i = 0; i < 2; ++i) {
@@ -178,11 +181,12 @@ int Continuous(const std::string& f, const char* variable, const BcdReal& s, boo
     if (!std::isfinite(up) || !std::isfinite(down)) return 0;
     gap[i] = std::fabs(up - down);
     if (i == 0 && gap[0] <= 1e-11 * std::max(std::fabs(up), std::fabs(down))) {
-      *continuous = true;
+      *sides = Sides::kJoined;
       return 0;
     }
   }
-  *continuous = gap[1] <= 0.05 * gap[0];
+  if (gap[1] <= 0.05 * gap[0]) *sides = Sides::kJoined;
+  if (gap[1] >= 0.5 * gap[0]) *sides = Sides::kParted;
   return 0;
 }
 
@@ -237,6 +241,42 @@ int ExactQuotient(const std::string& f, const char* variable, const BcdReal& s, 
   return 0;
 }
 
+// Whether f has a cusp at s by its one-sided quotients over 10^(e-30) and
+// 10^(e-20), each simplified exactly first (a constant beside the cusp
+// cancels: abs(sin(x))+10^8 leaves 10^30 sin(1/10^30)) and then
+// approximated. Where the engine has no derivative for the text (abs in
+// Complex) this alone sees the cusp. Each side's two quotients must agree
+// (rounding noise grows tenfold per digit of the step) and the sides part;
+// quotients the approximation lost (0 on both sides) decide nothing.
+int SidesOfQuotients(const std::string& f, const char* variable, const BcdReal& s, bool* cusp) {
+  *cusp = false;
+  const std::string exact = GraphExactDecimals(f);
+  const std::string point = ExactPoint(s);
+  const auto at = [&](const std::string& p) { return "(" + GraphPutVariable(exact, variable, "(" + p + ")") + ")"; };
+  const std::string centre = at(point);
+  double sides[2][2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const int power = Exponent(s) - 30 + 10 * i;
+    const std::string step = power >= 0 ? "10^" + std::to_string(power) : "(1/10^" + std::to_string(-power) + ")";
+    const std::string commands[2] = {"(" + at(Beside(point, 1, power)) + "-" + centre + ")/" + step,
+                                     "(" + centre + "-" + at(Beside(point, -1, power)) + ")/" + step};
+    for (int side = 0; side < 2; ++side) {
+      std::string text;
+      bool rational = false;
+      if (const int code = Answer(commands[side], &text, &rational); code != 0) return code;
+      if (text.empty()) return 0;
+      if (!(rational && ReadRational(text, &sides[side][i]))) {
+        if (const int code = Answer("approx(" + text + ")", &text, &rational); code != 0) return code;
+        if (!ReadReal(text, &sides[side][i])) return 0;
+      }
+    }
+  }
+  const auto close = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(std::fabs(a), std::fabs(b)); };
+  if (!close(sides[0][0], sides[0][1]) || !close(sides[1][0], sides[1][1])) return 0;
+  *cusp = !close(sides[0][0], sides[1][0]);
+  return 0;
+}
+
 }  // namespace
 
 int GraphEngineDerivative(const std::string& f, const char* variable, const BcdReal& s, GraphDerivative* out,
@@ -272,6 +312,23 @@ int GraphEngineCheck(const std::string& text, const char* variable, const BcdRea
       *d = GraphDerivative{};
       return 0;
     }
+    // Values the engine keeps inexact (abs(sin x) beside 10^8) leave the
+    // cusp to its derivative, whose sides part there while the quotients
+    // of the rounded values read 0 or the smooth part's slope; without a
+    // derivative, to the one-sided quotients simplified exactly.
+    if (!exact.ok) {
+      Sides sides = Sides::kUnclear;
+      if (const int code = DerivativeSides(text, variable, s, &sides); code != 0) return code;
+      bool cusp = sides == Sides::kParted;
+      if (sides == Sides::kUnclear) {
+        if (const int code = SidesOfQuotients(text, variable, s, &cusp); code != 0) return code;
+      }
+      if (cusp) {
+        *broken = true;
+        *d = GraphDerivative{};
+        return 0;
+      }
+    }
     if (exact.ok || wholeNames) {
       engine = exact;
       approximate = std::numeric_limits<double>::quiet_NaN();
@@ -294,9 +351,9 @@ int GraphEngineCheck(const std::string& text, const char* variable, const BcdRea
     // slope from them, or s is a jump, a cusp or a pole. The engine's value
     // stands where its own derivative has no break at s.
     if (!engine.ok && !(std::isfinite(approximate) && roundingHides)) return 0;
-    bool continuous = false;
-    if (const int code = Continuous(text, variable, s, &continuous); code != 0) return code;
-    if (continuous) *d = engine.ok ? engine : GraphDerivative{approximate, 1e-5 * std::fabs(approximate), true};
+    Sides sides = Sides::kUnclear;
+    if (const int code = DerivativeSides(text, variable, s, &sides); code != 0) return code;
+    if (sides == Sides::kJoined) *d = engine.ok ? engine : GraphDerivative{approximate, 1e-5 * std::fabs(approximate), true};
     return 0;
   }
   *d = GraphCheckedDerivative(*d, engine, approximate, roundingHides);
