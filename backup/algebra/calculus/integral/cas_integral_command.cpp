@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
@@ -93,6 +94,17 @@ CasNode* DivergenceWithinPool(const CasNode* node) {
   return divergent;
 }
 
+// DivergenceWithinPool of the five-operand node read without its tolerance.
+CasNode* NumericFormDivergence(const CasNode* node) {
+  std::vector<CasNode*> operands;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (operands.size() < 4) operands.push_back(CasCopyTree(operand));
+  CasNode* definite = CasNewNodeOver(kOpIntegral, operands);
+  CasNode* divergent = DivergenceWithinPool(definite);
+  CasFreeTree(definite);
+  return divergent;
+}
+
 }  // namespace
 
 CasNode* CasEvalIntegral(CasNode* node) {
@@ -128,6 +140,14 @@ CasNode* CasIntegrate(CasNode* node) {
     return CasNewZero();
   }
   if (n == 5) {
+    // The back end sums across a pole as across a steep slope and shows a
+    // finite value (sec(t) from 0 to 2 gave -7): a divergent integral takes
+    // the answer of the four-operand form.
+    CasNode* divergent = NumericFormDivergence(node);
+    if (divergent != nullptr) {
+      CasFreeTree(node);
+      return divergent;
+    }
     CasNode* result = CasIntegrateNumeric(CasCopyTree(node));
     if (IsCantSolve(result)) {
       CasFreeTree(result);
