@@ -94,6 +94,15 @@ CasNode* DivergenceWithinPool(const CasNode* node) {
   return divergent;
 }
 
+// The divergence of the definite integral (consumed) at its poles, else its
+// finest numeric value; null when it has neither.
+CasNode* NumericInPlaceOfExact(CasNode* definite) {
+  CasNode* value = DivergenceWithinPool(definite);
+  if (value == nullptr) value = CasNumericDefiniteValue(definite);
+  CasFreeTree(definite);
+  return value;
+}
+
 // DivergenceWithinPool of the five-operand node read without its tolerance.
 CasNode* NumericFormDivergence(const CasNode* node) {
   std::vector<CasNode*> operands;
@@ -207,6 +216,17 @@ CasNode* CasIntegrate(CasNode* node) {
       }
       return numericValue;
     }
+  } else if (n == 4) {
+    CasNode* definite = CasCopyTree(node);
+    if (!CasRunWithinPool([&] { r = CasIntegrateSymbolic(node); }, false)) {
+      // No exact form for want of room (t/cos(t)^2 in degrees by parts):
+      // the numeric value stands, as for an integrand no rule knows, where
+      // no pole lies in the range.
+      CasNode* value = NumericInPlaceOfExact(definite);
+      if (value == nullptr) CasRaiseError(kCasErrMemory);
+      return value;
+    }
+    CasFreeTree(definite);
   } else {
     r = CasIntegrateSymbolic(node);
   }
