@@ -149,10 +149,6 @@ CasNode* DenominatorZeros(const CasNode* node, const CasNode* x) {
   return CasSolveForVariable(denominator, x);
 }
 
-}  // namespace
-
-namespace {
-
 // The divergence at one pole, and whether f takes both signs beside it: a
 // pole of odd order inside the range.
 struct PoleReading {
