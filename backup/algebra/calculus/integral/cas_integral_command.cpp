@@ -8,6 +8,7 @@
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral_decimal.h"
+#include "backup/algebra/calculus/shared/cas_answer_room.h"
 #include "backup/algebra/calculus/shared/cas_within_pool.h"
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
@@ -225,6 +226,15 @@ CasNode* CasIntegrate(CasNode* node) {
       CasNode* value = NumericInPlaceOfExact(definite);
       if (value == nullptr) CasRaiseError(kCasErrMemory);
       return value;
+    }
+    // An exact value too large to be handed back (1/cos(3t) in degrees,
+    // its tangents of half angles written out) gives way the same.
+    if (r->opcode != kOpIntegral && CasTreeHasOpcode(r, kOpName) == 0 && !CasFitsAnswerRoom(r)) {
+      if (CasNode* value = NumericInPlaceOfExact(definite)) {
+        CasFreeTree(r);
+        return value;
+      }
+      return r;
     }
     CasFreeTree(definite);
   } else {
