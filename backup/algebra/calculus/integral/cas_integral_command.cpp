@@ -104,6 +104,21 @@ CasNode* NumericInPlaceOfExact(CasNode* definite) {
   return value;
 }
 
+// Whether the exact value (only read) fits the answer's room in the form it
+// is handed back: in Degree mode its angles go back to degrees first, which
+// takes their factors pi/180 away again.
+bool FitsAnswerRoomAsShown(const CasNode* value) {
+  if (CasGetAngleMode() != 0) return CasFitsAnswerRoom(value);
+  bool fits = false;
+  if (!CasRunWithinPool([&] {
+        CasNode* shown = CasUndoDegreeMode(CasCopyTree(value));
+        fits = CasFitsAnswerRoom(shown);
+        CasFreeTree(shown);
+      }, true))
+    return false;
+  return fits;
+}
+
 // DivergenceWithinPool of the five-operand node read without its tolerance.
 CasNode* NumericFormDivergence(const CasNode* node) {
   std::vector<CasNode*> operands;
@@ -229,7 +244,7 @@ CasNode* CasIntegrate(CasNode* node) {
     }
     // An exact value too large to be handed back (1/cos(3t) in degrees,
     // its tangents of half angles written out) gives way the same.
-    if (r->opcode != kOpIntegral && CasTreeHasOpcode(r, kOpName) == 0 && !CasFitsAnswerRoom(r)) {
+    if (r->opcode != kOpIntegral && CasTreeHasOpcode(r, kOpName) == 0 && !FitsAnswerRoomAsShown(r)) {
       if (CasNode* value = NumericInPlaceOfExact(definite)) {
         CasFreeTree(r);
         return value;
