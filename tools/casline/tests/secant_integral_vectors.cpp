@@ -9,6 +9,15 @@
 // degrees 50.5); any other range must show its value (sec of degree angles
 // beyond a turn gave Overflow, and sec(30 - 2t) from -3 to 50.25 degrees a
 // non-real result).
+//
+// The same runs every line of tools/oracles/numeric/numeric_integrals.txt
+// (tools/oracles/numeric_integral_oracle.py): the form with a tolerance as
+// fifth operand, which goes to the numeric back end, beside the four-operand
+// form, over secant forms, rational functions with poles at integers and
+// smooth integrands. Across a pole both must diverge: the numeric form summed
+// across it (sec(t) from 0 to 2 showed -7), and a pole at a bound with a
+// pole of odd order inside gave one signed infinity (1/((t+3)t) from -3 to
+// 15 showed -infinity).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +39,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kVectorFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "secant_integrals.txt";
+const fs::path kVectorFolder = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric";
+const fs::path kVectorFile = kVectorFolder / "secant_integrals.txt";
+const fs::path kNumericFile = kVectorFolder / "numeric_integrals.txt";
 const std::string kInfinity = "\xE2\x88\x9E";
 const std::string kMinus = "\xE2\x88\x92";
 const std::string kIntegral = "\xE2\x88\xAB";
@@ -67,9 +78,9 @@ bool DivergesAsWanted(const casline::ShownLine& shown, const std::string& want) 
 // The lines of one mode block (its directive line as in the file), every
 // other one from the first (half 0) or the second (half 1), so that no test
 // runs long.
-void RunBlock(const std::string& directive, int half, int fewest) {
-  std::ifstream in(kVectorFile);
-  ASSERT_TRUE(in) << "cannot read " << kVectorFile;
+void RunBlock(const std::string& directive, int half, int fewest, const fs::path& file = kVectorFile) {
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << "cannot read " << file;
   casline::Session session;
   ASSERT_TRUE(session.Start(casline::Options{}));
   const bool decimal = directive.find("--decimal") != std::string::npos;
@@ -136,6 +147,15 @@ TEST(SecantIntegralVectors, DegreeStandardFirstHalf) { RunBlock("--angle deg --s
 TEST(SecantIntegralVectors, DegreeStandardSecondHalf) { RunBlock("--angle deg --standard", 1, 10); }
 TEST(SecantIntegralVectors, DegreeDecimalFirstHalf) { RunBlock("--angle deg --decimal", 0, 10); }
 TEST(SecantIntegralVectors, DegreeDecimalSecondHalf) { RunBlock("--angle deg --decimal", 1, 10); }
+
+TEST(NumericIntegralVectors, Radian) {
+  for (const char* directive : {"--angle rad --standard", "--angle rad --decimal"})
+    for (int half : {0, 1}) RunBlock(directive, half, 10, kNumericFile);
+}
+TEST(NumericIntegralVectors, Degree) {
+  for (const char* directive : {"--angle deg --standard", "--angle deg --decimal"})
+    for (int half : {0, 1}) RunBlock(directive, half, 10, kNumericFile);
+}
 
 }  // namespace
 }  // namespace secant_integral_vectors

@@ -23,8 +23,9 @@ int CasIsPlacedBound(const CasNode* bound);
 int CasIsOddOverSymmetricRange(const CasNode* node);
 int CasIsOddIn(const CasNode* t, const CasNode* x);
 // 1: the integral is +infinity; -1: -infinity; 0: no uniform divergence
-// found; 2: solving for the poles failed. Read over the ordered bounds and
-// negated when they are exchanged.
+// found (a pole of odd order inside the range, where f takes both signs,
+// leaves none); 2: solving for the poles failed. Read over the ordered
+// bounds and negated when they are exchanged.
 int CasPoleDivergenceSign(const CasNode* node);
 // 1 when f has a pole strictly inside the range (a real zero of its
 // denominator where its series has a negative power), else 0; the bounds

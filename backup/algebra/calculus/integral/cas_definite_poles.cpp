@@ -149,7 +149,46 @@ CasNode* DenominatorZeros(const CasNode* node, const CasNode* x) {
   return CasSolveForVariable(denominator, x);
 }
 
+// The divergence at one pole, and whether f takes both signs beside it: a
+// pole of odd order inside the range.
+struct PoleReading {
+  int sign = 0;
+  bool bothSigns = false;
+};
+
+PoleReading ReadPole(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper) {
+  const CasNode* x = CasSecondOperand(node);
+  if (solution->opcode != kOpEqual || solution->count != 2 || CasTreesEqual(solution->u.links.first, x) == 0) return {};
+  const CasNode* c = CasSecondOperand(solution);
+  if (CasIsRealConstant(c) == 0) return {};
+  if (Below(c, lower) != 0 || Below(upper, c) != 0) return {};
+  CasNode* terms = SeriesTerms(node->u.links.first, x, c);
+  if (terms == nullptr || terms->opcode != kOpList || terms->count == 0) {
+    CasFreeTree(terms);
+    return {};
+  }
+  // The most negative exponent ends the list.
+  const CasNode* last = CasLastOperand(terms);
+  const CasNode* exponent = last->u.links.first;
+  const CasNode* coefficient = CasSecondOperand(last);
+  PoleReading reading;
+  if (exponent->opcode == kOpInteger && CasNumberIsNegative(exponent) != 0 && CasIsRealNumber(coefficient) != 0 &&
+      CasIsZero(coefficient) == 0) {
+    const int sigma = CasNumberIsNegative(coefficient) != 0 ? -1 : 1;
+    if (!IsOddInteger(exponent)) reading.sign = sigma;
+    else if (CasTreesEqual(c, lower) != 0) reading.sign = sigma;
+    else if (CasTreesEqual(c, upper) != 0) reading.sign = -sigma;
+    else reading.bothSigns = true;
+  }
+  CasFreeTree(terms);
+  return reading;
+}
+
 }  // namespace
+
+int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper) {
+  return ReadPole(node, solution, lower, upper).sign;
+}
 
 int CasPoleDivergenceSign(const CasNode* node) {
   NeedDefinite(node);
@@ -169,9 +208,11 @@ int CasPoleDivergenceSign(const CasNode* node) {
   if (solutions->opcode == kOpList && solutions->count > 0) {
     const std::vector<const CasNode*> list = cas::OperandsOf(solutions);
     s = CasPoleSignAt(node, list[0], lo, hi);
+    // A pole inside where f takes both signs leaves no one infinity: the
+    // pole at a bound of 1/((t+3)t) from -3 to 15 gave -infinity.
     for (std::size_t i = 1; i < list.size() && s != 0; ++i) {
-      const int t = CasPoleSignAt(node, list[i], lo, hi);
-      if (t != 0 && t != s) s = 0;
+      const PoleReading t = ReadPole(node, list[i], lo, hi);
+      if (t.bothSigns || (t.sign != 0 && t.sign != s)) s = 0;
     }
   }
   CasFreeTree(solutions);
@@ -202,33 +243,6 @@ int CasHasInteriorPole(const CasNode* node) {
   }
   CasFreeTree(solutions);
   return found;
-}
-
-int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper) {
-  const CasNode* x = CasSecondOperand(node);
-  if (solution->opcode != kOpEqual || solution->count != 2 || CasTreesEqual(solution->u.links.first, x) == 0) return 0;
-  const CasNode* c = CasSecondOperand(solution);
-  if (CasIsRealConstant(c) == 0) return 0;
-  if (Below(c, lower) != 0 || Below(upper, c) != 0) return 0;
-  CasNode* terms = SeriesTerms(node->u.links.first, x, c);
-  if (terms == nullptr || terms->opcode != kOpList || terms->count == 0) {
-    CasFreeTree(terms);
-    return 0;
-  }
-  // The most negative exponent ends the list.
-  const CasNode* last = CasLastOperand(terms);
-  const CasNode* exponent = last->u.links.first;
-  const CasNode* coefficient = CasSecondOperand(last);
-  int answer = 0;
-  if (exponent->opcode == kOpInteger && CasNumberIsNegative(exponent) != 0 && CasIsRealNumber(coefficient) != 0 &&
-      CasIsZero(coefficient) == 0) {
-    const int sigma = CasNumberIsNegative(coefficient) != 0 ? -1 : 1;
-    if (!IsOddInteger(exponent)) answer = sigma;
-    else if (CasTreesEqual(c, lower) != 0) answer = sigma;
-    else if (CasTreesEqual(c, upper) != 0) answer = -sigma;
-  }
-  CasFreeTree(terms);
-  return answer;
 }
 
 namespace {

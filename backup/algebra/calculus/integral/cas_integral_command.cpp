@@ -3,10 +3,12 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral_decimal.h"
+#include "backup/algebra/calculus/shared/cas_answer_room.h"
 #include "backup/algebra/calculus/shared/cas_within_pool.h"
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
@@ -93,6 +95,41 @@ CasNode* DivergenceWithinPool(const CasNode* node) {
   return divergent;
 }
 
+// The divergence of the definite integral (consumed) at its poles, else its
+// finest numeric value; null when it has neither.
+CasNode* NumericInPlaceOfExact(CasNode* definite) {
+  CasNode* value = DivergenceWithinPool(definite);
+  if (value == nullptr) value = CasNumericDefiniteValue(definite);
+  CasFreeTree(definite);
+  return value;
+}
+
+// Whether the exact value (only read) fits the answer's room in the form it
+// is handed back: in Degree mode its angles go back to degrees first, which
+// takes their factors pi/180 away again.
+bool FitsAnswerRoomAsShown(const CasNode* value) {
+  if (CasGetAngleMode() != 0) return CasFitsAnswerRoom(value);
+  bool fits = false;
+  if (!CasRunWithinPool([&] {
+        CasNode* shown = CasUndoDegreeMode(CasCopyTree(value));
+        fits = CasFitsAnswerRoom(shown);
+        CasFreeTree(shown);
+      }, true))
+    return false;
+  return fits;
+}
+
+// DivergenceWithinPool of the five-operand node read without its tolerance.
+CasNode* NumericFormDivergence(const CasNode* node) {
+  std::vector<CasNode*> operands;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (operands.size() < 4) operands.push_back(CasCopyTree(operand));
+  CasNode* definite = CasNewNodeOver(kOpIntegral, operands);
+  CasNode* divergent = DivergenceWithinPool(definite);
+  CasFreeTree(definite);
+  return divergent;
+}
+
 }  // namespace
 
 CasNode* CasEvalIntegral(CasNode* node) {
@@ -128,6 +165,14 @@ CasNode* CasIntegrate(CasNode* node) {
     return CasNewZero();
   }
   if (n == 5) {
+    // The back end sums across a pole as across a steep slope and shows a
+    // finite value (sec(t) from 0 to 2 gave -7): a divergent integral takes
+    // the answer of the four-operand form.
+    CasNode* divergent = NumericFormDivergence(node);
+    if (divergent != nullptr) {
+      CasFreeTree(node);
+      return divergent;
+    }
     CasNode* result = CasIntegrateNumeric(CasCopyTree(node));
     if (IsCantSolve(result)) {
       CasFreeTree(result);
@@ -187,6 +232,26 @@ CasNode* CasIntegrate(CasNode* node) {
       }
       return numericValue;
     }
+  } else if (n == 4) {
+    CasNode* definite = CasCopyTree(node);
+    if (!CasRunWithinPool([&] { r = CasIntegrateSymbolic(node); }, false)) {
+      // No exact form for want of room (t/cos(t)^2 in degrees by parts):
+      // the numeric value stands, as for an integrand no rule knows, where
+      // no pole lies in the range.
+      CasNode* value = NumericInPlaceOfExact(definite);
+      if (value == nullptr) CasRaiseError(kCasErrMemory);
+      return value;
+    }
+    // An exact value too large to be handed back (1/cos(3t) in degrees,
+    // its tangents of half angles written out) gives way the same.
+    if (r->opcode != kOpIntegral && CasTreeHasOpcode(r, kOpName) == 0 && !FitsAnswerRoomAsShown(r)) {
+      if (CasNode* value = NumericInPlaceOfExact(definite)) {
+        CasFreeTree(r);
+        return value;
+      }
+      return r;
+    }
+    CasFreeTree(definite);
   } else {
     r = CasIntegrateSymbolic(node);
   }

@@ -134,17 +134,26 @@ void SplitParts(const CasNode* t, CasNode** re, CasNode** im) {
 
 CasNode* CasIntegrateLinearTimes(const CasNode* p, const CasNode* x, CasNode** remainder) {
   if (p->opcode != kOpProduct || p->count < 2) return nullptr;
-  const CasNode* L = p->u.links.first;
-  if (CasIsPolynomialIn(L, x) == 0 || CasDegree(L, x) != 1) return nullptr;
+  // Constant factors in front go with the linear one: 2t/cos(t)^2 went the
+  // exponential way of the cosine and ran out of room.
+  const std::vector<const CasNode*> factors = cas::OperandsOf(p);
+  std::size_t first = 0;
+  while (first + 1 < factors.size() && !Holds(factors[first], x)) ++first;
+  CasNode* L = Copy(factors[0]);
+  for (std::size_t i = 1; i <= first; ++i) L = CasMakeProduct(L, Copy(factors[i]));
+  if (CasIsPolynomialIn(L, x) == 0 || CasDegree(L, x) != 1 || first + 1 == factors.size()) {
+    CasFreeTree(L);
+    return nullptr;
+  }
   CasNode* Q = CasNewOne();
-  for (const CasNode* factor : cas::OperandsOf(p))
-    if (factor != L) Q = CasMakeProduct(Q, Copy(factor));
+  for (std::size_t i = first + 1; i < factors.size(); ++i) Q = CasMakeProduct(Q, Copy(factors[i]));
   CasNode* r = nullptr;
   CasNode* G = CasIntegrateDriver(Q, x, kCasIntegrateFirstLevel + 1, &r);
   const bool usable = !IsIntZero(G) && IsIntZero(r) && CasTreeContains(p, G) == 0;
   CasFreeTree(r);
   if (!usable) {
     CasFreeTree(G);
+    CasFreeTree(L);
     return nullptr;
   }
   CasNode* r2 = nullptr;
@@ -154,10 +163,12 @@ CasNode* CasIntegrateLinearTimes(const CasNode* p, const CasNode* x, CasNode** r
   if (!finished) {
     CasFreeTree(G);
     CasFreeTree(H);
+    CasFreeTree(L);
     return nullptr;
   }
   *remainder = CasNewZero();
-  return CasMakeDifference(CasMakeProduct(Copy(L), G), CasMakeProduct(CasDerivative(Copy(L), x), H));
+  CasNode* dL = CasDerivative(Copy(L), x);
+  return CasMakeDifference(CasMakeProduct(L, G), CasMakeProduct(dL, H));
 }
 
 CasNode* CasIntegratePolyTimesExp(CasNode* p, CasNode* k, const CasNode* x, CasNode** remainder) {

@@ -64,6 +64,11 @@ TEST_F(DefiniteIntegral, DivergenceAtPolesIsReadOverTheOrderedBounds) {
       {"(integral (^ x -2) x 1 2)", 0},      // pole outside the range
       {"(integral (^ (+ x -1) -2) x 0 a)", 0},  // a bound that is no number
       {"(integral (sin x) x 0 1)", 0},       // no denominator
+      // a pole at a bound, another of odd order inside: no one sign
+      {"(integral (^ (* (+ x 3) x) -1) x -3 15)", 0},
+      {"(integral (^ (* (+ x 3) x) -1) x 15 -3)", 0},
+      {"(integral (^ (* (+ x 3) x) -1) x -3 -1)", -1},
+      {"(integral (^ (* (+ x 3) (^ x 2)) -1) x -3 15)", 1},  // the inside pole even
   };
   for (const auto& row : rows) {
     int got = 99;
