@@ -1,5 +1,6 @@
 #include "backup/algebra/functions/numeric/cas_mod.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
@@ -8,12 +9,14 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
@@ -33,9 +36,38 @@ CasNode* Undefined(CasNode* a, CasNode* b) {
 
 bool IsErrorAnywhere(const CasNode* t) { return CasTreeHasOpcode(t, kOpError) != 0; }
 
+// A real that a decimal command's number part reads back (typed decimals
+// are exact fractions there) and that fills all 13 digits: the rounding of
+// a value such as pi/3, not the number its digits spell. One with fewer
+// digits (2.5, 3.) is taken as it reads, as a rounding that ends in a
+// zero can be told from no exact value.
+bool IsRoundedReal(const CasNode* t) {
+  if (BcdKindOf(t->u.real) != BcdKind::Finite) return false;
+  constexpr int kRoundedDigits = 13;
+  int last = 0;
+  for (int i = 0; i < 15; ++i) {
+    const std::uint8_t byte = t->u.real.bytes[(i + 1) / 2];
+    const int digit = i % 2 == 0 ? byte & 0x0F : byte >> 4;
+    if (digit != 0) last = i + 1;
+  }
+  return last >= kRoundedDigits;
+}
+
+// Whether a rounded real is in the tree; pi and e, which carry their value,
+// are not entered.
+bool HoldsRoundedReal(const CasNode* t) {
+  if (t->opcode == kOpReal) return IsRoundedReal(t);
+  if (CasIsLeaf(t) || t->count == 0 || t->opcode == kOpPi || t->opcode == kOpE) return false;
+  for (const CasNode* operand : cas::OperandsOf(t))
+    if (HoldsRoundedReal(operand)) return true;
+  return false;
+}
+
+bool HoldsRounded(const CasNode* t) { return CasRealsAreRounded() != 0 && HoldsRoundedReal(t); }
+
 // Integers, fractions and decimals: numbers whose value is known exactly
-// (a decimal by its digits).
-bool KnownExactly(const CasNode* t) { return CasIsRealNumber(t) != 0; }
+// (a decimal by its digits, unless it is a rounding read back).
+bool KnownExactly(const CasNode* t) { return CasIsRealNumber(t) != 0 && !HoldsRounded(t); }
 
 // A decimal turned into the fraction its digits spell; other numbers as
 // they are.
@@ -45,6 +77,79 @@ CasNode* ExactImage(const CasNode* t) { return CasRealsToRationals(CasCopyTree(t
 // value, relative to it: a few units of the 13th digit, as the roundings of
 // an approximation add up.
 constexpr double kApproximationSpread = 1e-12;
+
+// The largest integer a long double holds exactly with room to spare.
+constexpr long double kLargestExactFloor = 9.0e18L;
+
+// An integer node of a whole long double below kLargestExactFloor, built in
+// parts of nine digits.
+CasNode* IntegerOfWhole(long double whole) {
+  const bool negative = whole < 0;
+  auto rest = static_cast<unsigned long long>(negative ? -whole : whole);
+  constexpr unsigned long long kPart = 1000000000ULL;
+  CasNode* value = CasNewZero();
+  CasNode* scale = CasNewOne();
+  while (rest != 0) {
+    CasNode* part = CasNewIntegerFromInt(static_cast<std::int32_t>(rest % kPart));
+    value = CasNumberAdd(value, CasNumberMul(part, CasCopyTree(scale)));
+    scale = CasNumberMul(scale, CasNewIntegerFromInt(static_cast<std::int32_t>(kPart)));
+    rest /= kPart;
+  }
+  CasFreeTree(scale);
+  return negative ? CasNumberNegate(value) : value;
+}
+
+// Guaranteed bounds of a constant, its angles read as radian measure (the
+// degree pass has scaled them); a tree holding a rounded real is widened
+// by the roundings' spread.
+bool BoundsOf(const CasNode* t, int roundings, CasBounds* out) {
+  {
+    cas::ModeScope radians;
+    radians.AngleMode(1);
+    if (!CasValueBounds(t, out)) return false;
+  }
+  if (!std::isfinite(static_cast<double>(out->low)) || !std::isfinite(static_cast<double>(out->high))) return false;
+  const long double size = std::max(std::fabs(out->low), std::fabs(out->high));
+  const long double spread = size * kApproximationSpread * roundings;
+  out->low -= spread;
+  out->high += spread;
+  return true;
+}
+
+// floor of the bounded value when the bounds fix it: a whole long double.
+bool FixedFloor(const CasBounds& b, long double* floor) {
+  const long double low = std::floor(b.low);
+  if (low != std::floor(b.high) || std::fabs(low) >= kLargestExactFloor) return false;
+  *floor = low;
+  return true;
+}
+
+// floor(x/m) from guaranteed bounds on the quotient: false when they leave
+// it open.
+bool BoundedFloor(const CasNode* x, const CasNode* m, int roundings, long double* floor) {
+  CasNode* q = CasMakeQuotient(CasCopyTree(x), CasCopyTree(m));
+  CasBounds b{};
+  const bool fixed = BoundsOf(q, roundings, &b) && FixedFloor(b, floor);
+  CasFreeTree(q);
+  return fixed;
+}
+
+// x mod m where a rounded real is among the operands: only the digits its
+// rounding leaves sure are shown, and a floor the rounding may move is an
+// Overflow, as the floor of any value past 13 digits is.
+CasNode* RoundedMod(CasNode* x, CasNode* m) {
+  const int xRounded = HoldsRounded(x) ? 1 : 0;
+  const int mRounded = HoldsRounded(m) ? 1 : 0;
+  CasBounds xb{};
+  CasBounds mb{};
+  long double f = 0;
+  CasNode* sure = nullptr;
+  if (BoundsOf(x, xRounded, &xb) && BoundsOf(m, mRounded, &mb) && BoundedFloor(x, m, xRounded + mRounded, &f))
+    sure = CasSureDigitsWithin(CasBoundsDifference(xb, CasBoundsProduct(mb, CasBounds{f, f})));
+  CasFreeTree(x);
+  CasFreeTree(m);
+  return sure != nullptr ? sure : CasNewErrorNode(kCasErrOverflow);
+}
 
 // floor(x/m) for numbers known exactly, computed exactly; for other
 // constants from the decimal value, when 13 digits fix it: null when the
@@ -61,6 +166,12 @@ CasNode* FloorOfQuotient(const CasNode* x, const CasNode* m) {
   }
   CasNode* q = CasMakeQuotient(CasCopyTree(x), CasCopyTree(m));
   if (CasIsRationalNumber(q)) return CasNumberFloor(q);
+  // Bounds of 64-bit mantissas fix the floor of quotients that 13 digits
+  // cannot: (sqrt(2)+10^13)/3 is 3333333333333.8 to them.
+  if (long double f = 0; BoundedFloor(x, m, 0, &f)) {
+    CasFreeTree(q);
+    return IntegerOfWhole(f);
+  }
   q = CasApproximate(q);
   if (q->opcode != kOpReal) {
     CasFreeTree(q);
@@ -161,6 +272,7 @@ CasNode* CasModValue(CasNode* x, CasNode* m) {
     CasFreeTree(m);
     return x;
   }
+  if (HoldsRounded(x) || HoldsRounded(m)) return RoundedMod(x, m);
   if (sm == kCasSignNegative) {
     if (sx == kCasSignNegative) return ModNegate(CasModValue(ModNegate(x), ModNegate(m)));
     CasNode* r = CasModValue(x, ModNegate(CasCopyTree(m)));

@@ -399,6 +399,47 @@ CasNode* StoredAnswerReadBack(const CasNode* node) {
   return nullptr;
 }
 
+bool IsNumberPart(const CasNode* node) {
+  return node->opcode == kOpMod || node->opcode == kOpInt || node->opcode == kOpIntg || node->opcode == kOpFrac;
+}
+
+bool HoldsNumberPart(const CasNode* node) {
+  return CasTreeHasOpcodePair(node, kOpMod, kOpInt) != 0 || CasTreeHasOpcodePair(node, kOpIntg, kOpFrac) != 0;
+}
+
+// In a decimal command, a number part, or a with that gives values to a
+// body holding one, is worked out exactly and approximated once: a floor
+// taken of 13 digits makes up the digits after them (10^13+5.12 is
+// 1.000000000001E13 there, and its mod 7 came out 6 for 1.12), and a value
+// given as pi/3 was rounded before the mod multiplied its error by 10^10.
+bool IsExactNumberPart(const CasNode* node) {
+  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || CasIsLeaf(node) || node->count == 0) return false;
+  if (IsNumberPart(node)) return true;
+  return node->opcode == kOpWith && node->count == 2 && HoldsNumberPart(WithBody(node)) &&
+         GivesAValue(CasSecondOperand(node));
+}
+
+// The value of such a number part (taken over when there is one), the
+// exact result worked out again as the decimal command works a typed value
+// out (10^10 - 9549296585*pi/3 with a wide pi); null, with the tree as it
+// was, where the exact answer is symbolic: mod(x+2.5,3) keeps the usual
+// road and its form.
+CasNode* NumberPartValue(CasNode* tree) {
+  CasNode* value = CasCopyTree(tree);
+  {
+    ExactCommandScope exact;
+    cas::RoundedRealsScope rounded;
+    value = CasEvaluate(CasRealsToRationals(value));
+  }
+  if (value == nullptr || CasTreeHasOpcodePair(value, kOpName, kOpString) != 0 || HoldsNumberPart(value)) {
+    CasFreeTree(value);
+    return nullptr;
+  }
+  CasFreeTree(tree);
+  CasClearFinalFlags(value);
+  return CasEvaluate(value);
+}
+
 CasNode* EvaluateSolveExactly(CasNode* tree) {
   const bool with = tree->opcode == kOpWith;
   {
@@ -702,6 +743,8 @@ CasNode* CasEvaluate(CasNode* tree) {
   if (tree->opcode == kOpJudge && CasIsAssistMode() && CasTreeAnyNode(tree, CasNameHoldsUndefined) != 0)
     return CasReplaceByError(tree, kCasErrUndefined);
   if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);
+  if (IsExactNumberPart(tree))
+    if (CasNode* value = NumberPartValue(tree)) return value;
   // Read before the exact command, in which the stored reals would come out
   // as their exact decimals.
   if (CasNode* answer = StoredAnswerReadBack(tree)) {

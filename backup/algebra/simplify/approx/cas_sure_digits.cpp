@@ -124,6 +124,12 @@ CasNode* CasSureDigitsOfBounds(const CasBounds& bounds, const BcdReal& stepped) 
   return off && known && NoiseAroundZero(bounds, stepped) ? CasNewZero() : nullptr;
 }
 
+CasNode* CasSureDigitsWithin(const CasBounds& bounds) {
+  bool known = false;
+  int digits = 0;
+  return SureDigits(bounds, &known, &digits);
+}
+
 CasNode* CasEvaluateKeepingSureDigits(CasNode* tree, CasNode* (*evaluate)(CasNode*)) {
   CasNode* constant = CheckedForSureDigits(tree) ? CasCopyTree(tree) : nullptr;
   tree = evaluate(tree);

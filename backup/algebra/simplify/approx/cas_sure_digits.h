@@ -37,6 +37,11 @@ bool CasDecimalProvenOff(const CasNode* exact, const BcdReal& value, double unit
 // rounding noise around 0. Null where the decimal stands.
 CasNode* CasSureDigitsOfBounds(const CasBounds& bounds, const BcdReal& stepped);
 
+// The middle of the bounds rounded to the significant digits (13 at most)
+// they fix to within one unit of the last: a real leaf; null when they fix
+// none.
+CasNode* CasSureDigitsWithin(const CasBounds& bounds);
+
 // Evaluates the tree (owned) with the evaluator given. In a decimal
 // command, a constant with trigonometric functions in it whose value,
 // worked out in 13-digit steps, its bounds prove off by more than a unit
