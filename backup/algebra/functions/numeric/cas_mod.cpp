@@ -63,7 +63,9 @@ bool HoldsRoundedReal(const CasNode* t) {
   return false;
 }
 
-bool HoldsRounded(const CasNode* t) { return CasRealsAreRounded() != 0 && HoldsRoundedReal(t); }
+bool InDecimalNumberPart() { return CasRealsAreRounded() != 0 && CasIsAssistMode() == 0; }
+
+bool HoldsRounded(const CasNode* t) { return InDecimalNumberPart() && HoldsRoundedReal(t); }
 
 // Integers, fractions and decimals: numbers whose value is known exactly
 // (a decimal by its digits, unless it is a rounding read back).
@@ -166,9 +168,11 @@ CasNode* FloorOfQuotient(const CasNode* x, const CasNode* m) {
   }
   CasNode* q = CasMakeQuotient(CasCopyTree(x), CasCopyTree(m));
   if (CasIsRationalNumber(q)) return CasNumberFloor(q);
-  // Bounds of 64-bit mantissas fix the floor of quotients that 13 digits
-  // cannot: (sqrt(2)+10^13)/3 is 3333333333333.8 to them.
-  if (long double f = 0; BoundedFloor(x, m, 0, &f)) {
+  // In a decimal command's number part, bounds of 64-bit mantissas fix the
+  // floor of quotients that 13 digits cannot: (sqrt(2)+10^13)/3 is
+  // 3333333333333.8 to them, and the value is shown in decimals. An exact
+  // answer keeps to what 13 digits fix, as its form would show the floor.
+  if (long double f = 0; InDecimalNumberPart() && BoundedFloor(x, m, 0, &f)) {
     CasFreeTree(q);
     return IntegerOfWhole(f);
   }

@@ -27,6 +27,8 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/operators/cas_simple_rationals.h"
@@ -436,8 +438,20 @@ CasNode* NumberPartValue(CasNode* tree) {
     return nullptr;
   }
   CasFreeTree(tree);
+  // The floor taken, x - m*floor(x/m) cancels its large terms: in 13-digit
+  // steps pi^2*10^12 - 9869604401089 left nothing right. Its value comes
+  // from bounds that every digit shown is sure of where they can be had,
+  // else from the decimal steps, held to the digits its bounds fix.
+  if (CasNode* digits = CasConstantByDigits(value)) {
+    CasFreeTree(value);
+    return digits;
+  }
+  CasNode* exact = CasCopyTree(value);
   CasClearFinalFlags(value);
-  return CasEvaluate(value);
+  value = CasEvaluate(value);
+  value = CasKeepBoundedDigits(exact, value);
+  CasFreeTree(exact);
+  return value;
 }
 
 CasNode* EvaluateSolveExactly(CasNode* tree) {

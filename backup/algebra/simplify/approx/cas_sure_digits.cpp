@@ -180,14 +180,32 @@ bool CasDecimalProvenOff(const CasNode* exact, const BcdReal& value, double unit
   return RadianValueBounds(exact, &bounds) && ProvenOff(bounds, value, units);
 }
 
-CasNode* CasKeepSureDigitsOf(const CasNode* exact, CasNode* value) {
-  CasBounds bounds{};
-  if (!CheckedForSureDigits(exact) || value == nullptr || value->opcode != kOpReal ||
-      BcdKindOf(value->u.real) != BcdKind::Finite || !CasValueBounds(exact, &bounds))
-    return value;
+namespace {
+
+// value (owned), a finite real, replaced by the digits the bounds fix where
+// they prove it off.
+CasNode* KeepWithin(const CasBounds& bounds, CasNode* value) {
   if (CasNode* sure = CasSureDigitsOfBounds(bounds, value->u.real)) {
     CasFreeTree(value);
     return sure;
   }
   return value;
+}
+
+bool FiniteReal(const CasNode* value) {
+  return value != nullptr && value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite;
+}
+
+}  // namespace
+
+CasNode* CasKeepSureDigitsOf(const CasNode* exact, CasNode* value) {
+  CasBounds bounds{};
+  if (!CheckedForSureDigits(exact) || !FiniteReal(value) || !CasValueBounds(exact, &bounds)) return value;
+  return KeepWithin(bounds, value);
+}
+
+CasNode* CasKeepBoundedDigits(const CasNode* exact, CasNode* value) {
+  CasBounds bounds{};
+  if (!FiniteReal(value) || !RadianValueBounds(exact, &bounds)) return value;
+  return KeepWithin(bounds, value);
 }

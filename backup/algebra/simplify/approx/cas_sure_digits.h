@@ -59,3 +59,8 @@ CasNode* CasEvaluateKeepingSureDigits(CasNode* tree, CasNode* (*evaluate)(CasNod
 // 505.3835033772. In degree mode a fetched form has its functions of
 // numbers worked out at once, so the bounds are taken on the stored one.
 CasNode* CasKeepSureDigitsOf(const CasNode* exact, CasNode* value);
+
+// The same for any real constant (borrowed, its angles in radian measure
+// as an exact answer holds them), not only one with trigonometric
+// functions in it: the value of an exact remainder whose terms cancel.
+CasNode* CasKeepBoundedDigits(const CasNode* exact, CasNode* value);
