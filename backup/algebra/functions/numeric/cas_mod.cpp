@@ -37,13 +37,13 @@ CasNode* Undefined(CasNode* a, CasNode* b) {
 bool IsErrorAnywhere(const CasNode* t) { return CasTreeHasOpcode(t, kOpError) != 0; }
 
 // A real that a decimal command's number part reads back (typed decimals
-// are exact fractions there) and that fills all 13 digits: the rounding of
-// a value such as pi/3, not the number its digits spell. One with fewer
-// digits (2.5, 3.) is taken as it reads, as a rounding that ends in a
-// zero can be told from no exact value.
+// are exact fractions there) and that fills 11 or more of its digits: the
+// rounding of a value such as pi/3 (pi itself reads 3.14159265359, its
+// 13th digit a zero), not the number its digits spell. A shorter one (2.5,
+// 3., 123456.789) is taken as it reads.
 bool IsRoundedReal(const CasNode* t) {
   if (BcdKindOf(t->u.real) != BcdKind::Finite) return false;
-  constexpr int kRoundedDigits = 13;
+  constexpr int kRoundedDigits = 11;
   int last = 0;
   for (int i = 0; i < 15; ++i) {
     const std::uint8_t byte = t->u.real.bytes[(i + 1) / 2];
