@@ -12,8 +12,8 @@ Which answer a line must give:
   13 the value rounds to;
 - an irrational operand: the 13 digits where 64-bit bounds fix the floor
   (the quotient clear of every integer by 1E-16 of itself, and below 1E18);
-  an error where the quotient is 1E19 or more; lines in between are left
-  out;
+  an error where the quotient is 1E19 or more, except for int and intg,
+  whose 13 digits are known all the same; lines in between are left out;
 - a stored value that filled its 13 digits (pi/3->v): it is only a
   rounding, so the line may end in an error or show fewer digits, but each
   one it shows must be right ("sure").
@@ -113,6 +113,10 @@ def rows(rng, count):
             x, m = mpf(x), mpf(m)
         q = x / m if name == "mod" else x
         v = verdict(q, exact)
+        # The whole part stands within 1 of the value: its 13 digits are
+        # known where the floor is not.
+        if v == "error" and name in ("int", "intg"):
+            v = "value"
         if v is None:
             continue
         truth = part(name, x, m)
@@ -143,7 +147,7 @@ def rows(rng, count):
         else:
             continue
         if v == "error":
-            out.append((mode, stores, line, None, "error"))
+            out.append((mode, stores, line, truth, "error"))
         else:
             out.append((mode, stores, line, truth, "value"))
     return out

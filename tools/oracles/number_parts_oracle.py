@@ -15,8 +15,9 @@ Writes two files, no arguments:
   backup/algebra/tests/cases/number_parts_oracle.txt, a case file
       INPUT => RESULT   (exact integers, or "error Overflow"; in Decimal
       mode, whose number parts bound the quotient with 64-bit mantissas,
-      only the floors past those bounds are Overflow, and the values of
-      the ones they fix go to the vectors below)
+      only the floors past those bounds are Overflow, except in int and
+      intg, whose whole part is known to 13 digits all the same; the values
+      of the ones they fix go to the vectors below)
   run in Standard and Decimal mode by tools/casline/tests/case_files.cpp;
   tools/oracles/algebra/number_parts.txt, meaning vectors
       INPUT => () VALUE
@@ -78,6 +79,13 @@ def wide_verdict(q):
     return None
 
 
+def decimal_verdict(text, q):
+    """wide_verdict, where int and intg past the bounds' reach still show
+    the digits of a whole part that stands within 1 of the value."""
+    v = wide_verdict(q)
+    return "kept" if v == "refused" and text.startswith(("int(", "intg(")) else v
+
+
 def part_value(part, x):
     if part == "int":
         return mpmath.floor(abs(x)) * mpmath.sign(x)
@@ -137,7 +145,7 @@ def main():
     lines += ["", "# A floor 13 digits cannot fix is Overflow, not a guessed integer"]
     lines += [f"{t} => error Overflow" for t, _, _ in refused]
     lines += ["", "--decimal", "# In Decimal mode, past what 64-bit bounds fix"]
-    lines += [f"{t} => error Overflow" for t, q, _ in refused if wide_verdict(q) == "refused"]
+    lines += [f"{t} => error Overflow" for t, q, _ in refused if decimal_verdict(t, q) == "refused"]
     with open(CASES, "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -148,7 +156,7 @@ def main():
     vectors += [f"{t} => () {value_text(v)}" for t, v in vector_rows]
     vectors += ["# Floors that 13 digits cannot fix and 64-bit bounds do: the value, its",
                 "# cancelling terms worked out to every digit shown", "@tol 1e-11"]
-    vectors += [f"{t} => () {value_text(v)}" for t, q, v in refused if wide_verdict(q) == "kept"]
+    vectors += [f"{t} => () {value_text(v)}" for t, q, v in refused if decimal_verdict(t, q) == "kept"]
     with open(VECTORS, "w") as f:
         f.write("\n".join(vectors) + "\n")
 

@@ -297,6 +297,12 @@ CasNode* CasModValue(CasNode* x, CasNode* m) {
   return PositiveMod(x, m);
 }
 
+CasNode* CasWholePartDigits(const CasNode* x) {
+  CasBounds b{};
+  if (!InDecimalNumberPart() || !BoundsOf(x, HoldsRounded(x) ? 1 : 0, &b)) return nullptr;
+  return CasSureDigitsWithin(CasBounds{b.low - 1, b.high + 1});
+}
+
 int CasIsPolynomialLike(const CasNode* t, int needsName) {
   if (needsName && !CasTreeHasOpcode(t, kOpName)) return 0;
   switch (t->opcode) {
