@@ -10,7 +10,9 @@ trunc(x), floor(x), x - trunc(x) and x - m floor(x/m), the floored modulus.
 Which answer a line must give:
 - the operands exact (typed decimals and fractions are): every digit of the
   13 the value rounds to;
-- an irrational operand: the 13 digits where 64-bit bounds fix the floor
+- an irrational addend over a rational modulus (1 for int, intg and frac):
+  every digit too, the rational terms reduced by the modulus first;
+- an irrational modulus: the 13 digits where 64-bit bounds fix the floor
   (the quotient clear of every integer by 1E-16 of itself, and below 1E18);
   an error where the quotient is 1E19 or more, except for int and intg,
   whose 13 digits are known all the same; lines in between are left out;
@@ -112,7 +114,9 @@ def rows(rng, count):
         if not exact:
             x, m = mpf(x), mpf(m)
         q = x / m if name == "mod" else x
-        v = verdict(q, exact)
+        # Over a rational modulus (1 for int, intg and frac) the sum's
+        # rational terms are reduced first: the floor left is a small one.
+        v = verdict(q, exact or mexact or name != "mod")
         # The whole part stands within 1 of the value: its 13 digits are
         # known where the floor is not.
         if v == "error" and name in ("int", "intg"):

@@ -3,6 +3,7 @@
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/numeric/cas_mod.h"
+#include "backup/algebra/functions/numeric/cas_mod_bounds.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"

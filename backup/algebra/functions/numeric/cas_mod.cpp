@@ -1,22 +1,20 @@
 #include "backup/algebra/functions/numeric/cas_mod.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/functions/numeric/cas_mod_bounds.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
-#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
-#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
@@ -36,121 +34,45 @@ CasNode* Undefined(CasNode* a, CasNode* b) {
 
 bool IsErrorAnywhere(const CasNode* t) { return CasTreeHasOpcode(t, kOpError) != 0; }
 
-// A real that a decimal command's number part reads back (typed decimals
-// are exact fractions there) and that fills 11 or more of its digits: the
-// rounding of a value such as pi/3 (pi itself reads 3.14159265359, its
-// 13th digit a zero), not the number its digits spell. A shorter one (2.5,
-// 3., 123456.789) is taken as it reads.
-bool IsRoundedReal(const CasNode* t) {
-  if (BcdKindOf(t->u.real) != BcdKind::Finite) return false;
-  constexpr int kRoundedDigits = 11;
-  int last = 0;
-  for (int i = 0; i < 15; ++i) {
-    const std::uint8_t byte = t->u.real.bytes[(i + 1) / 2];
-    const int digit = i % 2 == 0 ? byte & 0x0F : byte >> 4;
-    if (digit != 0) last = i + 1;
-  }
-  return last >= kRoundedDigits;
-}
-
-// Whether a rounded real is in the tree; pi and e, which carry their value,
-// are not entered.
-bool HoldsRoundedReal(const CasNode* t) {
-  if (t->opcode == kOpReal) return IsRoundedReal(t);
-  if (CasIsLeaf(t) || t->count == 0 || t->opcode == kOpPi || t->opcode == kOpE) return false;
-  for (const CasNode* operand : cas::OperandsOf(t))
-    if (HoldsRoundedReal(operand)) return true;
-  return false;
-}
-
-bool InDecimalNumberPart() { return CasRealsAreRounded() != 0 && CasIsAssistMode() == 0; }
-
-bool HoldsRounded(const CasNode* t) { return InDecimalNumberPart() && HoldsRoundedReal(t); }
-
 // Integers, fractions and decimals: numbers whose value is known exactly
 // (a decimal by its digits, unless it is a rounding read back).
-bool KnownExactly(const CasNode* t) { return CasIsRealNumber(t) != 0 && !HoldsRounded(t); }
+bool KnownExactly(const CasNode* t) { return CasIsRealNumber(t) != 0 && !CasHoldsRoundedReal(t); }
 
 // A decimal turned into the fraction its digits spell; other numbers as
 // they are.
 CasNode* ExactImage(const CasNode* t) { return CasRealsToRationals(CasCopyTree(t)); }
 
-// How far a floor taken from 13 digits may stand from the true quotient's
-// value, relative to it: a few units of the 13th digit, as the roundings of
-// an approximation add up.
-constexpr double kApproximationSpread = 1e-12;
 
-// The largest integer a long double holds exactly with room to spare.
-constexpr long double kLargestExactFloor = 9.0e18L;
-
-// An integer node of a whole long double below kLargestExactFloor, built in
-// parts of nine digits.
-CasNode* IntegerOfWhole(long double whole) {
-  const bool negative = whole < 0;
-  auto rest = static_cast<unsigned long long>(negative ? -whole : whole);
-  constexpr unsigned long long kPart = 1000000000ULL;
-  CasNode* value = CasNewZero();
-  CasNode* scale = CasNewOne();
-  while (rest != 0) {
-    CasNode* part = CasNewIntegerFromInt(static_cast<std::int32_t>(rest % kPart));
-    value = CasNumberAdd(value, CasNumberMul(part, CasCopyTree(scale)));
-    scale = CasNumberMul(scale, CasNewIntegerFromInt(static_cast<std::int32_t>(kPart)));
-    rest /= kPart;
+// In a decimal command's number part, a sum x (borrowed) of rational terms
+// and others over a rational modulus m (borrowed) with its rational terms
+// taken mod m first, which leaves its remainder as it is: 10^20 + sqrt(2)
+// mod 1.5 is 1 + sqrt(2) mod 1.5, whose floor no bound needs to reach.
+// Null where there is nothing to reduce.
+CasNode* RationalTermsReduced(const CasNode* x, const CasNode* m) {
+  if (!CasInDecimalNumberPart() || x->opcode != kOpSum || !CasIsRationalNumber(m)) return nullptr;
+  CasNode* rational = CasNewZero();
+  CasNode* rest = CasNewZero();
+  for (const CasNode* term : cas::OperandsOf(x)) {
+    if (CasIsRationalNumber(term)) {
+      rational = CasNumberAdd(rational, CasCopyTree(term));
+    } else {
+      rest = CasMakeSum(rest, CasCopyTree(term));
+    }
   }
-  CasFreeTree(scale);
-  return negative ? CasNumberNegate(value) : value;
-}
-
-// Guaranteed bounds of a constant, its angles read as radian measure (the
-// degree pass has scaled them); a tree holding a rounded real is widened
-// by the roundings' spread.
-bool BoundsOf(const CasNode* t, int roundings, CasBounds* out) {
-  {
-    cas::ModeScope radians;
-    radians.AngleMode(1);
-    if (!CasValueBounds(t, out)) return false;
+  CasNode* residue = CasIsZero(rest) ? nullptr : CasModValue(CasCopyTree(rational), CasCopyTree(m));
+  bool reduces = false;
+  if (residue != nullptr && CasIsRationalNumber(residue)) {
+    CasNode* change = CasNumberAdd(CasCopyTree(residue), CasNumberNegate(CasCopyTree(rational)));
+    reduces = !CasIsZero(change);
+    CasFreeTree(change);
   }
-  if (!std::isfinite(static_cast<double>(out->low)) || !std::isfinite(static_cast<double>(out->high))) return false;
-  const long double size = std::max(std::fabs(out->low), std::fabs(out->high));
-  const long double spread = size * kApproximationSpread * roundings;
-  out->low -= spread;
-  out->high += spread;
-  return true;
-}
-
-// floor of the bounded value when the bounds fix it: a whole long double.
-bool FixedFloor(const CasBounds& b, long double* floor) {
-  const long double low = std::floor(b.low);
-  if (low != std::floor(b.high) || std::fabs(low) >= kLargestExactFloor) return false;
-  *floor = low;
-  return true;
-}
-
-// floor(x/m) from guaranteed bounds on the quotient: false when they leave
-// it open.
-bool BoundedFloor(const CasNode* x, const CasNode* m, int roundings, long double* floor) {
-  CasNode* q = CasMakeQuotient(CasCopyTree(x), CasCopyTree(m));
-  CasBounds b{};
-  const bool fixed = BoundsOf(q, roundings, &b) && FixedFloor(b, floor);
-  CasFreeTree(q);
-  return fixed;
-}
-
-// x mod m where a rounded real is among the operands: only the digits its
-// rounding leaves sure are shown, and a floor the rounding may move is an
-// Overflow, as the floor of any value past 13 digits is.
-CasNode* RoundedMod(CasNode* x, CasNode* m) {
-  const int xRounded = HoldsRounded(x) ? 1 : 0;
-  const int mRounded = HoldsRounded(m) ? 1 : 0;
-  CasBounds xb{};
-  CasBounds mb{};
-  long double f = 0;
-  CasNode* sure = nullptr;
-  if (BoundsOf(x, xRounded, &xb) && BoundsOf(m, mRounded, &mb) && BoundedFloor(x, m, xRounded + mRounded, &f))
-    sure = CasSureDigitsWithin(CasBoundsDifference(xb, CasBoundsProduct(mb, CasBounds{f, f})));
-  CasFreeTree(x);
-  CasFreeTree(m);
-  return sure != nullptr ? sure : CasNewErrorNode(kCasErrOverflow);
+  CasFreeTree(rational);
+  if (!reduces) {
+    CasFreeTree(residue);
+    CasFreeTree(rest);
+    return nullptr;
+  }
+  return CasMakeSum(residue, rest);
 }
 
 // floor(x/m) for numbers known exactly, computed exactly; for other
@@ -172,9 +94,9 @@ CasNode* FloorOfQuotient(const CasNode* x, const CasNode* m) {
   // floor of quotients that 13 digits cannot: (sqrt(2)+10^13)/3 is
   // 3333333333333.8 to them, and the value is shown in decimals. An exact
   // answer keeps to what 13 digits fix, as its form would show the floor.
-  if (long double f = 0; InDecimalNumberPart() && BoundedFloor(x, m, 0, &f)) {
+  if (CasNode* f = CasInDecimalNumberPart() ? CasBoundedFloor(x, m) : nullptr) {
     CasFreeTree(q);
-    return IntegerOfWhole(f);
+    return f;
   }
   q = CasApproximate(q);
   if (q->opcode != kOpReal) {
@@ -182,7 +104,7 @@ CasNode* FloorOfQuotient(const CasNode* x, const CasNode* m) {
     return nullptr;
   }
   const double value = BcdToDouble(q->u.real);
-  const double spread = std::fabs(value) * kApproximationSpread;
+  const double spread = std::fabs(value) * kCasApproximationSpread;
   if (!std::isfinite(value) || std::floor(value - spread) != std::floor(value + spread)) {
     CasFreeTree(q);
     return nullptr;
@@ -276,7 +198,11 @@ CasNode* CasModValue(CasNode* x, CasNode* m) {
     CasFreeTree(m);
     return x;
   }
-  if (HoldsRounded(x) || HoldsRounded(m)) return RoundedMod(x, m);
+  if (CasNode* reduced = RationalTermsReduced(x, m)) {
+    CasFreeTree(x);
+    return CasModValue(reduced, m);
+  }
+  if (CasHoldsRoundedReal(x) || CasHoldsRoundedReal(m)) return CasRoundedMod(x, m);
   if (sm == kCasSignNegative) {
     if (sx == kCasSignNegative) return ModNegate(CasModValue(ModNegate(x), ModNegate(m)));
     CasNode* r = CasModValue(x, ModNegate(CasCopyTree(m)));
@@ -295,12 +221,6 @@ CasNode* CasModValue(CasNode* x, CasNode* m) {
     return CasMakeDifference(m, r);
   }
   return PositiveMod(x, m);
-}
-
-CasNode* CasWholePartDigits(const CasNode* x) {
-  CasBounds b{};
-  if (!InDecimalNumberPart() || !BoundsOf(x, HoldsRounded(x) ? 1 : 0, &b)) return nullptr;
-  return CasSureDigitsWithin(CasBounds{b.low - 1, b.high + 1});
 }
 
 int CasIsPolynomialLike(const CasNode* t, int needsName) {

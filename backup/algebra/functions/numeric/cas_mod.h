@@ -18,12 +18,6 @@ CasNode* CasEvalMod(CasNode* node);
 
 // x - m*floor(x/m) for numeric constants x and m; x when either is zero.
 CasNode* CasModValue(CasNode* x, CasNode* m);
-// In a decimal command's number part, the digits of the whole part of the
-// numeric constant x (borrowed) that bounds on x fix, for int and intg
-// where the floor itself is past every bound's reach (10^20+e): the whole
-// part stands within 1 of x, far below its 13th digit. A real leaf; null
-// outside such a part or where the bounds fix no digit.
-CasNode* CasWholePartDigits(const CasNode* x);
 // The numeric coefficients of x reduced modulo the number m, names taken
 // as integers: mod(4x+5, 3) is x+2.
 CasNode* CasModPolynomial(CasNode* x, CasNode* m);

@@ -421,6 +421,24 @@ bool IsExactNumberPart(const CasNode* node) {
          GivesAValue(CasSecondOperand(node));
 }
 
+// Typed decimals made exact, but for one that fills the 15 digits a real
+// holds: it may be the rounding of a longer number typed
+// (680040797855218.9), and stays a real, which the number part takes for
+// a rounding.
+void TypedDecimalsExact(CasNode** slot) {
+  CasNode* node = *slot;
+  if (node == nullptr) return;
+  if (node->opcode == kOpReal) {
+    constexpr int kRealDigits = 15;
+    if (BcdSignificantDigits(node->u.real) < kRealDigits) *slot = CasRealLeafToRational(node);
+    return;
+  }
+  if (node->opcode == kOpPi || node->opcode == kOpE || CasIsLeaf(node) || node->u.links.first == nullptr) return;
+  cas::RecursionGuard guard;
+  TypedDecimalsExact(&node->u.links.first);
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next) TypedDecimalsExact(&cell->operand);
+}
+
 // The value of such a number part (taken over when there is one), the
 // exact result worked out again as the decimal command works a typed value
 // out (10^10 - 9549296585*pi/3 with a wide pi); null, with the tree as it
@@ -431,7 +449,8 @@ CasNode* NumberPartValue(CasNode* tree) {
   {
     ExactCommandScope exact;
     cas::RoundedRealsScope rounded;
-    value = CasEvaluate(CasRealsToRationals(value));
+    TypedDecimalsExact(&value);
+    value = CasEvaluate(value);
   }
   if (value == nullptr || CasTreeHasOpcodePair(value, kOpName, kOpString) != 0 || HoldsNumberPart(value)) {
     CasFreeTree(value);
