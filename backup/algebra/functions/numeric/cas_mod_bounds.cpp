@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -17,21 +18,33 @@
 
 namespace {
 
-bool IsRoundedReal(const CasNode* t) {
+// The relative spread of a real leaf read as a rounding: a few units of
+// the 13th digit for a value worked out in 13-digit steps, half a unit of
+// the 15th for one that fills the digits a real holds (a longer number
+// typed keeps 15 of them); 0 for one taken as it reads.
+long double LeafSpread(const CasNode* t) {
   constexpr int kRoundedDigits = 11;
-  return BcdSignificantDigits(t->u.real) >= kRoundedDigits;
+  constexpr int kRealDigits = 15;
+  const int digits = BcdSignificantDigits(t->u.real);
+  if (digits < kRoundedDigits) return 0;
+  if (digits < kRealDigits) return kCasApproximationSpread;
+  // Half a unit of the 15th digit, a little over for the double reading.
+  const long double value = std::fabs(static_cast<long double>(BcdToDouble(t->u.real)));
+  const long double halfUnit = 0.5L * std::pow(10.0L, BcdExponent(t->u.real) - (kRealDigits - 1));
+  return value > 0 ? halfUnit / value * 1.01L : 0;
 }
 
-// pi and e, which carry their value, are not entered.
-bool HoldsRoundedLeaf(const CasNode* t) {
-  if (t->opcode == kOpReal) return IsRoundedReal(t);
-  if (CasIsLeaf(t) || t->count == 0 || t->opcode == kOpPi || t->opcode == kOpE) return false;
-  for (const CasNode* operand : cas::OperandsOf(t))
-    if (HoldsRoundedLeaf(operand)) return true;
-  return false;
+// The largest leaf spread in the tree; pi and e, which carry their value,
+// are not entered.
+long double TreeSpread(const CasNode* t) {
+  if (t->opcode == kOpReal) return LeafSpread(t);
+  if (CasIsLeaf(t) || t->count == 0 || t->opcode == kOpPi || t->opcode == kOpE) return 0;
+  long double spread = 0;
+  for (const CasNode* operand : cas::OperandsOf(t)) spread = std::max(spread, TreeSpread(operand));
+  return spread;
 }
 
-int Roundings(const CasNode* t) { return CasHoldsRoundedReal(t) ? 1 : 0; }
+long double Spread(const CasNode* t) { return CasInDecimalNumberPart() ? TreeSpread(t) : 0; }
 
 // The largest integer a long double holds exactly with room to spare.
 constexpr long double kLargestExactFloor = 9.0e18L;
@@ -55,8 +68,8 @@ CasNode* IntegerOfWhole(long double whole) {
 }
 
 // Guaranteed bounds of a constant, its angles read as radian measure (the
-// degree pass has scaled them), widened by the spread of its roundings.
-bool BoundsOf(const CasNode* t, int roundings, CasBounds* out) {
+// degree pass has scaled them), widened by a relative spread.
+bool BoundsOf(const CasNode* t, long double relativeSpread, CasBounds* out) {
   {
     cas::ModeScope radians;
     radians.AngleMode(1);
@@ -64,34 +77,54 @@ bool BoundsOf(const CasNode* t, int roundings, CasBounds* out) {
   }
   if (!std::isfinite(static_cast<double>(out->low)) || !std::isfinite(static_cast<double>(out->high))) return false;
   const long double size = std::max(std::fabs(out->low), std::fabs(out->high));
-  const long double spread = size * kCasApproximationSpread * roundings;
+  const long double spread = size * relativeSpread;
   out->low -= spread;
   out->high += spread;
   return true;
 }
 
-// The floor of x/m as a whole long double, when the bounds fix it.
-bool FixedFloor(const CasNode* x, const CasNode* m, long double* floor) {
-  CasNode* q = CasMakeQuotient(CasCopyTree(x), CasCopyTree(m));
-  CasBounds b{};
-  bool fixed = BoundsOf(q, Roundings(x) + Roundings(m), &b);
-  CasFreeTree(q);
-  if (!fixed) return false;
-  const long double low = std::floor(b.low);
-  fixed = low == std::floor(b.high) && std::fabs(low) < kLargestExactFloor;
-  if (fixed) *floor = low;
-  return fixed;
+// The quotient of two intervals, the divisor clear of 0, each end
+// rounded outward by a unit of the long double's last place.
+bool QuotientBounds(const CasBounds& x, const CasBounds& m, CasBounds* out) {
+  if (m.low <= 0 && m.high >= 0) return false;
+  const long double ends[] = {x.low / m.low, x.low / m.high, x.high / m.low, x.high / m.high};
+  long double low = ends[0];
+  long double high = ends[0];
+  for (const long double end : ends) {
+    low = std::min(low, end);
+    high = std::max(high, end);
+  }
+  constexpr long double kLastPlace = 1e-18L;
+  out->low = low - std::fabs(low) * kLastPlace;
+  out->high = high + std::fabs(high) * kLastPlace;
+  return true;
+}
+
+// The floor of x/m as a whole long double, when the operands' bounds (xb,
+// mb) fix it. The quotient is bounded from theirs: made a node, a real
+// over 3 would be rounded to 13 digits first.
+bool FixedFloor(const CasBounds& xb, const CasBounds& mb, long double* floor) {
+  CasBounds q{};
+  if (!QuotientBounds(xb, mb, &q)) return false;
+  const long double low = std::floor(q.low);
+  if (low != std::floor(q.high) || std::fabs(low) >= kLargestExactFloor) return false;
+  *floor = low;
+  return true;
 }
 
 }  // namespace
 
 bool CasInDecimalNumberPart() { return CasRealsAreRounded() != 0 && CasIsAssistMode() == 0; }
 
-bool CasHoldsRoundedReal(const CasNode* t) { return CasInDecimalNumberPart() && HoldsRoundedLeaf(t); }
+bool CasHoldsRoundedReal(const CasNode* t) { return Spread(t) > 0; }
 
 CasNode* CasBoundedFloor(const CasNode* x, const CasNode* m) {
+  CasBounds xb{};
+  CasBounds mb{};
   long double floor = 0;
-  return FixedFloor(x, m, &floor) ? IntegerOfWhole(floor) : nullptr;
+  return BoundsOf(x, Spread(x), &xb) && BoundsOf(m, Spread(m), &mb) && FixedFloor(xb, mb, &floor)
+             ? IntegerOfWhole(floor)
+             : nullptr;
 }
 
 CasNode* CasRoundedMod(CasNode* x, CasNode* m) {
@@ -99,7 +132,7 @@ CasNode* CasRoundedMod(CasNode* x, CasNode* m) {
   CasBounds mb{};
   long double f = 0;
   CasNode* sure = nullptr;
-  if (BoundsOf(x, Roundings(x), &xb) && BoundsOf(m, Roundings(m), &mb) && FixedFloor(x, m, &f))
+  if (BoundsOf(x, Spread(x), &xb) && BoundsOf(m, Spread(m), &mb) && FixedFloor(xb, mb, &f))
     sure = CasSureDigitsWithin(CasBoundsDifference(xb, CasBoundsProduct(mb, CasBounds{f, f})));
   CasFreeTree(x);
   CasFreeTree(m);
@@ -108,6 +141,6 @@ CasNode* CasRoundedMod(CasNode* x, CasNode* m) {
 
 CasNode* CasWholePartDigits(const CasNode* x) {
   CasBounds b{};
-  if (!CasInDecimalNumberPart() || !BoundsOf(x, Roundings(x), &b)) return nullptr;
+  if (!CasInDecimalNumberPart() || !BoundsOf(x, Spread(x), &b)) return nullptr;
   return CasSureDigitsWithin(CasBounds{b.low - 1, b.high + 1});
 }

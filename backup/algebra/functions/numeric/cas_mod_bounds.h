@@ -23,8 +23,9 @@ bool CasInDecimalNumberPart();
 
 // True, in such a part, when the tree holds a real that fills 11 or more
 // of its digits: the rounding of a value such as pi/3 (pi itself reads
-// 3.14159265359, its 13th digit a zero), not the number its digits spell.
-// A shorter one (2.5, 3., 123456.789) is taken as it reads.
+// 3.14159265359, its 13th digit a zero), or of a number typed longer than
+// the 15 digits a real holds, not the number its digits spell. A shorter
+// one (2.5, 3., 123456.789) is taken as it reads.
 bool CasHoldsRoundedReal(const CasNode* t);
 
 // floor(x/m) of numeric constants as an integer node where bounds on the

@@ -421,16 +421,22 @@ bool IsExactNumberPart(const CasNode* node) {
          GivesAValue(CasSecondOperand(node));
 }
 
-// Typed decimals made exact, but for one that fills the 15 digits a real
-// holds: it may be the rounding of a longer number typed
-// (680040797855218.9), and stays a real, which the number part takes for
-// a rounding.
+// Typed decimals made exact, but for one that may be the rounding of a
+// longer number typed: one whose digits reach no further than its units
+// (4112724479431000.7 keeps 4.1127244794310E15, 680040797855218.9 keeps
+// 680040797855219). It stays a real, which the number part takes for a
+// rounding.
+bool MayBeRoundedTyped(const BcdReal& value) {
+  constexpr int kRoundedDigits = 11;
+  constexpr int kUnitsExponent = 14;  // the 15th digit is the units digit
+  return BcdSignificantDigits(value) >= kRoundedDigits && BcdExponent(value) >= kUnitsExponent;
+}
+
 void TypedDecimalsExact(CasNode** slot) {
   CasNode* node = *slot;
   if (node == nullptr) return;
   if (node->opcode == kOpReal) {
-    constexpr int kRealDigits = 15;
-    if (BcdSignificantDigits(node->u.real) < kRealDigits) *slot = CasRealLeafToRational(node);
+    if (!MayBeRoundedTyped(node->u.real)) *slot = CasRealLeafToRational(node);
     return;
   }
   if (node->opcode == kOpPi || node->opcode == kOpE || CasIsLeaf(node) || node->u.links.first == nullptr) return;
