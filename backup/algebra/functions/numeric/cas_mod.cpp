@@ -187,6 +187,8 @@ CasNode* Combine(CasNode* t) { return CasMakeUnary(kOpCombine, t); }
 
 CasNode* CasModValue(CasNode* x, CasNode* m) {
   if (!CasIsNumericConstant(x) || !CasIsNumericConstant(m)) return Undefined(x, m);
+  x = CasShortRealsExact(x);
+  m = CasShortRealsExact(m);
   if (CasIsZero(x) || CasIsZero(m)) {
     CasFreeTree(m);
     return x;

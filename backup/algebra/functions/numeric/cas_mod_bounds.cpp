@@ -10,11 +10,13 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
 
@@ -117,6 +119,17 @@ bool FixedFloor(const CasBounds& xb, const CasBounds& mb, long double* floor) {
 bool CasInDecimalNumberPart() { return CasRealsAreRounded() != 0 && CasIsAssistMode() == 0; }
 
 bool CasHoldsRoundedReal(const CasNode* t) { return Spread(t) > 0; }
+
+CasNode* CasShortRealsExact(CasNode* t) {
+  if (!CasInDecimalNumberPart() || t == nullptr) return t;
+  if (t->opcode == kOpReal) return LeafSpread(t) == 0 ? CasRealLeafToRational(t) : t;
+  if (CasIsLeaf(t) || t->count == 0 || t->opcode == kOpPi || t->opcode == kOpE) return t;
+  cas::RecursionGuard guard;
+  t->u.links.first = CasShortRealsExact(t->u.links.first);
+  for (CasOperandCell* cell = t->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = CasShortRealsExact(cell->operand);
+  return t;
+}
 
 CasNode* CasBoundedFloor(const CasNode* x, const CasNode* m) {
   CasBounds xb{};

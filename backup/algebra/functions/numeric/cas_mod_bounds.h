@@ -28,6 +28,11 @@ bool CasInDecimalNumberPart();
 // one (2.5, 3., 123456.789) is taken as it reads.
 bool CasHoldsRoundedReal(const CasNode* t);
 
+// The tree (taken over) with its reals that are not roundings made the
+// fractions their digits spell, in such a part: worked out in 13-digit
+// steps, 1000000.25 - 954929*pi/3 kept seven right digits.
+CasNode* CasShortRealsExact(CasNode* t);
+
 // floor(x/m) of numeric constants as an integer node where bounds on the
 // quotient fix it, widened by the spread of each operand holding a rounded
 // real; null where they leave it open or it passes 9E18.
