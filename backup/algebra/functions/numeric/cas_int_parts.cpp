@@ -3,6 +3,7 @@
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/numeric/cas_mod.h"
+#include "backup/algebra/functions/numeric/cas_mod_bounds.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -130,6 +131,17 @@ CasNode* RealPart(CasNode** x, PartFunction part) {
   return CasIsRationalNumber(whole) ? CasNumberToReal(whole) : whole;
 }
 
+// x (taken over) whose remainder came out the error r: past the floor's
+// reach in a decimal command, the whole part is still known to the digits
+// that bounds on x fix.
+CasNode* WholePartOrError(CasNode* x, CasNode* r) {
+  CasNode* whole = CasErrorNodeHasCode(r, kCasErrOverflow) ? CasWholePartDigits(x) : nullptr;
+  CasFreeTree(x);
+  if (whole == nullptr) return r;
+  CasFreeTree(r);
+  return whole;
+}
+
 }  // namespace
 
 CasNode* CasCheckIntegerValued(CasNode* tree) {
@@ -142,10 +154,7 @@ CasNode* CasIntPart(CasNode* x) {
     if (CasNode* whole = RealPart(&x, CasIntPart)) return whole;
   if (HasConstn(x)) return CasCheckIntegerValued(x);
   CasNode* r = CasModValue(CasCopyTree(x), UnitWithSignOf(x));
-  if (IsError(r)) {
-    CasFreeTree(x);
-    return r;
-  }
+  if (IsError(r)) return WholePartOrError(x, r);
   return CasMakeDifference(x, r);
 }
 
@@ -154,10 +163,7 @@ CasNode* CasIntgPart(CasNode* x) {
     if (CasNode* whole = RealPart(&x, CasIntgPart)) return whole;
   if (HasConstn(x)) return CasCheckIntegerValued(x);
   CasNode* r = CasModValue(CasCopyTree(x), CasNewOne());
-  if (IsError(r)) {
-    CasFreeTree(x);
-    return r;
-  }
+  if (IsError(r)) return WholePartOrError(x, r);
   return CasMakeDifference(x, r);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/functions/numeric/cas_mod_bounds.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -34,17 +35,45 @@ CasNode* Undefined(CasNode* a, CasNode* b) {
 bool IsErrorAnywhere(const CasNode* t) { return CasTreeHasOpcode(t, kOpError) != 0; }
 
 // Integers, fractions and decimals: numbers whose value is known exactly
-// (a decimal by its digits).
-bool KnownExactly(const CasNode* t) { return CasIsRealNumber(t) != 0; }
+// (a decimal by its digits, unless it is a rounding read back).
+bool KnownExactly(const CasNode* t) { return CasIsRealNumber(t) != 0 && !CasHoldsRoundedReal(t); }
 
 // A decimal turned into the fraction its digits spell; other numbers as
 // they are.
 CasNode* ExactImage(const CasNode* t) { return CasRealsToRationals(CasCopyTree(t)); }
 
-// How far a floor taken from 13 digits may stand from the true quotient's
-// value, relative to it: a few units of the 13th digit, as the roundings of
-// an approximation add up.
-constexpr double kApproximationSpread = 1e-12;
+
+// In a decimal command's number part, a sum x (borrowed) of rational terms
+// and others over a rational modulus m (borrowed) with its rational terms
+// taken mod m first, which leaves its remainder as it is: 10^20 + sqrt(2)
+// mod 1.5 is 1 + sqrt(2) mod 1.5, whose floor no bound needs to reach.
+// Null where there is nothing to reduce.
+CasNode* RationalTermsReduced(const CasNode* x, const CasNode* m) {
+  if (!CasInDecimalNumberPart() || x->opcode != kOpSum || !CasIsRationalNumber(m)) return nullptr;
+  CasNode* rational = CasNewZero();
+  CasNode* rest = CasNewZero();
+  for (const CasNode* term : cas::OperandsOf(x)) {
+    if (CasIsRationalNumber(term)) {
+      rational = CasNumberAdd(rational, CasCopyTree(term));
+    } else {
+      rest = CasMakeSum(rest, CasCopyTree(term));
+    }
+  }
+  CasNode* residue = CasIsZero(rest) ? nullptr : CasModValue(CasCopyTree(rational), CasCopyTree(m));
+  bool reduces = false;
+  if (residue != nullptr && CasIsRationalNumber(residue)) {
+    CasNode* change = CasNumberAdd(CasCopyTree(residue), CasNumberNegate(CasCopyTree(rational)));
+    reduces = !CasIsZero(change);
+    CasFreeTree(change);
+  }
+  CasFreeTree(rational);
+  if (!reduces) {
+    CasFreeTree(residue);
+    CasFreeTree(rest);
+    return nullptr;
+  }
+  return CasMakeSum(residue, rest);
+}
 
 // floor(x/m) for numbers known exactly, computed exactly; for other
 // constants from the decimal value, when 13 digits fix it: null when the
@@ -61,13 +90,21 @@ CasNode* FloorOfQuotient(const CasNode* x, const CasNode* m) {
   }
   CasNode* q = CasMakeQuotient(CasCopyTree(x), CasCopyTree(m));
   if (CasIsRationalNumber(q)) return CasNumberFloor(q);
+  // In a decimal command's number part, bounds of 64-bit mantissas fix the
+  // floor of quotients that 13 digits cannot: (sqrt(2)+10^13)/3 is
+  // 3333333333333.8 to them, and the value is shown in decimals. An exact
+  // answer keeps to what 13 digits fix, as its form would show the floor.
+  if (CasNode* f = CasInDecimalNumberPart() ? CasBoundedFloor(x, m) : nullptr) {
+    CasFreeTree(q);
+    return f;
+  }
   q = CasApproximate(q);
   if (q->opcode != kOpReal) {
     CasFreeTree(q);
     return nullptr;
   }
   const double value = BcdToDouble(q->u.real);
-  const double spread = std::fabs(value) * kApproximationSpread;
+  const double spread = std::fabs(value) * kCasApproximationSpread;
   if (!std::isfinite(value) || std::floor(value - spread) != std::floor(value + spread)) {
     CasFreeTree(q);
     return nullptr;
@@ -150,6 +187,8 @@ CasNode* Combine(CasNode* t) { return CasMakeUnary(kOpCombine, t); }
 
 CasNode* CasModValue(CasNode* x, CasNode* m) {
   if (!CasIsNumericConstant(x) || !CasIsNumericConstant(m)) return Undefined(x, m);
+  x = CasShortRealsExact(x);
+  m = CasShortRealsExact(m);
   if (CasIsZero(x) || CasIsZero(m)) {
     CasFreeTree(m);
     return x;
@@ -161,6 +200,11 @@ CasNode* CasModValue(CasNode* x, CasNode* m) {
     CasFreeTree(m);
     return x;
   }
+  if (CasNode* reduced = RationalTermsReduced(x, m)) {
+    CasFreeTree(x);
+    return CasModValue(reduced, m);
+  }
+  if (CasHoldsRoundedReal(x) || CasHoldsRoundedReal(m)) return CasRoundedMod(x, m);
   if (sm == kCasSignNegative) {
     if (sx == kCasSignNegative) return ModNegate(CasModValue(ModNegate(x), ModNegate(m)));
     CasNode* r = CasModValue(x, ModNegate(CasCopyTree(m)));

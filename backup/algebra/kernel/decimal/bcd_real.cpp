@@ -98,3 +98,11 @@ std::int16_t BcdExponent(const BcdReal& x) {
 bool BcdIsNonInteger(const BcdReal& x) {
   return BcdKindOf(x) == BcdKind::Finite && HasFraction(x);
 }
+
+int BcdSignificantDigits(const BcdReal& x) {
+  if (BcdKindOf(x) != BcdKind::Finite) return 0;
+  int last = 0;
+  for (int i = 0; i < DigitCount(x); ++i)
+    if (DigitAt(x.bytes, i) != 0) last = i + 1;
+  return last;
+}

@@ -140,3 +140,6 @@ BcdStatus BcdCheckError(BcdReal& x);
 std::int16_t BcdExponent(const BcdReal& x);
 // True when finite x has a non-zero fractional part.
 bool BcdIsNonInteger(const BcdReal& x);
+// The significant digits of finite x up to its last non-zero one (0 for
+// zero and for any value that is not finite): 2.5 has 2, pi 15.
+int BcdSignificantDigits(const BcdReal& x);

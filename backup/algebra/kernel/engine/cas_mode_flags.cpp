@@ -51,6 +51,7 @@ int CasHoldIndexedDegreeAngles() {
   return engine.decimalCommand && engine.indexedBodyDepth > 0 ? 1 : 0;
 }
 int CasNamesAreReals() { return cas::TheEngine().realNamesDepth > 0 ? 1 : 0; }
+int CasRealsAreRounded() { return cas::TheEngine().roundedRealsDepth > 0 ? 1 : 0; }
 int CasNumericRequest() { return cas::TheEngine().numericRequest != 0 ? 1 : 0; }
 void CasSetNumericRequest(int on) { cas::TheEngine().numericRequest = on != 0 ? 1 : 0; }
 int CasSolveAnsweredNone() { return cas::TheEngine().solveAnsweredNone ? 1 : 0; }

@@ -73,6 +73,13 @@ int CasHoldIndexedDegreeAngles();
 // be x, and mod(x,1) 0, whatever x becomes).
 int CasNamesAreReals();
 
+// 1 while a number part of a decimal command is worked out exactly
+// (cas::RoundedRealsScope): the typed decimals in it are exact fractions,
+// so a real met there is a stored or worked-out value rounded to 13
+// digits, kept as a real when read (not made the fraction its digits
+// spell), whose floor mod may decide only where the rounding cannot move it.
+int CasRealsAreRounded();
+
 // The one-shot numeric request (set by the interactive dialogs): while 1,
 // solve, fMin and fMax take their numeric method even when their arguments
 // would choose the exact one. Evaluation entries clear it as they finish.

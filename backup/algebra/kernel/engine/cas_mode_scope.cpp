@@ -77,4 +77,8 @@ RealNamesScope::~RealNamesScope() {
   if (on_) --TheEngine().realNamesDepth;
 }
 
+RoundedRealsScope::RoundedRealsScope() { ++TheEngine().roundedRealsDepth; }
+
+RoundedRealsScope::~RoundedRealsScope() { --TheEngine().roundedRealsDepth; }
+
 }  // namespace cas

@@ -89,4 +89,15 @@ class RealNamesScope {
   bool on_;
 };
 
+// Marks, for its lifetime, the exact evaluation of a decimal command's
+// number part (see CasRealsAreRounded); ends on an unwinding error frame
+// too.
+class RoundedRealsScope {
+ public:
+  RoundedRealsScope();
+  ~RoundedRealsScope();
+  RoundedRealsScope(const RoundedRealsScope&) = delete;
+  RoundedRealsScope& operator=(const RoundedRealsScope&) = delete;
+};
+
 }  // namespace cas

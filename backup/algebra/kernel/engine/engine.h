@@ -103,6 +103,10 @@ class Engine {
   // with bodies whose names get values): there a name stands for any real,
   // not for an integer.
   int realNamesDepth = 0;
+  // Depth of number parts (mod, int, intg, frac) of a decimal command that
+  // are worked out exactly: there the typed decimals have been made exact,
+  // and a real met is a value read back in its 13-digit rounding.
+  int roundedRealsDepth = 0;
   // Whether a non-real result is allowed (set from setup flag 3 per command).
   bool complexAllowed = false;
   // One-shot: 1 makes the next evaluation pick the numeric method of

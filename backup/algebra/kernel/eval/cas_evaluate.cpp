@@ -27,6 +27,8 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/kernel/eval/cas_with_undefined.h"
@@ -412,6 +414,84 @@ CasNode* StoredAnswerReadBack(const CasNode* node) {
   return nullptr;
 }
 
+bool IsNumberPart(const CasNode* node) {
+  return node->opcode == kOpMod || node->opcode == kOpInt || node->opcode == kOpIntg || node->opcode == kOpFrac;
+}
+
+bool HoldsNumberPart(const CasNode* node) {
+  return CasTreeHasOpcodePair(node, kOpMod, kOpInt) != 0 || CasTreeHasOpcodePair(node, kOpIntg, kOpFrac) != 0;
+}
+
+// In a decimal command, a number part, or a with that gives values to a
+// body holding one, is worked out exactly and approximated once: a floor
+// taken of 13 digits makes up the digits after them (10^13+5.12 is
+// 1.000000000001E13 there, and its mod 7 came out 6 for 1.12), and a value
+// given as pi/3 was rounded before the mod multiplied its error by 10^10.
+bool IsExactNumberPart(const CasNode* node) {
+  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || CasIsLeaf(node) || node->count == 0) return false;
+  if (IsNumberPart(node)) return true;
+  return node->opcode == kOpWith && node->count == 2 && HoldsNumberPart(WithBody(node)) &&
+         GivesAValue(CasSecondOperand(node));
+}
+
+// Typed decimals made exact, but for one that may be the rounding of a
+// longer number typed: one whose digits reach no further than its units
+// (4112724479431000.7 keeps 4.1127244794310E15, 680040797855218.9 keeps
+// 680040797855219). It stays a real, which the number part takes for a
+// rounding.
+bool MayBeRoundedTyped(const BcdReal& value) {
+  constexpr int kRoundedDigits = 11;
+  constexpr int kUnitsExponent = 14;  // the 15th digit is the units digit
+  return BcdSignificantDigits(value) >= kRoundedDigits && BcdExponent(value) >= kUnitsExponent;
+}
+
+void TypedDecimalsExact(CasNode** slot) {
+  CasNode* node = *slot;
+  if (node == nullptr) return;
+  if (node->opcode == kOpReal) {
+    if (!MayBeRoundedTyped(node->u.real)) *slot = CasRealLeafToRational(node);
+    return;
+  }
+  if (node->opcode == kOpPi || node->opcode == kOpE || CasIsLeaf(node) || node->u.links.first == nullptr) return;
+  cas::RecursionGuard guard;
+  TypedDecimalsExact(&node->u.links.first);
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next) TypedDecimalsExact(&cell->operand);
+}
+
+// The value of such a number part (taken over when there is one), the
+// exact result worked out again as the decimal command works a typed value
+// out (10^10 - 9549296585*pi/3 with a wide pi); null, with the tree as it
+// was, where the exact answer is symbolic: mod(x+2.5,3) keeps the usual
+// road and its form.
+CasNode* NumberPartValue(CasNode* tree) {
+  CasNode* value = CasCopyTree(tree);
+  {
+    ExactCommandScope exact;
+    cas::RoundedRealsScope rounded;
+    TypedDecimalsExact(&value);
+    value = CasEvaluate(value);
+  }
+  if (value == nullptr || CasTreeHasOpcodePair(value, kOpName, kOpString) != 0 || HoldsNumberPart(value)) {
+    CasFreeTree(value);
+    return nullptr;
+  }
+  CasFreeTree(tree);
+  // The floor taken, x - m*floor(x/m) cancels its large terms: in 13-digit
+  // steps pi^2*10^12 - 9869604401089 left nothing right. Its value comes
+  // from bounds that every digit shown is sure of where they can be had,
+  // else from the decimal steps, held to the digits its bounds fix.
+  if (CasNode* digits = CasConstantByDigits(value)) {
+    CasFreeTree(value);
+    return digits;
+  }
+  CasNode* exact = CasCopyTree(value);
+  CasClearFinalFlags(value);
+  value = CasEvaluate(value);
+  value = CasKeepBoundedDigits(exact, value);
+  CasFreeTree(exact);
+  return value;
+}
+
 CasNode* EvaluateSolveExactly(CasNode* tree) {
   const bool with = tree->opcode == kOpWith;
   {
@@ -716,6 +796,8 @@ CasNode* CasEvaluate(CasNode* tree) {
     return CasReplaceByError(tree, kCasErrUndefined);
   if (tree->opcode == kOpWith) cas::NameUndefinedConditions(tree);
   if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);
+  if (IsExactNumberPart(tree))
+    if (CasNode* value = NumberPartValue(tree)) return value;
   // Read before the exact command, in which the stored reals would come out
   // as their exact decimals.
   if (CasNode* answer = StoredAnswerReadBack(tree)) {

@@ -124,6 +124,12 @@ CasNode* CasSureDigitsOfBounds(const CasBounds& bounds, const BcdReal& stepped) 
   return off && known && NoiseAroundZero(bounds, stepped) ? CasNewZero() : nullptr;
 }
 
+CasNode* CasSureDigitsWithin(const CasBounds& bounds) {
+  bool known = false;
+  int digits = 0;
+  return SureDigits(bounds, &known, &digits);
+}
+
 CasNode* CasEvaluateKeepingSureDigits(CasNode* tree, CasNode* (*evaluate)(CasNode*)) {
   CasNode* constant = CheckedForSureDigits(tree) ? CasCopyTree(tree) : nullptr;
   tree = evaluate(tree);
@@ -174,14 +180,32 @@ bool CasDecimalProvenOff(const CasNode* exact, const BcdReal& value, double unit
   return RadianValueBounds(exact, &bounds) && ProvenOff(bounds, value, units);
 }
 
-CasNode* CasKeepSureDigitsOf(const CasNode* exact, CasNode* value) {
-  CasBounds bounds{};
-  if (!CheckedForSureDigits(exact) || value == nullptr || value->opcode != kOpReal ||
-      BcdKindOf(value->u.real) != BcdKind::Finite || !CasValueBounds(exact, &bounds))
-    return value;
+namespace {
+
+// value (owned), a finite real, replaced by the digits the bounds fix where
+// they prove it off.
+CasNode* KeepWithin(const CasBounds& bounds, CasNode* value) {
   if (CasNode* sure = CasSureDigitsOfBounds(bounds, value->u.real)) {
     CasFreeTree(value);
     return sure;
   }
   return value;
+}
+
+bool FiniteReal(const CasNode* value) {
+  return value != nullptr && value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite;
+}
+
+}  // namespace
+
+CasNode* CasKeepSureDigitsOf(const CasNode* exact, CasNode* value) {
+  CasBounds bounds{};
+  if (!CheckedForSureDigits(exact) || !FiniteReal(value) || !CasValueBounds(exact, &bounds)) return value;
+  return KeepWithin(bounds, value);
+}
+
+CasNode* CasKeepBoundedDigits(const CasNode* exact, CasNode* value) {
+  CasBounds bounds{};
+  if (!FiniteReal(value) || !RadianValueBounds(exact, &bounds)) return value;
+  return KeepWithin(bounds, value);
 }

@@ -37,6 +37,11 @@ bool CasDecimalProvenOff(const CasNode* exact, const BcdReal& value, double unit
 // rounding noise around 0. Null where the decimal stands.
 CasNode* CasSureDigitsOfBounds(const CasBounds& bounds, const BcdReal& stepped);
 
+// The middle of the bounds rounded to the significant digits (13 at most)
+// they fix to within one unit of the last: a real leaf; null when they fix
+// none.
+CasNode* CasSureDigitsWithin(const CasBounds& bounds);
+
 // Evaluates the tree (owned) with the evaluator given. In a decimal
 // command, a constant with trigonometric functions in it whose value,
 // worked out in 13-digit steps, its bounds prove off by more than a unit
@@ -54,3 +59,8 @@ CasNode* CasEvaluateKeepingSureDigits(CasNode* tree, CasNode* (*evaluate)(CasNod
 // 505.3835033772. In degree mode a fetched form has its functions of
 // numbers worked out at once, so the bounds are taken on the stored one.
 CasNode* CasKeepSureDigitsOf(const CasNode* exact, CasNode* value);
+
+// The same for any real constant (borrowed, its angles in radian measure
+// as an exact answer holds them), not only one with trigonometric
+// functions in it: the value of an exact remainder whose terms cancel.
+CasNode* CasKeepBoundedDigits(const CasNode* exact, CasNode* value);

@@ -71,6 +71,9 @@ bool WithHoldsRoot(const CasNode* t) {
 // decimal steps then serve.
 CasNode* WithEvaluatedExactly(const CasNode* expr) {
   if (CasGetDecimalMode() != 1 || CasTreeHasOpcode(expr, kOpReal) == 0 || !WithHoldsRoot(expr)) return nullptr;
+  // In a number part worked out exactly the typed decimals are exact
+  // already; a real left is a rounding, not the number its digits spell.
+  if (CasRealsAreRounded() != 0) return nullptr;
   CasNode* value = nullptr;
   const CasErrorCode code = cas::RunGuarded([&] { value = CasApproximate(CasEvaluate(CasRealsToRationals(CasCopyTree(expr)))); });
   if (code == kCasErrBreak) CasRaiseError(code);

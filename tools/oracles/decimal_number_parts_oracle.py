@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""mod, int, intg and frac in Decimal mode of values past 13 digits.
+
+The values are sums of 10^k (k from 10 to 20) with a typed decimal, a
+fraction or an irrational constant, given directly, through a with (one
+condition or two) or from a stored name; the moduli are integers, typed
+decimals, fractions and irrational constants. mpmath at 60 digits gives
+trunc(x), floor(x), x - trunc(x) and x - m floor(x/m), the floored modulus.
+
+Which answer a line must give:
+- the operands exact (typed decimals and fractions are): every digit of the
+  13 the value rounds to;
+- an irrational addend over a rational modulus (1 for int, intg and frac):
+  every digit too, the rational terms reduced by the modulus first;
+- an irrational modulus: the 13 digits where 64-bit bounds fix the floor
+  (the quotient clear of every integer by 1E-16 of itself, and below 1E18);
+  an error where the quotient is 1E19 or more, except for int and intg,
+  whose 13 digits are known all the same; lines in between are left out;
+- a stored value that filled its 13 digits (pi/3->v): it is only a
+  rounding, so the line may end in an error or show fewer digits, but each
+  one it shows must be right ("sure").
+
+Writes tools/oracles/numeric/decimal_number_parts.txt, no arguments:
+  --decimal [options]      casline options for the lines below
+  > LINE                   a line run for its effect (a store), not compared
+  LINE => VALUE all        the printed decimal within one unit of the 13th
+                           significant digit of VALUE: all 13 digits right
+  LINE => VALUE sure       the printed decimal within one unit of its own
+                           last digit of VALUE, or an error
+  LINE => error -          the line must end in an error
+read by tools/casline/tests/decimal_number_part_vectors.cpp. rows() is also used by
+the volume check beside it.
+"""
+
+import os
+import random
+from fractions import Fraction
+
+import mpmath
+
+mpmath.mp.dps = 60
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+OUT = os.path.join(ROOT, "tools", "oracles", "numeric", "decimal_number_parts.txt")
+
+# casline spelling, value, exact
+ADDENDS = [("5.12", Fraction("5.12"), True), ("0.7", Fraction("0.7"), True), ("0.25", Fraction("0.25"), True),
+           ("3.75", Fraction("3.75"), True), ("0.001", Fraction("0.001"), True), ("1/3", Fraction(1, 3), True),
+           ("2/7", Fraction(2, 7), True),
+           ("sqrt(2)", mpmath.sqrt(2), False), ("pi/7", mpmath.pi / 7, False), ("_e", mpmath.e, False)]
+MODULI = [("7", Fraction(7), True), ("3", Fraction(3), True), ("1.5", Fraction("1.5"), True),
+          ("2/7", Fraction(2, 7), True), ("0.3", Fraction("0.3"), True), ("-7", Fraction(-7), True),
+          ("-1.5", Fraction("-1.5"), True), ("pi", mpmath.pi, False),
+          ("sqrt(2)", mpmath.sqrt(2), False), ("pi/3", mpmath.pi / 3, False), ("_e", mpmath.e, False)]
+MODES = ["--decimal --angle rad --real", "--decimal --angle deg --real", "--decimal --angle rad --complex"]
+WIDE_KEPT, WIDE_LIMIT, WIDE_REFUSED = mpmath.mpf("1e-16"), mpmath.mpf("1e18"), mpmath.mpf("1e19")
+
+
+def mpf(v):
+    """An exact Fraction or an mpmath number as mpmath's."""
+    if isinstance(v, Fraction):
+        return mpmath.mpf(v.numerator) / v.denominator
+    return mpmath.mpf(v)
+
+
+def floor(v):
+    return Fraction(v.numerator // v.denominator) if isinstance(v, Fraction) else mpmath.floor(v)
+
+
+def sign(v):
+    return (v > 0) - (v < 0)
+
+
+def part(name, x, m=None):
+    """The number part, exactly where x and m are Fractions."""
+    if name == "mod":
+        return x - m * floor(x / m)
+    if name == "int":
+        return floor(abs(x)) * sign(x)
+    if name == "intg":
+        return floor(x)
+    return x - floor(abs(x)) * sign(x)
+
+
+def verdict(q, exact):
+    """'value', 'error' or None (too near the line to write down)."""
+    if exact:
+        return "value"
+    q = abs(q)
+    if q < WIDE_LIMIT and mpmath.floor(q * (1 - WIDE_KEPT)) == mpmath.floor(q * (1 + WIDE_KEPT)):
+        return "value"
+    return "error" if q >= WIDE_REFUSED else None
+
+
+def value_text(v):
+    v = mpf(v)
+    return mpmath.nstr(v, 20, min_fixed=-5, max_fixed=8, strip_zeros=True).replace("e", "E")
+
+
+def rows(rng, count):
+    """(mode, stores, line, truth, kind) tuples of the families; kind is
+    'value', 'sure' or 'error' as in the file."""
+    out = []
+    while len(out) < count:
+        mode = rng.choice(MODES)
+        k = rng.randint(10, 20)
+        atext, a, aexact = rng.choice(ADDENDS)
+        negative = rng.random() < 1 / 3
+        x = (10 ** k + a) if aexact else (mpf(10) ** k + a)
+        x = -x if negative else x
+        stext = f"-10^{k}-{atext}" if negative else f"10^{k}+{atext}"
+        name = rng.choice(["mod", "mod", "mod", "int", "intg", "frac"])
+        mtext, m, mexact = rng.choice(MODULI)
+        exact = aexact and (mexact or name != "mod")
+        if not exact:
+            x, m = mpf(x), mpf(m)
+        q = x / m if name == "mod" else x
+        # Over a rational modulus (1 for int, intg and frac) the sum's
+        # rational terms are reduced first: the floor left is a small one.
+        v = verdict(q, exact or mexact or name != "mod")
+        # The whole part stands within 1 of the value: its 13 digits are
+        # known where the floor is not.
+        if v == "error" and name in ("int", "intg"):
+            v = "value"
+        if v is None:
+            continue
+        truth = part(name, x, m)
+
+        def call(arg):
+            return f"mod({arg},{mtext})" if name == "mod" else f"{name}({arg})"
+
+        form = rng.choice(["direct", "with1", "with1sum", "with2", "twice", "stored"])
+        stores = []
+        if form == "direct":
+            line = call(stext)
+        elif form == "with1":
+            line = f"{call('x')}|x={stext}"
+        elif form == "with1sum":
+            inner = f"x-10^{k}" if negative else f"x+10^{k}"
+            line = f"{call(inner)}|x={'-' + atext if negative else atext}"
+        elif form == "with2" and name == "mod":
+            line = f"mod(x,y)|x={stext} and y={mtext}"
+        elif form == "twice":
+            line = f"2*{call('x')}|x={stext}"
+            truth = 2 * truth
+        elif form == "stored" and name == "mod" and not mexact and k <= 12:
+            # The modulus read back in its 13 digits: only sure digits.
+            stores = [f"{mtext}->v"]
+            line = f"mod({stext},v)"
+            out.append((mode, stores, line, truth, "sure"))
+            continue
+        else:
+            continue
+        if v == "error":
+            out.append((mode, stores, line, truth, "error"))
+        else:
+            out.append((mode, stores, line, truth, "value"))
+    return out
+
+
+def main():
+    rng = random.Random(13124)
+    lines = ["# Generated by tools/oracles/decimal_number_parts_oracle.py; do not edit.",
+             "# mod, int, intg and frac past 13 digits: each printed digit right, errors where no floor is sure"]
+    every = rows(rng, 700)
+    for mode in MODES:
+        lines += ["", mode]
+        for row_mode, stores, line, truth, kind in every:
+            if row_mode != mode:
+                continue
+            lines += [f"> {s}" for s in stores]
+            if kind == "error":
+                lines.append(f"{line} => error -")
+            else:
+                lines.append(f"{line} => {value_text(truth)} " + ("sure" if kind == "sure" else "all"))
+    with open(OUT, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
