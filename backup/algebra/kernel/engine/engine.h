@@ -50,16 +50,6 @@ struct HandlerTable;
 struct SimplifyState;
 struct CalculusState;
 
-// A command's real result and the command it came from, each in its
-// stored form (cas_value_sources.h).
-struct ValueSource {
-  std::vector<std::uint8_t> source;
-  std::vector<std::uint8_t> value;
-  int angleMode = 0;
-  int decimalMode = 0;
-  bool repeatable = false;  // the command gives this result each time
-};
-
 class Engine {
  public:
   Engine();
@@ -118,9 +108,6 @@ class Engine {
   bool storeSwap = false;
   // Set by the parser: only some system variables may be fetched.
   bool sysVarRestricted = false;
-
-  // The real results of the last commands and the commands, newest last.
-  std::vector<ValueSource> valueSources;
 
   // ---- display form ----
   int displayAssist = 0;  // the display pipeline's Assistant form

@@ -21,7 +21,6 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/service/cas_service_internal.h"
-#include "backup/algebra/kernel/service/cas_value_sources.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
@@ -104,7 +103,6 @@ CasNode* Evaluate(CasNode* tree, const Entry& entry) {
   else if (CasTreeHasOpcode(tree, kOpApprox))
     decimal = 1;
   CasSetDecimalCommand(decimal);
-  tree = CasValuesBesideSources(tree);
 
   // A relation or sign beside a value read back (sin(96966975)->r, then
   // r=sin(96966975)) gets no bounds finer than that value's source had in
@@ -173,16 +171,11 @@ void Deliver(CasNode* result, Entry& entry) {
 CasErrorCode RunCommand(Entry& entry) {
   CasSetSolveAnsweredNone(0);
   return cas::RunGuarded([&] {
-    CasNode* tree = Parse();
-    // Kept to note what the result came from (a failed command's pool
-    // goes back whole).
-    CasNode* command = CasKeepCommandForSource(tree);
-    tree = Evaluate(tree, entry);
+    CasNode* tree = Evaluate(Parse(), entry);
     CasErrorCode code = kCasOk;
     tree = CasNormalizeResult(tree, &code);
     const bool word = code == kCasErrNoSolution || code == kCasErrDone;
     if (code != kCasOk && !(entry.numberOut && word)) CasRaiseError(code);
-    CasNoteValueSource(command, tree);
     Deliver(tree, entry);
     CasFreeTree(tree);
     CasPollBreak();
