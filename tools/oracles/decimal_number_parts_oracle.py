@@ -16,9 +16,8 @@ Which answer a line must give:
   (the quotient clear of every integer by 1E-16 of itself, and below 1E18);
   an error where the quotient is 1E19 or more, except for int and intg,
   whose 13 digits are known all the same; lines in between are left out;
-- a stored value that filled its 13 digits (pi/3->v): it is only a
-  rounding, so the line may end in an error or show fewer digits, but each
-  one it shows must be right ("sure").
+- a stored modulus (pi/3->v): the value its 13 digits spell, every digit
+  of the remainder of that value.
 
 Writes tools/oracles/numeric/decimal_number_parts.txt, no arguments:
   --decimal [options]      casline options for the lines below
@@ -143,10 +142,13 @@ def rows(rng, count):
             line = f"2*{call('x')}|x={stext}"
             truth = 2 * truth
         elif form == "stored" and name == "mod" and not mexact and k <= 12:
-            # The modulus read back in its 13 digits: only sure digits.
+            # The modulus read back is the value its 13 digits spell.
+            stored = mpf(Fraction(mpmath.nstr(mpf(m), 13)))
             stores = [f"{mtext}->v"]
             line = f"mod({stext},v)"
-            out.append((mode, stores, line, truth, "sure"))
+            v = verdict(mpf(x) / stored, False)
+            if v == "value":
+                out.append((mode, stores, line, part(name, mpf(x), stored), "value"))
             continue
         else:
             continue

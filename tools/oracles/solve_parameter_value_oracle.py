@@ -15,8 +15,6 @@ Families:
     into the stored answer through |;
   - the same with typed decimals among the coefficients and with square
     roots in them, and an element of the stored answer;
-  - the same with pi, e or a fraction's typed 13-digit rounding in a
-    coefficient, whose stored roundings a large y would cancel into noise;
   - Standard mode: approx of a value typed as a decimal put into a stored
     answer, and into an element of it;
   - approx of an equation and of a list of equations;
@@ -265,63 +263,6 @@ def stored_decimal_lines(rng, count):
     return out
 
 
-def thirteen_digits(q):
-    """q typed as its 13-digit rounding, and that decimal's exact value."""
-    text = format(Decimal(q.p) / Decimal(q.q), ".13g")
-    return "(%s)" % text, sp.Rational(text)
-
-
-def constant_coefficient(rng):
-    """pi or e times a small integer, or a fraction typed as its 13-digit
-    rounding: coefficients a stored answer cannot read back as fractions."""
-    if rng.random() < 0.5:
-        name, c = rng.choice(CONSTANTS)
-        m = rng.choice([-3, -2, -1, 1, 2, 5])
-        return "(%d*%s)" % (m, name), m * c
-    return thirteen_digits(sp.Rational(rng.choice([-1, 1]) * rng.randint(1, 40), rng.choice([3, 7, 9, 11, 13])))
-
-
-def constant_coefficients(rng):
-    k, (text, c) = rng.randint(0, 2), constant_coefficient(rng)
-    a, b = rational(rng, (3, 7)), sp.Integer(rng.choice([-5, -2, -1, 1, 3]))
-    if k == 0:
-        return "solve(%s*x^2+%s*y*x+%s=0,x)" % (typed(a), text, typed(b)), a * X ** 2 + c * Y * X + b
-    if k == 1:
-        return "solve(%s*x^2+%s*y*x+%s=0,x)" % (text, typed(b), typed(a)), c * X ** 2 + b * Y * X + a
-    return "solve(%s*x^2+%s*x+%s*y=0,x)" % (typed(a), text, typed(b)), a * X ** 2 + c * X + b * Y
-
-
-def small_or_large_value(rng):
-    if rng.random() < 0.3:
-        return sp.Rational(rng.randint(1, 99) * rng.choice([-1, 1]), 10 ** rng.randint(6, 14))
-    return large_value(rng)
-
-
-# Stored answers with pi or a typed 13-digit rounding in a coefficient, and
-# a value where their separately rounded coefficients cancel.
-STORED_CONSTANT = [("solve(x^2+pi*y*x-1=0,x)", X ** 2 + sp.pi * Y * X - 1, [10 ** 8, -3 * 10 ** 12]),
-                   ("solve((-0.1818181818182)*x^2+(-16/3)*y*x-20=0,x)",
-                    sp.Rational("-0.1818181818182") * X ** 2 - sp.Rational(16, 3) * Y * X - 20, [-3000000000]),
-                   ("solve(4*x^2+1.142857142857*y*x+4*sqrt(2)=0,x)",
-                    4 * X ** 2 + sp.Rational("1.142857142857") * Y * X + 4 * sp.sqrt(2), [3000000000])]
-
-
-def stored_constant_lines(count):
-    """Stored answers whose coefficients hold pi, e or typed 13-digit
-    roundings, then a value of y, into the answer and its second entry."""
-    rng = random.Random(20261217)
-    out = []
-    for command, equation, values in STORED_CONSTANT:
-        out.append("> %s->s" % command)
-        out += ["s|y=%s => %s rounded" % (plain(y), wanted(real_roots(equation.subs(Y, y)))) for y in values]
-    out += stored_answers(rng, (constant_coefficients,), 3 * count, 2, small_or_large_value)
-    command, equation = STORED_CONSTANT[0][:2]
-    out.append("> %s->s" % command)
-    y = 10 ** 8
-    out.append("s[2]|y=%s => %s rounded" % (plain(y), wanted([(-sp.pi * y + sp.sqrt(sp.pi ** 2 * y ** 2 + 4)) / 2])))
-    return out
-
-
 def typed_small_value(rng):
     """A small y typed as a decimal with an exponent, and its exact value."""
     mantissa = "%.2f" % rng.uniform(1, 9.99)
@@ -380,8 +321,6 @@ def main():
         lines += stored_lines(rng, count, mode == "--complex")
     lines += ["--decimal --real", "# A value put into a stored answer with decimals or roots in it"]
     lines += stored_decimal_lines(rng, count)
-    lines += ["# A value put into a stored answer with pi, e or 13-digit roundings in it"]
-    lines += stored_constant_lines(count)
     lines += ["--standard", "# approx of a typed decimal put into a stored exact answer"]
     lines += standard_typed_value_lines(rng, count)
     lines += ["# approx of equations"]

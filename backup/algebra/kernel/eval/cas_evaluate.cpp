@@ -32,7 +32,6 @@
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/kernel/eval/cas_with_undefined.h"
-#include "backup/algebra/simplify/operators/cas_root_noise.h"
 #include "backup/algebra/simplify/operators/cas_simple_rationals.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
@@ -384,27 +383,16 @@ bool IsStoredValue(const CasNode* body) {
 // the typed decimals of its values exact, and only its answer approximated.
 // A decimal answer was stored as its 13-digit form, whose rounded
 // coefficients a large value multiplies into noise (-y/6 - sqrt(9y^2+360)/18
-// at y = -6E9 came out 1.2E-4 for -5.6E-10). A root whose noise can be told
-// apart is read back as its decimals with that noise gone; otherwise the
-// answer is read back as fractions only when every decimal is one: one
-// coefficient exact beside a related one left as its rounding cancels worse
-// than both roundings do, so then the with is worked on the decimals as they
-// are.
+// at y = -6E9 came out 1.2E-4 for -5.6E-10). It is read back only when
+// every decimal is: one coefficient exact beside a related one left as its
+// rounding cancels worse than both roundings do, so then the with is worked
+// on the decimals as they are.
 CasNode* StoredAnswerReadBack(const CasNode* node) {
   if (CasDecimalCommand() == 0 || node->opcode != kOpWith || node->count != 2) return nullptr;
   if (!IsStoredValue(WithBody(node))) return nullptr;
   CasNode* value = CasEvaluate(CasCopyTree(node->u.links.first));
   if (value == nullptr || !IsSolutionList(value)) {
     CasFreeTree(value);
-    return nullptr;
-  }
-  // What the separate roundings of related coefficients made of the part a
-  // large value leaves of a root is no information: taken out first, as a
-  // fraction read from one of them need not be the one its mate reads as.
-  if (CasNode* cleaned = CasRootsWithoutRoundingNoise(value)) {
-    CasFreeTree(value);
-    if (IsSolutionList(cleaned)) return cleaned;
-    CasFreeTree(cleaned);
     return nullptr;
   }
   int unread = 0;
@@ -458,6 +446,32 @@ void TypedDecimalsExact(CasNode** slot) {
   for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next) TypedDecimalsExact(&cell->operand);
 }
 
+// The floor taken, x - m*floor(x/m) cancels its large terms: in 13-digit
+// steps pi^2*10^12 - 9869604401089 left nothing right. Its value (taken
+// over) comes from bounds that every digit shown is sure of where they can
+// be had, else from the decimal steps, held to the digits its bounds fix;
+// a list or matrix element by element, as a whole one gave its elements the
+// 13-digit steps.
+CasNode* SureNumberPartValue(CasNode* value) {
+  if (value->opcode == kOpList || value->opcode == kOpMatrix) {
+    cas::RecursionGuard guard;
+    if (value->u.links.first != nullptr) value->u.links.first = SureNumberPartValue(value->u.links.first);
+    for (CasOperandCell* cell = value->u.links.cells; cell != nullptr; cell = cell->next)
+      cell->operand = SureNumberPartValue(cell->operand);
+    return value;
+  }
+  if (CasNode* digits = CasConstantByDigits(value)) {
+    CasFreeTree(value);
+    return digits;
+  }
+  CasNode* exact = CasCopyTree(value);
+  CasClearFinalFlags(value);
+  value = CasEvaluate(value);
+  value = CasKeepBoundedDigits(exact, value);
+  CasFreeTree(exact);
+  return value;
+}
+
 // The value of such a number part (taken over when there is one), the
 // exact result worked out again as the decimal command works a typed value
 // out (10^10 - 9549296585*pi/3 with a wide pi); null, with the tree as it
@@ -476,20 +490,7 @@ CasNode* NumberPartValue(CasNode* tree) {
     return nullptr;
   }
   CasFreeTree(tree);
-  // The floor taken, x - m*floor(x/m) cancels its large terms: in 13-digit
-  // steps pi^2*10^12 - 9869604401089 left nothing right. Its value comes
-  // from bounds that every digit shown is sure of where they can be had,
-  // else from the decimal steps, held to the digits its bounds fix.
-  if (CasNode* digits = CasConstantByDigits(value)) {
-    CasFreeTree(value);
-    return digits;
-  }
-  CasNode* exact = CasCopyTree(value);
-  CasClearFinalFlags(value);
-  value = CasEvaluate(value);
-  value = CasKeepBoundedDigits(exact, value);
-  CasFreeTree(exact);
-  return value;
+  return SureNumberPartValue(value);
 }
 
 CasNode* EvaluateSolveExactly(CasNode* tree) {

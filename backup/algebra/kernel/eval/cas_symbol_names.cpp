@@ -79,10 +79,10 @@ CasNode* CasPrepareFetchedValue(CasNode* tree) {
     if (CasGetAngleMode() == 0) tree = CasApplyDegreeMode(CasPrepareDegreeTrig(tree));
   } else {
     if (CasGetAngleMode() == 0) tree = CasApplyDegreeMode(tree);
-    // In a decimal command's number part a stored real stays the rounding
-    // it is: as the fraction its digits spell, mod would show digits of
-    // pi/3 that the 13 stored ones do not have.
-    if (CasRealsAreRounded() == 0) tree = CasPrepareReals(tree);
+    // A stored real is the value its 13 digits spell, in a decimal
+    // command's exact number part too: mod(10^10,y) of a stored pi/3 is the
+    // remainder of that stored value.
+    tree = CasPrepareReals(tree);
   }
   tree = CasReleaseHolds(tree);
   return CasUnwrapInertForms(tree);

@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/logic/cas_formulas.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
 #include "backup/algebra/simplify/logic/cas_with.h"
@@ -45,26 +46,55 @@ bool NameInConditions(CasNode* condition) {
   return named;
 }
 
-// The names an and of equations name=v gives values, in order; false when
-// some conjunct is no such equation.
-bool GivenNames(const CasNode* condition, std::vector<const CasNode*>& names) {
+// The equations name=v of an and, in order; false when some conjunct is no
+// such equation.
+bool GivenEquations(const CasNode* condition, std::vector<const CasNode*>& equations) {
   if (condition->opcode == kOpEqual)
     return condition->count == 2 && condition->u.links.first->opcode == kOpName &&
-           (names.push_back(condition->u.links.first), true);
+           (equations.push_back(condition), true);
   if (!CasIsBinaryOf(condition, kOpAnd)) return false;
   for (const CasNode* operand : cas::OperandsOf(condition))
-    if (!GivenNames(operand, names)) return false;
+    if (!GivenEquations(operand, equations)) return false;
   return true;
 }
 
-// An and of equations that give distinct names values: the and would write
-// x=1/(y-2) as -x+1/(y-2)=0, which gives x no value, so at y=2 x stayed x.
+// Whether equation i's value reads, directly or through the values of the
+// names it reads, its own name.
+bool ReadsItself(const std::vector<const CasNode*>& equations, std::size_t i) {
+  const std::size_t n = equations.size();
+  auto reads = [&](std::size_t a, std::size_t b) {
+    return CasTreeContains(equations[b]->u.links.first, equations[a]->u.links.cells->operand) != 0;
+  };
+  std::vector<bool> seen(n, false);
+  std::vector<std::size_t> open{i};
+  while (!open.empty()) {
+    const std::size_t a = open.back();
+    open.pop_back();
+    for (std::size_t b = 0; b < n; ++b) {
+      if (!reads(a, b)) continue;
+      if (b == i) return true;
+      if (!seen[b]) {
+        seen[b] = true;
+        open.push_back(b);
+      }
+    }
+  }
+  return false;
+}
+
+// An and of equations that give distinct names values, with no name's value
+// reading that name back: the and would write x=1/(y-2) as -x+1/(y-2)=0,
+// which gives x no value, so at y=2 x stayed x. Equations that read each
+// other's names in a circle (x=y+1 and y=x+1) are a system the and itself
+// decides.
 bool GivesDistinctNames(const CasNode* condition) {
-  std::vector<const CasNode*> names;
-  if (!GivenNames(condition, names)) return false;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    for (std::size_t j = i + 1; j < names.size(); ++j)
-      if (CasTreesEqual(names[i], names[j]) != 0) return false;
+  std::vector<const CasNode*> equations;
+  if (!GivenEquations(condition, equations)) return false;
+  for (std::size_t i = 0; i < equations.size(); ++i) {
+    for (std::size_t j = i + 1; j < equations.size(); ++j)
+      if (CasTreesEqual(equations[i]->u.links.first, equations[j]->u.links.first) != 0) return false;
+    if (ReadsItself(equations, i)) return false;
+  }
   return true;
 }
 
