@@ -194,7 +194,10 @@ std::vector<Peak> OnePerPeak(std::vector<Peak> peaks, const std::vector<double>&
                    std::fabs(last.at - p.at) > kSpikeBracket * std::fmax(1.0, std::fabs(p.at));
       for (int j = last.i + 1; j < p.i && !apart; ++j) apart = !usable[j] || values[j] < floor;
       if (!apart) {
+        // One peak found twice keeps a seed's point, whichever read it higher.
+        const double seed = std::isnan(p.seed) ? last.seed : p.seed;
         if (p.v > last.v) last = p;
+        last.seed = seed;
         continue;
       }
     }
@@ -410,6 +413,7 @@ int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const B
       return cas::extrema::kUnbounded;
     }
     if (seeded) d::TakeSeedPoint(f, side, complexMode, p.seed, px, pv);
+
     const double v = side * BcdToDouble(pv);
     searched.emplace_back(v, px);
     if (!found || v > bestValue) {

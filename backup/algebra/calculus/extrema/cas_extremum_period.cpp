@@ -3,8 +3,10 @@
 // periods to lie near 0, and the point found moved back.
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "backup/algebra/calculus/extrema/cas_extremum_kinks.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_sample.h"
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
@@ -28,33 +30,119 @@ constexpr double kMostTranslates = 100;
 // the floor they are both 0 to rounding.
 constexpr double kSameValue = 1e-10;
 constexpr double kZeroFloor = 1e-22;
+// A wave's period split into at most this many equal parts is tried as the
+// expression's own period: |sin(x)| repeats every half, |sin(x)| + |cos(x)|
+// every quarter of sin's.
+constexpr int kMostParts = 24;
+// Points at which a trial period is checked, spread over one period.
+constexpr int kPeriodChecks = 9;
+// Values that agree this closely (relative) are one value: a shift that
+// is no period moves them by far more.
+constexpr double kSamePeriodic = 1e-9;
+// The places within which a kink's translate lies from the kink's zero.
+constexpr int kKinkDigits = 8;
+
+bool SameValue(double v, double w, double tolerance, double floor) {
+  return std::fabs(v - w) <= tolerance * std::fmax(floor, std::fmax(std::fabs(v), std::fabs(w)));
+}
+
+// Whether f repeats after `shift`: its values (or their absence) agree at
+// points spread over the period from `from`.
+bool RepeatsAfter(NumPointFunction& f, double from, double period, double shift) {
+  constexpr double kGolden = 0.6180339887498949;
+  for (int i = 0; i < kPeriodChecks; ++i) {
+    const double part = 0.1 + kGolden * i;
+    const double at = from + period * (part - std::floor(part));
+    double v = 0, w = 0;
+    const cas::extrema::Sampled s = cas::extrema::SampleAt(f, at, v);
+    const cas::extrema::Sampled t = cas::extrema::SampleAt(f, at + shift, w);
+    if (s != t) return false;
+    if (s == cas::extrema::Sampled::Usable && !SameValue(v, w, kSamePeriodic, 1.0)) return false;
+  }
+  return true;
+}
+
+// The expression's own period: the least whole part of the waves' period
+// after which its values repeat.
+double OwnPeriod(NumPointFunction& f, double from, double period) {
+  for (int parts = kMostParts; parts >= 2; --parts)
+    if (RepeatsAfter(f, from, period, period / parts)) return period / parts;
+  return period;
+}
+
+// The peak near `at` (within `reach`) to the last digits the values
+// resolve, or `at` itself when it is no peak there.
+double PeakNear(NumPointFunction& f, double side, double at, double reach) {
+  double v = 0, left = 0, right = 0;
+  using cas::extrema::Sampled;
+  if (cas::extrema::SampleAt(f, at, v) != Sampled::Usable ||
+      cas::extrema::SampleAt(f, at - reach, left) != Sampled::Usable ||
+      cas::extrema::SampleAt(f, at + reach, right) != Sampled::Usable || side * left > side * v ||
+      side * right > side * v)
+    return at;
+  const cas::extrema::RefinedPeak peak = cas::extrema::RefinePeak(f, side, at - reach, at + reach, at, side * v);
+  return peak.sampled == Sampled::Usable && peak.value >= side * v ? peak.at : at;
+}
 
 }  // namespace
 
-std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, const CasNode* variable, double period,
-                                                 double lower, double upper, double x, double value,
+std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, const CasNode* variable, int mode,
+                                                 double period, double lower, double upper,
+                                                 const std::vector<CasPeriodBase>& bases, int digits, double value,
                                                  int complexMode) {
   std::vector<double> found;
-  if (!(period > 0) || !std::isfinite(lower) || !std::isfinite(upper)) return found;
-  const double first = std::ceil((lower - x) / period);
-  const double last = std::floor((upper - x) / period);
-  if (!(last - first <= kMostTranslates)) return found;
+  if (!(period > 0) || !std::isfinite(lower) || !std::isfinite(upper) || bases.empty()) return found;
+  const double side = mode == 1 ? 1 : -1;
+  // The search's last step: its points are rounded to it.
+  const double step = std::pow(10.0, -digits);
+  std::vector<std::pair<double, double>> kinks;  // translates of exact bases, with their values
   cas::ModeScope scope(1, complexMode);
   CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& f) {
-    for (double k = first; k <= last; ++k) {
-      const double at = std::fmin(upper, std::fmax(lower, x + k * period));
-      double v = 0;
-      if (k == 0 || cas::extrema::SampleAt(f, at, v) != cas::extrema::Sampled::Usable) continue;
-      if (std::fabs(v - value) <= kSameValue * std::fmax(kZeroFloor, std::fmax(std::fabs(v), std::fabs(value))))
-        found.push_back(at);
+    const double own = OwnPeriod(f, bases.front().at, period);
+    if (!((upper - lower) / own <= kMostTranslates)) return 0;
+    for (const CasPeriodBase& base : bases) {
+      // A point rounded to the search's step is moved from its peak, and
+      // each translate rounded to that step again: moved as it is, it
+      // would show its base's rounding as digits.
+      const double from = base.exact ? base.at : PeakNear(f, side, base.at, std::fmin(2 * step, own / 4));
+      const double first = std::ceil((lower - from) / own);
+      const double last = std::floor((upper - from) / own);
+      for (double k = first; k <= last; ++k) {
+        // The first base is the search's own point, listed as it is.
+        if (k == 0 && (base.exact || &base == &bases.front())) continue;
+        const double at = from + k * own;
+        if (at < lower || at > upper) continue;
+        double v = 0;
+        if (cas::extrema::SampleAt(f, at, v) != cas::extrema::Sampled::Usable ||
+            !SameValue(v, value, kSameValue, kZeroFloor))
+          continue;
+        if (base.exact) {
+          kinks.emplace_back(at, v);
+          continue;
+        }
+        const double shown = std::round(at / step) * step;
+        if (shown >= lower && shown <= upper) found.push_back(shown);
+      }
     }
     return 0;
   });
+  // A kink's translate carries its base's last-bit error times the count
+  // of periods (near 0 that error is all the digits shown): each is taken
+  // to its own kink's zero.
+  const BcdReal low = FromDouble(lower);
+  const BcdReal high = FromDouble(upper);
+  for (const auto& [at, v] : kinks) {
+    BcdReal x = FromDouble(at);
+    BcdReal there = FromDouble(v);
+    cas::extrema::TakeKinkAtSearchPoint(expression, variable, mode == 0, kKinkDigits, low, high, x, there);
+    found.push_back(BcdToDouble(x));
+  }
   return found;
 }
 
 int CasExtremumOverPeriod(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, double period,
-                          const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x, BcdReal& value) {
+                          const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x, BcdReal& value,
+                          std::vector<BcdReal>* ties) {
   const bool lowerFinite = BcdKindOf(lower) == BcdKind::Finite;
   const bool upperFinite = BcdKindOf(upper) == BcdKind::Finite;
   // The search runs over [a, b]: a range with an infinite end keeps the
@@ -78,7 +166,14 @@ int CasExtremumOverPeriod(int mode, NumPointFunction& f, const BcdReal& lower, c
     a = FromDouble(-period / 2);
     b = FromDouble(period / 2);
   }
-  const int status = CasExtremumOverFiniteRange(mode, f, a, b, digits, complexMode, mostIntervals, x, value);
+  const int status = CasExtremumOverFiniteRange(mode, f, a, b, digits, complexMode, mostIntervals, x, value, ties);
+  if (status == 0 && periods != 0 && ties != nullptr)
+    for (BcdReal& tie : *ties) {
+      double at = BcdToDouble(tie) + periods * period;
+      if (lowerFinite) at = std::fmax(at, BcdToDouble(lower));
+      if (upperFinite) at = std::fmin(at, BcdToDouble(upper));
+      tie = FromDouble(at);
+    }
   if (status == 0 && periods != 0 && BcdKindOf(x) == BcdKind::Finite) {
     // A point at a moved end is the range's own end, and its value is
     // taken there: the moved end carries the rounding of the period.
@@ -96,8 +191,12 @@ int CasExtremumOverPeriod(int mode, NumPointFunction& f, const BcdReal& lower, c
       value = v.re;
       return status;
     }
-    // Moved back, a point found at an end stays inside the range.
-    double at = BcdToDouble(x) + periods * period;
+    // Moved back, a point found at an end stays inside the range. The
+    // point is rounded to the search's places: moved back as it is, it
+    // would show the rounding of where it was found as digits.
+    const double step = std::pow(10.0, -BcdToDouble(digits));
+    const double peak = PeakNear(f, mode == 1 ? 1 : -1, BcdToDouble(x), std::fmin(2 * step, period / 4));
+    double at = std::round((peak + periods * period) / step) * step;
     if (lowerFinite) at = std::fmax(at, BcdToDouble(lower));
     if (upperFinite) at = std::fmin(at, BcdToDouble(upper));
     x = FromDouble(at);
