@@ -373,8 +373,17 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
           const double at = BcdToDouble(x);
           std::vector<CasPeriodBase> bases{{at, kink}};
           const double step = std::pow(10.0, -digits) * std::fmax(1.0, std::fabs(at));
-          for (const double tie : equal)
-            if (std::fabs(tie - at) > 2 * step) bases.push_back({tie, false});
+          // A peak as good as a kink's zero is most likely another kink:
+          // it is taken to its zero when one lies within its last step.
+          const double slack = (isMin != 0 ? 1 : -1) * 1e-9 * std::fmax(1.0, std::fabs(BcdToDouble(value)));
+          for (const double tie : equal) {
+            if (std::fabs(tie - at) <= 2 * step) continue;
+            BcdReal tieX = cas::extrema::windows::FromDouble(tie);
+            BcdReal tieValue = cas::extrema::windows::FromDouble(BcdToDouble(value) + slack);
+            const bool onKink = cas::extrema::TakeKinkAtSearchPoint(expression, variable, isMin != 0, digits, lower,
+                                                                    upper, tieX, tieValue);
+            bases.push_back({onKink ? BcdToDouble(tieX) : tie, onKink});
+          }
           equal = CasPeriodTranslatesAttaining(expression, variable, mode, *period, BcdToDouble(lower),
                                                BcdToDouble(upper), bases, digits, BcdToDouble(value), complexMode);
         }

@@ -9,11 +9,14 @@
 #include "backup/algebra/calculus/extrema/cas_extremum_kinks.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_sample.h"
+#include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numeric/num_complex.h"
 
 namespace {
@@ -71,17 +74,84 @@ double OwnPeriod(NumPointFunction& f, double from, double period) {
 }
 
 // The peak near `at` (within `reach`) to the last digits the values
-// resolve, or `at` itself when it is no peak there.
+// resolve, or `at` itself when none is found there. The search's point is
+// rounded to its places, and the peak may lie on either side of it: the
+// best of a few values across the reach brackets it.
 double PeakNear(NumPointFunction& f, double side, double at, double reach) {
-  double v = 0, left = 0, right = 0;
   using cas::extrema::Sampled;
-  if (cas::extrema::SampleAt(f, at, v) != Sampled::Usable ||
-      cas::extrema::SampleAt(f, at - reach, left) != Sampled::Usable ||
-      cas::extrema::SampleAt(f, at + reach, right) != Sampled::Usable || side * left > side * v ||
-      side * right > side * v)
-    return at;
-  const cas::extrema::RefinedPeak peak = cas::extrema::RefinePeak(f, side, at - reach, at + reach, at, side * v);
-  return peak.sampled == Sampled::Usable && peak.value >= side * v ? peak.at : at;
+  constexpr int kSteps = 4;
+  double points[2 * kSteps + 1] = {};
+  double values[2 * kSteps + 1] = {};
+  int best = -1;
+  for (int i = 0; i <= 2 * kSteps; ++i) {
+    points[i] = at + reach * (i - kSteps) / kSteps;
+    double v = 0;
+    if (cas::extrema::SampleAt(f, points[i], v) != Sampled::Usable) return at;
+    values[i] = side * v;
+    if (best < 0 || values[i] > values[best]) best = i;
+  }
+  if (best == 0 || best == 2 * kSteps) return at;
+  const cas::extrema::RefinedPeak peak =
+      cas::extrema::RefinePeak(f, side, points[best - 1], points[best + 1], points[best], values[best]);
+  return peak.sampled == Sampled::Usable && peak.value >= values[best] ? peak.at : points[best];
+}
+
+// The expression's slope in the variable (new tree), or null where the
+// derivative engine gives none. Radians, as the expression is searched.
+CasNode* SlopeOf(const CasNode* expression, const CasNode* variable) {
+  CasNode* slope = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::ModeScope radians;
+    radians.AngleMode(1);
+    CasNode* const operands[] = {CasCopyTree(expression), CasCopyTree(variable), CasNewOne()};
+    CasNode* diff = CasNewNodeOver(kOpDiff, operands);
+    diff->flags = 0;
+    slope = CasDiffCore(diff);
+  });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  if (code != kCasOk || slope == nullptr) return nullptr;
+  if (slope->opcode == kOpError || CasTreeHasOpcode(slope, kOpDiff) != 0) {
+    CasFreeTree(slope);
+    return nullptr;
+  }
+  return slope;
+}
+
+// The zero of the slope g nearest `at` within `reach` where side * f turns
+// from rising to falling, to the last bits; NaN when there is none. A
+// smooth top is flat in its values to many more places than in its slope.
+double TopBySlope(NumPointFunction& g, double side, double at, double reach) {
+  using cas::extrema::Sampled;
+  constexpr int kSteps = 8;
+  double found = std::nan("");
+  double before = 0, beforeAt = 0;
+  bool have = false;
+  for (int i = 0; i <= 2 * kSteps; ++i) {
+    const double t = at + reach * (i - kSteps) / kSteps;
+    double v = 0;
+    if (cas::extrema::SampleAt(g, t, v) != Sampled::Usable) {
+      have = false;
+      continue;
+    }
+    v *= side;
+    if (have && before > 0 && v <= 0) {
+      double a = beforeAt, b = t;
+      for (int step = 0; step < 200; ++step) {
+        const double m = a + (b - a) / 2;
+        if (m <= a || m >= b) break;
+        double gm = 0;
+        if (cas::extrema::SampleAt(g, m, gm) != Sampled::Usable) break;
+        if (side * gm > 0) a = m;
+        else b = m;
+      }
+      const double zero = a + (b - a) / 2;
+      if (std::isnan(found) || std::fabs(zero - at) < std::fabs(found - at)) found = zero;
+    }
+    before = v;
+    beforeAt = t;
+    have = true;
+  }
+  return found;
 }
 
 }  // namespace
@@ -97,19 +167,34 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
   const double step = std::pow(10.0, -digits);
   std::vector<std::pair<double, double>> kinks;  // translates of exact bases, with their values
   cas::ModeScope scope(1, complexMode);
+  // Each base that is no kink is taken to its top by the slope's zero.
+  std::vector<CasPeriodBase> tops = bases;
+  if (CasNode* slope = SlopeOf(expression, variable)) {
+    CasRunOnStoredExpr(slope, variable, [&](NumStoredExprPoint& g) {
+      for (CasPeriodBase& top : tops) {
+        if (top.exact) continue;
+        const double zero = TopBySlope(g, side, top.at, 4 * std::fmax(step, 1e-12 * std::fabs(top.at)));
+        if (!std::isnan(zero)) top = {zero, false};
+      }
+      return 0;
+    });
+    CasFreeTree(slope);
+  }
   CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& f) {
     const double own = OwnPeriod(f, bases.front().at, period);
     if (!((upper - lower) / own <= kMostTranslates)) return 0;
-    for (const CasPeriodBase& base : bases) {
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+      const CasPeriodBase& base = tops[i];
       // A point rounded to the search's step is moved from its peak, and
       // each translate rounded to that step again: moved as it is, it
       // would show its base's rounding as digits.
-      const double from = base.exact ? base.at : PeakNear(f, side, base.at, std::fmin(2 * step, own / 4));
+      const double from = base.exact || base.at != bases[i].at ? base.at
+                                                               : PeakNear(f, side, base.at, std::fmin(2 * step, own / 4));
       const double first = std::ceil((lower - from) / own);
       const double last = std::floor((upper - from) / own);
       for (double k = first; k <= last; ++k) {
         // The first base is the search's own point, listed as it is.
-        if (k == 0 && (base.exact || &base == &bases.front())) continue;
+        if (k == 0 && (base.exact || i == 0)) continue;
         const double at = from + k * own;
         if (at < lower || at > upper) continue;
         double v = 0;
