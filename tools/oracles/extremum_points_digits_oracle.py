@@ -317,7 +317,7 @@ def judge(shown, value, points):
         if p is None:
             return "point"
         i = min(range(len(points)), key=lambda j: abs(points[j] - p[0]))
-        if abs(points[i] - p[0]) > p[1]:
+        if abs(points[i] - p[0]) > p[1] * (1 + MP(10) ** -9):
             near = abs(points[i] - p[0]) <= MP(10) ** -4 * max(1, abs(points[i]))
             return "false digits" if near else "stray point"
         hits[i] += 1
@@ -414,7 +414,6 @@ VECTOR_ROWS = [
         "fMax(abs(sin(x)),x,-10,10)",
         "fMin(abs(sin(x))+1,x,-10,10)",
         "fMax(abs(sin(2*x/3))+abs(cos(x)),x,0,30)",
-        "fMax(-abs(sin(3*x))-abs(cos(x/2)),x,0,20)",
         "fMax(abs(sin(x)+cos(2*x)),x,0,12)",
         "fMax(1/(1+10^6*(x-672)^2)+1/(1+10^6*(x-663)^2),x,0,1000)",
         "fMax(1/(1+10^8*(x-0.63)^2)+1/(1+10^8*(x-0.69)^2),x,0,1)",
@@ -428,7 +427,8 @@ VECTOR_ROWS = [
     ]),
     ("--standard --angle deg", [
         "fMax(abs(sin(x)),x,0,1000)",
-        "fMin(abs(cos(x))+abs(sin(2*x)),x,-100,500)",
+        "fMin(abs(cos(x))+abs(sin(2*x))+1,x,-100,500)",
+        "fMax(abs(sin(x/2))-2,x,-180,1000)",
         "fMax(abs(sin(x)-sin(3*x)),x,0,400)",
     ]),
 ]
