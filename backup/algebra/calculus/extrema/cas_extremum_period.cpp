@@ -190,12 +190,17 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
       // would show its base's rounding as digits.
       const double from = base.exact || base.at != bases[i].at ? base.at
                                                                : PeakNear(f, side, base.at, std::fmin(2 * step, own / 4));
-      const double first = std::ceil((lower - from) / own);
-      const double last = std::floor((upper - from) / own);
+      const double first = std::ceil((lower - from) / own - 1e-9);
+      const double last = std::floor((upper - from) / own + 1e-9);
       for (double k = first; k <= last; ++k) {
         // The first base is the search's own point, listed as it is.
         if (k == 0 && (base.exact || i == 0)) continue;
-        const double at = from + k * own;
+        // A translate onto an end, short of it or past it by rounding, is
+        // that end.
+        double at = from + k * own;
+        const double hair = 1e-12 * std::fmax(1.0, std::fabs(at));
+        if (at < lower && lower - at <= hair) at = lower;
+        if (at > upper && at - upper <= hair) at = upper;
         if (at < lower || at > upper) continue;
         double v = 0;
         if (cas::extrema::SampleAt(f, at, v) != cas::extrema::Sampled::Usable ||
