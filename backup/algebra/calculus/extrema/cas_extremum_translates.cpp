@@ -170,10 +170,10 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
       for (double k = first; k <= last; ++k) {
         // The first base is the search's own point, listed as it is.
         if (k == 0 && (base.exact || i == 0)) continue;
-        // A translate onto an end, short of it or past it by rounding, is
-        // that end.
+        // A translate onto an end, short of it or past it by rounding (to
+        // the search's places, for a peak), is that end.
         double at = from + k * own;
-        const double hair = 1e-12 * std::fmax(1.0, std::fabs(at));
+        const double hair = base.exact ? 1e-12 * std::fmax(1.0, std::fabs(at)) : step / 2;
         if (at < lower && lower - at <= hair) at = lower;
         if (at > upper && at - upper <= hair) at = upper;
         if (at < lower || at > upper) continue;
