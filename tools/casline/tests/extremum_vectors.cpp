@@ -15,6 +15,7 @@
 // the rows run in Standard mode alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
+#include "tools/casline/tests/directive_line.h"
 #include "testing/vector_sample.h"
 
 namespace extremumvectors {
@@ -33,6 +35,7 @@ namespace fs = std::filesystem;
 const fs::path kFolder = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric";
 const fs::path kVectors = kFolder / "extremum_oscillating.txt";
 const fs::path kMultimodal = kFolder / "extremum_multimodal.txt";
+const fs::path kPointsDigits = kFolder / "extremum_points_digits.txt";
 
 // The printed number, or its value approximated by the engine when it is
 // an exact form (2^(1/2)×ⅇ^(-1/4×π)/2).
@@ -171,6 +174,77 @@ TEST(ExtremumVectors, ManyPeaksGiveTheGlobalExtremumAndUnattainedBoundsNoAnswerI
 
 TEST(ExtremumVectors, ManyPeaksGiveTheGlobalExtremumAndUnattainedBoundsNoAnswerInDecimalMode) {
   ExpectTrueExtremaOrNoAnswer(kMultimodal, 1, true, 50);
+}
+
+// One unit of the last digit a printed point claims. The search's points
+// drop their trailing zeros, so a decimal claims at least its 4 places
+// while the display's 10 digits have room for them; a number with an
+// exponent claims its mantissa's places; an exact form (5×π/2), 1E-12.
+double ClaimedUnit(const std::string& text, double value) {
+  const std::string exponent = "\xE1\xB4\x87";  // ᴇ
+  const std::size_t mark = text.find(exponent);
+  const std::string mantissa = text.substr(0, mark);
+  if (mantissa.find_first_not_of("-0123456789.") != std::string::npos) return 1e-12 * std::fmax(1.0, std::fabs(value));
+  const std::size_t dot = mantissa.find('.');
+  const int places = dot == std::string::npos ? 0 : static_cast<int>(mantissa.size() - dot - 1);
+  if (mark != std::string::npos) return std::pow(10.0, std::atoi(text.c_str() + mark + exponent.size()) - places);
+  std::string whole = mantissa.substr(0, dot);
+  if (!whole.empty() && whole[0] == '-') whole.erase(0, 1);
+  const int wholeDigits = whole == "0" ? 0 : static_cast<int>(whole.size());
+  return std::pow(10.0, -std::max(places, std::min(4, 10 - wholeDigits)));
+}
+
+// Equal extrema at many points (periodic kinks and tops, equal spikes) in
+// each mode its lines name: the value to the digits shown, and every point
+// where it is taken shown once, within one unit of its last digit.
+TEST(ExtremumVectors, EveryEqualPointIsShownOnceWithOnlyTrueDigits) {
+  std::ifstream in(kPointsDigits);
+  ASSERT_TRUE(in) << "cannot read " << kPointsDigits;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  int rows = 0;
+  for (std::string row; std::getline(in, row);) {
+    if (row.empty() || row[0] == '#') continue;
+    if (row.rfind("--", 0) == 0) {
+      casline::Options modes;
+      std::string error;
+      ASSERT_TRUE(caselines::ApplyDirective(row, casline::Options{}, &modes, &error)) << row << ": " << error;
+      session.SetModes(modes);
+      continue;
+    }
+    const std::size_t arrow = row.find(" => ");
+    ASSERT_NE(arrow, std::string::npos) << row;
+    ++rows;
+    const std::string line = row.substr(0, arrow);
+    std::vector<double> truePoints;
+    for (std::size_t at = row.find(" @ ", arrow); at != std::string::npos; at = row.find(" @ ", at + 3))
+      truePoints.push_back(std::strtod(row.c_str() + at + 3, nullptr));
+    const double trueValue = std::strtod(row.c_str() + arrow + 4, nullptr);
+    const casline::ShownLine shown = session.Run(line, false);
+    std::string valueText;
+    std::vector<std::string> pointTexts;
+    double value = NAN;
+    ASSERT_TRUE(shown.ok && SplitAnswer(shown.text, &valueText, &pointTexts)) << line << " printed " << shown.text;
+    ASSERT_TRUE(ValueOf(session, valueText, &value)) << line << " printed " << shown.text;
+    EXPECT_LE(std::fabs(value - trueValue), 2e-9 * std::fmax(1.0, std::fabs(trueValue)))
+        << line << " printed " << shown.text << ", true " << trueValue;
+    std::vector<int> hits(truePoints.size(), 0);
+    for (const std::string& pointText : pointTexts) {
+      double point = NAN;
+      ASSERT_TRUE(ValueOf(session, pointText, &point)) << line << " printed " << shown.text;
+      std::size_t nearest = 0;
+      for (std::size_t i = 1; i < truePoints.size(); ++i)
+        if (std::fabs(truePoints[i] - point) < std::fabs(truePoints[nearest] - point)) nearest = i;
+      const double off = std::fabs(truePoints[nearest] - point);
+      EXPECT_LE(off, ClaimedUnit(pointText, point) * (1 + 1e-9))
+          << line << " printed " << shown.text << ": x=" << pointText << " is " << off << " from " << truePoints[nearest];
+      ++hits[nearest];
+    }
+    for (std::size_t i = 0; i < truePoints.size(); ++i)
+      EXPECT_EQ(hits[i], 1) << line << " printed " << shown.text << ": x=" << truePoints[i] << " shown " << hits[i]
+                            << " times";
+  }
+  EXPECT_GE(rows, 15) << "the vector file was read";
 }
 
 }  // namespace extremumvectors

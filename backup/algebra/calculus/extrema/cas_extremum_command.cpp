@@ -11,6 +11,7 @@
 #include "backup/algebra/calculus/constants/cas_integer_constants.h"
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/extrema/cas_extremum.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_critical.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_internal.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_values.h"
@@ -615,6 +616,7 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
       FreeAll(&singular);
       return real == 2 ? Exit::Break : Exit::Numeric;
     }
+    PolishCriticalPoints(g, p.x, &found);
     const int count = FilterAll(&found, p, true, &critical);
     if (count < 0) {
       FreeAll(&critical);

@@ -97,6 +97,8 @@ struct Peak {
   // A seed's own point (NaN for other peaks): the top of a pole's peak,
   // whose digits the search's grid would round away.
   double seed = std::nan("");
+  // The seed of the same peak that another reading beat (NaN: none).
+  double overSeed = std::nan("");
 };
 // Spikes zoomed in on, the most lifted first.
 constexpr std::size_t kMostSpikes = 4;
@@ -162,8 +164,9 @@ std::vector<Peak> ZoomedSeeds(NumPointFunction& f, double side, const std::vecto
 // The seed's own point instead of the search's when its value is no worse
 // to the decimals' last digits: the top of a narrow peak is flat to them
 // over many grid steps, and the grid's last equal point is no rounder than
-// the pole's.
-void TakeSeedPoint(NumPointFunction& f, double side, int complexMode, double seed, BcdReal& x, BcdReal& value) {
+// the pole's. With onlyBetter, only when its value is better.
+void TakeSeedPoint(NumPointFunction& f, double side, int complexMode, double seed, BcdReal& x, BcdReal& value,
+                   bool onlyBetter = false) {
   const BcdReal at = FromDouble(seed);
   BcdComplex v{};
   cas::ModeScope scope(1, complexMode);
@@ -171,7 +174,8 @@ void TakeSeedPoint(NumPointFunction& f, double side, int complexMode, double see
       BcdKindOf(v.re) != BcdKind::Finite)
     return;
   const double found = side * BcdToDouble(value);
-  if (side * BcdToDouble(v.re) >= found - kSeedSameValue * std::fmax(1.0, std::fabs(found))) {
+  const double there = side * BcdToDouble(v.re);
+  if (onlyBetter ? there > found : there >= found - kSeedSameValue * std::fmax(1.0, std::fabs(found))) {
     x = at;
     value = v.re;
   }
@@ -194,7 +198,11 @@ std::vector<Peak> OnePerPeak(std::vector<Peak> peaks, const std::vector<double>&
                    std::fabs(last.at - p.at) > kSpikeBracket * std::fmax(1.0, std::fabs(p.at));
       for (int j = last.i + 1; j < p.i && !apart; ++j) apart = !usable[j] || values[j] < floor;
       if (!apart) {
+        // One peak found twice: a seed's point that lost to the other
+        // reading stays at hand.
+        const double seed = std::isnan(p.seed) ? last.seed : p.seed;
         if (p.v > last.v) last = p;
+        if (std::isnan(last.seed)) last.overSeed = seed;
         continue;
       }
     }
@@ -410,6 +418,10 @@ int OverFiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const B
       return cas::extrema::kUnbounded;
     }
     if (seeded) d::TakeSeedPoint(f, side, complexMode, p.seed, px, pv);
+    // A search that fell short of the seed's own top (its grid met the
+    // pole's peak a hair off, in a decimal's last places) takes the seed.
+    else if (!std::isnan(p.overSeed)) d::TakeSeedPoint(f, side, complexMode, p.overSeed, px, pv, true);
+
     const double v = side * BcdToDouble(pv);
     searched.emplace_back(v, px);
     if (!found || v > bestValue) {

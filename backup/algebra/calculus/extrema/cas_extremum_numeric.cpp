@@ -315,7 +315,7 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
   const int status = CasRunOnStoredExpr(searched, variable, [&](NumStoredExprPoint& point) {
     if (period.has_value())
       return CasExtremumOverPeriod(mode, point, lower, upper, *period, places, complexMode,
-                                   cas::extrema::windows::kMostRangeIntervals, x, value);
+                                   cas::extrema::windows::kMostRangeIntervals, x, value, &ties);
     if (infinite && quasiBound.has_value() &&
         cas::extrema::windows::ReachesBoundNearZero(mode, point, searchLower, searchUpper, places, complexMode,
                                                     *quasiBound, x, value))
@@ -366,9 +366,27 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
         std::vector<double> equal;
         if (!kinkBeatsPeaks)
           for (const BcdReal& at : ties) equal.push_back(BcdToDouble(at));
-        if (period.has_value())
-          equal = CasPeriodTranslatesAttaining(expression, variable, *period, BcdToDouble(lower), BcdToDouble(upper),
-                                               BcdToDouble(x), BcdToDouble(value), complexMode);
+        if (period.has_value()) {
+          // The search's point and each other peak it found as good, moved
+          // over the range; a kink's zero is exact, the peaks are not. The
+          // search's point before it moved to a kink is that kink.
+          const double at = BcdToDouble(x);
+          std::vector<CasPeriodBase> bases{{at, kink}};
+          const double step = std::pow(10.0, -digits) * std::fmax(1.0, std::fabs(at));
+          // A peak as good as a kink's zero is most likely another kink:
+          // it is taken to its zero when one lies within its last step.
+          const double slack = (isMin != 0 ? 1 : -1) * 1e-9 * std::fmax(1.0, std::fabs(BcdToDouble(value)));
+          for (const double tie : equal) {
+            if (std::fabs(tie - at) <= 2 * step) continue;
+            BcdReal tieX = cas::extrema::windows::FromDouble(tie);
+            BcdReal tieValue = cas::extrema::windows::FromDouble(BcdToDouble(value) + slack);
+            const bool onKink = cas::extrema::TakeKinkAtSearchPoint(expression, variable, isMin != 0, digits, lower,
+                                                                    upper, tieX, tieValue);
+            bases.push_back({onKink ? BcdToDouble(tieX) : tie, onKink});
+          }
+          equal = CasPeriodTranslatesAttaining(expression, variable, mode, *period, BcdToDouble(lower),
+                                               BcdToDouble(upper), bases, digits, BcdToDouble(value), complexMode);
+        }
         others = cas::extrema::KinkPointsAttaining(expression, variable, isMin != 0, lower, upper, x, value, equal);
         // More points than a list of the family's members holds (a periodic
         // kink over a long range) are not listed: the search's point alone

@@ -80,15 +80,29 @@ std::optional<double> CasQuasiPeriodicBound(const CasNode* expression, const Cas
 // each wave's phase carries the rounding of its argument, and at a peak of
 // a sum, where the waves' slopes cancel, a phase error moves the value at
 // first order: a search far out would report those errors as digits. Same
-// contract as CasExtremumOverFiniteRange.
+// contract as CasExtremumOverFiniteRange, ties moved back as x is.
 int CasExtremumOverPeriod(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, double period,
-                          const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x, BcdReal& value);
+                          const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x, BcdReal& value,
+                          std::vector<BcdReal>* ties = nullptr);
 
-// The points x + k period (k a non-zero integer) of [lower, upper] where
-// the expression takes value as well: a periodic expression's extremum
-// over a finite range is taken once in each period the range holds. None
-// when the range holds more than a hundred periods. Complex mode as for
-// NumFindExtremum.
-std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, const CasNode* variable, double period,
-                                                 double lower, double upper, double x, double value,
+// A point where a periodic expression takes its extremum over a finite
+// range, to be repeated over it: exact when it is a kink's zero to the
+// last bit, else a point of the search rounded to its places.
+struct CasPeriodBase {
+  double at = 0;
+  bool exact = false;
+};
+
+// Every point of [lower, upper] where an expression that repeats every
+// `period` units takes the extremum value as well, besides the first of
+// `bases` (the search's own point; the others are equal points it found,
+// each listed too): the bases moved by whole periods of the expression's
+// own period, which may be a part of the waves' (|sin(x)| repeats every
+// pi). A base that is not exact is refined to its peak first, and each of
+// its translates rounded to the search's `digits` places, the digits it
+// has; an exact one is moved as it is. None when the range holds more
+// than a hundred periods. Mode and complex mode as for NumFindExtremum.
+std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, const CasNode* variable, int mode,
+                                                 double period, double lower, double upper,
+                                                 const std::vector<CasPeriodBase>& bases, int digits, double value,
                                                  int complexMode);

@@ -7,7 +7,6 @@
 
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_sample.h"
-#include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
@@ -22,39 +21,11 @@ BcdReal FromDouble(double d) {
   return r;
 }
 
-// Whole periods past this many are too many points to list.
-constexpr double kMostTranslates = 100;
-// Values this close (relative) are one value to the digits shown; below
-// the floor they are both 0 to rounding.
-constexpr double kSameValue = 1e-10;
-constexpr double kZeroFloor = 1e-22;
-
 }  // namespace
 
-std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, const CasNode* variable, double period,
-                                                 double lower, double upper, double x, double value,
-                                                 int complexMode) {
-  std::vector<double> found;
-  if (!(period > 0) || !std::isfinite(lower) || !std::isfinite(upper)) return found;
-  const double first = std::ceil((lower - x) / period);
-  const double last = std::floor((upper - x) / period);
-  if (!(last - first <= kMostTranslates)) return found;
-  cas::ModeScope scope(1, complexMode);
-  CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& f) {
-    for (double k = first; k <= last; ++k) {
-      const double at = std::fmin(upper, std::fmax(lower, x + k * period));
-      double v = 0;
-      if (k == 0 || cas::extrema::SampleAt(f, at, v) != cas::extrema::Sampled::Usable) continue;
-      if (std::fabs(v - value) <= kSameValue * std::fmax(kZeroFloor, std::fmax(std::fabs(v), std::fabs(value))))
-        found.push_back(at);
-    }
-    return 0;
-  });
-  return found;
-}
-
 int CasExtremumOverPeriod(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, double period,
-                          const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x, BcdReal& value) {
+                          const BcdReal& digits, int complexMode, int mostIntervals, BcdReal& x, BcdReal& value,
+                          std::vector<BcdReal>* ties) {
   const bool lowerFinite = BcdKindOf(lower) == BcdKind::Finite;
   const bool upperFinite = BcdKindOf(upper) == BcdKind::Finite;
   // The search runs over [a, b]: a range with an infinite end keeps the
@@ -78,7 +49,14 @@ int CasExtremumOverPeriod(int mode, NumPointFunction& f, const BcdReal& lower, c
     a = FromDouble(-period / 2);
     b = FromDouble(period / 2);
   }
-  const int status = CasExtremumOverFiniteRange(mode, f, a, b, digits, complexMode, mostIntervals, x, value);
+  const int status = CasExtremumOverFiniteRange(mode, f, a, b, digits, complexMode, mostIntervals, x, value, ties);
+  if (status == 0 && periods != 0 && ties != nullptr)
+    for (BcdReal& tie : *ties) {
+      double at = BcdToDouble(tie) + periods * period;
+      if (lowerFinite) at = std::fmax(at, BcdToDouble(lower));
+      if (upperFinite) at = std::fmin(at, BcdToDouble(upper));
+      tie = FromDouble(at);
+    }
   if (status == 0 && periods != 0 && BcdKindOf(x) == BcdKind::Finite) {
     // A point at a moved end is the range's own end, and its value is
     // taken there: the moved end carries the rounding of the period.
@@ -96,8 +74,12 @@ int CasExtremumOverPeriod(int mode, NumPointFunction& f, const BcdReal& lower, c
       value = v.re;
       return status;
     }
-    // Moved back, a point found at an end stays inside the range.
-    double at = BcdToDouble(x) + periods * period;
+    // Moved back, a point found at an end stays inside the range. The
+    // point is rounded to the search's places: moved back as it is, it
+    // would show the rounding of where it was found as digits.
+    const double step = std::pow(10.0, -BcdToDouble(digits));
+    const double peak = cas::extrema::PeakNear(f, mode == 1 ? 1 : -1, BcdToDouble(x), std::fmin(2 * step, period / 4));
+    double at = std::round((peak + periods * period) / step) * step;
     if (lowerFinite) at = std::fmax(at, BcdToDouble(lower));
     if (upperFinite) at = std::fmin(at, BcdToDouble(upper));
     x = FromDouble(at);

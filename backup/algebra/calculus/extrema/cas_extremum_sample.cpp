@@ -123,4 +123,22 @@ RefinedPeak RefinePeak(NumPointFunction& f, double side, double a, double b, dou
   return {Sampled::Usable, x, -fx, reached};
 }
 
+double PeakNear(NumPointFunction& f, double side, double at, double reach) {
+  constexpr int kSteps = 4;
+  double points[2 * kSteps + 1] = {};
+  double values[2 * kSteps + 1] = {};
+  int best = -1;
+  for (int i = 0; i <= 2 * kSteps; ++i) {
+    points[i] = at + reach * (i - kSteps) / kSteps;
+    double v = 0;
+    if (SampleAt(f, points[i], v) != Sampled::Usable) return at;
+    values[i] = side * v;
+    if (best < 0 || values[i] > values[best]) best = i;
+  }
+  if (best == 0 || best == 2 * kSteps) return at;
+  const RefinedPeak peak =
+      RefinePeak(f, side, points[best - 1], points[best + 1], points[best], values[best]);
+  return peak.sampled == Sampled::Usable && peak.value >= values[best] ? peak.at : points[best];
+}
+
 }  // namespace cas::extrema

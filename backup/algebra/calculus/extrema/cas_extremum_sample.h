@@ -36,4 +36,10 @@ struct RefinedPeak {
 // the lowest; one that is the searched infinity is noted.
 RefinedPeak RefinePeak(NumPointFunction& f, double side, double a, double b, double at, double valueAt);
 
+// The peak of side * f near `at` (within `reach`) to the last digits the
+// values resolve, or `at` itself when none is found there. A search's
+// point is rounded to its places, and the peak may lie on either side of
+// it: the best of a few values across the reach brackets it.
+double PeakNear(NumPointFunction& f, double side, double at, double reach);
+
 }  // namespace cas::extrema

@@ -13,10 +13,12 @@
 #include "backup/algebra/calculus/solve/cas_sparse_terms.h"
 #include "backup/algebra/calculus/solve/sparse_complex_roots.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 namespace cas::extrema {
@@ -124,7 +126,12 @@ std::vector<SpikeSeed> SpikeSeeds(const CasNode* expression, const CasNode* vari
   std::vector<SpikeSeed> seeds;
   cas::PoolMark mark;
   const CasErrorCode code = cas::RunGuarded([&] {
-    CasNode* const operands[] = {CasCopyTree(expression), CasCopyTree(variable), CasNewOne()};
+    // Decimals are read as the exact numbers they show, and the derivative
+    // taken exactly: in thirteen digits 10^12 (x - 94.33)^2 + 1 loses its
+    // 1, and with it the poles' distance from the real line.
+    cas::ModeScope exact;
+    exact.DecimalMode(0).DecimalCommand(0);
+    CasNode* const operands[] = {CasRealsToRationals(CasCopyTree(expression)), CasCopyTree(variable), CasNewOne()};
     CasNode* diff = CasNewNodeOver(kOpDiff, operands);
     diff->flags = 0;
     CasNode* d = CasToCommonDenominator(CasDiffCore(diff));

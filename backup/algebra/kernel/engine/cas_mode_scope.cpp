@@ -14,6 +14,7 @@ ModeScope::ModeScope(int angleUnit, int complexMode) {
 }
 
 ModeScope::~ModeScope() {
+  if (savedDecimalMode_) CasSetDecimalMode(*savedDecimalMode_);
   if (savedDecimal_) CasSetDecimalCommand(*savedDecimal_);
   if (savedAssist_) CasSetAssistMode(*savedAssist_);
   if (savedAllowed_) CasSetComplexAllowed(*savedAllowed_);
@@ -50,6 +51,12 @@ ModeScope& ModeScope::AssistMode(int on) {
 ModeScope& ModeScope::DecimalCommand(int on) {
   if (!savedDecimal_) savedDecimal_ = CasDecimalCommand();
   CasSetDecimalCommand(on);
+  return *this;
+}
+
+ModeScope& ModeScope::DecimalMode(int mode) {
+  if (!savedDecimalMode_) savedDecimalMode_ = CasGetDecimalMode();
+  CasSetDecimalMode(mode);
   return *this;
 }
 

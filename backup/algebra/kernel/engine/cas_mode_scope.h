@@ -36,6 +36,8 @@ class ModeScope {
   // The per-command switch that makes a command compute in decimals (off
   // for a value read exactly inside one).
   ModeScope& DecimalCommand(int on);
+  // Standard (0) or Decimal (1) mode (setup flag 4).
+  ModeScope& DecimalMode(int mode);
 
  private:
   std::optional<int> savedAngle_;
@@ -43,6 +45,7 @@ class ModeScope {
   std::optional<int> savedAllowed_;
   std::optional<int> savedAssist_;
   std::optional<int> savedDecimal_;
+  std::optional<int> savedDecimalMode_;
 };
 
 // Marks, for its lifetime, the operands being evaluated as the sides of a

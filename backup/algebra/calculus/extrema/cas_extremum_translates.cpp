@@ -1,0 +1,206 @@
+// The points where a periodic expression takes its numeric extremum over a
+// finite range: the search's points moved by whole periods of the
+// expression's own period, each with the digits it has.
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "backup/algebra/calculus/diff/cas_derivative.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_kinks.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_sample.h"
+#include "backup/algebra/calculus/shared/cas_numeric_stored.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+
+namespace {
+
+BcdReal FromDouble(double d) {
+  BcdReal r{};
+  BcdFromDouble(d, r);
+  return r;
+}
+
+// Whole periods past this many are too many points to list.
+constexpr double kMostTranslates = 100;
+// Values this close (relative) are one value to the digits shown; below
+// the floor they are both 0 to rounding.
+constexpr double kSameValue = 1e-10;
+constexpr double kZeroFloor = 1e-22;
+// A wave's period split into at most this many equal parts is tried as the
+// expression's own period: |sin(x)| repeats every half, |sin(x)| + |cos(x)|
+// every quarter of sin's.
+constexpr int kMostParts = 24;
+// Points at which a trial period is checked, spread over one period.
+constexpr int kPeriodChecks = 9;
+// Values that agree this closely (relative) are one value: a shift that
+// is no period moves them by far more.
+constexpr double kSamePeriodic = 1e-9;
+// The places within which a kink's translate lies from the kink's zero.
+constexpr int kKinkDigits = 8;
+
+bool SameValue(double v, double w, double tolerance, double floor) {
+  return std::fabs(v - w) <= tolerance * std::fmax(floor, std::fmax(std::fabs(v), std::fabs(w)));
+}
+
+// Whether f repeats after `shift`: its values (or their absence) agree at
+// points spread over the period from `from`.
+bool RepeatsAfter(NumPointFunction& f, double from, double period, double shift) {
+  constexpr double kGolden = 0.6180339887498949;
+  for (int i = 0; i < kPeriodChecks; ++i) {
+    const double part = 0.1 + kGolden * i;
+    const double at = from + period * (part - std::floor(part));
+    double v = 0, w = 0;
+    const cas::extrema::Sampled s = cas::extrema::SampleAt(f, at, v);
+    const cas::extrema::Sampled t = cas::extrema::SampleAt(f, at + shift, w);
+    if (s != t) return false;
+    if (s == cas::extrema::Sampled::Usable && !SameValue(v, w, kSamePeriodic, 1.0)) return false;
+  }
+  return true;
+}
+
+// The expression's own period: the least whole part of the waves' period
+// after which its values repeat.
+double OwnPeriod(NumPointFunction& f, double from, double period) {
+  for (int parts = kMostParts; parts >= 2; --parts)
+    if (RepeatsAfter(f, from, period, period / parts)) return period / parts;
+  return period;
+}
+
+// The expression's slope in the variable (new tree), or null where the
+// derivative engine gives none. Radians, as the expression is searched.
+CasNode* SlopeOf(const CasNode* expression, const CasNode* variable) {
+  CasNode* slope = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::ModeScope radians;
+    radians.AngleMode(1);
+    CasNode* const operands[] = {CasCopyTree(expression), CasCopyTree(variable), CasNewOne()};
+    CasNode* diff = CasNewNodeOver(kOpDiff, operands);
+    diff->flags = 0;
+    slope = CasDiffCore(diff);
+  });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  if (code != kCasOk || slope == nullptr) return nullptr;
+  if (slope->opcode == kOpError || CasTreeHasOpcode(slope, kOpDiff) != 0) {
+    CasFreeTree(slope);
+    return nullptr;
+  }
+  return slope;
+}
+
+// The zero of the slope g nearest `at` within `reach` where side * f turns
+// from rising to falling, to the last bits; NaN when there is none. A
+// smooth top is flat in its values to many more places than in its slope.
+double TopBySlope(NumPointFunction& g, double side, double at, double reach) {
+  using cas::extrema::Sampled;
+  constexpr int kSteps = 8;
+  double found = std::nan("");
+  double before = 0, beforeAt = 0;
+  bool have = false;
+  for (int i = 0; i <= 2 * kSteps; ++i) {
+    const double t = at + reach * (i - kSteps) / kSteps;
+    double v = 0;
+    if (cas::extrema::SampleAt(g, t, v) != Sampled::Usable) {
+      have = false;
+      continue;
+    }
+    v *= side;
+    if (have && before > 0 && v <= 0) {
+      double a = beforeAt, b = t;
+      for (int step = 0; step < 200; ++step) {
+        const double m = a + (b - a) / 2;
+        if (m <= a || m >= b) break;
+        double gm = 0;
+        if (cas::extrema::SampleAt(g, m, gm) != Sampled::Usable) break;
+        if (side * gm > 0) a = m;
+        else b = m;
+      }
+      const double zero = a + (b - a) / 2;
+      if (std::isnan(found) || std::fabs(zero - at) < std::fabs(found - at)) found = zero;
+    }
+    before = v;
+    beforeAt = t;
+    have = true;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, const CasNode* variable, int mode,
+                                                 double period, double lower, double upper,
+                                                 const std::vector<CasPeriodBase>& bases, int digits, double value,
+                                                 int complexMode) {
+  std::vector<double> found;
+  if (!(period > 0) || !std::isfinite(lower) || !std::isfinite(upper) || bases.empty()) return found;
+  const double side = mode == 1 ? 1 : -1;
+  // The search's last step: its points are rounded to it.
+  const double step = std::pow(10.0, -digits);
+  std::vector<std::pair<double, double>> kinks;  // translates of exact bases, with their values
+  cas::ModeScope scope(1, complexMode);
+  // Each base that is no kink is taken to its top by the slope's zero.
+  std::vector<CasPeriodBase> tops = bases;
+  if (CasNode* slope = SlopeOf(expression, variable)) {
+    CasRunOnStoredExpr(slope, variable, [&](NumStoredExprPoint& g) {
+      for (CasPeriodBase& top : tops) {
+        if (top.exact) continue;
+        const double zero = TopBySlope(g, side, top.at, 4 * std::fmax(step, 1e-12 * std::fabs(top.at)));
+        if (!std::isnan(zero)) top = {zero, false};
+      }
+      return 0;
+    });
+    CasFreeTree(slope);
+  }
+  CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& f) {
+    const double own = OwnPeriod(f, bases.front().at, period);
+    if (!((upper - lower) / own <= kMostTranslates)) return 0;
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+      const CasPeriodBase& base = tops[i];
+      // A point rounded to the search's step is moved from its peak, and
+      // each translate rounded to that step again: moved as it is, it
+      // would show its base's rounding as digits.
+      const double from = base.exact || base.at != bases[i].at ? base.at
+                                                               : cas::extrema::PeakNear(f, side, base.at, std::fmin(2 * step, own / 4));
+      const double first = std::ceil((lower - from) / own - 1e-9);
+      const double last = std::floor((upper - from) / own + 1e-9);
+      for (double k = first; k <= last; ++k) {
+        // The first base is the search's own point, listed as it is.
+        if (k == 0 && (base.exact || i == 0)) continue;
+        // A translate onto an end, short of it or past it by rounding (to
+        // the search's places, for a peak), is that end.
+        double at = from + k * own;
+        const double hair = base.exact ? 1e-12 * std::fmax(1.0, std::fabs(at)) : step / 2;
+        if (at < lower && lower - at <= hair) at = lower;
+        if (at > upper && at - upper <= hair) at = upper;
+        if (at < lower || at > upper) continue;
+        double v = 0;
+        if (cas::extrema::SampleAt(f, at, v) != cas::extrema::Sampled::Usable ||
+            !SameValue(v, value, kSameValue, kZeroFloor))
+          continue;
+        if (base.exact) {
+          kinks.emplace_back(at, v);
+          continue;
+        }
+        const double shown = std::round(at / step) * step;
+        if (shown >= lower && shown <= upper) found.push_back(shown);
+      }
+    }
+    return 0;
+  });
+  // A kink's translate carries its base's last-bit error times the count
+  // of periods (near 0 that error is all the digits shown): each is taken
+  // to its own kink's zero.
+  const BcdReal low = FromDouble(lower);
+  const BcdReal high = FromDouble(upper);
+  for (const auto& [at, v] : kinks) {
+    BcdReal x = FromDouble(at);
+    BcdReal there = FromDouble(v);
+    cas::extrema::TakeKinkAtSearchPoint(expression, variable, mode == 0, kKinkDigits, low, high, x, there);
+    found.push_back(BcdToDouble(x));
+  }
+  return found;
+}

@@ -1,0 +1,479 @@
+#!/usr/bin/env python3
+"""fMin and fMax against mpmath: the value, every point where it is taken,
+and only true digits in each point shown.
+
+Kinds of lines (random, fixed seeds):
+
+  kinks       sums of k |sin(r x)| and k |cos(r x)| (r = p/q) plus a
+              constant, over 1 to 50 of their periods: fMin at the kinks,
+              fMax at the smooth tops between (or their mirrors)
+  abs_sum     |sin(a x) + cos(b x)| and |sin(a x) - sin(b x)| over a few
+              periods: fMax at the smooth tops
+  spike       1/(1 + 10^w (x - c)^2) over [0, 1000] or [-1000, 1000], alone
+              or beside sin(x)/10 or x^2/10^5; its mirror for fMin
+  two_spikes  two equal spikes of width 10^-3 far apart: both points
+  smooth      neighbours the exact method answers: sin(m x)^2 and
+              cos(x) + cos(2 x) over a range, cubics on a range
+
+Each kind runs in radians and degrees (kinks and abs_sum) or in Standard
+and Decimal mode (the rest).
+
+The truth: the function at 30 digits on a grid of at least 4000 steps and
+200 per period over the range, each grid top near the best refined by
+golden sections, the range's ends and each spike's centre scored too; the
+best value, and every refined point within 1E-12 (relative) of it,
+distinct by 1E-7.
+
+A line is right when its value agrees to 2E-9 (relative to 1 at least),
+each point shown lies within one unit of its last digit of a true point
+(a decimal point claims at least the search's 4 places while it has room
+among 10 digits; an exact form claims 1E-12), no true point is shown
+twice, and every true point is shown (one at least when more than 100
+take the value: an answer lists at most 100).
+
+  extremum_points_digits_oracle.py --vectors
+      writes tools/oracles/numeric/extremum_points_digits.txt, the rows
+      the casline tests read: "--" lines set the modes, each row is
+      "line => value @ point @ point ...".
+  extremum_points_digits_oracle.py --volume NEW [OLD] [--show N]
+      runs some 1400 lines through casline NEW (and OLD) and prints, per
+      kind and mode, the wrong lines, and the lines right with OLD and
+      wrong with NEW.
+"""
+
+import math
+import multiprocessing
+import os
+import random
+import re
+import subprocess
+import sys
+from fractions import Fraction
+
+import mpmath
+
+mpmath.mp.dps = 30
+MP = mpmath.mpf
+PI = mpmath.pi
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+VECTORS = os.path.join(HERE, "numeric", "extremum_points_digits.txt")
+MOST_LISTED = 100
+
+
+# ---- the lines ----
+
+class Case:
+    def __init__(self, kind, line, is_min, f, lo, hi, period, named=(), degrees=False):
+        # period: the shortest wave's, which sets the grid's density
+        self.kind, self.line, self.is_min, self.f = kind, line, is_min, f
+        self.lo, self.hi, self.period, self.named, self.degrees = lo, hi, period, list(named), degrees
+
+
+def ratio_text(r):
+    p, q = r.numerator, r.denominator
+    top = "x" if p == 1 else "%d*x" % p
+    return top if q == 1 else "%s/%d" % (top, q)
+
+
+def wave_period(rates, unit_half):
+    """The common period (in the line's units) of waves of the given rates,
+    over which |wave| repeats too: 2 half-units divided by the rates' gcd."""
+    g = rates[0]
+    for r in rates[1:]:
+        g = Fraction(math.gcd(g.numerator * r.denominator, r.numerator * g.denominator),
+                     g.denominator * r.denominator)
+    return 2 * unit_half / g
+
+
+def kinks(rng, count, degrees):
+    out = []
+    unit = PI / 180 if degrees else MP(1)
+    half = MP(180) if degrees else PI
+    rates = [Fraction(1), Fraction(2), Fraction(3), Fraction(1, 2), Fraction(1, 3), Fraction(2, 3), Fraction(3, 2)]
+    while len(out) < count:
+        n = rng.choice([1, 1, 2])
+        terms, texts, rs = [], [], []
+        for _ in range(n):
+            w = rng.choice(["sin", "cos"])
+            r = rng.choice(rates)
+            k = rng.choice([1, 1, 2])
+            fn = mpmath.sin if w == "sin" else mpmath.cos
+            terms.append((fn, MP(r.numerator) / r.denominator, k))
+            texts.append("%sabs(%s(%s))" % ("" if k == 1 else "%d*" % k, w, ratio_text(r)))
+            rs.append(r)
+        c = rng.choice([0, 0, 1, -2])
+        body = "+".join(texts) + ("" if c == 0 else "%+d" % c)
+        period = wave_period(rs, half)
+        shortest = min(2 * half * r.denominator / r.numerator for r in rs)
+        periods = rng.randint(1, 50)
+        lo = rng.randint(-10, 5) * (30 if degrees else 1)
+        hi = lo + max(1, int(mpmath.nint(periods * period / 2)))
+        f = (lambda terms, c: lambda x: sum(k * abs(fn(r * x * unit)) for fn, r, k in terms) + c)(terms, c)
+        is_min = rng.random() < 0.5
+        mirror = rng.random() < 0.25
+        if mirror:
+            g = (lambda h: lambda x: -h(x))(f)
+            line = "f%s(-(%s),x,%d,%d)" % ("Max" if is_min else "Min", body, lo, hi)
+            out.append(Case("kinks", line, not is_min, g, lo, hi, shortest, degrees=degrees))
+        else:
+            line = "f%s(%s,x,%d,%d)" % ("Min" if is_min else "Max", body, lo, hi)
+            out.append(Case("kinks", line, is_min, f, lo, hi, shortest, degrees=degrees))
+    return out
+
+
+def abs_sum(rng, count, degrees):
+    out = []
+    unit = PI / 180 if degrees else MP(1)
+    half = MP(180) if degrees else PI
+    while len(out) < count:
+        a, b = rng.choice([(1, 1), (1, 2), (2, 1), (1, 3), (2, 3)])
+        shape = rng.choice(["sin(%s)+cos(%s)", "sin(%s)-sin(%s)", "cos(%s)+cos(%s)"])
+        if shape == "sin(%s)-sin(%s)" and a == b:
+            continue
+        fa = mpmath.sin if shape.startswith("sin") else mpmath.cos
+        fb = mpmath.cos if "+cos" in shape else (mpmath.sin if "-sin" in shape else mpmath.cos)
+        sign = -1 if "-" in shape else 1
+        f = (lambda a, b, fa, fb, s: lambda x: abs(fa(a * x * unit) + s * fb(b * x * unit)))(a, b, fa, fb, sign)
+        period = wave_period([Fraction(a), Fraction(b)], half)
+        shortest = 2 * half / max(a, b)
+        lo = rng.randint(-5, 3) * (30 if degrees else 1)
+        hi = lo + max(1, int(mpmath.nint(rng.randint(1, 6) * period)))
+        body = "abs(" + shape % (ratio_text(Fraction(a)), ratio_text(Fraction(b))) + ")"
+        out.append(Case("abs_sum", "fMax(%s,x,%d,%d)" % (body, lo, hi), False, f, lo, hi, shortest, degrees=degrees))
+    return out
+
+
+def lorentz(w, c):
+    return lambda x: 1 / (1 + MP(10) ** w * (x - c) ** 2)
+
+
+def spike(rng, count):
+    backs = {"0": lambda x: 0, "sin(x)/10": lambda x: mpmath.sin(x) / 10, "x^2/10^5": lambda x: x ** 2 / 10 ** 5}
+    out = []
+    while len(out) < count:
+        lo, hi = rng.choice([(0, 1000), (-1000, 1000), (0, 100)])
+        w = rng.choice([8, 10, 12])
+        c = round(rng.uniform(lo + 1, hi - 1), rng.choice([1, 2]))
+        back = rng.choice(list(backs))
+        peak = lorentz(w, MP(str(c)))
+        bf = backs[back]
+        text = "1/(1+10^%d*(x-%s)^2)" % (w, c) if c >= 0 else "1/(1+10^%d*(x+%s)^2)" % (w, -c)
+        named = [(MP(str(c)), 30 * MP(10) ** (-w / 2))]
+        if rng.random() < 0.3:
+            f = (lambda p, q: lambda x: -p(x) - q(x))(peak, bf)
+            line = "fMin(-%s%s,x,%d,%d)" % (text, "" if back == "0" else "-" + back, lo, hi)
+            out.append(Case("spike", line, True, f, lo, hi, None, named))
+        else:
+            f = (lambda p, q: lambda x: p(x) + q(x))(peak, bf)
+            line = "fMax(%s%s,x,%d,%d)" % (text, "" if back == "0" else "+" + back, lo, hi)
+            out.append(Case("spike", line, False, f, lo, hi, None, named))
+    return out
+
+
+def two_spikes(rng, count):
+    out = []
+    while len(out) < count:
+        lo, hi = rng.choice([(0, 1000), (0, 100), (-500, 500)])
+        a, b = sorted(rng.sample(range(lo + 1, hi), 2))
+        if b - a < 3:
+            continue
+        f = (lambda p, q: lambda x: p(x) + q(x))(lorentz(6, MP(a)), lorentz(6, MP(b)))
+        ta = "(x-%d)" % a if a >= 0 else "(x+%d)" % -a
+        tb = "(x-%d)" % b if b >= 0 else "(x+%d)" % -b
+        line = "fMax(1/(1+10^6*%s^2)+1/(1+10^6*%s^2),x,%d,%d)" % (ta, tb, lo, hi)
+        out.append(Case("two_spikes", line, False, f, lo, hi, None, [(MP(a), MP(10) ** -2), (MP(b), MP(10) ** -2)]))
+    return out
+
+
+def smooth(rng, count):
+    out = []
+    while len(out) < count:
+        r = rng.random()
+        is_min = rng.random() < 0.5
+        lo, hi = rng.choice([(0, 10), (-3, 7), (0, 20)])
+        name = "fMin" if is_min else "fMax"
+        if r < 0.4:
+            m = rng.choice([1, 2, 3])
+            f = (lambda m: lambda x: mpmath.sin(m * x) ** 2)(m)
+            line = "%s(sin(%s)^2,x,%d,%d)" % (name, ratio_text(Fraction(m)), lo, hi)
+            out.append(Case("smooth", line, is_min, f, lo, hi, PI / m))
+        elif r < 0.7:
+            f = lambda x: mpmath.cos(x) + mpmath.cos(2 * x)
+            out.append(Case("smooth", "%s(cos(x)+cos(2*x),x,%d,%d)" % (name, lo, hi), is_min, f, lo, hi, 2 * PI))
+        else:
+            p = [rng.randint(-5, 5) for _ in range(3)]
+            lo, hi = -rng.randint(1, 4), rng.randint(1, 4)
+            f = (lambda p: lambda x: x ** 3 + p[0] * x ** 2 + p[1] * x + p[2])(p)
+            line = "%s(x^3%+d*x^2%+d*x%+d,x,%d,%d)" % (name, p[0], p[1], p[2], lo, hi)
+            out.append(Case("smooth", line, is_min, f, lo, hi, None))
+    return out
+
+
+# ---- the truth ----
+
+def golden(g, a, b, steps=110):
+    r = (mpmath.sqrt(5) - 1) / 2
+    a, b = MP(a), MP(b)
+    for _ in range(steps):
+        c, d = b - r * (b - a), a + r * (b - a)
+        if g(c) >= g(d):
+            b = d
+        else:
+            a = c
+    return (a + b) / 2
+
+
+def truth(case):
+    sign = -1 if case.is_min else 1
+    g = lambda t: sign * case.f(t)
+    a, b = MP(case.lo), MP(case.hi)
+    n = 4000
+    if case.period is not None:
+        n = max(n, int(100 * (b - a) / case.period))
+    grid = [a + (b - a) * i / n for i in range(n + 1)]
+    vals = [g(t) for t in grid]
+    spread = max(vals) - min(vals)
+    near = max(vals) - MP("0.05") * spread
+    cands = [a, b]
+    for i in range(1, n):
+        if vals[i] >= vals[i - 1] and vals[i] >= vals[i + 1] and vals[i] >= near:
+            cands.append(golden(g, grid[i - 1], grid[i + 1]))
+    for t, half in case.named:
+        lo_n, hi_n = max(a, t - half), min(b, t + half)
+        if lo_n < hi_n:
+            cands.append(golden(g, lo_n, hi_n, 200))
+            cands.append(t)
+    scored = sorted(((g(t), t) for t in cands), key=lambda p: p[1])
+    best = max(v for v, _ in scored)
+    same = MP(10) ** -12 * max(1, abs(best))
+    points = []
+    for v, t in scored:
+        if best - v <= same and not any(abs(t - p) <= MP(10) ** -7 * max(1, abs(t)) for p in points):
+            points.append(t)
+    return sign * best, points
+
+
+# ---- reading and judging answers ----
+
+def split_list(text):
+    if not (text.startswith("{") and text.endswith("}")):
+        return None
+    parts, depth, cur = [], 0, ""
+    for ch in text[1:-1]:
+        if ch in "([{":
+            depth += 1
+        if ch in ")]}":
+            depth -= 1
+        if ch == "," and depth == 0:
+            parts.append(cur)
+            cur = ""
+        else:
+            cur += ch
+    parts.append(cur)
+    return parts
+
+
+DECIMAL = re.compile(r"-?(\d+)(?:\.(\d+))?(?:\u1d07([+-]?\d+))?")
+
+
+def number(text):
+    """(value, unit): the printed number and one unit of the last digit it
+    claims; None when it is no number."""
+    text = text.strip().replace("\u2212", "-")
+    m = DECIMAL.fullmatch(text)
+    if m:
+        whole, frac, exp = m.group(1), m.group(2) or "", int(m.group(3) or 0)
+        value = MP(text.replace("\u1d07", "e"))
+        if m.group(3) is not None:
+            return value, MP(10) ** (exp - len(frac))
+        # trailing zeros are dropped: a point claims the search's places
+        # while the display has room for them
+        places = max(len(frac), min(4, 10 - len(whole.lstrip("0") or "0")))
+        return value, MP(10) ** -places
+    t = text.replace("\u00d7", "*").replace("\u03c0", "pi").replace("^", "**").replace("\u221a", "sqrt")
+    t = t.replace("tan\u207b\u00b9", "atan").replace("sin\u207b\u00b9", "asin").replace("cos\u207b\u00b9", "acos")
+    if not re.fullmatch(r"[0-9a-z+\-*/(). ]*", t) or "\u221e" in text:
+        return None
+    names = {"pi": mpmath.pi, "sqrt": mpmath.sqrt, "atan": mpmath.atan, "asin": mpmath.asin, "acos": mpmath.acos,
+             "sin": mpmath.sin, "cos": mpmath.cos}
+    try:
+        v = MP(eval(t, {"__builtins__": {}}, names))
+    except Exception:
+        return None
+    return v, MP(10) ** -12 * max(1, abs(v))
+
+
+def judge(shown, value, points):
+    parts = split_list(shown.strip())
+    if parts is None or len(parts) < 2 or "=" not in parts[0]:
+        return "no answer"
+    v = number(parts[0].split("=", 1)[1])
+    if v is None or abs(v[0] - value) > 2 * MP(10) ** -9 * max(1, abs(value)):
+        return "value"
+    hits = [0] * len(points)
+    for part in parts[1:]:
+        p = number(part.split("=", 1)[1]) if "=" in part else None
+        if p is None:
+            return "point"
+        i = min(range(len(points)), key=lambda j: abs(points[j] - p[0]))
+        if abs(points[i] - p[0]) > p[1] * (1 + MP(10) ** -9):
+            near = abs(points[i] - p[0]) <= MP(10) ** -4 * max(1, abs(points[i]))
+            return "false digits" if near else "stray point"
+        hits[i] += 1
+    if any(h > 1 for h in hits):
+        return "point twice"
+    if len(points) <= MOST_LISTED and any(h == 0 for h in hits):
+        return "missing point"
+    return "ok"
+
+
+# ---- running ----
+
+KINDS = [
+    ("kinks", lambda rng: kinks(rng, 260, False), ["--standard", "--decimal"]),
+    ("kinks_deg", lambda rng: kinks(rng, 120, True), ["--standard --angle deg", "--decimal --angle deg"]),
+    ("abs_sum", lambda rng: abs_sum(rng, 60, False), ["--standard", "--decimal"]),
+    ("abs_sum_deg", lambda rng: abs_sum(rng, 30, True), ["--standard --angle deg"]),
+    ("spike", lambda rng: spike(rng, 100), ["--standard", "--decimal"]),
+    ("two_spikes", lambda rng: two_spikes(rng, 40), ["--standard", "--decimal"]),
+    ("smooth", lambda rng: smooth(rng, 60), ["--standard", "--decimal"]),
+]
+
+
+def run(casline, options, lines):
+    result = subprocess.run(["taskset", "-c", "0-7", casline] + options.split(), input="\n".join(lines) + "\n",
+                            capture_output=True, text=True, timeout=3000)
+    out = result.stdout.split("\n")
+    if len(out) < len(lines):
+        raise SystemExit("%s %s: %d answers for %d lines" % (casline, options, len(out), len(lines)))
+    return out[:len(lines)]
+
+
+def all_cases():
+    rng = random.Random(20261216)
+    return [(name, make(rng), modes) for name, make, modes in KINDS]
+
+
+_CASES = []
+
+
+def _truth_of(i):
+    return truth(_CASES[i])
+
+
+def truths_of(cases):
+    """The truths of the cases, six at a time (the workers fork with the
+    cases, whose functions do not pickle)."""
+    _CASES[:] = cases
+    with multiprocessing.get_context("fork").Pool(6) as pool:
+        return pool.map(_truth_of, range(len(cases)))
+
+
+def volume(new, old, show):
+    totals = {"lines": 0, "wrong": 0, "wrong_old": 0, "worse": 0}
+    if True:
+        for name, cases, modes in all_cases():
+            truths = truths_of(cases)
+            lines = [c.line for c in cases]
+            for mode in modes:
+                shown = run(new, mode, lines)
+                verdicts = [judge(s, *t) for s, t in zip(shown, truths)]
+                wrong = [i for i, v in enumerate(verdicts) if v != "ok"]
+                text = "%-12s %-24s lines %4d wrong %3d" % (name, mode, len(lines), len(wrong))
+                totals["lines"] += len(lines)
+                totals["wrong"] += len(wrong)
+                if old is not None:
+                    before = run(old, mode, lines)
+                    old_verdicts = [judge(s, *t) for s, t in zip(before, truths)]
+                    wrong_old = [i for i, v in enumerate(old_verdicts) if v != "ok"]
+                    worse = [i for i in wrong if old_verdicts[i] == "ok"]
+                    totals["wrong_old"] += len(wrong_old)
+                    totals["worse"] += len(worse)
+                    text += "   before: wrong %3d   right before, wrong now %d" % (len(wrong_old), len(worse))
+                    for i in worse:
+                        text += "\n    WORSE %s | before %s | now %s (%s)" % (lines[i], before[i], shown[i], verdicts[i])
+                print(text)
+                for i in wrong[:show]:
+                    value, points = truths[i]
+                    print("    %s -> %s (%s) | truth %s @ %s" % (
+                        lines[i], shown[i], verdicts[i], mpmath.nstr(value, 12),
+                        ", ".join(mpmath.nstr(p, 12) for p in points[:12])))
+                sys.stdout.flush()
+    print("total lines %(lines)d wrong %(wrong)d" % totals +
+          ("" if old is None else "; before: wrong %(wrong_old)d; right before and wrong now %(worse)d" % totals))
+
+
+# The rows the tests read: lines each of whose kind broke in its own way.
+VECTOR_ROWS = [
+    ("--standard", [
+        "fMax(abs(sin(x)),x,0,10)",
+        "fMax(abs(cos(x)),x,0,7)",
+        "fMax(abs(sin(x))+abs(cos(x)),x,0,10)",
+        "fMin(abs(sin(x))+abs(cos(x)),x,0,10)",
+        "fMax(abs(sin(x)),x,-10,10)",
+        "fMin(abs(sin(x))+1,x,-10,10)",
+        "fMax(abs(sin(2*x/3))+abs(cos(x)),x,0,30)",
+        "fMax(abs(sin(x)+cos(2*x)),x,0,12)",
+        "fMax(1/(1+10^6*(x-672)^2)+1/(1+10^6*(x-663)^2),x,0,1000)",
+        "fMax(1/(1+10^8*(x-0.63)^2)+1/(1+10^8*(x-0.69)^2),x,0,1)",
+    ]),
+    ("--decimal", [
+        "fMax(1/(1+10^12*(x-482.9)^2),x,0,1000)",
+        "fMin(-1/(1+10^12*(x+523.3)^2),x,-1000,1000)",
+        "fMax(1/(1+10^12*(x-94.33)^2)+sin(x)/10,x,0,100)",
+        "fMax(1/(1+10^12*(x-4.12)^2)+x^2/100,x,-10,10)",
+        "fMax(abs(sin(x))+abs(cos(x)),x,0,10)",
+    ]),
+    ("--standard --angle deg", [
+        "fMax(abs(sin(x)),x,0,1000)",
+        "fMin(abs(cos(x))+abs(sin(2*x))+1,x,-100,500)",
+        "fMax(abs(sin(x/2))-2,x,-180,1000)",
+        "fMax(abs(sin(x)-sin(3*x)),x,0,400)",
+    ]),
+]
+
+
+def vector_case(line, degrees):
+    """The line's case, its function read from the text."""
+    m = re.fullmatch(r"f(Min|Max)\((.*),x,(-?[\d.]+),(-?[\d.]+)\)", line)
+    body = m.group(2)
+    unit = PI / 180 if degrees else MP(1)
+    text = body.replace("^", "**")
+    env = {"abs": abs, "sin": lambda t: mpmath.sin(t * unit), "cos": lambda t: mpmath.cos(t * unit)}
+    f = (lambda text: lambda x: eval(text, {"__builtins__": {}}, dict(env, x=x)))(text)
+    named = [(MP(c), MP(10) ** -2) for c in re.findall(r"\(x-([\d.]+)\)", body)]
+    named += [(-MP(c), MP(10) ** -2) for c in re.findall(r"\(x\+([\d.]+)\)", body)]
+    period = MP(360) if degrees else 2 * PI
+    if "10^" in body:
+        period = None
+    return Case("row", line, m.group(1) == "Min", f, MP(m.group(3)), MP(m.group(4)), period, named, degrees)
+
+
+def write_vectors():
+    rows = ["# Generated by tools/oracles/extremum_points_digits_oracle.py --vectors; do not edit.",
+            "# line => value @ point @ ...: every point where the value is taken (mpmath, 30 digits)"]
+    for mode, lines in VECTOR_ROWS:
+        rows.append(mode)
+        for line in lines:
+            value, points = truth(vector_case(line, "deg" in mode))
+            rows.append("%s => %s%s" % (line, mpmath.nstr(value, 15),
+                                        "".join(" @ " + mpmath.nstr(p, 15) for p in points)))
+    with open(VECTORS, "w") as out:
+        out.write("\n".join(rows) + "\n")
+
+
+def main():
+    if "--vectors" in sys.argv:
+        write_vectors()
+        return
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    show = 5
+    if "--show" in sys.argv:
+        show = int(sys.argv[sys.argv.index("--show") + 1])
+        args = [a for a in args if a != str(show)]
+    volume(args[0], args[1] if len(args) > 1 else None, show)
+
+
+if __name__ == "__main__":
+    main()
