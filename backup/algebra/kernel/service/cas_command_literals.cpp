@@ -428,6 +428,18 @@ static CasNode* DegreeTrigOfFraction(std::uint8_t opcode, const CasNode* angle, 
   return CasDegreeTrigOfPiRational(opcode, exact);
 }
 
+// mod, int, intg and frac, or a with whose body holds one: worked out
+// exactly in a decimal command, where a sine folded to its 13 digits here
+// would be read as the number those digits spell (frac(sin(1)*10^15) came
+// out 0). Assistant display keeps its forms.
+static bool IsExactNumberPart(const CasNode* tree) {
+  if (CasIsAssistMode() != 0) return false;
+  if (tree->opcode == kOpWith)
+    return tree->count == 2 && (CasTreeHasOpcodePair(tree->u.links.first, kOpMod, kOpInt) != 0 ||
+                                CasTreeHasOpcodePair(tree->u.links.first, kOpIntg, kOpFrac) != 0);
+  return tree->opcode == kOpMod || tree->opcode == kOpInt || tree->opcode == kOpIntg || tree->opcode == kOpFrac;
+}
+
 // sin, cos and tan of a typed angle in degrees, and the inverse functions
 // of a typed real, as the one operation of the kernel in degrees. Scaled by
 // pi/180 first, the angle would be rounded before the function saw it
@@ -442,11 +454,13 @@ static CasNode* DegreeTrigOfFraction(std::uint8_t opcode, const CasNode* angle, 
 // cancel (x+sin(30.5)>x+0.507538362960704).
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
-  const bool judging =
-      CasIsRelation(tree) != 0 || ((tree->opcode == kOpSignum || tree->opcode == kOpArg) && tree->count == 1);
+  const bool part = IsExactNumberPart(tree);
+  const bool judging = CasIsRelation(tree) != 0 ||
+                       ((tree->opcode == kOpSignum || tree->opcode == kOpArg) && tree->count == 1) || part;
   const bool inner = judged || judging;
   if (judging && !judged)
-    exact = (CasTreeHasOpcodeTriple(tree, kOpName, kOpConst, kOpConstn) == 0 && CasTreeHasOpcode(tree, kOpAns) == 0) ||
+    exact = part ||
+            (CasTreeHasOpcodeTriple(tree, kOpName, kOpConst, kOpConstn) == 0 && CasTreeHasOpcode(tree, kOpAns) == 0) ||
             CasNamesCancel(tree) != 0;
   tree->u.links.first = FoldDegreeTrigIn(tree->u.links.first, inner, exact);
   for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
