@@ -128,7 +128,7 @@ CasNode* FromLowestTerm(CasNode* list, int directionSign, const SeriesSource& so
   if (directionSign < 0) {
     // From below x^e0 is (-1)^e0 |x|^e0 for the principal power, so the
     // sign factor multiplies (for an odd integer e0 dividing is the same).
-    return Infinite(CasMakeProduct(CasCopyTree(c0), CasMakePower(CasNewMinusOne(), CasCopyTree(e0))));
+    return Infinite(CasMakeProduct(CasCopyTree(c0), cas::series::PrincipalPowerOfMinusOne(e0)));
   }
   if (directionSign > 0) return Infinite(CasMakeUnary(kOpSignum, CasCopyTree(c0)));
   return CasNewUnsignedInfinity();
@@ -154,6 +154,7 @@ CasNode* LowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign) {
   std::uint8_t flag = 0;
   cas::ModeScope scope;
   scope.ComplexAllowed(1);
+  cas::series::PrincipalPowersFromBelow principal;
   // Terms that all cancel to order 1 say nothing of the limit: the
   // expansion goes further until a term is left.
   return cas::series::ExpandNonEmpty(node, 1, &flag);
@@ -211,7 +212,7 @@ bool LowestTermIsNonReal(const CasNode* list, int sign, const SeriesSource& sour
   cas::ModeScope scope;
   scope.ComplexAllowed(1);
   CasNode* factor = CasCopyTree(c0);
-  if (sign < 0 && !integerExponent) factor = CasMakeProduct(factor, CasMakePower(CasNewMinusOne(), CasCopyTree(e0)));
+  if (sign < 0 && !integerExponent) factor = CasMakeProduct(factor, cas::series::PrincipalPowerOfMinusOne(e0));
   CasNode* value = CasApproximate(factor);
   bool nonReal = false;
   if (value->opcode == kOpComplex && value->count == 2) {

@@ -400,8 +400,9 @@ CasNode* SignFactor(const CasNode* node, const CasNode* c, const CasNode* e0, co
     return CasNewOne();
   CasNode* signedBase = CasMakeProduct(CasCopyTree(c), CasMakePower(CasNewMinusOne(), CasCopyTree(e0)));
   CasNode* corrected = CasMakePower(signedBase, CasCopyTree(alpha));
-  CasNode* plain = CasMakeProduct(CasMakePower(CasCopyTree(c), CasCopyTree(alpha)),
-                                  CasMakePower(CasNewMinusOne(), CasCopyTree(s)));
+  CasNode* signOfS = PrincipalPowersFromBelow::Open() ? PrincipalPowerOfMinusOne(s)
+                                                       : CasMakePower(CasNewMinusOne(), CasCopyTree(s));
+  CasNode* plain = CasMakeProduct(CasMakePower(CasCopyTree(c), CasCopyTree(alpha)), signOfS);
   return CasMakeQuotient(corrected, plain);
 }
 
