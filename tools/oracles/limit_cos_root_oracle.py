@@ -80,13 +80,13 @@ def families():
     return out
 
 
-def expected(fn, a, side, base_sign, times):
+def expected(fn, a, side, base_sign, times, mode="real"):
     """("inf", sign) | ("finite", value) | ("nonreal",) | None."""
     values = []
     for h in STEPS:
         b = base_sign * side * h
         try:
-            v = fn(b, "real")
+            v = fn(b, mode)
         except NonReal:
             return ("nonreal",)
         if times:
@@ -94,7 +94,7 @@ def expected(fn, a, side, base_sign, times):
         values.append(mpmath.mpc(v))
     near, nearer, nearest = values
     if abs(nearest) > 1e3 and abs(nearest) > 10 * abs(nearer) > 100 * abs(near):
-        if abs(nearest.imag) > 1e-20 * abs(nearest):
+        if abs(nearest.imag) > 1e-6 * abs(nearest):
             return None
         return ("inf", 1 if nearest.real > 0 else -1)
     if abs(nearest - nearer) <= 1e-8 * max(1, abs(nearest)):
@@ -103,7 +103,9 @@ def expected(fn, a, side, base_sign, times):
 
 
 def two_sided(above, below):
-    if above is None or below is None:
+    """As two_sided_real of limit_sides_oracle: a side that is not real is
+    read through principal powers and logarithms (given here already)."""
+    if above is None or below is None or "nonreal" in (above[0], below[0]):
         return None
     if above == below:
         return above
@@ -126,7 +128,9 @@ def sweep():
                 sides = {s: expected(fn, a, s, base_sign, name == "times") for s in (1, -1)}
                 for s in (1, -1):
                     rows.append(("lim(%s,x,%s,%d)" % (text, frac_text(a), s), sides[s], name))
-                rows.append(("lim(%s,x,%s)" % (text, frac_text(a)), two_sided(sides[1], sides[-1]), name))
+                both = {s: sides[s] if sides[s] is None or sides[s][0] != "nonreal" or sides[-s][0] == "nonreal"
+                        else expected(fn, a, s, base_sign, name == "times", "complex") for s in (1, -1)}
+                rows.append(("lim(%s,x,%s)" % (text, frac_text(a)), two_sided(both[1], both[-1]), name))
     return rows
 
 

@@ -290,8 +290,32 @@ CasNode* CasLimitAt(CasNode* expression, CasNode* variable, CasNode* point, CasN
   return result;
 }
 
+namespace {
+
+CasNode* CoreMethods(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction, int depth,
+                     int mode);
+
+}  // namespace
+
+// An expression written through i (sin x as (e^(i x) - e^(-i x))/(2 i),
+// from the rewriting inside a logarithm) is real where its parts are not:
+// their Non-Real Result in Real mode says nothing of it, and
+// (x + 5) ln(1 + sin(x)^(-1/4)) sin(x)^(1/4) at 0 from above came out so.
 CasNode* CasLimitCore(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction, int depth,
                       int mode) {
+  const bool throughI = CasGetComplexMode() == 1 && LooksNonReal(expression);
+  CasNode* result = CoreMethods(expression, variable, point, direction, depth, mode);
+  if (throughI && IsErrorCode(result, kCasErrNonReal)) {
+    CasFreeTree(result);
+    return Failed();
+  }
+  return result;
+}
+
+namespace {
+
+CasNode* CoreMethods(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction, int depth,
+                     int mode) {
   if (CasTreeContains(variable, expression) == 0) {
     FreeInputs(nullptr, variable, point, direction);
     return expression;
@@ -343,6 +367,8 @@ CasNode* CasLimitCore(CasNode* expression, CasNode* variable, CasNode* point, Ca
   }
   return CasLimitByStructure(expression, variable, point, direction, depth, mode);
 }
+
+}  // namespace
 
 int CasIsContinuousIn(const CasNode* tree, const CasNode* variable, const CasNode* point) {
   if (tree == nullptr || CasIsLeaf(tree) || CasTreeContains(variable, tree) == 0) return 1;

@@ -80,10 +80,6 @@ CasNode* Prepare(CasNode* e, const CasNode* point) {
   return e;
 }
 
-bool LooksNonReal(const CasNode* tree) {
-  return CasTreeHasOpcode(tree, kOpImagUnit) != 0 || CasTreeHasOpcode(tree, kOpComplex) != 0;
-}
-
 // +infinity times c (taken over). A c written through i whose real and
 // imaginary parts show it real is given as those parts: once beside the
 // infinity, a sum such as (1 + i) (ln 2 + ln 3) / sqrt(2) times (-1)^(-1/4)
@@ -407,4 +403,8 @@ CasNode* cas::limits::WithinPool(const std::function<CasNode*()>& attempt) {
 CasNode* CasLimitBySeries(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction) {
   CasNode* result = WithinPool([&] { return BySeries(expression, variable, point, direction); });
   return result != nullptr ? result : Failed();
+}
+
+bool cas::limits::LooksNonReal(const CasNode* tree) {
+  return CasTreeHasOpcode(tree, kOpImagUnit) != 0 || CasTreeHasOpcode(tree, kOpComplex) != 0;
 }
