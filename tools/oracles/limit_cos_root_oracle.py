@@ -42,7 +42,7 @@ OUT = os.path.join(HERE, "..", "..", "backup", "algebra", "tests", "cases", "lim
 mpmath.mp.dps = 120
 STEPS = [mpmath.mpf(10) ** -20, mpmath.mpf(10) ** -40, mpmath.mpf(10) ** -80]
 POINTS = [Fraction(0), Fraction(1)]
-RATES = [(1, 2), (5, 6), (1, 1), (3, 2), (7, 4)]
+RATES = [(1, 2), (5, 6), (1, 1), (4, 3), (3, 2), (7, 4)]
 
 
 def one_minus_cos(b):
@@ -72,9 +72,12 @@ def families():
                                     lambda b, m, f=f, x=None: f(b, m)))
     for p, q in ((-5, 6), (1, 6), (2, 3), (-1, 3), (5, 3), (1, 2)):
         e = Fraction(p, q)
-        for c1, c2 in ((5, 12), (-5, 2), (6, 1)):
-            calc = "1/(%d*({B})^(%s)*({D})*sin({D})%+d*({B})^(%s)*({D}))" % (c1, frac_text(e - 1), c2, frac_text(e))
-            out.append(("mixed", calc, lambda b, m, c1=c1, c2=c2, e=e: 1 / (
+        # A fractional c1 makes the factored form mix denominators 2, 3 and 6.
+        for c1, c2 in ((5, 12), (-5, 2), (6, 1), (Fraction(-5, 6), -2), (Fraction(-1, 3), 1), (Fraction(1, 2), -3)):
+            calc = "1/(%s*({B})^(%s)*({D})*sin({D})%+d*({B})^(%s)*({D}))" % (frac_text(c1), frac_text(e - 1), c2,
+                                                                          frac_text(e))
+            out.append(("mixed", calc, lambda b, m, c1=mpmath.mpf(c1.numerator) / c1.denominator if isinstance(
+                c1, Fraction) else c1, c2=c2, e=e: 1 / (
                 c1 * power(b, (e - 1).numerator, (e - 1).denominator, m) * (-b) * mpmath.sin(-b) +
                 c2 * power(b, e.numerator, e.denominator, m) * (-b))))
     return out
@@ -181,8 +184,9 @@ def check(casline, decimal, base):
 
 
 # The case file keeps a few lines of each family, among them sums whose
-# side was shown Undefined where the sign of an infinity was not found:
-# seconds, not the sweep's minutes.
+# side was shown Undefined where the sign of an infinity was not found and
+# sums of roots of a - x shown Non-Real Result from below: seconds, not the
+# sweep's minutes.
 FILE_LINES = (
     "lim(ln(x)/(x)^(3/2)+1*(1-cos(x))^(-1/2),x,0,1)",
     "lim(-3*ln(x)/(x)^(3/2)-2*(1-cos(x))^(-1/2),x,0,1)",
@@ -190,6 +194,9 @@ FILE_LINES = (
     "lim(ln(x)/(x)^(1/2)+1*(1-cos(x))^(-1/2),x,0,1)",
     "lim(1/(-5*(-x)^(-4/3)*(x)*sin(x)+2*(-x)^(-1/3)*(x)),x,0,-1)",
     "lim(1/(6*(-x)^(-1/2)*(x)*sin(x)+1*(-x)^(1/2)*(x)),x,0,-1)",
+    "lim(1/(-5/6*(-x)^(-11/6)*(x)*sin(x)-2*(-x)^(-5/6)*(x)),x,0,-1)",
+    "lim(1/(-1/3*(-x)^(-5/6)*(x)*sin(x)+1*(-x)^(1/6)*(x)),x,0,-1)",
+    "lim(1/(1/2*(-x)^(-11/6)*(x)*sin(x)-3*(-x)^(-5/6)*(x)),x,0,-1)",
 )
 
 
