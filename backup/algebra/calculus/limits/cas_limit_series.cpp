@@ -2,6 +2,7 @@
 // expansion to order 1, or further while no term is left.
 
 #include <array>
+#include <optional>
 
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
@@ -150,7 +151,9 @@ CasNode* LowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign) {
   std::uint8_t flag = 0;
   cas::ModeScope scope;
   scope.ComplexAllowed(1);
-  cas::series::PrincipalPowersFromBelow principal;
+  // Complex mode reads every power of -1 as the principal one already.
+  std::optional<cas::series::PrincipalPowersFromBelow> principal;
+  if (CasGetComplexMode() == 1) principal.emplace();
   // Terms that all cancel to order 1 say nothing of the limit: the
   // expansion goes further until a term is left.
   return cas::series::ExpandNonEmpty(node, 1, &flag);

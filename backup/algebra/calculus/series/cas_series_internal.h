@@ -69,8 +69,8 @@ CasNode* PrincipalPowerOfMinusOne(const CasNode* exponent);
 // denominators (Real mode) beside the principal root for even ones,
 // (-x)^(8/3) (-x)^(-11/6) came out non-real from below. The coefficient
 // still carries the power's real value, so (x^3)^(1/3) stays x. The limit
-// engine opens one around its series and reads the lowest term the same
-// way; the taylor command, which prints its terms, does not.
+// engine opens one around its series in Real mode and reads the lowest term
+// the same way; the taylor command, which prints its terms, does not.
 class PrincipalPowersFromBelow {
  public:
   PrincipalPowersFromBelow() { ++depth_; }
