@@ -651,9 +651,12 @@ bool IsNonZeroValue(const CasNode* limit) {
 // that does not. With t = x - 1, (t^(3/2) + t^2 ln t)/t^(5/2) tends to
 // +infinity, its second derivatives are 3/4 t^(-1/2) + 2 ln t + 3 over
 // 15/4 t^(1/2), and the third ones tend to -infinity. Undecided limits stop
-// nothing.
+// nothing, and neither do the parts of a side read through non-real steps
+// (NonRealSidesIgnored), whose infinities need not point along the real
+// axis.
 bool NoLongerIndeterminate(const CasNode* n, const CasNode* d, const CasNode* variable, const CasNode* point,
                            const CasNode* direction, int depth, int mode) {
+  if (NonRealSidesIgnored::depth_ != 0) return false;
   bool stop = false;
   // A part whose value overflows on the way (e^(1/t) at a small t) decides
   // nothing either; the question must not end the command.
