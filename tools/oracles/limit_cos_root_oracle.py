@@ -178,6 +178,16 @@ def check(casline, decimal, base):
                 print("LOST %s: %s -> %s" % (line, old, answer))
     print("%d lines: %d right, %d wrong, %d unevaluated" % (len(rows), counts["right"], counts["wrong"],
                                                           counts["open"]))
+    for sided in ("one-sided", "two-sided"):
+        picked = [(r, a, o) for r, a, o in zip(rows, shown, before) if ("," in r[0].split(",x,")[1]) ==
+                  (sided == "one-sided")]
+        for name, index in (("now", 1), ("base", 2)):
+            if name == "base" and not base:
+                continue
+            answers = [p[index] for p in picked]
+            wrong = sum(1 for (r, _, _), a in zip(picked, answers) if verdict(a, r[1]) is not True and "lim(" not in a)
+            still = sum(1 for a in answers if "lim(" in a)
+            print("  %s %s: %d lines, %d wrong, %d unevaluated" % (sided, name, len(picked), wrong, still))
     if base:
         print("base: %d wrong, %d unevaluated; wrong now where the base was right or unevaluated: %d"
               % (counts["base wrong"], counts["base open"], counts["worse"]))

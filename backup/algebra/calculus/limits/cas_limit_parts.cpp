@@ -645,6 +645,11 @@ bool IsNonZeroValue(const CasNode* limit) {
   return !IsUnusable(limit) && !HoldsInfinity(limit) && CasIsZero(limit) == 0 && !ValueCancels(limit);
 }
 
+// The check below takes two limits per iteration; deeper in the recursion,
+// where each of them runs the whole method order again, it multiplied the
+// time of sums of ln(B)/B and (1 - cos B)^(-1/2) several fold.
+constexpr int kDeepestIndeterminacyCheck = 2;
+
 // True when the limits show that n/d is no longer 0/0 or over an infinity,
 // so that the quotient of the next derivatives says nothing of it: a
 // denominator tending to a value other than 0, or to 0 under a numerator
@@ -653,10 +658,10 @@ bool IsNonZeroValue(const CasNode* limit) {
 // 15/4 t^(1/2), and the third ones tend to -infinity. Undecided limits stop
 // nothing, and neither do the parts of a side read through non-real steps
 // (NonRealSidesIgnored), whose infinities need not point along the real
-// axis.
+// axis, nor a quotient met deep in the recursion.
 bool NoLongerIndeterminate(const CasNode* n, const CasNode* d, const CasNode* variable, const CasNode* point,
                            const CasNode* direction, int depth, int mode) {
-  if (NonRealSidesIgnored::depth_ != 0) return false;
+  if (NonRealSidesIgnored::depth_ != 0 || depth > kDeepestIndeterminacyCheck) return false;
   bool stop = false;
   // A part whose value overflows on the way (e^(1/t) at a small t) decides
   // nothing either; the question must not end the command.
