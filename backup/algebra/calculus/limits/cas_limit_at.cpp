@@ -202,6 +202,15 @@ CasNode* Side(const CasNode* e, const CasNode* x, const CasNode* a, CasNode* dir
   return side;
 }
 
+// A real function that grows without bound on one side keeps one sign there
+// (it cannot pass 0 while large), so in Real mode the unsigned infinity for
+// a side says only that the rules did not find that sign (a quotient's
+// derivative whose sign near the point was too deep to read): undecided,
+// where the command would have shown it as Undefined.
+bool SignNotFound(const CasNode* result, bool realSide) {
+  return realSide && result != nullptr && CasIsUnsignedInfinity(result) != 0;
+}
+
 CasNode* BothSides(CasNode* e, CasNode* x, CasNode* a, int depth) {
   SeriesSidesScope sides;
   CasNode* above = Side(e, x, a, CasNewOne(), depth);
@@ -262,7 +271,9 @@ CasNode* CasLimitAt(CasNode* expression, CasNode* variable, CasNode* point, CasN
                                  CasCopyTree(direction), depth, 0);
   if (result != nullptr && CasTreeAnyNode(result, IsSinOrCos) != 0 && CasTreeHasOpcode(result, kOpInfinity) != 0)
     result = CasEvaluate(result);
-  if (IsErrorCode(result, kCasErrSeriesSignal) || IsErrorCode(result, kCasErrDomain)) {
+  const bool realSide = CasGetComplexMode() == 1 && DirectionSign(direction) != 0;
+  if (IsErrorCode(result, kCasErrSeriesSignal) || IsErrorCode(result, kCasErrDomain) ||
+      SignNotFound(result, realSide)) {
     CasFreeTree(result);
     result = Failed();
   }
@@ -272,15 +283,39 @@ CasNode* CasLimitAt(CasNode* expression, CasNode* variable, CasNode* point, CasN
   }
   CasFreeTree(result);
   result = CasLimitCore(expression, variable, point, direction, depth, 1);
-  if (IsErrorCode(result, kCasErrSeriesSignal)) {
+  if (IsErrorCode(result, kCasErrSeriesSignal) || SignNotFound(result, realSide)) {
     CasFreeTree(result);
     return Failed();
   }
   return result;
 }
 
+namespace {
+
+CasNode* CoreMethods(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction, int depth,
+                     int mode);
+
+}  // namespace
+
+// An expression written through i (sin x as (e^(i x) - e^(-i x))/(2 i),
+// from the rewriting inside a logarithm) is real where its parts are not:
+// their Non-Real Result in Real mode says nothing of it, and
+// (x + 5) ln(1 + sin(x)^(-1/4)) sin(x)^(1/4) at 0 from above came out so.
 CasNode* CasLimitCore(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction, int depth,
                       int mode) {
+  const bool throughI = CasGetComplexMode() == 1 && LooksNonReal(expression);
+  CasNode* result = CoreMethods(expression, variable, point, direction, depth, mode);
+  if (throughI && IsErrorCode(result, kCasErrNonReal)) {
+    CasFreeTree(result);
+    return Failed();
+  }
+  return result;
+}
+
+namespace {
+
+CasNode* CoreMethods(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction, int depth,
+                     int mode) {
   if (CasTreeContains(variable, expression) == 0) {
     FreeInputs(nullptr, variable, point, direction);
     return expression;
@@ -332,6 +367,8 @@ CasNode* CasLimitCore(CasNode* expression, CasNode* variable, CasNode* point, Ca
   }
   return CasLimitByStructure(expression, variable, point, direction, depth, mode);
 }
+
+}  // namespace
 
 int CasIsContinuousIn(const CasNode* tree, const CasNode* variable, const CasNode* point) {
   if (tree == nullptr || CasIsLeaf(tree) || CasTreeContains(variable, tree) == 0) return 1;

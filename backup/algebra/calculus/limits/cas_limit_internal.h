@@ -38,6 +38,8 @@ bool IsDecimalValue(const CasNode* value);
 // Decimal mode a numerator f(x) - f(a) whose leftover at a is rounding,
 // not a pole's weight.
 bool NumeratorCancelsAt(const CasNode* tree, const CasNode* variable, const CasNode* point);
+// Written through i: holds the imaginary unit or a complex number.
+bool LooksNonReal(const CasNode* tree);
 // Frees the four inputs.
 void FreeInputs(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction);
 // -1, 0 or 1: the sign of a direction (a real number; anything else 0).

@@ -640,6 +640,45 @@ bool GoodDenominator(const CasNode* reciprocal, const CasNode* original) {
 
 namespace {
 
+// A limit decided, finite and not 0.
+bool IsNonZeroValue(const CasNode* limit) {
+  return !IsUnusable(limit) && !HoldsInfinity(limit) && CasIsZero(limit) == 0 && !ValueCancels(limit);
+}
+
+// The check below takes two limits per iteration; deeper in the recursion,
+// where each of them runs the whole method order again, it multiplied the
+// time of sums of ln(B)/B and (1 - cos B)^(-1/2) several fold.
+constexpr int kDeepestIndeterminacyCheck = 2;
+
+// True when the limits show that n/d is no longer 0/0 or over an infinity,
+// so that the quotient of the next derivatives says nothing of it: a
+// denominator tending to a value other than 0, or to 0 under a numerator
+// that does not. With t = x - 1, (t^(3/2) + t^2 ln t)/t^(5/2) tends to
+// +infinity, its second derivatives are 3/4 t^(-1/2) + 2 ln t + 3 over
+// 15/4 t^(1/2), and the third ones tend to -infinity. Undecided limits stop
+// nothing, and neither do the parts of a side read through non-real steps
+// (NonRealSidesIgnored), whose infinities need not point along the real
+// axis, nor a quotient met deep in the recursion.
+bool NoLongerIndeterminate(const CasNode* n, const CasNode* d, const CasNode* variable, const CasNode* point,
+                           const CasNode* direction, int depth, int mode) {
+  if (NonRealSidesIgnored::depth_ != 0 || depth > kDeepestIndeterminacyCheck) return false;
+  bool stop = false;
+  // A part whose value overflows on the way (e^(1/t) at a small t) decides
+  // nothing either; the question must not end the command.
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* bottom = SubLimit(d, variable, point, direction, depth, mode);
+    stop = IsNonZeroValue(bottom);
+    if (!IsUnusable(bottom) && CasIsZero(bottom) != 0) {
+      CasNode* top = SubLimit(n, variable, point, direction, depth, mode);
+      stop = IsNonZeroValue(top) || (!IsUnusable(top) && HoldsInfinity(top));
+      CasFreeTree(top);
+    }
+    CasFreeTree(bottom);
+  });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  return code == kCasOk && stop;
+}
+
 CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, const CasNode* point,
                                const CasNode* direction, int depth, int mode) {
   std::vector<CasNode*> factors = Operands(product);
@@ -682,6 +721,7 @@ CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, 
     if (limit == nullptr) break;
     if (limit->opcode == kOpFailed) {
       CasFreeTree(limit);
+      if (NoLongerIndeterminate(n, d, variable, point, direction, depth, mode)) break;
       continue;
     }
     answer = limit;

@@ -2,6 +2,7 @@
 // expansion to order 1, or further while no term is left.
 
 #include <array>
+#include <optional>
 
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
@@ -80,10 +81,6 @@ CasNode* Prepare(CasNode* e, const CasNode* point) {
   return e;
 }
 
-bool LooksNonReal(const CasNode* tree) {
-  return CasTreeHasOpcode(tree, kOpImagUnit) != 0 || CasTreeHasOpcode(tree, kOpComplex) != 0;
-}
-
 // +infinity times c (taken over). A c written through i whose real and
 // imaginary parts show it real is given as those parts: once beside the
 // infinity, a sum such as (1 + i) (ln 2 + ln 3) / sqrt(2) times (-1)^(-1/4)
@@ -128,7 +125,7 @@ CasNode* FromLowestTerm(CasNode* list, int directionSign, const SeriesSource& so
   if (directionSign < 0) {
     // From below x^e0 is (-1)^e0 |x|^e0 for the principal power, so the
     // sign factor multiplies (for an odd integer e0 dividing is the same).
-    return Infinite(CasMakeProduct(CasCopyTree(c0), CasMakePower(CasNewMinusOne(), CasCopyTree(e0))));
+    return Infinite(CasMakeProduct(CasCopyTree(c0), cas::series::PrincipalPowerOfMinusOne(e0)));
   }
   if (directionSign > 0) return Infinite(CasMakeUnary(kOpSignum, CasCopyTree(c0)));
   return CasNewUnsignedInfinity();
@@ -154,6 +151,9 @@ CasNode* LowestTermSeries(CasNode* e, CasNode* x, CasNode* a, int sign) {
   std::uint8_t flag = 0;
   cas::ModeScope scope;
   scope.ComplexAllowed(1);
+  // Complex mode reads every power of -1 as the principal one already.
+  std::optional<cas::series::PrincipalPowersFromBelow> principal;
+  if (CasGetComplexMode() == 1) principal.emplace();
   // Terms that all cancel to order 1 say nothing of the limit: the
   // expansion goes further until a term is left.
   return cas::series::ExpandNonEmpty(node, 1, &flag);
@@ -211,7 +211,7 @@ bool LowestTermIsNonReal(const CasNode* list, int sign, const SeriesSource& sour
   cas::ModeScope scope;
   scope.ComplexAllowed(1);
   CasNode* factor = CasCopyTree(c0);
-  if (sign < 0 && !integerExponent) factor = CasMakeProduct(factor, CasMakePower(CasNewMinusOne(), CasCopyTree(e0)));
+  if (sign < 0 && !integerExponent) factor = CasMakeProduct(factor, cas::series::PrincipalPowerOfMinusOne(e0));
   CasNode* value = CasApproximate(factor);
   bool nonReal = false;
   if (value->opcode == kOpComplex && value->count == 2) {
@@ -406,4 +406,8 @@ CasNode* cas::limits::WithinPool(const std::function<CasNode*()>& attempt) {
 CasNode* CasLimitBySeries(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction) {
   CasNode* result = WithinPool([&] { return BySeries(expression, variable, point, direction); });
   return result != nullptr ? result : Failed();
+}
+
+bool cas::limits::LooksNonReal(const CasNode* tree) {
+  return CasTreeHasOpcode(tree, kOpImagUnit) != 0 || CasTreeHasOpcode(tree, kOpComplex) != 0;
 }

@@ -2,6 +2,8 @@
 
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -165,6 +167,12 @@ bool HoldsValuePolynomials(const CasNode* list) {
     value = true;
   }
   return value;
+}
+
+CasNode* PrincipalPowerOfMinusOne(const CasNode* exponent) {
+  cas::ModeScope scope;
+  scope.ComplexMode(2).ComplexAllowed(1);
+  return CasEvaluate(CasMakePower(CasNewMinusOne(), CasCopyTree(exponent)));
 }
 
 }  // namespace cas::series

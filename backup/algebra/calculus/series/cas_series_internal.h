@@ -58,4 +58,29 @@ CasNode* SeriesDiv(CasNode* a, CasNode* b);
 CasNode* SeriesPow(CasNode* a, CasNode* b);
 CasNode* Int(int value);
 
+// (-1)^e as its principal value e^(i pi e), in Real mode too, where a power
+// of -1 with an odd denominator is otherwise its real root.
+CasNode* PrincipalPowerOfMinusOne(const CasNode* exponent);
+
+// While one is open, a series from below (side mark -1) writes each
+// fractional power of x - a < 0 as the principal one, (-1)^e |x - a|^e with
+// (-1)^e = e^(i pi e), whatever its denominator: only in that reading do
+// the terms of a product add their exponents. With the real root for odd
+// denominators (Real mode) beside the principal root for even ones,
+// (-x)^(8/3) (-x)^(-11/6) came out non-real from below. The coefficient
+// still carries the power's real value, so (x^3)^(1/3) stays x. The limit
+// engine opens one around its series in Real mode and reads the lowest term
+// the same way; the taylor command, which prints its terms, does not.
+class PrincipalPowersFromBelow {
+ public:
+  PrincipalPowersFromBelow() { ++depth_; }
+  ~PrincipalPowersFromBelow() { --depth_; }
+  PrincipalPowersFromBelow(const PrincipalPowersFromBelow&) = delete;
+  PrincipalPowersFromBelow& operator=(const PrincipalPowersFromBelow&) = delete;
+  static bool Open() { return depth_ != 0; }
+
+ private:
+  static inline int depth_ = 0;
+};
+
 }  // namespace cas::series

@@ -398,10 +398,13 @@ CasNode* SignFactor(const CasNode* node, const CasNode* c, const CasNode* e0, co
   const CasNode* side = SideOf(node);
   if (side == nullptr || CasIsMinusOne(side) == 0 || side->opcode != kOpInteger || alpha->opcode != kOpFraction)
     return CasNewOne();
-  CasNode* signedBase = CasMakeProduct(CasCopyTree(c), CasMakePower(CasNewMinusOne(), CasCopyTree(e0)));
+  const bool principal = PrincipalPowersFromBelow::Open();
+  auto signTo = [principal](const CasNode* exponent) {
+    return principal ? PrincipalPowerOfMinusOne(exponent) : CasMakePower(CasNewMinusOne(), CasCopyTree(exponent));
+  };
+  CasNode* signedBase = CasMakeProduct(CasCopyTree(c), signTo(e0));
   CasNode* corrected = CasMakePower(signedBase, CasCopyTree(alpha));
-  CasNode* plain = CasMakeProduct(CasMakePower(CasCopyTree(c), CasCopyTree(alpha)),
-                                  CasMakePower(CasNewMinusOne(), CasCopyTree(s)));
+  CasNode* plain = CasMakeProduct(CasMakePower(CasCopyTree(c), CasCopyTree(alpha)), signTo(s));
   return CasMakeQuotient(corrected, plain);
 }
 
@@ -419,12 +422,18 @@ CasNode* Normalise(CasNode* node, int order, const CasNode* e0, const CasNode* a
   const int reduced = FloorOf(orderMinusS);
   CasFreeTree(orderMinusS);
   const bool integerShift = e0->opcode == kOpInteger;
-  if (integerShift) {
+  // From below with principal powers the quotient is read off the base's
+  // own series too: the simplifier would combine its powers by Real mode's
+  // real roots ((-x)^(5/3) x^(-11/3) as -x^(-2)), not as the terms mean them.
+  const CasNode* side = SideOf(node);
+  const bool principalShift = !integerShift && PrincipalPowersFromBelow::Open() && side != nullptr &&
+                              side->opcode == kOpInteger && CasIsMinusOne(side) != 0;
+  if (integerShift || principalShift) {
     // The series of base / (x - a)^e0 is the base's own series with every
     // exponent lowered by e0: expanding the base further is enough, and
     // much cheaper than expanding the quotient.
     ResetSeries(node);
-    node = ExpandNonEmpty(node, reduced + SmallIntOf(e0), flag);
+    node = ExpandNonEmpty(node, reduced + (integerShift ? SmallIntOf(e0) : FloorOf(e0) + 1), flag);
     if (!IsFailed(node)) {
       CasShiftExponents(TermsOf(node), e0);
       const CasNode* bound = BoundOf(node);
