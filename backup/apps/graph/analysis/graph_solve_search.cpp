@@ -267,9 +267,11 @@ int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* co
   if (!Finite(h)) return 0;
   // Steps that are no round number of the view's scale: a whole number
   // of periods of frac or mod would bring the far value back. The near
-  // one still reaches past a jump beside which Newton stopped.
-  const BcdReal ratio = Div(Int(7071), Int(1000));
-  const BcdReal steps[2] = {Mul(Mul(h, ratio), PowerOfTen(2)), Mul(h, ratio)};
+  // one still reaches past a jump beside which Newton stopped (0.78 h
+  // below int(x) + x - 1's jump at 1); the far one stays inside a period
+  // of frac(x) out to 10^7.
+  const BcdReal root2 = Div(Int(14142), Int(10000));
+  const BcdReal steps[2] = {Mul(Mul(h, root2), PowerOfTen(1)), Mul(h, root2)};
   for (int side = -1; side <= 1; side += 2) {
     BcdReal moves[2] = {};
     BcdReal size{};
@@ -285,8 +287,8 @@ int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* co
     // far move is lost in the rounding of what was subtracted, shows
     // nothing either way.
     if (!seen || !Less(Mul(size, PowerOfTen(-11)), moves[0])) continue;
-    // Into a root the move shrinks with the step (a hundredfold on a line,
-    // still below 0.66 for (x - a)^(1/11)); across a jump it stays.
+    // Into a root the move shrinks with the step (tenfold on a line, still
+    // below 0.82 for (x - a)^(1/11)); across a jump it stays.
     if (!Less(moves[1], Mul(moves[0], Div(Int(9), Int(10))))) return 0;
   }
   *continuous = true;
