@@ -136,17 +136,18 @@ int GraphSolveSearch::Value(const BcdReal& x, BcdReal* value) {
   return GraphEvalCompiled(compiled_, parameter_ ? kGraphThetaName : "x", x, member, value);
 }
 
-int GraphSolveSearch::Difference(const BcdReal& x, const BcdReal& target, BcdReal* v) {
+int GraphSolveSearch::Difference(const BcdReal& x, const BcdReal& target, BcdReal* v, BcdReal* size) {
   BcdReal f{};
   if (const int code = Value(x, &f); code != 0) return code;
+  BcdReal g = target;
   if (second_ != nullptr) {
-    BcdReal g{};
     const int member = (second_->flags & kItemList) != 0 ? secondMember_ : 0;
     if (const int code = GraphEvalCompiled(secondCompiled_, "x", x, member, &g); code != 0) return code;
     *v = Finite(f) && Finite(g) ? Sub(f, g) : ErrorValue(3);
-    return 0;
+  } else {
+    *v = Finite(f) ? (IsZero(target) ? f : Sub(f, target)) : f;
   }
-  *v = Finite(f) ? (IsZero(target) ? f : Sub(f, target)) : f;
+  if (size != nullptr && Finite(*v)) *size = Less(Abs(f), Abs(g)) ? Abs(g) : Abs(f);
   return 0;
 }
 
@@ -264,28 +265,33 @@ int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* co
   }
   const BcdReal h = GraphDerivativeStep(scale);
   if (!Finite(h)) return 0;
-  // The larger move away from the value at x over either side; a side
-  // with no values (a root at the end of the domain) is left out.
-  BcdReal spread[2] = {};
-  bool sideSeen[2][2] = {};
-  const BcdReal steps[2] = {Mul(h, PowerOfTen(4)), Mul(h, PowerOfTen(1))};
-  for (int i = 0; i < 2; ++i) {
-    for (int side = 0; side < 2; ++side) {
+  // Steps that are no round number of the view's scale: a whole number
+  // of periods of frac or mod would bring the far value back. The near
+  // one still reaches past a jump beside which Newton stopped (0.78 h
+  // below int(x) + x - 1's jump at 1); the far one stays inside a period
+  // of frac(x) out to 10^7.
+  const BcdReal root2 = Div(Int(14142), Int(10000));
+  const BcdReal steps[2] = {Mul(Mul(h, root2), PowerOfTen(1)), Mul(h, root2)};
+  for (int side = -1; side <= 1; side += 2) {
+    BcdReal moves[2] = {};
+    BcdReal size{};
+    bool seen = true;
+    for (int i = 0; i < 2; ++i) {
+      const BcdReal probe = side < 0 ? Sub(x, steps[i]) : Add(x, steps[i]);
       BcdReal beside{};
-      if (const int code = Difference(side == 0 ? Sub(x, steps[i]) : Add(x, steps[i]), target, &beside); code != 0) {
-        return code;
-      }
-      if (!Finite(beside)) continue;
-      sideSeen[i][side] = true;
-      const BcdReal move = Abs(Sub(beside, at));
-      if (Less(spread[i], move)) spread[i] = move;
+      if (const int code = Difference(probe, target, &beside, i == 0 ? &size : nullptr); code != 0) return code;
+      seen = seen && Finite(beside);
+      if (seen) moves[i] = Abs(Sub(beside, at));
     }
+    // A side with no values (a root at the end of the domain), or whose
+    // far move is lost in the rounding of what was subtracted, shows
+    // nothing either way.
+    if (!seen || !Less(Mul(size, PowerOfTen(-11)), moves[0])) continue;
+    // Into a root the move shrinks with the step (tenfold on a line, still
+    // below 0.82 for (x - a)^(1/11)); across a jump it stays.
+    if (!Less(moves[1], Mul(moves[0], Div(Int(9), Int(10))))) return 0;
   }
-  if ((!sideSeen[0][0] && !sideSeen[0][1]) || sideSeen[0][0] != sideSeen[1][0] || sideSeen[0][1] != sideSeen[1][1]) {
-    return 0;
-  }
-  // Linear: a thousandth; x^(1/5) at its root: a quarter; a jump: all.
-  *continuous = !Less(Mul(spread[0], Div(Int(3), Int(10))), spread[1]);
+  *continuous = true;
   return 0;
 }
 

@@ -78,7 +78,9 @@ class GraphSolveSearch {
   int Slope(const BcdReal& x, BcdReal* slope);
 
  private:
-  int Difference(const BcdReal& x, const BcdReal& target, BcdReal* v);
+  // value - target (or f - g); *size, when given, the larger of the two
+  // magnitudes subtracted, whose rounding the difference carries.
+  int Difference(const BcdReal& x, const BcdReal& target, BcdReal* v, BcdReal* size = nullptr);
   int DifferenceSlope(const BcdReal& x, const BcdReal& target, BcdReal* s);
   int Refine(int direction, const BcdReal& p, const BcdReal& target, const BcdReal& previous, BcdReal* solution);
   int Newton(const BcdReal& lower, const BcdReal& upper, BcdReal* x, const BcdReal& target);
@@ -89,11 +91,11 @@ class GraphSolveSearch {
   bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
   // Whether the values run into x without a jump: a crossing found where
   // the value is not exactly 0 (x - 1 beside int(x) + x - 1 at 1 comes as
-  // close as 13 digits allow, yet never reaches 0). How far the values at
-  // x +- d move from the one at x shrinks with d at a crossing, a touching
-  // root or a vertical tangent; across a jump it stays. The steps exceed
-  // the derivative step (of the view's scale beside 0), across which a
-  // jump gave Newton its small step.
+  // close as 13 digits allow, yet never reaches 0). On each side that has
+  // values above their rounding, the move of the value at x +- d away from
+  // the one at x must shrink as d goes from 14 derivative steps (of the
+  // view's scale beside 0) to 1.4: at a crossing, a touching root or a
+  // vertical tangent it does; across a jump it stays at the jump's size.
   int RunsInto(const BcdReal& x, const BcdReal& target, bool* continuous);
   // The zero of the extrapolated derivative inside [lo, hi], rounded to
   // the digits its error settles; false without a sign change there.

@@ -5,6 +5,7 @@
 // coefficients keep the inflection points to 13 digits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -106,6 +107,40 @@ TEST_F(GraphWindowGsolve, RootSkipsAJumpWhoseSideTendsToZero) {
     EXPECT_EQ(boxes, row.boxes);
     ASSERT_EQ(xs.size(), row.roots.size());
     for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], row.roots[i], 1e-11) << i;
+    if (w->Mode() == kGraphModeStepping) Key(w, 27);
+  }
+}
+
+// Roots the jump check must leave alone: periodic texts far out, where a
+// round step would span whole periods, and roots a hair from the end of
+// the domain, where the outer side has no values.
+TEST_F(GraphWindowGsolve, RootKeepsRootsThatLookLikeJumpsFromAfar) {
+  struct Row {
+    const char* f;
+    const char* low;
+    const char* high;
+    std::vector<double> roots;
+  } rows[] = {
+      {"frac(x)-1/3", "99995", "100005",
+       {99995 + 1.0 / 3, 99996 + 1.0 / 3, 99997 + 1.0 / 3, 99998 + 1.0 / 3, 99999 + 1.0 / 3, 100000 + 1.0 / 3,
+        100001 + 1.0 / 3, 100002 + 1.0 / 3, 100003 + 1.0 / 3, 100004 + 1.0 / 3}},
+      {"mod(x,1)-2/7", "9997", "10003",
+       {9997 + 2.0 / 7, 9998 + 2.0 / 7, 9999 + 2.0 / 7, 10000 + 2.0 / 7, 10001 + 2.0 / 7, 10002 + 2.0 / 7}},
+      {"mod(x,0.1)-1/30", "999.9", "1000.1", {999.9 + 1.0 / 30, 1000 + 1.0 / 30}},
+      {"(x-2)^(1/2)-0.005", "1.5", "2.5", {2.000025}},
+      {"ln(x-2)+10", "1.5", "2.5", {2 + std::exp(-10.0)}},
+      {"mod(x,2.5)-5/7", "199995", "200005", {199995 + 5.0 / 7, 199997.5 + 5.0 / 7, 200000 + 5.0 / 7, 200002.5 + 5.0 / 7}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.f) + " on " + row.low + ".." + row.high);
+    SetXView(row.low, row.high);
+    GraphWindow* w = Redraw(row.f);
+    ASSERT_NE(w, nullptr);
+    int boxes = 0;
+    const std::vector<double> xs = StepRight(w, kSolveRoot, &boxes);
+    EXPECT_EQ(boxes, 0) << "no Not Found";
+    EXPECT_EQ(xs.size(), row.roots.size());
+    for (std::size_t i = 0; i < std::min(xs.size(), row.roots.size()); ++i) EXPECT_NEAR(xs[i], row.roots[i], 1e-12 * std::fabs(row.roots[i])) << i;
     if (w->Mode() == kGraphModeStepping) Key(w, 27);
   }
 }

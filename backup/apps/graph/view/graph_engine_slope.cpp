@@ -164,29 +164,35 @@ int DerivativeValue(const std::string& f, const char* variable, const std::strin
 
 // How the engine's derivative behaves at s, from its values on the two
 // sides: kJoined where they part by far less over a hundredth of the
-// distance, kParted where they stay apart (signum(x) of abs(x), 0 at 0
-// itself: a cusp), kUnclear otherwise or where a value is missing.
+// distance, kParted where they stay apart down to s's own last digit
+// (signum(x) of abs(x), 0 at 0 itself: a cusp), kUnclear otherwise or
+// where a value is missing. A cusp a little way off parts the wider
+// probes only; the last one, a unit of s's 13th digit, sees past it.
 enum class Sides { kUnclear, kJoined, kParted };
 
 int DerivativeSides(const std::string& f, const char* variable, const BcdReal& s, Sides* sides) {
   *sides = Sides::kUnclear;
   const std::string point = ExactPoint(s);
-  double gap[2] = {};
-  for (int i = 0; i < 2; ++i) {
-    const int power = Exponent(s) - 6 - 2 * i;
+  double gap[3] = {};
+  const int powers[3] = {Exponent(s) - 6, Exponent(s) - 8, Exponent(s) - 12};
+  for (int i = 0; i < 3; ++i) {
     double up = 0;
     double down = 0;
-    if (const int code = DerivativeValue(f, variable, Beside(point, 1, power), &up); code != 0) return code;
-    if (const int code = DerivativeValue(f, variable, Beside(point, -1, power), &down); code != 0) return code;
+    if (const int code = DerivativeValue(f, variable, Beside(point, 1, powers[i]), &up); code != 0) return code;
+    if (const int code = DerivativeValue(f, variable, Beside(point, -1, powers[i]), &down); code != 0) return code;
     if (!std::isfinite(up) || !std::isfinite(down)) return 0;
     gap[i] = std::fabs(up - down);
     if (i == 0 && gap[0] <= 1e-11 * std::max(std::fabs(up), std::fabs(down))) {
       *sides = Sides::kJoined;
       return 0;
     }
+    if (i == 1 && gap[1] <= 0.05 * gap[0]) {
+      *sides = Sides::kJoined;
+      return 0;
+    }
+    if (i == 1 && gap[1] < 0.5 * gap[0]) return 0;
   }
-  if (gap[1] <= 0.05 * gap[0]) *sides = Sides::kJoined;
-  if (gap[1] >= 0.5 * gap[0]) *sides = Sides::kParted;
+  if (gap[2] >= 0.5 * gap[0]) *sides = Sides::kParted;
   return 0;
 }
 
