@@ -7,6 +7,7 @@
 
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/eval/cas_decimal_operands.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
@@ -452,6 +453,22 @@ void TypedDecimalsExact(CasNode** slot) {
 // be had, else from the decimal steps, held to the digits its bounds fix;
 // a list or matrix element by element, as a whole one gave its elements the
 // 13-digit steps.
+CasNode* SureNumberPartValue(CasNode* value);
+
+// A complex value part by part: worked out whole in 13-digit steps, one
+// part's cancelling blurred the other's digits or left it out (frac of
+// pi*10^13 + 5.12i lost its real part 0.93...), and the bounds read no i.
+CasNode* SureComplexValue(CasNode* value) {
+  CasNode* re = SureNumberPartValue(CasRealPartTree(CasCopyTree(value)));
+  CasNode* im = SureNumberPartValue(CasImagPartTree(value));
+  if (re->opcode == kOpError || im->opcode == kOpError) {
+    const bool realFailed = re->opcode == kOpError;
+    CasFreeTree(realFailed ? im : re);
+    return realFailed ? re : im;
+  }
+  return CasEvaluate(CasMakeSum(re, CasMakeProduct(im, CasNewImagUnit())));
+}
+
 CasNode* SureNumberPartValue(CasNode* value) {
   if (value->opcode == kOpList || value->opcode == kOpMatrix) {
     cas::RecursionGuard guard;
@@ -460,6 +477,7 @@ CasNode* SureNumberPartValue(CasNode* value) {
       cell->operand = SureNumberPartValue(cell->operand);
     return value;
   }
+  if (CasTreeHasOpcodePair(value, kOpImagUnit, kOpComplex) != 0) return SureComplexValue(value);
   if (CasNode* digits = CasConstantByDigits(value)) {
     CasFreeTree(value);
     return digits;
