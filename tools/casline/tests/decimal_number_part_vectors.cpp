@@ -5,8 +5,9 @@
 // floors that bounds fix must give all 13 digits right; a value read back
 // in its 13-digit rounding may show fewer digits or end in an error, but
 // each digit shown must be right; a floor out of every bound's reach is an
-// error. In 13-digit steps mod(10^13+5.12,7) printed 6 for 1.12, and a
-// with's y=pi/3 was rounded before mod(10^10,y) multiplied its error.
+// error. In 13-digit steps mod(10^13+5.12,7) printed 6 for 1.12, a
+// with's y=pi/3 was rounded before mod(10^10,y) multiplied its error, and
+// frac(pi*10^13+5.12i) lost its real part to the cancelling.
 
 #include <gtest/gtest.h>
 
@@ -41,10 +42,16 @@ void CheckLine(const vectortext::ModedLine& line, const casline::ShownLine& show
   if (sureOnly && !shown.ok) return;
   double re = 0;
   double im = 0;
-  ASSERT_TRUE(shown.ok && vectortext::ParsePrintedParts(shown.text, &re, &im) && im == 0) << where;
-  const double want = std::strtod(line.first.c_str(), nullptr);
-  const double unit = sureOnly ? vectortext::LastDigitUnit(shown.text) : ThirteenthDigitUnit(want);
-  EXPECT_LE(std::fabs(re - want), unit) << where << "\n  oracle:  " << line.first;
+  ASSERT_TRUE(shown.ok && vectortext::ParsePrintedParts(shown.text, &re, &im)) << where;
+  // A complex value's parts are written "re,im"; each is held to its own
+  // digits, as int, intg and frac take them apart.
+  const std::size_t comma = line.first.find(',');
+  const double wantRe = std::strtod(line.first.c_str(), nullptr);
+  const double wantIm = comma == std::string::npos ? 0 : std::strtod(line.first.c_str() + comma + 1, nullptr);
+  const double unitRe = sureOnly ? vectortext::LastDigitUnit(shown.text) : ThirteenthDigitUnit(wantRe);
+  const double unitIm = sureOnly ? vectortext::LastDigitUnit(shown.text) : ThirteenthDigitUnit(wantIm);
+  EXPECT_LE(std::fabs(re - wantRe), unitRe) << where << "\n  oracle:  " << line.first;
+  EXPECT_LE(std::fabs(im - wantIm), unitIm) << where << "\n  oracle:  " << line.first;
 }
 
 TEST(DecimalNumberPartVectors, EveryShownDigitIsRightPastThirteenDigits) {

@@ -7,6 +7,7 @@
 
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/eval/cas_decimal_operands.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
@@ -449,17 +450,8 @@ void TypedDecimalsExact(CasNode** slot) {
 // The floor taken, x - m*floor(x/m) cancels its large terms: in 13-digit
 // steps pi^2*10^12 - 9869604401089 left nothing right. Its value (taken
 // over) comes from bounds that every digit shown is sure of where they can
-// be had, else from the decimal steps, held to the digits its bounds fix;
-// a list or matrix element by element, as a whole one gave its elements the
-// 13-digit steps.
-CasNode* SureNumberPartValue(CasNode* value) {
-  if (value->opcode == kOpList || value->opcode == kOpMatrix) {
-    cas::RecursionGuard guard;
-    if (value->u.links.first != nullptr) value->u.links.first = SureNumberPartValue(value->u.links.first);
-    for (CasOperandCell* cell = value->u.links.cells; cell != nullptr; cell = cell->next)
-      cell->operand = SureNumberPartValue(cell->operand);
-    return value;
-  }
+// be had, else from the decimal steps, held to the digits its bounds fix.
+CasNode* SureRealValue(CasNode* value) {
   if (CasNode* digits = CasConstantByDigits(value)) {
     CasFreeTree(value);
     return digits;
@@ -470,6 +462,35 @@ CasNode* SureNumberPartValue(CasNode* value) {
   value = CasKeepBoundedDigits(exact, value);
   CasFreeTree(exact);
   return value;
+}
+
+// A complex value part by part: worked out whole in 13-digit steps, one
+// part's cancelling blurred the other's digits or left it out (frac of
+// pi*10^13 + 5.12i lost its real part 0.9323846264338), and the bounds
+// read no i.
+CasNode* SureComplexValue(CasNode* value) {
+  CasNode* re = SureRealValue(CasRealPartTree(CasCopyTree(value)));
+  CasNode* im = SureRealValue(CasImagPartTree(value));
+  if (re->opcode == kOpError || im->opcode == kOpError) {
+    const bool realFailed = re->opcode == kOpError;
+    CasFreeTree(realFailed ? im : re);
+    return realFailed ? re : im;
+  }
+  return CasEvaluate(CasMakeSum(re, CasMakeProduct(im, CasNewImagUnit())));
+}
+
+// The value of a number part's exact result (taken over); a list or matrix
+// element by element, as a whole one gave its elements the 13-digit steps.
+CasNode* SureNumberPartValue(CasNode* value) {
+  if (value->opcode == kOpList || value->opcode == kOpMatrix) {
+    cas::RecursionGuard guard;
+    if (value->u.links.first != nullptr) value->u.links.first = SureNumberPartValue(value->u.links.first);
+    for (CasOperandCell* cell = value->u.links.cells; cell != nullptr; cell = cell->next)
+      cell->operand = SureNumberPartValue(cell->operand);
+    return value;
+  }
+  if (CasTreeHasOpcodePair(value, kOpImagUnit, kOpComplex) != 0) return SureComplexValue(value);
+  return SureRealValue(value);
 }
 
 // The value of such a number part (taken over when there is one), the
