@@ -52,6 +52,9 @@ from fractions import Fraction
 
 import mpmath
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from extremum_points_volume_check import split_list  # noqa: E402
+
 mpmath.mp.dps = 30
 MP = mpmath.mpf
 PI = mpmath.pi
@@ -255,24 +258,6 @@ def truth(case):
 
 
 # ---- reading and judging answers ----
-
-def split_list(text):
-    if not (text.startswith("{") and text.endswith("}")):
-        return None
-    parts, depth, cur = [], 0, ""
-    for ch in text[1:-1]:
-        if ch in "([{":
-            depth += 1
-        if ch in ")]}":
-            depth -= 1
-        if ch == "," and depth == 0:
-            parts.append(cur)
-            cur = ""
-        else:
-            cur += ch
-    parts.append(cur)
-    return parts
-
 
 DECIMAL = re.compile(r"-?(\d+)(?:\.(\d+))?(?:\u1d07([+-]?\d+))?")
 
