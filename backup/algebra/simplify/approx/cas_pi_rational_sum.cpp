@@ -18,8 +18,10 @@ namespace {
 // is read too).
 constexpr std::int64_t kReach = std::int64_t{1} << 52;
 
+// Seven bytes: a numerator of 2^48 or more (360000002520001/1000000007)
+// is still exact here.
 bool ReadInteger(const CasNode* node, std::int64_t* value) {
-  return CasSmallIntegerValue(node, value) && (*value < 0 ? -*value : *value) < kReach;
+  return CasSmallIntegerValue(node, value, 7) && (*value < 0 ? -*value : *value) < kReach;
 }
 
 const CasNode* Second(const CasNode* node) {
