@@ -889,12 +889,15 @@ void HoldTypedPiSum(CasNode* trig, const CasNode* typed);
 
 // Integers, fractions, names and answers under sums, products, whole
 // powers, signs and lists (4/13*j once j is put in, a/2 of a stored
-// fraction, ans(1), p/q*{1,2}).
+// fraction, ans(1), p/q*{1,2}). An answer only in Standard mode: there it
+// is exact, while a Decimal answer read back is its 13 digits (-719. is
+// read as -719, and ans(1)/3 is one division).
 bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
   if (node == nullptr || depth > 16) return false;
   switch (node->opcode) {
-    case kOpName:
     case kOpAns:
+      return CasGetDecimalMode() == 0;
+    case kOpName:
     case kOpInteger:
     case kOpFraction:
       return true;
