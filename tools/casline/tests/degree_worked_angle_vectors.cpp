@@ -217,8 +217,9 @@ TEST(DegreeWorkedAngleVectors, TrigIndexSumsShowOnlyRightDigits) {
 // numerator from 2^48 up to 2^52 beside a quarter turn (divided out to 13
 // digits, sin(360000002520001/1000000007) showed 0), a typed list holding
 // fractions (sin({-16383/13,10710/7}) was wrong from the 10th digit), and
-// approx() of the function of ans(1) or of a fraction times a list.
-TEST(DegreeWorkedAngleVectors, FractionAnglesThroughListsAnswersAndLargeNumerators) {
+// approx() of the function of ans(1), of a fraction times a list, and of x
+// under |x=... (approx(sin(x))|x=30 showed 0.4999999999999).
+TEST(DegreeWorkedAngleVectors, FractionAnglesThroughListsAnswersWithsAndLargeNumerators) {
   int checked = 0;
   vectortext::RunModedVectorFile(
       fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "degree_fraction_routes.txt", CheckLine,
