@@ -417,6 +417,10 @@ bool ApproxInsideWith(CasNode** tree) {
   if (approx->opcode != kOpApprox || approx->count != 1 ||
       (CasTreeHasOpcodePair(approx, kOpSin, kOpCos) == 0 && CasTreeHasOpcode(approx, kOpTan) == 0))
     return false;
+  // What works a value out by steps of its own keeps its order (a sum's
+  // bound given by the with: an empty range stays 0).
+  for (const std::uint8_t opcode : {kOpDiff, kOpIntegral, kOpSumSign, kOpProductSign, kOpSeq, kOpWith})
+    if (CasTreeHasOpcode(approx, opcode) != 0) return false;
   *slot = approx->u.links.first;
   approx->u.links.first = with;
   CasUpdateConstFlag(with);
