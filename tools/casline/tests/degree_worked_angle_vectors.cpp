@@ -211,5 +211,21 @@ TEST(DegreeWorkedAngleVectors, TrigIndexSumsShowOnlyRightDigits) {
   EXPECT_GT(checked, 60);
 }
 
+// sin, cos and tan of a fraction of degrees on its exact value through
+// the other routes (tools/oracles/numeric/degree_fraction_routes.txt,
+// written by tools/oracles/degree_fraction_routes_oracle.py, mpmath): a
+// numerator from 2^48 up to 2^52 beside a quarter turn (divided out to 13
+// digits, sin(360000002520001/1000000007) showed 0), a typed list holding
+// fractions (sin({-16383/13,10710/7}) was wrong from the 10th digit), and
+// approx() of the function of ans(1), of a fraction times a list, and of x
+// under |x=... (approx(sin(x))|x=30 showed 0.4999999999999).
+TEST(DegreeWorkedAngleVectors, FractionAnglesThroughListsAnswersWithsAndLargeNumerators) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "degree_fraction_routes.txt", CheckLine,
+      &checked);
+  EXPECT_GT(checked, 100);
+}
+
 }  // namespace
 }  // namespace degree_worked_angles

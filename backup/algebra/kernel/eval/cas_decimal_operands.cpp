@@ -887,11 +887,16 @@ CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
 // gives (pi/180*b-pi/2) would come out near, not at, a pole or a zero.
 void HoldTypedPiSum(CasNode* trig, const CasNode* typed);
 
-// Integers, fractions and names under sums, products, whole powers and
-// signs (4/13*j once j is put in, a/2 of a stored fraction).
+// Integers, fractions, names and answers under sums, products, whole
+// powers, signs and lists (4/13*j once j is put in, a/2 of a stored
+// fraction, ans(1), p/q*{1,2}). An answer only in Standard mode: there it
+// is exact, while a Decimal answer read back is its 13 digits (-719. is
+// read as -719, and ans(1)/3 is one division).
 bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
   if (node == nullptr || depth > 16) return false;
   switch (node->opcode) {
+    case kOpAns:
+      return CasGetDecimalMode() == 0;
     case kOpName:
     case kOpInteger:
     case kOpFraction:
@@ -904,6 +909,7 @@ bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
     case kOpSum:
     case kOpProduct:
     case kOpNegate:
+    case kOpList:
       for (const CasNode* operand : cas::OperandsOf(node))
         if (!IsRationalArithmetic(operand, depth + 1)) return false;
       return node->count > 0;
@@ -912,8 +918,33 @@ bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
   }
 }
 
+// The function in degrees of an exact fraction, or of a list of fractions
+// and integers with a fraction among them, element by element; null for
+// anything else or out of reach.
+CasNode* DegreeTrigOfExactFractions(std::uint8_t opcode, const CasNode* value) {
+  if (value == nullptr) return nullptr;
+  if (value->opcode == kOpFraction) return WideDegreeTrigOfExact(opcode, value);
+  if (value->opcode != kOpList || value->count == 0 || value->u.links.first == nullptr ||
+      CasTreeHasOpcode(value, kOpFraction) == 0)
+    return nullptr;
+  std::vector<CasNode*> results;
+  for (const CasNode* element : cas::OperandsOf(value)) {
+    BcdPiSumExact exact;
+    CasNode* one = (element->opcode == kOpFraction || element->opcode == kOpInteger) &&
+                           CasReadPiRationalValue(element, &exact)
+                       ? CasDegreeTrigOfPiRational(opcode, exact)
+                       : nullptr;
+    if (one == nullptr) {
+      for (CasNode* done : results) CasFreeTree(done);
+      return nullptr;
+    }
+    results.push_back(one);
+  }
+  return CasNewNodeOver(kOpList, results);
+}
+
 // sin, cos or tan in degrees of a held angle that is exactly a fraction
-// (4/13*528, a of a stored 2112/13): the function of its exact value on
+// (4/13*528, a of a stored 2112/13), or a list of them: the function of its exact value on
 // the wide sum. Worked out as a decimal first, the angle kept 13 digits
 // and the sine lost its last digit. False, with nothing changed, for any
 // other angle.
@@ -925,8 +956,7 @@ bool FractionDegreeTrig(CasNode** slot, const CasNode* held) {
     exact.DecimalCommand(0);
     value = CasEvaluate(CasCopyTree(held));
   }
-  CasNode* result = value != nullptr && value->opcode == kOpFraction ? WideDegreeTrigOfExact((*slot)->opcode, value)
-                                                                    : nullptr;
+  CasNode* result = DegreeTrigOfExactFractions((*slot)->opcode, value);
   CasFreeTree(value);
   if (result == nullptr) return false;
   CasFreeTree(*slot);

@@ -403,6 +403,33 @@ CasNode* StoredAnswerReadBack(const CasNode* node) {
   return nullptr;
 }
 
+// approx of sin, cos or tan in degrees under a with that gives values:
+// approximated first, the angle's pi/180 became 13 digits
+// before the value was put in (approx(sin(x))|x=30 showed 0.4999999999999),
+// so the with is worked inside the approx. True when *tree was rearranged.
+bool ApproxInsideWith(CasNode** tree) {
+  CasNode* with = *tree;
+  if (CasGetAngleMode() != 0 || CasIsAssistMode() != 0 || with->opcode != kOpWith ||
+      with->count != 2 || !GivesAValue(CasSecondOperand(with)))
+    return false;
+  CasNode** slot = &with->u.links.first;
+  while ((*slot)->opcode == kOpProtect && (*slot)->count >= 1) slot = &(*slot)->u.links.first;
+  CasNode* approx = *slot;
+  if (approx->opcode != kOpApprox || approx->count != 1 ||
+      (CasTreeHasOpcodePair(approx, kOpSin, kOpCos) == 0 && CasTreeHasOpcode(approx, kOpTan) == 0))
+    return false;
+  // What works a value out by steps of its own keeps its order (a sum's
+  // bound given by the with: an empty range stays 0).
+  for (const std::uint8_t opcode : {kOpDiff, kOpIntegral, kOpSumSign, kOpProductSign, kOpSeq, kOpWith})
+    if (CasTreeHasOpcode(approx, opcode) != 0) return false;
+  *slot = approx->u.links.first;
+  approx->u.links.first = with;
+  CasUpdateConstFlag(with);
+  CasUpdateConstFlag(approx);
+  *tree = approx;
+  return true;
+}
+
 bool IsNumberPart(const CasNode* node) {
   return node->opcode == kOpMod || node->opcode == kOpInt || node->opcode == kOpIntg || node->opcode == kOpFrac;
 }
@@ -817,6 +844,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   if (tree->opcode == kOpJudge && CasIsAssistMode() && CasTreeAnyNode(tree, CasNameHoldsUndefined) != 0)
     return CasReplaceByError(tree, kCasErrUndefined);
   if (tree->opcode == kOpWith) cas::NameUndefinedConditions(tree);
+  if (ApproxInsideWith(&tree)) return CasEvaluate(tree);
   if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);
   if (IsExactNumberPart(tree))
     if (CasNode* value = NumberPartValue(tree)) return value;

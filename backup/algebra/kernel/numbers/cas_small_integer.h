@@ -1,18 +1,18 @@
 #pragma once
 // The value of an integer leaf of at most six bytes, as the decimal walks
-// and the pi-sum reader take it.
+// take it; the pi-sum reader asks for seven (its parts reach 2^52).
 
 #include <cstdint>
 
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
-// False for anything but such a leaf.
-inline bool CasSmallIntegerValue(const CasNode* node, std::int64_t* value) {
+// False for anything but such a leaf. mostBytes is at most 7.
+inline bool CasSmallIntegerValue(const CasNode* node, std::int64_t* value, unsigned mostBytes = 6) {
   if (node == nullptr || node->opcode != kOpInteger || node->u.integer == nullptr || BigIsSpecial(node->u.integer))
     return false;
   const unsigned length = BigLength(node->u.integer);
-  if (length > 6) return false;
+  if (length > mostBytes || length > 7) return false;
   const std::uint8_t* bytes = BigMagnitude(node->u.integer);
   std::int64_t magnitude = 0;
   for (unsigned i = length; i > 0; --i) magnitude = (magnitude << 8) | bytes[i - 1];

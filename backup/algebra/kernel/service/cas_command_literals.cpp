@@ -440,6 +440,31 @@ static bool IsExactNumberPart(const CasNode* tree) {
   return tree->opcode == kOpMod || tree->opcode == kOpInt || tree->opcode == kOpIntg || tree->opcode == kOpFrac;
 }
 
+static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact);
+
+// sin, cos or tan of a typed list of numbers with a fraction among them,
+// element by element, each as a typed angle alone is: the list's fractions
+// were otherwise divided out to 13 digits first (sin({-16383/13,1}) lost
+// its tenth digit). Null, with nothing built, where an element does not
+// fold to a number.
+static CasNode* DegreeTrigOfNumberList(std::uint8_t opcode, const CasNode* list) {
+  if ((opcode != kOpSin && opcode != kOpCos && opcode != kOpTan) || list->opcode != kOpList || list->count == 0 ||
+      list->u.links.first == nullptr || CasTreeHasOpcode(list, kOpFraction) == 0)
+    return nullptr;
+  for (const CasNode* element : cas::OperandsOf(list))
+    if (!IsNumberArithmetic(element)) return nullptr;
+  std::vector<CasNode*> results;
+  for (const CasNode* element : cas::OperandsOf(list)) {
+    CasNode* one = FoldDegreeTrigIn(CasNewUnary(opcode, CasCopyTree(element)), false, false);
+    results.push_back(one);
+    if (one->opcode == opcode) {
+      for (CasNode* done : results) CasFreeTree(done);
+      return nullptr;
+    }
+  }
+  return CasNewNodeOver(kOpList, results);
+}
+
 // sin, cos and tan of a typed angle in degrees, and the inverse functions
 // of a typed real, as the one operation of the kernel in degrees. Scaled by
 // pi/180 first, the angle would be rounded before the function saw it
@@ -477,6 +502,12 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
     }
   }
   const CasNode* angle = tree->u.links.first;
+  if (!judged) {
+    if (CasNode* settled = DegreeTrigOfNumberList(tree->opcode, angle)) {
+      CasFreeTree(tree);
+      return settled;
+    }
+  }
   // A typed sign: -1 times the number.
   bool negative = false;
   if (angle->opcode == kOpProduct && angle->count == 2 && CasIsNegSmallInt(angle->u.links.first, 1) &&

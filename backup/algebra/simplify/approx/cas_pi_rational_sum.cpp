@@ -18,23 +18,27 @@ namespace {
 // is read too).
 constexpr std::int64_t kReach = std::int64_t{1} << 52;
 
-bool ReadInteger(const CasNode* node, std::int64_t* value) {
-  return CasSmallIntegerValue(node, value) && (*value < 0 ? -*value : *value) < kReach;
+// Integers of up to six bytes; a lone value reads seven (wide), so that a
+// numerator of 2^48 or more (360000002520001/1000000007 degrees) is still
+// taken exactly. A sum keeps six: a relation decides 3141592653589793/10^15
+// - pi on its bounds, not on the wide sum's decimal.
+bool ReadInteger(const CasNode* node, std::int64_t* value, bool wide) {
+  return CasSmallIntegerValue(node, value, wide ? 7 : 6) && (*value < 0 ? -*value : *value) < kReach;
 }
 
 const CasNode* Second(const CasNode* node) {
   return node->u.links.cells != nullptr ? node->u.links.cells->operand : nullptr;
 }
 
-bool ReadRational(const CasNode* node, std::int64_t* n, std::int64_t* d) {
+bool ReadRational(const CasNode* node, std::int64_t* n, std::int64_t* d, bool wide) {
   *d = 1;
-  if (node->opcode == kOpInteger) return ReadInteger(node, n);
-  return node->opcode == kOpFraction && node->count == 2 && ReadInteger(node->u.links.first, n) &&
-         ReadInteger(Second(node), d) && *d > 0;
+  if (node->opcode == kOpInteger) return ReadInteger(node, n, wide);
+  return node->opcode == kOpFraction && node->count == 2 && ReadInteger(node->u.links.first, n, wide) &&
+         ReadInteger(Second(node), d, wide) && *d > 0;
 }
 
 // pi, or a rational times pi.
-bool ReadPiMultiple(const CasNode* node, std::int64_t* n, std::int64_t* d) {
+bool ReadPiMultiple(const CasNode* node, std::int64_t* n, std::int64_t* d, bool wide) {
   if (node->opcode == kOpPi) {
     *n = 1;
     *d = 1;
@@ -44,8 +48,8 @@ bool ReadPiMultiple(const CasNode* node, std::int64_t* n, std::int64_t* d) {
   const CasNode* first = node->u.links.first;
   const CasNode* second = Second(node);
   if (second == nullptr) return false;
-  if (second->opcode == kOpPi) return ReadRational(first, n, d);
-  if (first->opcode == kOpPi) return ReadRational(second, n, d);
+  if (second->opcode == kOpPi) return ReadRational(first, n, d, wide);
+  if (first->opcode == kOpPi) return ReadRational(second, n, d, wide);
   return false;
 }
 
@@ -64,14 +68,14 @@ bool Add(std::int64_t n, std::int64_t d, std::int64_t* numerator, std::int64_t* 
 }
 
 // One term of such a sum added into parts; *pi or *rational set by its kind.
-bool AddTerm(const CasNode* term, BcdPiSumExact* parts, bool* pi, bool* rational) {
+bool AddTerm(const CasNode* term, BcdPiSumExact* parts, bool* pi, bool* rational, bool wide = false) {
   std::int64_t n = 0;
   std::int64_t d = 1;
-  if (ReadPiMultiple(term, &n, &d)) {
+  if (ReadPiMultiple(term, &n, &d, wide)) {
     *pi = true;
     return Add(n, d, &parts->numerator, &parts->denominator);
   }
-  if (ReadRational(term, &n, &d)) {
+  if (ReadRational(term, &n, &d, wide)) {
     *rational = true;
     return Add(n, d, &parts->whole, &parts->wholeDenominator);
   }
@@ -101,7 +105,7 @@ bool CasReadPiRationalValue(const CasNode* value, BcdPiSumExact* exact) {
     if (value->count < 1 || value->u.links.first == nullptr) return false;
     for (const CasNode* term : cas::OperandsOf(value))
       if (!AddTerm(term, &parts, &pi, &rational)) return false;
-  } else if (!AddTerm(value, &parts, &pi, &rational)) {
+  } else if (!AddTerm(value, &parts, &pi, &rational, true)) {
     return false;
   }
   *exact = parts;

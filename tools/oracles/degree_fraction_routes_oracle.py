@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Writes tools/oracles/numeric/degree_fraction_routes.txt: sin, cos and tan
+in Degree mode of a fraction p/q of degrees, each on its exact value, against
+mpmath at 50 digits.
+
+Groups (a fixed seed):
+- Decimal mode, numerators from 2^48 up to 2^52 a few units beside a
+  multiple of 90 (the angle divided out to 13 digits kept none of the
+  distance to the quarter turn), and below 2^48 beside them;
+- Decimal mode, typed lists with a fraction among integers, fractions and
+  short decimals (the list's fractions were divided out first);
+- approx() in Standard mode of the function of ans(1) holding a fraction,
+  and of a fraction times a list of integers;
+- approx() of the function of x under |x=..., in Standard and Decimal mode
+  (approximated before x was put in, the angle took pi/180 at 13 digits:
+  approx(sin(x))|x=30 showed 0.4999999999999). "exact" rows are digit for
+  digit, Undefined or 0 as such.
+
+Each row is "line => value rule": "sure12" (every digit printed right,
+within one unit of the last one printed, and at least 12 of them) or
+"sure10" for lists (shown to 10 digits). A "> " line sets up the lines
+after it.
+
+Run:  python3 tools/oracles/degree_fraction_routes_oracle.py
+"""
+
+import os
+import random
+from fractions import Fraction
+
+import mpmath
+
+mpmath.mp.dps = 50
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'numeric', 'degree_fraction_routes.txt')
+FUNCTIONS = {'sin': mpmath.sin, 'cos': mpmath.cos, 'tan': mpmath.tan}
+
+
+def text(value):
+    return mpmath.nstr(value, 17, min_fixed=1, max_fixed=0).replace('e', 'E')
+
+
+def value_of(name, angle):
+    return FUNCTIONS[name](mpmath.mpf(angle.numerator) / angle.denominator * mpmath.pi / 180)
+
+
+def fraction_text(angle):
+    sign = '-' if angle < 0 else ''
+    return '%s%d/%d' % (sign, abs(angle.numerator), angle.denominator)
+
+
+def element_text(angle):
+    if angle.denominator == 1:
+        return str(angle.numerator)
+    if angle.denominator in (2, 10):
+        return '%s' % (float(angle),)
+    return fraction_text(angle)
+
+
+def near_quarter_turn(rnd, low, high):
+    """p/q within a few units of 1/q of a multiple of 90, p in [low, high)."""
+    while True:
+        q = rnd.choice([1000000007, 10000000003, 100000000003, rnd.randint(10 ** 9, 10 ** 12)])
+        turns = rnd.randint(1, high // (90 * q))
+        p = 90 * turns * q + rnd.choice([-5, -2, -1, 1, 2, 3, 271])
+        angle = Fraction(p, q)
+        if low <= abs(angle.numerator) < high and angle.denominator > 1:
+            return angle if rnd.random() < 0.7 else -angle
+
+
+def random_fraction(rnd):
+    """Below 9E9 degrees, past which the functions give Domain."""
+    return Fraction(rnd.randint(-2 ** 40, 2 ** 40), rnd.randint(125, 997))
+
+
+def large_numerator_rows(out, rnd):
+    out.append('--decimal --angle deg')
+    out.append('# Numerators from 2^48 to 2^52 beside a quarter turn, then below 2^48')
+    fixed = [('tan', Fraction(900000000000271, 10000000000003)), ('sin', Fraction(360000002520001, 1000000007)),
+             ('tan', Fraction(-342000000010263, 100000000003)), ('cos', Fraction(297000000008911, 100000000003))]
+    rows = fixed + [(rnd.choice(list(FUNCTIONS)), near_quarter_turn(rnd, 2 ** 48, 2 ** 52)) for _ in range(30)]
+    rows += [(rnd.choice(list(FUNCTIONS)), near_quarter_turn(rnd, 10 ** 12, 2 ** 48)) for _ in range(10)]
+    for name, angle in rows:
+        out.append('%s(%s) => %s sure12' % (name, fraction_text(angle), text(value_of(name, angle))))
+
+
+def list_rows(out, rnd):
+    out.append('# Typed lists with a fraction among them, element by element')
+    fixed = [('sin', [Fraction(-16383, 13), Fraction(10710, 7)]),
+             ('tan', [Fraction(-55804000611, 149), Fraction(2112, 13)])]
+    rows = list(fixed)
+    while len(rows) < 30:
+        size = rnd.randint(2, 4)
+        elements = [random_fraction(rnd)]
+        for _ in range(size - 1):
+            kind = rnd.random()
+            if kind < 0.4:
+                elements.append(random_fraction(rnd))
+            elif kind < 0.6:
+                elements.append(near_quarter_turn(rnd, 10 ** 12, 2 ** 52))
+            elif kind < 0.8:
+                elements.append(Fraction(rnd.randint(-10 ** 6, 10 ** 6)))
+            else:
+                elements.append(Fraction(rnd.randint(-10 ** 4, 10 ** 4), 10))
+        rnd.shuffle(elements)
+        name = rnd.choice(list(FUNCTIONS))
+        if name == 'tan' and any((e / 90).denominator == 1 and (e / 90).numerator % 2 for e in elements):
+            continue
+        rows.append((name, elements))
+    for name, elements in rows:
+        line = '%s({%s})' % (name, ','.join(element_text(e) for e in elements))
+        out.append('%s => {%s} sure10' % (line, ','.join(text(value_of(name, e)) for e in elements)))
+
+
+def approx_rows(out, rnd):
+    out.append('--standard --angle deg')
+    out.append('# approx() of the function of ans(1) holding a fraction')
+    angles = [Fraction(-55804000611, 149), Fraction(2112, 13)] + [random_fraction(rnd) for _ in range(14)]
+    for angle in angles:
+        name = rnd.choice(list(FUNCTIONS))
+        out.append('> %s' % fraction_text(angle))
+        out.append('approx(%s(ans(1))) => %s sure12' % (name, text(value_of(name, angle))))
+    out.append('# approx() of the function of a fraction times a list of integers')
+    angles = [Fraction(-55804000611, 149)] + [random_fraction(rnd) for _ in range(11)]
+    for angle in angles:
+        name = rnd.choice(['sin', 'cos'])
+        scales = [1, rnd.randint(2, 9)]
+        if abs(angle) * scales[1] >= 9 * 10 ** 9:
+            scales[1] = 1 if abs(angle) * 2 >= 9 * 10 ** 9 else 2
+        values = ','.join(text(value_of(name, angle * k)) for k in scales)
+        out.append('approx(%s(%s*{%d,%d})) => {%s} sure10' % (name, fraction_text(angle), scales[0], scales[1], values))
+
+
+def with_rows(out, rnd):
+    out.append('# approx() under | of a fraction, a quarter turn or a whole angle')
+    for mode in ('--standard', '--decimal'):
+        out.append('%s --angle deg' % mode)
+        angles = [Fraction(-55804000611, 149), Fraction(2112, 13)] + [random_fraction(rnd) for _ in range(10)]
+        for angle in angles:
+            name = rnd.choice(list(FUNCTIONS))
+            out.append('approx(%s(x))|x=%s => %s sure12' % (name, fraction_text(angle), text(value_of(name, angle))))
+        out.append('approx(sin(x))|x=30 => 5E-1 exact')
+        out.append('approx(cos(x))|x=-300 => 5E-1 exact')
+        out.append('approx(tan(x))|x=90 => Undefined exact')
+        out.append('approx(sin(x))|x=180 => 0 exact')
+
+
+def main():
+    rnd = random.Random(20)
+    out = ['# Generated by tools/oracles/degree_fraction_routes_oracle.py; do not edit.']
+    large_numerator_rows(out, rnd)
+    list_rows(out, rnd)
+    approx_rows(out, rnd)
+    with_rows(out, rnd)
+    with open(OUT, 'w', encoding='utf-8') as fh:
+        fh.write('\n'.join(out) + '\n')
+
+
+if __name__ == '__main__':
+    main()
