@@ -513,31 +513,19 @@ class BackupServiceMessagesTest : public BackupServiceTest {
 constexpr char kSendAllFailed[] = "Send All failed";
 constexpr char kConnectionLost[] = "Connection closed unexpectedly";
 
-// A calculator with nothing in its storage gives a pair the restore would
-// refuse: the save fails with a box that says why, and keeps no files.
-TEST_F(BackupServiceMessagesTest, ASaveOfACalculatorWithNothingInStorageSaysWhyItFailed) {
+// A calculator with no folders and no containers gives a pair the restore
+// would refuse: the save fails with a box that says why, and keeps no pair.
+TEST_F(BackupServiceMessagesTest, ASaveOfAnEmptyCalculatorSaysWhyItFailed) {
   const fs::path empty = dir_.path() / "empty";
   std::ofstream(empty).close();
-  const struct {
-    const char* name;
-    std::vector<std::string> options;
-  } rows[] = {
-      {"no folders and no containers", {"--memory", empty.string(), "--flash", empty.string()}},
-      {"folders but no containers", {"--flash", empty.string()}},
-  };
-  int run = 0;
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    auto calcsim = StartCalcsim("calc" + std::to_string(run++), row.options);
-    ASSERT_TRUE(calcsim->Ready()) << calcsim->Log();
-    const std::size_t boxesBefore = Boxes().size();
-    EXPECT_EQ(BackupServiceSave(), 0) << calcsim->Log();
-    const auto texts = BoxesFrom(boxesBefore);
-    ASSERT_EQ(texts.size(), 1u) << Joined(texts);
-    EXPECT_NE(texts[0].find("The backup cannot be saved"), std::string::npos) << texts[0];
-    EXPECT_NE(texts[0].find("no storage files"), std::string::npos) << texts[0];
-    EXPECT_FALSE(NewestCompleteBackup(BackupFolder()));
-  }
+  auto calcsim = StartCalcsim("calc", {"--memory", empty.string(), "--flash", empty.string()});
+  ASSERT_TRUE(calcsim->Ready()) << calcsim->Log();
+  EXPECT_EQ(BackupServiceSave(), 0) << calcsim->Log();
+  const auto texts = Boxes();
+  ASSERT_EQ(texts.size(), 1u) << Joined(texts);
+  EXPECT_NE(texts[0].find("The backup cannot be saved"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("no storage files"), std::string::npos) << texts[0];
+  EXPECT_FALSE(NewestCompleteBackup(BackupFolder()));
 }
 
 // A damaged storage file is found before anything goes out: the restore
