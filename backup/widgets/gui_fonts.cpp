@@ -54,7 +54,7 @@ struct Cell {
 // band (the baseline on row 8, two descender rows below) loses one row of
 // rows 1 to 3, above every small letter's body, so that all keep one
 // x-height: an empty or repeated row first, else the one least different
-// from the row above; and one descender row, the one that repeats the row
+// from the row above, but never the glyph's top row of ink; and one descender row, the one that repeats the row
 // above it, else the lowest. Any other height keeps its top rows.
 constexpr int kBandHeight = 11;
 
@@ -71,9 +71,18 @@ std::vector<int> LineRows(const GuiGlyph& glyph, int left, int right) {
     }
     return d;
   };
-  int upper = 3;
-  for (int y = 3; y >= 1; --y) {
-    if (difference(y) < difference(upper)) upper = y;
+  // The glyph's top row of ink is never the one given up: a round top
+  // (the 0, the S of $) differs little from the blank row above it, and
+  // without it the 0 reads as a U.
+  int top = 0;
+  while (top < kBandHeight - 1 &&
+         std::all_of(glyph.ink + top * glyph.width + left, glyph.ink + top * glyph.width + right + 1,
+                     [](std::uint8_t pixel) { return pixel == 0; })) {
+    ++top;
+  }
+  int upper = top == 3 ? 2 : 3;
+  for (int y = upper; y >= 1; --y) {
+    if (y != top && difference(y) < difference(upper)) upper = y;
   }
   const int lower = difference(9) == 0 ? 9 : 10;
   for (int y = 0; y < kBandHeight; ++y) {

@@ -131,7 +131,7 @@ constexpr DrawnAs kDrawnAs[] = {
 // stands on the same rows as a capital letter (row 0 stays blank), and
 // rows left out are blank. The screen keeps nine of the band's rows: it
 // drops one of rows 1 to 3 (the one least different from the row above,
-// the lower one on a tie) and one of the two last rows, so a picture that
+// the lower one on a tie, never the top row of ink) and one of the two last rows, so a picture that
 // must keep every stroke repeats or blanks the row it gives up there.
 constexpr int kPictureRows = 11;
 struct Picture {

@@ -1,6 +1,7 @@
 #include "backup/link/exchange/backup_item_check.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "backup/link/exchange/computer_image.h"
@@ -38,6 +39,28 @@ std::optional<std::string> whyUnsendable(const std::string& folder, const std::s
   return std::nullopt;
 }
 
+// Whether the calculator takes `name` for a folder it creates: 1 to 8
+// bytes and no 0xFF, which would end the name in its 16-byte field.
+bool folderNameTaken(const std::string& name) {
+  return !name.empty() && name.size() <= 8 && name.find('\xFF') == std::string::npos;
+}
+
+// A name as a box can show it: bytes outside printable ASCII as \xHH.
+std::string shownName(const std::string& name) {
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown.push_back(c);
+      continue;
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+    shown += escaped;
+  }
+  return shown;
+}
+
 // The folders and items picked as the folder and item jobs pick them: a dry
 // run must not check less than the send converts, nor refuse over an item
 // the send never touches.
@@ -48,10 +71,17 @@ std::optional<UnsendableItem> firstUnsendableLiveItem() {
     if (folderEntry->IsEmptySlot() || folderEntry->Name()[0] == '@') continue;
     const std::string folder = checkedName(folderEntry->Name());
     if (folder == linkproto::kCalculatorResourcesFolder) continue;
+    // A folder the calculator refuses to create would stop the restore
+    // after every folder before it went out.
+    if (!folderNameTaken(folder)) {
+      return UnsendableItem{"folder", shownName(folder), "has a name the Tesselon does not accept"};
+    }
     for (std::uint32_t k = 0; k < folderEntry->ItemCount(); ++k) {
       const std::string item = checkedName(memstore::DirEntryAt(folderEntry, k)->Name());
       if (item.empty() || (folder == "system" && item == "summary")) continue;
-      if (auto why = whyUnsendable(folder, item, copy)) return UnsendableItem{folder + "\\" + item, *why};
+      if (auto why = whyUnsendable(folder, item, copy)) {
+        return UnsendableItem{"variable", folder + "\\" + item, *why};
+      }
     }
   }
   return std::nullopt;

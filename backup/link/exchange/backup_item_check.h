@@ -11,10 +11,11 @@
 class ComputerMemoryImage;
 
 struct UnsendableItem {
-  std::string name;  // "folder\item"
+  std::string kind;  // "variable", or "folder" for a folder whose name is refused
+  std::string name;  // "folder\item", or the folder's name
   std::string why;   // "cannot be read", "cannot be converted for the Tesselon"
 };
 
-// The first item the restore could not send, or nothing when every item
+// The first item (or folder) the restore could not send, or nothing when every item
 // can go. The image must be open; its contents are not changed.
 std::optional<UnsendableItem> FirstUnsendableItem(ComputerMemoryImage& image);

@@ -69,7 +69,8 @@ int transferAll(ExchangeDocument& document, ExchangeClient& source, int selector
 }
 
 // Reads both files of a backup whole, as the restore will, and reads and
-// converts every memory item as the send will, before the calculator is
+// converts every memory item as the send will (and checks every folder
+// name the calculator is asked to create), before the calculator is
 // called: a damaged storage file or item found only after part of the
 // backup went out would leave the calculator half restored.
 bool backupReadable(const BackupPair& backup) {
@@ -81,7 +82,7 @@ bool backupReadable(const BackupPair& backup) {
       return false;
     }
     if (const auto item = FirstUnsendableItem(memory)) {
-      ExchangeErrorBox("Error", "The memory image file " + backup.memoryFile.string() + " is damaged: variable " +
+      ExchangeErrorBox("Error", "The memory image file " + backup.memoryFile.string() + " is damaged: " + item->kind + " " +
                                     item->name + " " + item->why + "." + nothingSent);
       return false;
     }
@@ -126,7 +127,12 @@ int BackupServiceSave() {
   document.reset();
   if (!reservation || memoryDone != 1 || storageDone != 1) return 0;
   // Counted as made only when both files are whole, as the restore counts.
-  if (!BackupFilesWhole(reservation->PendingMemoryFile(), reservation->PendingStorageFile())) return 0;
+  if (!BackupFilesWhole(reservation->PendingMemoryFile(), reservation->PendingStorageFile())) {
+    // The restore would refuse such a pair; say so now rather than fail silently.
+    ExchangeErrorBox("Error", "The backup cannot be saved: the Tesselon sent no storage files (or an incomplete "
+                              "memory image), and such a backup could not be restored.");
+    return 0;
+  }
   std::error_code ec;
   if (!reservation->Commit(ec)) {
     ExchangeErrorBox("Error", "The backup cannot be saved. Couldn't rename its files into place in " +

@@ -135,7 +135,7 @@ std::vector<std::string> KitRows(const GuiFont* font, std::uint16_t code) {
 // Glyphs of the generator's 11-row band (baseline on row 8, two descender
 // rows) come to the 9-row line with one row gone above the small letters'
 // body and one descender row gone: the baseline on row 7 for every glyph,
-// the descender on row 8, and row 0 as the band has it.
+// the descender on row 8, and row 0 and the top row of ink as the band has them.
 TEST_F(KitTest, BandGlyphsKeepTheirDescendersOnTheNineRowLine) {
   struct Band {
     std::uint16_t code;
@@ -156,6 +156,11 @@ TEST_F(KitTest, BandGlyphsKeepTheirDescendersOnTheNineRowLine) {
       {0xEC03,
        {"#..", "###", "#..", "#..", "##.", "#..", "#..", "#..", "###", "...", "..."},
        {"#..", "###", "#..", "##.", "#..", "#..", "#..", "###", "..."}},
+      // A round top, least different from the blank row above: it stays
+      // (else the 0 reads as a U) and the next least different row goes.
+      {0xEC04,
+       {"...", ".#.", "#.#", "##.", "#.#", "#.#", ".##", "#.#", ".#.", "...", "..."},
+       {"...", ".#.", "#.#", "#.#", "#.#", ".##", "#.#", ".#.", "..."}},
   };
   static const auto source = [](std::uint16_t code, bool, GuiGlyph* g) {
     static std::uint8_t ink[3 * 11];

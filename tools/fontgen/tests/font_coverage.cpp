@@ -397,6 +397,7 @@ TEST_F(ScreenGlyphs, NoTwoCharactersTheCalculatorDrawsShareOneBitmap) {
   const std::set<std::uint16_t> codes = DrawnCharacters(&ScreenGlyphs::IsDrawn);
   ASSERT_TRUE(codes.count(0xEE11) && codes.count('/') && codes.count('!'));
   ASSERT_TRUE(codes.count(0xEC14) && codes.count(0xEC1A));
+  ASSERT_TRUE(codes.count('0') && codes.count('U') && codes.count('V'));
   // A Latin capital and the Greek capital of the same shape.
   const std::set<std::vector<std::uint16_t>> oneShape = {{'N', 0xEC73}, {'O', 0xEC75}};
   const struct {
@@ -488,10 +489,27 @@ bool IsRound(const std::vector<std::string> &rows) {
   return false;
 }
 
+// A digit whose first and last inked rows are single strokes (a top and a
+// bottom, not the two sides of a U) on the rows where the 1 begins and ends.
+bool IsClosedDigit(const std::vector<std::string> &rows) {
+  const std::vector<std::string> one = CellRows('1');
+  int last = -1, lastOfOne = -1;
+  for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+    if (!Runs(rows[static_cast<std::size_t>(y)]).empty())
+      last = y;
+    if (y < static_cast<int>(one.size()) && !Runs(one[static_cast<std::size_t>(y)]).empty())
+      lastOfOne = y;
+  }
+  const int first = FirstInkedRow(rows);
+  return first >= 0 && first == FirstInkedRow(one) && last == lastOfOne &&
+         Runs(rows[static_cast<std::size_t>(first)]).size() == 1 &&
+         Runs(rows[static_cast<std::size_t>(last)]).size() == 1;
+}
+
 // The marks that tell these characters from their look-alikes survive the
 // screen's nine rows: the bars of ≠ (else x≠2 reads x/2), the gap of ! (else
 // 5! reads 5|), round superscript and subscript zeros (else a◇), and the
-// middle stroke of the subscript three.
+// middle stroke of the subscript three; the top of the 0 (else 0.00 reads U.UU).
 TEST_F(ScreenGlyphs, DistinguishingMarksSurviveTheRowReduction) {
   struct Case {
     std::uint16_t code;
@@ -503,6 +521,8 @@ TEST_F(ScreenGlyphs, DistinguishingMarksSurviveTheRowReduction) {
       {'!', "a bar, a gap, a dot", [](const std::vector<std::string> &r) { return HasGap(r) && InkedRows(r) >= 4; }},
       {0xEDF0, "a round zero", [](const std::vector<std::string> &r) { return IsRound(r); }},
       {0xECF0, "a round zero", [](const std::vector<std::string> &r) { return IsRound(r); }},
+      {'0', "a closed top and bottom on the rows of the 1",
+       [](const std::vector<std::string> &r) { return IsClosedDigit(r); }},
       {0xECF3, "three strokes",
        [](const std::vector<std::string> &r) {
          int strokes = 0;

@@ -513,6 +513,21 @@ class BackupServiceMessagesTest : public BackupServiceTest {
 constexpr char kSendAllFailed[] = "Send All failed";
 constexpr char kConnectionLost[] = "Connection closed unexpectedly";
 
+// A calculator with no folders and no containers gives a pair the restore
+// would refuse: the save fails with a box that says why, and keeps no pair.
+TEST_F(BackupServiceMessagesTest, ASaveOfAnEmptyCalculatorSaysWhyItFailed) {
+  const fs::path empty = dir_.path() / "empty";
+  std::ofstream(empty).close();
+  auto calcsim = StartCalcsim("calc", {"--memory", empty.string(), "--flash", empty.string()});
+  ASSERT_TRUE(calcsim->Ready()) << calcsim->Log();
+  EXPECT_EQ(BackupServiceSave(), 0) << calcsim->Log();
+  const auto texts = Boxes();
+  ASSERT_EQ(texts.size(), 1u) << Joined(texts);
+  EXPECT_NE(texts[0].find("The backup cannot be saved"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("no storage files"), std::string::npos) << texts[0];
+  EXPECT_FALSE(NewestCompleteBackup(BackupFolder()));
+}
+
 // A damaged storage file is found before anything goes out: the restore
 // names the file, says nothing was sent, and the calculator never hears
 // from the PC.
@@ -637,6 +652,41 @@ TEST_F(UnconvertibleItemTest, ABackupWithAnItemTheLinkCannotConvertIsRefusedBefo
     EXPECT_NE(texts[0].find(row.why), std::string::npos) << texts[0];
     EXPECT_NE(texts[0].find("Nothing was sent"), std::string::npos) << texts[0];
     EXPECT_EQ(ReadText(BackupFolder() / "backup_0000.mcs"), bytes) << "the damaged file is left as it was";
+  }
+}
+
+// A folder name in the backup's folder table that the calculator would not
+// create (a 0xFF ends a name in the link's field) is refused before anything
+// is sent: otherwise the folders before it go out and the restore stops there.
+TEST_F(UnconvertibleItemTest, ABackupWithAFolderNameTheCalculatorRefusesIsRefusedBeforeAnythingIsSent) {
+  MakeBackup();
+  const std::string good = ReadText(BackupFolder() / "backup_0000.mcs");
+  const struct {
+    std::size_t at;
+    unsigned char was;
+    const char* shown;
+  } rows[] = {
+      {712, '@', "folder \\xFFLOCAL18 "},  // a program-local folder, skipped while its '@' held
+      {2360, 'e', "folder \\xFFmpty "},    // an ordinary folder between others
+      {2394, 'i', "folder ma\\xFFn "},     // would arrive as a folder "ma"
+  };
+  int run = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE("offset " + std::to_string(row.at));
+    ASSERT_GT(good.size(), row.at);
+    ASSERT_EQ(static_cast<unsigned char>(good[row.at]), row.was) << "the sample's backup has changed";
+    std::string bytes = good;
+    bytes[row.at] = '\xFF';
+    const std::size_t boxesBefore = Boxes().size();
+    const Outcome outcome = RestoreInto("target" + std::to_string(run++), bytes);
+    EXPECT_EQ(outcome.result, 0) << outcome.log;
+    EXPECT_FALSE(outcome.calculatorChanged) << outcome.log;
+    EXPECT_EQ(outcome.log.find("run 1"), std::string::npos) << "the calculator was not even called\n" << outcome.log;
+    const auto texts = BoxesFrom(boxesBefore);
+    ASSERT_EQ(texts.size(), 1u) << Joined(texts);
+    EXPECT_NE(texts[0].find("backup_0000.mcs is damaged"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(row.shown), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("Nothing was sent"), std::string::npos) << texts[0];
   }
 }
 
