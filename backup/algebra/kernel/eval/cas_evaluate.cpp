@@ -445,6 +445,10 @@ bool HoldsNumberPart(const CasNode* node) {
 // given as pi/3 was rounded before the mod multiplied its error by 10^10.
 bool IsExactNumberPart(const CasNode* node) {
   if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || CasIsLeaf(node) || node->count == 0) return false;
+  // A complex value's parts are valued apart, where an angle in degrees
+  // was read in 13-digit steps: there the decimal steps stand.
+  if (CasComplexAllowed() != 0 && CasGetAngleMode() == 0 && CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0)
+    return false;
   if (IsNumberPart(node)) return true;
   return node->opcode == kOpWith && node->count == 2 && HoldsNumberPart(WithBody(node)) &&
          GivesAValue(CasSecondOperand(node));
