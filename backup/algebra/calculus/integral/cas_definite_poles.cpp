@@ -289,11 +289,12 @@ int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side) {
   // integrable |x - c|^(-1/2) about threefold.
   // The growth must already show farther out: where two poles cancel, as in
   // tan(t) + 1/(t - pi/2), f tends to 0 and only the rounding of the two
-  // huge terms grows close in.
+  // huge terms grows close in. Only twofold: a large smooth term beside the
+  // pole (2/cos(2t) + t near 1215 degrees) flattens the growth out there.
   struct Reading {
     double step, closer, growth, farGrowth;
   };
-  for (const Reading r : {Reading{1e-5, 1e-2, 50, 4}, Reading{1e-3, 1e-2, 50, 4}, Reading{1e-2, 1e-1, 5, 2}}) {
+  for (const Reading r : {Reading{1e-5, 1e-2, 50, 2}, Reading{1e-3, 1e-2, 50, 2}, Reading{1e-2, 1e-1, 5, 2}}) {
     const double near = ValueNear(f, x, c + side * r.step * scale);
     const double nearer = ValueNear(f, x, c + side * r.step * r.closer * scale);
     if (std::isnan(near) || std::isnan(nearer)) continue;
