@@ -174,6 +174,86 @@ def rows(per_mode=140, seed=5164):
     return out
 
 
+# Integrable singularities and removable poles, five-operand form only, for
+# --compare (the numeric back end leaves some of them unevaluated, and its
+# digits near a singularity are those its tolerance allows):
+# text with C for the point, mpmath function of t and c, and the forms'
+# kind: "cross" for a real root whose range holds the point inside,
+# "end" for one singular at a bound, "cancel" for poles that cancel (their
+# point is fixed).
+def real_root(x, p, q):
+    """x^(p/q) for an odd q, real for negative x too."""
+    return mp.sign(x) ** p * abs(x) ** (mp.mpf(p) / q)
+
+
+SINGULAR = [
+    ("1/(t-C)^(1/3)", lambda t, c: 1 / real_root(t - c, 1, 3), "cross"),
+    ("1/(t-C)^(2/3)", lambda t, c: 1 / real_root(t - c, 2, 3), "cross"),
+    ("1/(t-C)^(2/5)+t^2", lambda t, c: 1 / real_root(t - c, 2, 5) + t ** 2, "cross"),
+    ("1/(t-C)^(4/7)+1", lambda t, c: 1 / real_root(t - c, 4, 7) + 1, "cross"),
+    ("1/sqrt(t-C)", lambda t, c: 1 / mp.sqrt(t - c), "end"),
+    ("1/(t-C)^(2/3)", lambda t, c: 1 / real_root(t - c, 2, 3), "end"),
+    ("(t-C)^(-1/4)", lambda t, c: 1 / real_root(t - c, 1, 4), "end"),
+    # Their antiderivatives: quad loses the value to the cancellation.
+    ("tan(t)+1/(t-π/2)", lambda t, c: mp.log(abs((t - mp.pi / 2) / mp.cos(t))), "cancel"),
+    ("1/cos(t)-1/(π/2-t)", lambda t, c: mp.log(abs((1 + mp.sin(t)) * (mp.pi / 2 - t) / mp.cos(t))), "cancel"),
+    ("1/sin(t)-1/t", lambda t, c: mp.log(abs(mp.tan(t / 2) / t)), "cancel"),
+]
+
+
+def decimal_text(q):
+    """A Fraction whose denominator divides 4 typed as a decimal, 2. for 2."""
+    return ("%d." % q.numerator) if q.denominator == 1 else repr(float(q))
+
+
+def singular_line(r, decimal, quarters):
+    """One five-operand line of SINGULAR and its value (none diverges); its
+    point is an integer, or a quarter when quarters is true."""
+    text, fn, kind = r.choice(SINGULAR)
+    if kind == "cancel":
+        # The point inside: pi/2, or 0 for 1/sin(t)-1/t.
+        at = Fr(0) if "sin" in text else Fr(157, 100)
+        lo, hi = at - Fr(r.randint(2, 12), 8), at + Fr(r.randint(2, 12), 8)
+        # No other pole of tan or sec (3pi/2) nor of csc (+/-pi) in range.
+        hi = min(hi, Fr(4)) if "sin" not in text else min(hi, Fr(3))
+        lo = max(lo, Fr(-3)) if "sin" in text else lo
+        c, texts = mp.mpf(0), [sec.text_of(lo), sec.text_of(hi)]
+        values = [mp.mpf(lo.numerator) / lo.denominator, mp.mpf(hi.numerator) / hi.denominator]
+    else:
+        at = Fr(r.randint(-12, 12), 4) if quarters else Fr(r.randint(-3, 3))
+        c = mp.mpf(at.numerator) / at.denominator
+        if kind == "cross":
+            lo, hi = at - Fr(r.randint(1, 16), 4), at + Fr(r.randint(1, 16), 4)
+            texts = [sec.text_of(lo), sec.text_of(hi)]
+        else:
+            hi = at + Fr(r.randint(1, 24), 4)
+            # In a decimal command the singular bound is typed as a decimal.
+            texts = [decimal_text(at) if decimal else sec.text_of(at), sec.text_of(hi)]
+            lo = at
+        values = [mp.mpf(lo.numerator) / lo.denominator, mp.mpf(hi.numerator) / hi.denominator]
+    point = ("-" + sec.text_of(at)) if at >= 0 else ("+" + sec.text_of(-at))
+    integrand = text.replace("-C", point).replace("(t-0)", "t") if kind != "cancel" else text
+    if r.random() < 0.4:
+        texts.reverse()
+        values.reverse()
+    points = [p for p in sorted(set(values + [c])) if min(values) <= p <= max(values)]
+    if kind == "cancel":
+        v = fn(values[1], c) - fn(values[0], c)
+    else:
+        v = mp.quad(lambda t: fn(t, c), points) * (1 if values[0] < values[1] else -1)
+    tol = r.choice(TOLERANCES)
+    return "∫(%s,t,%s,%s,%s) => %s value" % (integrand, texts[0], texts[1], tol, mp.nstr(v, 20, min_fixed=-5, max_fixed=5))
+
+
+def singular_rows(per_mode=150, seed=5167, quarters=True):
+    r = random.Random(seed)
+    out = []
+    for decimal in (False, True):
+        block = [singular_line(r, decimal, quarters) for _ in range(per_mode)]
+        out.append(("--angle rad --%s" % ("decimal" if decimal else "standard"), block))
+    return out
+
+
 def five_operands(line):
     """True for a five-operand line: its tolerance allows more error."""
     head = line.split(" => ")[0]
@@ -187,7 +267,7 @@ def five_operands(line):
 
 def main():
     if len(sys.argv) > 3 and sys.argv[1] == "--compare":
-        sec.compare(sys.argv[2], sys.argv[3], rows())
+        sec.compare(sys.argv[2], sys.argv[3], rows() + singular_rows())
         return
     sec.write_blocks(OUT, "numeric_integral_oracle.py", rows(per_mode=16, seed=5165))
 

@@ -52,6 +52,23 @@ bool IsOddInteger(const CasNode* t) {
   return odd;
 }
 
+// Whether the pole c is the bound b: by value, so that 0 is the bound 0.
+// typed or stored in a decimal command.
+bool AtBound(const CasNode* c, const CasNode* b) {
+  if (CasTreesEqual(c, b) != 0) return true;
+  return CasIsSignedInfinity(b) == 0 && CasCompareValues(c, b) == kCasSignZero;
+}
+
+// Whether a leading exponent e makes |f| grow at least as 1/|x - c|: a
+// smaller growth, as of 1/t^(1/3) at 0, is integrable.
+bool NotIntegrable(const CasNode* e) {
+  if (CasIsRealNumber(e) == 0 || CasNumberIsNegative(e) == 0) return false;
+  CasNode* minusOne = CasNewMinusOne();
+  const bool steep = CasCompareValues(e, minusOne) != kCasSignPositive;
+  CasFreeTree(minusOne);
+  return steep;
+}
+
 // The series of f about c up to order 0: the term list, or null.
 CasNode* SeriesTerms(const CasNode* f, const CasNode* x, const CasNode* c) {
   CasNode* node = CasNewSeriesNode(x, c, CasCopyTree(f), nullptr);
@@ -176,8 +193,8 @@ PoleReading ReadPole(const CasNode* node, const CasNode* solution, const CasNode
       CasIsZero(coefficient) == 0) {
     const int sigma = CasNumberIsNegative(coefficient) != 0 ? -1 : 1;
     if (!IsOddInteger(exponent)) reading.sign = sigma;
-    else if (CasTreesEqual(c, lower) != 0) reading.sign = sigma;
-    else if (CasTreesEqual(c, upper) != 0) reading.sign = -sigma;
+    else if (AtBound(c, lower)) reading.sign = sigma;
+    else if (AtBound(c, upper)) reading.sign = -sigma;
     else reading.bothSigns = true;
   }
   CasFreeTree(terms);
@@ -233,11 +250,11 @@ int CasHasInteriorPole(const CasNode* node) {
     if (found != 0 || s->opcode != kOpEqual || s->count != 2 || CasTreesEqual(s->u.links.first, x) == 0) continue;
     const CasNode* c = CasSecondOperand(s);
     if (CasIsRealConstant(c) == 0 || Below(c, lo) != 0 || Below(hi, c) != 0) continue;
-    if (CasTreesEqual(c, lo) != 0 || CasTreesEqual(c, hi) != 0) continue;
+    if (AtBound(c, lo) || AtBound(c, hi)) continue;
     CasNode* terms = SeriesTerms(node->u.links.first, x, c);
     if (terms != nullptr && terms->opcode == kOpList && terms->count > 0) {
       const CasNode* exponent = CasLastOperand(terms)->u.links.first;
-      found = CasIsRealNumber(exponent) != 0 && CasNumberIsNegative(exponent) != 0 ? 1 : 0;
+      found = NotIntegrable(exponent) ? 1 : 0;
     }
     CasFreeTree(terms);
   }
@@ -270,14 +287,20 @@ int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side) {
   // of 1/(cos(u)-1) the 13-digit cosine is 1 (a division by 0), and the
   // pole was missed. Over a tenfold step 1/|x - c| grows tenfold and an
   // integrable |x - c|^(-1/2) about threefold.
+  // The growth must already show farther out: where two poles cancel, as in
+  // tan(t) + 1/(t - pi/2), f tends to 0 and only the rounding of the two
+  // huge terms grows close in. Only twofold: a large smooth term beside the
+  // pole (2/cos(2t) + t near 1215 degrees) flattens the growth out there.
   struct Reading {
-    double step, closer, growth;
+    double step, closer, growth, farGrowth;
   };
-  for (const Reading r : {Reading{1e-5, 1e-2, 50}, Reading{1e-3, 1e-2, 50}, Reading{1e-2, 1e-1, 5}}) {
+  for (const Reading r : {Reading{1e-5, 1e-2, 50, 2}, Reading{1e-3, 1e-2, 50, 2}, Reading{1e-2, 1e-1, 5, 2}}) {
     const double near = ValueNear(f, x, c + side * r.step * scale);
     const double nearer = ValueNear(f, x, c + side * r.step * r.closer * scale);
     if (std::isnan(near) || std::isnan(nearer)) continue;
     if (near == 0 || std::fabs(nearer) < r.growth * std::fabs(near) || (near > 0) != (nearer > 0)) return 0;
+    const double far = ValueNear(f, x, c + side * r.step / r.closer * scale);
+    if (!std::isnan(far) && std::fabs(near) < r.farGrowth * std::fabs(far)) return 0;
     return nearer > 0 ? 1 : -1;
   }
   return 0;

@@ -165,6 +165,8 @@ CasNode* CasIntegrate(CasNode* node) {
     return CasNewZero();
   }
   if (n == 5) {
+    // A negative tolerance is the caller's error whatever the integrand.
+    if (CasCompareWithZero(operands[4]) == kCasSignNegative) return CasReplaceByError(node, kCasErrArgument);
     // The back end sums across a pole as across a steep slope and shows a
     // finite value (sec(t) from 0 to 2 gave -7): a divergent integral takes
     // the answer of the four-operand form.
