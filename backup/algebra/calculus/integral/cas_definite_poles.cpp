@@ -281,6 +281,10 @@ double ValueNear(const CasNode* f, const CasNode* x, double at) {
 
 // The sign of f beside c on one side (-1 below, 1 above) when it grows there
 // at least as 1/|x - c| does, so that no integral reaches c; else 0.
+// A growth factor within this share of the step's own factor counts as
+// of order 1 or more.
+constexpr double kWholeOrder = 0.99;
+
 int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side) {
   const double scale = std::fmax(1.0, std::fabs(c));
   // Read again farther out where a point has no value: 1E-7 past a pole
@@ -301,6 +305,14 @@ int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side) {
     if (near == 0 || std::fabs(nearer) < r.growth * std::fabs(near) || (near > 0) != (nearer > 0)) return 0;
     const double far = ValueNear(f, x, c + side * r.step / r.closer * scale);
     if (!std::isnan(far) && std::fabs(near) < r.farGrowth * std::fabs(far)) return 0;
+    // The order of the growth, read once more closer in: 1/|x - c| grows by
+    // the whole step's factor, an integrable |x - c|^(-9/10) by 63 of 100.
+    // Closer in a smooth term beside the pole counts for less, so the
+    // larger of the two factors is taken.
+    const double nearest = ValueNear(f, x, c + side * r.step * r.closer * r.closer * scale);
+    if (!std::isnan(nearest) && std::fabs(nearest) >= std::fabs(nearer) &&
+        std::fmax(std::fabs(nearer / near), std::fabs(nearest / nearer)) < kWholeOrder / r.closer)
+      return 0;
     return nearer > 0 ? 1 : -1;
   }
   return 0;
