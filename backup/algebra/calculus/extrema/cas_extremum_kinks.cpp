@@ -251,6 +251,7 @@ std::vector<double> KinkZeros(const CasNode* kink, const CasNode* variable, cons
     }
     return 0;
   });
+  for (double& zero : zeros) zero = ExactZeroNear(kink, variable, zero);
   return zeros;
 }
 
