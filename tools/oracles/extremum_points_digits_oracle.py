@@ -402,6 +402,9 @@ VECTOR_ROWS = [
         "fMax(abs(sin(x)+cos(2*x)),x,0,12)",
         "fMax(1/(1+10^6*(x-672)^2)+1/(1+10^6*(x-663)^2),x,0,1000)",
         "fMax(1/(1+10^8*(x-0.63)^2)+1/(1+10^8*(x-0.69)^2),x,0,1)",
+        "fMax(-(abs(cos(x/3))+abs(cos(x))-2),x,-10,894)",
+        "fMin(max(sin(x),cos(x)),x,-5,10)",
+        "fMin(max(sin(x),cos(x)),x,0,20)",
     ]),
     ("--decimal", [
         "fMax(1/(1+10^12*(x-482.9)^2),x,0,1000)",
@@ -409,23 +412,26 @@ VECTOR_ROWS = [
         "fMax(1/(1+10^12*(x-94.33)^2)+sin(x)/10,x,0,100)",
         "fMax(1/(1+10^12*(x-4.12)^2)+x^2/100,x,-10,10)",
         "fMax(abs(sin(x))+abs(cos(x)),x,0,10)",
+        "fMin(max(sin(x),cos(x)),x,-5,10)",
     ]),
     ("--standard --angle deg", [
         "fMax(abs(sin(x)),x,0,1000)",
         "fMin(abs(cos(x))+abs(sin(2*x))+1,x,-100,500)",
         "fMax(abs(sin(x/2))-2,x,-180,1000)",
         "fMax(abs(sin(x)-sin(3*x)),x,0,400)",
+        "fMin(abs(sin(x))+1,x,0,1000)->r",
+        "fMin(abs(cos(2*x+90))+1,x,-360,3240)->r",
     ]),
 ]
 
 
 def vector_case(line, degrees):
     """The line's case, its function read from the text."""
-    m = re.fullmatch(r"f(Min|Max)\((.*),x,(-?[\d.]+),(-?[\d.]+)\)", line)
+    m = re.fullmatch(r"f(Min|Max)\((.*),x,(-?[\d.]+),(-?[\d.]+)\)(->r)?", line)
     body = m.group(2)
     unit = PI / 180 if degrees else MP(1)
     text = body.replace("^", "**")
-    env = {"abs": abs, "sin": lambda t: mpmath.sin(t * unit), "cos": lambda t: mpmath.cos(t * unit)}
+    env = {"abs": abs, "max": max, "sin": lambda t: mpmath.sin(t * unit), "cos": lambda t: mpmath.cos(t * unit)}
     f = (lambda text: lambda x: eval(text, {"__builtins__": {}}, dict(env, x=x)))(text)
     named = [(MP(c), MP(10) ** -2) for c in re.findall(r"\(x-([\d.]+)\)", body)]
     named += [(-MP(c), MP(10) ** -2) for c in re.findall(r"\(x\+([\d.]+)\)", body)]

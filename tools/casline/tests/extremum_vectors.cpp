@@ -220,7 +220,11 @@ TEST(ExtremumVectors, EveryEqualPointIsShownOnceWithOnlyTrueDigits) {
     for (std::size_t at = row.find(" @ ", arrow); at != std::string::npos; at = row.find(" @ ", at + 3))
       truePoints.push_back(std::strtod(row.c_str() + at + 3, nullptr));
     const double trueValue = std::strtod(row.c_str() + arrow + 4, nullptr);
-    const casline::ShownLine shown = session.Run(line, false);
+    // A stored answer is read back: it keeps 13 digits of each point, not
+    // the 10 shown.
+    const std::size_t store = line.find("->");
+    casline::ShownLine shown = session.Run(line, false);
+    if (store != std::string::npos && shown.ok) shown = session.Run(line.substr(store + 2), false);
     std::string valueText;
     std::vector<std::string> pointTexts;
     double value = NAN;
@@ -228,6 +232,7 @@ TEST(ExtremumVectors, EveryEqualPointIsShownOnceWithOnlyTrueDigits) {
     ASSERT_TRUE(ValueOf(session, valueText, &value)) << line << " printed " << shown.text;
     EXPECT_LE(std::fabs(value - trueValue), 2e-9 * std::fmax(1.0, std::fabs(trueValue)))
         << line << " printed " << shown.text << ", true " << trueValue;
+    const std::string searched = line.substr(0, store);
     std::vector<int> hits(truePoints.size(), 0);
     for (const std::string& pointText : pointTexts) {
       double point = NAN;
@@ -236,8 +241,16 @@ TEST(ExtremumVectors, EveryEqualPointIsShownOnceWithOnlyTrueDigits) {
       for (std::size_t i = 1; i < truePoints.size(); ++i)
         if (std::fabs(truePoints[i] - point) < std::fabs(truePoints[nearest] - point)) nearest = i;
       const double off = std::fabs(truePoints[nearest] - point);
-      EXPECT_LE(off, ClaimedUnit(pointText, point) * (1 + 1e-9))
+      const double claimed = store == std::string::npos ? ClaimedUnit(pointText, point)
+                                                        : 1e-13 * std::fmax(1.0, std::fabs(point));
+      EXPECT_LE(off, claimed * (1 + 1e-9))
           << line << " printed " << shown.text << ": x=" << pointText << " is " << off << " from " << truePoints[nearest];
+      // The expression takes the value at each point shown: a kink's point
+      // needs more digits than a smooth top's.
+      double there = NAN;
+      ASSERT_TRUE(ValueOf(session, ExpressionAt(session, searched, pointText), &there)) << line << " at " << pointText;
+      EXPECT_LE(std::fabs(there - trueValue), 1e-6 * std::fmax(1.0, std::fabs(trueValue)))
+          << line << " printed " << shown.text << ": the value at x=" << pointText << " is " << there;
       ++hits[nearest];
     }
     for (std::size_t i = 0; i < truePoints.size(); ++i)

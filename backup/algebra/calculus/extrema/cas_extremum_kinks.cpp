@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,36 @@ bool VanishesWith(const CasNode* a, const CasNode* b, const CasNode* variable) {
     CasFreeTree(denominator);
   });
   return code == kCasOk && divides;
+}
+
+// The kink's zero as a short decimal where the kink vanishes there exactly
+// (sin of 720 degrees), else `zero` as found: a zero found by values
+// carries the last-digit error of the numeric pi times the argument.
+double ExactZeroNear(const CasNode* kink, const CasNode* variable, double zero) {
+  constexpr int kMostPlaces = 4;
+  constexpr double kNear = 1e-9;
+  for (int places = 0; places <= kMostPlaces; ++places) {
+    const double scale = std::pow(10.0, places);
+    const double whole = std::round(zero * scale);
+    if (!(std::fabs(whole) < 2e9)) return zero;
+    const double candidate = whole / scale;
+    if (std::fabs(candidate - zero) > kNear * std::fmax(1.0, std::fabs(zero))) continue;
+    if (candidate == zero) return zero;
+    bool vanishes = false;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      cas::ModeScope exact;
+      exact.DecimalMode(0).DecimalCommand(0);
+      CasNode* at = CasMakeQuotient(CasNewIntegerFromInt(static_cast<std::int32_t>(whole)),
+                                    CasNewIntegerFromInt(static_cast<std::int32_t>(scale)));
+      CasNode* there = CasSubstituteFreeAndEval(CasCopyTree(kink), variable, at);
+      CasFreeTree(at);
+      vanishes = there != nullptr && CasIsZero(there) != 0;
+      CasFreeTree(there);
+    });
+    if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+    if (code == kCasOk && vanishes) return candidate;
+  }
+  return zero;
 }
 
 bool Inside(const BcdReal& lower, const BcdReal& upper, double t) {
@@ -220,6 +251,7 @@ std::vector<double> KinkZeros(const CasNode* kink, const CasNode* variable, cons
     }
     return 0;
   });
+  for (double& zero : zeros) zero = ExactZeroNear(kink, variable, zero);
   return zeros;
 }
 
@@ -245,6 +277,7 @@ bool TakeKinkAtSearchPoint(const CasNode* expression, const CasNode* variable, b
       found = ZeroBetween(g, x0 - step, x0, &zero) || ZeroBetween(g, x0, x0 + step, &zero);
       return 0;
     });
+    if (found) zero = ExactZeroNear(kink, variable, zero);
     if (found && Inside(lower, upper, zero)) {
       zeros.emplace_back(kink, zero);
       vanishing.push_back(kink);

@@ -2,6 +2,7 @@
 // finite range: the search's points moved by whole periods of the
 // expression's own period, each with the digits it has.
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -129,6 +130,35 @@ double TopBySlope(NumPointFunction& g, double side, double at, double reach) {
   return found;
 }
 
+// The places to which a refined point `at` of side * f is known when its
+// values fall off linearly to both sides (a kink): the least step, from
+// 1E-12 up to 1E-9, past which both sides are clearly behind, one place
+// less for the rounding. A smooth top stays flat to its values' noise far
+// wider than that and keeps the search's places.
+int KinkPlaces(NumPointFunction& f, double side, double at, int places) {
+  constexpr int kFinest = 12;
+  constexpr int kCoarsest = 9;
+  double top = 0;
+  if (cas::extrema::SampleAt(f, at, top) != cas::extrema::Sampled::Usable) return places;
+  const double noise = 1e-13 * std::fmax(1.0, std::fabs(top));
+  for (int p = kFinest; p >= kCoarsest; --p) {
+    const double delta = std::pow(10.0, -p);
+    if (delta < 1e-14 * std::fmax(1.0, std::fabs(at))) continue;
+    double before = 0, after = 0;
+    if (cas::extrema::SampleAt(f, at - delta, before) != cas::extrema::Sampled::Usable ||
+        cas::extrema::SampleAt(f, at + delta, after) != cas::extrema::Sampled::Usable)
+      return places;
+    if (side * (top - before) > noise && side * (top - after) > noise) return std::max(places, p - 1);
+  }
+  return places;
+}
+
+// Whether two points lie a whole number of `period`s apart, within `hair`.
+bool SameTranslate(double a, double b, double period, double hair) {
+  const double d = a - b;
+  return std::fabs(d - std::round(d / period) * period) <= hair;
+}
+
 }  // namespace
 
 std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, const CasNode* variable, int mode,
@@ -158,18 +188,34 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
   CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& f) {
     const double own = OwnPeriod(f, bases.front().at, period);
     if (!((upper - lower) / own <= kMostTranslates)) return 0;
+    // A point rounded to the search's step is moved from its peak, and
+    // each translate rounded to that step again: moved as it is, it would
+    // show its base's rounding as digits.
+    std::vector<double> froms;
+    for (std::size_t i = 0; i < tops.size(); ++i)
+      froms.push_back(tops[i].exact || tops[i].at != bases[i].at
+                          ? tops[i].at
+                          : cas::extrema::PeakNear(f, side, tops[i].at, std::fmin(2 * step, own / 4)));
     for (std::size_t i = 0; i < tops.size(); ++i) {
       const CasPeriodBase& base = tops[i];
-      // A point rounded to the search's step is moved from its peak, and
-      // each translate rounded to that step again: moved as it is, it
-      // would show its base's rounding as digits.
-      const double from = base.exact || base.at != bases[i].at ? base.at
-                                                               : cas::extrema::PeakNear(f, side, base.at, std::fmin(2 * step, own / 4));
+      const double from = froms[i];
+      // A base on another's family (a peak refined onto a kink that is a
+      // base as well) would list each of its points twice: an exact base
+      // stands for its family, else the first.
+      bool repeated = false;
+      for (std::size_t j = 0; j < tops.size() && !repeated; ++j)
+        repeated = j != i && (tops[j].exact ? !base.exact || j < i : !base.exact && j < i) &&
+                   SameTranslate(from, froms[j], own, 2 * step);
+      if (repeated) continue;
+      // A kink's point found by values alone is known to more places than
+      // the search's.
+      const double unit = base.exact ? step : std::pow(10.0, -KinkPlaces(f, side, from, digits));
       const double first = std::ceil((lower - from) / own - 1e-9);
       const double last = std::floor((upper - from) / own + 1e-9);
       for (double k = first; k <= last; ++k) {
-        // The first base is the search's own point, listed as it is.
-        if (k == 0 && (base.exact || i == 0)) continue;
+        // The first base is the search's own point, listed as it is unless
+        // it is a kink the values place more finely.
+        if (k == 0 && (base.exact || (i == 0 && unit >= step))) continue;
         // A translate onto an end, short of it or past it by rounding (to
         // the search's places, for a peak), is that end.
         double at = from + k * own;
@@ -185,7 +231,7 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
           kinks.emplace_back(at, v);
           continue;
         }
-        const double shown = std::round(at / step) * step;
+        const double shown = std::round(at / unit) * unit;
         if (shown >= lower && shown <= upper) found.push_back(shown);
       }
     }
