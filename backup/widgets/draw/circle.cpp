@@ -4,8 +4,6 @@
 // against a clip rectangle; both share the walks below (clip null: the
 // whole circle is visible).
 #include <algorithm>
-#include <new>
-#include <vector>
 
 #include "backup/widgets/draw/screen.h"
 #include "backup/widgets/widget.h"
@@ -194,9 +192,10 @@ void DiscSteps(int cx, int cy, int r, Span&& span, Pixel&& pixel) {
   }
 }
 
-// The border walk: pixels of an outline of the given width growing inwards.
+// The outline's pixels on the axes; a width of the radius or more also
+// takes the centre. Returns the width the walk goes on with.
 template <class Pixel>
-void OutlineSteps(int cx, int cy, int r, int width, Pixel&& pixel) {
+int AxisPixels(int cx, int cy, int r, int width, Pixel&& pixel) {
   if (width >= r) {
     pixel(cx, cy);
     width = r;
@@ -207,18 +206,31 @@ void OutlineSteps(int cx, int cy, int r, int width, Pixel&& pixel) {
     pixel(cx + r - i, cy);
     pixel(cx - r + i, cy);
   }
-  CircleWalk w(r);
-  w.FirstStep();
-  while (w.yh < w.xh) {
-    BorderRuns(cx, cy, w.xh, w.yh, width, pixel);
-    w.LoopStep();
-  }
+  return width;
+}
+
+// The four diagonal pixels where the walk ends on the diagonal.
+template <class Pixel>
+void DiagonalEnd(const CircleWalk& w, int cx, int cy, Pixel&& pixel) {
   if (w.yh == w.xh) {
     pixel(cx + w.yh, cy + w.xh);
     pixel(cx + w.yh, cy - w.xh);
     pixel(cx - w.yh, cy - w.xh);
     pixel(cx - w.yh, cy + w.xh);
   }
+}
+
+// The border walk: pixels of an outline of the given width growing inwards.
+template <class Pixel>
+void OutlineSteps(int cx, int cy, int r, int width, Pixel&& pixel) {
+  width = AxisPixels(cx, cy, r, width, pixel);
+  CircleWalk w(r);
+  w.FirstStep();
+  while (w.yh < w.xh) {
+    BorderRuns(cx, cy, w.xh, w.yh, width, pixel);
+    w.LoopStep();
+  }
+  DiagonalEnd(w, cx, cy, pixel);
 }
 
 // The interior walk: spans of the disc inside a border of the given width,
@@ -254,6 +266,57 @@ void InteriorSteps(int cx, int cy, int r, int width, Span&& span, Pixel&& pixel)
   }
 }
 
+// The one-pass walk of a circle with a border: each walk position's border
+// runs (`border`) together with the inside's spans and its two end pixels
+// (`span`, `pixel`), the inside's radius reduced by the width. The last
+// swapped pair is drawn again after the inside loop unless that loop's last
+// row (its upper row) is the recorded swapped row.
+template <class Span, class Pixel, class Border>
+void FilledSteps(int cx, int cy, int r, int width, Span&& span, Pixel&& pixel, Border&& border) {
+  width = AxisPixels(cx, cy, r, width, border);
+  if (r > width) span(cy, cx - r + width, cx + r - width);
+  CircleWalk w(r);
+  w.FirstStep();
+  bool swapped = false;
+  int lastSwappedRow = 0;
+  if (r > w.xh) {
+    pixel(cx, cy + r - width);
+    pixel(cx, cy - r + width);
+    swapped = true;
+    lastSwappedRow = cy + r - width;
+  }
+  int lastRow = cy;
+  while (w.yh < w.xh - width) {
+    BorderRuns(cx, cy, w.xh, w.yh, width, border);
+    span(cy + w.yh, cx - w.xh + width, cx + w.xh - width);
+    span(cy - w.yh, cx - w.xh + width, cx + w.xh - width);
+    lastRow = cy - w.yh;
+    w.LoopStep();
+    if (w.pX2 / 2 > w.xh) {
+      swapped = true;
+      lastSwappedRow = cy + w.pX2 / 2 - width;
+      span(cy + w.pX2 / 2 - width, cx - w.yh, cx + w.yh);
+      span(cy - w.pX2 / 2 + width, cx - w.yh, cx + w.yh);
+      lastRow = cy - w.pX2 / 2 + width;
+    }
+  }
+  if (r > width && (!swapped || lastRow != lastSwappedRow)) {
+    span(cy + w.pX2 / 2 - width, cx - w.yh, cx + w.yh);
+    span(cy - w.pX2 / 2 + width, cx - w.yh, cx + w.yh);
+  }
+  // Past the inside: the border alone, with the rows where the walk meets
+  // the inside's end.
+  while (w.yh < w.xh) {
+    if (w.Y2 == w.X2 - width && r > width) {
+      span(cy + w.xh - width, cx - w.yh, cx + w.yh);
+      span(cy - w.xh + width, cx - w.yh, cx + w.yh);
+    }
+    BorderRuns(cx, cy, w.xh, w.yh, width, border);
+    w.LoopStep();
+  }
+  DiagonalEnd(w, cx, cy, border);
+}
+
 }  // namespace
 
 void Screen::DiscWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t c, std::uint8_t mode) {
@@ -267,55 +330,6 @@ void Screen::OutlineWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t c
   // Width 0 (or less) still draws the four diagonal pixels where the walk ends.
   if (r < 1) return;
   OutlineSteps(cx, cy, r, width, [&](int x, int y) { PixelIn(clip, x, y, c, mode); });
-}
-
-void Screen::DiscAndBorder(const Rect* clip, int cx, int cy, int r, int width, const std::uint8_t* fill,
-                           const std::uint8_t* line, std::uint8_t mode) {
-  if (r < 1) return;
-  if (width < 0) width = 0;
-  // The part of the circle's box that may be drawn, as a mask: 1 disc,
-  // 2 border.
-  Rect box;
-  box.Set(cx - r, cy - r, cx + r, cy + r);
-  if (clip != nullptr) box.Intersect(*clip);
-  if (box.IsEmpty()) return;
-  const int w = box.right - box.left + 1;
-  const int h = box.bottom - box.top + 1;
-  std::vector<std::uint8_t> mask;
-  try {
-    mask.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  const auto at = [&](int x, int y) -> std::uint8_t* {
-    if (!box.ContainsXY(x, y)) return nullptr;
-    return &mask[static_cast<std::size_t>(y - box.top) * w + (x - box.left)];
-  };
-  DiscSteps(
-      cx, cy, r,
-      [&](int y, int x1, int x2) {
-        if (y < box.top || y > box.bottom) return;
-        for (int x = std::max<int>(x1, box.left); x <= std::min<int>(x2, box.right); ++x) *at(x, y) = 1;
-      },
-      [&](int x, int y) {
-        if (std::uint8_t* p = at(x, y)) *p = 1;
-      });
-  if (width > 0) {
-    OutlineSteps(cx, cy, r, width, [&](int x, int y) {
-      if (std::uint8_t* p = at(x, y)) *p = 2;
-    });
-  }
-  for (int y = box.top; y <= box.bottom; ++y) {
-    const std::uint8_t* row = &mask[static_cast<std::size_t>(y - box.top) * w];
-    for (int x = 0; x < w;) {
-      const std::uint8_t kind = row[x];
-      int end = x;
-      while (end + 1 < w && row[end + 1] == kind) ++end;
-      if (kind == 1 && fill != nullptr) HorizontalLineRaw(box.left + x, box.left + end, y, *fill, 1, mode);
-      if (kind == 2 && line != nullptr) HorizontalLineRaw(box.left + x, box.left + end, y, *line, 1, mode);
-      x = end + 1;
-    }
-  }
 }
 
 void Screen::InteriorWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t c, int width, std::uint8_t mode) {
@@ -337,6 +351,18 @@ void Screen::FilledCircleInClip(const Rect* clip, int cx, int cy, int r, const C
   OutlineWalk(clip, cx, cy, r, colours->line, width, mode);
 }
 
+// Whole, the border and the inside come from one walk: the border's pixels
+// in the line colour, the inside's spans (and its two end pixels) in the
+// fill colour. Where the walk steps past pixels between the two, they stay
+// blank.
 void Screen::FilledCircle(int cx, int cy, int r, const ColorSet* colours, int width, std::uint8_t mode) {
-  DiscAndBorder(nullptr, cx, cy, r, width, &colours->fill, &colours->line, mode);
+  if (r < 1) return;
+  // A negative width would reach past the circle's box, which the caller
+  // only checked for r.
+  if (width < 0) width = 0;
+  const std::uint8_t line = colours->line;
+  const std::uint8_t fill = colours->fill;
+  FilledSteps(
+      cx, cy, r, width, [&](int y, int x1, int x2) { HorizontalLineRaw(x1, x2, y, fill, 1, mode); },
+      [&](int x, int y) { PutPixelRaw(x, y, fill, mode); }, [&](int x, int y) { PutPixelRaw(x, y, line, mode); });
 }

@@ -275,10 +275,6 @@ class Screen {
   void OutlineWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t colour, int width, std::uint8_t mode);
   void DiscWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t colour, std::uint8_t mode);
   void InteriorWalk(const Rect* clip, int cx, int cy, int r, std::uint8_t colour, int width, std::uint8_t mode);
-  // The disc's pixels that the border of the given width does not take in
-  // `fill`, the border's in `line` (either may be null: not drawn).
-  void DiscAndBorder(const Rect* clip, int cx, int cy, int r, int width, const std::uint8_t* fill,
-                     const std::uint8_t* line, std::uint8_t mode);
   void ChooseCircle(const Rect* clip, int cx, int cy, int r, const ColorSet* colours, int width, std::uint8_t mode);
   void EllipseDraw(const Rect& box, const ColorSet& colours, int width, const Rect* clip, std::uint8_t mode);
   bool EllipseSpans(const Rect& box, std::vector<Span>* table) const;

@@ -1,5 +1,6 @@
 // Circles, discs and rings.
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,23 +154,139 @@ TEST_F(DrawTest, RadiiBeyondTheWalksRangeAreSkipped) {
 
 namespace {
 
-// The unclipped form paints every pixel of the disc; the clipped form
-// (inside, then border) follows its own walks, checked against the oracle
-// below.
-TEST(CircleForms, FilledCirclesCoverTheirDiscWithoutGaps) {
-  for (int r = 1; r <= 40; ++r) {
-    for (int width = 1; width <= 5; ++width) {
-      SCOPED_TRACE(testing::Message() << "r " << r << " width " << width);
-      CalcScreen disc, whole;
-      const ColorSet colours(1, 2, ColorSet::kFilled);
-      disc.Disc(80, 100, r, 1, 0);
-      whole.FilledCircle(80, 100, r, &colours, width, 0);
-      for (int i = 0; i < 160 * 240; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        ASSERT_EQ(whole.Pixels()[at] != 0, disc.Pixels()[at] != 0) << "unclipped " << i % 160 << "," << i / 160;
-      }
+// Every pixel write of a drawing: spans as their pixels.
+struct Write {
+  int x, y, colour;
+  bool operator==(const Write&) const = default;
+};
+
+class RecordingScreen : public CalcScreen {
+ public:
+  std::vector<Write> writes;
+  void PutPixelRaw(int x, int y, std::uint8_t colour, std::uint8_t) override { writes.push_back({x, y, colour}); }
+  void HorizontalLineRaw(int x1, int x2, int y, std::uint8_t colour, int, std::uint8_t) override {
+    for (int x = x1; x <= x2; ++x) writes.push_back({x, y, colour});
+  }
+};
+
+// The one-pass circle with a border, written out here step by step from the
+// stepping rule (kept apart from the drawing code on purpose): border runs
+// in the line colour, the inside's spans and end pixels in the fill colour.
+std::vector<Write> OnePassFilledCircle(int cx, int cy, int r, int w, int line, int fill) {
+  std::vector<Write> out;
+  const auto px = [&](int x, int y, int c) { out.push_back({x, y, c}); };
+  const auto row = [&](int a, int b, int y) {
+    for (int x = a; x <= b; ++x) out.push_back({x, y, fill});
+  };
+  int X2 = 2 * r, Y2 = 0, E = -2 * r, pX2 = 2 * r, pY2 = 0;
+  const auto xtest = [&] {
+    if (E >= 0) {
+      E -= X2;
+      --X2;
+      E -= X2;
+    }
+  };
+  const auto half = [&] {
+    E += Y2;
+    ++Y2;
+    E += Y2;
+    xtest();
+  };
+  const auto loop = [&] {
+    pX2 = X2;
+    pY2 = Y2;
+    half();
+    if (pY2 / 2 == Y2 / 2) half();
+  };
+  const auto runs = [&] {
+    const int xh = X2 / 2, yh = Y2 / 2;
+    for (int i = 0; i < w && xh - i >= yh; ++i) {
+      px(cx + yh, cy + xh - i, line), px(cx + yh, cy - xh + i, line);
+      px(cx - yh, cy - xh + i, line), px(cx - yh, cy + xh - i, line);
+    }
+    for (int i = 0; i < w && xh - i > yh; ++i) {
+      px(cx + xh - i, cy + yh, line), px(cx + xh - i, cy - yh, line);
+      px(cx - xh + i, cy - yh, line), px(cx - xh + i, cy + yh, line);
+    }
+  };
+  if (w >= r) px(cx, cy, line), w = r;
+  for (int i = 0; i < w; ++i) {
+    px(cx, cy + r - i, line), px(cx, cy - r + i, line), px(cx + r - i, cy, line), px(cx - r + i, cy, line);
+  }
+  if (r > w) row(cx - r + w, cx + r - w, cy);
+  Y2 = 2, E += 4;
+  xtest();
+  std::optional<int> lastSwapped;
+  if (r > X2 / 2) px(cx, cy + r - w, fill), px(cx, cy - r + w, fill), lastSwapped = cy + r - w;
+  int lastUsed = cy;
+  while (Y2 / 2 < X2 / 2 - w) {
+    runs();
+    row(cx - X2 / 2 + w, cx + X2 / 2 - w, cy + Y2 / 2), row(cx - X2 / 2 + w, cx + X2 / 2 - w, cy - Y2 / 2);
+    const int before = Y2 / 2;
+    loop();
+    if (pX2 / 2 > X2 / 2) {
+      lastSwapped = cy + pX2 / 2 - w;
+      row(cx - Y2 / 2, cx + Y2 / 2, cy + pX2 / 2 - w), row(cx - Y2 / 2, cx + Y2 / 2, cy - pX2 / 2 + w);
+      lastUsed = cy - pX2 / 2 + w;
+    } else {
+      lastUsed = cy - before;
     }
   }
+  if (r > w && lastSwapped != lastUsed) {
+    row(cx - Y2 / 2, cx + Y2 / 2, cy + pX2 / 2 - w), row(cx - Y2 / 2, cx + Y2 / 2, cy - pX2 / 2 + w);
+  }
+  while (Y2 / 2 < X2 / 2) {
+    if (Y2 == X2 - w && r > w) {
+      row(cx - Y2 / 2, cx + Y2 / 2, cy + X2 / 2 - w), row(cx - Y2 / 2, cx + Y2 / 2, cy - X2 / 2 + w);
+    }
+    runs();
+    loop();
+  }
+  if (Y2 / 2 == X2 / 2) {
+    const int d = X2 / 2;
+    px(cx + d, cy + d, line), px(cx + d, cy - d, line), px(cx - d, cy - d, line), px(cx - d, cy + d, line);
+  }
+  return out;
+}
+
+// How often each pixel of the box (radius up to 64 around (cx, cy)) was
+// written in each of the colours 1 and 2; a write elsewhere or in another
+// colour counts in the last cell.
+std::vector<int> Tally(const std::vector<Write>& writes, int cx, int cy) {
+  constexpr int kSide = 129;
+  std::vector<int> counts(2 * kSide * kSide + 1, 0);
+  for (const Write& w : writes) {
+    const int x = w.x - cx + 64, y = w.y - cy + 64;
+    const bool inside = x >= 0 && x < kSide && y >= 0 && y < kSide && (w.colour == 1 || w.colour == 2);
+    ++counts[inside ? static_cast<std::size_t>(((w.colour - 1) * kSide + y) * kSide + x) : counts.size() - 1];
+  }
+  return counts;
+}
+
+// The whole circle is drawn by the one-pass walk: the same pixel writes (as
+// a multiset, so a pixel drawn twice counts, as it does when inverting),
+// including the rows the walk steps past, which stay blank (r 4, width 1
+// leaves rows cy - 2 and cy + 2 between border and inside unfilled).
+TEST(CircleForms, AWholeFilledCircleIsDrawnByTheOnePassWalk) {
+  RecordingScreen screen;
+  const ColorSet colours(1, 2, ColorSet::kFilled);
+  for (int r = 1; r <= 60; ++r) {
+    for (int width = 0; width <= r + 2; ++width) {
+      SCOPED_TRACE(testing::Message() << "r " << r << " width " << width);
+      screen.writes.clear();
+      screen.FilledCircle(80, 100, r, &colours, width, 0);
+      ASSERT_EQ(Tally(screen.writes, 80, 100), Tally(OnePassFilledCircle(80, 100, r, width, 1, 2), 80, 100));
+    }
+  }
+  CalcScreen four;
+  four.FilledCircle(10, 10, 4, &colours, 1, 0);
+  EXPECT_EQ(four.At(10, 8), 0);
+  EXPECT_EQ(four.At(10, 12), 0);
+  EXPECT_EQ(four.At(10, 10), 2);
+  // Chosen through the ColorSet, the whole circle takes the same walk.
+  RecordingScreen chosen;
+  chosen.CircleUnclipped(80, 100, 17, &colours, 3, 0);
+  EXPECT_EQ(Tally(chosen.writes, 80, 100), Tally(OnePassFilledCircle(80, 100, 17, 3, 1, 2), 80, 100));
 }
 
 }  // namespace
