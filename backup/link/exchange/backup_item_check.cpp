@@ -68,6 +68,14 @@ std::optional<UnsendableItem> firstUnsendableLiveItem() {
   std::vector<std::uint8_t> copy;
   for (int slot = 0; slot < memstore::kFolderSlotCount; ++slot) {
     const McsFolderEntry* folderEntry = memstore::SlotEntry(slot);
+    // A slot that holds items under a name starting with 0 reads as empty,
+    // and its items would be left out of a restore that says it is whole.
+    if (folderEntry->IsEmptySlot() && folderEntry->ItemCount() > 0) {
+      std::string raw(folderEntry->Name(), 8);
+      raw.erase(raw.find_last_not_of('\0') + 1);
+      return UnsendableItem{"folder", shownName(raw.empty() ? std::string(1, '\0') : raw),
+                            "holds items but has no name"};
+    }
     if (folderEntry->IsEmptySlot() || folderEntry->Name()[0] == '@') continue;
     const std::string folder = checkedName(folderEntry->Name());
     if (folder == linkproto::kCalculatorResourcesFolder) continue;

@@ -656,19 +656,26 @@ TEST_F(UnconvertibleItemTest, ABackupWithAnItemTheLinkCannotConvertIsRefusedBefo
 }
 
 // A folder name in the backup's folder table that the calculator would not
-// create (a 0xFF ends a name in the link's field) is refused before anything
-// is sent: otherwise the folders before it go out and the restore stops there.
+// create (a 0xFF ends a name in the link's field), or a slot holding items
+// under a name that starts with 0, is refused before anything is sent:
+// otherwise the folders before it go out and the restore stops there, or
+// the slot's items are left out of a restore that says it is whole.
 TEST_F(UnconvertibleItemTest, ABackupWithAFolderNameTheCalculatorRefusesIsRefusedBeforeAnythingIsSent) {
   MakeBackup();
   const std::string good = ReadText(BackupFolder() / "backup_0000.mcs");
   const struct {
     std::size_t at;
     unsigned char was;
+    char now;
     const char* shown;
   } rows[] = {
-      {712, '@', "folder \\xFFLOCAL18 "},  // a program-local folder, skipped while its '@' held
-      {2360, 'e', "folder \\xFFmpty "},    // an ordinary folder between others
-      {2394, 'i', "folder ma\\xFFn "},     // would arrive as a folder "ma"
+      {712, '@', '\xFF', "folder \\xFFLOCAL18 "},  // a program-local folder, skipped while its '@' held
+      {2360, 'e', '\xFF', "folder \\xFFmpty "},    // an ordinary folder between others
+      {2394, 'i', '\xFF', "folder ma\\xFFn "},     // would arrive as a folder "ma"
+      // A name starting with 0 reads as an empty slot: its items were left
+      // out and the restore said it was whole.
+      {280, 's', '\0', "folder \\x00ystem "},
+      {2392, 'm', '\0', "folder \\x00ain "},
   };
   int run = 0;
   for (const auto& row : rows) {
@@ -676,7 +683,7 @@ TEST_F(UnconvertibleItemTest, ABackupWithAFolderNameTheCalculatorRefusesIsRefuse
     ASSERT_GT(good.size(), row.at);
     ASSERT_EQ(static_cast<unsigned char>(good[row.at]), row.was) << "the sample's backup has changed";
     std::string bytes = good;
-    bytes[row.at] = '\xFF';
+    bytes[row.at] = row.now;
     const std::size_t boxesBefore = Boxes().size();
     const Outcome outcome = RestoreInto("target" + std::to_string(run++), bytes);
     EXPECT_EQ(outcome.result, 0) << outcome.log;
