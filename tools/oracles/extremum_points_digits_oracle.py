@@ -46,14 +46,13 @@ import multiprocessing
 import os
 import random
 import re
-import subprocess
 import sys
 from fractions import Fraction
 
 import mpmath
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from extremum_points_volume_check import split_list  # noqa: E402
+from extremum_points_volume_check import run, split_list  # noqa: E402
 
 mpmath.mp.dps = 30
 MP = mpmath.mpf
@@ -324,15 +323,6 @@ KINDS = [
     ("two_spikes", lambda rng: two_spikes(rng, 40), ["--standard", "--decimal"]),
     ("smooth", lambda rng: smooth(rng, 60), ["--standard", "--decimal"]),
 ]
-
-
-def run(casline, options, lines):
-    result = subprocess.run(["taskset", "-c", "0-7", casline] + options.split(), input="\n".join(lines) + "\n",
-                            capture_output=True, text=True, timeout=3000)
-    out = result.stdout.split("\n")
-    if len(out) < len(lines):
-        raise SystemExit("%s %s: %d answers for %d lines" % (casline, options, len(out), len(lines)))
-    return out[:len(lines)]
 
 
 def all_cases():
