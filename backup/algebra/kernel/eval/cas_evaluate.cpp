@@ -497,8 +497,8 @@ CasNode* SureRealValue(CasNode* value) {
 
 // A complex value part by part: worked out whole in 13-digit steps, one
 // part's cancelling blurred the other's digits or left it out (frac of
-// pi*10^13 + 5.12i lost its real part 0.9323846264338), and the bounds
-// read no i.
+// pi*10^13 + 5.12i showed 0.12i, its real 0.9323846264338 gone), and the
+// bounds read no i.
 CasNode* SureComplexValue(CasNode* value) {
   CasNode* re = SureRealValue(CasRealPartTree(CasCopyTree(value)));
   CasNode* im = SureRealValue(CasImagPartTree(value));
