@@ -29,10 +29,12 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
+#include "backup/algebra/simplify/approx/cas_solution_digits.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/kernel/eval/cas_with_undefined.h"
+#include "backup/algebra/simplify/operators/cas_root_reading.h"
 #include "backup/algebra/simplify/operators/cas_simple_rationals.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
 
@@ -386,9 +388,11 @@ bool IsStoredValue(const CasNode* body) {
 // coefficients a large value multiplies into noise (-y/6 - sqrt(9y^2+360)/18
 // at y = -6E9 came out 1.2E-4 for -5.6E-10). It is read back only when
 // every decimal is: one coefficient exact beside a related one left as its
-// rounding cancels worse than both roundings do, so then the with is worked
-// on the decimals as they are.
-CasNode* StoredAnswerReadBack(const CasNode* node) {
+// rounding cancels worse than both roundings do, and only when the
+// reading leaves no part of a root that the solve's answer cancels. Else
+// *spelled (when null is returned for a stored answer) takes the answer as
+// the exact decimals its 13 digits spell.
+CasNode* StoredAnswerReadBack(const CasNode* node, CasNode** spelled) {
   if (CasDecimalCommand() == 0 || node->opcode != kOpWith || node->count != 2) return nullptr;
   if (!IsStoredValue(WithBody(node))) return nullptr;
   CasNode* value = CasEvaluate(CasCopyTree(node->u.links.first));
@@ -396,11 +400,41 @@ CasNode* StoredAnswerReadBack(const CasNode* node) {
     CasFreeTree(value);
     return nullptr;
   }
+  CasNode* stored = CasCopyTree(value);
   int unread = 0;
   value = CasRealsToSimpleRationals(value, &unread);
-  if (unread == 0) return value;
+  if (unread == 0 && !CasRootReadingLeavesNoise(value)) {
+    CasFreeTree(stored);
+    return value;
+  }
   CasFreeTree(value);
+  *spelled = CasRealsToRationals(stored);
   return nullptr;
+}
+
+// A with over a stored answer that is not read back, worked on the exact
+// decimals its 13 digits spell (spelled, taken over) and valued from
+// bounds: worked on the decimals in 13-digit steps, a value put in met the
+// cancelling of the roundings' products (a small root of 2.8E-10 came out
+// 2.85214E-10 for 2.85216E-10, one of 5.2E-6 came out -2.8E-4). Null, and
+// the with is worked on the decimals as before, where an entry comes out
+// no real constant whose digits the bounds fix.
+CasNode* StoredAnswerBySureDigits(const CasNode* with, CasNode* spelled) {
+  CasNode* tree = CasCopyTree(with);
+  CasFreeTree(tree->u.links.first);
+  tree->u.links.first = spelled;
+  {
+    ExactCommandScope exact;
+    tree = CasRealsToRationals(tree);
+    CasMapOperands(&tree, CasEvaluate);
+    tree = CasDispatch(tree);
+  }
+  if (tree == nullptr || !IsSolutionList(tree) || !CasSolutionsBySureDigits(tree)) {
+    CasFreeTree(tree);
+    return nullptr;
+  }
+  UnmarkSolutions(tree);
+  return CasApproximate(tree);
 }
 
 // approx of sin, cos or tan in degrees under a with that gives values:
@@ -545,7 +579,11 @@ CasNode* NumberPartValue(CasNode* tree) {
   return SureNumberPartValue(value);
 }
 
-CasNode* EvaluateSolveExactly(CasNode* tree) {
+// With sureDigits (a with over a stored answer read back), the entries
+// whose exact values bounds settle take those digits: the read-back roots
+// of large numbers cancel past what 13-digit steps keep (-6.003x^2 +
+// 6/sqrt(2) yx - 18 at y = -4E9 showed -2.8E-4 for a root of 1.1E-9).
+CasNode* EvaluateSolveExactly(CasNode* tree, bool sureDigits = false) {
   const bool with = tree->opcode == kOpWith;
   {
     ExactCommandScope exact;
@@ -554,6 +592,7 @@ CasNode* EvaluateSolveExactly(CasNode* tree) {
     tree = CasDispatch(tree);
   }
   if (with) UnmarkSolutions(tree);
+  if (sureDigits && IsSolutionList(tree)) CasSolutionsBySureDigits(tree);
   return CasApproximate(tree);
 }
 
@@ -854,11 +893,17 @@ CasNode* CasEvaluate(CasNode* tree) {
     if (CasNode* value = NumberPartValue(tree)) return value;
   // Read before the exact command, in which the stored reals would come out
   // as their exact decimals.
-  if (CasNode* answer = StoredAnswerReadBack(tree)) {
+  CasNode* spelled = nullptr;
+  if (CasNode* answer = StoredAnswerReadBack(tree, &spelled)) {
     CasFreeTree(tree->u.links.first);
     tree->u.links.first = answer;
-    return EvaluateSolveExactly(tree);
+    return EvaluateSolveExactly(tree, true);
   }
+  if (spelled != nullptr)
+    if (CasNode* value = StoredAnswerBySureDigits(tree, spelled)) {
+      CasFreeTree(tree);
+      return value;
+    }
   if (CasNode* terms = cas::EvaluateTypedIndexTerms(tree)) return terms;
   if (CasNode* value = cas::EvaluateTypedAbs(tree)) return value;
   const cas::ApproxNamedForm namedForm(tree);
