@@ -15,6 +15,8 @@ Families:
     into the stored answer through |;
   - the same with typed decimals among the coefficients and with square
     roots in them, and an element of the stored answer;
+  - stored answers whose coefficients a simple reading takes for fractions
+    they only round to, valued as the stored 13-digit roots;
   - Standard mode: approx of a value typed as a decimal put into a stored
     answer, and into an element of it;
   - approx of an equation and of a list of equations;
@@ -263,6 +265,29 @@ def stored_decimal_lines(rng, count):
     return out
 
 
+# Stored answers whose 13-digit coefficients a simple reading would take for
+# fractions they only round to, with the stored roots as the solve keeps
+# them (its 13 digits written out exactly). A large value shows the stored
+# roots' own value: the digits no longer tell the exact answer apart.
+STORED_AS_SPELLED = [("solve((-6.003)*x^2+(6/sqrt(2))*y*x+-18=0,x)",
+                      ["1766883511211*y/5000000000000-156171914043*(2000000*y**2-48024000)**(1/2)/625000000000000",
+                       "1766883511211*y/5000000000000+156171914043*(2000000*y**2-48024000)**(1/2)/625000000000000"],
+                      [-4000000000, 7000000000000, -30000])]
+
+
+def stored_as_spelled_lines():
+    """The stored roots valued at 50 digits, as a list and one by one."""
+    out = []
+    for command, roots, values in STORED_AS_SPELLED:
+        exprs = [sp.sympify(r, rational=True) for r in roots]
+        out.append("> %s->s" % command)
+        for y in values:
+            at = [sp.N(e.subs(Y, y), 50) for e in exprs]
+            out.append("s|y=%s => %s rounded" % (plain(y), wanted(sorted(at))))
+            out += ["s[%d]|y=%s => %s rounded" % (k + 1, plain(y), wanted([v])) for k, v in enumerate(at)]
+    return out
+
+
 def typed_small_value(rng):
     """A small y typed as a decimal with an exponent, and its exact value."""
     mantissa = "%.2f" % rng.uniform(1, 9.99)
@@ -321,6 +346,8 @@ def main():
         lines += stored_lines(rng, count, mode == "--complex")
     lines += ["--decimal --real", "# A value put into a stored answer with decimals or roots in it"]
     lines += stored_decimal_lines(rng, count)
+    lines += ["# A value put into a stored answer its digits no longer tell from others"]
+    lines += stored_as_spelled_lines()
     lines += ["--standard", "# approx of a typed decimal put into a stored exact answer"]
     lines += standard_typed_value_lines(rng, count)
     lines += ["# approx of equations"]
