@@ -290,9 +290,12 @@ int SidesOfQuotients(const std::string& f, const char* variable, const BcdReal& 
 // take at s (GraphTakeBranches); empty where one is not plain: the
 // compared value no real number, or within 1E-11 of its parts' size (and
 // 1E-13 of s's) from 0, where the engine's approximation could put it on
-// the wrong side and a point at the rounding of a cusp is one.
-int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std::string* branches) {
+// the wrong side. *cusp where a compared value is 0 to within a fifth of
+// that (s at the rounding of its switch) and the branches on its two
+// sides part in slope there (max(sin x, cos x) at 225 degrees).
+int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std::string* branches, bool* cusp) {
   branches->clear();
+  *cusp = false;
   const std::string point = "(" + ExactPoint(s) + ")";
   const double size = 1e-2 * std::fabs(BcdToDouble(s));
   int code = 0;
@@ -303,6 +306,9 @@ int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std
     if (code == 0) code = Answer(command, &text, &rational);
     return code == 0 && ReadReal(text, value);
   };
+  // The side a switch at s itself is taken from (0: none).
+  int side = 0;
+  bool atSwitch = false;
   const auto sign = [&](const std::string& u, const std::vector<std::string>& parts) {
     double scale = 1;
     for (const std::string& part : parts) {
@@ -311,12 +317,30 @@ int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std
       scale = std::max(scale, std::fabs(value));
     }
     double value = 0;
-    if (!approximate(u, &value) || std::fabs(value) <= 1e-11 * (scale + size)) return 0;
-    return value > 0 ? 1 : -1;
+    if (!approximate(u, &value)) return 0;
+    if (std::fabs(value) > 1e-11 * (scale + size)) return value > 0 ? 1 : -1;
+    if (side == 0 || std::fabs(value) > 2e-12 * (scale + size)) return 0;
+    atSwitch = true;
+    return side;
   };
   const std::optional<std::string> taken = GraphTakeBranches(f, sign);
   if (code != 0) return code;
-  if (taken && *taken != f) *branches = *taken;
+  if (taken) {
+    if (*taken != f) *branches = *taken;
+    return 0;
+  }
+  std::optional<std::string> sides[2];
+  for (int i = 0; i < 2; ++i) {
+    side = i == 0 ? 1 : -1;
+    sides[i] = GraphTakeBranches(f, sign);
+    if (code != 0) return code;
+  }
+  if (!atSwitch || !sides[0] || !sides[1]) return 0;
+  double slopes[2] = {};
+  for (int i = 0; i < 2; ++i)
+    if (const int c = DerivativeValue(*sides[i], variable, ExactPoint(s), &slopes[i]); c != 0) return c;
+  if (!std::isfinite(slopes[0]) || !std::isfinite(slopes[1])) return 0;
+  *cusp = std::fabs(slopes[0] - slopes[1]) > 1e-6 * std::max(std::fabs(slopes[0]), std::fabs(slopes[1])) + 1e-12;
   return 0;
 }
 
@@ -347,7 +371,13 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
   // it from the values and the exact values beside s are no fractions.
   if (Finite(s) && !branched) {
     std::string branches;
-    if (const int code = BranchesAt(text, variable, s, &branches); code != 0) return code;
+    bool cusp = false;
+    if (const int code = BranchesAt(text, variable, s, &branches, &cusp); code != 0) return code;
+    if (cusp) {
+      *broken = true;
+      *d = GraphDerivative{};
+      return 0;
+    }
     if (!branches.empty()) return Check(branches, variable, s, d, broken, true);
   }
   GraphDerivative engine;
