@@ -290,19 +290,20 @@ int SidesOfQuotients(const std::string& f, const char* variable, const BcdReal& 
 // take at s (GraphTakeBranches); empty where one is not plain: the
 // compared value no real number, or within 1E-11 of its parts' size (and
 // 1E-13 of s's) from 0, where the engine's approximation could put it on
-// the wrong side. *cusp where a compared value is 0 to within a fifth of
-// that (s at the rounding of its switch) and the branches on its two
-// sides part in slope there (max(sin x, cos x) at 225 degrees).
+// the wrong side. *cusp where a compared value changes sign across one
+// unit of s's 13th digit (s at the rounding of its switch) and the
+// branches on the two sides part in slope at s (max(sin x, cos x) at 225
+// degrees).
 int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std::string* branches, bool* cusp) {
   branches->clear();
   *cusp = false;
   const std::string point = "(" + ExactPoint(s) + ")";
   const double size = 1e-2 * std::fabs(BcdToDouble(s));
   int code = 0;
-  const auto approximate = [&](const std::string& u, double* value) {
+  const auto approximate = [&](const std::string& u, const std::string& at, double* value) {
     std::string text;
     bool rational = false;
-    const std::string command = "approx(" + GraphPutVariable(GraphExactDecimals(u), variable, point) + ")";
+    const std::string command = "approx(" + GraphPutVariable(GraphExactDecimals(u), variable, at) + ")";
     if (code == 0) code = Answer(command, &text, &rational);
     return code == 0 && ReadReal(text, value);
   };
@@ -313,13 +314,20 @@ int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std
     double scale = 1;
     for (const std::string& part : parts) {
       double value = 0;
-      if (!approximate(part, &value)) return 0;
+      if (!approximate(part, point, &value)) return 0;
       scale = std::max(scale, std::fabs(value));
     }
     double value = 0;
-    if (!approximate(u, &value)) return 0;
-    if (std::fabs(value) > 1e-11 * (scale + size)) return value > 0 ? 1 : -1;
-    if (side == 0 || std::fabs(value) > 2e-12 * (scale + size)) return 0;
+    if (!approximate(u, point, &value)) return 0;
+    const double noise = 1e-11 * (scale + size);
+    if (std::fabs(value) > noise) return value > 0 ? 1 : -1;
+    if (side == 0) return 0;
+    double below = 0;
+    double above = 0;
+    const int unit = Exponent(s) - 12;
+    if (!approximate(u, Beside(point, -1, unit), &below) || !approximate(u, Beside(point, 1, unit), &above)) return 0;
+    const bool across = (below < 0 && above > 0) || (below > 0 && above < 0);
+    if (!across || std::min(std::fabs(below), std::fabs(above)) <= 1e-2 * noise) return 0;
     atSwitch = true;
     return side;
   };
