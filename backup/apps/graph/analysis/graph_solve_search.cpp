@@ -256,6 +256,7 @@ int GraphSolveSearch::SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdRe
 
 int GraphSolveSearch::SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const BcdReal& best, int claimed,
                                     BcdReal* x) {
+  if (IsZero(best)) return 0;
   BcdReal top{};
   if (const int code = Value(best, &top); code != 0) return code;
   if (!Finite(top)) return 0;
@@ -772,7 +773,7 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
     // difference of 13-digit values is 0 over a wide flat top.
     BcdReal accepted{};
     bool ok = false;
-    // The place of the last digit accepted shows (0: none to check).
+    // The significant digits accepted shows (0: none to check).
     int claimed = 0;
     bool exact = false;
     BcdReal d{};
