@@ -3,8 +3,9 @@
 
 Drives kitdemo's number table (a script seeding one function, the range
 and the modes, then a dump of the table) for random functions with breaks
-(frac, mod, int-like parts, signum, max), smooth ones (sin, cos, x^(1/3)),
-each beside a large constant K = 10^8 .. 10^18, x = g(y), r = f(theta)
+(frac, mod, int-like parts, signum, max), abs, signum, max and min of sin
+and cos, smooth ones (sin, cos, x^(1/3)), each beside a large constant
+K = 10^8 .. 10^18, x = g(y), r = f(theta)
 and parametric pairs (typed in the editor) the same, and neighbours without
 K; Standard and Decimal, Radian and Degree, Real and Complex. Each
 derivative cell is judged against mpmath at 60 digits: right when the
@@ -109,6 +110,15 @@ def make(rng, family):
     elif base == "max":
         text = rng.choice(["max(x,%s)" % c, "min(x,%s)" % c, "abs(x-%s)" % c, "x*abs(x-%s)" % c, "abs(x^2-4)",
                            "int(x)+x", "intg(x)*x", "abs(x)^3"]) + plus
+    elif base == "branch":
+        # abs, signum, max and min of functions whose values are no
+        # fractions: away from a switch the slope is the branch's.
+        degree = rng.choice([0, 1])
+        text = rng.choice(["signum(sin(x))*sin(x)", "max(sin(x),cos(x))", "min(sin(x),0.5)", "abs(sin(x))^3",
+                           "x*abs(cos(x))", "abs(sin(x))+sin(x)"]) + plus
+        if degree:
+            x0 = F(rng.randint(-400, 400), 1)
+            step = F(rng.choice([5, 10, 15, 30]), 1)
     elif base == "xfy":
         kind = 3126
         degree = rng.choice([0, 1])
@@ -225,8 +235,9 @@ def main():
     old, new = sys.argv[1], sys.argv[2]
     rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 12)
     per = int(sys.argv[4]) if len(sys.argv) > 4 else 10
-    families = ["frac", "mod", "trig", "root", "signum", "max", "xfy", "polar", "polarbreak", "param", "paramtrig",
-                "frac0", "mod0", "trig0", "root0", "max0", "xfy0", "polar0", "polarbreak0", "param0", "paramtrig0"]
+    families = ["frac", "mod", "trig", "root", "signum", "max", "branch", "xfy", "polar", "polarbreak", "param",
+                "paramtrig", "frac0", "mod0", "trig0", "root0", "max0", "branch0", "xfy0", "polar0", "polarbreak0",
+                "param0", "paramtrig0"]
     jobs = []
     for family in families:
         for _ in range(per):

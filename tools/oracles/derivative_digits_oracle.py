@@ -234,9 +234,17 @@ Y_LARGE_CASES = [("x^3+10000000000", "1.3", 8), ("x^3+100000000000000", "2.17", 
                  ("max(x,1)+10000000000", "2", 8), ("abs(x-1)+10000000000", "0.5", 8),
                  # Where the quotients found no slope at all.
                  ("sin(x)+10000000000", "-5.5", 3), ("cos(x)+100000000000000", "2.5", 3),
-                 ("x^(1/3)+10000000000", "6", 3)]
+                 ("x^(1/3)+10000000000", "6", 3),
+                 # abs, signum, max and min of functions whose values are no
+                 # fractions, far from their switches: the branch's slope.
+                 ("signum(sin(x))*sin(x)+10000000000000", "0.2", 2),
+                 ("signum(sin(x))*sin(x)+10000000000000", "4", 3),
+                 ("max(sin(x),cos(x))+100000000", "0.8", 3), ("max(sin(x),cos(x))+100000000", "0.2", 3),
+                 ("min(sin(x),0.5)+10000000000", "-1", 2), ("abs(sin(x))^3+10000000000000", "2", 3),
+                 ("x*abs(sin(x))+100000000", "-3.5", 3)]
 # x = g(y) beside a large constant: the dx/dy cell.
-X_LARGE_CASES = [("sin(y)+10000000000", "0.5", 3), ("y^3+10000000000", "1.3", 8), ("frac(y)+10000000000", "0.25", 8)]
+X_LARGE_CASES = [("sin(y)+10000000000", "0.5", 3), ("y^3+10000000000", "1.3", 8), ("frac(y)+10000000000", "0.25", 8),
+                 ("max(sin(y),cos(y))+100000000", "2", 3)]
 # A jump or a cusp beside a large constant, which the values' rounding
 # hides: no derivative (not the 0 of flat values).
 Y_BREAK_CASES = [("frac(x)+10000000000000", "1"), ("x*frac(x)+1000000000000000", "3"),

@@ -302,6 +302,29 @@ def inflection_lines():
     return view_lines("-6.3", "6.3", rad) + view_lines("-360", "360", deg, degrees=True)
 
 
+def large_constant_lines():
+    """Extrema beside a large constant. Its rounding leaves the 13-digit
+    values flat over a top far wider than the width above (3E-3 for sin x
+    + 1E8), but not the engine's derivative of the text: the point must
+    come to 1E-9 (relative to 1 at least), not the digits of a snap or a
+    halving somewhere on the top. The smooth tops of abs come the same
+    way."""
+    pi = mpmath.pi
+    rows = [
+        ("max", "sin(x)+100000000", [-3 * pi / 2, pi / 2]),
+        ("min", "sin(x)+100000000", [-pi / 2, 3 * pi / 2]),
+        ("max", "cos(x)+100000000", [-2 * pi, mpmath.mpf(0), 2 * pi]),
+        ("max", "abs(sin(x))+100000000", [-3 * pi / 2, -pi / 2, pi / 2, 3 * pi / 2]),
+        ("max", "(-1)*(x-2/7)^2+100000000", [mpmath.mpf(2) / 7]),
+    ]
+    lines = ["mode rad -7.7 7.7"]
+    for kind, name, points in rows:
+        answers = (text(x) if text(x).startswith("=") else "%s~%s" % (text(x), mpmath.nstr(
+            mpmath.mpf("1e-9") * max(1, abs(x)), 3)) for x in points)
+        lines.append("%s %s: %s" % (kind, name, " ".join(answers)))
+    return lines
+
+
 def main():
     lines = []
     for name in ["x^2-1", "x^3-3*x", "sin(x)", "(x-2)^2", "1/x", "(x-1)*(x-1.0000001)"]:
@@ -322,6 +345,7 @@ def main():
     lines.extend(degree_lines("-360", "365"))
     lines.extend(crossing_lines())
     lines.extend(inflection_lines())
+    lines.extend(large_constant_lines())
     with open(OUT, "w", encoding="ascii") as out:
         out.write("\n".join(lines) + "\n")
 

@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 #include "backup/framework/bridge/app_bridge.h"
@@ -167,6 +168,12 @@ int GraphSolveSearch::DifferenceSlope(const BcdReal& x, const BcdReal& target, B
 
 int GraphSolveSearch::Slope(const BcdReal& x, BcdReal* slope) { return DifferenceSlope(x, Int(0), slope); }
 
+int GraphSolveSearch::CheckedDerivative(const BcdReal& x, GraphDerivative* d) {
+  if (const int code = GraphExtrapolatedDerivative(x, 1, ValueEval(), d); code != 0) return code;
+  if (parameter_ || (item_.flags & kItemList) != 0) return 0;
+  return GraphEngineCheck(GraphEngineText(item_.text), "x", x, d);
+}
+
 int GraphSolveSearch::SettledSlope(const BcdReal& x, BcdReal* slope) {
   GraphDerivative d;
   if (const int code = GraphExtrapolatedDerivative(x, 1, ValueEval(), &d); code != 0) return code;
@@ -187,13 +194,14 @@ GraphComponentEval GraphSolveSearch::ValueEval() {
   };
 }
 
-int GraphSolveSearch::SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdReal* x, bool* settled) {
+int GraphSolveSearch::SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdReal* x, bool* settled,
+                                     bool checked) {
   *settled = false;
   const GraphComponentEval eval = ValueEval();
   const auto derivative = [&](double at, GraphDerivative* d) {
     BcdReal t{};
     BcdFromDouble(at, t);
-    return GraphExtrapolatedDerivative(t, 1, eval, d);
+    return checked ? CheckedDerivative(t, d) : GraphExtrapolatedDerivative(t, 1, eval, d);
   };
   double a = BcdToDouble(lo);
   double b = BcdToDouble(hi);
@@ -213,7 +221,16 @@ int GraphSolveSearch::SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdRe
     c = b - fb * (b - a) / (fb - fa);
     if (!(c > a && c < b)) c = (a + b) / 2;
     if (const int code = derivative(c, &dc); code != 0) return code;
-    if (!dc.ok) return 0;
+    if (!dc.ok) {
+      // Between slopes of opposite signs the engine finds none only at a
+      // cusp (abs(x - 1/3) + 1E8), within the rounding of c: the extremum.
+      if (!checked) return 0;
+      const BcdReal rounded = GraphRoundToError(c, 1e-11 * std::max(1.0, std::fabs(c)));
+      if (!Finite(rounded) || Less(rounded, lo) || Less(hi, rounded)) return 0;
+      *x = rounded;
+      *settled = true;
+      return 0;
+    }
     if (std::fabs(dc.value) <= dc.error) break;
     if ((dc.value < 0) == (fa < 0)) {
       a = c;
@@ -234,6 +251,67 @@ int GraphSolveSearch::SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdRe
   if (!Finite(rounded) || Less(rounded, lo) || Less(hi, rounded)) return 0;
   *x = rounded;
   *settled = true;
+  return 0;
+}
+
+int GraphSolveSearch::SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const BcdReal& best, int claimed,
+                                    BcdReal* x) {
+  if (IsZero(best)) return 0;
+  BcdReal top{};
+  if (const int code = Value(best, &top); code != 0) return code;
+  if (!Finite(top)) return 0;
+  // The edges of the stretch around best whose values equal top, by
+  // halving between a point on it and one off it.
+  BcdReal edges[2] = {best, best};
+  const BcdReal ends[2] = {lo, hi};
+  for (int side = 0; side < 2; ++side) {
+    BcdReal off = ends[side];
+    BcdReal f{};
+    if (const int code = Value(off, &f); code != 0) return code;
+    if (Finite(f) && BcdValIsZero(Sub(f, top)) != 0) {
+      edges[side] = off;
+      continue;
+    }
+    for (int i = 0; i < 60; ++i) {
+      const BcdReal middle = Half(Add(edges[side], off));
+      if (BcdValIsZero(Sub(middle, edges[side])) != 0 || BcdValIsZero(Sub(middle, off)) != 0) break;
+      if (const int code = Value(middle, &f); code != 0) return code;
+      if (Finite(f) && BcdValIsZero(Sub(f, top)) != 0) {
+        edges[side] = middle;
+      } else {
+        off = middle;
+      }
+    }
+  }
+  const double left = BcdToDouble(edges[0]);
+  const double right = BcdToDouble(edges[1]);
+  const double width = (right - left) / 2;
+  const double unit = std::pow(10.0, (IsZero(*x) ? BcdExponent(best) : BcdExponent(*x)) - claimed + 1);
+  if (!(width > unit)) return 0;
+  // The top is wider than the digits x shows: the engine's derivative,
+  // which no rounding of the values flattens, settles x where it changes
+  // sign around the top; else x keeps the digits the top's width fixes.
+  BcdReal from{};
+  BcdReal to{};
+  BcdFromDouble(std::max(BcdToDouble(lo), left - width), from);
+  BcdFromDouble(std::min(BcdToDouble(hi), right + width), to);
+  BcdReal settledX = best;
+  bool settled = false;
+  if (const int code = SettleExtremum(from, to, &settledX, &settled, true); code != 0) return code;
+  if (settled) {
+    *x = settledX;
+    return 0;
+  }
+  // The shortest number on the stretch nearest its middle: its value is
+  // still the top's.
+  const BcdReal middle = Half(Add(edges[0], edges[1]));
+  for (int digits = 1; digits <= 13; ++digits) {
+    const BcdReal cut = Round(middle, digits);
+    if (!Less(cut, edges[0]) && !Less(edges[1], cut)) {
+      *x = cut;
+      return 0;
+    }
+  }
   return 0;
 }
 
@@ -695,12 +773,15 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
     // difference of 13-digit values is 0 over a wide flat top.
     BcdReal accepted{};
     bool ok = false;
+    // The significant digits accepted shows (0: none to check).
+    int claimed = 0;
+    bool exact = false;
     BcdReal d{};
     if (Less(Abs(best), OneE13())) {
       if (const int code = SettledSlope(Int(0), &d); code != 0) return code;
       if (Exactly(d, 0)) {
         accepted = Int(0);
-        ok = true;
+        ok = exact = true;
       }
     }
     for (int digits : {6, 11}) {
@@ -709,6 +790,7 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
       if (const int code = SettledSlope(xr, &d); code != 0) return code;
       if (Exactly(d, 0)) {
         accepted = xr;
+        claimed = digits;
         ok = true;
       }
     }
@@ -720,11 +802,17 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
         accepted = best;
         bool settled = false;
         if (const int code = SettleExtremum(lo, hi, &accepted, &settled); code != 0) return code;
-        if (!settled) accepted = best;
+        if (!settled) {
+          accepted = best;
+          claimed = 13;
+        }
         ok = true;
       }
     }
     if (!ok) continue;  // a cusp or a discontinuity: the walk goes on
+    if (!exact && claimed > 0) {
+      if (const int code = SettleFlatTop(lo, hi, best, claimed, &accepted); code != 0) return code;
+    }
     if (!GraphIsNoSolution(*previous) && (!Beyond(direction, accepted, *previous) ||
                                           GraphRelativelyClose(*previous, accepted))) {
       continue;

@@ -99,10 +99,21 @@ class GraphSolveSearch {
   int RunsInto(const BcdReal& x, const BcdReal& target, bool* continuous);
   // The zero of the extrapolated derivative inside [lo, hi], rounded to
   // the digits its error settles; false without a sign change there.
-  int SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdReal* x, bool* settled);
+  // checked: the derivative checked against the engine's.
+  int SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdReal* x, bool* settled, bool checked = false);
+  // x (a point of [lo, hi] near best, shown to `claimed` significant
+  // digits) where the values equal best's over a stretch wider than its
+  // last digit: a large constant's rounding (sin x + 1E8 within 3E-3 of
+  // -pi/2) leaves x's digits to the snap or the halving. The engine's
+  // derivative settles it where it can; else the stretch's middle keeps
+  // the digits its width fixes.
+  int SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const BcdReal& best, int claimed, BcdReal* x);
   // The extrapolated derivative at x rounded to its right digits (0 when
   // it is lost in its error); undefined where there is none.
   int SettledSlope(const BcdReal& x, BcdReal* slope);
+  // The extrapolated derivative of a y=f(x) graph checked against the
+  // engine's, which no rounding of the values flattens.
+  int CheckedDerivative(const BcdReal& x, GraphDerivative* d);
   GraphComponentEval ValueEval();
 
   GraphView& view_;

@@ -8,11 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error_codes.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/apps/graph/analysis/graph_branch_text.h"
 #include "backup/apps/graph/analysis/graph_exact_text.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
@@ -283,6 +286,72 @@ int SidesOfQuotients(const std::string& f, const char* variable, const BcdReal& 
   return 0;
 }
 
+// The text with its abs, signum, max and min replaced by the branches they
+// take at s (GraphTakeBranches); empty where one is not plain: the
+// compared value no real number, or within 1E-11 of its parts' size (and
+// 1E-13 of s's) from 0, where the engine's approximation could put it on
+// the wrong side. *cusp where a compared value changes sign across one
+// unit of s's 13th digit (s at the rounding of its switch) and the
+// branches on the two sides part in slope at s (max(sin x, cos x) at 225
+// degrees).
+int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std::string* branches, bool* cusp) {
+  branches->clear();
+  *cusp = false;
+  const std::string point = "(" + ExactPoint(s) + ")";
+  const double size = 1e-2 * std::fabs(BcdToDouble(s));
+  int code = 0;
+  const auto approximate = [&](const std::string& u, const std::string& at, double* value) {
+    std::string text;
+    bool rational = false;
+    const std::string command = "approx(" + GraphPutVariable(GraphExactDecimals(u), variable, at) + ")";
+    if (code == 0) code = Answer(command, &text, &rational);
+    return code == 0 && ReadReal(text, value);
+  };
+  // The side a switch at s itself is taken from (0: none).
+  int side = 0;
+  bool atSwitch = false;
+  const auto sign = [&](const std::string& u, const std::vector<std::string>& parts) {
+    double scale = 1;
+    for (const std::string& part : parts) {
+      double value = 0;
+      if (!approximate(part, point, &value)) return 0;
+      scale = std::max(scale, std::fabs(value));
+    }
+    double value = 0;
+    if (!approximate(u, point, &value)) return 0;
+    const double noise = 1e-11 * (scale + size);
+    if (std::fabs(value) > noise) return value > 0 ? 1 : -1;
+    if (side == 0) return 0;
+    double below = 0;
+    double above = 0;
+    const int unit = Exponent(s) - 12;
+    if (!approximate(u, Beside(point, -1, unit), &below) || !approximate(u, Beside(point, 1, unit), &above)) return 0;
+    const bool across = (below < 0 && above > 0) || (below > 0 && above < 0);
+    if (!across || std::min(std::fabs(below), std::fabs(above)) <= 1e-2 * noise) return 0;
+    atSwitch = true;
+    return side;
+  };
+  const std::optional<std::string> taken = GraphTakeBranches(f, sign);
+  if (code != 0) return code;
+  if (taken) {
+    if (*taken != f) *branches = *taken;
+    return 0;
+  }
+  std::optional<std::string> sides[2];
+  for (int i = 0; i < 2; ++i) {
+    side = i == 0 ? 1 : -1;
+    sides[i] = GraphTakeBranches(f, sign);
+    if (code != 0) return code;
+  }
+  if (!atSwitch || !sides[0] || !sides[1]) return 0;
+  double slopes[2] = {};
+  for (int i = 0; i < 2; ++i)
+    if (const int c = DerivativeValue(*sides[i], variable, ExactPoint(s), &slopes[i]); c != 0) return c;
+  if (!std::isfinite(slopes[0]) || !std::isfinite(slopes[1])) return 0;
+  *cusp = std::fabs(slopes[0] - slopes[1]) > 1e-6 * std::max(std::fabs(slopes[0]), std::fabs(slopes[1])) + 1e-12;
+  return 0;
+}
+
 }  // namespace
 
 int GraphEngineDerivative(const std::string& f, const char* variable, const BcdReal& s, GraphDerivative* out,
@@ -293,13 +362,32 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
   return DerivativeAt(f, variable, ExactPoint(s), out, approximate);
 }
 
-int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d,
-                     bool* broken) {
-  bool unused = false;
-  if (broken == nullptr) broken = &unused;
+namespace {
+
+// GraphEngineCheck; branched where text is a branch of the item's own
+// (BranchesAt). The values' noise is then no guide to the approximate
+// slope: the break calls are evaluated their own way (abs in Complex
+// through the modulus, noisier than its rounding), and a switch within
+// the quotients' step mixes two branches in them.
+int Check(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d, bool* broken,
+          bool branched) {
   *broken = false;
   // No derivative where the function has no value.
   if (!std::isfinite(d->at)) return 0;
+  // Away from their switches abs, signum, max and min are smooth branches
+  // whose slope the engine knows, where a large constant beside them hides
+  // it from the values and the exact values beside s are no fractions.
+  if (Finite(s) && !branched) {
+    std::string branches;
+    bool cusp = false;
+    if (const int code = BranchesAt(text, variable, s, &branches, &cusp); code != 0) return code;
+    if (cusp) {
+      *broken = true;
+      *d = GraphDerivative{};
+      return 0;
+    }
+    if (!branches.empty()) return Check(branches, variable, s, d, broken, true);
+  }
   GraphDerivative engine;
   double approximate = 0;
   if (const int code = GraphEngineDerivative(text, variable, s, &engine, &approximate); code != 0) return code;
@@ -349,7 +437,8 @@ int GraphEngineCheck(const std::string& text, const char* variable, const BcdRea
   // counts only where the value's rounding over the quotients' longest
   // first step, 10^(e-1), explains why they are loose or missing.
   const double longest = std::pow(10.0, std::max(Exponent(s), 0) - 1);
-  const bool roundingHides = 1e-13 * std::fabs(d->at) / longest >= 1e-6 * std::fabs(approximate);
+  const bool roundingHides = 1e-13 * std::fabs(d->at) / longest >= 1e-6 * std::fabs(approximate) || branched;
+  const GraphDerivative near{approximate, 1e-5 * std::fabs(approximate), true};
   // A 0 the quotients could not rule out while their values show a slope
   // is no reading either.
   if (!d->ok || d->zeroUnsure) {
@@ -359,11 +448,25 @@ int GraphEngineCheck(const std::string& text, const char* variable, const BcdRea
     if (!engine.ok && !(std::isfinite(approximate) && roundingHides)) return 0;
     Sides sides = Sides::kUnclear;
     if (const int code = DerivativeSides(text, variable, s, &sides); code != 0) return code;
-    if (sides == Sides::kJoined) *d = engine.ok ? engine : GraphDerivative{approximate, 1e-5 * std::fabs(approximate), true};
+    if (sides == Sides::kJoined) *d = engine.ok ? engine : near;
+    return 0;
+  }
+  // Quotients over a step that reaches past the switch of a branch mix
+  // the two; the branch's own slope stands.
+  if (branched && !engine.ok && std::isfinite(approximate) && !Agree(*d, near)) {
+    *d = near;
     return 0;
   }
   *d = GraphCheckedDerivative(*d, engine, approximate, roundingHides);
   return 0;
+}
+
+}  // namespace
+
+int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d,
+                     bool* broken) {
+  bool unused = false;
+  return Check(text, variable, s, d, broken != nullptr ? broken : &unused, false);
 }
 
 GraphDerivative GraphCheckedDerivative(const GraphDerivative& quotients, const GraphDerivative& engine,
