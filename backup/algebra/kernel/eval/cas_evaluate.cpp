@@ -445,10 +445,6 @@ bool HoldsNumberPart(const CasNode* node) {
 // given as pi/3 was rounded before the mod multiplied its error by 10^10.
 bool IsExactNumberPart(const CasNode* node) {
   if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || CasIsLeaf(node) || node->count == 0) return false;
-  // A complex value's parts are valued apart, where an angle in degrees
-  // was read in 13-digit steps: there the decimal steps stand.
-  if (CasComplexAllowed() != 0 && CasGetAngleMode() == 0 && CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0)
-    return false;
   if (IsNumberPart(node)) return true;
   return node->opcode == kOpWith && node->count == 2 && HoldsNumberPart(WithBody(node)) &&
          GivesAValue(CasSecondOperand(node));
@@ -498,10 +494,19 @@ CasNode* SureRealValue(CasNode* value) {
 // A complex value part by part: worked out whole in 13-digit steps, one
 // part's cancelling blurred the other's digits or left it out (frac of
 // pi*10^13 + 5.12i showed 0.12i, its real 0.9323846264338 gone), and the
-// bounds read no i.
+// bounds read no i. The parts are split in exact steps: split in decimal
+// steps, a sum's sine in degrees was folded to 13 digits before the bounds
+// saw it (frac(sin(20)*10^3+5.25i) showed 0.02014332570002).
 CasNode* SureComplexValue(CasNode* value) {
-  CasNode* re = SureRealValue(CasRealPartTree(CasCopyTree(value)));
-  CasNode* im = SureRealValue(CasImagPartTree(value));
+  CasNode* re = nullptr;
+  CasNode* im = nullptr;
+  {
+    ExactCommandScope exact;
+    re = CasRealPartTree(CasCopyTree(value));
+    im = CasImagPartTree(value);
+  }
+  re = SureRealValue(re);
+  im = SureRealValue(im);
   if (re->opcode == kOpError || im->opcode == kOpError) {
     const bool realFailed = re->opcode == kOpError;
     CasFreeTree(realFailed ? im : re);

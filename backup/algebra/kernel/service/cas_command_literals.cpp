@@ -431,11 +431,9 @@ static CasNode* DegreeTrigOfFraction(std::uint8_t opcode, const CasNode* angle, 
 // mod, int, intg and frac, or a with whose body holds one: worked out
 // exactly in a decimal command, where a sine folded to its 13 digits here
 // would be read as the number those digits spell (frac(sin(1)*10^15) came
-// out 0). Assistant display keeps its forms; a complex value's parts are
-// valued apart, where a held angle would be read in 13-digit steps, so in
-// Complex mode the folded value stands.
+// out 0). Assistant display keeps its forms.
 static bool IsExactNumberPart(const CasNode* tree) {
-  if (CasIsAssistMode() != 0 || CasComplexAllowed() != 0) return false;
+  if (CasIsAssistMode() != 0) return false;
   if (tree->opcode == kOpWith)
     return tree->count == 2 && (CasTreeHasOpcodePair(tree->u.links.first, kOpMod, kOpInt) != 0 ||
                                 CasTreeHasOpcodePair(tree->u.links.first, kOpIntg, kOpFrac) != 0);
