@@ -529,12 +529,59 @@ CasNode* SureNumberPartValue(CasNode* value) {
   return SureRealValue(value);
 }
 
+// A number part over a typed list or matrix, one per element, each to be worked out as if typed alone:
+// taken whole, a name in one element (frac({pi*10^15,x})) sent every
+// element to the 13-digit steps. Null where no operand is typed so, or two
+// differ in kind or length.
+CasNode* NumberPartPerElement(const CasNode* tree) {
+  if (!IsNumberPart(tree)) return nullptr;
+  const std::vector<const CasNode*> operands = cas::OperandsOf(tree);
+  std::vector<std::vector<const CasNode*>> arrays(operands.size());
+  std::uint8_t kind = 0;
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    const CasNode* operand = operands[i];
+    if ((operand->opcode != kOpList && operand->opcode != kOpMatrix) || CasIsLeaf(operand) ||
+        operand->u.links.first == nullptr)
+      continue;
+    if (operand->opcode == kOpMatrix && tree->opcode == kOpMod) return nullptr;  // mod refuses a matrix
+    arrays[i] = cas::OperandsOf(operand);
+    if (length != 0 && (arrays[i].size() != length || operand->opcode != kind)) return nullptr;
+    kind = operand->opcode;
+    length = arrays[i].size();
+  }
+  if (length == 0) return nullptr;
+  std::vector<CasNode*> parts;
+  for (std::size_t k = 0; k < length; ++k) {
+    std::vector<CasNode*> arguments;
+    for (std::size_t i = 0; i < operands.size(); ++i)
+      arguments.push_back(CasCopyTree(arrays[i].empty() ? operands[i] : arrays[i][k]));
+    CasNode* part = CasNewNodeOver(tree->opcode, arguments);
+    // A matrix's rows are matrices of one row: a row's number part is
+    // taken apart again.
+    if (kind == kOpMatrix) {
+      if (CasNode* row = NumberPartPerElement(part)) {
+        CasFreeTree(part);
+        part = row;
+      }
+    }
+    parts.push_back(part);
+  }
+  return CasNewNodeOver(kind, parts);
+}
+
 // The value of such a number part (taken over when there is one), the
 // exact result worked out again as the decimal command works a typed value
 // out (10^10 - 9549296585*pi/3 with a wide pi); null, with the tree as it
 // was, where the exact answer is symbolic: mod(x+2.5,3) keeps the usual
 // road and its form.
 CasNode* NumberPartValue(CasNode* tree) {
+  if (CasTreeHasOpcodePair(tree, kOpName, kOpString) != 0) {
+    if (CasNode* parts = NumberPartPerElement(tree)) {
+      CasFreeTree(tree);
+      return CasEvaluate(parts);
+    }
+  }
   CasNode* value = CasCopyTree(tree);
   {
     ExactCommandScope exact;
