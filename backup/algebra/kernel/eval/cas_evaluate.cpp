@@ -444,7 +444,7 @@ bool HoldsNumberPart(const CasNode* node) {
 // 1.000000000001E13 there, and its mod 7 came out 6 for 1.12), and a value
 // given as pi/3 was rounded before the mod multiplied its error by 10^10.
 bool IsExactNumberPart(const CasNode* node) {
-  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || CasIsLeaf(node) || node->count == 0) return false;
+  if (CasDecimalCommand() == 0 || CasIsLeaf(node) || node->count == 0) return false;
   if (IsNumberPart(node)) return true;
   return node->opcode == kOpWith && node->count == 2 && HoldsNumberPart(WithBody(node)) &&
          GivesAValue(CasSecondOperand(node));
@@ -570,6 +570,17 @@ CasNode* NumberPartPerElement(const CasNode* tree) {
   return CasNewNodeOver(kind, parts);
 }
 
+// A number, or a list or matrix of numbers only.
+bool IsNumberOrArrayOfThem(const CasNode* value) {
+  if (CasIsNumber(value) != 0) return true;
+  if ((value->opcode != kOpList && value->opcode != kOpMatrix) || CasIsLeaf(value) || value->u.links.first == nullptr) return false;
+  for (const CasNode* element : cas::OperandsOf(value))
+    if (!IsNumberOrArrayOfThem(element)) return false;
+  return true;
+}
+
+CasNode* PlainNumberPartValue(CasNode* tree);
+
 // The value of such a number part (taken over when there is one), the
 // exact result worked out again as the decimal command works a typed value
 // out (10^10 - 9549296585*pi/3 with a wide pi); null, with the tree as it
@@ -582,6 +593,35 @@ CasNode* NumberPartValue(CasNode* tree) {
       return CasEvaluate(parts);
     }
   }
+  // Assistant display keeps the forms as written, which the exact floor
+  // needs worked out: it is worked out plainly, and only a number stands;
+  // anything else takes the Assistant's road as before.
+  if (CasIsAssistMode() != 0) {
+    CasNode* copy = CasCopyTree(tree);
+    CasNode* value = nullptr;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      cas::ModeScope plain;
+      plain.AssistMode(0);
+      value = PlainNumberPartValue(copy);
+    });
+    if (code != kCasOk) return nullptr;
+    if (value == nullptr) {
+      CasFreeTree(copy);
+      return nullptr;
+    }
+    if (!IsNumberOrArrayOfThem(value)) {
+      CasFreeTree(value);
+      return nullptr;
+    }
+    CasFreeTree(tree);
+    return value;
+  }
+  return PlainNumberPartValue(tree);
+}
+
+// The value of a number part worked out exactly (tree taken over when
+// there is one); null, with the tree as it was, where it is symbolic.
+CasNode* PlainNumberPartValue(CasNode* tree) {
   CasNode* value = CasCopyTree(tree);
   {
     ExactCommandScope exact;

@@ -433,7 +433,6 @@ static CasNode* DegreeTrigOfFraction(std::uint8_t opcode, const CasNode* angle, 
 // would be read as the number those digits spell (frac(sin(1)*10^15) came
 // out 0). Assistant display keeps its forms.
 static bool IsExactNumberPart(const CasNode* tree) {
-  if (CasIsAssistMode() != 0) return false;
   if (tree->opcode == kOpWith)
     return tree->count == 2 && (CasTreeHasOpcodePair(tree->u.links.first, kOpMod, kOpInt) != 0 ||
                                 CasTreeHasOpcodePair(tree->u.links.first, kOpIntg, kOpFrac) != 0);
