@@ -423,7 +423,7 @@ bool HasRoot(const CasNode* node) {
 // exact value; null for anything else, or out of reach.
 static CasNode* DegreeTrigOfFraction(std::uint8_t opcode, const CasNode* angle, bool negative) {
   BcdPiSumExact exact;
-  if (angle->opcode != kOpFraction || !CasReadPiRationalValue(angle, &exact)) return nullptr;
+  if (angle->opcode != kOpFraction || !CasReadDegreeAngleValue(angle, &exact)) return nullptr;
   if (negative) exact.whole = -exact.whole;
   return CasDegreeTrigOfPiRational(opcode, exact);
 }
