@@ -594,8 +594,8 @@ CasNode* NumberPartValue(CasNode* tree) {
     }
   }
   // Assistant display keeps the forms as written, which the exact floor
-  // needs worked out: it is worked out plainly, and only a number stands;
-  // anything else takes the Assistant's road as before.
+  // needs worked out: it is worked out plainly, and a number or an error
+  // stands; anything else takes the Assistant's road as before.
   if (CasIsAssistMode() != 0) {
     CasNode* copy = CasCopyTree(tree);
     CasNode* value = nullptr;
@@ -604,12 +604,12 @@ CasNode* NumberPartValue(CasNode* tree) {
       plain.AssistMode(0);
       value = PlainNumberPartValue(copy);
     });
-    if (code != kCasOk) return nullptr;
+    if (code != kCasOk) CasRaiseError(code);
     if (value == nullptr) {
       CasFreeTree(copy);
       return nullptr;
     }
-    if (!IsNumberOrArrayOfThem(value)) {
+    if (value->opcode != kOpError && !IsNumberOrArrayOfThem(value)) {
       CasFreeTree(value);
       return nullptr;
     }
