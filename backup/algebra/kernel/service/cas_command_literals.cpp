@@ -24,6 +24,7 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
@@ -441,6 +442,22 @@ static bool IsExactNumberPart(const CasNode* tree) {
 
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact);
 
+// A whole power of sin, cos or tan in degrees of an angle of exact numbers
+// (tan(1446/13)^2), rounded once: the function folded to its 13 digits
+// first, the power took that rounding along (6.625749016336 for
+// 6.625749016337). Null where the value is not settled so.
+static CasNode* WholePowerOfDegreeTrig(const CasNode* tree) {
+  if (tree->opcode != kOpPower || tree->count != 2) return nullptr;
+  const CasNode* base = tree->u.links.first;
+  const CasNode* exponent = tree->u.links.cells->operand;
+  if (exponent->opcode != kOpInteger || base->count != 1 ||
+      (base->opcode != kOpSin && base->opcode != kOpCos && base->opcode != kOpTan))
+    return nullptr;
+  const CasNode* angle = base->u.links.first;
+  if (!IsNumberArithmetic(angle) || CasTreeHasOpcode(angle, kOpReal) != 0) return nullptr;
+  return CasConstantByDigits(tree);
+}
+
 // sin, cos or tan of a typed list of numbers with a fraction among them,
 // element by element, each as a typed angle alone is: the list's fractions
 // were otherwise divided out to 13 digits first (sin({-16383/13,1}) lost
@@ -478,6 +495,12 @@ static CasNode* DegreeTrigOfNumberList(std::uint8_t opcode, const CasNode* list)
 // cancel (x+sin(30.5)>x+0.507538362960704).
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
+  if (!judged) {
+    if (CasNode* settled = WholePowerOfDegreeTrig(tree)) {
+      CasFreeTree(tree);
+      return settled;
+    }
+  }
   const bool part = IsExactNumberPart(tree);
   const bool judging = CasIsRelation(tree) != 0 ||
                        ((tree->opcode == kOpSignum || tree->opcode == kOpArg) && tree->count == 1) || part;
