@@ -403,6 +403,47 @@ CasNode* StoredAnswerReadBack(const CasNode* node) {
   return nullptr;
 }
 
+// The bounds of a sum or product sign with the with's values put in, as
+// numbers; false where either is no number.
+bool SignBounds(const CasNode* sign, const CasNode* condition, double* lower, double* upper) {
+  const std::vector<const CasNode*> operands = cas::OperandsOf(sign);
+  if (operands.size() != 4) return false;
+  double* out[2] = {lower, upper};
+  for (int i = 0; i < 2; ++i) {
+    CasNode* value = nullptr;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      cas::ModeScope exact;
+      exact.DecimalCommand(0);
+      value = CasApproximate(CasEvaluate(
+          CasNewBinaryRaw(kOpWith, CasCopyTree(operands[2 + i]), CasCopyTree(condition))));
+    });
+    const bool number = code == kCasOk && value != nullptr && value->opcode == kOpReal &&
+                        BcdKindOf(value->u.real) == BcdKind::Finite;
+    if (number) *out[i] = BcdToDouble(value->u.real);
+    if (code == kCasOk) CasFreeTree(value);
+    if (!number) return false;
+  }
+  return true;
+}
+
+// Every sum or product sign in node keeps a range that is not empty once
+// the with's values are in. Worked inside the approx, an empty one came out
+// as noise (approx(sum(sin(7j)^2,j,-72,hb))|hb=-73 showed 1.7E-12 for 0);
+// worked after it, a bound the approx took to 13 digits put the index off
+// its exact values (a lower bound of 976/7 under cos(7j)).
+bool SignRangesStayFull(const CasNode* node, const CasNode* condition) {
+  if (CasIsLeaf(node) || node->count == 0) return true;
+  if (node->opcode == kOpSumSign || node->opcode == kOpProductSign) {
+    double lower = 0;
+    double upper = 0;
+    if (!SignBounds(node, condition, &lower, &upper) || upper < lower) return false;
+  }
+  cas::RecursionGuard guard;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (!SignRangesStayFull(operand, condition)) return false;
+  return true;
+}
+
 // approx of sin, cos or tan in degrees under a with that gives values:
 // approximated first, the angle's pi/180 became 13 digits
 // before the value was put in (approx(sin(x))|x=30 showed 0.4999999999999),
@@ -418,10 +459,11 @@ bool ApproxInsideWith(CasNode** tree) {
   if (approx->opcode != kOpApprox || approx->count != 1 ||
       (CasTreeHasOpcodePair(approx, kOpSin, kOpCos) == 0 && CasTreeHasOpcode(approx, kOpTan) == 0))
     return false;
-  // What works a value out by steps of its own keeps its order (a sum's
-  // bound given by the with: an empty range stays 0).
-  for (const std::uint8_t opcode : {kOpDiff, kOpIntegral, kOpSumSign, kOpProductSign, kOpSeq, kOpWith})
+  // What works a value out by steps of its own keeps its order; a sum or
+  // product sign too, unless its range stays full.
+  for (const std::uint8_t opcode : {kOpDiff, kOpIntegral, kOpSeq, kOpWith})
     if (CasTreeHasOpcode(approx, opcode) != 0) return false;
+  if (!SignRangesStayFull(approx, CasSecondOperand(with))) return false;
   *slot = approx->u.links.first;
   approx->u.links.first = with;
   CasUpdateConstFlag(with);
