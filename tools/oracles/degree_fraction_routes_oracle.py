@@ -211,6 +211,11 @@ def sum_bound_rows(out, rnd):
             j += 1
         out.append('approx(_sum(%s,j,(%s),hb))|hb=(%s) => %s sure12' % (
             shape % (name, k), fraction_text(lower), fraction_text(upper), text(total)))
+    # A value stored under the bound's name stays out of the with; an empty
+    # range stays 0.
+    out.append('> (625/3)->hb')
+    out.append('approx(_sum(sin(7*j)^2,j,-72,hb))|hb=-73 => 0 exact')
+    out.append('approx(_sum(1/(2+cos(7*j)),j,(976/7),hb))|hb=(488/3) => 9.3713885634267537 sure12')
 
 
 def main():

@@ -403,9 +403,20 @@ CasNode* StoredAnswerReadBack(const CasNode* node) {
   return nullptr;
 }
 
+// The with over another body, its names protected as they were (a value
+// stored under a bound name stays out).
+CasNode* WithOver(const CasNode* with, const CasNode* body) {
+  CasNode* copy = CasCopyTree(with);
+  CasNode** slot = &copy->u.links.first;
+  while ((*slot)->opcode == kOpProtect && (*slot)->count >= 1) slot = &(*slot)->u.links.first;
+  CasFreeTree(*slot);
+  *slot = CasCopyTree(body);
+  return copy;
+}
+
 // The bounds of a sum or product sign with the with's values put in, as
 // numbers; false where either is no number.
-bool SignBounds(const CasNode* sign, const CasNode* condition, double* lower, double* upper) {
+bool SignBounds(const CasNode* sign, const CasNode* with, double* lower, double* upper) {
   const std::vector<const CasNode*> operands = cas::OperandsOf(sign);
   if (operands.size() != 4) return false;
   double* out[2] = {lower, upper};
@@ -414,8 +425,7 @@ bool SignBounds(const CasNode* sign, const CasNode* condition, double* lower, do
     const CasErrorCode code = cas::RunGuarded([&] {
       cas::ModeScope exact;
       exact.DecimalCommand(0);
-      value = CasApproximate(CasEvaluate(
-          CasNewBinaryRaw(kOpWith, CasCopyTree(operands[2 + i]), CasCopyTree(condition))));
+      value = CasApproximate(CasEvaluate(WithOver(with, operands[2 + i])));
     });
     const bool number = code == kCasOk && value != nullptr && value->opcode == kOpReal &&
                         BcdKindOf(value->u.real) == BcdKind::Finite;
@@ -431,16 +441,16 @@ bool SignBounds(const CasNode* sign, const CasNode* condition, double* lower, do
 // as noise (approx(sum(sin(7j)^2,j,-72,hb))|hb=-73 showed 1.7E-12 for 0);
 // worked after it, a bound the approx took to 13 digits put the index off
 // its exact values (a lower bound of 976/7 under cos(7j)).
-bool SignRangesStayFull(const CasNode* node, const CasNode* condition) {
+bool SignRangesStayFull(const CasNode* node, const CasNode* with) {
   if (CasIsLeaf(node) || node->count == 0) return true;
   if (node->opcode == kOpSumSign || node->opcode == kOpProductSign) {
     double lower = 0;
     double upper = 0;
-    if (!SignBounds(node, condition, &lower, &upper) || upper < lower) return false;
+    if (!SignBounds(node, with, &lower, &upper) || upper < lower) return false;
   }
   cas::RecursionGuard guard;
   for (const CasNode* operand : cas::OperandsOf(node))
-    if (!SignRangesStayFull(operand, condition)) return false;
+    if (!SignRangesStayFull(operand, with)) return false;
   return true;
 }
 
@@ -463,7 +473,7 @@ bool ApproxInsideWith(CasNode** tree) {
   // product sign too, unless its range stays full.
   for (const std::uint8_t opcode : {kOpDiff, kOpIntegral, kOpSeq, kOpWith})
     if (CasTreeHasOpcode(approx, opcode) != 0) return false;
-  if (!SignRangesStayFull(approx, CasSecondOperand(with))) return false;
+  if (!SignRangesStayFull(approx, with)) return false;
   *slot = approx->u.links.first;
   approx->u.links.first = with;
   CasUpdateConstFlag(with);
