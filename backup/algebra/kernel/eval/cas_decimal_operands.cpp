@@ -931,7 +931,7 @@ CasNode* DegreeTrigOfExactFractions(std::uint8_t opcode, const CasNode* value) {
   for (const CasNode* element : cas::OperandsOf(value)) {
     BcdPiSumExact exact;
     CasNode* one = (element->opcode == kOpFraction || element->opcode == kOpInteger) &&
-                           CasReadPiRationalValue(element, &exact)
+                           CasReadDegreeAngleValue(element, &exact)
                        ? CasDegreeTrigOfPiRational(opcode, exact)
                        : nullptr;
     if (one == nullptr) {
@@ -1900,7 +1900,7 @@ CasNode* WideDegreeTrigOfExact(std::uint8_t opcode, const CasNode* value, bool s
     exact.numerator = 0;
     if (!AddFraction(n, d, &exact.numerator, &exact.denominator)) return nullptr;
   } else if (value->opcode == kOpFraction) {
-    if (!CasReadPiRationalValue(value, &exact)) return nullptr;
+    if (!CasReadDegreeAngleValue(value, &exact)) return nullptr;
   } else if (!sums || value->opcode != kOpSum || CasTreeHasOpcode(value, kOpPi) == 0 ||
              !CasReadPiRationalSum(value, &exact)) {
     return nullptr;

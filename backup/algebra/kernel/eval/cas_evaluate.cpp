@@ -437,6 +437,57 @@ CasNode* StoredAnswerBySureDigits(const CasNode* with, CasNode* spelled) {
   return CasApproximate(tree);
 }
 
+// The with over another body, its names protected as they were (a value
+// stored under a bound name stays out).
+CasNode* WithOver(const CasNode* with, const CasNode* body) {
+  CasNode* copy = CasCopyTree(with);
+  CasNode** slot = &copy->u.links.first;
+  while ((*slot)->opcode == kOpProtect && (*slot)->count >= 1) slot = &(*slot)->u.links.first;
+  CasFreeTree(*slot);
+  *slot = CasCopyTree(body);
+  return copy;
+}
+
+// The bounds of a sum or product sign with the with's values put in, as
+// numbers; false where either is no number.
+bool SignBounds(const CasNode* sign, const CasNode* with, double* lower, double* upper) {
+  const std::vector<const CasNode*> operands = cas::OperandsOf(sign);
+  if (operands.size() != 4) return false;
+  double* out[2] = {lower, upper};
+  for (int i = 0; i < 2; ++i) {
+    CasNode* value = nullptr;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      cas::ModeScope exact;
+      exact.DecimalCommand(0);
+      value = CasApproximate(CasEvaluate(WithOver(with, operands[2 + i])));
+    });
+    const bool number = code == kCasOk && value != nullptr && value->opcode == kOpReal &&
+                        BcdKindOf(value->u.real) == BcdKind::Finite;
+    if (number) *out[i] = BcdToDouble(value->u.real);
+    if (code == kCasOk) CasFreeTree(value);
+    if (!number) return false;
+  }
+  return true;
+}
+
+// Every sum or product sign in node keeps a range that is not empty once
+// the with's values are in. Worked inside the approx, an empty one came out
+// as noise (approx(sum(sin(7j)^2,j,-72,hb))|hb=-73 showed 1.7E-12 for 0);
+// worked after it, a bound the approx took to 13 digits put the index off
+// its exact values (a lower bound of 976/7 under cos(7j)).
+bool SignRangesStayFull(const CasNode* node, const CasNode* with) {
+  if (CasIsLeaf(node) || node->count == 0) return true;
+  if (node->opcode == kOpSumSign || node->opcode == kOpProductSign) {
+    double lower = 0;
+    double upper = 0;
+    if (!SignBounds(node, with, &lower, &upper) || upper < lower) return false;
+  }
+  cas::RecursionGuard guard;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (!SignRangesStayFull(operand, with)) return false;
+  return true;
+}
+
 // approx of sin, cos or tan in degrees under a with that gives values:
 // approximated first, the angle's pi/180 became 13 digits
 // before the value was put in (approx(sin(x))|x=30 showed 0.4999999999999),
@@ -452,10 +503,11 @@ bool ApproxInsideWith(CasNode** tree) {
   if (approx->opcode != kOpApprox || approx->count != 1 ||
       (CasTreeHasOpcodePair(approx, kOpSin, kOpCos) == 0 && CasTreeHasOpcode(approx, kOpTan) == 0))
     return false;
-  // What works a value out by steps of its own keeps its order (a sum's
-  // bound given by the with: an empty range stays 0).
-  for (const std::uint8_t opcode : {kOpDiff, kOpIntegral, kOpSumSign, kOpProductSign, kOpSeq, kOpWith})
+  // What works a value out by steps of its own keeps its order; a sum or
+  // product sign too, unless its range stays full.
+  for (const std::uint8_t opcode : {kOpDiff, kOpIntegral, kOpSeq, kOpWith})
     if (CasTreeHasOpcode(approx, opcode) != 0) return false;
+  if (!SignRangesStayFull(approx, with)) return false;
   *slot = approx->u.links.first;
   approx->u.links.first = with;
   CasUpdateConstFlag(with);
@@ -478,11 +530,7 @@ bool HoldsNumberPart(const CasNode* node) {
 // 1.000000000001E13 there, and its mod 7 came out 6 for 1.12), and a value
 // given as pi/3 was rounded before the mod multiplied its error by 10^10.
 bool IsExactNumberPart(const CasNode* node) {
-  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || CasIsLeaf(node) || node->count == 0) return false;
-  // A complex value's parts are valued apart, where an angle in degrees
-  // was read in 13-digit steps: there the decimal steps stand.
-  if (CasComplexAllowed() != 0 && CasGetAngleMode() == 0 && CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0)
-    return false;
+  if (CasDecimalCommand() == 0 || CasIsLeaf(node) || node->count == 0) return false;
   if (IsNumberPart(node)) return true;
   return node->opcode == kOpWith && node->count == 2 && HoldsNumberPart(WithBody(node)) &&
          GivesAValue(CasSecondOperand(node));
@@ -532,10 +580,19 @@ CasNode* SureRealValue(CasNode* value) {
 // A complex value part by part: worked out whole in 13-digit steps, one
 // part's cancelling blurred the other's digits or left it out (frac of
 // pi*10^13 + 5.12i showed 0.12i, its real 0.9323846264338 gone), and the
-// bounds read no i.
+// bounds read no i. The parts are split in exact steps: split in decimal
+// steps, a sum's sine in degrees was folded to 13 digits before the bounds
+// saw it (frac(sin(20)*10^3+5.25i) showed 0.02014332570002).
 CasNode* SureComplexValue(CasNode* value) {
-  CasNode* re = SureRealValue(CasRealPartTree(CasCopyTree(value)));
-  CasNode* im = SureRealValue(CasImagPartTree(value));
+  CasNode* re = nullptr;
+  CasNode* im = nullptr;
+  {
+    ExactCommandScope exact;
+    re = CasRealPartTree(CasCopyTree(value));
+    im = CasImagPartTree(value);
+  }
+  re = SureRealValue(re);
+  im = SureRealValue(im);
   if (re->opcode == kOpError || im->opcode == kOpError) {
     const bool realFailed = re->opcode == kOpError;
     CasFreeTree(realFailed ? im : re);
@@ -558,12 +615,99 @@ CasNode* SureNumberPartValue(CasNode* value) {
   return SureRealValue(value);
 }
 
+// A number part over a typed list or matrix, one per element, each to be worked out as if typed alone:
+// taken whole, a name in one element (frac({pi*10^15,x})) sent every
+// element to the 13-digit steps. Null where no operand is typed so, or two
+// differ in kind or length.
+CasNode* NumberPartPerElement(const CasNode* tree) {
+  if (!IsNumberPart(tree)) return nullptr;
+  const std::vector<const CasNode*> operands = cas::OperandsOf(tree);
+  std::vector<std::vector<const CasNode*>> arrays(operands.size());
+  std::uint8_t kind = 0;
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    const CasNode* operand = operands[i];
+    if ((operand->opcode != kOpList && operand->opcode != kOpMatrix) || CasIsLeaf(operand) ||
+        operand->u.links.first == nullptr)
+      continue;
+    if (operand->opcode == kOpMatrix && tree->opcode == kOpMod) return nullptr;  // mod refuses a matrix
+    arrays[i] = cas::OperandsOf(operand);
+    if (length != 0 && (arrays[i].size() != length || operand->opcode != kind)) return nullptr;
+    kind = operand->opcode;
+    length = arrays[i].size();
+  }
+  if (length == 0) return nullptr;
+  std::vector<CasNode*> parts;
+  for (std::size_t k = 0; k < length; ++k) {
+    std::vector<CasNode*> arguments;
+    for (std::size_t i = 0; i < operands.size(); ++i)
+      arguments.push_back(CasCopyTree(arrays[i].empty() ? operands[i] : arrays[i][k]));
+    CasNode* part = CasNewNodeOver(tree->opcode, arguments);
+    // A matrix's rows are matrices of one row: a row's number part is
+    // taken apart again.
+    if (kind == kOpMatrix) {
+      if (CasNode* row = NumberPartPerElement(part)) {
+        CasFreeTree(part);
+        part = row;
+      }
+    }
+    parts.push_back(part);
+  }
+  return CasNewNodeOver(kind, parts);
+}
+
+// A number, or a list or matrix of numbers only.
+bool IsNumberOrArrayOfThem(const CasNode* value) {
+  if (CasIsNumber(value) != 0) return true;
+  if ((value->opcode != kOpList && value->opcode != kOpMatrix) || CasIsLeaf(value) || value->u.links.first == nullptr) return false;
+  for (const CasNode* element : cas::OperandsOf(value))
+    if (!IsNumberOrArrayOfThem(element)) return false;
+  return true;
+}
+
+CasNode* PlainNumberPartValue(CasNode* tree);
+
 // The value of such a number part (taken over when there is one), the
 // exact result worked out again as the decimal command works a typed value
 // out (10^10 - 9549296585*pi/3 with a wide pi); null, with the tree as it
 // was, where the exact answer is symbolic: mod(x+2.5,3) keeps the usual
 // road and its form.
 CasNode* NumberPartValue(CasNode* tree) {
+  if (CasTreeHasOpcodePair(tree, kOpName, kOpString) != 0) {
+    if (CasNode* parts = NumberPartPerElement(tree)) {
+      CasFreeTree(tree);
+      return CasEvaluate(parts);
+    }
+  }
+  // Assistant display keeps the forms as written, which the exact floor
+  // needs worked out: it is worked out plainly, and a number or an error
+  // stands; anything else takes the Assistant's road as before.
+  if (CasIsAssistMode() != 0) {
+    CasNode* copy = CasCopyTree(tree);
+    CasNode* value = nullptr;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      cas::ModeScope plain;
+      plain.AssistMode(0);
+      value = PlainNumberPartValue(copy);
+    });
+    if (code != kCasOk) CasRaiseError(code);
+    if (value == nullptr) {
+      CasFreeTree(copy);
+      return nullptr;
+    }
+    if (value->opcode != kOpError && !IsNumberOrArrayOfThem(value)) {
+      CasFreeTree(value);
+      return nullptr;
+    }
+    CasFreeTree(tree);
+    return value;
+  }
+  return PlainNumberPartValue(tree);
+}
+
+// The value of a number part worked out exactly (tree taken over when
+// there is one); null, with the tree as it was, where it is symbolic.
+CasNode* PlainNumberPartValue(CasNode* tree) {
   CasNode* value = CasCopyTree(tree);
   {
     ExactCommandScope exact;

@@ -24,6 +24,7 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
@@ -423,7 +424,7 @@ bool HasRoot(const CasNode* node) {
 // exact value; null for anything else, or out of reach.
 static CasNode* DegreeTrigOfFraction(std::uint8_t opcode, const CasNode* angle, bool negative) {
   BcdPiSumExact exact;
-  if (angle->opcode != kOpFraction || !CasReadPiRationalValue(angle, &exact)) return nullptr;
+  if (angle->opcode != kOpFraction || !CasReadDegreeAngleValue(angle, &exact)) return nullptr;
   if (negative) exact.whole = -exact.whole;
   return CasDegreeTrigOfPiRational(opcode, exact);
 }
@@ -431,11 +432,8 @@ static CasNode* DegreeTrigOfFraction(std::uint8_t opcode, const CasNode* angle, 
 // mod, int, intg and frac, or a with whose body holds one: worked out
 // exactly in a decimal command, where a sine folded to its 13 digits here
 // would be read as the number those digits spell (frac(sin(1)*10^15) came
-// out 0). Assistant display keeps its forms; a complex value's parts are
-// valued apart, where a held angle would be read in 13-digit steps, so in
-// Complex mode the folded value stands.
+// out 0). Assistant display keeps its forms.
 static bool IsExactNumberPart(const CasNode* tree) {
-  if (CasIsAssistMode() != 0 || CasComplexAllowed() != 0) return false;
   if (tree->opcode == kOpWith)
     return tree->count == 2 && (CasTreeHasOpcodePair(tree->u.links.first, kOpMod, kOpInt) != 0 ||
                                 CasTreeHasOpcodePair(tree->u.links.first, kOpIntg, kOpFrac) != 0);
@@ -443,6 +441,22 @@ static bool IsExactNumberPart(const CasNode* tree) {
 }
 
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact);
+
+// A whole power of sin, cos or tan in degrees of an angle of exact numbers
+// (tan(1446/13)^2), rounded once: the function folded to its 13 digits
+// first, the power took that rounding along (6.625749016336 for
+// 6.625749016337). Null where the value is not settled so.
+static CasNode* WholePowerOfDegreeTrig(const CasNode* tree) {
+  if (tree->opcode != kOpPower || tree->count != 2) return nullptr;
+  const CasNode* base = tree->u.links.first;
+  const CasNode* exponent = tree->u.links.cells->operand;
+  if (exponent->opcode != kOpInteger || base->count != 1 ||
+      (base->opcode != kOpSin && base->opcode != kOpCos && base->opcode != kOpTan))
+    return nullptr;
+  const CasNode* angle = base->u.links.first;
+  if (!IsNumberArithmetic(angle) || CasTreeHasOpcode(angle, kOpReal) != 0) return nullptr;
+  return CasConstantByDigits(tree);
+}
 
 // sin, cos or tan of a typed list of numbers with a fraction among them,
 // element by element, each as a typed angle alone is: the list's fractions
@@ -481,6 +495,12 @@ static CasNode* DegreeTrigOfNumberList(std::uint8_t opcode, const CasNode* list)
 // cancel (x+sin(30.5)>x+0.507538362960704).
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
+  if (!judged) {
+    if (CasNode* settled = WholePowerOfDegreeTrig(tree)) {
+      CasFreeTree(tree);
+      return settled;
+    }
+  }
   const bool part = IsExactNumberPart(tree);
   const bool judging = CasIsRelation(tree) != 0 ||
                        ((tree->opcode == kOpSignum || tree->opcode == kOpArg) && tree->count == 1) || part;

@@ -82,7 +82,46 @@ bool AddTerm(const CasNode* term, BcdPiSumExact* parts, bool* pi, bool* rational
   return false;
 }
 
+// A lone integer or fraction of degrees past reach, less its whole turns:
+// p/q and (p rem 360q)/q have the same sine, cosine and tangent, and the
+// remainder is in reach where 360q is.
+bool ReadTurnReduced(const CasNode* value, std::int64_t* n, std::int64_t* d) {
+  constexpr std::int64_t kTurn = 360;
+  const CasNode* top = value;
+  std::int64_t q = 1;
+  if (value->opcode == kOpFraction) {
+    if (value->count != 2 || !CasSmallIntegerValue(Second(value), &q, 7) || q <= 0 || q >= kReach / kTurn)
+      return false;
+    top = value->u.links.first;
+  }
+  if (top == nullptr || top->opcode != kOpInteger || top->u.integer == nullptr || BigIsSpecial(top->u.integer))
+    return false;
+  BigInt* remainder = nullptr;
+  BigInt* turns =
+      BigDivMod(BigCopy(top->u.integer), BigFromScaledDecimal(static_cast<std::uint64_t>(q * kTurn), 0), &remainder);
+  std::int64_t whole = 0;
+  std::int64_t r = 0;
+  const bool read = CasSmallBigIntValue(turns, &whole, 7) && CasSmallBigIntValue(remainder, &r, 7);
+  BigFree(turns);
+  BigFree(remainder);
+  // An angle of 9E9 degrees or more is the kernel's to refuse, reduced or not.
+  constexpr std::int64_t kMostTurns = 25000000;
+  if (!read || whole <= -kMostTurns || whole >= kMostTurns) return false;
+  *n = r;
+  *d = q;
+  return true;
+}
+
 }  // namespace
+
+bool CasReadDegreeAngleValue(const CasNode* value, BcdPiSumExact* exact) {
+  if (value == nullptr) return false;
+  if (CasReadPiRationalValue(value, exact)) return true;
+  BcdPiSumExact parts;
+  if (!ReadTurnReduced(value, &parts.whole, &parts.wholeDenominator)) return false;
+  *exact = parts;
+  return true;
+}
 
 bool CasReadPiRationalSum(const CasNode* sum, BcdPiSumExact* exact) {
   if (sum == nullptr || sum->opcode != kOpSum || sum->count < 2 || sum->u.links.first == nullptr) return false;

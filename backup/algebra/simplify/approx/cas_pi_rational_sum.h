@@ -26,6 +26,12 @@ bool CasReadPiRationalSum(const CasNode* sum, BcdPiSumExact* exact);
 // other tree.
 bool CasReadPiRationalValue(const CasNode* value, BcdPiSumExact* exact);
 
+// The same reading of an angle in degrees; a lone integer or fraction
+// whose numerator is past reach is read less its whole turns (exact), where
+// it was otherwise read on its 13-digit value
+// (cos(6831226522240289/960791353339) showed 0 for -1.8E-14).
+bool CasReadDegreeAngleValue(const CasNode* value, BcdPiSumExact* exact);
+
 // sin, cos or tan (opcode) in degrees of such a sum read exactly, taken on
 // the wide sum and rounded once: a real leaf, the unsigned infinity on a
 // pole of the tangent, or null out of reach. A fraction of degrees divided
