@@ -3,12 +3,14 @@
 // tangents, located on a grid over the range and judged by f's growth
 // beside each, as the listed poles are.
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
+#include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -30,10 +32,28 @@ constexpr std::size_t kMostPoints = 64;
 // none, its least value 10^-12 against about 10^-5 a cell away.
 constexpr double kZeroShare = 1e-12;
 
+struct Factor {
+  CasNode* g;
+  // The solver gives its zeros exactly: a zero at a bound has been judged
+  // by exact values already. In 13 digits 0.3333333333333 is a zero of
+  // t - 1/3, which lies outside the range all the same.
+  bool solved;
+};
+
+bool SolvedExactly(const CasNode* g, const CasNode* x) {
+  CasNode* solutions = CasSolveForVariable(CasCopyTree(g), x);
+  bool exact = solutions->opcode == kOpList || CasErrorNodeHasCode(solutions, kCasErrNoSolution) != 0;
+  if (solutions->opcode == kOpList)
+    for (const CasNode* s : cas::OperandsOf(solutions))
+      exact = exact && s->opcode == kOpEqual && CasTreeHasOpcode(s, kOpReal) == 0;
+  CasFreeTree(solutions);
+  return exact;
+}
+
 // The factors whose zeros may be poles: the denominator's factors, a power
 // taken by its base (so that (t - cos(t))^2 changes sign at its zero), and
 // the cosines under tangents.
-std::vector<CasNode*> PoleFactors(const CasNode* f, const CasNode* x) {
+std::vector<Factor> PoleFactors(const CasNode* f, const CasNode* x) {
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
   CasSplitNumDen(CasToCommonDenominator(CasCopyTree(f)), &numerator, &denominator);
@@ -41,15 +61,15 @@ std::vector<CasNode*> PoleFactors(const CasNode* f, const CasNode* x) {
   CasNode* all = CasNewIntegerFromInt(1);
   CasCollectTanCosines(f, &all);
   all = CasMakeProduct(all, denominator);
-  std::vector<CasNode*> factors;
+  std::vector<Factor> factors;
   const auto add = [&](const CasNode* g) {
     if (g->opcode == kOpPower && g->count == 2 && CasIsRealNumber(CasSecondOperand(g)) != 0 &&
         CasNumberIsNegative(CasSecondOperand(g)) == 0)
       g = g->u.links.first;
     if (CasTreeContains(x, g) == 0) return;
-    for (const CasNode* known : factors)
-      if (CasTreesEqual(known, g) != 0) return;
-    factors.push_back(CasCopyTree(g));
+    for (const Factor& known : factors)
+      if (CasTreesEqual(known.g, g) != 0) return;
+    factors.push_back({CasCopyTree(g), SolvedExactly(g, x)});
   };
   if (all->opcode == kOpProduct) {
     for (const CasNode* factor : cas::OperandsOf(all)) add(factor);
@@ -160,26 +180,27 @@ int CasScannedPoleDivergence(const CasNode* node) {
   const CasNode* high = ascending ? upper : lower;
   const Grid grid{CasBoundDouble(low), CasBoundDouble(high)};
   if (std::isnan(grid.lo) || std::isnan(grid.hi) || !(grid.lo < grid.hi)) return 0;
-  std::vector<double> zeros;
-  std::vector<CasNode*> factors = PoleFactors(node->u.links.first, x);
-  for (const CasNode* g : factors) ScanFactor(g, x, grid, &zeros);
-  for (CasNode* g : factors) CasFreeTree(g);
-  if (zeros.empty()) return 0;
-  std::sort(zeros.begin(), zeros.end());
   // A zero at a bound is the bound itself, read from inside the range only.
   std::vector<CasNode*> points;
-  for (const double c : zeros) {
-    const double scale = std::fmax(1.0, std::fabs(c));
-    if (!std::isinf(grid.lo) && std::fabs(c - grid.lo) <= 1e-12 * scale) {
-      points.push_back(CasCopyTree(low));
-    } else if (!std::isinf(grid.hi) && std::fabs(c - grid.hi) <= 1e-12 * scale) {
-      points.push_back(CasCopyTree(high));
-    } else {
+  for (const Factor& factor : PoleFactors(node->u.links.first, x)) {
+    std::vector<double> zeros;
+    ScanFactor(factor.g, x, grid, &zeros);
+    CasFreeTree(factor.g);
+    for (const double c : zeros) {
+      const double scale = std::fmax(1.0, std::fabs(c));
+      const bool atLow = !std::isinf(grid.lo) && std::fabs(c - grid.lo) <= 1e-12 * scale;
+      const bool atHigh = !std::isinf(grid.hi) && std::fabs(c - grid.hi) <= 1e-12 * scale;
+      if ((atLow || atHigh) && factor.solved) continue;
+      if (atLow || atHigh) {
+        points.push_back(CasCopyTree(atLow ? low : high));
+        continue;
+      }
       BcdReal r;
       BcdFromDouble(c, r);
       points.push_back(CasNewRealLeaf(r));
     }
   }
+  if (points.empty()) return 0;
   CasNode* list = CasNewNodeOver(kOpList, points);
   const int sign = CasInteriorPoleDivergence(node, list);
   CasFreeTree(list);
