@@ -85,6 +85,8 @@ std::vector<Factor> PoleFactors(const CasNode* f, const CasNode* x) {
 struct Grid {
   double lo, hi;
   double At(double u) const {
+    if (u <= 0 && std::isinf(lo)) return lo;
+    if (u >= 1 && std::isinf(hi)) return hi;
     if (!std::isinf(lo) && !std::isinf(hi)) return lo + (hi - lo) * u;
     if (!std::isinf(lo)) return lo + u / (1 - u);
     if (!std::isinf(hi)) return hi - (1 - u) / u;
