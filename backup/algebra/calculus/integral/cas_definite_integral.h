@@ -46,7 +46,7 @@ int CasPoleDivergenceInRange(const CasNode* node);
 // gives no exact value for (a root of t^5 - t - 1). Only reads.
 int CasScannedPoleDivergence(const CasNode* node);
 // f at x = at as a double; NaN where it has no real value or raises an
-// error. Only reads.
+// error other than a break, which passes. Only reads.
 double CasValueNear(const CasNode* f, const CasNode* x, double at);
 // A bound as a double: +/-HUGE_VAL for the infinities, NaN when it has no
 // real value. Only reads.

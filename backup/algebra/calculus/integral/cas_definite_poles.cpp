@@ -261,6 +261,8 @@ double CasValueNear(const CasNode* f, const CasNode* x, double at) {
     if (a->opcode == kOpReal) v = BcdToDouble(a->u.real);
     CasFreeTree(a);
   });
+  // A break is the user's, not a point without a value.
+  if (code == kCasErrBreak) CasRaiseError(code);
   return code == kCasOk ? v : std::nan("");
 }
 
