@@ -18,6 +18,14 @@
 // across it (sec(t) from 0 to 2 showed -7), and a pole at a bound with a
 // pole of odd order inside gave one signed infinity (1/((t+3)t) from -3 to
 // 15 showed -infinity).
+//
+// And every line of tools/oracles/numeric/unsolved_pole_integrals.txt
+// (tools/oracles/unsolved_pole_integral_oracle.py): denominators whose real
+// zeros the solver gives no exact value for, roots of t^5-t-1 or of
+// t-cos(t), in both forms. A zero inside the range was summed across
+// (1/(t-cos(t)) from 0 to 1 showed 1), and ln|t^5-t-1| taken across its
+// root gave ln(29); where the zero is no pole (sin(D)/D) or lies outside,
+// the value must show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +50,7 @@ namespace fs = std::filesystem;
 const fs::path kVectorFolder = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric";
 const fs::path kVectorFile = kVectorFolder / "secant_integrals.txt";
 const fs::path kNumericFile = kVectorFolder / "numeric_integrals.txt";
+const fs::path kUnsolvedPoleFile = kVectorFolder / "unsolved_pole_integrals.txt";
 const std::string kInfinity = "\xE2\x88\x9E";
 const std::string kMinus = "\xE2\x88\x92";
 const std::string kIntegral = "\xE2\x88\xAB";
@@ -155,6 +164,12 @@ TEST(NumericIntegralVectors, Radian) {
 TEST(NumericIntegralVectors, Degree) {
   for (const char* directive : {"--angle deg --standard", "--angle deg --decimal"})
     for (int half : {0, 1}) RunBlock(directive, half, 10, kNumericFile);
+}
+
+TEST(NumericIntegralVectors, PolesTheSolverCannotPlace) {
+  for (const char* directive :
+       {"--angle rad --standard", "--angle rad --decimal", "--angle deg --standard", "--angle deg --decimal"})
+    for (int half : {0, 1}) RunBlock(directive, half, 6, kUnsolvedPoleFile);
 }
 
 }  // namespace

@@ -41,6 +41,19 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points);
 // (periodic families enumerated), bounds included: what the numeric back
 // end would sum across. 0 when the bounds are not placed. Only reads.
 int CasPoleDivergenceInRange(const CasNode* node);
+// The same over the zeros of f's denominators and of the cosines under its
+// tangents found on a grid over the placed bounds, for poles the solver
+// gives no exact value for (a root of t^5 - t - 1). Only reads.
+int CasScannedPoleDivergence(const CasNode* node);
+// f at x = at as a double; NaN where it has no real value or raises an
+// error other than a break, which passes. Only reads.
+double CasValueNear(const CasNode* f, const CasNode* x, double at);
+// A bound as a double: +/-HUGE_VAL for the infinities, NaN when it has no
+// real value. Only reads.
+double CasBoundDouble(const CasNode* bound);
+// Multiplies into the product in the slot cos(u) for every tan(u) in t, and
+// sin(u) for every tan(u) under a negative power, nested ones included.
+void CasCollectTanCosines(const CasNode* t, CasNode** product);
 // The divergence of f at the pole x = c (an equation from the solver): 1,
 // -1 or 0. The bounds are given ordered.
 int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper);

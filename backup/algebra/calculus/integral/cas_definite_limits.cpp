@@ -337,6 +337,10 @@ CasNode* CasDefiniteValue(const CasNode* node, CasNode* F, CasNode* accumulated)
   // behaves there.
   if (CasNode* value = DivergedGivingBack(CasPoleDivergenceInRange(node), kCasErrUndefined, F, accumulated))
     return value;
+  // Poles the solver gives no exact value for: ln|t^5 - t - 1| from 0 to 2
+  // was ln(29) across the root near 1.167.
+  if (CasNode* value = DivergedGivingBack(CasScannedPoleDivergence(node), kCasErrUndefined, F, accumulated))
+    return value;
   if (CasComplexAllowed() == 0 && CasContainsNonReal(F) != 0) {
     CasFreeTree(F);
     CasFreeTree(accumulated);

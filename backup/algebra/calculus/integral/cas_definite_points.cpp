@@ -41,13 +41,6 @@ double Value(const CasNode* t) {
   return v;
 }
 
-// The value of a bound: +/-HUGE_VAL for the infinities, else as Value.
-double BoundValue(const CasNode* t) {
-  if (CasIsPlusInfinity(t) != 0) return HUGE_VAL;
-  if (CasIsMinusInfinity(t) != 0) return -HUGE_VAL;
-  return Value(t);
-}
-
 CasNode* Denominator(const CasNode* t) {
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
@@ -56,10 +49,10 @@ CasNode* Denominator(const CasNode* t) {
   return denominator;
 }
 
-// cos(u) for every tan(u) in t, and sin(u) for every tan(u) under a
-// negative power (1/tan, whose poles are the zeros of the sine), nested
-// ones included.
-void TanCosines(const CasNode* t, CasNode** product) {
+}  // namespace
+
+// 1/tan has its poles at the zeros of the sine.
+void CasCollectTanCosines(const CasNode* t, CasNode** product) {
   if (t == nullptr || CasIsLeaf(t)) return;
   if (t->opcode == kOpTan && t->count == 1)
     *product = CasMakeProduct(*product, CasMakeUnary(kOpCos, CasCopyTree(t->u.links.first)));
@@ -70,8 +63,10 @@ void TanCosines(const CasNode* t, CasNode** product) {
         CasNumberIsNegative(exponent) != 0)
       *product = CasMakeProduct(*product, CasMakeUnary(kOpSin, CasCopyTree(base->u.links.first)));
   }
-  for (const CasNode* operand : cas::OperandsOf(t)) TanCosines(operand, product);
+  for (const CasNode* operand : cas::OperandsOf(t)) CasCollectTanCosines(operand, product);
 }
+
+namespace {
 
 // A degree angle that a decimal command holds as the product (pi/180,
 // angle) multiplied out: the solver finds no zero of cos of the held
@@ -126,6 +121,12 @@ CasNode* SolveIndex(const CasNode* a, const CasNode* k, const CasNode* bound) {
 }
 
 }  // namespace
+
+double CasBoundDouble(const CasNode* t) {
+  if (CasIsPlusInfinity(t) != 0) return HUGE_VAL;
+  if (CasIsMinusInfinity(t) != 0) return -HUGE_VAL;
+  return Value(t);
+}
 
 CasNode* CasEnumeratePeriodicPoints(CasNode* approx, const CasNode* lower, const CasNode* upper, CasNode** exact) {
   CasNode* k = CasCopyTree(CasFindConstn(approx));
@@ -189,8 +190,8 @@ CasNode* CasEnumeratePeriodicPoints(CasNode* approx, const CasNode* lower, const
 }
 
 int CasBoundBelow(const CasNode* a, const CasNode* b) {
-  const double x = BoundValue(a);
-  const double y = BoundValue(b);
+  const double x = CasBoundDouble(a);
+  const double y = CasBoundDouble(b);
   if (std::isnan(x) || std::isnan(y)) return 0;
   // 13-digit values further apart than 1E-9 of themselves keep the order of
   // the values they round.
@@ -203,8 +204,8 @@ int CasBoundBelow(const CasNode* a, const CasNode* b) {
 }
 
 CasNode* CasPointsInRange(CasNode* solutions, const CasNode* lower, const CasNode* upper) {
-  double lo = BoundValue(lower);
-  double hi = BoundValue(upper);
+  double lo = CasBoundDouble(lower);
+  double hi = CasBoundDouble(upper);
   const CasNode* first = lower;
   const CasNode* last = upper;
   if (lo > hi || (lo == hi && CasBoundBelow(upper, lower) != 0)) {
@@ -257,8 +258,8 @@ CasNode* CasPointsInRange(CasNode* solutions, const CasNode* lower, const CasNod
 CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
   const CasNode* lower = CasThirdOperand(node);
   const CasNode* upper = CasFourthOperand(node);
-  const double lo = BoundValue(lower);
-  const double hi = BoundValue(upper);
+  const double lo = CasBoundDouble(lower);
+  const double hi = CasBoundDouble(upper);
   if (std::isnan(lo) || std::isnan(hi)) return nullptr;
   if (lo == hi && CasBoundBelow(lower, upper) == 0 && CasBoundBelow(upper, lower) == 0) return nullptr;
   const CasNode* f = node->u.links.first;
@@ -268,8 +269,8 @@ CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
   // their own: released and evaluated together with the denominators, a
   // power of a cosine there lost its zeros and a pole went unnoticed.
   CasNode* cosines = CasNewIntegerFromInt(1);
-  TanCosines(f, &cosines);
-  TanCosines(F, &cosines);
+  CasCollectTanCosines(f, &cosines);
+  CasCollectTanCosines(F, &cosines);
   if (CasTreeAnyNode(cosines, HoldsDegreeAngle) != 0) cosines = CasEvaluate(ReleaseHeldAngles(cosines));
   std::vector<const CasNode*> factors;
   for (const CasNode* part : {static_cast<const CasNode*>(D), static_cast<const CasNode*>(cosines)}) {

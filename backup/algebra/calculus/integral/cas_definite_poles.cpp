@@ -32,18 +32,6 @@ void NeedDefinite(const CasNode* node) {
 
 int Below(const CasNode* a, const CasNode* b) { return CasBoundBelow(a, b); }
 
-// A bound as a double: +/-HUGE_VAL for the infinities, NaN when it has no
-// real value.
-double BoundDouble(const CasNode* t) {
-  if (CasIsPlusInfinity(t) != 0) return HUGE_VAL;
-  if (CasIsMinusInfinity(t) != 0) return -HUGE_VAL;
-  CasNode* a = CasApproximate(CasCopyTree(t));
-  if (CasIsRationalNumber(a) != 0) a = CasNumberToReal(a);
-  const double v = a->opcode == kOpReal ? BcdToDouble(a->u.real) : std::nan("");
-  CasFreeTree(a);
-  return v;
-}
-
 bool IsOddInteger(const CasNode* t) {
   if (t->opcode != kOpInteger) return false;
   CasNode* half = CasEvaluate(CasNewBinary(kOpProduct, CasCopyTree(t), CasNewHalf()));
@@ -262,10 +250,7 @@ int CasHasInteriorPole(const CasNode* node) {
   return found;
 }
 
-namespace {
-
-// f at x = at as a double; NaN when it has no real value there.
-double ValueNear(const CasNode* f, const CasNode* x, double at) {
+double CasValueNear(const CasNode* f, const CasNode* x, double at) {
   double v = std::nan("");
   const CasErrorCode code = cas::RunGuarded([&] {
     BcdReal r;
@@ -276,8 +261,12 @@ double ValueNear(const CasNode* f, const CasNode* x, double at) {
     if (a->opcode == kOpReal) v = BcdToDouble(a->u.real);
     CasFreeTree(a);
   });
+  // A break is the user's, not a point without a value.
+  if (code == kCasErrBreak) CasRaiseError(code);
   return code == kCasOk ? v : std::nan("");
 }
+
+namespace {
 
 // The sign of f beside c on one side (-1 below, 1 above) when it grows there
 // at least as 1/|x - c| does, so that no integral reaches c; else 0.
@@ -299,17 +288,17 @@ int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side) {
     double step, closer, growth, farGrowth;
   };
   for (const Reading r : {Reading{1e-5, 1e-2, 50, 2}, Reading{1e-3, 1e-2, 50, 2}, Reading{1e-2, 1e-1, 5, 2}}) {
-    const double near = ValueNear(f, x, c + side * r.step * scale);
-    const double nearer = ValueNear(f, x, c + side * r.step * r.closer * scale);
+    const double near = CasValueNear(f, x, c + side * r.step * scale);
+    const double nearer = CasValueNear(f, x, c + side * r.step * r.closer * scale);
     if (std::isnan(near) || std::isnan(nearer)) continue;
     if (near == 0 || std::fabs(nearer) < r.growth * std::fabs(near) || (near > 0) != (nearer > 0)) return 0;
-    const double far = ValueNear(f, x, c + side * r.step / r.closer * scale);
+    const double far = CasValueNear(f, x, c + side * r.step / r.closer * scale);
     if (!std::isnan(far) && std::fabs(near) < r.farGrowth * std::fabs(far)) return 0;
     // The order of the growth, read once more closer in: 1/|x - c| grows by
     // the whole step's factor, an integrable |x - c|^(-9/10) by 63 of 100.
     // Closer in a smooth term beside the pole counts for less, so the
     // larger of the two factors is taken.
-    const double nearest = ValueNear(f, x, c + side * r.step * r.closer * r.closer * scale);
+    const double nearest = CasValueNear(f, x, c + side * r.step * r.closer * r.closer * scale);
     if (!std::isnan(nearest) && std::fabs(nearest) >= std::fabs(nearer) &&
         std::fmax(std::fabs(nearer / near), std::fabs(nearest / nearer)) < kWholeOrder / r.closer)
       return 0;
@@ -325,8 +314,8 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
   if (points == nullptr || points->opcode != kOpList) return 0;
   const CasNode* f = node->u.links.first;
   const CasNode* x = CasSecondOperand(node);
-  const double a = BoundDouble(CasThirdOperand(node));
-  const double b = BoundDouble(CasFourthOperand(node));
+  const double a = CasBoundDouble(CasThirdOperand(node));
+  const double b = CasBoundDouble(CasFourthOperand(node));
   if (std::isnan(a) || std::isnan(b)) return 0;
   const double lo = std::fmin(a, b);
   const double hi = std::fmax(a, b);
@@ -341,7 +330,7 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
   const CasNode* low = ascending ? CasThirdOperand(node) : CasFourthOperand(node);
   const CasNode* high = ascending ? CasFourthOperand(node) : CasThirdOperand(node);
   for (const CasNode* p : cas::OperandsOf(points)) {
-    const double c = BoundDouble(p);
+    const double c = CasBoundDouble(p);
     if (std::isnan(c) || std::isinf(c) || CasBoundBelow(p, low) != 0 || CasBoundBelow(high, p) != 0) continue;
     // Inside by the exact values: a pole 10^-15 inside a bound has the
     // bound's 13-digit value. A pole at a bound is read from inside the

@@ -67,24 +67,31 @@ void PrePasses(CasNode** slot) {
   }
 }
 
-// +/-infinity when f diverges with one sign at its poles inside the range,
-// Undefined when it has a pole there otherwise, else null; a break passes.
-CasNode* DivergenceAtPoles(const CasNode* node) {
-  switch (CasPoleDivergenceSign(node)) {
-    case 2: return nullptr;
-    case 1: return CasNewPlusInfinity();
-    case -1: return CasNewMinusInfinity();
-    default: break;
-  }
-  if (CasHasInteriorPole(node) != 0) return CasNewNode(kOpUndefined, 0);
-  // Poles of a periodic family (sec(t) from 0 to 135 degrees), at a bound
-  // too, which the solver gives with a constant of its own.
-  switch (CasPoleDivergenceInRange(node)) {
+// +/-infinity for the sign 1 or -1, Undefined for 2, else null.
+CasNode* DivergenceOfSign(int sign) {
+  switch (sign) {
     case 1: return CasNewPlusInfinity();
     case -1: return CasNewMinusInfinity();
     case 2: return CasNewNode(kOpUndefined, 0);
     default: return nullptr;
   }
+}
+
+// +/-infinity when f diverges with one sign at its poles inside the range,
+// Undefined when it has a pole there otherwise, else null; a break passes.
+CasNode* DivergenceAtPoles(const CasNode* node) {
+  const int solved = CasPoleDivergenceSign(node);
+  if (solved == 1) return CasNewPlusInfinity();
+  if (solved == -1) return CasNewMinusInfinity();
+  if (solved == 0) {
+    if (CasHasInteriorPole(node) != 0) return CasNewNode(kOpUndefined, 0);
+    // Poles of a periodic family (sec(t) from 0 to 135 degrees), at a bound
+    // too, which the solver gives with a constant of its own.
+    if (CasNode* value = DivergenceOfSign(CasPoleDivergenceInRange(node))) return value;
+  }
+  // Poles the solver gives no exact value for, or none at all: the root of
+  // t - cos(t) in 0..1 went uncounted and the sum across it showed 1.
+  return DivergenceOfSign(CasScannedPoleDivergence(node));
 }
 
 // DivergenceAtPoles where the check itself may run out of room: then no

@@ -85,6 +85,44 @@ TEST_F(DefiniteIntegral, DivergenceAtPolesIsReadOverTheOrderedBounds) {
   }
 }
 
+// Zeros of a denominator the solver gives no exact value for (the root of
+// x - cos(x) near 0.739, of x^5 - x - 1 near 1.167) are found on a grid
+// over the range; the integrand's growth beside each decides.
+TEST_F(DefiniteIntegral, DenominatorZerosFoundOnAGridAreJudgedByTheGrowthBeside) {
+  const struct {
+    const char* node;
+    int sign;
+  } rows[] = {
+      {"(integral (^ (+ x (* -1 (cos x))) -1) x 0 1)", 2},  // odd pole inside: signs differ
+      {"(integral (^ (+ (^ x 5) (* -1 x) -1) -1) x 0 2)", 2},
+      {"(integral (^ (+ x (* -1 (cos x))) -2) x -2 2)", 1},  // even pole inside
+      {"(integral (* -3 (^ (+ x (* -1 (cos x))) -2)) x -2 2)", -1},
+      {"(integral (^ (+ x (* -1 (cos x))) -2) x 2 -2)", -1},  // exchanged bounds negate
+      {"(integral (^ (+ (^ x 5) (* -1 x) -1) -1) x 0 (inf 1))", 2},  // an infinite bound
+      {"(integral (tan (^ x 2)) x 1 2)", 2},  // a cosine under a tangent
+      {"(integral (^ (+ (^ x 5) (* -1 x) -1) -1) x 0 1)", 0},  // the zero outside
+      // no pole where the denominator vanishes: removable, integrable
+      {"(integral (* (sin (+ x (* -1 (cos x)))) (^ (+ x (* -1 (cos x))) -1)) x 0 1)", 0},
+      {"(integral (^ (abs (+ x (* -1 (cos x)))) (/ -1 2)) x 0 1)", 0},
+      {"(integral (^ (+ (^ x 2) (^ 10 -12)) -1) x -1 1)", 0},  // a least value, not a zero
+      // 0.3333333333333 is a zero of x - 1/3 in 13 digits; the solver's
+      // exact zero lies outside the range.
+      {"(integral (^ (+ x (/ -1 3)) -1) x 0 r0.3333333333333)", 0},
+  };
+  for (const auto& row : rows) {
+    int got = 99;
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasNode* node = Tree(row.node);
+                node->u.links.first = CasEvaluate(node->u.links.first);
+                got = CasScannedPoleDivergence(node);
+                CasFreeTree(node);
+              }),
+              kCasOk)
+        << row.node;
+    EXPECT_EQ(got, row.sign) << row.node;
+  }
+}
+
 TEST_F(DefiniteIntegral, SingularPointsAreSortedAndPeriodicFamiliesEnumerated) {
   const struct {
     const char* node;

@@ -1,0 +1,210 @@
+// Poles no solver finds exactly (a root of t^5 - t - 1, of t - cos(t)):
+// zeros of the integrand's denominators and of the cosines under its
+// tangents, located on a grid over the range and judged by f's growth
+// beside each, as the listed poles are.
+
+#include <cmath>
+#include <vector>
+
+#include "backup/algebra/calculus/integral/cas_definite_integral.h"
+#include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
+
+namespace {
+
+// Cells of the grid: a pair of zeros closer than a cell shows only as a
+// minimum of the magnitude there.
+constexpr int kCells = 600;
+// Points judged at most: a factor with many zeros in the range (a cosine
+// of t^2) has its first ones judged, enough to find a pole.
+constexpr std::size_t kMostPoints = 64;
+// A minimum of |g| that does not change sign counts as a zero only where it
+// is this small beside the grid values next to it: 1/(t^2 + 10^-12) has
+// none, its least value 10^-12 against about 10^-5 a cell away.
+constexpr double kZeroShare = 1e-12;
+
+struct Factor {
+  CasNode* g;
+  // The solver gives its zeros exactly: a zero at a bound has been judged
+  // by exact values already. In 13 digits 0.3333333333333 is a zero of
+  // t - 1/3, which lies outside the range all the same.
+  bool solved;
+};
+
+bool SolvedExactly(const CasNode* g, const CasNode* x) {
+  CasNode* solutions = CasSolveForVariable(CasCopyTree(g), x);
+  bool exact = solutions->opcode == kOpList || CasErrorNodeHasCode(solutions, kCasErrNoSolution) != 0;
+  if (solutions->opcode == kOpList)
+    for (const CasNode* s : cas::OperandsOf(solutions))
+      exact = exact && s->opcode == kOpEqual && CasTreeHasOpcode(s, kOpReal) == 0;
+  CasFreeTree(solutions);
+  return exact;
+}
+
+// The factors whose zeros may be poles: the denominator's factors, a power
+// taken by its base (so that (t - cos(t))^2 changes sign at its zero), and
+// the cosines under tangents.
+std::vector<Factor> PoleFactors(const CasNode* f, const CasNode* x) {
+  CasNode* numerator = nullptr;
+  CasNode* denominator = nullptr;
+  CasSplitNumDen(CasToCommonDenominator(CasCopyTree(f)), &numerator, &denominator);
+  CasFreeTree(numerator);
+  CasNode* all = CasNewIntegerFromInt(1);
+  CasCollectTanCosines(f, &all);
+  all = CasMakeProduct(all, denominator);
+  std::vector<Factor> factors;
+  const auto add = [&](const CasNode* g) {
+    if (g->opcode == kOpPower && g->count == 2 && CasIsRealNumber(CasSecondOperand(g)) != 0 &&
+        CasNumberIsNegative(CasSecondOperand(g)) == 0)
+      g = g->u.links.first;
+    if (CasTreeContains(x, g) == 0) return;
+    for (const Factor& known : factors)
+      if (CasTreesEqual(known.g, g) != 0) return;
+    factors.push_back({CasCopyTree(g), SolvedExactly(g, x)});
+  };
+  if (all->opcode == kOpProduct) {
+    for (const CasNode* factor : cas::OperandsOf(all)) add(factor);
+  } else {
+    add(all);
+  }
+  CasFreeTree(all);
+  return factors;
+}
+
+// The grid's place of u in [0, 1] over the range; an infinite end is
+// reached as u/(1 - u) grows.
+struct Grid {
+  double lo, hi;
+  double At(double u) const {
+    if (u <= 0 && std::isinf(lo)) return lo;
+    if (u >= 1 && std::isinf(hi)) return hi;
+    if (!std::isinf(lo) && !std::isinf(hi)) return lo + (hi - lo) * u;
+    if (!std::isinf(lo)) return lo + u / (1 - u);
+    if (!std::isinf(hi)) return hi - (1 - u) / u;
+    const double s = 2 * u - 1;
+    return s / (1 - s * s);
+  }
+};
+
+// The zero of g between a and b, where g(a) and g(b) differ in sign:
+// halved until the two ends meet in a double.
+double Bisect(const CasNode* g, const CasNode* x, double a, double b, double ga) {
+  for (int i = 0; i < 200; ++i) {
+    const double m = a + (b - a) / 2;
+    if (m <= std::fmin(a, b) || m >= std::fmax(a, b)) break;
+    const double gm = CasValueNear(g, x, m);
+    if (std::isnan(gm) || gm == 0) return m;
+    if ((gm > 0) == (ga > 0)) {
+      a = m;
+      ga = gm;
+    } else {
+      b = m;
+    }
+  }
+  return a;
+}
+
+// The place of the least |g| between a and b (golden section), and its
+// value in the slot.
+double LeastMagnitude(const CasNode* g, const CasNode* x, double a, double b, double* least) {
+  const double r = (std::sqrt(5.0) - 1) / 2;
+  double c = b - r * (b - a);
+  double d = a + r * (b - a);
+  double gc = std::fabs(CasValueNear(g, x, c));
+  double gd = std::fabs(CasValueNear(g, x, d));
+  for (int i = 0; i < 120 && c < d; ++i) {
+    if (std::isnan(gc) || std::isnan(gd)) break;
+    if (gc <= gd) {
+      b = d;
+      d = c;
+      gd = gc;
+      c = b - r * (b - a);
+      gc = std::fabs(CasValueNear(g, x, c));
+    } else {
+      a = c;
+      c = d;
+      gc = gd;
+      d = a + r * (b - a);
+      gd = std::fabs(CasValueNear(g, x, d));
+    }
+  }
+  *least = gc <= gd ? gc : gd;
+  return gc <= gd ? c : d;
+}
+
+// The zeros of g in the grid's range: where it changes sign, is 0 at a
+// grid point, or has a vanishing least magnitude between two larger ones.
+void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vector<double>* zeros) {
+  std::vector<double> at(kCells + 1);
+  std::vector<double> v(kCells + 1);
+  for (int i = 0; i <= kCells; ++i) {
+    at[i] = grid.At(static_cast<double>(i) / kCells);
+    v[i] = std::isinf(at[i]) ? std::nan("") : CasValueNear(g, x, at[i]);
+  }
+  for (int i = 0; i <= kCells && zeros->size() < kMostPoints; ++i) {
+    if (std::isnan(v[i])) continue;
+    if (v[i] == 0) {
+      zeros->push_back(at[i]);
+      continue;
+    }
+    if (i < kCells && !std::isnan(v[i + 1]) && v[i + 1] != 0 && (v[i] > 0) != (v[i + 1] > 0)) {
+      zeros->push_back(Bisect(g, x, at[i], at[i + 1], v[i]));
+      continue;
+    }
+    if (i == 0 || i == kCells || std::isnan(v[i - 1]) || std::isnan(v[i + 1])) continue;
+    const double here = std::fabs(v[i]);
+    if (here >= std::fabs(v[i - 1]) || here > std::fabs(v[i + 1]) || (v[i - 1] > 0) != (v[i + 1] > 0)) continue;
+    double least = 0;
+    const double c = LeastMagnitude(g, x, at[i - 1], at[i + 1], &least);
+    if (least <= kZeroShare * std::fmax(std::fabs(v[i - 1]), std::fabs(v[i + 1]))) zeros->push_back(c);
+  }
+}
+
+}  // namespace
+
+int CasScannedPoleDivergence(const CasNode* node) {
+  if (node == nullptr || node->opcode != kOpIntegral || node->count != 4) return 0;
+  const CasNode* lower = CasThirdOperand(node);
+  const CasNode* upper = CasFourthOperand(node);
+  if (CasIsPlacedBound(lower) == 0 || CasIsPlacedBound(upper) == 0) return 0;
+  const CasNode* x = CasSecondOperand(node);
+  const bool ascending = CasBoundBelow(upper, lower) == 0;
+  const CasNode* low = ascending ? lower : upper;
+  const CasNode* high = ascending ? upper : lower;
+  const Grid grid{CasBoundDouble(low), CasBoundDouble(high)};
+  if (std::isnan(grid.lo) || std::isnan(grid.hi) || !(grid.lo < grid.hi)) return 0;
+  // A zero at a bound is the bound itself, read from inside the range only.
+  std::vector<CasNode*> points;
+  for (const Factor& factor : PoleFactors(node->u.links.first, x)) {
+    std::vector<double> zeros;
+    ScanFactor(factor.g, x, grid, &zeros);
+    CasFreeTree(factor.g);
+    for (const double c : zeros) {
+      const double scale = std::fmax(1.0, std::fabs(c));
+      const bool atLow = !std::isinf(grid.lo) && std::fabs(c - grid.lo) <= 1e-12 * scale;
+      const bool atHigh = !std::isinf(grid.hi) && std::fabs(c - grid.hi) <= 1e-12 * scale;
+      if ((atLow || atHigh) && factor.solved) continue;
+      if (atLow || atHigh) {
+        points.push_back(CasCopyTree(atLow ? low : high));
+        continue;
+      }
+      BcdReal r;
+      BcdFromDouble(c, r);
+      points.push_back(CasNewRealLeaf(r));
+    }
+  }
+  if (points.empty()) return 0;
+  CasNode* list = CasNewNodeOver(kOpList, points);
+  const int sign = CasInteriorPoleDivergence(node, list);
+  CasFreeTree(list);
+  return sign;
+}
