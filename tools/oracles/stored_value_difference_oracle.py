@@ -7,8 +7,9 @@ a whole number, so that the two nearly cancel.
 A real read back is the value its 13 digits spell (rounded half up from
 the source, as the kernel shows it); the truth of each line is mpmath's at
 50 digits with that real taken exactly. Sources: sin, cos and tan of small
-integers and fractions (in radians and in degrees), multiples of pi, square
-roots, fractions and powers of e. Forms: r-S, S-r, (x-S)|x=r, r-(S+10^-15),
+integers and fractions (in radians and in degrees), sin^-1 and cos^-1 of
+fractions (in radians, typed only beside the digits of their value), multiples of pi, square roots, fractions and powers
+of e. Forms: r-S, S-r, (x-S)|x=r, r-(S+10^-15),
 ans-S, L[1]-S, and beside them r+S and 2r-S, which do not cancel.
 
 Whole parts: a real of 13 digits with 3 after the point, stored, less its
@@ -63,6 +64,11 @@ def shown(v):
 def source(rng, degrees):
     """(text, exact value) of a source."""
     angle = (lambda a: a * mpmath.pi / 180) if degrees else (lambda a: a)
+    if not degrees and rng.random() < 0.1:
+        q = rng.randint(2, 40)
+        p = rng.choice([x for x in range(1 - q, q) if x != 0])
+        f = rng.choice(['sin', 'cos'])
+        return '%s\u207b\u00b9(%d/%d)' % (f, p, q), (mpmath.asin if f == 'sin' else mpmath.acos)(mpmath.mpf(p) / q)
     k = rng.random()
     if k < 0.35:
         f = rng.choice(['sin', 'cos', 'tan'])
@@ -93,6 +99,10 @@ def cancelling_rows(out, rng, degrees, count):
         d = d13(v)
         r = mpmath.mpf(str(d))
         form = forms[i % len(forms)]
+        if '\u207b' in text:
+            # The kernel's own sin^-1 and cos^-1 may store a 13th digit a
+            # unit off the rounding, so these are typed with the digits.
+            form = 'typed'
         if form == 'stored':
             out += ['> %s->r' % text, 'r-%s => %s exact' % (text, shown(r - v))]
         elif form == 'swapped':

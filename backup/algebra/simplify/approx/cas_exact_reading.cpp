@@ -75,6 +75,8 @@ class Reader {
     if ((node->opcode == kOpInt || node->opcode == kOpIntg) && node->count == 1 &&
         node->u.links.first->opcode == kOpReal && IsNumberLeaf(node->u.links.first))
       return WholePart(node);
+    if ((node->opcode == kOpAsin || node->opcode == kOpAcos) && node->count == 1 && CasGetAngleMode() == 1)
+      return AsArcTan(node);
     return node;
   }
 
@@ -91,6 +93,19 @@ class Reader {
     CasNode* whole = NumberOrNull(CasEvaluate(CasCopyTree(node)));
     if (whole != nullptr) wholePart_ = true;
     return Replace(node, whole);
+  }
+
+  // sin^-1 x as tan^-1 of x/sqrt(1-x^2), which the bounds read in
+  // radians, and cos^-1 x as pi/2 less it.
+  static CasNode* AsArcTan(CasNode* node) {
+    CasNode* x = CasCopyTree(node->u.links.first);
+    const bool cosine = node->opcode == kOpAcos;
+    CasFreeTree(node);
+    CasNode* rest = CasNewBinary(kOpSum, CasNewOne(),
+                                 CasNewBinary(kOpProduct, CasNewMinusOne(), CasNewBinary(kOpPower, CasCopyTree(x), CasNewTwo())));
+    CasNode* sine = CasNewUnary(kOpAtan, CasNewBinary(kOpProduct, x, CasNewBinary(kOpPower, rest, CasNewMinusHalf())));
+    if (!cosine) return sine;
+    return CasNewBinary(kOpSum, CasNewBinary(kOpProduct, CasNewHalf(), CasNewPi()), CasNewUnary(kOpNegate, sine));
   }
 
   // The parser writes body | name = value as the with between a
