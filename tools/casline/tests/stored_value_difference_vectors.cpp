@@ -6,7 +6,8 @@
 // 13-digit steps the source rounded to the real's own digits and the
 // difference came out 0 (sin(7)->r, then r-sin(7)); a stored
 // 3333333333.333 less its whole part showed the double's rounding,
-// -0.3330001831055; and ans of a list kept only the ten digits shown.
+// -0.3330001831055; (-44/7)->r, then r=-44/7, held on the fraction rounded
+// to r's digits; and ans of a list kept only the ten digits shown.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,7 +32,9 @@ TEST(StoredValueDifferenceVectors, ARealReadBackIsTheValueItsDigitsSpell) {
   vectortext::RunModedVectorFile(
       kVectorFile,
       [](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
-        EXPECT_TRUE(shown.ok && vectortext::MatchesToTheLastDigit(shown.text, line.first, line.second == "exact"))
+        const bool word = line.second == "word";
+        EXPECT_TRUE(shown.ok && (word ? shown.text == line.first
+                                      : vectortext::MatchesToTheLastDigit(shown.text, line.first, line.second == "exact")))
             << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  wanted:  " << line.first
             << " (" << line.second << ")";
       },

@@ -247,3 +247,28 @@ CasNode* CasSettleOnExactReading(CasNode* reading, CasNode* value) {
   CasFreeTree(value);
   return exact;
 }
+
+CasNode* CasNumbersForNames(CasNode* tree) {
+  if (tree == nullptr) return tree;
+  Reader reader;
+  return reader.Read(tree);
+}
+
+CasNode* CasReadNamesOfNumberRelations(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
+  const bool judged = CasIsRelation(tree) != 0 || tree->opcode == kOpSignum || tree->opcode == kOpArg;
+  if (judged && CasTreeHasOpcodePair(tree, kOpName, kOpAns) != 0 && CasCountNodes(tree) <= kMostNodes) {
+    CasNode* read = CasNumbersForNames(CasCopyTree(tree));
+    // Beside a fraction only: with whole numbers alone (sqrt(2)->r, then
+    // r^2=2) the steps decide, as they do for typed reals.
+    if (CasIsExactNumberRelation(read) != 0 && HoldsSource(read)) {
+      CasFreeTree(tree);
+      return read;
+    }
+    CasFreeTree(read);
+  }
+  tree->u.links.first = CasReadNamesOfNumberRelations(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = CasReadNamesOfNumberRelations(cell->operand);
+  return tree;
+}

@@ -29,3 +29,15 @@ CasNode* CasExactReadingOf(const CasNode* command);
 // prove a real or integer value off by more than a unit of its 13th digit,
 // else the value as it was.
 CasNode* CasSettleOnExactReading(CasNode* reading, CasNode* value);
+
+// The tree (owned) with every name that holds a number, ans when it holds
+// one, an element of a stored list or of ans, and a with's name given a
+// number, put in as those numbers; the rest as it was.
+CasNode* CasNumbersForNames(CasNode* tree);
+
+// In a decimal command, each relation, signum or arg in the tree (owned)
+// that is of numbers alone, a fraction among them, once its names are read
+// (CasNumbersForNames) takes those numbers, so that its typed and stored reals are the exact
+// decimals they spell beside a fraction, as typed ones are: (-44/7)->r,
+// then r=-44/7, held on the fraction rounded to r's own 13 digits.
+CasNode* CasReadNamesOfNumberRelations(CasNode* tree);
