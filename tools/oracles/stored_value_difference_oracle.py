@@ -8,7 +8,8 @@ A real read back is the value its 13 digits spell (rounded half up from
 the source, as the kernel shows it); the truth of each line is mpmath's at
 50 digits with that real taken exactly. Sources: sin, cos and tan of small
 integers and fractions (in radians and in degrees), sin^-1 and cos^-1 of
-fractions (in radians, typed only beside the digits of their value), multiples of pi, square roots, fractions and powers
+fractions (in radians, typed only beside the digits of their value), ln
+of fractions, multiples of pi, square roots, fractions and powers
 of e. Forms: r-S, S-r, (x-S)|x=r, r-(S+10^-15),
 ans-S, L[1]-S, and beside them r+S and 2r-S, which do not cancel.
 
@@ -67,6 +68,11 @@ def shown(v):
 def source(rng, degrees):
     """(text, exact value) of a source."""
     angle = (lambda a: a * mpmath.pi / 180) if degrees else (lambda a: a)
+    if rng.random() < 0.08:
+        p, q = rng.randint(1, 40), rng.randint(1, 9)
+        if p == q:
+            p += 1
+        return 'ln(%d/%d)' % (p, q), mpmath.log(mpmath.mpf(p) / q)
     if not degrees and rng.random() < 0.1:
         q = rng.randint(2, 40)
         p = rng.choice([x for x in range(1 - q, q) if x != 0])

@@ -153,6 +153,7 @@ bool IsSource(const CasNode* node) {
     case kOpCos:
     case kOpTan:
     case kOpAtan:
+    case kOpLn:
     case kOpSqrt:
       return true;
     case kOpFraction:

@@ -9,7 +9,8 @@
 // The reading is the command with every name that holds a number, ans when
 // it holds one, int and intg of such a real, and a with's name given such a
 // value, put in as those numbers. Where the big-integer bounds of
-// cas_radical_digits read the rest (numbers, pi, e, roots, sin, cos, tan),
+// cas_radical_digits read the rest (numbers, pi, e, roots, sin, cos, tan,
+// tan^-1 in radians, ln),
 // they fix 13 digits of it; a value worked out in steps more than a unit of
 // its 13th digit off them shows theirs.
 //
