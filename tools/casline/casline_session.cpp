@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backup/apps/statistics/calc/handlers/stat_handlers.h"
+#include "backup/framework/bridge/app_text_eval.h"
 #include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/algebra/kernel/service/cas_command.h"
@@ -217,14 +218,27 @@ LineResult Session::Evaluate(const std::string& line) {
       return out;
     }
   }
+  // The answer is kept as text, which "ans" reads back on a later line.
+  // A number's text holds every digit; the reals of a list or matrix are
+  // shown to fewer, so the answer prints them again in full: read back
+  // from the shown digits, ans[1]-1/3 after {1/3,2/3} was -3.3E-11.
+  std::string answer;
   if (result == kCasCommandNumber) {
     out.calcText = NumberText(number);
+    answer = out.calcText;
   } else {
     std::vector<char> text(kCasOutputBufferBytes, 0);
+    std::vector<char> full(kCasOutputBufferBytes, 0);
     const CasErrorCode code = cas::RunGuarded([&] {
       CasNode* tree = CasReadStoredExpr(stored.data(), static_cast<std::uint32_t>(stored.size()));
+      CasNode* kept = CasCopyTree(tree);
       CasPrintResult(&tree, text.data(), assistant_ ? 0 : 1);
       CasFreeTree(tree);
+      {
+        AppPlainNumberScope plain(true);
+        CasPrintResult(&kept, full.data(), assistant_ ? 0 : 1);
+      }
+      CasFreeTree(kept);
     });
     if (code != kCasOk) {
       CasAppResetPool();
@@ -232,9 +246,9 @@ LineResult Session::Evaluate(const std::string& line) {
       return out;
     }
     out.calcText = text.data();
+    answer = full.data();
   }
-  // The answer is kept as text, which "ans" reads back on a later line.
-  CasStoreAnswerText(out.calcText.c_str());
+  CasStoreAnswerText(answer.c_str());
   out.ok = true;
   return out;
 }

@@ -24,29 +24,12 @@ namespace fs = std::filesystem;
 
 const fs::path kVectorFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "radian_trig.txt";
 
-bool Parse(const std::string& text, vectortext::PrintedNumber* out) {
-  static const std::string kMinus = "\xE2\x88\x92";
-  return vectortext::ParsePrintedNumber(vectortext::ReplaceAll(text, kMinus, "-"), out);
-}
-
-// Digit for digit ("exact"), or within one unit of the 13th digit ("near").
-bool Matches(const std::string& got, const std::string& want, bool exact) {
-  vectortext::PrintedNumber g, w;
-  if (!Parse(got, &g) || !Parse(want, &w)) return false;
-  if (g.negative == w.negative && g.digits == w.digits && g.exponent == w.exponent) return true;
-  if (exact || g.digits.empty() || w.digits.empty()) return false;
-  const auto value = [](const vectortext::PrintedNumber& n) {
-    return (n.negative ? -1.0L : 1.0L) * std::stold("0." + n.digits) * std::pow(10.0L, n.exponent + 1);
-  };
-  return std::fabs(value(g) - value(w)) <= 1.01L * std::pow(10.0L, w.exponent - 12);
-}
-
 TEST(RadianTrigVectors, EveryDigitNearAMultipleOfHalfPi) {
   int checked = 0;
   vectortext::RunModedVectorFile(
       kVectorFile,
       [](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
-        EXPECT_TRUE(shown.ok && Matches(shown.text, line.first, line.second == "exact"))
+        EXPECT_TRUE(shown.ok && vectortext::MatchesToTheLastDigit(shown.text, line.first, line.second == "exact"))
             << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  wanted:  " << line.first
             << " (" << line.second << ")";
       },
@@ -63,7 +46,7 @@ TEST(RadianTrigVectors, PiSumsTypedInDegrees) {
   vectortext::RunModedVectorFile(
       kVectorFile.parent_path() / "degree_pi_sums.txt",
       [](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
-        EXPECT_TRUE(shown.ok && Matches(shown.text, line.first, line.second == "exact"))
+        EXPECT_TRUE(shown.ok && vectortext::MatchesToTheLastDigit(shown.text, line.first, line.second == "exact"))
             << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  wanted:  " << line.first
             << " (" << line.second << ")";
       },

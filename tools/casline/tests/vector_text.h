@@ -147,6 +147,22 @@ inline bool ParsePrintedNumber(std::string text, PrintedNumber* out) {
   return true;
 }
 
+// A printed number against the oracle's (a minus sign as shown or as -):
+// digit for digit when exact, else within one unit of the oracle's 13th
+// digit.
+inline bool MatchesToTheLastDigit(const std::string& got, const std::string& want, bool exact) {
+  static const std::string kMinus = "\xE2\x88\x92";
+  PrintedNumber g, w;
+  if (!ParsePrintedNumber(ReplaceAll(got, kMinus, "-"), &g) || !ParsePrintedNumber(ReplaceAll(want, kMinus, "-"), &w))
+    return false;
+  if (g.negative == w.negative && g.digits == w.digits && g.exponent == w.exponent) return true;
+  if (exact || g.digits.empty() || w.digits.empty()) return false;
+  const auto value = [](const PrintedNumber& n) {
+    return (n.negative ? -1.0L : 1.0L) * std::stold("0." + n.digits) * std::pow(10.0L, n.exponent + 1);
+  };
+  return std::fabs(value(g) - value(w)) <= 1.01L * std::pow(10.0L, w.exponent - 12);
+}
+
 // The place of the last digit of a shown part: "4.24" gives 0.01.
 inline double LastDigitUnit(std::string text) {
   static const std::string kMark = "\xE1\xB4\x87";  // ᴇ

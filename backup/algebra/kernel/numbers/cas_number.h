@@ -139,6 +139,8 @@ CasNode* CasNumberToReal(CasNode* x);
 // true, with *value set, when an integer leaf is held exactly by a real:
 // at most 15 significant digits, inside the real's range.
 bool CasIntegerAsExactReal(const CasNode* node, BcdReal* value);
+// true, with *k set, when an integer leaf is exactly 10^k (k >= 0).
+bool CasIntegerPowerOfTen(const CasNode* node, int* k);
 // The greatest integer not above x.
 CasNode* CasNumberFloor(CasNode* x);
 // Raises the lower-kind operand in its slot to the other one's kind.

@@ -336,6 +336,18 @@ bool CasIntegerAsExactReal(const CasNode* node, BcdReal* value) {
   return same;
 }
 
+bool CasIntegerPowerOfTen(const CasNode* node, int* k) {
+  if (node == nullptr || node->opcode != kOpInteger || node->u.integer == nullptr) return false;
+  if (BigIsNegative(node->u.integer) || BigLength(node->u.integer) > 130) return false;
+  CasErrorCode error = kCasOk;
+  const BcdReal value = BigToBcd(BigCopy(node->u.integer), &error);
+  if (error != kCasOk || BcdKindOf(value) != BcdKind::Finite || (value.bytes[0] & 0x0F) != 1) return false;
+  for (int i = 1; i <= 7; ++i)
+    if (value.bytes[i] != 0) return false;
+  *k = BcdExponent(value);
+  return true;
+}
+
 CasNode* CasNumberToReal(CasNode* x) {
   if (IsError(x)) return x;
   if (x == nullptr) CasRaiseError(kCasErrInternal);

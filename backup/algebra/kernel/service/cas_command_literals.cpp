@@ -52,19 +52,6 @@ bool ShiftExponent(BcdReal& x, int k) {
   return true;
 }
 
-// k when an integer is exactly 10^k (k >= 0).
-bool IntegerPowerOfTen(const CasNode* node, int* k) {
-  if (node == nullptr || node->opcode != kOpInteger || node->u.integer == nullptr) return false;
-  if (BigIsNegative(node->u.integer) || BigLength(node->u.integer) > 130) return false;
-  CasErrorCode error = kCasOk;
-  const BcdReal value = BigToBcd(BigCopy(node->u.integer), &error);
-  if (error != kCasOk || BcdKindOf(value) != BcdKind::Finite || (value.bytes[0] & 0x0F) != 1) return false;
-  for (int i = 1; i <= 7; ++i)
-    if (value.bytes[i] != 0) return false;
-  *k = BcdExponent(value);
-  return true;
-}
-
 // A whole exponent as the parser writes it: an integer leaf, or its
 // negation (a negation node or a product with -1).
 bool WholeExponent(const CasNode* exponent, int* k) {
@@ -89,10 +76,10 @@ bool WholeExponent(const CasNode* exponent, int* k) {
 // integer or fraction it became while the line was read.
 bool PowerOfTen(const CasNode* factor, int* k) {
   if (factor == nullptr) return false;
-  if (factor->opcode == kOpInteger) return IntegerPowerOfTen(factor, k);
+  if (factor->opcode == kOpInteger) return CasIntegerPowerOfTen(factor, k);
   if (factor->opcode == kOpFraction && factor->count == 2 && CasIsSmallInt(factor->u.links.first, 1) &&
       factor->u.links.cells != nullptr) {
-    if (!IntegerPowerOfTen(factor->u.links.cells->operand, k)) return false;
+    if (!CasIntegerPowerOfTen(factor->u.links.cells->operand, k)) return false;
     *k = -*k;
     return true;
   }
@@ -126,7 +113,7 @@ bool NegativePowerOfTen(const CasNode* factor, int* k) {
   if (factor == nullptr || factor->opcode != kOpFraction || factor->count != 2 ||
       !CasIsNegSmallInt(factor->u.links.first, 1) || factor->u.links.cells == nullptr)
     return false;
-  if (!IntegerPowerOfTen(factor->u.links.cells->operand, k)) return false;
+  if (!CasIntegerPowerOfTen(factor->u.links.cells->operand, k)) return false;
   *k = -*k;
   return true;
 }

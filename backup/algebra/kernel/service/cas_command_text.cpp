@@ -25,6 +25,7 @@
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
+#include "backup/algebra/simplify/approx/cas_exact_reading.h"
 
 namespace {
 
@@ -115,11 +116,17 @@ CasNode* Evaluate(CasNode* tree, const Entry& entry) {
     tree->opcode = kOpCollectDisplay;
     keepShape = true;
   }
+  // Taken before the names are read and the steps round anything.
+  CasNode* reading = decimal != 0 ? CasExactReadingOf(tree) : nullptr;
+  if (decimal != 0) tree = CasReadNamesOfNumberRelations(tree);
   tree = cas::PrepareForEvaluation(tree);
   tree = cas::EvaluateByMode(tree);
 
   if (entry.numberOut) {
-    if (tree->opcode == kOpError) return tree;
+    if (tree->opcode == kOpError) {
+      CasFreeTree(reading);
+      return tree;
+    }
     if (CasHasNestedList(tree)) CasRaiseError(kCasErrArgumentType);
   }
 
@@ -139,6 +146,10 @@ CasNode* Evaluate(CasNode* tree, const Entry& entry) {
     CasSetDisplayDone(1);
   }
   if (entry.numberOut && entry.approximate && !topToFrac) tree = CasApproximateResult(tree);
+  if (CasDecimalCommand() != 0)
+    tree = CasSettleOnExactReading(reading, tree);
+  else
+    CasFreeTree(reading);
   if (CasDecimalCommand()) tree = CasDecimalRelationResult(tree);
   if (!CasComplexAllowed() && CasContainsNonReal(tree)) tree = CasReplaceByError(tree, kCasErrNonReal);
   if (CasGetAngleMode() == 0 && !degreesUndone) tree = CasUndoDegreeMode(tree);

@@ -16,6 +16,7 @@
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_arctan_series.h"
 #include "backup/algebra/simplify/approx/cas_big_value.h"
+#include "backup/algebra/simplify/approx/cas_log_series.h"
 #include "backup/algebra/simplify/approx/cas_trig_series.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
@@ -79,7 +80,9 @@ class Evaluator {
  public:
   // With trig set it reads typed reals (as the exact decimals they are)
   // and sin, cos and tan too.
-  explicit Evaluator(int digits, bool trig = false) : scale_(Pow10(digits)), digits_(digits), trig_(trig) {}
+  // With logs set it reads ln of a positive value too.
+  explicit Evaluator(int digits, bool trig = false, bool logs = false)
+      : scale_(Pow10(digits)), digits_(digits), trig_(trig), logs_(logs) {}
 
   Outcome Value(const CasNode* node, Bounds* out) {
     cas::RecursionGuard guard;
@@ -118,6 +121,8 @@ class Evaluator {
       case kOpAtan:
         // In Degree mode the node does not say whether it is in degrees.
         return trig_ && node->count == 1 && CasGetAngleMode() == 1 ? ArcTan(node, out) : Outcome::kRefused;
+      case kOpLn:
+        return logs_ && node->count == 1 ? Ln(node, out) : Outcome::kRefused;
       default:
         return Outcome::kRefused;
     }
@@ -426,11 +431,20 @@ class Evaluator {
     return cas::big::ArcTanBounds(operand, digits_, out) ? Outcome::kDone : Outcome::kRefused;
   }
 
+  Outcome Ln(const CasNode* node, Bounds* out) {
+    Bounds operand;
+    const Outcome o = Value(node->u.links.first, &operand);
+    if (o != Outcome::kDone) return o;
+    if (Negative(operand.low) || IsZero(operand.low)) return Outcome::kRefused;
+    return cas::big::LnBounds(operand, digits_, out) ? Outcome::kDone : Outcome::kRefused;
+  }
+
   static constexpr int kGuardDigits = 8;
   static constexpr std::int32_t kReadBackAngle = 1000000;
   Big scale_;
   int digits_;
   bool trig_;
+  bool logs_;
   Bounds pi_;
   Bounds e_;
 };
@@ -585,7 +599,7 @@ CasNode* CasRadicalSumValue(const CasNode* tree) {
 CasNode* CasConstantByDigits(const CasNode* tree, int digits) {
   for (int k = kFirstTrigDigits; k <= kMostTrigDigits;) {
     cas::PollForBreak();
-    Evaluator evaluator(k, true);
+    Evaluator evaluator(k, true, true);
     Bounds bounds;
     const Outcome o = evaluator.Value(tree, &bounds);
     if (o == Outcome::kRefused) return nullptr;

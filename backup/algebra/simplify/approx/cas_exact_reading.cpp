@@ -1,0 +1,275 @@
+#include "backup/algebra/simplify/approx/cas_exact_reading.h"
+
+#include <cmath>
+#include <vector>
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
+
+namespace {
+
+// Past this size the bounds would cost more than a command is worth.
+constexpr int kMostNodes = 64;
+
+bool IsNumberLeaf(const CasNode* node) {
+  if (node == nullptr) return false;
+  if (node->opcode == kOpReal) return BcdKindOf(node->u.real) == BcdKind::Finite;
+  return node->opcode == kOpInteger || node->opcode == kOpFraction;
+}
+
+// A number (owned), or null (freed) for anything else.
+CasNode* NumberOrNull(CasNode* value) {
+  if (IsNumberLeaf(value)) return value;
+  CasFreeTree(value);
+  return nullptr;
+}
+
+CasNode* StoredNumber(const CasNode* name) {
+  CasNode* value = nullptr;
+  CasErrorCode code = kCasOk;
+  int local = 0;
+  if (!CasReadStoredName(name, &value, &code, &local)) return nullptr;
+  return NumberOrNull(value);
+}
+
+// A with's name and the number it is given.
+struct Binding {
+  const CasNode* name;
+  const CasNode* value;
+};
+
+class Reader {
+ public:
+  // node (owned) read; the replacement (owned).
+  CasNode* Read(CasNode* node) {
+    switch (node->opcode) {
+      case kOpName:
+        for (auto at = bindings_.rbegin(); at != bindings_.rend(); ++at)
+          if (CasCompareTrees(at->name, node) == 0) return Replace(node, CasCopyTree(at->value));
+        return Replace(node, StoredNumber(node));
+      case kOpAns:
+        return Replace(node, NumberOrNull(CasAnswerValue()));
+      case kOpUnprotect:
+        return Unprotected(node);
+      case kOpElement:
+        // An element of a stored list or matrix, or of ans: the number it
+        // holds.
+        return Replace(node, NumberOrNull(CasEvaluate(CasCopyTree(node))));
+      default:
+        break;
+    }
+    if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return node;
+    node->u.links.first = Read(node->u.links.first);
+    for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+      cell->operand = Read(cell->operand);
+    if ((node->opcode == kOpInt || node->opcode == kOpIntg) && node->count == 1 &&
+        node->u.links.first->opcode == kOpReal && IsNumberLeaf(node->u.links.first))
+      return WholePart(node);
+    if ((node->opcode == kOpAsin || node->opcode == kOpAcos) && node->count == 1 && CasGetAngleMode() == 1)
+      return AsArcTan(node);
+    return node;
+  }
+
+ private:
+  static CasNode* Replace(CasNode* node, CasNode* number) {
+    if (number == nullptr) return node;
+    CasFreeTree(node);
+    return number;
+  }
+
+  // int or intg of a real: its whole part, which the real's digits hold
+  // exactly.
+  CasNode* WholePart(CasNode* node) {
+    CasNode* whole = NumberOrNull(CasEvaluate(CasCopyTree(node)));
+    if (whole != nullptr) wholePart_ = true;
+    return Replace(node, whole);
+  }
+
+  // sin^-1 x as tan^-1 of x/sqrt(1-x^2), which the bounds read in
+  // radians, and cos^-1 x as pi/2 less it.
+  static CasNode* AsArcTan(CasNode* node) {
+    CasNode* x = CasCopyTree(node->u.links.first);
+    const bool cosine = node->opcode == kOpAcos;
+    CasFreeTree(node);
+    CasNode* rest = CasNewBinary(kOpSum, CasNewOne(),
+                                 CasNewBinary(kOpProduct, CasNewMinusOne(), CasNewBinary(kOpPower, CasCopyTree(x), CasNewTwo())));
+    CasNode* sine = CasNewUnary(kOpAtan, CasNewBinary(kOpProduct, x, CasNewBinary(kOpPower, rest, CasNewMinusHalf())));
+    if (!cosine) return sine;
+    return CasNewBinary(kOpSum, CasNewBinary(kOpProduct, CasNewHalf(), CasNewPi()), CasNewUnary(kOpNegate, sine));
+  }
+
+  // The parser writes body | name = value as the with between a
+  // protection of the name and its release: read, the body with the name
+  // read as the value when that is a number; else the node as it was.
+  CasNode* Unprotected(CasNode* node) {
+    CasNode* with = node->count == 2 ? node->u.links.first : nullptr;
+    if (with == nullptr || with->opcode != kOpWith || with->count != 2) return node;
+    CasNode* body = with->u.links.first;
+    if (body->opcode == kOpProtect && body->count == 2) body = body->u.links.first;
+    const CasNode* condition = with->u.links.cells->operand;
+    if (condition->opcode != kOpEqual || condition->count != 2 || condition->u.links.first->opcode != kOpName)
+      return node;
+    CasNode* value = Read(CasCopyTree(condition->u.links.cells->operand));
+    if (!IsNumberLeaf(value)) {
+      CasFreeTree(value);
+      return node;
+    }
+    bindings_.push_back({condition->u.links.first, value});
+    CasNode* read = Read(CasCopyTree(body));
+    bindings_.pop_back();
+    CasFreeTree(value);
+    CasFreeTree(node);
+    return read;
+  }
+
+  std::vector<Binding> bindings_;
+
+ public:
+  // Whether the reading put in the whole part of a real.
+  bool wholePart_ = false;
+};
+
+// Where a value comes from that the 13-digit steps round: pi, e, a
+// function, a root or a fraction. Reals with whole numbers alone are left
+// to the steps, one rounding per operation in the grouping written (ans-1
+// after 1.0000000000001 is the double difference); so are the fractions
+// 1/10^k that a typed exponent becomes.
+bool IsSource(const CasNode* node) {
+  int tens = 0;
+  switch (node->opcode) {
+    case kOpPi:
+    case kOpE:
+    case kOpSin:
+    case kOpCos:
+    case kOpTan:
+    case kOpAtan:
+    case kOpLn:
+    case kOpSqrt:
+      return true;
+    case kOpFraction:
+      return node->count == 2 && !CasIntegerPowerOfTen(node->u.links.cells->operand, &tens);
+    case kOpPower:
+      // A whole power is one operation; a root is a source.
+      return node->count == 2 && node->u.links.cells->operand->opcode != kOpInteger;
+    default:
+      return false;
+  }
+}
+
+bool HoldsSource(const CasNode* node) {
+  if (IsSource(node)) return true;
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (HoldsSource(operand)) return true;
+  return false;
+}
+
+// A source times or over a real (pi/0.7, e/3.0) is worked out in steps in
+// the order written, pi taken as its 13 digits: the reading is for sums.
+bool RealScalesSource(const CasNode* node) {
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
+  if (node->opcode == kOpProduct || node->opcode == kOpDivide || node->opcode == kOpPower) {
+    bool real = false;
+    bool source = false;
+    for (const CasNode* operand : cas::OperandsOf(node)) {
+      real = real || CasTreeHasOpcode(operand, kOpReal) != 0;
+      source = source || HoldsSource(operand);
+    }
+    if (real && source) return true;
+  }
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (RealScalesSource(operand)) return true;
+  return false;
+}
+
+// In Degree mode an angle with pi in it is read in degrees all the same
+// (pi a number like any other), which the bounds would read as radians.
+bool DegreeAngleWithPi(const CasNode* node) {
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
+  if ((node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan) &&
+      CasTreeHasOpcode(node, kOpPi) != 0)
+    return true;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (DegreeAngleWithPi(operand)) return true;
+  return false;
+}
+
+// More than a unit of the 13th digit of exact between the two reals.
+bool OffByMoreThanAUnit(const BcdReal& exact, const BcdReal& stepped) {
+  const double e = BcdToDouble(exact);
+  const double s = BcdToDouble(stepped);
+  if (e == 0) return s != 0;
+  const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(e))) - 12);
+  // Both hold 13 digits at most, so they differ by whole units; half a unit
+  // more keeps the double's own rounding out of the count.
+  return std::fabs(s - e) > 1.5 * unit;
+}
+
+}  // namespace
+
+CasNode* CasExactReadingOf(const CasNode* command) {
+  if (command == nullptr || CasIsLeaf(command) || CasCountNodes(command) > kMostNodes) return nullptr;
+  // approx of the whole command reads as the command.
+  if (command->opcode == kOpApprox && command->count == 1) command = command->u.links.first;
+  Reader reader;
+  CasNode* reading = reader.Read(CasCopyTree(command));
+  const bool worth = CasTreeHasOpcode(reading, kOpReal) != 0 &&
+                     CasTreeHasOpcodePair(reading, kOpSum, kOpSubtract) != 0 &&
+                     (reader.wholePart_ || HoldsSource(reading)) && !RealScalesSource(reading) &&
+                     !(CasGetAngleMode() == 0 && DegreeAngleWithPi(reading)) && CasCountNodes(reading) <= kMostNodes;
+  if (worth) return reading;
+  CasFreeTree(reading);
+  return nullptr;
+}
+
+CasNode* CasSettleOnExactReading(CasNode* reading, CasNode* value) {
+  if (reading == nullptr) return value;
+  BcdReal stepped{};
+  const bool real = value != nullptr && value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite;
+  const bool zero = value != nullptr && value->opcode == kOpInteger && CasIsZero(value);
+  if (real) stepped = value->u.real;
+  CasNode* exact = real || zero ? CasConstantByDigits(reading) : nullptr;
+  CasFreeTree(reading);
+  if (exact == nullptr) return value;
+  if (!OffByMoreThanAUnit(exact->u.real, stepped)) {
+    CasFreeTree(exact);
+    return value;
+  }
+  CasFreeTree(value);
+  return exact;
+}
+
+CasNode* CasNumbersForNames(CasNode* tree) {
+  if (tree == nullptr) return tree;
+  Reader reader;
+  return reader.Read(tree);
+}
+
+CasNode* CasReadNamesOfNumberRelations(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
+  const bool judged = CasIsRelation(tree) != 0 || tree->opcode == kOpSignum || tree->opcode == kOpArg;
+  if (judged && CasTreeHasOpcodePair(tree, kOpName, kOpAns) != 0 && CasCountNodes(tree) <= kMostNodes) {
+    CasNode* read = CasNumbersForNames(CasCopyTree(tree));
+    // Beside a fraction only: with whole numbers alone (sqrt(2)->r, then
+    // r^2=2) the steps decide, as they do for typed reals.
+    if (CasIsExactNumberRelation(read) != 0 && HoldsSource(read)) {
+      CasFreeTree(tree);
+      return read;
+    }
+    CasFreeTree(read);
+  }
+  tree->u.links.first = CasReadNamesOfNumberRelations(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = CasReadNamesOfNumberRelations(cell->operand);
+  return tree;
+}

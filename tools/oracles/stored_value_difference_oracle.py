@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""Writes Decimal-mode casline lines in which a real read back (stored with
+->, taken from ans, an element of a stored list, or typed with the 13
+digits shown) stands beside the exact value it was rounded from, or beside
+a whole number, so that the two nearly cancel.
+
+A real read back is the value its 13 digits spell (rounded half up from
+the source, as the kernel shows it); the truth of each line is mpmath's at
+50 digits with that real taken exactly. Sources: sin, cos and tan of small
+integers and fractions (in radians and in degrees), sin^-1 and cos^-1 of
+fractions (in radians, typed only beside the digits of their value), ln
+of fractions, multiples of pi, square roots, fractions and powers
+of e. Forms: r-S, S-r, (x-S)|x=r, r-(S+10^-15),
+ans-S, L[1]-S, and beside them r+S and 2r-S, which do not cancel.
+
+Whole parts: a real of 13 digits with 3 after the point, stored, less its
+int or intg, and the other way round.
+
+Answers that are lists and matrices: ans keeps every digit of their
+elements, so ans[1]-p/q is the element's 13 digits less p/q, and frac of an
+element of ({p/q,...})*10^10 is the fraction those digits spell.
+
+Relations: judge of =, < and >, signum and piecewise of a real read back
+beside the fraction it came from, decided on its 13 digits.
+
+A line marked "word" must print that word; one marked "exact" must print the truth rounded half up to 13 digits,
+digit for digit (the cancelling rows, where 13-digit steps lose all or most
+digits); "near" within a unit of the 13th digit (the steps of the rows
+beside them round more than once). "> " lines set up the line after them.
+Read by casline's stored_value_difference_vectors.cpp.
+"""
+import os
+import random
+from decimal import ROUND_HALF_UP, Context, Decimal
+
+import mpmath
+
+mpmath.mp.dps = 50
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'numeric', 'stored_value_differences.txt')
+TEN = Context(prec=13, rounding=ROUND_HALF_UP)
+
+
+def d13(v):
+    """v rounded half up to 13 significant digits, as a Decimal."""
+    return TEN.plus(Decimal(mpmath.nstr(v, 40, min_fixed=-60, max_fixed=60)))
+
+
+def typed(d):
+    """A Decimal as a plain typed decimal (no exponent)."""
+    text = format(d, 'f')
+    if '.' in text:
+        text = text.rstrip('0').rstrip('.')
+    return text
+
+
+def shown(v):
+    """The oracle field: v rounded to 13 digits as d.dddEk, "0" for zero."""
+    if v == 0:
+        return '0'
+    d = d13(v)
+    sign, digits, exponent = d.as_tuple()
+    text = ''.join(map(str, digits)).rstrip('0') or '0'
+    e = len(digits) + exponent - 1
+    out = ('-' if sign else '') + text[0] + ('.' + text[1:] if len(text) > 1 else '')
+    return '%sE%d' % (out, e)
+
+
+def source(rng, degrees):
+    """(text, exact value) of a source."""
+    angle = (lambda a: a * mpmath.pi / 180) if degrees else (lambda a: a)
+    if rng.random() < 0.08:
+        p, q = rng.randint(1, 40), rng.randint(1, 9)
+        if p == q:
+            p += 1
+        return 'ln(%d/%d)' % (p, q), mpmath.log(mpmath.mpf(p) / q)
+    if not degrees and rng.random() < 0.1:
+        q = rng.randint(2, 40)
+        p = rng.choice([x for x in range(1 - q, q) if x != 0])
+        f = rng.choice(['sin', 'cos'])
+        return '%s\u207b\u00b9(%d/%d)' % (f, p, q), (mpmath.asin if f == 'sin' else mpmath.acos)(mpmath.mpf(p) / q)
+    k = rng.random()
+    if k < 0.35:
+        f = rng.choice(['sin', 'cos', 'tan'])
+        if rng.random() < 0.7:
+            n = rng.choice([rng.randint(1, 400), rng.randint(1, 9)])
+            return '%s(%d)' % (f, n), getattr(mpmath, f)(angle(mpmath.mpf(n)))
+        p, q = rng.randint(1, 50), rng.randint(2, 13)
+        return '%s(%d/%d)' % (f, p, q), getattr(mpmath, f)(angle(mpmath.mpf(p) / q))
+    if k < 0.5:
+        c, d = rng.choice([(1, 6), (1, 3), (2, 3), (3, 4), (1, 7), (1, 12), (5, 6), (1, 1)])
+        return ('%d*pi/%d' % (c, d) if (c, d) != (1, 1) else 'pi'), c * mpmath.pi / d
+    if k < 0.65:
+        n = rng.choice([x for x in range(2, 200) if int(x ** 0.5) ** 2 != x])
+        c = rng.choice([1, 1, 2, 3, 5])
+        return ('%d*sqrt(%d)' % (c, n) if c > 1 else 'sqrt(%d)' % n), c * mpmath.sqrt(n)
+    if k < 0.85:
+        q = rng.choice([3, 6, 7, 9, 11, 13, 17, 19, 21, 23, 29, 31, 37, 41, 97, 101, 113, 999])
+        p = rng.choice([x for x in range(-99, 100) if x != 0 and x % q != 0])
+        return '(%d/%d)' % (p, q), mpmath.mpf(p) / q
+    p = rng.choice([-5, -4, -3, -2, -1, 2, 3, 4, 5, 6, 7, 8, 9])
+    return '_e^(%d)' % p, mpmath.e ** p
+
+
+def cancelling_rows(out, rng, degrees, count):
+    forms = ['stored', 'swapped', 'with', 'shifted', 'ans', 'typed', 'element', 'sum', 'double']
+    for i in range(count):
+        text, v = source(rng, degrees)
+        d = d13(v)
+        r = mpmath.mpf(str(d))
+        form = forms[i % len(forms)]
+        if '\u207b' in text:
+            # The kernel's own sin^-1 and cos^-1 may store a 13th digit a
+            # unit off the rounding, so these are typed with the digits.
+            form = 'typed'
+        if form == 'stored':
+            out += ['> %s->r' % text, 'r-%s => %s exact' % (text, shown(r - v))]
+        elif form == 'swapped':
+            out += ['> %s->r' % text, '%s-r => %s exact' % (text, shown(v - r))]
+        elif form == 'with':
+            out += ['> %s->r' % text, '(x-%s)|x=r => %s exact' % (text, shown(r - v))]
+        elif form == 'shifted':
+            out += ['> %s->r' % text, 'r-(%s+10^(-15)) => %s exact' % (text, shown(r - v - mpmath.mpf(10) ** -15))]
+        elif form == 'ans':
+            out += ['> %s' % text, 'ans-%s => %s exact' % (text, shown(r - v))]
+        elif form == 'typed':
+            out += ['%s-%s => %s exact' % (typed(d), text, shown(r - v))]
+        elif form == 'element':
+            out += ['> {%s,1}->l' % text, 'l[1]-%s => %s exact' % (text, shown(r - v))]
+        elif form == 'sum':
+            out += ['> %s->r' % text, 'r+%s => %s near' % (text, shown(r + v))]
+        else:
+            out += ['> %s->r' % text, '2*r-%s => %s near' % (text, shown(2 * r - v))]
+
+
+def whole_part_rows(out, rng, count):
+    for _ in range(count):
+        whole = rng.randint(10 ** 9, 10 ** 10 - 1)
+        c = Decimal('%d.%03d' % (whole, rng.randint(1, 999)))
+        if rng.random() < 0.4:
+            c = -c
+        x = mpmath.mpf(str(c))
+        trunc, floor = mpmath.mpf(int(x)), mpmath.floor(x)
+        out.append('> %s->c' % typed(c))
+        form = rng.choice(['int(c)-c', 'c-int(c)', 'intg(c)-c', 'c-intg(c)'])
+        truth = {'int(c)-c': trunc - x, 'c-int(c)': x - trunc, 'intg(c)-c': floor - x, 'c-intg(c)': x - floor}[form]
+        out.append('%s => %s exact' % (form, shown(truth)))
+
+
+def answer_rows(out, rng, count):
+    for i in range(count):
+        q = rng.choice([3, 7, 9, 11, 13, 17, 19, 23, 29, 31, 37])
+        ps = [rng.choice([x for x in range(1, 3 * q) if x % q != 0]) for _ in range(4)]
+        items = ['%d/%d' % (p, q) for p in ps]
+        values = [mpmath.mpf(p) / q for p in ps]
+        if i % 4 == 0:
+            out += ['> {%s}' % ','.join(items), 'ans[2]-%s => %s exact' % (items[1], shown(mpmath.mpf(str(d13(values[1]))) - values[1]))]
+        elif i % 4 == 1:
+            out += ['> [[%s,%s],[%s,%s]]' % tuple(items),
+                    'ans[2,1]-%s => %s exact' % (items[2], shown(mpmath.mpf(str(d13(values[2]))) - values[2]))]
+        elif i % 4 == 2:
+            element = mpmath.mpf(str(d13(values[0] * 10 ** 10)))
+            out += ['> {%s}*10^10' % ','.join(items), 'frac(ans[1]) => %s exact' % shown(element - mpmath.floor(element))]
+        else:
+            element = mpmath.mpf(str(d13(values[3] * 10 ** 10)))
+            out += ['> [[%s,%s],[%s,%s]]*10^10' % tuple(items),
+                    'frac(ans[2,2]) => %s exact' % shown(element - mpmath.floor(element))]
+
+
+def relation_rows(out, rng, count):
+    """Relations, signs and piecewise of a real read back beside the
+    fraction it came from (or a fraction 10^-15 past it): decided on the
+    real's 13 digits, never taken as equal."""
+    for i in range(count):
+        q = rng.choice([3, 7, 9, 11, 13, 17, 19, 23, 29, 31, 37, 41, 47, 97, 101, 999])
+        p = rng.choice([x for x in range(-99, 100) if x != 0 and x % q != 0])
+        text, v = '(%d/%d)' % (p, q), mpmath.mpf(p) / q
+        if i % 3 == 2:
+            text, v = '(%s+10^(-15))' % text, v + mpmath.mpf(10) ** -15
+        r = mpmath.mpf(str(d13(mpmath.mpf(p) / q)))
+        out.append('> %d/%d->r' % (p, q) if i % 2 == 0 else '> %d/%d' % (p, q))
+        x = 'r' if i % 2 == 0 else 'ans'
+        form = rng.choice(['eq', 'gt', 'lt', 'sign', 'piece'])
+        if form == 'eq':
+            out.append('judge(%s=%s) => %s word' % (x, text, 'TRUE' if r == v else 'FALSE'))
+        elif form == 'gt':
+            out.append('judge(%s>%s) => %s word' % (x, text, 'TRUE' if r > v else 'FALSE'))
+        elif form == 'lt':
+            out.append('judge(%s<%s) => %s word' % (x, text, 'TRUE' if r < v else 'FALSE'))
+        elif form == 'sign':
+            out.append('signum(%s-%s) => %s exact' % (x, text, '1' if r > v else '-1'))
+        else:
+            out.append('piecewise(%s>=%s,1,2) => %s exact' % (x, text, '1' if r >= v else '2'))
+
+
+def main():
+    rng = random.Random(20261216)
+    out = ['# Generated by tools/oracles/stored_value_difference_oracle.py; do not edit.']
+    for unit in ('rad', 'deg'):
+        out.append('--decimal --angle %s' % unit)
+        out.append('# A real read back beside its source, in %s' % ('degrees' if unit == 'deg' else 'radians'))
+        cancelling_rows(out, rng, unit == 'deg', 180)
+    out.append('--decimal --angle rad --complex')
+    out.append('# The same in Complex mode')
+    cancelling_rows(out, rng, False, 45)
+    out.append('--decimal --angle rad')
+    out.append('# A stored real of 13 digits less its whole part')
+    whole_part_rows(out, rng, 40)
+    out.append('# A real read back beside a fraction in a relation')
+    relation_rows(out, rng, 60)
+    out.append('# Elements of a list or matrix answer')
+    answer_rows(out, rng, 40)
+    with open(OUT, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(out) + '\n')
+
+
+if __name__ == '__main__':
+    main()
