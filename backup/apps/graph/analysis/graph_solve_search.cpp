@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_round.h"
+#include "backup/apps/graph/analysis/graph_solve_side.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_slopes.h"
@@ -228,9 +229,11 @@ int GraphSolveSearch::SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdRe
     }
   }
   if (!(curvature > 0)) return 0;
-  // Where the derivative is lost in its error, x is known to error / f''.
-  const double error = std::max(dc.error, std::fabs(dc.value)) / curvature + 1e-13 * std::fabs(c);
-  const BcdReal rounded = GraphRoundToError(c, error);
+  // Where the derivative is lost in its error, x is known to error / f'',
+  // up to its own 13 digits: far out a top narrower than the readout's 10
+  // digits would drop x off it (-(x - (10^7 + 1/3))^2 * 10^6 + 5).
+  const double error = std::max(dc.error, std::fabs(dc.value)) / curvature;
+  const BcdReal rounded = GraphRoundToError(c, error, nullptr, nullptr, 13);
   if (!Finite(rounded) || Less(rounded, lo) || Less(hi, rounded)) return 0;
   *x = rounded;
   *settled = true;
@@ -266,30 +269,20 @@ int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* co
   const BcdReal h = GraphDerivativeStep(scale);
   if (!Finite(h)) return 0;
   // Steps that are no round number of the view's scale: a whole number
-  // of periods of frac or mod would bring the far value back. The near
-  // one still reaches past a jump beside which Newton stopped (0.78 h
-  // below int(x) + x - 1's jump at 1); the far one stays inside a period
-  // of frac(x) out to 10^7.
+  // of periods of frac or mod would bring the far value back. The first
+  // two reach past a jump beside which Newton stopped (0.78 h below
+  // int(x) + x - 1's jump at 1); the far one stays inside a period of
+  // frac(x) out to 10^7. A root closer to a jump than they are is judged
+  // by the probes further in.
   const BcdReal root2 = Div(Int(14142), Int(10000));
-  const BcdReal steps[2] = {Mul(Mul(h, root2), PowerOfTen(1)), Mul(h, root2)};
-  for (int side = -1; side <= 1; side += 2) {
-    BcdReal moves[2] = {};
-    BcdReal size{};
-    bool seen = true;
-    for (int i = 0; i < 2; ++i) {
-      const BcdReal probe = side < 0 ? Sub(x, steps[i]) : Add(x, steps[i]);
-      BcdReal beside{};
-      if (const int code = Difference(probe, target, &beside, i == 0 ? &size : nullptr); code != 0) return code;
-      seen = seen && Finite(beside);
-      if (seen) moves[i] = Abs(Sub(beside, at));
-    }
-    // A side with no values (a root at the end of the domain), or whose
-    // far move is lost in the rounding of what was subtracted, shows
-    // nothing either way.
-    if (!seen || !Less(Mul(size, PowerOfTen(-11)), moves[0])) continue;
-    // Into a root the move shrinks with the step (tenfold on a line, still
-    // below 0.82 for (x - a)^(1/11)); across a jump it stays.
-    if (!Less(moves[1], Mul(moves[0], Div(Int(9), Int(10))))) return 0;
+  const BcdReal far = Mul(Mul(h, root2), PowerOfTen(1));
+  const GraphSideProbe probe = [&](const BcdReal& point, BcdReal* difference, BcdReal* size) {
+    return Difference(point, target, difference, size);
+  };
+  for (int direction = -1; direction <= 1; direction += 2) {
+    GraphSideShape shape = GraphSideShape::kSilent;
+    if (const int code = GraphJudgeSide(x, at, far, direction, probe, &shape); code != 0) return code;
+    if (shape == GraphSideShape::kJumps) return 0;
   }
   *continuous = true;
   return 0;

@@ -91,11 +91,9 @@ class GraphSolveSearch {
   bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
   // Whether the values run into x without a jump: a crossing found where
   // the value is not exactly 0 (x - 1 beside int(x) + x - 1 at 1 comes as
-  // close as 13 digits allow, yet never reaches 0). On each side that has
-  // values above their rounding, the move of the value at x +- d away from
-  // the one at x must shrink as d goes from 14 derivative steps (of the
-  // view's scale beside 0) to 1.4: at a crossing, a touching root or a
-  // vertical tangent it does; across a jump it stays at the jump's size.
+  // close as 13 digits allow, yet never reaches 0). Each side is judged
+  // by GraphJudgeSide from 14 derivative steps (of the view's scale beside
+  // 0) in.
   int RunsInto(const BcdReal& x, const BcdReal& target, bool* continuous);
   // The zero of the extrapolated derivative inside [lo, hi], rounded to
   // the digits its error settles; false without a sign change there.
