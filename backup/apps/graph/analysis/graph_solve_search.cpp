@@ -279,10 +279,22 @@ int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* co
   const GraphSideProbe probe = [&](const BcdReal& point, BcdReal* difference, BcdReal* size) {
     return Difference(point, target, difference, size);
   };
-  for (int direction = -1; direction <= 1; direction += 2) {
-    GraphSideShape shape = GraphSideShape::kSilent;
-    if (const int code = GraphJudgeSide(x, at, far, direction, probe, &shape); code != 0) return code;
-    if (shape == GraphSideShape::kJumps) return 0;
+  GraphSideShape shapes[2] = {};
+  for (int side = 0; side < 2; ++side) {
+    if (const int code = GraphJudgeSide(x, at, far, side == 0 ? -1 : 1, probe, &shapes[side]); code != 0) return code;
+    if (shapes[side] == GraphSideShape::kJumps) return 0;
+  }
+  for (int side = 0; side < 2; ++side) {
+    if (shapes[side] != GraphSideShape::kJumpsWithinADigit) continue;
+    // The jump lies within x's last digit: x is the root's own 13 digits
+    // only when the values change sign between x and its neighbour on the
+    // other side (x - 1 beside int(x) + x - 1 just below 1 keeps its sign;
+    // frac(x) - 0.99999999857 at 1000.999999999 does not).
+    if (shapes[1 - side] != GraphSideShape::kRuns) return 0;
+    const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
+    BcdReal neighbour{};
+    if (const int code = Difference(side == 0 ? Add(x, digit) : Sub(x, digit), target, &neighbour); code != 0) return code;
+    if (!Finite(neighbour) || SignClass(neighbour) * SignClass(at) >= 0) return 0;
   }
   *continuous = true;
   return 0;

@@ -27,11 +27,12 @@ class SideMoves {
       : x_(x), at_(at), direction_(direction), probe_(probe), next_(far) {}
 
   // Fills the levels up to i; *ok false when the probe has come down to x
-  // itself or met a gap before it.
+  // itself (ReachedX) or met a gap before it.
   int Reach(int i, bool* ok) {
     while (count_ <= i && !ended_) {
       const BcdReal point = direction_ < 0 ? Sub(x_, next_) : Add(x_, next_);
       if (count_ == kMaxLevels || IsZero(Sub(point, x_))) {
+        reachedX_ = count_ < kMaxLevels;
         ended_ = true;
         break;
       }
@@ -50,6 +51,7 @@ class SideMoves {
     *ok = count_ > i;
     return 0;
   }
+  bool ReachedX() const { return reachedX_; }
   const BcdReal& Move(int i) const { return moves_[i]; }
   // Whether the move at level i stands above the rounding of what was
   // subtracted there.
@@ -67,6 +69,7 @@ class SideMoves {
   BcdReal sizes_[kMaxLevels]{};
   int count_ = 0;
   bool ended_ = false;
+  bool reachedX_ = false;
 };
 
 // Whether the side falls steadily from level i on: by the same part over
@@ -105,7 +108,7 @@ int GraphJudgeSide(const BcdReal& x, const BcdReal& at, const BcdReal& far, int 
     // far move is lost in the rounding of what was subtracted, shows
     // nothing either way. Further in, it never showed the jump's end.
     if (!ok || !moves.Readable(i)) {
-      if (i > 0) *shape = GraphSideShape::kJumps;
+      if (i > 0) *shape = ok || !moves.ReachedX() ? GraphSideShape::kJumps : GraphSideShape::kJumpsWithinADigit;
       return 0;
     }
     if (FallsClearly(moves.Move(i), moves.Move(i + 1))) {

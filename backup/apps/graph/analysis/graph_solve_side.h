@@ -14,6 +14,9 @@ enum class GraphSideShape {
   kSilent,  // no values there, or moves lost in their rounding: no vote
   kRuns,    // the values run into the crossing
   kJumps,   // a jump, at the crossing or between it and every value of 0
+  // A jump within x's last digit: no probe reaches this side's own values
+  // before the jump, so only the other side can show the crossing.
+  kJumpsWithinADigit,
 };
 
 // The difference (value - target, or f - g) at a probe point, and the
