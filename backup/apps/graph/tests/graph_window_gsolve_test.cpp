@@ -168,6 +168,10 @@ TEST_F(GraphWindowGsolve, RootBesideAJumpIsFound) {
       {"frac(x)-1/7*10^(-8)", "0.5", "7.7", periodic(1 + d, 7)},
       {"frac(x)-(1-1/7*10^(-8))", "0.5", "7.7", periodic(1 - d, 7)},
       {"x-int(x)-0.01", "9995.5", "10004.5", periodic(9996.01, 9)},
+      // A root one digit from the jump: the values change sign between it
+      // and its neighbour on the side that runs in.
+      {"frac(x)-(1-1/7*10^(-10))", "13.05", "18.05", periodic(14 - 1e-10 / 7, 5)},
+      {"frac(x)-1/7*10^(-9)", "1000.05", "1005.05", periodic(1001 + 1e-9 / 7, 5)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.f) + " on " + row.low + ".." + row.high);
