@@ -439,9 +439,37 @@ int GraphSolveSearch::Newton(const BcdReal& lower, const BcdReal& upper, BcdReal
     if (!Finite(vi) || !IsZero(vi)) return c != 0 ? kSearchNotFound : kSearchCantSolve;
   }
   if (!Finite(x) || Less(x, lower) || Less(upper, x)) return kSearchNotFound;
+  if (const int code = Polish(lower, upper, &x, target); code != 0) return code;
   bool continuous = false;
   if (const int code = RunsInto(x, target, &continuous); code != 0) return code;
   if (!continuous) return kSearchNotFound;
+  *xio = x;
+  return 0;
+}
+
+int GraphSolveSearch::Polish(const BcdReal& lower, const BcdReal& upper, BcdReal* xio, const BcdReal& target) {
+  BcdReal x = *xio;
+  if (IsZero(x)) return 0;
+  BcdReal v{};
+  if (const int code = Difference(x, target, &v); code != 0) return code;
+  for (int i = 0; i < 8 && Finite(v) && !IsZero(v); ++i) {
+    const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
+    BcdReal up{};
+    BcdReal down{};
+    if (const int code = Difference(Add(x, digit), target, &up); code != 0) return code;
+    if (const int code = Difference(Sub(x, digit), target, &down); code != 0) return code;
+    if (!Finite(up) || !Finite(down)) break;
+    if (!Less(Abs(up), Abs(v)) && !Less(Abs(down), Abs(v))) break;  // x is the nearest 13 digits
+    const BcdReal slope = Div(Sub(up, down), Mul(Int(2), digit));
+    BcdReal next = Finite(slope) && !IsZero(slope) ? Sub(x, Div(v, slope)) : x;
+    if (!Finite(next) || BcdValIsZero(Sub(next, x)) != 0) next = Less(Abs(up), Abs(down)) ? Add(x, digit) : Sub(x, digit);
+    if (Less(next, lower) || Less(upper, next)) break;
+    BcdReal atNext{};
+    if (const int code = Difference(next, target, &atNext); code != 0) return code;
+    if (!Finite(atNext) || !Less(Abs(atNext), Abs(v))) break;  // a step across a jump
+    x = next;
+    v = atNext;
+  }
   *xio = x;
   return 0;
 }

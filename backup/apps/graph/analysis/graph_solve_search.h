@@ -84,6 +84,10 @@ class GraphSolveSearch {
   int DifferenceSlope(const BcdReal& x, const BcdReal& target, BcdReal* s);
   int Refine(int direction, const BcdReal& p, const BcdReal& target, const BcdReal& previous, BcdReal* solution);
   int Newton(const BcdReal& lower, const BcdReal& upper, BcdReal* x, const BcdReal& target);
+  // Newton whose slope spans a jump beside the root (frac(x) - 1.4E-9 at 16)
+  // stops some digits short of it: steps with the slope over x's last digit
+  // bring x to the 13 digits nearest the root, while |value| falls.
+  int Polish(const BcdReal& lower, const BcdReal& upper, BcdReal* x, const BcdReal& target);
   // The crossing inside [a, b] when the ends' values have opposite finite
   // signs, by halving down to the 13-digit limit: *found false when there
   // is no such change, or it is a pole or a jump (|value| does not fall).

@@ -181,10 +181,9 @@ TEST_F(GraphWindowGsolve, RootBesideAJumpIsFound) {
     int boxes = 0;
     const std::vector<double> xs = StepRight(w, kSolveRoot, &boxes);
     EXPECT_EQ(xs.size(), row.roots.size());
-    // Newton's slope spans the jump here: a few units of the last digit,
-    // far inside the root's distance from the jump.
+    // The 13 digits nearest the root, though Newton's slope spans the jump.
     for (std::size_t i = 0; i < std::min(xs.size(), row.roots.size()); ++i)
-      EXPECT_NEAR(xs[i], row.roots[i], 5e-12 * std::max(1.0, std::fabs(row.roots[i]))) << i;
+      EXPECT_NEAR(xs[i], row.roots[i], 1e-12 * std::max(1.0, std::fabs(row.roots[i]))) << i;
     if (w->Mode() == kGraphModeStepping) Key(w, 27);
   }
 }
