@@ -232,7 +232,14 @@ int GraphSolveSearch::SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdRe
   // Where the derivative is lost in its error, x is known to error / f'',
   // up to its own 13 digits: far out a top narrower than the readout's 10
   // digits would drop x off it (-(x - (10^7 + 1/3))^2 * 10^6 + 5).
-  const double error = std::max(dc.error, std::fabs(dc.value)) / curvature;
+  double error = std::max(dc.error, std::fabs(dc.value)) / curvature;
+  // Nor may the rounding move y off the top: f'' d^2 / 2 stays below y's
+  // last digit (-(x - (10^6 + 1/3))^2 * 10^6 + 5 settles x to 1E-7).
+  BcdReal at{};
+  BcdFromDouble(c, at);
+  double top = 0;
+  if (const int code = eval(at, &top); code != 0) return code;
+  if (std::isfinite(top) && top != 0) error = std::min(error, std::sqrt(2e-13 * std::fabs(top) / curvature) / 20);
   const BcdReal rounded = GraphRoundToError(c, error, nullptr, nullptr, 13);
   if (!Finite(rounded) || Less(rounded, lo) || Less(hi, rounded)) return 0;
   *x = rounded;
@@ -754,6 +761,17 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
         bool settled = false;
         if (const int code = SettleExtremum(lo, hi, &accepted, &settled); code != 0) return code;
         if (!settled) accepted = best;
+        // On a narrow top the derivative's zero, noisy with the values'
+        // rounding, may fall beside the top the halving found: a value
+        // clearly off the top's gives the halving's x back.
+        BcdReal fBest{};
+        BcdReal fAccepted{};
+        if (const int code = Value(best, &fBest); code != 0) return code;
+        if (const int code = Value(accepted, &fAccepted); code != 0) return code;
+        if (Finite(fBest) && Finite(fAccepted)) {
+          const BcdReal gain = wantMax ? Sub(fBest, fAccepted) : Sub(fAccepted, fBest);
+          if (Less(Mul(Abs(fBest), PowerOfTen(-11)), gain)) accepted = best;
+        }
         ok = true;
       }
     }

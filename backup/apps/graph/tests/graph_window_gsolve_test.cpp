@@ -200,6 +200,8 @@ TEST_F(GraphWindowGsolve, MaxFarOutKeepsTheDigitsOfANarrowTop) {
   } rows[] = {
       {"(-1)*(x-(10^7+1/3))^2*10^6+5", "10000000.03", "10000001.03", 1e7 + 1.0 / 3, 1e-12},
       {"(-1)*10^6*(x-(100000+2/7))^2+5", "99999.8", "100000.8", 1e5 + 2.0 / 7, 1e-12},
+      // The derivative's zero lies beside this top: the halving's x stands.
+      {"(-1)*10^6*(x-(1000000+1/3))^2+5", "999999.6333333", "1000000.6333333", 1e6 + 1.0 / 3, 1e-12},
       // A wide top settles x to about half the digits only.
       {"(-1)*(x-1/3)^2+5", "-7.7", "7.7", 1.0 / 3, 1e-8},
   };
