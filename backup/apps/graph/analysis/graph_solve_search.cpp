@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_round.h"
+#include "backup/apps/graph/analysis/graph_solve_side.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_engine_slope.h"
@@ -245,9 +246,18 @@ int GraphSolveSearch::SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdRe
     }
   }
   if (!(curvature > 0)) return 0;
-  // Where the derivative is lost in its error, x is known to error / f''.
-  const double error = std::max(dc.error, std::fabs(dc.value)) / curvature + 1e-13 * std::fabs(c);
-  const BcdReal rounded = GraphRoundToError(c, error);
+  // Where the derivative is lost in its error, x is known to error / f'',
+  // up to its own 13 digits: far out a top narrower than the readout's 10
+  // digits would drop x off it (-(x - (10^7 + 1/3))^2 * 10^6 + 5).
+  double error = std::max(dc.error, std::fabs(dc.value)) / curvature;
+  // Nor may the rounding move y off the top: f'' d^2 / 2 stays below y's
+  // last digit (-(x - (10^6 + 1/3))^2 * 10^6 + 5 settles x to 1E-7).
+  BcdReal at{};
+  BcdFromDouble(c, at);
+  double top = 0;
+  if (const int code = eval(at, &top); code != 0) return code;
+  if (std::isfinite(top) && top != 0) error = std::min(error, std::sqrt(2e-13 * std::fabs(top) / curvature) / 20);
+  const BcdReal rounded = GraphRoundToError(c, error, nullptr, nullptr, 13);
   if (!Finite(rounded) || Less(rounded, lo) || Less(hi, rounded)) return 0;
   *x = rounded;
   *settled = true;
@@ -344,30 +354,32 @@ int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* co
   const BcdReal h = GraphDerivativeStep(scale);
   if (!Finite(h)) return 0;
   // Steps that are no round number of the view's scale: a whole number
-  // of periods of frac or mod would bring the far value back. The near
-  // one still reaches past a jump beside which Newton stopped (0.78 h
-  // below int(x) + x - 1's jump at 1); the far one stays inside a period
-  // of frac(x) out to 10^7.
+  // of periods of frac or mod would bring the far value back. The first
+  // two reach past a jump beside which Newton stopped (0.78 h below
+  // int(x) + x - 1's jump at 1); the far one stays inside a period of
+  // frac(x) out to 10^7. A root closer to a jump than they are is judged
+  // by the probes further in.
   const BcdReal root2 = Div(Int(14142), Int(10000));
-  const BcdReal steps[2] = {Mul(Mul(h, root2), PowerOfTen(1)), Mul(h, root2)};
-  for (int side = -1; side <= 1; side += 2) {
-    BcdReal moves[2] = {};
-    BcdReal size{};
-    bool seen = true;
-    for (int i = 0; i < 2; ++i) {
-      const BcdReal probe = side < 0 ? Sub(x, steps[i]) : Add(x, steps[i]);
-      BcdReal beside{};
-      if (const int code = Difference(probe, target, &beside, i == 0 ? &size : nullptr); code != 0) return code;
-      seen = seen && Finite(beside);
-      if (seen) moves[i] = Abs(Sub(beside, at));
-    }
-    // A side with no values (a root at the end of the domain), or whose
-    // far move is lost in the rounding of what was subtracted, shows
-    // nothing either way.
-    if (!seen || !Less(Mul(size, PowerOfTen(-11)), moves[0])) continue;
-    // Into a root the move shrinks with the step (tenfold on a line, still
-    // below 0.82 for (x - a)^(1/11)); across a jump it stays.
-    if (!Less(moves[1], Mul(moves[0], Div(Int(9), Int(10))))) return 0;
+  const BcdReal far = Mul(Mul(h, root2), PowerOfTen(1));
+  const GraphSideProbe probe = [&](const BcdReal& point, BcdReal* difference, BcdReal* size) {
+    return Difference(point, target, difference, size);
+  };
+  GraphSideShape shapes[2] = {};
+  for (int side = 0; side < 2; ++side) {
+    if (const int code = GraphJudgeSide(x, at, far, side == 0 ? -1 : 1, probe, &shapes[side]); code != 0) return code;
+    if (shapes[side] == GraphSideShape::kJumps) return 0;
+  }
+  for (int side = 0; side < 2; ++side) {
+    if (shapes[side] != GraphSideShape::kJumpsWithinADigit) continue;
+    // The jump lies within x's last digit: x is the root's own 13 digits
+    // only when the values change sign between x and its neighbour on the
+    // other side (x - 1 beside int(x) + x - 1 just below 1 keeps its sign;
+    // frac(x) - 0.99999999857 at 1000.999999999 does not).
+    if (shapes[1 - side] != GraphSideShape::kRuns) return 0;
+    const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
+    BcdReal neighbour{};
+    if (const int code = Difference(side == 0 ? Add(x, digit) : Sub(x, digit), target, &neighbour); code != 0) return code;
+    if (!Finite(neighbour) || SignClass(neighbour) * SignClass(at) >= 0) return 0;
   }
   *continuous = true;
   return 0;
@@ -512,9 +524,37 @@ int GraphSolveSearch::Newton(const BcdReal& lower, const BcdReal& upper, BcdReal
     if (!Finite(vi) || !IsZero(vi)) return c != 0 ? kSearchNotFound : kSearchCantSolve;
   }
   if (!Finite(x) || Less(x, lower) || Less(upper, x)) return kSearchNotFound;
+  if (const int code = Polish(lower, upper, &x, target); code != 0) return code;
   bool continuous = false;
   if (const int code = RunsInto(x, target, &continuous); code != 0) return code;
   if (!continuous) return kSearchNotFound;
+  *xio = x;
+  return 0;
+}
+
+int GraphSolveSearch::Polish(const BcdReal& lower, const BcdReal& upper, BcdReal* xio, const BcdReal& target) {
+  BcdReal x = *xio;
+  if (IsZero(x)) return 0;
+  BcdReal v{};
+  if (const int code = Difference(x, target, &v); code != 0) return code;
+  for (int i = 0; i < 8 && Finite(v) && !IsZero(v); ++i) {
+    const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
+    BcdReal up{};
+    BcdReal down{};
+    if (const int code = Difference(Add(x, digit), target, &up); code != 0) return code;
+    if (const int code = Difference(Sub(x, digit), target, &down); code != 0) return code;
+    if (!Finite(up) || !Finite(down)) break;
+    if (!Less(Abs(up), Abs(v)) && !Less(Abs(down), Abs(v))) break;  // x is the nearest 13 digits
+    const BcdReal slope = Div(Sub(up, down), Mul(Int(2), digit));
+    BcdReal next = Finite(slope) && !IsZero(slope) ? Sub(x, Div(v, slope)) : x;
+    if (!Finite(next) || BcdValIsZero(Sub(next, x)) != 0) next = Less(Abs(up), Abs(down)) ? Add(x, digit) : Sub(x, digit);
+    if (Less(next, lower) || Less(upper, next)) break;
+    BcdReal atNext{};
+    if (const int code = Difference(next, target, &atNext); code != 0) return code;
+    if (!Finite(atNext) || !Less(Abs(atNext), Abs(v))) break;  // a step across a jump
+    x = next;
+    v = atNext;
+  }
   *xio = x;
   return 0;
 }
@@ -805,6 +845,20 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
         if (!settled) {
           accepted = best;
           claimed = 13;
+        }
+        // On a narrow top the derivative's zero, noisy with the values'
+        // rounding, may fall beside the top the halving found: a value
+        // clearly off the top's gives the halving's x back.
+        BcdReal fBest{};
+        BcdReal fAccepted{};
+        if (const int code = Value(best, &fBest); code != 0) return code;
+        if (const int code = Value(accepted, &fAccepted); code != 0) return code;
+        if (Finite(fBest) && Finite(fAccepted)) {
+          const BcdReal gain = wantMax ? Sub(fBest, fAccepted) : Sub(fAccepted, fBest);
+          if (Less(Mul(Abs(fBest), PowerOfTen(-11)), gain)) {
+            accepted = best;
+            claimed = 13;
+          }
         }
         ok = true;
       }

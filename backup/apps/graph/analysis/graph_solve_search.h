@@ -84,6 +84,10 @@ class GraphSolveSearch {
   int DifferenceSlope(const BcdReal& x, const BcdReal& target, BcdReal* s);
   int Refine(int direction, const BcdReal& p, const BcdReal& target, const BcdReal& previous, BcdReal* solution);
   int Newton(const BcdReal& lower, const BcdReal& upper, BcdReal* x, const BcdReal& target);
+  // Newton whose slope spans a jump beside the root (frac(x) - 1.4E-9 at 16)
+  // stops some digits short of it: steps with the slope over x's last digit
+  // bring x to the 13 digits nearest the root, while |value| falls.
+  int Polish(const BcdReal& lower, const BcdReal& upper, BcdReal* x, const BcdReal& target);
   // The crossing inside [a, b] when the ends' values have opposite finite
   // signs, by halving down to the 13-digit limit: *found false when there
   // is no such change, or it is a pole or a jump (|value| does not fall).
@@ -91,11 +95,9 @@ class GraphSolveSearch {
   bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
   // Whether the values run into x without a jump: a crossing found where
   // the value is not exactly 0 (x - 1 beside int(x) + x - 1 at 1 comes as
-  // close as 13 digits allow, yet never reaches 0). On each side that has
-  // values above their rounding, the move of the value at x +- d away from
-  // the one at x must shrink as d goes from 14 derivative steps (of the
-  // view's scale beside 0) to 1.4: at a crossing, a touching root or a
-  // vertical tangent it does; across a jump it stays at the jump's size.
+  // close as 13 digits allow, yet never reaches 0). Each side is judged
+  // by GraphJudgeSide from 14 derivative steps (of the view's scale beside
+  // 0) in.
   int RunsInto(const BcdReal& x, const BcdReal& target, bool* continuous);
   // The zero of the extrapolated derivative inside [lo, hi], rounded to
   // the digits its error settles; false without a sign change there.

@@ -145,6 +145,81 @@ TEST_F(GraphWindowGsolve, RootKeepsRootsThatLookLikeJumpsFromAfar) {
   }
 }
 
+// Roots closer to a jump than the jump check's first probes: the probes
+// come in past the jump, and inside it the values still run into the
+// root. (Odd roots of high order are a kitdemo script: this fixture's
+// evaluator gives no real odd root of a negative.)
+TEST_F(GraphWindowGsolve, RootBesideAJumpIsFound) {
+  const auto periodic = [](double first, int count) {
+    std::vector<double> roots;
+    for (int k = 0; k < count; ++k) roots.push_back(first + k);
+    return roots;
+  };
+  const double d = 1e-8 / 7;
+  struct Row {
+    const char* f;
+    const char* low;
+    const char* high;
+    std::vector<double> roots;
+  } rows[] = {
+      // Grid points on the jumps, where the values are within half a pixel.
+      {"frac(x)-1/30000", "99994.3", "100002", periodic(99995 + 1.0 / 30000, 7)},
+      {"mod(x,1)-1/7000", "99999.3", "100007", periodic(100000 + 1.0 / 7000, 7)},
+      {"frac(x)-1/7*10^(-8)", "0.5", "7.7", periodic(1 + d, 7)},
+      {"frac(x)-(1-1/7*10^(-8))", "0.5", "7.7", periodic(1 - d, 7)},
+      {"x-int(x)-0.01", "9995.5", "10004.5", periodic(9996.01, 9)},
+      // A root one digit from the jump: the values change sign between it
+      // and its neighbour on the side that runs in.
+      {"frac(x)-(1-1/7*10^(-10))", "13.05", "18.05", periodic(14 - 1e-10 / 7, 5)},
+      {"frac(x)-1/7*10^(-9)", "1000.05", "1005.05", periodic(1001 + 1e-9 / 7, 5)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.f) + " on " + row.low + ".." + row.high);
+    SetXView(row.low, row.high);
+    GraphWindow* w = Redraw(row.f);
+    ASSERT_NE(w, nullptr);
+    int boxes = 0;
+    const std::vector<double> xs = StepRight(w, kSolveRoot, &boxes);
+    EXPECT_EQ(xs.size(), row.roots.size());
+    // The 13 digits nearest the root, though Newton's slope spans the jump.
+    for (std::size_t i = 0; i < std::min(xs.size(), row.roots.size()); ++i)
+      EXPECT_NEAR(xs[i], row.roots[i], 1e-12 * std::max(1.0, std::fabs(row.roots[i]))) << i;
+    if (w->Mode() == kGraphModeStepping) Key(w, 27);
+  }
+}
+
+// A narrow top far out: x keeps all 13 digits the top settles, not just
+// the 10 of a readout, or y falls off the top.
+TEST_F(GraphWindowGsolve, MaxFarOutKeepsTheDigitsOfANarrowTop) {
+  struct Row {
+    const char* f;
+    const char* low;
+    const char* high;
+    double top;  // x of the maximum; its value is 5
+    double digits;  // of x that the top settles
+  } rows[] = {
+      {"(-1)*(x-(10^7+1/3))^2*10^6+5", "10000000.03", "10000001.03", 1e7 + 1.0 / 3, 1e-12},
+      {"(-1)*10^6*(x-(100000+2/7))^2+5", "99999.8", "100000.8", 1e5 + 2.0 / 7, 1e-12},
+      // The derivative's zero lies beside this top: the halving's x stands.
+      {"(-1)*10^6*(x-(1000000+1/3))^2+5", "999999.6333333", "1000000.6333333", 1e6 + 1.0 / 3, 1e-12},
+      // A wide top settles x to about half the digits only.
+      {"(-1)*(x-1/3)^2+5", "-7.7", "7.7", 1.0 / 3, 1e-8},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.f);
+    SetXView(row.low, row.high);
+    GraphWindow* w = Redraw(row.f);
+    ASSERT_NE(w, nullptr);
+    graphwindowtest::DialogRun closeBoxes({});
+    Signal(w, kSolveMax);
+    EXPECT_EQ(closeBoxes.Closed(), 0);
+    ASSERT_EQ(w->Mode(), kGraphModeStepping);
+    EXPECT_NEAR(D(w->Point().x), row.top, row.digits * std::fabs(row.top));
+    EXPECT_NEAR(D(w->Point().y), 5.0, 1e-10);
+    Key(w, 27);
+  }
+}
+
 TEST_F(GraphWindowGsolve, IntersectReachesEachCrossingOfASineAndALine) {
   SetXView("-6.3", "6.3");
   ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "0.402x-1.06", 0, 1, nullptr), 0);

@@ -820,7 +820,7 @@ int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphCom
   return 0;
 }
 
-BcdReal GraphRoundToError(double value, double error, double* shownError, int* fixedDigits) {
+BcdReal GraphRoundToError(double value, double error, double* shownError, int* fixedDigits, int maxDigits) {
   BcdReal r{};
   if (shownError != nullptr) *shownError = 0;
   if (fixedDigits != nullptr) *fixedDigits = 0;
@@ -833,10 +833,10 @@ BcdReal GraphRoundToError(double value, double error, double* shownError, int* f
   const double e = std::max(error, 0.0);
   if (magnitude == 0 && e == 0) return Int(0);
   // The last shown digit's unit: 20 errors fit in it (a guard digit), and
-  // no more than 10 significant digits.
+  // no more than maxDigits significant digits.
   int unit = std::numeric_limits<int>::min();
   if (e > 0) unit = static_cast<int>(std::ceil(std::log10(20 * e)));
-  if (magnitude > 0) unit = std::max(unit, static_cast<int>(std::floor(std::log10(magnitude))) - 9);
+  if (magnitude > 0) unit = std::max(unit, static_cast<int>(std::floor(std::log10(magnitude))) - (maxDigits - 1));
   const double scale = std::pow(10.0, unit);
   const double rounded = std::round(value / scale) * scale;
   BcdFromDouble(rounded, r);

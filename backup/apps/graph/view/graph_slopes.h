@@ -81,13 +81,15 @@ using GraphComponentEval = std::function<int(const BcdReal& t, double* values)>;
 int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphComponentEval& eval,
                                 GraphDerivative* out);
 // value rounded where error leaves its digits right (one guard digit), at
-// most 10 significant digits; undefined for a value or error that is not
+// most maxDigits significant digits (10 for a readout; up to 13, the
+// digits of a coordinate); undefined for a value or error that is not
 // finite. *shownError: the bound on |result - true value|. *fixedDigits:
 // the significant digits of the result that the bound fixes, from its
 // leading digit to its last rounded one (0 for 0 or undefined); a whole
 // number below 1E10 may have fewer, and its other places are zeros that
 // are no digits.
-BcdReal GraphRoundToError(double value, double error, double* shownError = nullptr, int* fixedDigits = nullptr);
+BcdReal GraphRoundToError(double value, double error, double* shownError = nullptr, int* fixedDigits = nullptr,
+                          int maxDigits = 10);
 // Tangent (tangent true) or normal through (x0, y0) where dy/dx is m
 // (error mError): y = slope x + offset, both rounded to their right digits;
 // *slopeDigits and *offsetDigits (when given) count them as
