@@ -19,7 +19,7 @@ struct Term {
   int e = 0;
 };
 
-Wide Pow10(int n) {
+Wide WidePow10(int n) {
   Wide p = 1;
   for (int i = 0; i < n; ++i) p *= 10;
   return p;
@@ -59,7 +59,7 @@ Term Sum(Term a, Term b) {
   if (Lead(a) < Lead(b)) std::swap(a, b);
   const int floor = Lead(a) - 30;
   if (b.e < floor) {
-    const Wide unit = Pow10(floor - b.e);
+    const Wide unit = WidePow10(floor - b.e);
     const Wide q = b.m / unit;  // toward zero
     const bool rest = b.m % unit != 0;
     b.m = q * 10 + (rest ? (b.m < 0 ? -1 : 1) : 0);
@@ -67,7 +67,7 @@ Term Sum(Term a, Term b) {
   }
   const int e = std::min(a.e, b.e);
   Term s;
-  s.m = a.m * Pow10(a.e - e) + b.m * Pow10(b.e - e);
+  s.m = a.m * WidePow10(a.e - e) + b.m * WidePow10(b.e - e);
   s.e = e;
   return s;
 }
@@ -87,7 +87,7 @@ BcdReal Pack(const Term& s, int digits) {
   int e = s.e;
   const int extra = DigitCount(m) - std::min(digits, 15);
   if (extra > 0) {
-    const Wide unit = Pow10(extra);
+    const Wide unit = WidePow10(extra);
     const Wide q = m / unit;
     const Wide r = m % unit;
     m = q + (2 * r >= unit ? 1 : 0);
@@ -147,9 +147,9 @@ bool GraphExactStepCount(const BcdReal& start, const BcdReal& end, const BcdReal
   Wide num = Abs(d.m);
   Wide den = Abs(b.m);
   if (d.e >= b.e) {
-    num *= Pow10(d.e - b.e);
+    num *= WidePow10(d.e - b.e);
   } else {
-    den *= Pow10(b.e - d.e);
+    den *= WidePow10(b.e - d.e);
   }
   const Wide q = num / den;
   if (q > limit) return false;
