@@ -388,11 +388,13 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
                                                BcdToDouble(upper), bases, digits, BcdToDouble(value), complexMode);
         }
         others = cas::extrema::KinkPointsAttaining(expression, variable, isMin != 0, lower, upper, x, value, equal);
+        // One peak may stand twice (the search's point and its refined
+        // translate): the peaks are counted, not the points.
+        others = cas::extrema::SeparatePeaks(expression, variable, isMin != 0, BcdToDouble(x), others);
         // More points than a list of the family's members holds (a periodic
         // kink over a long range) are not listed: the search's point alone
         // is the answer, as before the points were gathered.
         if (others.size() > kMostListedPoints) others.clear();
-        others = cas::extrema::SeparatePeaks(expression, variable, isMin != 0, BcdToDouble(x), others);
       }
       CasErrorCode code = kCasOk;
       CasNode* best = CasNodeFromBcd(value, &code);
