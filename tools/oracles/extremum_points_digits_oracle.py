@@ -395,6 +395,16 @@ VECTOR_ROWS = [
         "fMax(-(abs(cos(x/3))+abs(cos(x))-2),x,-10,894)",
         "fMin(max(sin(x),cos(x)),x,-5,10)",
         "fMin(max(sin(x),cos(x)),x,0,20)",
+        "fMax(1/(1+10^4*(x-300)^2)+1/(1+10^4*(x-300.1)^2),x,295,305)",
+        "fMax(1/(1+10^6*(x-78)^2)+1/(1+10^6*(x-78.1)^2),x,70,80)",
+        "fMin(1/(1+10^6*(x-78)^2)+1/(1+10^6*(x-78.1)^2),x,78.04,78.06)",
+        "fMin(abs(sin(x/3))+abs(sin(x)),x,1,30)",
+        "fMax(-abs(sin(3*x))-abs(cos(x/2)),x,0,20)",
+        "fMin(-(abs(sin(x/3))+1/2*abs(cos(2*x/3+1))+1/2),x,0,943)",
+        "fMin(sin(x)^2,x,2,316)",
+        "fMax(abs(sin(x)),x,0,10,9)",
+        "fMax(abs(cos(x/3))+1,x,0,10,9)",
+        "fMin(x^2-2*x,x,-3,3,8)",
     ]),
     ("--decimal", [
         "fMax(1/(1+10^12*(x-482.9)^2),x,0,1000)",
@@ -417,7 +427,7 @@ VECTOR_ROWS = [
 
 def vector_case(line, degrees):
     """The line's case, its function read from the text."""
-    m = re.fullmatch(r"f(Min|Max)\((.*),x,(-?[\d.]+),(-?[\d.]+)\)(->r)?", line)
+    m = re.fullmatch(r"f(Min|Max)\((.*),x,(-?[\d.]+),(-?[\d.]+)(?:,\d)?\)(->r)?", line)
     body = m.group(2)
     unit = PI / 180 if degrees else MP(1)
     text = body.replace("^", "**")

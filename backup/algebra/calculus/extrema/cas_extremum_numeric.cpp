@@ -9,6 +9,7 @@
 #include "backup/algebra/calculus/extrema/cas_extremum_apart.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_kinks.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_slope.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/shared/cas_numeric_bounds.h"
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
@@ -350,6 +351,9 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       const double searchValue = BcdToDouble(value);
       const bool kink =
           cas::extrema::TakeKinkAtSearchPoint(expression, variable, isMin != 0, digits, lower, upper, x, value);
+      if (!kink)
+        cas::extrema::TakeSmoothTopAtSearchPoint(expression, variable, isMin != 0, digits, lower, upper, value,
+                                                 complexMode, x);
       // A kink that only matches the peaks' common value (the bottom of a
       // flat stretch beside an isolated minimum as low) leaves them equal.
       const double kinkValue = BcdToDouble(value);

@@ -7,16 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_kinks.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_sample.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_slope.h"
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
-#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
-#include "backup/algebra/kernel/nodes/cas_search.h"
 
 namespace {
 
@@ -89,64 +87,6 @@ double SpreadOver(NumPointFunction& f, double from, double period) {
   return most >= least ? most - least : 0;
 }
 
-// The expression's slope in the variable (new tree), or null where the
-// derivative engine gives none. Radians, as the expression is searched.
-CasNode* SlopeOf(const CasNode* expression, const CasNode* variable) {
-  CasNode* slope = nullptr;
-  const CasErrorCode code = cas::RunGuarded([&] {
-    cas::ModeScope radians;
-    radians.AngleMode(1);
-    CasNode* const operands[] = {CasCopyTree(expression), CasCopyTree(variable), CasNewOne()};
-    CasNode* diff = CasNewNodeOver(kOpDiff, operands);
-    diff->flags = 0;
-    slope = CasDiffCore(diff);
-  });
-  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
-  if (code != kCasOk || slope == nullptr) return nullptr;
-  if (slope->opcode == kOpError || CasTreeHasOpcode(slope, kOpDiff) != 0) {
-    CasFreeTree(slope);
-    return nullptr;
-  }
-  return slope;
-}
-
-// The zero of the slope g nearest `at` within `reach` where side * f turns
-// from rising to falling, to the last bits; NaN when there is none. A
-// smooth top is flat in its values to many more places than in its slope.
-double TopBySlope(NumPointFunction& g, double side, double at, double reach) {
-  using cas::extrema::Sampled;
-  constexpr int kSteps = 8;
-  double found = std::nan("");
-  double before = 0, beforeAt = 0;
-  bool have = false;
-  for (int i = 0; i <= 2 * kSteps; ++i) {
-    const double t = at + reach * (i - kSteps) / kSteps;
-    double v = 0;
-    if (cas::extrema::SampleAt(g, t, v) != Sampled::Usable) {
-      have = false;
-      continue;
-    }
-    v *= side;
-    if (have && before > 0 && v <= 0) {
-      double a = beforeAt, b = t;
-      for (int step = 0; step < 200; ++step) {
-        const double m = a + (b - a) / 2;
-        if (m <= a || m >= b) break;
-        double gm = 0;
-        if (cas::extrema::SampleAt(g, m, gm) != Sampled::Usable) break;
-        if (side * gm > 0) a = m;
-        else b = m;
-      }
-      const double zero = a + (b - a) / 2;
-      if (std::isnan(found) || std::fabs(zero - at) < std::fabs(found - at)) found = zero;
-    }
-    before = v;
-    beforeAt = t;
-    have = true;
-  }
-  return found;
-}
-
 // The places to which a refined point `at` of side * f is known when its
 // values fall off linearly to both sides (a kink): the least step, from
 // 1E-12 up to 1E-9, past which both sides are clearly behind, one place
@@ -192,11 +132,11 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
   cas::ModeScope scope(1, complexMode);
   // Each base that is no kink is taken to its top by the slope's zero.
   std::vector<CasPeriodBase> tops = bases;
-  if (CasNode* slope = SlopeOf(expression, variable)) {
+  if (CasNode* slope = cas::extrema::SlopeOf(expression, variable)) {
     CasRunOnStoredExpr(slope, variable, [&](NumStoredExprPoint& g) {
       for (CasPeriodBase& top : tops) {
         if (top.exact) continue;
-        const double zero = TopBySlope(g, side, top.at, 4 * std::fmax(step, 1e-12 * std::fabs(top.at)));
+        const double zero = cas::extrema::TopBySlope(g, side, top.at, 4 * std::fmax(step, 1e-12 * std::fabs(top.at)));
         if (!std::isnan(zero)) top = {zero, false};
       }
       return 0;
