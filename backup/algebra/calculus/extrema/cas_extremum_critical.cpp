@@ -2,8 +2,8 @@
 
 #include "backup/algebra/calculus/extrema/cas_extremum_critical.h"
 
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_seeds.h"
@@ -32,8 +32,8 @@ constexpr int kMostHalvings = 60;
 // A peak this narrow (relative to its centre's size) makes the slope's
 // numerator too ill-conditioned for the root search.
 constexpr double kNarrowPeak = 1e-2;
-// A peak's top lies within this many widths of its centre, and two tops
-// of one slope's sign are never closer than a tenth of a width.
+// A peak's top lies within this many widths of its centre; the slope's
+// sign is read at this many points per width.
 constexpr int kPeakReach = 10;
 constexpr int kPeakSteps = 10;
 // Points this close (relative) are one point.

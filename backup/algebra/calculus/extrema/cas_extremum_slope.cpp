@@ -16,10 +16,11 @@ namespace cas::extrema {
 namespace {
 
 // Places up to which the search's values fix a smooth top's position.
-constexpr int kValuesFixPlaces = 6;
-// How far (relative to 1 at least) the search's point may lie from the
-// top: a few times the width over which the values are flat.
-constexpr double kTopReach = 4e-6;
+constexpr int kValuesFixPlaces = 5;
+// The width (relative to 1 at least) over which a top's values are flat.
+constexpr double kFlatWidth = 1e-6;
+// The reach is this many of the search's steps or flat widths.
+constexpr double kReachSteps = 4;
 // Values this close (relative to 1 at least) are as good.
 constexpr double kAsGood = 1e-12;
 
@@ -82,12 +83,18 @@ double TopBySlope(NumPointFunction& g, double side, double at, double reach) {
   return found;
 }
 
+double TopReach(double at, int digits) {
+  const double step = std::pow(10.0, -digits);
+  const double flat = digits > kValuesFixPlaces ? kFlatWidth * std::fmax(1.0, std::fabs(at)) : 0;
+  return kReachSteps * std::fmax(std::fmax(step, 1e-12 * std::fabs(at)), flat);
+}
+
 void TakeSmoothTopAtSearchPoint(const CasNode* expression, const CasNode* variable, bool isMin, int digits,
                                 const BcdReal& lower, const BcdReal& upper, const BcdReal& value, int complexMode,
                                 BcdReal& x) {
   if (digits <= kValuesFixPlaces || BcdKindOf(x) != BcdKind::Finite || BcdKindOf(value) != BcdKind::Finite) return;
   const double at = BcdToDouble(x);
-  const double reach = kTopReach * std::fmax(1.0, std::fabs(at));
+  const double reach = TopReach(at, digits);
   const double side = isMin ? -1 : 1;
   const double low = BcdKindOf(lower) == BcdKind::Finite ? BcdToDouble(lower) : -HUGE_VAL;
   const double high = BcdKindOf(upper) == BcdKind::Finite ? BcdToDouble(upper) : HUGE_VAL;

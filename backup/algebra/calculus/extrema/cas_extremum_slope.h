@@ -1,7 +1,7 @@
 #pragma once
 // The tops of a smooth extremum read from the slope. A top is flat in its
 // values to their rounding over some 1E-7 of the position (1E-13 is
-// about the square of that), so the values alone fix six or seven places;
+// about the square of that), so the values alone fix five or six places;
 // the slope crosses 0 there steeply and fixes the rest.
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
@@ -18,9 +18,14 @@ CasNode* SlopeOf(const CasNode* expression, const CasNode* variable);
 // from rising to falling, to the last bits; NaN when there is none.
 double TopBySlope(NumPointFunction& g, double side, double at, double reach);
 
+// How far from the top of a smooth extremum the numeric search's point
+// (rounded to `digits` places) may lie: its last step, or past five places
+// the width over which the values are flat.
+double TopReach(double at, int digits);
+
 // The numeric search's point x of a smooth extremum, which it rounds to
 // `digits` places, is moved onto the slope's zero next to it and rounded
-// to those places again: past six places the search's own digits are
+// to those places again: past five places the search's own digits are
 // its values' rounding. When the slope shows no top there, an end of
 // [lower, upper] that x lies close to (its top outside the range, or on
 // the end) becomes x when its value is as good. Fewer places than the

@@ -136,7 +136,7 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
     CasRunOnStoredExpr(slope, variable, [&](NumStoredExprPoint& g) {
       for (CasPeriodBase& top : tops) {
         if (top.exact) continue;
-        const double zero = cas::extrema::TopBySlope(g, side, top.at, 4 * std::fmax(step, 1e-12 * std::fabs(top.at)));
+        const double zero = cas::extrema::TopBySlope(g, side, top.at, cas::extrema::TopReach(top.at, digits));
         if (!std::isnan(zero)) top = {zero, false};
       }
       return 0;
