@@ -529,6 +529,8 @@ VECTOR_ROWS = [
         "fMax(abs(sin(x)),x,0,10,9)",
         "fMax(abs(cos(x/3))+1,x,0,10,9)",
         "fMin(x^2-2*x,x,-3,3,8)",
+        "fMin(cos(x)+cos(2*x),x,2,22,9)",
+        "fMax(abs(cos(x/3))+1,x,0,30,6)",
     ]),
     ("--decimal", [
         "fMax(1/(1+10^12*(x-482.9)^2),x,0,1000)",
@@ -545,6 +547,7 @@ VECTOR_ROWS = [
         "fMax(abs(sin(x)-sin(3*x)),x,0,400)",
         "fMin(abs(sin(x))+1,x,0,1000)->r",
         "fMin(abs(cos(2*x+90))+1,x,-360,3240)->r",
+        "fMin(cos(x)+cos(2*x),x,0,360,8)",
     ]),
 ]
 
