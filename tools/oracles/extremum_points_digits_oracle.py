@@ -44,7 +44,7 @@ take the value: an answer lists at most 100).
       the casline tests read: "--" lines set the modes, each row is
       "line => value @ point @ point ...".
   extremum_points_digits_oracle.py --volume NEW [OLD] [--show N] [--kind K]
-      runs some 2100 lines through casline NEW (and OLD) and prints, per
+      runs some 2000 lines through casline NEW (and OLD) and prints, per
       kind and mode, the wrong lines, and the lines right with OLD and
       wrong with NEW; --kind runs one kind alone.
 """
