@@ -14,6 +14,14 @@ Kinds of lines (random, fixed seeds):
   two_spikes  two equal spikes of width 10^-3 far apart: both points
   smooth      neighbours the exact method answers: sin(m x)^2 and
               cos(x) + cos(2 x) over a range, cubics on a range
+  close_spikes  two equal peaks of width 10^-2 to 10^-3, 0.05 to 0.3
+              apart, at a centre up to 990 (or their mirror)
+  shared_zeros  k1 |sin(r1 x)| + k2 |sin(r2 x)| + c (or cos), whose kinks
+              vanish together: fMin there (or the mirror)
+  near_cap    periodic points over 95 to 105 periods, around the 100 an
+              answer lists
+  precise     the five-operand form with 4 to 9 places: smooth tops, tops
+              on an end, cubics
 
 Each kind runs in radians and degrees (kinks and abs_sum) or in Standard
 and Decimal mode (the rest).
@@ -35,10 +43,10 @@ take the value: an answer lists at most 100).
       writes tools/oracles/numeric/extremum_points_digits.txt, the rows
       the casline tests read: "--" lines set the modes, each row is
       "line => value @ point @ point ...".
-  extremum_points_digits_oracle.py --volume NEW [OLD] [--show N]
-      runs some 1400 lines through casline NEW (and OLD) and prints, per
+  extremum_points_digits_oracle.py --volume NEW [OLD] [--show N] [--kind K]
+      runs some 2000 lines through casline NEW (and OLD) and prints, per
       kind and mode, the wrong lines, and the lines right with OLD and
-      wrong with NEW.
+      wrong with NEW; --kind runs one kind alone.
 """
 
 import math
@@ -212,6 +220,116 @@ def smooth(rng, count):
     return out
 
 
+def close_spikes(rng, count):
+    """Two equal narrow peaks close together at a centre of some size: the
+    derivative's numerator is ill-conditioned there."""
+    out = []
+    while len(out) < count:
+        w = rng.choice([4, 5, 6])
+        d = rng.choice(["0.05", "0.1", "0.2", "0.3"])
+        c = rng.randint(10, 990) if rng.random() < 0.7 else round(rng.uniform(10, 990), 1)
+        a, b = MP(str(c)), MP(str(c)) + MP(d)
+        if rng.random() < 0.7:
+            lo, hi = int(c) - 5, int(c) + 5
+        else:
+            lo, hi = 0, 1000
+        half = min(30 * MP(10) ** (-MP(w) / 2), MP(d) / 2)
+        body = "1/(1+10^%d*(x-%s)^2)+1/(1+10^%d*(x-%s)^2)" % (w, c, w, mpmath.nstr(b, 8))
+        peaks = (lambda p, q: lambda x: p(x) + q(x))(lorentz(w, a), lorentz(w, b))
+        named = [(a, half), (b, half)]
+        if rng.random() < 0.3:
+            f = (lambda h: lambda x: -h(x))(peaks)
+            out.append(Case("close_spikes", "fMin(-(%s),x,%d,%d)" % (body, lo, hi), True, f, lo, hi, None, named))
+        else:
+            out.append(Case("close_spikes", "fMax(%s,x,%d,%d)" % (body, lo, hi), False, peaks, lo, hi, None, named))
+    return out
+
+
+def shared_zeros(rng, count):
+    """k1 |sin(r1 x)| + k2 |sin(r2 x)| (or cos) + c, whose kinks vanish
+    together at some points: fMin there, or the mirror."""
+    out = []
+    rates = [Fraction(1), Fraction(2), Fraction(3), Fraction(1, 2), Fraction(1, 3), Fraction(2, 3)]
+    while len(out) < count:
+        r1, r2 = rng.sample(rates, 2)
+        w1, w2 = rng.choice([("sin", "sin"), ("sin", "sin"), ("sin", "cos")])
+        k1, k2 = rng.choice([1, 1, 2]), rng.choice([1, 2])
+        c = rng.choice([0, 0, 1, -2])
+        f1 = mpmath.sin if w1 == "sin" else mpmath.cos
+        f2 = mpmath.sin if w2 == "sin" else mpmath.cos
+        body = "%sabs(%s(%s))+%sabs(%s(%s))%s" % ("" if k1 == 1 else "%d*" % k1, w1, ratio_text(r1),
+                                                  "" if k2 == 1 else "%d*" % k2, w2, ratio_text(r2),
+                                                  "" if c == 0 else "%+d" % c)
+        g = (lambda a, b, k1, k2, f1, f2, c: lambda x: k1 * abs(f1(a * x)) + k2 * abs(f2(b * x)) + c)(
+            MP(r1.numerator) / r1.denominator, MP(r2.numerator) / r2.denominator, k1, k2, f1, f2, c)
+        period = wave_period([r1, r2], PI)
+        shortest = min(2 * PI * r.denominator / r.numerator for r in (r1, r2))
+        lo = rng.randint(-3, 3)
+        hi = lo + max(2, int(mpmath.nint(rng.randint(1, 12) * period / 2)))
+        if rng.random() < 0.3:
+            f = (lambda h: lambda x: -h(x))(g)
+            out.append(Case("shared_zeros", "fMax(-(%s),x,%d,%d)" % (body, lo, hi), False, f, lo, hi, shortest))
+        else:
+            out.append(Case("shared_zeros", "fMin(%s,x,%d,%d)" % (body, lo, hi), True, g, lo, hi, shortest))
+    return out
+
+
+def near_cap(rng, count):
+    """Periodic points over ranges of 95 to 105 periods, around the 100 a
+    list holds."""
+    out = []
+    while len(out) < count:
+        shape = rng.choice(["cusp", "square", "flat"])
+        if shape == "cusp":
+            body = "-(abs(sin(x/3))+1/2*abs(cos(2*x/3+1))+1/2)"
+            f = lambda x: -(abs(mpmath.sin(x / 3)) + abs(mpmath.cos(2 * x / 3 + 1)) / 2 + MP(1) / 2)
+            own, shortest, is_min = 3 * PI, 3 * PI, True
+        elif shape == "square":
+            m = rng.choice([1, 2])
+            body = "sin(%s)^2" % ratio_text(Fraction(m))
+            f = (lambda m: lambda x: mpmath.sin(m * x) ** 2)(m)
+            own, shortest, is_min = PI / m, PI / m, True
+        else:
+            body = "abs(cos(x))-1"
+            f = lambda x: abs(mpmath.cos(x)) - 1
+            own, shortest, is_min = PI, PI, False
+        lo = rng.randint(0, 3)
+        hi = lo + int(mpmath.nint(rng.uniform(95, 105) * own))
+        line = "%s(%s,x,%d,%d)" % ("fMin" if is_min else "fMax", body, lo, hi)
+        out.append(Case("near_cap", line, is_min, f, lo, hi, shortest))
+    return out
+
+
+def precise(rng, count):
+    """The five-operand form with 4 to 9 places: smooth tops, tops on an
+    end, and neighbours."""
+    out = []
+    shapes = [
+        ("abs(sin(x))", lambda x: abs(mpmath.sin(x)), False),
+        ("abs(sin(2*x+1))", lambda x: abs(mpmath.sin(2 * x + 1)), False),
+        ("abs(sin(x))+abs(cos(x))", lambda x: abs(mpmath.sin(x)) + abs(mpmath.cos(x)), False),
+        ("abs(cos(x/3))+1", lambda x: abs(mpmath.cos(x / 3)) + 1, False),
+        ("cos(x)+cos(2*x)", lambda x: mpmath.cos(x) + mpmath.cos(2 * x), None),
+        ("sin(x)", lambda x: mpmath.sin(x), None),
+    ]
+    while len(out) < count:
+        places = rng.randint(4, 9)
+        if rng.random() < 0.3:
+            p = [rng.randint(-5, 5) for _ in range(2)]
+            body = "x^3%+d*x^2%+d*x" % (p[0], p[1])
+            f = (lambda p: lambda x: x ** 3 + p[0] * x ** 2 + p[1] * x)(p)
+            lo, hi, is_min, period = -rng.randint(1, 4), rng.randint(1, 4), rng.random() < 0.5, None
+        else:
+            body, f, fixed = rng.choice(shapes)
+            lo = rng.randint(0, 2) if "cos(x/3)" not in body else 0
+            hi = lo + rng.choice([10, 20, 30])
+            is_min = (rng.random() < 0.5) if fixed is None else fixed
+            period = 2 * PI
+        line = "%s(%s,x,%d,%d,%d)" % ("fMin" if is_min else "fMax", body, lo, hi, places)
+        out.append(Case("precise", line, is_min, f, lo, hi, period))
+    return out
+
+
 # ---- the truth ----
 
 def golden(g, a, b, steps=110):
@@ -322,6 +440,10 @@ KINDS = [
     ("spike", lambda rng: spike(rng, 100), ["--standard", "--decimal"]),
     ("two_spikes", lambda rng: two_spikes(rng, 40), ["--standard", "--decimal"]),
     ("smooth", lambda rng: smooth(rng, 60), ["--standard", "--decimal"]),
+    ("close_spikes", lambda rng: close_spikes(rng, 100), ["--standard", "--decimal"]),
+    ("shared_zeros", lambda rng: shared_zeros(rng, 100), ["--standard", "--decimal"]),
+    ("near_cap", lambda rng: near_cap(rng, 40), ["--standard"]),
+    ("precise", lambda rng: precise(rng, 100), ["--standard", "--decimal"]),
 ]
 
 
@@ -345,10 +467,12 @@ def truths_of(cases):
         return pool.map(_truth_of, range(len(cases)))
 
 
-def volume(new, old, show):
+def volume(new, old, show, only=None):
     totals = {"lines": 0, "wrong": 0, "wrong_old": 0, "worse": 0}
     if True:
         for name, cases, modes in all_cases():
+            if only is not None and name != only:
+                continue
             truths = truths_of(cases)
             lines = [c.line for c in cases]
             for mode in modes:
@@ -395,6 +519,18 @@ VECTOR_ROWS = [
         "fMax(-(abs(cos(x/3))+abs(cos(x))-2),x,-10,894)",
         "fMin(max(sin(x),cos(x)),x,-5,10)",
         "fMin(max(sin(x),cos(x)),x,0,20)",
+        "fMax(1/(1+10^4*(x-300)^2)+1/(1+10^4*(x-300.1)^2),x,295,305)",
+        "fMax(1/(1+10^6*(x-78)^2)+1/(1+10^6*(x-78.1)^2),x,70,80)",
+        "fMin(1/(1+10^6*(x-78)^2)+1/(1+10^6*(x-78.1)^2),x,78.04,78.06)",
+        "fMin(abs(sin(x/3))+abs(sin(x)),x,1,30)",
+        "fMax(-abs(sin(3*x))-abs(cos(x/2)),x,0,20)",
+        "fMin(-(abs(sin(x/3))+1/2*abs(cos(2*x/3+1))+1/2),x,0,943)",
+        "fMin(sin(x)^2,x,2,316)",
+        "fMax(abs(sin(x)),x,0,10,9)",
+        "fMax(abs(cos(x/3))+1,x,0,10,9)",
+        "fMin(x^2-2*x,x,-3,3,8)",
+        "fMin(cos(x)+cos(2*x),x,2,22,9)",
+        "fMax(abs(cos(x/3))+1,x,0,30,6)",
     ]),
     ("--decimal", [
         "fMax(1/(1+10^12*(x-482.9)^2),x,0,1000)",
@@ -411,13 +547,14 @@ VECTOR_ROWS = [
         "fMax(abs(sin(x)-sin(3*x)),x,0,400)",
         "fMin(abs(sin(x))+1,x,0,1000)->r",
         "fMin(abs(cos(2*x+90))+1,x,-360,3240)->r",
+        "fMin(cos(x)+cos(2*x),x,0,360,8)",
     ]),
 ]
 
 
 def vector_case(line, degrees):
     """The line's case, its function read from the text."""
-    m = re.fullmatch(r"f(Min|Max)\((.*),x,(-?[\d.]+),(-?[\d.]+)\)(->r)?", line)
+    m = re.fullmatch(r"f(Min|Max)\((.*),x,(-?[\d.]+),(-?[\d.]+)(?:,\d)?\)(->r)?", line)
     body = m.group(2)
     unit = PI / 180 if degrees else MP(1)
     text = body.replace("^", "**")
@@ -453,7 +590,11 @@ def main():
     if "--show" in sys.argv:
         show = int(sys.argv[sys.argv.index("--show") + 1])
         args = [a for a in args if a != str(show)]
-    volume(args[0], args[1] if len(args) > 1 else None, show)
+    only = None
+    if "--kind" in sys.argv:
+        only = sys.argv[sys.argv.index("--kind") + 1]
+        args = [a for a in args if a != only]
+    volume(args[0], args[1] if len(args) > 1 else None, show, only)
 
 
 if __name__ == "__main__":

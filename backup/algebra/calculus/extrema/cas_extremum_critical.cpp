@@ -2,10 +2,12 @@
 
 #include "backup/algebra/calculus/extrema/cas_extremum_critical.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_seeds.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -27,6 +29,15 @@ constexpr double kFirstReach = 1e-12;
 constexpr double kLastReach = 1e-3;
 // Halvings of a bracket: down to the last bits of a double.
 constexpr int kMostHalvings = 60;
+// A peak this narrow (relative to its centre's size) makes the slope's
+// numerator too ill-conditioned for the root search.
+constexpr double kNarrowPeak = 1e-2;
+// A peak's top lies within this many widths of its centre; the slope's
+// sign is read at this many points per width.
+constexpr int kPeakReach = 10;
+constexpr int kPeakSteps = 10;
+// Points this close (relative) are one point.
+constexpr double kSamePlace = 1e-12;
 
 // The numerator of g's derivative with g's decimals read exactly, or null
 // when it is no polynomial in x. New tree.
@@ -68,6 +79,22 @@ int SignAt(const CasNode* numerator, const CasNode* x, double t) {
   return 2;
 }
 
+// The zero of the numerator between near (of sign atNear) and away (of the
+// other sign), halved down to the last bits: the end nearer the change.
+double Bisect(const CasNode* numerator, const CasNode* x, double near, double away, int atNear) {
+  const double start = near;
+  for (int i = 0; i < kMostHalvings; ++i) {
+    const double mid = near + (away - near) / 2;
+    if (mid == near || mid == away) break;
+    const int s = SignAt(numerator, x, mid);
+    if (s == 2) break;
+    if (s == 0) return mid;
+    if (s == atNear) near = mid;
+    else away = mid;
+  }
+  return std::fabs(near - start) <= std::fabs(away - start) ? near : away;
+}
+
 // The zero of the numerator next to c, or c when none is found.
 double ZeroNear(const CasNode* numerator, const CasNode* x, double c) {
   const int atC = SignAt(numerator, x, c);
@@ -80,43 +107,89 @@ double ZeroNear(const CasNode* numerator, const CasNode* x, double c) {
       if (there == 2) return c;
       if (there == 0) return far;
       if (there == atC) continue;
-      double near = c;
-      double away = far;
-      for (int i = 0; i < kMostHalvings; ++i) {
-        const double mid = near + (away - near) / 2;
-        if (mid == near || mid == away) break;
-        const int s = SignAt(numerator, x, mid);
-        if (s == 2) break;
-        if (s == 0) return mid;
-        if (s == atC) near = mid;
-        else away = mid;
-      }
-      return std::fabs(near - c) <= std::fabs(away - c) ? near : away;
+      return Bisect(numerator, x, c, far, atC);
     }
   }
   return c;
 }
 
+// The numerator's zeros within kPeakReach widths of each narrow peak's
+// centre, by its signs on a grid of kPeakSteps steps per width. Beside a
+// centre far from 0 the root search may lose both tops of two close peaks
+// (their quartic factor read as having no real root) and keep only the
+// dip between them.
+std::vector<double> ZerosBesidePeaks(const CasNode* g, const CasNode* x, const CasNode* numerator) {
+  std::vector<double> zeros;
+  for (const SpikeSeed& seed : SpikeSeeds(g, x)) {
+    const double w = seed.halfWidth;
+    if (!(w > 0) || w > kNarrowPeak * std::fmax(1.0, std::fabs(seed.at))) continue;
+    const double step = w / kPeakSteps;
+    const int last = kPeakReach * kPeakSteps;
+    double before = seed.at - last * step;
+    int signBefore = SignAt(numerator, x, before);
+    for (int i = -last + 1; i <= last; ++i) {
+      const double at = seed.at + i * step;
+      const int sign = SignAt(numerator, x, at);
+      if (sign == 0) zeros.push_back(at);
+      else if (sign != 2 && (signBefore == 1 || signBefore == -1) && sign != signBefore)
+        zeros.push_back(Bisect(numerator, x, before, at, signBefore));
+      before = at;
+      signBefore = sign;
+    }
+  }
+  return zeros;
+}
+
+// Whether a point (exact or decimal) lies at t to the last digits.
+bool SamePlace(const CasNode* point, double t) {
+  const double p = ApproxRealValue(CasCopyTree(point));
+  return std::isfinite(p) && std::fabs(p - t) <= kSamePlace * std::fmax(1.0, std::fabs(t));
+}
+
+bool AnyAt(const std::vector<CasNode*>& points, double t, std::size_t skip) {
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (i != skip && SamePlace(points[i], t)) return true;
+  return false;
+}
+
 }  // namespace
 
 void PolishCriticalPoints(const CasNode* g, const CasNode* x, std::vector<CasNode*>* points) {
-  if (std::none_of(points->begin(), points->end(), [](const CasNode* p) { return p->opcode == kOpReal; })) return;
   const CasErrorCode code = cas::RunGuarded([&] {
     // Exact arithmetic throughout, in Decimal mode too.
     cas::ModeScope exact;
     exact.DecimalMode(0).DecimalCommand(0);
     CasNode* numerator = ExactSlopeNumerator(g, x);
     if (numerator == nullptr) return;
-    for (CasNode*& point : *points) {
-      if (point->opcode != kOpReal) continue;
+    for (std::size_t i = 0; i < points->size();) {
+      CasNode*& point = (*points)[i];
+      if (point->opcode != kOpReal) {
+        ++i;
+        continue;
+      }
       const double c = BcdToDouble(point->u.real);
       const double zero = ZeroNear(numerator, x, c);
-      if (zero == c || !std::isfinite(zero)) continue;
+      if (std::isfinite(zero) && zero != c) {
+        BcdReal at{};
+        BcdFromDouble(zero, at);
+        CasNode* moved = CasNewRealLeaf(at);
+        CasFreeTree(point);
+        point = moved;
+      }
+      // Moved onto a zero the solver gave exactly (or twice), it is that
+      // point again.
+      if (AnyAt(*points, BcdToDouble(point->u.real), i)) {
+        CasFreeTree(point);
+        points->erase(points->begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      ++i;
+    }
+    for (const double zero : ZerosBesidePeaks(g, x, numerator)) {
       BcdReal at{};
       BcdFromDouble(zero, at);
-      CasNode* moved = CasNewRealLeaf(at);
-      CasFreeTree(point);
-      point = moved;
+      if (std::isfinite(zero) && !AnyAt(*points, BcdToDouble(at), points->size()))
+        points->push_back(CasNewRealLeaf(at));
     }
     CasFreeTree(numerator);
   });

@@ -9,6 +9,7 @@
 #include "backup/algebra/calculus/extrema/cas_extremum_apart.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_kinks.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_slope.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/shared/cas_numeric_bounds.h"
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
@@ -350,6 +351,9 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       const double searchValue = BcdToDouble(value);
       const bool kink =
           cas::extrema::TakeKinkAtSearchPoint(expression, variable, isMin != 0, digits, lower, upper, x, value);
+      if (!kink)
+        cas::extrema::TakeSmoothTopAtSearchPoint(expression, variable, isMin != 0, digits, lower, upper, value,
+                                                 complexMode, x);
       // A kink that only matches the peaks' common value (the bottom of a
       // flat stretch beside an isolated minimum as low) leaves them equal.
       const double kinkValue = BcdToDouble(value);
@@ -388,11 +392,13 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
                                                BcdToDouble(upper), bases, digits, BcdToDouble(value), complexMode);
         }
         others = cas::extrema::KinkPointsAttaining(expression, variable, isMin != 0, lower, upper, x, value, equal);
+        // One peak may stand twice (the search's point and its refined
+        // translate): the peaks are counted, not the points.
+        others = cas::extrema::SeparatePeaks(expression, variable, isMin != 0, BcdToDouble(x), others);
         // More points than a list of the family's members holds (a periodic
         // kink over a long range) are not listed: the search's point alone
         // is the answer, as before the points were gathered.
         if (others.size() > kMostListedPoints) others.clear();
-        others = cas::extrema::SeparatePeaks(expression, variable, isMin != 0, BcdToDouble(x), others);
       }
       CasErrorCode code = kCasOk;
       CasNode* best = CasNodeFromBcd(value, &code);

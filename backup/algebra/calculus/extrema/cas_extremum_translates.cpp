@@ -7,16 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_kinks.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_sample.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_slope.h"
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
-#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
-#include "backup/algebra/kernel/nodes/cas_search.h"
 
 namespace {
 
@@ -26,12 +24,16 @@ BcdReal FromDouble(double d) {
   return r;
 }
 
-// Whole periods past this many are too many points to list.
+// A list holds at most this many points; the caller drops a longer one.
 constexpr double kMostTranslates = 100;
 // Values this close (relative) are one value to the digits shown; below
-// the floor they are both 0 to rounding.
+// the floor they are both 0 to rounding. Near 0 the rounding is the
+// function's own, a share of its spread: the translates of a double zero
+// (sin(x)^2) or of two kinks that vanish together carry 1E-21 and 1E-13,
+// far from their base's value relatively, where the values reach 1.
 constexpr double kSameValue = 1e-10;
 constexpr double kZeroFloor = 1e-22;
+constexpr double kSpreadFloor = 1e-2;
 // A wave's period split into at most this many equal parts is tried as the
 // expression's own period: |sin(x)| repeats every half, |sin(x)| + |cos(x)|
 // every quarter of sin's.
@@ -72,62 +74,17 @@ double OwnPeriod(NumPointFunction& f, double from, double period) {
   return period;
 }
 
-// The expression's slope in the variable (new tree), or null where the
-// derivative engine gives none. Radians, as the expression is searched.
-CasNode* SlopeOf(const CasNode* expression, const CasNode* variable) {
-  CasNode* slope = nullptr;
-  const CasErrorCode code = cas::RunGuarded([&] {
-    cas::ModeScope radians;
-    radians.AngleMode(1);
-    CasNode* const operands[] = {CasCopyTree(expression), CasCopyTree(variable), CasNewOne()};
-    CasNode* diff = CasNewNodeOver(kOpDiff, operands);
-    diff->flags = 0;
-    slope = CasDiffCore(diff);
-  });
-  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
-  if (code != kCasOk || slope == nullptr) return nullptr;
-  if (slope->opcode == kOpError || CasTreeHasOpcode(slope, kOpDiff) != 0) {
-    CasFreeTree(slope);
-    return nullptr;
-  }
-  return slope;
-}
-
-// The zero of the slope g nearest `at` within `reach` where side * f turns
-// from rising to falling, to the last bits; NaN when there is none. A
-// smooth top is flat in its values to many more places than in its slope.
-double TopBySlope(NumPointFunction& g, double side, double at, double reach) {
-  using cas::extrema::Sampled;
-  constexpr int kSteps = 8;
-  double found = std::nan("");
-  double before = 0, beforeAt = 0;
-  bool have = false;
-  for (int i = 0; i <= 2 * kSteps; ++i) {
-    const double t = at + reach * (i - kSteps) / kSteps;
+// The spread of f's values over one period from `from` (0 where none
+// has a value).
+double SpreadOver(NumPointFunction& f, double from, double period) {
+  double least = HUGE_VAL, most = -HUGE_VAL;
+  for (int i = 0; i <= kPeriodChecks; ++i) {
     double v = 0;
-    if (cas::extrema::SampleAt(g, t, v) != Sampled::Usable) {
-      have = false;
-      continue;
-    }
-    v *= side;
-    if (have && before > 0 && v <= 0) {
-      double a = beforeAt, b = t;
-      for (int step = 0; step < 200; ++step) {
-        const double m = a + (b - a) / 2;
-        if (m <= a || m >= b) break;
-        double gm = 0;
-        if (cas::extrema::SampleAt(g, m, gm) != Sampled::Usable) break;
-        if (side * gm > 0) a = m;
-        else b = m;
-      }
-      const double zero = a + (b - a) / 2;
-      if (std::isnan(found) || std::fabs(zero - at) < std::fabs(found - at)) found = zero;
-    }
-    before = v;
-    beforeAt = t;
-    have = true;
+    if (cas::extrema::SampleAt(f, from + period * i / kPeriodChecks, v) != cas::extrema::Sampled::Usable) continue;
+    least = std::fmin(least, v);
+    most = std::fmax(most, v);
   }
-  return found;
+  return most >= least ? most - least : 0;
 }
 
 // The places to which a refined point `at` of side * f is known when its
@@ -171,14 +128,15 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
   // The search's last step: its points are rounded to it.
   const double step = std::pow(10.0, -digits);
   std::vector<std::pair<double, double>> kinks;  // translates of exact bases, with their values
+  double spread = 0;
   cas::ModeScope scope(1, complexMode);
   // Each base that is no kink is taken to its top by the slope's zero.
   std::vector<CasPeriodBase> tops = bases;
-  if (CasNode* slope = SlopeOf(expression, variable)) {
+  if (CasNode* slope = cas::extrema::SlopeOf(expression, variable)) {
     CasRunOnStoredExpr(slope, variable, [&](NumStoredExprPoint& g) {
       for (CasPeriodBase& top : tops) {
         if (top.exact) continue;
-        const double zero = TopBySlope(g, side, top.at, 4 * std::fmax(step, 1e-12 * std::fabs(top.at)));
+        const double zero = cas::extrema::TopBySlope(g, side, top.at, cas::extrema::TopReach(top.at, digits));
         if (!std::isnan(zero)) top = {zero, false};
       }
       return 0;
@@ -187,7 +145,12 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
   }
   CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& f) {
     const double own = OwnPeriod(f, bases.front().at, period);
-    if (!((upper - lower) / own <= kMostTranslates)) return 0;
+    // Over r periods a base has floor(r) or floor(r) + 1 points: 100.06
+    // periods of 3 pi over [0, 943] may hold 100. From 101 periods on,
+    // every base has too many.
+    if (!((upper - lower) / own < kMostTranslates + 1)) return 0;
+    spread = SpreadOver(f, bases.front().at, own);
+    const double floor = std::fmax(kZeroFloor, kSpreadFloor * spread);
     // A point rounded to the search's step is moved from its peak, and
     // each translate rounded to that step again: moved as it is, it would
     // show its base's rounding as digits.
@@ -223,9 +186,11 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
         if (at < lower && lower - at <= hair) at = lower;
         if (at > upper && at - upper <= hair) at = upper;
         if (at < lower || at > upper) continue;
+        // A kink's translate off its zero by the period's rounding is off
+        // in value by its slope times that: it is judged again on its zero.
         double v = 0;
         if (cas::extrema::SampleAt(f, at, v) != cas::extrema::Sampled::Usable ||
-            !SameValue(v, value, kSameValue, kZeroFloor))
+            !SameValue(v, value, kSameValue, base.exact ? std::fmax(floor, spread) : floor))
           continue;
         if (base.exact) {
           kinks.emplace_back(at, v);
@@ -246,7 +211,8 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
     BcdReal x = FromDouble(at);
     BcdReal there = FromDouble(v);
     cas::extrema::TakeKinkAtSearchPoint(expression, variable, mode == 0, kKinkDigits, low, high, x, there);
-    found.push_back(BcdToDouble(x));
+    if (SameValue(BcdToDouble(there), value, kSameValue, std::fmax(kZeroFloor, kSpreadFloor * spread)))
+      found.push_back(BcdToDouble(x));
   }
   return found;
 }

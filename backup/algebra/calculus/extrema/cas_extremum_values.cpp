@@ -2,11 +2,14 @@
 // non-real values kept apart, limits where the value is undefined, and
 // periodic points judged on their even and odd members.
 
+#include <cmath>
+
 #include "backup/algebra/calculus/constants/cas_integer_constants.h"
 #include "backup/algebra/calculus/cas_const_counters.h"
 #include "backup/algebra/calculus/extrema/cas_extremum.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_values.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_internal.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -21,6 +24,10 @@
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 
 namespace {
+
+// Values read at decimal points that agree this closely (relative) are
+// one value: the points' 13 digits leave their last two in doubt.
+constexpr double kDecimalRounding = 1e-11;
 
 CasNode* Substituted(const CasNode* g, const CasNode* x, const CasNode* point) {
   CasNode* copy = CasCopyTree(g);
@@ -110,6 +117,15 @@ bool IsBetter(int comparison, bool isMin) {
 int CompareCandidateValues(const CasNode* a, const CasNode* b) {
   int c = CasCompareValues(a, b);
   if (c == kCasSignUnknown) c = CasCompareByDifference(a, b);
+  if (c == kCasSignZero || c == kCasSignUnknown) return c;
+  // A value read at a decimal point (a critical point the root search gave
+  // to its digits) carries that point's rounding: two equal peaks at
+  // 230.0000743 and 230.0499257 differ in their 13th digits.
+  if (CasTreeHasOpcode(a, kOpReal) == 0 && CasTreeHasOpcode(b, kOpReal) == 0) return c;
+  const double u = ApproxRealValue(CasCopyTree(a));
+  const double v = ApproxRealValue(CasCopyTree(b));
+  if (std::isfinite(u) && std::isfinite(v) && std::fabs(u - v) <= kDecimalRounding * std::fmax(std::fabs(u), std::fabs(v)))
+    return kCasSignZero;
   return c;
 }
 
