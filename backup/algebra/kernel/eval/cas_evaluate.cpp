@@ -665,6 +665,28 @@ bool IsNumberOrArrayOfThem(const CasNode* value) {
   return true;
 }
 
+// A stored value or the answer read back: a rounded decimal.
+bool ReadsBack(const CasNode* node) {
+  return CasTreeAnyNode(node, [](const CasNode* n) {
+           return n->opcode == kOpAns || (n->opcode == kOpName && CasNameKeepsItself(n) == 0) ? 1 : 0;
+         }) != 0;
+}
+
+// Whole numbers and fractions joined by sums, products, whole powers, lists
+// and the number part itself: nothing a decimal could stand for.
+bool RationalArithmeticOnly(const CasNode* node, int depth = 0) {
+  if (node->opcode == kOpInteger || node->opcode == kOpFraction) return true;
+  if (CasIsLeaf(node) || depth > 32 || node->count == 0 || node->u.links.first == nullptr) return false;
+  const bool joins = node->opcode == kOpSum || node->opcode == kOpProduct || node->opcode == kOpPower ||
+                     node->opcode == kOpNegate || node->opcode == kOpList || node->opcode == kOpMatrix ||
+                     (depth == 0 && IsExactNumberPart(node));
+  if (!joins || (node->opcode == kOpPower && (node->count != 2 || node->u.links.cells->operand->opcode != kOpInteger)))
+    return false;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (!RationalArithmeticOnly(operand, depth + 1)) return false;
+  return true;
+}
+
 CasNode* PlainNumberPartValue(CasNode* tree);
 
 // The value of such a number part (taken over when there is one), the
@@ -681,8 +703,12 @@ CasNode* NumberPartValue(CasNode* tree) {
   }
   // Assistant display keeps the forms as written, which the exact floor
   // needs worked out: it is worked out plainly, and a number or an error
-  // stands; anything else takes the Assistant's road as before.
+  // stands; anything else takes the Assistant's road as before. A stored
+  // name or ans holds the Assistant's shown form, its decimals cut to the
+  // display (pi*10^14+0.7 stored read 0.7 for frac), and whole numbers and
+  // fractions alone keep their exact value on that road (frac(3/4)^2).
   if (CasIsAssistMode() != 0) {
+    if (ReadsBack(tree) || RationalArithmeticOnly(tree)) return nullptr;
     CasNode* copy = CasCopyTree(tree);
     CasNode* value = nullptr;
     const CasErrorCode code = cas::RunGuarded([&] {
@@ -856,13 +882,6 @@ void KeepTypedAngles(CasNode* node) {
   }
   KeepTypedAngles(node->u.links.first);
   for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next) KeepTypedAngles(cell->operand);
-}
-
-// A stored value or the answer read back: a rounded decimal.
-bool ReadsBack(const CasNode* node) {
-  return CasTreeAnyNode(node, [](const CasNode* n) {
-           return n->opcode == kOpAns || (n->opcode == kOpName && CasNameKeepsItself(n) == 0) ? 1 : 0;
-         }) != 0;
 }
 
 bool KeepsTypedAngles(const CasNode* node) {

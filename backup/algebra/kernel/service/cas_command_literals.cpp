@@ -434,7 +434,8 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact);
 // first, the power took that rounding along (6.625749016336 for
 // 6.625749016337). Null where the value is not settled so.
 static CasNode* WholePowerOfDegreeTrig(const CasNode* tree) {
-  if (tree->opcode != kOpPower || tree->count != 2) return nullptr;
+  // Assistant display keeps a power as it was built.
+  if (CasIsAssistMode() != 0 || tree->opcode != kOpPower || tree->count != 2) return nullptr;
   const CasNode* base = tree->u.links.first;
   const CasNode* exponent = tree->u.links.cells->operand;
   if (exponent->opcode != kOpInteger || base->count != 1 ||
