@@ -215,6 +215,26 @@ bool OffByMoreThanAUnit(const BcdReal& exact, const BcdReal& stepped) {
   return std::fabs(s - e) > 1.5 * unit;
 }
 
+bool PassesNamesThrough(std::uint8_t opcode) {
+  switch (opcode) {
+    case kOpJudge:
+    case kOpNot:
+    case kOpAnd:
+    case kOpOr:
+    case kOpXor:
+    case kOpApprox:
+    case kOpList:
+    case kOpPiecewise:
+    case kOpSum:
+    case kOpProduct:
+    case kOpPower:
+    case kOpNegate:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 CasNode* CasExactReadingOf(const CasNode* command) {
@@ -268,6 +288,10 @@ CasNode* CasReadNamesOfNumberRelations(CasNode* tree) {
     }
     CasFreeTree(read);
   }
+  // Only through nodes that give no name a value of their own: inside a
+  // with, solve, sum or integral a name may be bound, and a stored 5 read
+  // into x|x=1/3 or solve(x^2=1/3,x) gave FALSE and No Solution.
+  if (!PassesNamesThrough(tree->opcode)) return tree;
   tree->u.links.first = CasReadNamesOfNumberRelations(tree->u.links.first);
   for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
     cell->operand = CasReadNamesOfNumberRelations(cell->operand);
