@@ -679,6 +679,29 @@ bool NoLongerIndeterminate(const CasNode* n, const CasNode* d, const CasNode* va
   return code == kCasOk && stop;
 }
 
+// A derivative free of the variable and not 0 ends the method: n/d is then
+// neither 0/0 nor over an infinity unless n is that constant and d grows,
+// and the next quotient, 0 over d', says nothing of it. With t = 1 - x,
+// t over t^x has derivatives -1 over t^x (ln t - x/t), which tends to 1,
+// where the second ones gave 0.
+bool HasConstantPart(const CasNode* n, const CasNode* d, const CasNode* variable) {
+  auto constant = [variable](const CasNode* part) {
+    return CasTreeContains(variable, part) == 0 && !ValueIsProvedZero(part);
+  };
+  return constant(n) || constant(d);
+}
+
+// The limit of a constant n over d: 0 where d grows without bound; null
+// where nothing is decided.
+CasNode* OverConstantNumerator(const CasNode* n, const CasNode* d, const CasNode* variable, const CasNode* point,
+                               const CasNode* direction, int depth, int mode) {
+  if (CasTreeContains(variable, n) != 0) return nullptr;
+  CasNode* bottom = SubLimit(d, variable, point, direction, depth, mode);
+  const bool grows = !IsUnusable(bottom) && HoldsInfinity(bottom) && CasIsUnsignedInfinity(bottom) == 0;
+  CasFreeTree(bottom);
+  return grows ? CasNewZero() : nullptr;
+}
+
 CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, const CasNode* point,
                                const CasNode* direction, int depth, int mode) {
   std::vector<CasNode*> factors = Operands(product);
@@ -721,6 +744,10 @@ CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, 
     if (limit == nullptr) break;
     if (limit->opcode == kOpFailed) {
       CasFreeTree(limit);
+      if (HasConstantPart(n, d, variable)) {
+        answer = OverConstantNumerator(n, d, variable, point, direction, depth, mode);
+        break;
+      }
       if (NoLongerIndeterminate(n, d, variable, point, direction, depth, mode)) break;
       continue;
     }
