@@ -97,21 +97,33 @@ bool IsVerdictOrUndecided(const CasNode* result) {
 }
 
 // A power of a base and an exponent that both hold the variable, the
-// exponent a sum: the normalisation would split it into factors, and
+// exponent a sum with a number among its terms and 0 at the point: the
+// normalisation would split it into factors, and
 // (1 - x)^(1 - x) as (1 - x) (1 - x)^(-x) is 0 times infinity, where the
 // power rule takes the 0^0 form through the logarithm.
-bool IsPowerKeptWhole(const CasNode* r, const CasNode* variable) {
+bool IsPowerKeptWhole(const CasNode* r, const CasNode* variable, const CasNode* point) {
   if (r->opcode != kOpPower || r->count != 2) return false;
   const CasNode* exponent = CasSecondOperand(r);
-  return exponent->opcode == kOpSum && CasTreeContains(variable, exponent) != 0 &&
-         CasTreeContains(variable, r->u.links.first) != 0;
+  if (exponent->opcode != kOpSum || CasTreeContains(variable, exponent) == 0 ||
+      CasTreeContains(variable, r->u.links.first) == 0)
+    return false;
+  bool numberTerm = false;
+  for (const CasNode* term : Operands(exponent))
+    if (CasIsRealNumber(term) != 0) numberTerm = true;
+  if (!numberTerm) return false;
+  // Only an exponent that is 0 at the point makes the 0^0 or infinity^0
+  // form the split loses; other powers go the usual way, at no extra cost.
+  CasNode* atPoint = AtPoint(CasCopyTree(exponent), variable, point);
+  const bool zero = cas::series::IsExactlyZero(atPoint);
+  CasFreeTree(atPoint);
+  return zero;
 }
 
 // Such a power, or a product with one among its factors (3 (1 - x)^(1 - x)).
-bool KeepsPowerWhole(const CasNode* r, const CasNode* variable) {
-  if (r->opcode != kOpProduct) return IsPowerKeptWhole(r, variable);
+bool KeepsPowerWhole(const CasNode* r, const CasNode* variable, const CasNode* point) {
+  if (r->opcode != kOpProduct) return IsPowerKeptWhole(r, variable, point);
   for (const CasNode* factor : Operands(r))
-    if (IsPowerKeptWhole(factor, variable)) return true;
+    if (IsPowerKeptWhole(factor, variable, point)) return true;
   return false;
 }
 
@@ -272,7 +284,7 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
     r = CasMakeProduct(c, r);
     c = CasNewOne();
   }
-  if (KeepsPowerWhole(r, variable)) {
+  if (KeepsPowerWhole(r, variable, point)) {
     CasNode* whole = LimitKeepingPowers(r, variable, point, direction, depth, mode);
     if (!IsVerdictOrUndecided(whole) && !IsErrorCode(whole, kCasErrUndefined)) {
       CasFreeTree(given);
