@@ -78,10 +78,11 @@ class NonRealSidesIgnored {
   static inline unsigned long seen_ = 0;
 };
 
-// The attempt's result; null when it outgrew the pool, after giving back
-// what it took (the kept series of an open SeriesSidesScope included).
-// Other errors pass through.
-CasNode* WithinPool(const std::function<CasNode*()>& attempt);
+// The attempt's result; null when it outgrew the pool (or, where
+// overflowOk is set, the number range), after giving back what it took
+// (the kept series of an open SeriesSidesScope included). Other errors
+// pass through.
+CasNode* WithinPool(const std::function<CasNode*()>& attempt, bool overflowOk = false);
 
 // While one is open (around the two sides of a two-sided limit), the
 // leading-term method keeps its last series of a rational expression

@@ -664,19 +664,50 @@ bool NoLongerIndeterminate(const CasNode* n, const CasNode* d, const CasNode* va
   if (NonRealSidesIgnored::depth_ != 0 || depth > kDeepestIndeterminacyCheck) return false;
   bool stop = false;
   // A part whose value overflows on the way (e^(1/t) at a small t) decides
-  // nothing either; the question must not end the command.
+  // nothing either; the question must not end the command. Nor must the
+  // room it takes: limits that outgrow the pool give it back and stop
+  // nothing, and the next derivatives still get it ((x - 7) ln(3 - x) at 3
+  // in Complex mode, whose quotient was given up whole for this question).
   const CasErrorCode code = cas::RunGuarded([&] {
-    CasNode* bottom = SubLimit(d, variable, point, direction, depth, mode);
-    stop = IsNonZeroValue(bottom);
-    if (!IsUnusable(bottom) && CasIsZero(bottom) != 0) {
-      CasNode* top = SubLimit(n, variable, point, direction, depth, mode);
-      stop = IsNonZeroValue(top) || (!IsUnusable(top) && HoldsInfinity(top));
-      CasFreeTree(top);
-    }
-    CasFreeTree(bottom);
+    CasNode* finished = WithinPool([&] {
+      CasNode* bottom = SubLimit(d, variable, point, direction, depth, mode);
+      stop = IsNonZeroValue(bottom);
+      if (!IsUnusable(bottom) && CasIsZero(bottom) != 0) {
+        CasNode* top = SubLimit(n, variable, point, direction, depth, mode);
+        stop = IsNonZeroValue(top) || (!IsUnusable(top) && HoldsInfinity(top));
+        CasFreeTree(top);
+      }
+      CasFreeTree(bottom);
+      return CasNewOne();
+    });
+    if (finished == nullptr) stop = false;
+    CasFreeTree(finished);
   });
   if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
   return code == kCasOk && stop;
+}
+
+// A derivative free of the variable and not 0 ends the method: n/d is then
+// neither 0/0 nor over an infinity unless n is that constant and d grows,
+// and the next quotient, 0 over d', says nothing of it. With t = 1 - x,
+// t over t^x has derivatives -1 over t^x (ln t - x/t), which tends to 1,
+// where the second ones gave 0.
+bool HasConstantPart(const CasNode* n, const CasNode* d, const CasNode* variable) {
+  auto constant = [variable](const CasNode* part) {
+    return CasTreeContains(variable, part) == 0 && !ValueIsProvedZero(part);
+  };
+  return constant(n) || constant(d);
+}
+
+// The limit of a constant n over d: 0 where d grows without bound; null
+// where nothing is decided.
+CasNode* OverConstantNumerator(const CasNode* n, const CasNode* d, const CasNode* variable, const CasNode* point,
+                               const CasNode* direction, int depth, int mode) {
+  if (CasTreeContains(variable, n) != 0) return nullptr;
+  CasNode* bottom = SubLimit(d, variable, point, direction, depth, mode);
+  const bool grows = !IsUnusable(bottom) && HoldsInfinity(bottom) && CasIsUnsignedInfinity(bottom) == 0;
+  CasFreeTree(bottom);
+  return grows ? CasNewZero() : nullptr;
 }
 
 CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, const CasNode* point,
@@ -721,6 +752,10 @@ CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, 
     if (limit == nullptr) break;
     if (limit->opcode == kOpFailed) {
       CasFreeTree(limit);
+      if (HasConstantPart(n, d, variable)) {
+        answer = OverConstantNumerator(n, d, variable, point, direction, depth, mode);
+        break;
+      }
       if (NoLongerIndeterminate(n, d, variable, point, direction, depth, mode)) break;
       continue;
     }
@@ -734,15 +769,16 @@ CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, 
 }  // namespace
 
 // Derivatives that outgrow the pool (each one a sum of products of the
-// last) decide nothing, as running out of iterations does; what they took
-// is given back for the routes the caller still has. In Complex mode the
-// routes after such a quotient can lose an infinity's non-real direction,
-// so there it still ends the command.
+// last) or the number range (2^2160 in a coefficient) decide nothing, as
+// running out of iterations does; what they took is given back for the
+// routes the caller still has. In Complex mode the routes after such a
+// quotient can lose an infinity's non-real direction, so there it still
+// ends the command.
 CasNode* CasLimitLHopital(const CasNode* product, const CasNode* variable, const CasNode* point,
                           const CasNode* direction, int depth, int mode) {
   if (CasGetComplexMode() != 1) return QuotientByDerivatives(product, variable, point, direction, depth, mode);
   CasNode* result =
-      WithinPool([&] { return QuotientByDerivatives(product, variable, point, direction, depth, mode); });
+      WithinPool([&] { return QuotientByDerivatives(product, variable, point, direction, depth, mode); }, true);
   return result != nullptr ? result : CasNewErrorNode(kCasErrSeriesSignal);
 }
 

@@ -384,13 +384,13 @@ KeptSeries KeptOf(const SeriesSidesScope* scope) {
 
 }  // namespace
 
-CasNode* cas::limits::WithinPool(const std::function<CasNode*()>& attempt) {
+CasNode* cas::limits::WithinPool(const std::function<CasNode*()>& attempt, bool overflowOk) {
   // Nested attempts run unguarded, leaving half the frames to the proofs
   // inside them, which decide less without one.
   SeriesSidesScope* scope = SeriesSidesScope::current_;
   const KeptSeries before = KeptOf(scope);
   CasNode* result = nullptr;
-  if (CasRunWithinPool([&] { result = attempt(); }, false)) return result;
+  if (CasRunWithinPool([&] { result = attempt(); }, overflowOk)) return result;
   // What the scope keeps now was made by the attempt (given back with the
   // rest of its room) or was freed when the attempt replaced it: either
   // way it is gone. Only the pointers are compared, never read through.
@@ -402,9 +402,11 @@ CasNode* cas::limits::WithinPool(const std::function<CasNode*()>& attempt) {
 // A series whose coefficients outgrow the pool (exact constants such as
 // tan(ln 10) copied into every term) has shown nothing about the limit:
 // the attempt declines, what it took is given back, and the other methods
-// (the quotient's derivatives) still get the pool.
+// (the quotient's derivatives) still get the pool. So has one whose exact
+// coefficient leaves the number range (2^2160 from ln((2x + 4)^(-2160)),
+// which the logarithms of a sum merged into).
 CasNode* CasLimitBySeries(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction) {
-  CasNode* result = WithinPool([&] { return BySeries(expression, variable, point, direction); });
+  CasNode* result = WithinPool([&] { return BySeries(expression, variable, point, direction); }, true);
   return result != nullptr ? result : Failed();
 }
 

@@ -96,6 +96,45 @@ bool IsVerdictOrUndecided(const CasNode* result) {
   return IsUndecided(result) || IsErrorCode(result, kCasErrSeriesSignal);
 }
 
+// A power of a base and an exponent that both hold the variable, the
+// exponent a sum with a number among its terms and 0 at the point: the
+// normalisation would split it into factors, and
+// (1 - x)^(1 - x) as (1 - x) (1 - x)^(-x) is 0 times infinity, where the
+// power rule takes the 0^0 form through the logarithm.
+bool IsPowerKeptWhole(const CasNode* r, const CasNode* variable, const CasNode* point) {
+  if (r->opcode != kOpPower || r->count != 2) return false;
+  const CasNode* exponent = CasSecondOperand(r);
+  if (exponent->opcode != kOpSum || CasTreeContains(variable, exponent) == 0 ||
+      CasTreeContains(variable, r->u.links.first) == 0)
+    return false;
+  bool numberTerm = false;
+  for (const CasNode* term : Operands(exponent))
+    if (CasIsRealNumber(term) != 0) numberTerm = true;
+  if (!numberTerm) return false;
+  // Only an exponent that is 0 at the point makes the 0^0 or infinity^0
+  // form the split loses; other powers go the usual way, at no extra cost.
+  CasNode* atPoint = AtPoint(CasCopyTree(exponent), variable, point);
+  const bool zero = cas::series::IsExactlyZero(atPoint);
+  CasFreeTree(atPoint);
+  return zero;
+}
+
+// Such a power, or a product with one among its factors (3 (1 - x)^(1 - x)).
+bool KeepsPowerWhole(const CasNode* r, const CasNode* variable, const CasNode* point) {
+  if (r->opcode != kOpProduct) return IsPowerKeptWhole(r, variable, point);
+  for (const CasNode* factor : Operands(r))
+    if (IsPowerKeptWhole(factor, variable, point)) return true;
+  return false;
+}
+
+// The limit of r, a power kept whole or a product of factors taken as they
+// are.
+CasNode* LimitKeepingPowers(const CasNode* r, const CasNode* variable, const CasNode* point,
+                            const CasNode* direction, int depth, int mode) {
+  if (r->opcode == kOpProduct) return CasLimitProduct(r, variable, point, direction, depth, mode);
+  return CasLimitPower(r, variable, point, direction, depth, mode);
+}
+
 // c times the result; for function rows an unsigned infinity is undecided.
 CasNode* ScaleLimit(CasNode* c, CasNode* result, bool functionRow) {
   if (IsUndecided(result) || result->opcode == kOpError) {
@@ -244,6 +283,16 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
   if (CasIsRealNumber(c) != 0) {
     r = CasMakeProduct(c, r);
     c = CasNewOne();
+  }
+  if (KeepsPowerWhole(r, variable, point)) {
+    CasNode* whole = LimitKeepingPowers(r, variable, point, direction, depth, mode);
+    if (!IsVerdictOrUndecided(whole) && !IsErrorCode(whole, kCasErrUndefined)) {
+      CasFreeTree(given);
+      CasFreeTree(r);
+      FreeInputs(nullptr, variable, point, direction);
+      return ScaleLimit(c, whole, false);
+    }
+    CasFreeTree(whole);
   }
   CasNode* s = Normalise(r, variable, point, direction, mode);
   auto finish = [&](CasNode* result, bool functionRow) {

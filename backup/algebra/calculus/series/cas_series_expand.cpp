@@ -204,6 +204,31 @@ CasNode* CasSeriesExpand(CasNode* node, const CasNode* order, std::uint8_t* flag
   return node;
 }
 
+namespace {
+
+// Where every term up to the order cancelled, what is left above it is not
+// complete: a later term's bound lifts the running order past what that
+// term itself holds (in -x - x^2 + tan(x + x^2) at order 1 the running part
+// came back as -x - x^2 beside tan's x alone), so a false lowest term -x^2
+// stood in for x^3/3. The list is then empty up to the order, and the
+// caller expands further.
+void DropUnbackedTerms(CasNode* node, int order) {
+  CasNode* list = TermsOf(node);
+  const CasNode* lowest = LowestExponent(list);
+  const CasNode* bound = BoundOf(node);
+  if (lowest == nullptr || !IsFiniteNumber(bound)) return;
+  CasNode* top = Int(order);
+  if (CompareExponents(lowest, top) > 0) {
+    CasTruncateTerms(list, top);
+    CasNode* next = Int(order + 1);
+    if (CompareExponents(bound, next) > 0) SetBoundInt(node, order + 1);
+    CasFreeTree(next);
+  }
+  CasFreeTree(top);
+}
+
+}  // namespace
+
 CasNode* CasSeriesSum(CasNode* node, int order, std::uint8_t* flag) {
   NeedSeriesNode(node);
   Need(ExpressionOf(node)->opcode == kOpSum);
@@ -253,6 +278,7 @@ CasNode* CasSeriesSum(CasNode* node, int order, std::uint8_t* flag) {
   // another form at the lowest power: kept, it would be a false pole of a
   // quotient by (x - a).
   if (!IsFailed(node)) DropLowestExactZeros(TermsOf(node));
+  if (!IsFailed(node)) DropUnbackedTerms(node, order);
   return node;
 }
 
