@@ -120,6 +120,17 @@ CasNode* SolveIndex(const CasNode* a, const CasNode* k, const CasNode* bound) {
   return solutions;
 }
 
+// A sorted list with each run of equal values kept once.
+CasNode* WithoutEqualNeighbours(CasNode* sorted) {
+  std::vector<CasNode*> kept;
+  for (const CasNode* p : cas::OperandsOf(sorted)) {
+    if (!kept.empty() && CasCompareValues(kept.back(), p) == kCasSignZero) continue;
+    kept.push_back(CasCopyTree(p));
+  }
+  CasFreeTree(sorted);
+  return CasNewNodeOver(kOpList, kept);
+}
+
 }  // namespace
 
 double CasBoundDouble(const CasNode* t) {
@@ -321,10 +332,21 @@ CasNode* CasSingularPoints(const CasNode* node, const CasNode* F) {
   // Points of several factors, merged: sorted again.
   CasNode* list = CasSortByValues(CasNewNodeOver(kOpList, collected));
   if (list->opcode == kOpList && !std::isinf(lo) && !std::isinf(hi)) {
+    CasNode* sorted = CasCopyTree(list);
     CasNode* const operands[] = {list, CasCopyTree(lower), CasCopyTree(upper)};
     CasNode* call = CasNewNodeOver(kOpRangeAppoint, operands);
     call->flags = 0;
     list = CasEvaluate(call);
+    // rangeAppoint holds fewer than 100 answers: over a long range the
+    // points of a periodic family (a pole of tan(t/2) every 2 pi) exceed
+    // that, and an empty answer here took F across all of its jumps. The
+    // points are already in range and sorted; only equal values go.
+    if (list->opcode == kOpError && !IsBreak(list)) {
+      CasFreeTree(list);
+      list = WithoutEqualNeighbours(sorted);
+    } else {
+      CasFreeTree(sorted);
+    }
   }
   if (list->opcode != kOpList || list->count == 0) {
     CasFreeTree(list);

@@ -1,8 +1,12 @@
 // The numeric path of a definite integral: the integrand and its variable
 // handed to the numeric integration back end as stored expressions.
 
+#include <cmath>
+#include <optional>
+
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/shared/cas_numeric_bounds.h"
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex_elements.h"
@@ -37,9 +41,17 @@ CasNode* CasIntegrateNumeric(CasNode* node) {
   CasFreeTree(tol);
   if (!tolOk) return node;
 
+  // The waves' shared period, as radians and as degrees: the back end
+  // keeps the one with which f is seen to repeat.
+  double periods[2] = {0, 0};
+  if (const std::optional<double> period = cas::extrema::CommonPeriod(f, x)) {
+    periods[0] = *period;
+    periods[1] = *period * 180 / M_PI;
+  }
   BcdComplex out{};
   const int status = CasRunOnStoredExpr(f, x, [&](NumStoredExprPoint& point) {
-    return NumIntegrate(point, lower, upper, tolerance, 1, CasComplexAllowed() != 0 ? 2 : 1, out);
+    return NumIntegrateOverPeriods(point, lower, upper, tolerance, periods, 2, 1, CasComplexAllowed() != 0 ? 2 : 1,
+                                   out);
   });
   CasProtectName(x);
   if (BcdKindOf(out.re) == BcdKind::Error) {

@@ -461,6 +461,119 @@ int Fail(BcdComplex& out, int code) {
   return code;
 }
 
+// A range shorter than this many periods is integrated as it stands.
+constexpr double kFewestPeriods = 8;
+
+// The integral over a finite range [a, b] (a < b) unrounded, with the
+// bound on its error and the integral of |f|.
+struct Piece {
+  BcdComplex value{};
+  double bound = 0;
+  double scale = 0;
+};
+
+BcdStatus FinitePiece(NumPointFunction& f, const BcdReal& a, const BcdReal& b, double tol, Piece& piece) {
+  Integrator integrator(f, false);
+  Integrator::Outcome outcome;
+  if (const BcdStatus s = integrator.Run(a, b, tol, piece.value, outcome)) return s;
+  piece.bound = outcome.estimate;
+  if (const BcdStatus s = integrator.ErrorBound(outcome.panels, piece.bound)) return s;
+  piece.scale = outcome.scale;
+  return 0;
+}
+
+// |f(t)| at t, or -1 where it has no finite value.
+double Modulus(NumPointFunction& f, double t) {
+  BcdReal x{};
+  BcdFromDouble(t, x);
+  BcdComplex value{};
+  if (f.Evaluate(num::Complex(x), value) != 0 || !num::IsFinite(value)) return -1;
+  BcdReal m{};
+  if (num::Modulus(value, m) != 0) return -1;
+  return BcdToDouble(m);
+}
+
+// Whether f repeats every period over [a, b]: its values at a few points
+// of the first period agree with those one period and many periods on.
+// Returns the largest |f| seen, or -1 when it does not repeat.
+double RepeatsEvery(NumPointFunction& f, double a, double b, double period) {
+  const long long n = static_cast<long long>(std::floor((b - a) / period));
+  double largest = 0;
+  for (int k = 0; k < 7; ++k) {
+    const double t = a + period * (0.05 + 0.13 * k);
+    const double v = Modulus(f, t);
+    if (v < 0) return -1;
+    largest = std::max(largest, v);
+    for (const long long m : {1LL, n / 2, n - 1}) {
+      const double w = Modulus(f, t + static_cast<double>(m) * period);
+      // The far argument carries about 1E-13 of itself in 13 digits.
+      const double slack = 1e-9 * std::max(1.0, std::fabs(t + static_cast<double>(m) * period) / period);
+      if (w < 0 || std::fabs(w - v) > slack * std::max(1.0, v)) return -1;
+    }
+  }
+  return largest;
+}
+
+}  // namespace
+
+int NumIntegrateOverPeriods(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol,
+                            const double* periods, int count, int unit, int complexMode, BcdComplex& out) {
+  const bool finite = BcdKindOf(lower) == BcdKind::Finite && BcdKindOf(upper) == BcdKind::Finite &&
+                      BcdKindOf(tol) == BcdKind::Finite;
+  if (!finite) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out);
+  double a = BcdToDouble(lower);
+  double b = BcdToDouble(upper);
+  const bool swapped = a > b;
+  if (swapped) std::swap(a, b);
+  const double asked = BcdToDouble(tol);
+  if (!(asked >= 0)) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out);
+  const double tolerance = asked == 0 ? 1e-5 : asked;
+  double period = 0;
+  double largest = 0;
+  {
+    cas::ModeScope mode(unit, complexMode);
+    num::BusyPeriod busy;
+    for (int i = 0; i < count && period == 0; ++i) {
+      const double p = periods[i];
+      if (!(p > 0) || (b - a) / p < kFewestPeriods) continue;
+      largest = RepeatsEvery(f, a, b, p);
+      if (largest >= 0) period = p;
+    }
+  }
+  if (period == 0) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out);
+  const double n = std::floor((b - a) / period);
+  BcdReal lo{}, end{}, split{};
+  BcdFromDouble(a, lo);
+  BcdFromDouble(a + period, end);
+  BcdFromDouble(a + n * period, split);
+  BcdReal hi = swapped ? lower : upper;
+  Piece one, rest;
+  {
+    cas::ModeScope mode(unit, complexMode);
+    num::BusyPeriod busy;
+    if (const BcdStatus s = FinitePiece(f, lo, end, tolerance, one)) return Fail(out, s);
+    if (BcdCompare(split, hi) == BcdLess) {
+      if (const BcdStatus s = FinitePiece(f, split, hi, tolerance, rest)) return Fail(out, s);
+    }
+  }
+  BcdReal whole{};
+  BcdFromDouble(n, whole);
+  BcdComplex sum = one.value;
+  if (const BcdStatus s = BcdComplexMul(sum, num::Complex(whole))) return Fail(out, s);
+  if (const BcdStatus s = BcdComplexAdd(sum, rest.value)) return Fail(out, s);
+  // The period's own rounding, times the count, and the 13 digits of the
+  // split point and of the first period's end shift the pieces' ends.
+  const double ends = (n * period * 1e-15 + (std::fabs(a) + std::fabs(b) + period) * 1e-13) * largest;
+  const double bound = n * one.bound + rest.bound + ends;
+  const double scale = n * one.scale + rest.scale;
+  if (const BcdStatus s = KeepGuaranteedDigits(sum, bound, scale)) return Fail(out, s);
+  if (swapped) BcdComplexNegate(sum);
+  out = sum;
+  return 0;
+}
+
+namespace {
+
 bool IsBoolean(BcdKind k) { return k == BcdKind::True || k == BcdKind::False; }
 
 }  // namespace

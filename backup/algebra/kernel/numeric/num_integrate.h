@@ -38,3 +38,13 @@ inline constexpr int kNumIntegrateMaxSplits = 256;
 // gives 0; lower > upper gives minus the integral over [upper, lower].
 int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol, int unit,
                  int complexMode, BcdComplex& out);
+
+// As NumIntegrate, for an integrand that may repeat with one of the given
+// periods (count of them, in the unit's own measure). Over a finite range
+// of many periods the halvings of a single refinement fall short of the
+// waves (or alias with them); where f is seen to repeat with a period,
+// the integral is the count of whole periods times the integral over the
+// first, plus the rest, each refined on its own and the error bounds
+// summed accordingly. Any other case is NumIntegrate's.
+int NumIntegrateOverPeriods(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol,
+                            const double* periods, int count, int unit, int complexMode, BcdComplex& out);
