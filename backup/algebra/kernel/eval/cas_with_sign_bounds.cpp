@@ -3,7 +3,11 @@
 #include <vector>
 
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -41,6 +45,32 @@ void CollectGiven(const CasNode* condition, std::vector<Given>& given, std::vect
     if (operand != nullptr) CollectGiven(operand, given, twice);
 }
 
+// The sign's closed form F(hi) - F(lo - 1) holds where hi - lo is a whole
+// number, for a reversed range too. Left to it, a long range of sines
+// keeps its value, where worked out as typed it stands as its terms.
+bool IsWhole(const CasNode* value) {
+  CasNode* worked = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::ModeScope exact;
+    exact.DecimalCommand(0);
+    worked = CasEvaluate(CasCopyTree(value));
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  const bool whole = code == kCasOk && worked != nullptr && worked->opcode == kOpInteger;
+  if (code == kCasOk) CasFreeTree(worked);
+  return whole;
+}
+
+// A name that holds a value: the closed form would read it for the index.
+bool Stored(const CasNode* name) {
+  CasNode* value = nullptr;
+  CasErrorCode code = kCasOk;
+  int local = 0;
+  const bool stored = CasReadStoredName(name, &value, &code, &local);
+  CasFreeTree(value);
+  return stored;
+}
+
 bool IsSign(const CasNode* node) {
   return (node->opcode == kOpSumSign || node->opcode == kOpProductSign) && node->count == 4;
 }
@@ -60,10 +90,30 @@ bool IntoBounds(CasNode* node, const std::vector<Given>& given, std::vector<cons
     };
     CasOperandCell* indexCell = node->u.links.cells;
     CasOperandCell* bounds[2] = {indexCell->next, indexCell->next->next};
-    for (CasOperandCell* cell : bounds) {
-      if (IntoBounds(cell->operand, given, bound)) changed = true;
+    const bool indexStored = indexCell->operand->opcode == kOpName && Stored(indexCell->operand);
+    CasNode* filled[2] = {};
+    bool any = false;
+    for (int i = 0; i < 2; ++i) {
+      if (IntoBounds(bounds[i]->operand, given, bound)) changed = true;
+      filled[i] = CasCopyTree(bounds[i]->operand);
       for (const Given& g : given)
-        if (!isBound(g.name) && CasSubstitute(&cell->operand, g.name, g.value, 0) != 0) changed = true;
+        if (!isBound(g.name) && CasSubstitute(&filled[i], g.name, g.value, 0) != 0) any = true;
+    }
+    // A whole number of steps and a free index: the closed form holds.
+    bool closedForm = false;
+    if (any && !indexStored) {
+      CasNode* steps = CasNewBinary(kOpSum, CasCopyTree(filled[1]), CasNewUnary(kOpNegate, CasCopyTree(filled[0])));
+      closedForm = IsWhole(steps);
+      CasFreeTree(steps);
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (any && !closedForm) {
+        CasFreeTree(bounds[i]->operand);
+        bounds[i]->operand = filled[i];
+        changed = true;
+      } else {
+        CasFreeTree(filled[i]);
+      }
     }
     bound.push_back(indexCell->operand);
     if (IntoBounds(node->u.links.first, given, bound)) changed = true;
