@@ -1,5 +1,6 @@
 #include "backup/algebra/kernel/eval/cas_with_sign_bounds.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"

@@ -12,7 +12,10 @@ namespace cas {
 // In the unevaluated with node: each name given a real numeric constant by
 // an equation of the condition (alone, or in a list or an and; a name given
 // two values is left alone) is put into the bounds of the sum and product
-// signs of the body where it stands free (not as an enclosing sign's index).
+// signs of the body where it stands free (not as an enclosing sign's index),
+// unless the sign's index holds no stored value and its range then spans a
+// whole number of steps, where the closed form the sign takes at its free
+// bound holds.
 void WithValuesIntoSignBounds(CasNode* with);
 
 }  // namespace cas
