@@ -45,6 +45,16 @@ bool IsNonNegativeInteger(const CasNode* node) {
   return node->opcode == kOpInteger && CasCompareWithZero(node) != kCasSignNegative;
 }
 
+// Whole bounds at most a byte's range apart.
+bool ModestWholeRange(const CasNode* lo, const CasNode* hi) {
+  if (lo->opcode != kOpInteger || hi->opcode != kOpInteger) return false;
+  CasNode* d = Minus(hi, lo);
+  int length = 0;
+  const bool modest = ByteRangeWhole(d, &length);
+  CasFreeTree(d);
+  return modest;
+}
+
 }  // namespace
 
 CasNode* CasAntiproduct(CasNode* t, const CasNode* k) {
@@ -156,6 +166,10 @@ CasNode* CasProductDefinite(const CasNode* term, const CasNode* k, const CasNode
     CasFreeTree(a);
     CasFreeTree(b);
     CasFreeTree(c);
+    // The factorials of a range below 0 have poles at its ends, though the
+    // product over it has a value: a whole range of modest length is
+    // multiplied out ((j+1)/j from -28 to -8 is 1/4).
+    if (ModestWholeRange(lo, hi)) return CasProductExplicit(term, k, lo, hi, out);
     *out = 1;
     return NewFailed();
   }

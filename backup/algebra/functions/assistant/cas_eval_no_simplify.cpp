@@ -11,6 +11,7 @@
 #include "backup/algebra/functions/editing/cas_substitute_commands.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_shape.h"
+#include "backup/algebra/kernel/eval/cas_with_sign_bounds.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -741,6 +742,7 @@ CasNode* CasEvalNoSimplify(CasNode* tree) {
   // u*0=0 became 0=0, and a program condition on it took a branch.
   if (tree->opcode == kOpJudge && CasTreeAnyNode(tree, CasNameHoldsUndefined) != 0)
     return CasReplaceByError(tree, kCasErrUndefined);
+  if (tree->opcode == kOpWith) cas::WithValuesIntoSignBounds(tree);
   if (CasWithGivesModulusValues(tree) != 0) {
     // With the values put in, a mod may be unworkable: the with then
     // keeps it whole, as it does without them.

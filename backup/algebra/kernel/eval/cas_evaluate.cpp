@@ -33,6 +33,7 @@
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
+#include "backup/algebra/kernel/eval/cas_with_sign_bounds.h"
 #include "backup/algebra/kernel/eval/cas_with_undefined.h"
 #include "backup/algebra/simplify/operators/cas_root_reading.h"
 #include "backup/algebra/simplify/operators/cas_simple_rationals.h"
@@ -1049,7 +1050,10 @@ CasNode* CasEvaluate(CasNode* tree) {
   // a branch.
   if (tree->opcode == kOpJudge && CasIsAssistMode() && CasTreeAnyNode(tree, CasNameHoldsUndefined) != 0)
     return CasReplaceByError(tree, kCasErrUndefined);
-  if (tree->opcode == kOpWith) cas::NameUndefinedConditions(tree);
+  if (tree->opcode == kOpWith) {
+    cas::NameUndefinedConditions(tree);
+    cas::WithValuesIntoSignBounds(tree);
+  }
   if (ApproxInsideWith(&tree)) return CasEvaluate(tree);
   if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);
   if (IsExactNumberPart(tree))
