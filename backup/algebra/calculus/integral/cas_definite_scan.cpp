@@ -27,10 +27,6 @@ constexpr int kCells = 600;
 // Points judged at most: a factor with many zeros in the range (a cosine
 // of t^2) has its first ones judged, enough to find a pole.
 constexpr std::size_t kMostPoints = 64;
-// A minimum of |g| that does not change sign counts as a zero only where it
-// is this small beside the grid values next to it: 1/(t^2 + 10^-12) has
-// none, its least value 10^-12 against about 10^-5 a cell away.
-constexpr double kZeroShare = 1e-12;
 
 struct Factor {
   CasNode* g;
@@ -142,7 +138,8 @@ double LeastMagnitude(const CasNode* g, const CasNode* x, double a, double b, do
 }
 
 // The zeros of g in the grid's range: where it changes sign, is 0 at a
-// grid point, or has a vanishing least magnitude between two larger ones.
+// grid point, or crosses over (or is exactly 0) at the bottom of a dip
+// between two larger magnitudes.
 void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vector<double>* zeros) {
   std::vector<double> at(kCells + 1);
   std::vector<double> v(kCells + 1);
@@ -163,9 +160,20 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
     if (i == 0 || i == kCells || std::isnan(v[i - 1]) || std::isnan(v[i + 1])) continue;
     const double here = std::fabs(v[i]);
     if (here >= std::fabs(v[i - 1]) || here > std::fabs(v[i + 1]) || (v[i - 1] > 0) != (v[i + 1] > 0)) continue;
+    // A dip that stays on one side is no zero however small it gets:
+    // 1/(t^2 + 10^-18) over -1..1 converges, its least value 10^-18 only
+    // small beside the cells around it. Two zeros inside one cell show as a
+    // dip whose bottom crosses over: each is bisected on its own side.
     double least = 0;
     const double c = LeastMagnitude(g, x, at[i - 1], at[i + 1], &least);
-    if (least <= kZeroShare * std::fmax(std::fabs(v[i - 1]), std::fabs(v[i + 1]))) zeros->push_back(c);
+    const double bottom = CasValueNear(g, x, c);
+    if (std::isnan(bottom)) continue;
+    if (bottom == 0) {
+      zeros->push_back(c);
+    } else if ((bottom > 0) != (v[i] > 0)) {
+      zeros->push_back(Bisect(g, x, at[i - 1], c, v[i - 1]));
+      zeros->push_back(Bisect(g, x, c, at[i + 1], bottom));
+    }
   }
 }
 
