@@ -293,10 +293,14 @@ int SidesOfQuotients(const std::string& f, const char* variable, const BcdReal& 
 // the wrong side. *cusp where a compared value changes sign across one
 // unit of s's 13th digit (s at the rounding of its switch) and the
 // branches on the two sides part in slope at s (max(sin x, cos x) at 225
-// degrees).
-int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std::string* branches, bool* cusp) {
+// degrees). *reached where a compared value changes sign within
+// 10^(e-7) of s: the quotients' shortest steps reach past that switch and
+// mix the two branches.
+int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std::string* branches, bool* cusp,
+               bool* reached) {
   branches->clear();
   *cusp = false;
+  *reached = false;
   const std::string point = "(" + ExactPoint(s) + ")";
   const double size = 1e-2 * std::fabs(BcdToDouble(s));
   int code = 0;
@@ -320,7 +324,14 @@ int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std
     double value = 0;
     if (!approximate(u, point, &value)) return 0;
     const double noise = 1e-11 * (scale + size);
-    if (std::fabs(value) > noise) return value > 0 ? 1 : -1;
+    if (std::fabs(value) > noise) {
+      for (const int way : {-1, 1}) {
+        double beside = 0;
+        if (!*reached && approximate(u, Beside(point, way, Exponent(s) - 7), &beside) && (beside > 0) != (value > 0))
+          *reached = true;
+      }
+      return value > 0 ? 1 : -1;
+    }
     if (side == 0) return 0;
     double below = 0;
     double above = 0;
@@ -364,13 +375,34 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
 
 namespace {
 
+// How far the engine's approximate slope of a smooth text at s may be
+// trusted: the spread of its values a unit of s's 14th digit to either
+// side, where the true slope barely moves. Terms that cancel inside (a
+// product with a power of x - 2^(1/2) expanded) leave noise that moves
+// with the point; NaN where a value is missing.
+int ApproximateSpread(const std::string& text, const char* variable, const BcdReal& s, double approximate,
+                      double* spread) {
+  *spread = std::numeric_limits<double>::quiet_NaN();
+  double widest = 0;
+  for (const int way : {-1, 1}) {
+    double beside = 0;
+    if (const int code = DerivativeValue(text, variable, Beside(ExactPoint(s), way, Exponent(s) - 13), &beside);
+        code != 0)
+      return code;
+    if (!std::isfinite(beside)) return 0;
+    widest = std::max(widest, std::fabs(beside - approximate));
+  }
+  *spread = widest;
+  return 0;
+}
+
 // GraphEngineCheck; branched where text is a branch of the item's own
 // (BranchesAt). The values' noise is then no guide to the approximate
 // slope: the break calls are evaluated their own way (abs in Complex
-// through the modulus, noisier than its rounding), and a switch within
-// the quotients' step mixes two branches in them.
+// through the modulus, noisier than its rounding), and where a switch is
+// reached (within the quotients' shortest steps) they mix two branches.
 int Check(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d, bool* broken,
-          bool branched) {
+          bool branched, bool reached) {
   *broken = false;
   // No derivative where the function has no value.
   if (!std::isfinite(d->at)) return 0;
@@ -380,17 +412,26 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
   if (Finite(s) && !branched) {
     std::string branches;
     bool cusp = false;
-    if (const int code = BranchesAt(text, variable, s, &branches, &cusp); code != 0) return code;
+    bool switchReached = false;
+    if (const int code = BranchesAt(text, variable, s, &branches, &cusp, &switchReached); code != 0) return code;
     if (cusp) {
       *broken = true;
       *d = GraphDerivative{};
       return 0;
     }
-    if (!branches.empty()) return Check(branches, variable, s, d, broken, true);
+    if (!branches.empty()) return Check(branches, variable, s, d, broken, true, switchReached);
   }
   GraphDerivative engine;
   double approximate = 0;
   if (const int code = GraphEngineDerivative(text, variable, s, &engine, &approximate); code != 0) return code;
+  // A branch's approximate slope shows only the digits its spread leaves
+  // sure; where it would not keep the five the readings give it, it
+  // counts for nothing.
+  if (branched && !engine.ok && std::isfinite(approximate)) {
+    double spread = 0;
+    if (const int code = ApproximateSpread(text, variable, s, approximate, &spread); code != 0) return code;
+    if (!(spread <= 1e-7 * std::fabs(approximate))) approximate = std::numeric_limits<double>::quiet_NaN();
+  }
   // The engine takes the names in mod for whole numbers, has no rule for
   // frac, int, signum or max, and reads a cusp of abs by signum (0 at 0):
   // where the text has a break, exact values beside the point decide.
@@ -453,7 +494,7 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
   }
   // Quotients over a step that reaches past the switch of a branch mix
   // the two; the branch's own slope stands.
-  if (branched && !engine.ok && std::isfinite(approximate) && !Agree(*d, near)) {
+  if (reached && !engine.ok && std::isfinite(approximate) && !Agree(*d, near)) {
     *d = near;
     return 0;
   }
@@ -466,7 +507,7 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
 int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d,
                      bool* broken) {
   bool unused = false;
-  return Check(text, variable, s, d, broken != nullptr ? broken : &unused, false);
+  return Check(text, variable, s, d, broken != nullptr ? broken : &unused, false, false);
 }
 
 GraphDerivative GraphCheckedDerivative(const GraphDerivative& quotients, const GraphDerivative& engine,
