@@ -498,6 +498,9 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
     *d = near;
     return 0;
   }
+  // Elsewhere the quotients of a branch stand unless its approximate
+  // slope lies within their bound.
+  if (branched && !Agree(*d, near)) approximate = std::numeric_limits<double>::quiet_NaN();
   *d = GraphCheckedDerivative(*d, engine, approximate, roundingHides);
   return 0;
 }
