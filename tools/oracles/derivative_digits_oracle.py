@@ -260,12 +260,19 @@ PARAM_LARGE_CASES = [("t^3+10000000000", "t^2", "1.3", 8), ("t^3+10000000000", "
                      # Breaks in x(t) or y(t), with and without a constant.
                      ("t", "frac(t)", "0.5", 8), ("t", "abs(t-1)+t^(1/3)", "0.5", 8),
                      ("max(t,1)", "signum(t-1)*t", "1.25", 8), ("frac(t)+10000000000000", "t^2", "1.25", 8),
-                     ("t", "mod(t,3)+100000000000", "4.5", 8)]
+                     ("t", "mod(t,3)+100000000000", "4.5", 8),
+                     # Beside a switch at a root: the branch's slope from the
+                     # engine keeps only a few digits of x' and y' (terms
+                     # that cancel), the quotients all of them.
+                     ("cos(t)*abs(t-2^(1/2))^3", "sin(t)*abs(t-2^(1/2))^3", "1.414078562373", (1, 1, 6))]
 POLAR_LARGE_CASES = [("t^3+10000000000", "1.3", 8), ("t^3+10000000000", "1", 8),
                      ("(t-12.5)/10+100000000000000", "3.7", 8),
                      # r with a break beside a large constant.
                      ("frac(t)+100000000000000000", "35.5", 8), ("mod(t,3)+100000000000", "46.5", 8),
-                     ("abs(t-1)+2", "1.5", 8)]
+                     ("abs(t-1)+2", "1.5", 8),
+                     # Beside a switch at a root, as for paramlarge.
+                     ("abs(t-2^(1/2))^3", "1.414078562373", (1, 6)),
+                     ("abs(t-2^(1/2))^3", "1.414350562373", (1, 6))]
 # A jump or a cusp of x(t), y(t) or r, hidden by a large constant or not:
 # no derivative, and no dy/dx.
 PARAM_BREAK_CASES = [("t", "frac(t)+10000000000000", "1"), ("t", "abs(t-1)+2", "1"), ("max(t,1)", "t^2", "1")]
@@ -328,7 +335,10 @@ def degrees(f):
 def function(text, var="x"):
     # Decimals exactly, as the calculator reads them, not as binary floats:
     # beside a pole at 5421625207.72 the float's error moves the sixth digit.
-    code = re.sub(r"\d+\.\d+", lambda m: "mpf('%s')" % m.group(0), text).replace("^", "**")
+    code = re.sub(r"\d+\.\d+", lambda m: "mpf('%s')" % m.group(0), text)
+    # A root's exponent exactly: 2^(1/2) through a binary 0.5 is fine, but
+    # not a switch at it 1E-4 away from a point.
+    code = re.sub(r"\^\((\d+)/(\d+)\)", r"^(mpf(\1)/\2)", code).replace("^", "**")
 
     def f(v):
         env = dict(NAMES)
@@ -404,7 +414,8 @@ def main():
             dx = mpmath.diff(fx, t)
             dy = mpmath.diff(fy, t)
             values = (fx(t), fy(t))
-        least = " ".join(str(min(digits, shown_digits(v))) for v in (dx, dy, dy / dx))
+        counts = digits if isinstance(digits, tuple) else (digits,) * 3
+        least = " ".join(str(min(n, shown_digits(v))) for n, v in zip(counts, (dx, dy, dy / dx)))
         lines.append("paramlarge %s|%s @ %s: %s %s %s %s %s %s" % (xt, yt, t_text, fmt(values[0]), fmt(values[1]),
                                                                   fmt(dx), fmt(dy), fmt(dy / dx), least))
     for r_text, t_text, digits in POLAR_LARGE_CASES:
@@ -415,7 +426,8 @@ def main():
             value = r(t)
             dx = dr * mpmath.cos(t) - value * mpmath.sin(t)
             dy = dr * mpmath.sin(t) + value * mpmath.cos(t)
-        least = " ".join(str(min(digits, shown_digits(v))) for v in (dr, dy / dx))
+        counts = digits if isinstance(digits, tuple) else (digits,) * 2
+        least = " ".join(str(min(n, shown_digits(v))) for n, v in zip(counts, (dr, dy / dx)))
         lines.append("polarlarge %s @ %s: %s %s %s %s" % (r_text, t_text, fmt(value), fmt(dr), fmt(dy / dx), least))
     for kind, cases, var in (("yzero", Y_ZERO_CASES, "x"), ("xzero", X_ZERO_CASES, "y")):
         for f_text, x_text in cases:

@@ -376,23 +376,21 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
 namespace {
 
 // How far the engine's approximate slope of a smooth text at s may be
-// trusted: the spread of its values a unit of s's 14th digit to either
-// side, where the true slope barely moves. Terms that cancel inside (a
-// product with a power of x - 2^(1/2) expanded) leave noise that moves
-// with the point; NaN where a value is missing.
+// trusted: how far its values a unit of s's 14th digit to either side
+// miss a straight line through it (beside a switch the slope itself
+// moves over that unit). Terms that cancel inside (a product with a power
+// of x - 2^(1/2) expanded) leave noise that moves with the point; NaN
+// where a value is missing.
 int ApproximateSpread(const std::string& text, const char* variable, const BcdReal& s, double approximate,
                       double* spread) {
   *spread = std::numeric_limits<double>::quiet_NaN();
-  double widest = 0;
-  for (const int way : {-1, 1}) {
-    double beside = 0;
-    if (const int code = DerivativeValue(text, variable, Beside(ExactPoint(s), way, Exponent(s) - 13), &beside);
-        code != 0)
-      return code;
-    if (!std::isfinite(beside)) return 0;
-    widest = std::max(widest, std::fabs(beside - approximate));
+  double sides[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const std::string point = Beside(ExactPoint(s), i == 0 ? -1 : 1, Exponent(s) - 13);
+    if (const int code = DerivativeValue(text, variable, point, &sides[i]); code != 0) return code;
+    if (!std::isfinite(sides[i])) return 0;
   }
-  *spread = widest;
+  *spread = std::fabs(sides[0] + sides[1] - 2 * approximate);
   return 0;
 }
 
