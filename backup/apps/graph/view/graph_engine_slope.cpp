@@ -376,17 +376,18 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
 namespace {
 
 // How far the engine's approximate slope of a smooth text at s may be
-// trusted: how far its values a unit of s's 14th digit to either side
+// trusted: how far its values a unit of s's 11th digit to either side
 // miss a straight line through it (beside a switch the slope itself
 // moves over that unit). Terms that cancel inside (a product with a power
-// of x - 2^(1/2) expanded) leave noise that moves with the point; NaN
-// where a value is missing.
+// of x - 2^(1/2) expanded) leave noise that moves with the point, but
+// only once the point moves the digits the engine rounds to; NaN where a
+// value is missing.
 int ApproximateSpread(const std::string& text, const char* variable, const BcdReal& s, double approximate,
                       double* spread) {
   *spread = std::numeric_limits<double>::quiet_NaN();
   double sides[2] = {};
   for (int i = 0; i < 2; ++i) {
-    const std::string point = Beside(ExactPoint(s), i == 0 ? -1 : 1, Exponent(s) - 13);
+    const std::string point = Beside(ExactPoint(s), i == 0 ? -1 : 1, Exponent(s) - 10);
     if (const int code = DerivativeValue(text, variable, point, &sides[i]); code != 0) return code;
     if (!std::isfinite(sides[i])) return 0;
   }
@@ -422,14 +423,6 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
   GraphDerivative engine;
   double approximate = 0;
   if (const int code = GraphEngineDerivative(text, variable, s, &engine, &approximate); code != 0) return code;
-  // A branch's approximate slope shows only the digits its spread leaves
-  // sure; where it would not keep the five the readings give it, it
-  // counts for nothing.
-  if (branched && !engine.ok && std::isfinite(approximate)) {
-    double spread = 0;
-    if (const int code = ApproximateSpread(text, variable, s, approximate, &spread); code != 0) return code;
-    if (!(spread <= 1e-7 * std::fabs(approximate))) approximate = std::numeric_limits<double>::quiet_NaN();
-  }
   // The engine takes the names in mod for whole numbers, has no rule for
   // frac, int, signum or max, and reads a cusp of abs by signum (0 at 0):
   // where the text has a break, exact values beside the point decide.
@@ -470,6 +463,14 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
       *d = exact;
       return 0;
     }
+  }
+  // A branch's approximate slope shows only the digits its spread leaves
+  // sure; where it would not keep the five the readings give it, it
+  // counts for nothing.
+  if (branched && !engine.ok && std::isfinite(approximate)) {
+    double spread = 0;
+    if (const int code = ApproximateSpread(text, variable, s, approximate, &spread); code != 0) return code;
+    if (!(spread <= 1e-7 * std::fabs(approximate))) approximate = std::numeric_limits<double>::quiet_NaN();
   }
   // An approximate value has no bound of its own (the engine may cancel
   // most of its digits inside, tan x - tan(x - 4 pi) far from 0): it
