@@ -464,13 +464,13 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
       return 0;
     }
   }
-  // A branch's approximate slope shows only the digits its spread leaves
-  // sure; where it would not keep the five the readings give it, it
-  // counts for nothing.
+  // A branch's approximate slope is read to five digits; it counts only
+  // where its spread leaves them sure (an approximate 0 is no slope: the
+  // engine's 0 is exact).
   if (branched && !engine.ok && std::isfinite(approximate)) {
     double spread = 0;
     if (const int code = ApproximateSpread(text, variable, s, approximate, &spread); code != 0) return code;
-    if (!(spread <= 1e-7 * std::fabs(approximate))) approximate = std::numeric_limits<double>::quiet_NaN();
+    if (!(spread < 1e-6 * std::fabs(approximate))) approximate = std::numeric_limits<double>::quiet_NaN();
   }
   // An approximate value has no bound of its own (the engine may cancel
   // most of its digits inside, tan x - tan(x - 4 pi) far from 0): it
@@ -497,9 +497,6 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
     *d = near;
     return 0;
   }
-  // Elsewhere the quotients of a branch stand unless its approximate
-  // slope lies within their bound.
-  if (branched && !Agree(*d, near)) approximate = std::numeric_limits<double>::quiet_NaN();
   *d = GraphCheckedDerivative(*d, engine, approximate, roundingHides);
   return 0;
 }
