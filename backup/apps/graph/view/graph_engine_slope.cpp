@@ -477,7 +477,8 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
   // counts only where the value's rounding over the quotients' longest
   // first step, 10^(e-1), explains why they are loose or missing.
   const double longest = std::pow(10.0, std::max(Exponent(s), 0) - 1);
-  const bool roundingHides = 1e-13 * std::fabs(d->at) / longest >= 1e-6 * std::fabs(approximate) || branched;
+  const bool valuesRound = 1e-13 * std::fabs(d->at) / longest >= 1e-6 * std::fabs(approximate);
+  const bool roundingHides = valuesRound || branched;
   const GraphDerivative near{approximate, 1e-5 * std::fabs(approximate), true};
   // A 0 the quotients could not rule out while their values show a slope
   // is no reading either.
@@ -492,8 +493,10 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
     return 0;
   }
   // Quotients over a step that reaches past the switch of a branch mix
-  // the two; the branch's own slope stands.
-  if (reached && !engine.ok && std::isfinite(approximate) && !Agree(*d, near)) {
+  // the two, and a large constant's rounding may leave them a tight but
+  // wrong value; the branch's own slope stands. Elsewhere the quotients
+  // keep digits the approximate slope may have lost.
+  if (branched && (reached || valuesRound) && !engine.ok && std::isfinite(approximate) && !Agree(*d, near)) {
     *d = near;
     return 0;
   }
