@@ -324,7 +324,22 @@ int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std
     double value = 0;
     if (!approximate(u, point, &value)) return 0;
     const double noise = 1e-11 * (scale + size);
-    if (std::fabs(value) > noise) {
+    bool sure = std::fabs(value) > noise;
+    // The engine decides the sign of a constant on its own digits, however
+    // small (x - (10^6 + 1/3) at 1000000.333333, x - 2^(1/2) at
+    // 1.414213562373): where it says, the point's side is sure.
+    if (!sure) {
+      std::string text;
+      bool rational = false;
+      double exact = 0;
+      const std::string command = "signum(" + GraphPutVariable(GraphExactDecimals(u), variable, point) + ")";
+      if (code == 0) code = Answer(command, &text, &rational);
+      if (code == 0 && rational && ReadRational(text, &exact) && std::fabs(exact) == 1) {
+        value = exact;
+        sure = true;
+      }
+    }
+    if (sure) {
       for (const int way : {-1, 1}) {
         double beside = 0;
         if (!*reached && approximate(u, Beside(point, way, Exponent(s) - 7), &beside) && (beside > 0) != (value > 0))
@@ -360,6 +375,12 @@ int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std
     if (const int c = DerivativeValue(*sides[i], variable, ExactPoint(s), &slopes[i]); c != 0) return c;
   if (!std::isfinite(slopes[0]) || !std::isfinite(slopes[1])) return 0;
   *cusp = std::fabs(slopes[0] - slopes[1]) > 1e-6 * std::max(std::fabs(slopes[0]), std::fabs(slopes[1])) + 1e-12;
+  // Sides whose slopes meet (a smooth join) share the slope: either
+  // branch gives it, and the quotients reach across the switch.
+  if (!*cusp) {
+    *branches = *sides[0];
+    *reached = true;
+  }
   return 0;
 }
 
