@@ -521,6 +521,9 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
     *d = near;
     return 0;
   }
+  // Elsewhere tight quotients stand against a branch's approximate slope
+  // (one whose terms cancel may miss by its first digit).
+  if (branched && !Agree(*d, near)) approximate = std::numeric_limits<double>::quiet_NaN();
   *d = GraphCheckedDerivative(*d, engine, approximate, roundingHides);
   return 0;
 }
