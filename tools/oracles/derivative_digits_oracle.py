@@ -241,7 +241,11 @@ Y_LARGE_CASES = [("x^3+10000000000", "1.3", 8), ("x^3+100000000000000", "2.17", 
                  ("signum(sin(x))*sin(x)+10000000000000", "4", 3),
                  ("max(sin(x),cos(x))+100000000", "0.8", 3), ("max(sin(x),cos(x))+100000000", "0.2", 3),
                  ("min(sin(x),0.5)+10000000000", "-1", 2), ("abs(sin(x))^3+10000000000000", "2", 3),
-                 ("x*abs(sin(x))+100000000", "-3.5", 3)]
+                 ("x*abs(sin(x))+100000000", "-3.5", 3),
+                 # A point within its last digit of a switch at a root or a
+                 # fraction, on one sure side of it: that side's slope.
+                 ("abs(x-2^(1/2))", "1.414213562373", 8), ("(abs(x-2^(1/2))+x)^2", "1.414213562373", 8),
+                 ("min(x,1000000+1/3)", "1000000.333333", 8), ("max(x,1000000+1/3)*x-3", "1000000.333333", 8)]
 # x = g(y) beside a large constant: the dx/dy cell.
 X_LARGE_CASES = [("sin(y)+10000000000", "0.5", 3), ("y^3+10000000000", "1.3", 8), ("frac(y)+10000000000", "0.25", 8),
                  ("max(sin(y),cos(y))+100000000", "2", 3)]
@@ -260,12 +264,19 @@ PARAM_LARGE_CASES = [("t^3+10000000000", "t^2", "1.3", 8), ("t^3+10000000000", "
                      # Breaks in x(t) or y(t), with and without a constant.
                      ("t", "frac(t)", "0.5", 8), ("t", "abs(t-1)+t^(1/3)", "0.5", 8),
                      ("max(t,1)", "signum(t-1)*t", "1.25", 8), ("frac(t)+10000000000000", "t^2", "1.25", 8),
-                     ("t", "mod(t,3)+100000000000", "4.5", 8)]
+                     ("t", "mod(t,3)+100000000000", "4.5", 8),
+                     # Beside a switch at a root: the branch's slope from the
+                     # engine keeps only a few digits of x' and y' (terms
+                     # that cancel), the quotients all of them.
+                     ("cos(t)*abs(t-2^(1/2))^3", "sin(t)*abs(t-2^(1/2))^3", "1.414078562373", (1, 1, 6))]
 POLAR_LARGE_CASES = [("t^3+10000000000", "1.3", 8), ("t^3+10000000000", "1", 8),
                      ("(t-12.5)/10+100000000000000", "3.7", 8),
                      # r with a break beside a large constant.
                      ("frac(t)+100000000000000000", "35.5", 8), ("mod(t,3)+100000000000", "46.5", 8),
-                     ("abs(t-1)+2", "1.5", 8)]
+                     ("abs(t-1)+2", "1.5", 8),
+                     # Beside a switch at a root, as for paramlarge.
+                     ("abs(t-2^(1/2))^3", "1.414078562373", (1, 6)),
+                     ("abs(t-2^(1/2))^3", "1.414350562373", (1, 6))]
 # A jump or a cusp of x(t), y(t) or r, hidden by a large constant or not:
 # no derivative, and no dy/dx.
 PARAM_BREAK_CASES = [("t", "frac(t)+10000000000000", "1"), ("t", "abs(t-1)+2", "1"), ("max(t,1)", "t^2", "1")]
@@ -328,7 +339,10 @@ def degrees(f):
 def function(text, var="x"):
     # Decimals exactly, as the calculator reads them, not as binary floats:
     # beside a pole at 5421625207.72 the float's error moves the sixth digit.
-    code = re.sub(r"\d+\.\d+", lambda m: "mpf('%s')" % m.group(0), text).replace("^", "**")
+    code = re.sub(r"\d+\.\d+", lambda m: "mpf('%s')" % m.group(0), text)
+    # A root's exponent exactly: 2^(1/2) through a binary 0.5 is fine, but
+    # not a switch at it 1E-4 away from a point.
+    code = re.sub(r"\^\((\d+)/(\d+)\)", r"^(mpf(\1)/\2)", code).replace("^", "**")
 
     def f(v):
         env = dict(NAMES)
@@ -404,7 +418,8 @@ def main():
             dx = mpmath.diff(fx, t)
             dy = mpmath.diff(fy, t)
             values = (fx(t), fy(t))
-        least = " ".join(str(min(digits, shown_digits(v))) for v in (dx, dy, dy / dx))
+        counts = digits if isinstance(digits, tuple) else (digits,) * 3
+        least = " ".join(str(min(n, shown_digits(v))) for n, v in zip(counts, (dx, dy, dy / dx)))
         lines.append("paramlarge %s|%s @ %s: %s %s %s %s %s %s" % (xt, yt, t_text, fmt(values[0]), fmt(values[1]),
                                                                   fmt(dx), fmt(dy), fmt(dy / dx), least))
     for r_text, t_text, digits in POLAR_LARGE_CASES:
@@ -415,7 +430,8 @@ def main():
             value = r(t)
             dx = dr * mpmath.cos(t) - value * mpmath.sin(t)
             dy = dr * mpmath.sin(t) + value * mpmath.cos(t)
-        least = " ".join(str(min(digits, shown_digits(v))) for v in (dr, dy / dx))
+        counts = digits if isinstance(digits, tuple) else (digits,) * 2
+        least = " ".join(str(min(n, shown_digits(v))) for n, v in zip(counts, (dr, dy / dx)))
         lines.append("polarlarge %s @ %s: %s %s %s %s" % (r_text, t_text, fmt(value), fmt(dr), fmt(dy / dx), least))
     for kind, cases, var in (("yzero", Y_ZERO_CASES, "x"), ("xzero", X_ZERO_CASES, "y")):
         for f_text, x_text in cases:

@@ -293,10 +293,14 @@ int SidesOfQuotients(const std::string& f, const char* variable, const BcdReal& 
 // the wrong side. *cusp where a compared value changes sign across one
 // unit of s's 13th digit (s at the rounding of its switch) and the
 // branches on the two sides part in slope at s (max(sin x, cos x) at 225
-// degrees).
-int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std::string* branches, bool* cusp) {
+// degrees). *reached where a compared value changes sign within
+// 10^(e-7) of s: the quotients' shortest steps reach past that switch and
+// mix the two branches.
+int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std::string* branches, bool* cusp,
+               bool* reached) {
   branches->clear();
   *cusp = false;
+  *reached = false;
   const std::string point = "(" + ExactPoint(s) + ")";
   const double size = 1e-2 * std::fabs(BcdToDouble(s));
   int code = 0;
@@ -320,7 +324,29 @@ int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std
     double value = 0;
     if (!approximate(u, point, &value)) return 0;
     const double noise = 1e-11 * (scale + size);
-    if (std::fabs(value) > noise) return value > 0 ? 1 : -1;
+    bool sure = std::fabs(value) > noise;
+    // The engine decides the sign of a constant on its own digits, however
+    // small (x - (10^6 + 1/3) at 1000000.333333, x - 2^(1/2) at
+    // 1.414213562373): where it says, the point's side is sure.
+    if (!sure) {
+      std::string text;
+      bool rational = false;
+      double exact = 0;
+      const std::string command = "signum(" + GraphPutVariable(GraphExactDecimals(u), variable, point) + ")";
+      if (code == 0) code = Answer(command, &text, &rational);
+      if (code == 0 && rational && ReadRational(text, &exact) && std::fabs(exact) == 1) {
+        value = exact;
+        sure = true;
+      }
+    }
+    if (sure) {
+      for (const int way : {-1, 1}) {
+        double beside = 0;
+        if (!*reached && approximate(u, Beside(point, way, Exponent(s) - 7), &beside) && (beside > 0) != (value > 0))
+          *reached = true;
+      }
+      return value > 0 ? 1 : -1;
+    }
     if (side == 0) return 0;
     double below = 0;
     double above = 0;
@@ -349,6 +375,12 @@ int BranchesAt(const std::string& f, const char* variable, const BcdReal& s, std
     if (const int c = DerivativeValue(*sides[i], variable, ExactPoint(s), &slopes[i]); c != 0) return c;
   if (!std::isfinite(slopes[0]) || !std::isfinite(slopes[1])) return 0;
   *cusp = std::fabs(slopes[0] - slopes[1]) > 1e-6 * std::max(std::fabs(slopes[0]), std::fabs(slopes[1])) + 1e-12;
+  // Sides whose slopes meet (a smooth join) share the slope: either
+  // branch gives it, and the quotients reach across the switch.
+  if (!*cusp) {
+    *branches = *sides[0];
+    *reached = true;
+  }
   return 0;
 }
 
@@ -364,13 +396,33 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
 
 namespace {
 
+// How far the engine's approximate slope of a smooth text at s may be
+// trusted: how far its values a unit of s's 11th digit to either side
+// miss a straight line through it (beside a switch the slope itself
+// moves over that unit). Terms that cancel inside (a product with a power
+// of x - 2^(1/2) expanded) leave noise that moves with the point, but
+// only once the point moves the digits the engine rounds to; NaN where a
+// value is missing.
+int ApproximateSpread(const std::string& text, const char* variable, const BcdReal& s, double approximate,
+                      double* spread) {
+  *spread = std::numeric_limits<double>::quiet_NaN();
+  double sides[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const std::string point = Beside(ExactPoint(s), i == 0 ? -1 : 1, Exponent(s) - 10);
+    if (const int code = DerivativeValue(text, variable, point, &sides[i]); code != 0) return code;
+    if (!std::isfinite(sides[i])) return 0;
+  }
+  *spread = std::fabs(sides[0] + sides[1] - 2 * approximate);
+  return 0;
+}
+
 // GraphEngineCheck; branched where text is a branch of the item's own
 // (BranchesAt). The values' noise is then no guide to the approximate
 // slope: the break calls are evaluated their own way (abs in Complex
-// through the modulus, noisier than its rounding), and a switch within
-// the quotients' step mixes two branches in them.
+// through the modulus, noisier than its rounding), and where a switch is
+// reached (within the quotients' shortest steps) they mix two branches.
 int Check(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d, bool* broken,
-          bool branched) {
+          bool branched, bool reached) {
   *broken = false;
   // No derivative where the function has no value.
   if (!std::isfinite(d->at)) return 0;
@@ -380,13 +432,14 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
   if (Finite(s) && !branched) {
     std::string branches;
     bool cusp = false;
-    if (const int code = BranchesAt(text, variable, s, &branches, &cusp); code != 0) return code;
+    bool switchReached = false;
+    if (const int code = BranchesAt(text, variable, s, &branches, &cusp, &switchReached); code != 0) return code;
     if (cusp) {
       *broken = true;
       *d = GraphDerivative{};
       return 0;
     }
-    if (!branches.empty()) return Check(branches, variable, s, d, broken, true);
+    if (!branches.empty()) return Check(branches, variable, s, d, broken, true, switchReached);
   }
   GraphDerivative engine;
   double approximate = 0;
@@ -432,12 +485,21 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
       return 0;
     }
   }
+  // A branch's approximate slope is read to five digits; it counts only
+  // where its spread leaves them sure (an approximate 0 is no slope: the
+  // engine's 0 is exact).
+  if (branched && !engine.ok && std::isfinite(approximate)) {
+    double spread = 0;
+    if (const int code = ApproximateSpread(text, variable, s, approximate, &spread); code != 0) return code;
+    if (!(spread < 1e-6 * std::fabs(approximate))) approximate = std::numeric_limits<double>::quiet_NaN();
+  }
   // An approximate value has no bound of its own (the engine may cancel
   // most of its digits inside, tan x - tan(x - 4 pi) far from 0): it
   // counts only where the value's rounding over the quotients' longest
   // first step, 10^(e-1), explains why they are loose or missing.
   const double longest = std::pow(10.0, std::max(Exponent(s), 0) - 1);
-  const bool roundingHides = 1e-13 * std::fabs(d->at) / longest >= 1e-6 * std::fabs(approximate) || branched;
+  const bool valuesRound = 1e-13 * std::fabs(d->at) / longest >= 1e-6 * std::fabs(approximate);
+  const bool roundingHides = valuesRound || branched;
   const GraphDerivative near{approximate, 1e-5 * std::fabs(approximate), true};
   // A 0 the quotients could not rule out while their values show a slope
   // is no reading either.
@@ -452,11 +514,16 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
     return 0;
   }
   // Quotients over a step that reaches past the switch of a branch mix
-  // the two; the branch's own slope stands.
-  if (branched && !engine.ok && std::isfinite(approximate) && !Agree(*d, near)) {
+  // the two, and a large constant's rounding may leave them a tight but
+  // wrong value; the branch's own slope stands. Elsewhere the quotients
+  // keep digits the approximate slope may have lost.
+  if (branched && (reached || valuesRound) && !engine.ok && std::isfinite(approximate) && !Agree(*d, near)) {
     *d = near;
     return 0;
   }
+  // Elsewhere tight quotients stand against a branch's approximate slope
+  // (one whose terms cancel may miss by its first digit).
+  if (branched && !Agree(*d, near)) approximate = std::numeric_limits<double>::quiet_NaN();
   *d = GraphCheckedDerivative(*d, engine, approximate, roundingHides);
   return 0;
 }
@@ -466,7 +533,7 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
 int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d,
                      bool* broken) {
   bool unused = false;
-  return Check(text, variable, s, d, broken != nullptr ? broken : &unused, false);
+  return Check(text, variable, s, d, broken != nullptr ? broken : &unused, false, false);
 }
 
 GraphDerivative GraphCheckedDerivative(const GraphDerivative& quotients, const GraphDerivative& engine,
