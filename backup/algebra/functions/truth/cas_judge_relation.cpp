@@ -134,7 +134,8 @@ CasNode* DecideValue(CasNode* judge) {
   if ((e->flags & kCasFlagConstant) == 0) return CasUnwrap(judge);
   // A real constant is decided like the relation e <> 0, by guaranteed
   // bounds and the exact-zero test: a rounded value of a zero such as
-  // (pi+1)^2-(pi^2+2pi+1) is noise, not a sign.
+  // (pi+1)^2-(pi^2+2pi+1) is noise, not a sign. Only what the bounds cannot
+  // follow (cosh(1)-(e+1/e)/2) falls to its value below.
   if (IsBoundsValue(e)) {
     CasNode* zero = CasNewZero();
     int sign = kCasSignUnknown;
@@ -143,8 +144,7 @@ CasNode* DecideValue(CasNode* judge) {
       sign = CasCompareByDifference(e, zero);
     }
     CasFreeTree(zero);
-    if (sign == kCasSignUnknown) return Decided(judge, kCasErrUndefined);
-    return Decided(judge, sign == kCasSignZero ? kCasErrFalse : kCasErrTrue);
+    if (sign != kCasSignUnknown) return Decided(judge, sign == kCasSignZero ? kCasErrFalse : kCasErrTrue);
   }
   CasNode* value = CasIsExactConstantExpr(e) ? CasExpand(CasCopyTree(e)) : CasApproximate(CasCopyTree(e));
   CasErrorCode code = kCasErrUndefined;
