@@ -102,6 +102,16 @@ CasNode* DecideBySolving(CasNode* judge) {
   return SolverAnswer(CasSolveCore(judge, &numericAllowed), relation);
 }
 
+// A relation between real constants decided by the guaranteed bounds the
+// relation handlers use, never by rounded approximations; one the bounds
+// cannot decide is undefined, so that no reader takes it as a truth value.
+bool IsBoundsValue(const CasNode* e) {
+  return CasTreeHasOpcode(e, kOpName) == 0 && CasTreeHasOpcodeTriple(e, kOpError, kOpUndefined, kOpInfinity) == 0 &&
+         CasContainsNonReal(e) == 0;
+}
+
+bool IsBoundsRelation(const CasNode* e) { return IsBoundsValue(Left(e)) && IsBoundsValue(Right(e)); }
+
 CasNode* DecideValue(CasNode* judge) {
   CasNode* e = judge->u.links.first;
   if (CasIsLogicalOp(e->opcode)) return CasUnwrap(judge);
@@ -122,6 +132,20 @@ CasNode* DecideValue(CasNode* judge) {
   if (e->opcode == kOpUndefined) return Decided(judge, kCasErrUndefined);
   if (CasContainsNonReal(e)) return Decided(judge, kCasErrDomain);
   if ((e->flags & kCasFlagConstant) == 0) return CasUnwrap(judge);
+  // A real constant is decided like the relation e <> 0, by guaranteed
+  // bounds and the exact-zero test: a rounded value of a zero such as
+  // (pi+1)^2-(pi^2+2pi+1) is noise, not a sign. Only what the bounds cannot
+  // follow (cosh(1)-(e+1/e)/2) falls to its value below.
+  if (IsBoundsValue(e)) {
+    CasNode* zero = CasNewZero();
+    int sign = kCasSignUnknown;
+    {
+      cas::RelationSideScope sides(true);
+      sign = CasCompareByDifference(e, zero);
+    }
+    CasFreeTree(zero);
+    if (sign != kCasSignUnknown) return Decided(judge, sign == kCasSignZero ? kCasErrFalse : kCasErrTrue);
+  }
   CasNode* value = CasIsExactConstantExpr(e) ? CasExpand(CasCopyTree(e)) : CasApproximate(CasCopyTree(e));
   CasErrorCode code = kCasErrUndefined;
   if (CountsAsZero(value)) {
@@ -142,14 +166,6 @@ CasNode* SideDifference(const CasNode* relation) {
   CasFreeTree(d);
   return CasMakeDifference(CasApproximate(CasCopyTree(Left(relation))),
                            CasApproximate(CasCopyTree(Right(relation))));
-}
-
-// A relation between real constants decided by the guaranteed bounds the
-// relation handlers use, never by rounded approximations; one the bounds
-// cannot decide is undefined, so that no reader takes it as a truth value.
-bool IsBoundsRelation(const CasNode* e) {
-  return CasTreeHasOpcode(e, kOpName) == 0 && CasTreeHasOpcodeTriple(e, kOpError, kOpUndefined, kOpInfinity) == 0 &&
-         CasContainsNonReal(Left(e)) == 0 && CasContainsNonReal(Right(e)) == 0;
 }
 
 bool HoldsByCode(std::uint8_t opcode, int code) {

@@ -59,6 +59,10 @@ CasNode* CasEvalPiecewise(CasNode* node) {
     CasFreeTree(node);
     return CasNewNode(kOpUndefined, 0);
   }
+  // A condition on a name waits, in the body of a with or seq, for the
+  // value that will be put in: piecewise(x>0,a,b)|x=2 is a, not the b of
+  // an unknown x.
+  const bool waits = CasNamesAwaitValues() != 0 && CasTreeHasOpcode(condition, kOpName) != 0;
   CasNode* decided = CasMakeUnary(kOpJudge, condition);
   if (CommandIsTrueLike(decided)) {
     CasFreeTree(decided);
@@ -73,5 +77,6 @@ CasNode* CasEvalPiecewise(CasNode* node) {
     return decided;
   }
   CasFreeTree(decided);
+  if (waits) return node;
   return TakeCopyOf(node, node->count == 3 ? 2 : 3);
 }

@@ -50,6 +50,7 @@ int CasHoldIndexedDegreeAngles() {
   const cas::Engine& engine = cas::TheEngine();
   return engine.decimalCommand && engine.indexedBodyDepth > 0 ? 1 : 0;
 }
+int CasNamesAwaitValues() { return cas::TheEngine().valueBodyDepth > 0 ? 1 : 0; }
 int CasNamesAreReals() { return cas::TheEngine().realNamesDepth > 0 ? 1 : 0; }
 int CasRealsAreRounded() { return cas::TheEngine().roundedRealsDepth > 0 ? 1 : 0; }
 int CasNumericRequest() { return cas::TheEngine().numericRequest != 0 ? 1 : 0; }

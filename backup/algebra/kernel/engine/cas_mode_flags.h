@@ -65,6 +65,9 @@ void CasLeaveExactSides();
 // 1 in a decimal command while the operands of seq, a sum, a product or an
 // integral are evaluated.
 int CasHoldIndexedDegreeAngles();
+// 1 while the operands of seq or a with are evaluated, in any mode: names
+// there are given values afterwards.
+int CasNamesAwaitValues();
 
 // 1 while a graph or table function is compiled, or the body of a with
 // that gives names values is evaluated (cas::RealNamesScope): its names

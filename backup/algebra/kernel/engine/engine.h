@@ -89,6 +89,8 @@ class Engine {
   // evaluated in such a command: there an angle in degrees with the free
   // index in it stays whole until the index has its value.
   int indexedBodyDepth = 0;
+  // Of those, the bodies of seq and with, whose names get values.
+  int valueBodyDepth = 0;
   // Depth of function texts being compiled for point evaluation (and of
   // with bodies whose names get values): there a name stands for any real,
   // not for an integer.

@@ -156,22 +156,27 @@ bool JudgedBySign(const CasNode* node) {
 
 // Marks, for its lifetime, the operands of seq, a sum, a product, an
 // integral or a with as an indexed body (see CasHoldIndexedDegreeAngles):
-// the with puts its value in after its body is evaluated.
+// the with puts its value in after its body is evaluated. In the bodies of
+// seq and a with a piecewise waits for those values (CasNamesAwaitValues).
 class IndexedBody {
  public:
   explicit IndexedBody(const CasNode* node)
       : on_(node->opcode == kOpSeq || node->opcode == kOpSumSign || node->opcode == kOpProductSign ||
-            node->opcode == kOpIntegral || node->opcode == kOpWith) {
+            node->opcode == kOpIntegral || node->opcode == kOpWith),
+        values_(node->opcode == kOpSeq || node->opcode == kOpWith) {
     if (on_) ++cas::TheEngine().indexedBodyDepth;
+    if (values_) ++cas::TheEngine().valueBodyDepth;
   }
   ~IndexedBody() {
     if (on_) --cas::TheEngine().indexedBodyDepth;
+    if (values_) --cas::TheEngine().valueBodyDepth;
   }
   IndexedBody(const IndexedBody&) = delete;
   IndexedBody& operator=(const IndexedBody&) = delete;
 
  private:
   bool on_;
+  bool values_;
 };
 
 bool SideHoldsReal(const CasNode* side) { return !CasIsLeaf(side) && CasTreeHasOpcode(side, kOpReal) != 0; }
@@ -326,6 +331,14 @@ bool GivesAValue(const CasNode* condition) {
   for (const CasNode* operand : cas::OperandsOf(condition))
     if (operand != nullptr && GivesAValue(operand)) return true;
   return false;
+}
+
+// seq, a sum or a product whose body calls mod: its index gets its values
+// after the body is evaluated, so mod(k,5) must wait for them too, as under
+// a with; reduced as an integer first, it was k.
+bool IndexGivesModulusValues(const CasNode* node) {
+  if (node->opcode != kOpSeq && node->opcode != kOpSumSign && node->opcode != kOpProductSign) return false;
+  return node->count >= 2 && CasTreeHasOpcode(node->u.links.first, kOpMod) != 0;
 }
 
 class ExactCommandScope {
@@ -1080,7 +1093,8 @@ CasNode* CasEvaluate(CasNode* tree) {
   if (relation || IsSignOperand(tree)) CancelledNamesExact(&tree);
   if (KeepsTypedAngles(tree)) KeepTypedAngles(tree);
   ExactSides exactSides(tree);
-  const bool intoModulus = CasWithGivesModulusValues(tree) != 0;
+  const bool intoModulus = CasWithGivesModulusValues(tree) != 0 || IndexGivesModulusValues(tree);
+  const bool givesValues = tree->opcode == kOpSeq || tree->opcode == kOpWith;
   if (!held) {
     cas::RealNamesScope realNames(intoModulus);
     cas::RelationSideScope sides(JudgedBySign(tree));
@@ -1093,6 +1107,9 @@ CasNode* CasEvaluate(CasNode* tree) {
     cas::RelationSideScope sides(relation);
     tree = namedForm.Settle(CasDispatch(tree));
   }
+  // A piecewise that waited for a value the seq or with did not give is
+  // decided as it stands, once no outer body may still give one.
+  if (givesValues && CasNamesAwaitValues() == 0 && CasTreeHasOpcode(tree, kOpPiecewise) != 0) tree = CasEvaluate(tree);
   // A mod whose names got no value is reduced as it would have been.
   if (intoModulus && CasTreeHasOpcode(tree, kOpMod) != 0) tree = CasEvaluate(tree);
   return relation && CasDecimalCommand() != 0 ? SettleKeptSides(tree) : tree;
