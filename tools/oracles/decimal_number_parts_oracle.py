@@ -185,6 +185,17 @@ def complex_part(rng):
     return f"({text})", value, cexact
 
 
+
+def shaped_line(rng, name, arg, truth, forms):
+    """The number part of arg as a line of a form drawn from forms: alone,
+    through a with, or doubled (its truth doubled too)."""
+    form = rng.choice(forms)
+    if form == "direct":
+        return f"{name}({arg})", truth
+    if form == "with1":
+        return f"{name}(x)|x={arg}", truth
+    return f"2*{name}({arg})", tuple(2 * t for t in truth)
+
 def complex_rows(rng, count):
     """int, intg and frac of a complex value, each part taken by itself:
     (mode, stores, line, (re, im), kind) tuples; the value field of such a
@@ -202,14 +213,7 @@ def complex_rows(rng, count):
             verdicts = ["value", "value"]
         truth = tuple(part(name, x) for _, x, _ in parts)
         arg = f"{parts[0][0]}+{parts[1][0]}*_i"
-        form = rng.choice(["direct", "with1", "twice"])
-        if form == "direct":
-            line = f"{name}({arg})"
-        elif form == "with1":
-            line = f"{name}(x)|x={arg}"
-        else:
-            line = f"2*{name}({arg})"
-            truth = tuple(2 * t for t in truth)
+        line, truth = shaped_line(rng, name, arg, truth, ["direct", "with1", "twice"])
         kind = "error" if "error" in verdicts else "value"
         out.append(("--decimal --angle rad --complex", [], line, truth, kind))
     return out
@@ -263,14 +267,7 @@ def degree_complex_rows(rng, count):
         parts = [degree_trig_part(rng), degree_trig_part(rng)]
         truth = tuple(part(name, x) for _, x in parts)
         arg = f"{parts[0][0]}+{parts[1][0]}*_i"
-        form = rng.choice(["direct", "direct", "with1", "twice"])
-        if form == "direct":
-            line = f"{name}({arg})"
-        elif form == "with1":
-            line = f"{name}(x)|x={arg}"
-        else:
-            line = f"2*{name}({arg})"
-            truth = tuple(2 * t for t in truth)
+        line, truth = shaped_line(rng, name, arg, truth, ["direct", "direct", "with1", "twice"])
         out.append((DEGREE_COMPLEX_MODE, [], line, truth, "value"))
     return out
 
