@@ -34,16 +34,27 @@ struct Factor {
   // by exact values already. In 13 digits 0.3333333333333 is a zero of
   // t - 1/3, which lies outside the range all the same.
   bool solved;
+  // The solver proves it has no real zero: the grid's values, rounded to
+  // their digits, may still read 0 at the bottom of a dip (t^2 - 4t + 4 +
+  // 10^-13 rounds to 4 - 4), where nothing is.
+  bool none;
 };
 
-bool SolvedExactly(const CasNode* g, const CasNode* x) {
+// Whether the solver gives g's zeros exactly, and whether it proves there
+// is no real one.
+void SolveExactly(const CasNode* g, const CasNode* x, bool* exact, bool* none) {
   CasNode* solutions = CasSolveForVariable(CasCopyTree(g), x);
-  bool exact = solutions->opcode == kOpList || CasErrorNodeHasCode(solutions, kCasErrNoSolution) != 0;
-  if (solutions->opcode == kOpList)
-    for (const CasNode* s : cas::OperandsOf(solutions))
-      exact = exact && s->opcode == kOpEqual && CasTreeHasOpcode(s, kOpReal) == 0;
+  *none = CasErrorNodeHasCode(solutions, kCasErrNoSolution) != 0;
+  *exact = solutions->opcode == kOpList || *none;
+  if (solutions->opcode == kOpList) {
+    bool allNonReal = true;
+    for (const CasNode* s : cas::OperandsOf(solutions)) {
+      *exact = *exact && s->opcode == kOpEqual && CasTreeHasOpcode(s, kOpReal) == 0;
+      allNonReal = allNonReal && CasTreeHasOpcodePair(s, kOpImagUnit, kOpComplex) != 0;
+    }
+    *none = *exact && allNonReal;
+  }
   CasFreeTree(solutions);
-  return exact;
 }
 
 // The factors whose zeros may be poles: the denominator's factors, a power
@@ -65,7 +76,9 @@ std::vector<Factor> PoleFactors(const CasNode* f, const CasNode* x) {
     if (CasTreeContains(x, g) == 0) return;
     for (const Factor& known : factors)
       if (CasTreesEqual(known.g, g) != 0) return;
-    factors.push_back({CasCopyTree(g), SolvedExactly(g, x)});
+    Factor factor{CasCopyTree(g), false, false};
+    SolveExactly(g, x, &factor.solved, &factor.none);
+    factors.push_back(factor);
   };
   if (all->opcode == kOpProduct) {
     for (const CasNode* factor : cas::OperandsOf(all)) add(factor);
@@ -194,7 +207,7 @@ int CasScannedPoleDivergence(const CasNode* node) {
   std::vector<CasNode*> points;
   for (const Factor& factor : PoleFactors(node->u.links.first, x)) {
     std::vector<double> zeros;
-    ScanFactor(factor.g, x, grid, &zeros);
+    if (!factor.none) ScanFactor(factor.g, x, grid, &zeros);
     CasFreeTree(factor.g);
     for (const double c : zeros) {
       const double scale = std::fmax(1.0, std::fabs(c));

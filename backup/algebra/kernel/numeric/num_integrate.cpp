@@ -566,6 +566,11 @@ int NumIntegrateOverPeriods(NumPointFunction& f, const BcdReal& lower, const Bcd
   const double ends = (n * period * 1e-15 + (std::fabs(a) + std::fabs(b) + period) * 1e-13) * largest;
   const double bound = n * one.bound + rest.bound + ends;
   const double scale = n * one.scale + rest.scale;
+  // A period whose bound the count carries past the tolerance (a pole in
+  // each period: 1/sin(t) over 1..1000 summed to -400) is no value: the
+  // whole range goes the usual way.
+  const double size = std::hypot(BcdToDouble(sum.re), BcdToDouble(sum.im));
+  if (!(bound <= tolerance * std::fmax(1.0, size))) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out);
   if (const BcdStatus s = KeepGuaranteedDigits(sum, bound, scale)) return Fail(out, s);
   if (swapped) BcdComplexNegate(sum);
   out = sum;

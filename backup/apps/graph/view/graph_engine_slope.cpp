@@ -429,7 +429,11 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
   // Away from their switches abs, signum, max and min are smooth branches
   // whose slope the engine knows, where a large constant beside them hides
   // it from the values and the exact values beside s are no fractions.
-  if (Finite(s) && !branched) {
+  // Not for r(theta): beside a switch its x and y slopes are differences of
+  // terms many orders above them, and the engine's approximate slope of the
+  // branch lost them (abs(theta-sqrt(2))^3 read 56900 for 6.3341).
+  const bool polar = std::strcmp(variable, kGraphThetaName) == 0;
+  if (Finite(s) && !branched && !polar) {
     std::string branches;
     bool cusp = false;
     bool switchReached = false;
