@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_seeds.h"
@@ -118,8 +120,11 @@ double ZeroNear(const CasNode* numerator, const CasNode* x, double c) {
 // centre far from 0 the root search may lose both tops of two close peaks
 // (their quartic factor read as having no real root) and keep only the
 // dip between them.
-std::vector<double> ZerosBesidePeaks(const CasNode* g, const CasNode* x, const CasNode* numerator) {
-  std::vector<double> zeros;
+// Each zero comes with the grid's step: a point nearer than that to it is
+// the same top (the solver's exact centre lies 1E-12 off a top it shares).
+std::vector<std::pair<double, double>> ZerosBesidePeaks(const CasNode* g, const CasNode* x,
+                                                        const CasNode* numerator) {
+  std::vector<std::pair<double, double>> zeros;
   for (const SpikeSeed& seed : SpikeSeeds(g, x)) {
     const double w = seed.halfWidth;
     if (!(w > 0) || w > kNarrowPeak * std::fmax(1.0, std::fabs(seed.at))) continue;
@@ -130,9 +135,9 @@ std::vector<double> ZerosBesidePeaks(const CasNode* g, const CasNode* x, const C
     for (int i = -last + 1; i <= last; ++i) {
       const double at = seed.at + i * step;
       const int sign = SignAt(numerator, x, at);
-      if (sign == 0) zeros.push_back(at);
+      if (sign == 0) zeros.emplace_back(at, step);
       else if (sign != 2 && (signBefore == 1 || signBefore == -1) && sign != signBefore)
-        zeros.push_back(Bisect(numerator, x, before, at, signBefore));
+        zeros.emplace_back(Bisect(numerator, x, before, at, signBefore), step);
       before = at;
       signBefore = sign;
     }
@@ -149,6 +154,15 @@ bool SamePlace(const CasNode* point, double t) {
 bool AnyAt(const std::vector<CasNode*>& points, double t, std::size_t skip) {
   for (std::size_t i = 0; i < points.size(); ++i)
     if (i != skip && SamePlace(points[i], t)) return true;
+  return false;
+}
+
+// Whether a point lies nearer than `reach` to t.
+bool AnyWithin(const std::vector<CasNode*>& points, double t, double reach) {
+  for (const CasNode* point : points) {
+    const double p = ApproxRealValue(CasCopyTree(point));
+    if (std::isfinite(p) && std::fabs(p - t) < reach) return true;
+  }
   return false;
 }
 
@@ -185,11 +199,11 @@ void PolishCriticalPoints(const CasNode* g, const CasNode* x, std::vector<CasNod
       }
       ++i;
     }
-    for (const double zero : ZerosBesidePeaks(g, x, numerator)) {
+    for (const auto& [zero, step] : ZerosBesidePeaks(g, x, numerator)) {
+      if (!std::isfinite(zero) || AnyWithin(*points, zero, step)) continue;
       BcdReal at{};
       BcdFromDouble(zero, at);
-      if (std::isfinite(zero) && !AnyAt(*points, BcdToDouble(at), points->size()))
-        points->push_back(CasNewRealLeaf(at));
+      points->push_back(CasNewRealLeaf(at));
     }
     CasFreeTree(numerator);
   });
