@@ -63,9 +63,8 @@ CasNode* ExactSlopeNumerator(const CasNode* g, const CasNode* x) {
   return numerator;
 }
 
-// The exact sign of the numerator at t (the decimal t shows): 1, -1, 0,
-// or 2 when it cannot be told.
-int SignAt(const CasNode* numerator, const CasNode* x, double t) {
+// The numerator at t (the decimal t shows), exactly. New tree.
+CasNode* NumeratorAt(const CasNode* numerator, const CasNode* x, double t) {
   BcdReal at{};
   BcdFromDouble(t, at);
   CasNode* point = CasRealsToRationals(CasNewRealLeaf(at));
@@ -73,6 +72,13 @@ int SignAt(const CasNode* numerator, const CasNode* x, double t) {
   CasReplaceAndEval(&value, x, point);
   value = CasEvaluate(value);
   CasFreeTree(point);
+  return value;
+}
+
+// The exact sign of the numerator at t (the decimal t shows): 1, -1, 0,
+// or 2 when it cannot be told.
+int SignAt(const CasNode* numerator, const CasNode* x, double t) {
+  CasNode* value = NumeratorAt(numerator, x, t);
   const int sign = CasCompareWithZero(value);
   CasFreeTree(value);
   if (sign == kCasSignZero) return 0;
@@ -93,6 +99,15 @@ double Bisect(const CasNode* numerator, const CasNode* x, double near, double aw
     if (s == 0) return mid;
     if (s == atNear) near = mid;
     else away = mid;
+  }
+  // Halved to the decimals' last place, the two ends are neighbouring
+  // decimals: the one where the numerator is smaller lies nearer its zero.
+  // (A top beside another's flank sits 1E-16 off its centre; the end on
+  // the other side is a whole last place off, and lower in value.)
+  if (std::fabs(away - near) <= kSamePlace * std::fmax(1.0, std::fabs(near))) {
+    const double atNear = std::fabs(ApproxRealValue(NumeratorAt(numerator, x, near)));
+    const double atAway = std::fabs(ApproxRealValue(NumeratorAt(numerator, x, away)));
+    if (std::isfinite(atNear) && std::isfinite(atAway) && atNear != atAway) return atNear < atAway ? near : away;
   }
   return std::fabs(near - start) <= std::fabs(away - start) ? near : away;
 }
