@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_seeds.h"
@@ -61,9 +63,8 @@ CasNode* ExactSlopeNumerator(const CasNode* g, const CasNode* x) {
   return numerator;
 }
 
-// The exact sign of the numerator at t (the decimal t shows): 1, -1, 0,
-// or 2 when it cannot be told.
-int SignAt(const CasNode* numerator, const CasNode* x, double t) {
+// The numerator at t (the decimal t shows), exactly. New tree.
+CasNode* NumeratorAt(const CasNode* numerator, const CasNode* x, double t) {
   BcdReal at{};
   BcdFromDouble(t, at);
   CasNode* point = CasRealsToRationals(CasNewRealLeaf(at));
@@ -71,6 +72,13 @@ int SignAt(const CasNode* numerator, const CasNode* x, double t) {
   CasReplaceAndEval(&value, x, point);
   value = CasEvaluate(value);
   CasFreeTree(point);
+  return value;
+}
+
+// The exact sign of the numerator at t (the decimal t shows): 1, -1, 0,
+// or 2 when it cannot be told.
+int SignAt(const CasNode* numerator, const CasNode* x, double t) {
+  CasNode* value = NumeratorAt(numerator, x, t);
   const int sign = CasCompareWithZero(value);
   CasFreeTree(value);
   if (sign == kCasSignZero) return 0;
@@ -91,6 +99,15 @@ double Bisect(const CasNode* numerator, const CasNode* x, double near, double aw
     if (s == 0) return mid;
     if (s == atNear) near = mid;
     else away = mid;
+  }
+  // Halved to the decimals' last place, the two ends are neighbouring
+  // decimals: the one where the numerator is smaller lies nearer its zero.
+  // (A top beside another's flank sits 1E-16 off its centre; the end on
+  // the other side is a whole last place off, and lower in value.)
+  if (std::fabs(away - near) <= kSamePlace * std::fmax(1.0, std::fabs(near))) {
+    const double atNear = std::fabs(ApproxRealValue(NumeratorAt(numerator, x, near)));
+    const double atAway = std::fabs(ApproxRealValue(NumeratorAt(numerator, x, away)));
+    if (std::isfinite(atNear) && std::isfinite(atAway) && atNear != atAway) return atNear < atAway ? near : away;
   }
   return std::fabs(near - start) <= std::fabs(away - start) ? near : away;
 }
@@ -118,8 +135,11 @@ double ZeroNear(const CasNode* numerator, const CasNode* x, double c) {
 // centre far from 0 the root search may lose both tops of two close peaks
 // (their quartic factor read as having no real root) and keep only the
 // dip between them.
-std::vector<double> ZerosBesidePeaks(const CasNode* g, const CasNode* x, const CasNode* numerator) {
-  std::vector<double> zeros;
+// Each zero comes with the grid's step: a point nearer than that to it is
+// the same top (the solver's exact centre lies 1E-12 off a top it shares).
+std::vector<std::pair<double, double>> ZerosBesidePeaks(const CasNode* g, const CasNode* x,
+                                                        const CasNode* numerator) {
+  std::vector<std::pair<double, double>> zeros;
   for (const SpikeSeed& seed : SpikeSeeds(g, x)) {
     const double w = seed.halfWidth;
     if (!(w > 0) || w > kNarrowPeak * std::fmax(1.0, std::fabs(seed.at))) continue;
@@ -130,9 +150,9 @@ std::vector<double> ZerosBesidePeaks(const CasNode* g, const CasNode* x, const C
     for (int i = -last + 1; i <= last; ++i) {
       const double at = seed.at + i * step;
       const int sign = SignAt(numerator, x, at);
-      if (sign == 0) zeros.push_back(at);
+      if (sign == 0) zeros.emplace_back(at, step);
       else if (sign != 2 && (signBefore == 1 || signBefore == -1) && sign != signBefore)
-        zeros.push_back(Bisect(numerator, x, before, at, signBefore));
+        zeros.emplace_back(Bisect(numerator, x, before, at, signBefore), step);
       before = at;
       signBefore = sign;
     }
@@ -149,6 +169,15 @@ bool SamePlace(const CasNode* point, double t) {
 bool AnyAt(const std::vector<CasNode*>& points, double t, std::size_t skip) {
   for (std::size_t i = 0; i < points.size(); ++i)
     if (i != skip && SamePlace(points[i], t)) return true;
+  return false;
+}
+
+// Whether a point lies nearer than `reach` to t.
+bool AnyWithin(const std::vector<CasNode*>& points, double t, double reach) {
+  for (const CasNode* point : points) {
+    const double p = ApproxRealValue(CasCopyTree(point));
+    if (std::isfinite(p) && std::fabs(p - t) < reach) return true;
+  }
   return false;
 }
 
@@ -185,11 +214,11 @@ void PolishCriticalPoints(const CasNode* g, const CasNode* x, std::vector<CasNod
       }
       ++i;
     }
-    for (const double zero : ZerosBesidePeaks(g, x, numerator)) {
+    for (const auto& [zero, step] : ZerosBesidePeaks(g, x, numerator)) {
+      if (!std::isfinite(zero) || AnyWithin(*points, zero, step)) continue;
       BcdReal at{};
       BcdFromDouble(zero, at);
-      if (std::isfinite(zero) && !AnyAt(*points, BcdToDouble(at), points->size()))
-        points->push_back(CasNewRealLeaf(at));
+      points->push_back(CasNewRealLeaf(at));
     }
     CasFreeTree(numerator);
   });

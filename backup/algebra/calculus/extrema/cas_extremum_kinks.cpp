@@ -198,9 +198,6 @@ constexpr int kKinkGridSteps = 2000;
 constexpr double kSameValue = 1e-10;
 // Points this close (relative to 1 at least) are one point.
 constexpr double kSamePoint = 1e-12;
-// A kink's zero found on the grid is this close (relative to 1 at least)
-// to the true one.
-constexpr double kGridRounding = 1e-12;
 
 // Every real zero of a polynomial kink, by the root finder; false when it
 // gives none (not a polynomial, a degree past its reach, a failure).
@@ -326,7 +323,6 @@ std::vector<double> KinkPointsAttaining(const CasNode* expression, const CasNode
   const double side = isMin ? -1 : 1;
   bool moved = false;
   cas::ModeScope scope(1, CasComplexAllowed() != 0 ? 2 : 1);
-  std::vector<std::pair<double, double>> atZeros;  // each kink's zeros, with the value there
   for (const CasNode* kink : kinks) {
     std::vector<double> zeros = KinkZeros(kink, variable, lower, upper, a, b);
     std::erase_if(zeros, [&](double t) { return !Inside(lower, upper, t); });
@@ -334,29 +330,18 @@ std::vector<double> KinkPointsAttaining(const CasNode* expression, const CasNode
     CasNode* atKink = AtZeroOf(expression, variable, kink, kinks);
     const std::vector<double> values = RealValuesAt(atKink, variable, zeros);
     CasFreeTree(atKink);
-    for (std::size_t i = 0; i < zeros.size(); ++i)
-      if (!std::isnan(values[i])) atZeros.emplace_back(zeros[i], values[i]);
-  }
-  // A zero found on the grid is known to 13 digits, and the value there to
-  // the slope times that: near 0 that is all its digits (2E-13 and 3E-12
-  // where two kinks vanish together), to be read against the values'
-  // spread, not against their own size.
-  double least = best, most = best;
-  for (const auto& [at, v] : atZeros) {
-    least = std::fmin(least, v);
-    most = std::fmax(most, v);
-  }
-  for (const auto& [at, v] : atZeros) {
-    const double same = std::fmax(kSameValue * std::fmax(std::fabs(best), std::fabs(v)),
-                                  kGridRounding * std::fmax(1.0, std::fabs(at)) * (most - least));
-    if (side * (v - best) > same) {
-      // A kink the sampling passed by (a cusp narrower than its steps)
-      // beats the search's answer.
-      best = v;
-      points.assign(1, at);
-      moved = true;
-    } else if (std::fabs(v - best) <= same) {
-      points.push_back(at);
+    for (std::size_t i = 0; i < zeros.size(); ++i) {
+      if (std::isnan(values[i])) continue;
+      const double same = kSameValue * std::fmax(std::fabs(best), std::fabs(values[i]));
+      if (side * (values[i] - best) > same) {
+        // A kink the sampling passed by (a cusp narrower than its steps)
+        // beats the search's answer.
+        best = values[i];
+        points.assign(1, zeros[i]);
+        moved = true;
+      } else if (std::fabs(values[i] - best) <= same) {
+        points.push_back(zeros[i]);
+      }
     }
   }
   if (moved) {

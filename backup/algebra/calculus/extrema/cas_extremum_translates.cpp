@@ -27,10 +27,12 @@ BcdReal FromDouble(double d) {
 // A list holds at most this many points; the caller drops a longer one.
 constexpr double kMostTranslates = 100;
 // Values this close (relative) are one value to the digits shown; below
-// the floor they are both 0 to rounding. Near 0 the rounding is the
-// function's own, a share of its spread: the translates of a double zero
-// (sin(x)^2) or of two kinks that vanish together carry 1E-21 and 1E-13,
-// far from their base's value relatively, where the values reach 1.
+// the floor they are both 0 to rounding. Near a double zero (sin(x)^2)
+// the rounding is the function's own, a share of its spread: its
+// translates carry 1E-21, far from their base's value relatively, where
+// the values reach 1. A kink's value is read against its own size only:
+// off its zero it is off by its slope, as far as a small term that tells
+// two kinks apart.
 constexpr double kSameValue = 1e-10;
 constexpr double kZeroFloor = 1e-22;
 constexpr double kSpreadFloor = 1e-2;
@@ -186,11 +188,9 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
         if (at < lower && lower - at <= hair) at = lower;
         if (at > upper && at - upper <= hair) at = upper;
         if (at < lower || at > upper) continue;
-        // A kink's translate off its zero by the period's rounding is off
-        // in value by its slope times that: it is judged again on its zero.
         double v = 0;
         if (cas::extrema::SampleAt(f, at, v) != cas::extrema::Sampled::Usable ||
-            !SameValue(v, value, kSameValue, base.exact ? std::fmax(floor, spread) : floor))
+            !SameValue(v, value, kSameValue, base.exact ? kZeroFloor : floor))
           continue;
         if (base.exact) {
           kinks.emplace_back(at, v);
@@ -211,8 +211,7 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
     BcdReal x = FromDouble(at);
     BcdReal there = FromDouble(v);
     cas::extrema::TakeKinkAtSearchPoint(expression, variable, mode == 0, kKinkDigits, low, high, x, there);
-    if (SameValue(BcdToDouble(there), value, kSameValue, std::fmax(kZeroFloor, kSpreadFloor * spread)))
-      found.push_back(BcdToDouble(x));
+    found.push_back(BcdToDouble(x));
   }
   return found;
 }
