@@ -153,7 +153,13 @@ double LeastMagnitude(const CasNode* g, const CasNode* x, double a, double b, do
 // The zeros of g in the grid's range: where it changes sign, is 0 at a
 // grid point, or crosses over (or is exactly 0) at the bottom of a dip
 // between two larger magnitudes.
-void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vector<double>* zeros) {
+// A dip of g whose bottom crosses 0: a grid point beside it and the bottom.
+struct Crossing {
+  double outside, bottom;
+};
+
+void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vector<double>* zeros,
+                std::vector<Crossing>* crossings) {
   std::vector<double> at(kCells + 1);
   std::vector<double> v(kCells + 1);
   for (int i = 0; i <= kCells; ++i) {
@@ -186,6 +192,7 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
     } else if ((bottom > 0) != (v[i] > 0)) {
       zeros->push_back(Bisect(g, x, at[i - 1], c, v[i - 1]));
       zeros->push_back(Bisect(g, x, c, at[i + 1], bottom));
+      crossings->push_back({at[i - 1], c});
     }
   }
 }
@@ -205,9 +212,10 @@ int CasScannedPoleDivergence(const CasNode* node) {
   if (std::isnan(grid.lo) || std::isnan(grid.hi) || !(grid.lo < grid.hi)) return 0;
   // A zero at a bound is the bound itself, read from inside the range only.
   std::vector<CasNode*> points;
+  std::vector<Crossing> crossings;
   for (const Factor& factor : PoleFactors(node->u.links.first, x)) {
     std::vector<double> zeros;
-    if (!factor.none) ScanFactor(factor.g, x, grid, &zeros);
+    if (!factor.none) ScanFactor(factor.g, x, grid, &zeros, &crossings);
     CasFreeTree(factor.g);
     for (const double c : zeros) {
       const double scale = std::fmax(1.0, std::fabs(c));
@@ -221,6 +229,18 @@ int CasScannedPoleDivergence(const CasNode* node) {
       BcdReal r;
       BcdFromDouble(c, r);
       points.push_back(CasNewRealLeaf(r));
+    }
+  }
+  // Two zeros closer than a cell: read from beside them, the pair grows as
+  // one pole of twice the order. Where f has the other sign between them,
+  // its sign differs on the two sides of each zero: Undefined.
+  for (const Crossing& pair : crossings) {
+    const double outside = CasValueNear(node->u.links.first, x, pair.outside);
+    const double between = CasValueNear(node->u.links.first, x, pair.bottom);
+    if (std::isfinite(outside) && std::isfinite(between) && outside != 0 && between != 0 &&
+        (outside > 0) != (between > 0)) {
+      for (CasNode* point : points) CasFreeTree(point);
+      return 2;
     }
   }
   if (points.empty()) return 0;
