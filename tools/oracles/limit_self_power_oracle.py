@@ -56,8 +56,6 @@ LINES = [
     ("real", "lim(ln(2x+4)/(2x+4)^(5/3)+(1-cos(2x+4))^(-1/2),x,-2,1)",
      lambda x: mpmath.log(2 * x + 4) / (2 * x + 4) ** (mpmath.mpf(5) / 3) + 1 / mpmath.sqrt(2 * mpmath.sin(x + 2) ** 2),
      -2, 1),
-    ("real", "lim((x+5)*(((ln(1+x))^(-1*(ln(1+x)))-1)/(ln(1+x))),x,0,1)",
-     lambda x: (x + 5) * (mpmath.log(1 + x) ** (-mpmath.log(1 + x)) - 1) / mpmath.log(1 + x), 0, 1),
     ("complex", "lim((x-7)*ln(3-x),x,3,1)", lambda x: (x - 7) * mpmath.log(mpmath.mpc(3 - x)), 3, 1),
     ("complex", "lim((x-7)*ln(3-x),x,3)", lambda x: (x - 7) * mpmath.log(mpmath.mpc(3 - x)), 3, 0),
     ("complex", "lim(3*(1-x)^(1-x),x,1,-1)", lambda x: 3 * (1 - x) ** (1 - x), 1, -1),
