@@ -700,15 +700,12 @@ bool HasConstantPart(const CasNode* n, const CasNode* d, const CasNode* variable
 }
 
 // The limit of a constant n over d: 0 where d grows without bound; null
-// where nothing is decided. known is false where n is that constant but
-// d's own limit is not found: the caller then goes on as before.
+// where nothing is decided.
 CasNode* OverConstantNumerator(const CasNode* n, const CasNode* d, const CasNode* variable, const CasNode* point,
-                               const CasNode* direction, int depth, int mode, bool& known) {
-  known = true;
+                               const CasNode* direction, int depth, int mode) {
   if (CasTreeContains(variable, n) != 0) return nullptr;
   CasNode* bottom = SubLimit(d, variable, point, direction, depth, mode);
-  known = !IsUnusable(bottom);
-  const bool grows = known && HoldsInfinity(bottom) && CasIsUnsignedInfinity(bottom) == 0;
+  const bool grows = !IsUnusable(bottom) && HoldsInfinity(bottom) && CasIsUnsignedInfinity(bottom) == 0;
   CasFreeTree(bottom);
   return grows ? CasNewZero() : nullptr;
 }
@@ -756,9 +753,8 @@ CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, 
     if (limit->opcode == kOpFailed) {
       CasFreeTree(limit);
       if (HasConstantPart(n, d, variable)) {
-        bool known = true;
-        answer = OverConstantNumerator(n, d, variable, point, direction, depth, mode, known);
-        if (answer != nullptr || known) break;
+        answer = OverConstantNumerator(n, d, variable, point, direction, depth, mode);
+        break;
       }
       if (NoLongerIndeterminate(n, d, variable, point, direction, depth, mode)) break;
       continue;
