@@ -284,7 +284,10 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
     r = CasMakeProduct(c, r);
     c = CasNewOne();
   }
-  if (KeepsPowerWhole(r, variable, point)) {
+  // In Complex mode only the command's own expression: inside the other
+  // methods (the quotient's derivatives of u^(k u) - 1 over u ln u) a
+  // power kept whole there left the sides Undefined where u > 0.
+  if ((CasGetComplexMode() != 2 || depth == 0) && KeepsPowerWhole(r, variable, point)) {
     CasNode* whole = LimitKeepingPowers(r, variable, point, direction, depth, mode);
     if (!IsVerdictOrUndecided(whole) && !IsErrorCode(whole, kCasErrUndefined)) {
       CasFreeTree(given);

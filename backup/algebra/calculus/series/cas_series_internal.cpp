@@ -70,7 +70,12 @@ CasNode* TakeOperandAt(CasNode* node, std::size_t i) {
 
 int SmallIntOf(const CasNode* leaf) {
   Need(leaf != nullptr && leaf->opcode == kOpInteger);
-  return BigToShort(leaf->u.integer);
+  // An order or exponent past the machine range (one that overflowed on
+  // the way, from ln((2x + 4)^1000)) is the number range's limit, which
+  // the callers that may give up on it catch, not a fault of the series.
+  int value = 0;
+  if (!SmallIntValue(leaf, &value)) CasRaiseError(kCasErrOverflow);
+  return value;
 }
 
 bool IsRational(const CasNode* node) {
