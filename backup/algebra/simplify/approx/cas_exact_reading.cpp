@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
+#include "backup/algebra/simplify/approx/cas_reading_estimate.h"
 
 namespace {
 
@@ -174,11 +175,36 @@ bool HoldsSource(const CasNode* node) {
   return false;
 }
 
+// A whole number or fraction written as a factor: 3, 2/7, 10^-3, 3^-1.
+bool IsRationalFactor(const CasNode* node) {
+  if (node->opcode == kOpInteger || node->opcode == kOpFraction) return true;
+  return node->opcode == kOpPower && node->count == 2 && IsRationalFactor(node->u.links.first) &&
+         node->u.links.cells->operand->opcode == kOpInteger;
+}
+
+// A product of rational factors and one sum, or abs or minus of one: the
+// sum is worked out before it is scaled, so a difference under it
+// (3*(r-e^8), -(r-sin(7)), (r-sin(7))/3, 2*abs(r-sin(7))) is read as it is
+// alone. A real or a source among the factors (67/21*130.9) is another
+// matter: the steps scale it as written.
+bool ScalesASumByRationals(const CasNode* node) {
+  if (node->opcode != kOpProduct) return false;
+  int sums = 0;
+  for (const CasNode* operand : cas::OperandsOf(node)) {
+    if (IsRationalFactor(operand)) continue;
+    const std::uint8_t op = operand->opcode;
+    if (op != kOpSum && op != kOpSubtract && op != kOpAbs && op != kOpNegate) return false;
+    ++sums;
+  }
+  return sums == 1;
+}
+
 // A source times or over a real (pi/0.7, e/3.0) is worked out in steps in
 // the order written, pi taken as its 13 digits: the reading is for sums.
 bool RealScalesSource(const CasNode* node) {
   if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
-  if (node->opcode == kOpProduct || node->opcode == kOpDivide || node->opcode == kOpPower) {
+  if ((node->opcode == kOpProduct || node->opcode == kOpDivide || node->opcode == kOpPower) &&
+      !ScalesASumByRationals(node)) {
     bool real = false;
     bool source = false;
     for (const CasNode* operand : cas::OperandsOf(node)) {
@@ -235,12 +261,49 @@ bool PassesNamesThrough(std::uint8_t opcode) {
   }
 }
 
+// What a reading needs before it can be worth its copy: a sum (or a
+// sin^-1 or cos^-1, read as one), and a real or something read as one.
+struct Needs {
+  bool sum = false;
+  bool real = false;
+};
+
+void LookForNeeds(const CasNode* node, Needs* needs) {
+  switch (node->opcode) {
+    case kOpSum:
+    case kOpSubtract:
+    case kOpAsin:
+    case kOpAcos:
+      needs->sum = true;
+      break;
+    case kOpReal:
+    case kOpName:
+    case kOpAns:
+    case kOpElement:
+    case kOpUnprotect:
+      needs->real = true;
+      break;
+    default:
+      break;
+  }
+  if ((needs->sum && needs->real) || CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return;
+  for (const CasNode* operand : cas::OperandsOf(node)) LookForNeeds(operand, needs);
+}
+
+bool MayBeWorthReading(const CasNode* command) {
+  Needs needs;
+  LookForNeeds(command, &needs);
+  return needs.sum && needs.real;
+}
+
 }  // namespace
 
 CasNode* CasExactReadingOf(const CasNode* command) {
   if (command == nullptr || CasIsLeaf(command) || CasCountNodes(command) > kMostNodes) return nullptr;
   // approx of the whole command reads as the command.
   if (command->opcode == kOpApprox && command->count == 1) command = command->u.links.first;
+  // A cheap walk first: most lines hold no sum or no real at all.
+  if (!MayBeWorthReading(command)) return nullptr;
   Reader reader;
   CasNode* reading = reader.Read(CasCopyTree(command));
   const bool worth = CasTreeHasOpcode(reading, kOpReal) != 0 &&
@@ -258,6 +321,12 @@ CasNode* CasSettleOnExactReading(CasNode* reading, CasNode* value) {
   const bool real = value != nullptr && value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite;
   const bool zero = value != nullptr && value->opcode == kOpInteger && CasIsZero(value);
   if (real) stepped = value->u.real;
+  // Most lines are settled without the bounds: their value is proven
+  // within a step of the one shown.
+  if (real && CasReadingWithinAStep(reading, stepped)) {
+    CasFreeTree(reading);
+    return value;
+  }
   CasNode* exact = real || zero ? CasConstantByDigits(reading) : nullptr;
   CasFreeTree(reading);
   if (exact == nullptr) return value;

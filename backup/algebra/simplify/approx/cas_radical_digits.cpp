@@ -98,6 +98,9 @@ class Evaluator {
       case kOpNegate:
         if (node->count != 1) return Outcome::kRefused;
         return Negate(node->u.links.first, out);
+      case kOpAbs:
+        if (node->count != 1) return Outcome::kRefused;
+        return Abs(node->u.links.first, out);
       case kOpSum:
       case kOpSubtract:
         return Sum(node, out);
@@ -227,6 +230,23 @@ class Evaluator {
     const Outcome o = Value(operand, &v);
     if (o != Outcome::kDone) return o;
     *out = {Negated(v.high), Negated(v.low)};
+    return Outcome::kDone;
+  }
+
+  // |v|: bounds on one side of 0 keep their width; bounds about 0 run
+  // from 0 to the farther end.
+  Outcome Abs(const CasNode* operand, Bounds* out) {
+    Bounds v;
+    const Outcome o = Value(operand, &v);
+    if (o != Outcome::kDone) return o;
+    if (Negative(v.high)) {
+      *out = {Negated(v.high), Negated(v.low)};
+    } else if (Negative(v.low)) {
+      const Big below = Negated(v.low);
+      *out = {Int(0), Compare(below, v.high) == 1 ? below : v.high};
+    } else {
+      *out = std::move(v);
+    }
     return Outcome::kDone;
   }
 
