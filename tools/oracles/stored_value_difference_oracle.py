@@ -11,7 +11,9 @@ integers and fractions (in radians and in degrees), sin^-1 and cos^-1 of
 fractions (in radians, typed only beside the digits of their value), ln
 of fractions, multiples of pi, square roots, fractions and powers
 of e. Forms: r-S, S-r, (x-S)|x=r, r-(S+10^-15),
-ans-S, L[1]-S, and beside them r+S and 2r-S, which do not cancel.
+ans-S, L[1]-S, and beside them r+S and 2r-S, which do not cancel. The
+same differences under a whole factor, a quotient by one, abs or minus:
+k*(r-S), (r-S)/k, abs(r-S), -(S-r).
 
 Whole parts: a real of 13 digits with 3 after the point, stored, less its
 int or intg, and the other way round.
@@ -132,6 +134,46 @@ def cancelling_rows(out, rng, degrees, count):
             out += ['> %s->r' % text, '2*r-%s => %s near' % (text, shown(2 * r - v))]
 
 
+def reader(rng, text, d, form):
+    """(set-up lines, the real's text in the line) for a real read back."""
+    if '\u207b' in text or form == 'typed':
+        return [], typed(d)
+    if form == 'stored':
+        return ['> %s->r' % text], 'r'
+    if form == 'ans':
+        return ['> %s' % text], 'ans'
+    return ['> {%s,1}->l' % text], 'l[1]'
+
+
+def scaled_rows(out, rng, degrees, count):
+    """A difference of a real read back and its source under a whole
+    factor, a quotient, abs or minus: worked out before it is scaled, so
+    its digits are those of the difference alone (all 13 under abs and
+    minus; under a factor within a unit of the 13th)."""
+    forms = ['stored', 'ans', 'typed', 'element']
+    wraps = ['times', 'over', 'abs', 'minus', 'scaled abs', 'minus over']
+    for i in range(count):
+        text, v = source(rng, degrees)
+        d = d13(v)
+        r = mpmath.mpf(str(d))
+        setup, x = reader(rng, text, d, forms[i % len(forms)])
+        difference, delta = ('(%s-%s)' % (x, text), r - v) if rng.random() < 0.7 else ('(%s-%s)' % (text, x), v - r)
+        k = rng.choice([2, 3, 4, 5, 6, 7, 9, 11, 12, 25, 100])
+        wrap = wraps[(i // len(forms)) % len(wraps)]
+        line, truth = {
+            'times': ('%d*%s' % (k, difference), k * delta),
+            'over': ('%s/%d' % (difference, k), delta / k),
+            'abs': ('abs%s' % difference, abs(delta)),
+            'minus': ('-%s' % difference, -delta),
+            'scaled abs': ('%s*abs%s' % (k, difference), k * abs(delta)),
+            'minus over': ('-%s/%d' % (difference, k), -delta / k),
+        }[wrap]
+        # Where the steps leave digits of the difference, a factor rounds
+        # them once more: within a unit, as the sums beside the others.
+        mark = 'exact' if wrap in ('abs', 'minus') else 'near'
+        out += setup + ['%s => %s %s' % (line, shown(truth), mark)]
+
+
 def whole_part_rows(out, rng, count):
     for _ in range(count):
         whole = rng.randint(10 ** 9, 10 ** 10 - 1)
@@ -209,6 +251,12 @@ def main():
     relation_rows(out, rng, 60)
     out.append('# Elements of a list or matrix answer')
     answer_rows(out, rng, 40)
+    rng = random.Random(20261217)
+    for unit in ('rad', 'deg'):
+        out.append('--decimal --angle %s' % unit)
+        out.append('# A difference read back under a factor, abs or minus, in %s' % (
+            'degrees' if unit == 'deg' else 'radians'))
+        scaled_rows(out, rng, unit == 'deg', 96)
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')
 

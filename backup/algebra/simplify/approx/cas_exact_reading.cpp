@@ -262,38 +262,54 @@ bool PassesNamesThrough(std::uint8_t opcode) {
 }
 
 // What a reading needs before it can be worth its copy: a sum (or a
-// sin^-1 or cos^-1, read as one), and a real or something read as one.
+// sin^-1 or cos^-1, read as one), a real, and a source or a whole part;
+// a name, ans or element may be read as a real or a fraction, and a
+// with's value as well.
 struct Needs {
   bool sum = false;
   bool real = false;
+  bool source = false;
+
+  bool All() const { return sum && real && source; }
 };
 
 void LookForNeeds(const CasNode* node, Needs* needs) {
   switch (node->opcode) {
     case kOpSum:
     case kOpSubtract:
+      needs->sum = true;
+      break;
     case kOpAsin:
     case kOpAcos:
       needs->sum = true;
+      needs->source = true;
       break;
     case kOpReal:
+      needs->real = true;
+      break;
     case kOpName:
     case kOpAns:
     case kOpElement:
     case kOpUnprotect:
       needs->real = true;
+      needs->source = true;
+      break;
+    case kOpInt:
+    case kOpIntg:
+      needs->source = true;
       break;
     default:
+      needs->source = needs->source || IsSource(node);
       break;
   }
-  if ((needs->sum && needs->real) || CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return;
+  if (needs->All() || CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return;
   for (const CasNode* operand : cas::OperandsOf(node)) LookForNeeds(operand, needs);
 }
 
 bool MayBeWorthReading(const CasNode* command) {
   Needs needs;
   LookForNeeds(command, &needs);
-  return needs.sum && needs.real;
+  return needs.All();
 }
 
 }  // namespace
