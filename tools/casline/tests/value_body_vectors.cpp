@@ -3,7 +3,10 @@
 // tools/oracles/judge_value/value_bodies.txt. A piecewise under a with that
 // gives its name a value must choose by that value, and mod of the index in
 // seq, a sum or a product must be taken at each index value, not reduced
-// with the index as a bare name first.
+// with the index as a bare name first. tools/oracles/sign_piece_bodies_oracle.py
+// writes tools/oracles/judge_value/sign_piece_bodies.txt: the same bodies,
+// a piecewise on the index of a sum or product too, over up to 255 values
+// and past them, in Standard, Decimal and Assistant modes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,6 +15,7 @@
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
+#include "tools/casline/tests/directive_line.h"
 #include "tools/casline/tests/vector_text.h"
 
 namespace value_body_vectors {
@@ -40,6 +44,94 @@ TEST(ValueBodyVectors, AWaitingPiecewiseWithoutItsValueTakesItsLastBranch) {
       {"piecewise(x>0,a,b,c)|y=2", "c"},
       {"seq(piecewise(x>0,1,2),k,1,3)", "{2,2,2}"},
       {"piecewise(x>y,a,b)|{x=2,y=1}", "a"},
+  };
+  for (const auto& [line, value] : cases) EXPECT_EQ(session.Run(line, false).text, value) << line;
+}
+
+// A line's printed answer against its want, of one of the generator's
+// kinds: exact text; a Decimal number to its last digit; an Assistant value
+// worked out (no sign, seq, mod or piecewise left) that Standard mode
+// prints as want; a sign left standing with its body's function in it.
+// The Assistant's answer is read back in Standard mode on the same session
+// (the core is process-wide), and the modes are put back after it.
+bool PrintsWant(casline::Session& session, const casline::Options& modes, const std::string& want,
+                const std::string& kind, const casline::ShownLine& shown, std::string* seen) {
+  *seen = shown.text;
+  if (!shown.ok) return false;
+  if (kind == "exact") return shown.text == want;
+  if (kind == "near") return vectortext::MatchesToTheLastDigit(shown.text, want, false);
+  if (kind == "value") {
+    for (const char* left : {"\xE2\x88\x91", "\xE2\x88\x8F", "seq(", "mod(", "piecewise("})
+      if (shown.text.find(left) != std::string::npos) return false;
+    session.SetModes(casline::Options{});
+    const casline::ShownLine value = session.Run(shown.text, false);
+    session.SetModes(modes);
+    *seen += " (worth " + value.text + ")";
+    return value.ok && value.text == want;
+  }
+  const std::vector<std::string> parts = vectortext::Split(want, "|");
+  return kind == "held" && parts.size() == 2 && shown.text.rfind(parts[0] + "(", 0) == 0 &&
+         shown.text.find(parts[1] + "(") != std::string::npos;
+}
+
+TEST(ValueBodyVectors, SignAndSeqBodiesTakeTheIndexInPiecesInEveryMode) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/judge_value/sign_piece_bodies.txt");
+  ASSERT_TRUE(in) << "cannot read the vector file";
+  casline::Session session;
+  casline::Options modes;
+  ASSERT_TRUE(session.Start(modes));
+  std::string group;
+  int checked = 0;
+  for (std::string text; std::getline(in, text);) {
+    if (vectortext::Trim(text).empty()) continue;
+    if (text.rfind("# ", 0) == 0) {
+      group = text.substr(2);
+      continue;
+    }
+    if (text.rfind("--", 0) == 0) {
+      std::string error;
+      ASSERT_TRUE(caselines::ApplyDirective(text, casline::Options{}, &modes, &error)) << text << ": " << error;
+      session.SetModes(modes);
+      continue;
+    }
+    if (text.rfind("> ", 0) == 0) {
+      EXPECT_TRUE(session.Run(text.substr(2), false).ok) << "[" << group << "] " << text;
+      continue;
+    }
+    const std::vector<std::string> sides = vectortext::Split(text, " => ");
+    ASSERT_EQ(sides.size(), 2u) << text;
+    const std::vector<std::string> wants = vectortext::Split(vectortext::Trim(sides[1]), " ");
+    ASSERT_EQ(wants.size(), 2u) << text;
+    ++checked;
+    std::string seen;
+    EXPECT_TRUE(PrintsWant(session, modes, wants[0], wants[1], session.Run(sides[0], false), &seen))
+        << "[" << group << "] " << sides[0] << "\n  printed: " << seen << "\n  wanted:  " << wants[0] << " ("
+        << wants[1] << ")";
+  }
+  EXPECT_GT(checked, 100) << "the vector file was not read";
+}
+
+// A piecewise on the index waits for each of its values, inside another
+// sign, seq or with too; a mod or piecewise of the index that would meet a
+// name with no value (symbolic bounds, another name in the mod) or an
+// endless range leaves the sign standing rather than a value that holds
+// for no value of the name; a stored value of the index does not leak in.
+TEST(ValueBodyVectors, PiecesOfTheIndexMeetOnlyNumbers) {
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Σ(Σ(piecewise(k>j,1,0),k,1,5),j,1,5)", "10"},
+      {"seq(Σ(piecewise(k>j,1,0),k,1,12),j,1,4)", "{11,10,9,8}"},
+      {"Σ(piecewise(k>j,1,0),k,1,12)|j=4", "8"},
+      {"Σ(piecewise(k>2,{k,1},0),k,1,5)", "{12,3}"},
+      {"Σ(piecewise(k≠3,1/(k-3),0),k,1,20)", "23763863/12252240"},
+      {"Π(piecewise(k>2,k,1),k,7,1)", "1/360"},
+      {"Σ(mod(k,3),k,n,n+12)", "∑(mod(k,3),k,n,n+12)"},
+      {"Σ(mod(k*x,3),k,1,12)", "∑(mod(k×x,3),k,1,12)"},
+      {"Σ(piecewise(k>2,k,0),k,n,n+3)", "∑(piecewise(k>2,k,0),k,n,n+3)"},
+      {"Σ(piecewise(k<3,1/k^2,0),k,1,∞)", "∑(piecewise(k<3,1/k^2,0),k,1,∞)"},
+      {"5→m", "5"},
+      {"Σ(piecewise(m>2,m,0),m,1,5)", "12"},
   };
   for (const auto& [line, value] : cases) EXPECT_EQ(session.Run(line, false).text, value) << line;
 }

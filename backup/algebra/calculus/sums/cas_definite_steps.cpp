@@ -3,12 +3,46 @@
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 
 namespace cas::sums {
 
-CasNode* ShortRangeOrPole(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,
+bool IndexInPieces(const CasNode* term, const CasNode* k) {
+  if (term == nullptr || CasIsLeaf(term)) return false;
+  if ((term->opcode == kOpMod || term->opcode == kOpPiecewise) && CasTreeContains(k, term) != 0) return true;
+  for (const CasNode* operand : cas::OperandsOf(term))
+    if (IndexInPieces(operand, k)) return true;
+  return false;
+}
+
+namespace {
+
+// A name other than k in the tree.
+bool HoldsOtherName(const CasNode* tree, const CasNode* k) {
+  if (tree == nullptr) return false;
+  if (tree->opcode == kOpName) return CasTreesEqual(tree, k) == 0;
+  if (CasIsLeaf(tree)) return false;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (HoldsOtherName(operand, k)) return true;
+  return false;
+}
+
+// A mod of the index that holds another name too.
+bool ModBesideName(const CasNode* term, const CasNode* k) {
+  if (term == nullptr || CasIsLeaf(term)) return false;
+  if (term->opcode == kOpMod && CasTreeContains(k, term) != 0 && HoldsOtherName(term, k)) return true;
+  for (const CasNode* operand : cas::OperandsOf(term))
+    if (ModBesideName(operand, k)) return true;
+  return false;
+}
+
+}  // namespace
+
+CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,
                           ExpandRange expand) {
   // Whole bounds typed as decimals (1. to 3.) count as the integers do:
   // only the explicit sum reaches a term with no closed form.
@@ -24,6 +58,17 @@ CasNode* ShortRangeOrPole(const CasNode* term, const CasNode* k, const CasNode* 
     const bool shortRange = ByteRangeWhole(d, &length) && length < 10;
     CasFreeTree(d);
     if (shortRange) return expand(term, k, lo, hi, out);
+  }
+  if (IndexInPieces(term, k)) {
+    // Each term's mod or piecewise must meet numbers only: mod takes a name
+    // for an integer (the terms mod(n+1,3) of a sum from n were n+1, and
+    // mod(2x,3) was 2x), and a piecewise decides on an unknown name as on
+    // no value. Such a sign stays as it is.
+    if (CasTreeHasOpcode(lo, kOpName) != 0 || CasTreeHasOpcode(hi, kOpName) != 0 || ModBesideName(term, k)) {
+      *out = 1;
+      return NewFailed();
+    }
+    return expand(term, k, lo, hi, out);
   }
   const int pole = CasSumPoleInRange(term, k, lo, hi);
   if (pole == 0) return nullptr;

@@ -9,9 +9,16 @@ namespace cas::sums {
 using ExpandRange = CasNode* (*)(const CasNode* term, const CasNode* variable, const CasNode* lo, const CasNode* hi,
                                  int* out);
 
-// The answer for short ranges (expanded) and for ranges through a pole;
-// null when neither applies.
-CasNode* ShortRangeOrPole(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,
+// The term holds the index inside a mod or a piecewise: its terms are
+// worked out one value at a time, and no antidifference or antiproduct of
+// the whole term holds (the closed form of the sum of mod(k,7) was that of
+// k, with the mod dropped).
+bool IndexInPieces(const CasNode* term, const CasNode* k);
+
+// The answer for short ranges and for terms with the index in pieces (both
+// expanded, the second failing past a byte's range of values) and for
+// ranges through a pole; null when none applies.
+CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,
                           ExpandRange expand);
 // When no closed form was found (failed taken): a break is passed on, any
 // other failure falls back to expanding the range.

@@ -5,6 +5,7 @@
 
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/shared/cas_within_pool.h"
+#include "backup/algebra/calculus/sums/cas_definite_steps.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
@@ -109,6 +110,34 @@ bool IndexGoesIntoHeldForm(const CasNode* node) {
   return ShortRange(lo, hi);
 }
 
+// The term holds the index in a mod or a piecewise (IndexInPieces) and no
+// other operand holds a held form: the node is not inert, its terms are
+// worked out one value at a time (held as mod is, the sum of mod(k,7) from
+// 1 to 11 stayed a sign).
+bool TermInPieces(const CasNode* node) {
+  if (!IndexInPieces(node->u.links.first, CasSecondOperand(node))) return false;
+  bool first = true;
+  for (const CasNode* operand : cas::OperandsOf(node)) {
+    if (!first && CasIsOrHasHeldForm(operand) != 0) return false;
+    first = false;
+  }
+  return true;
+}
+
+// A relation anywhere but in the condition of a piecewise, which decides
+// the term's value and is not one.
+bool HoldsRelation(const CasNode* tree) {
+  if (tree == nullptr) return false;
+  if (CasIsRelation(tree) != 0) return true;
+  if (CasIsLeaf(tree)) return false;
+  bool condition = tree->opcode == kOpPiecewise;
+  for (const CasNode* operand : cas::OperandsOf(tree)) {
+    if (!condition && HoldsRelation(operand)) return true;
+    condition = false;
+  }
+  return false;
+}
+
 CasNode* Unevaluated(CasNode* node) {
   node->flags |= kCasFlagFinal;
   return node;
@@ -125,14 +154,13 @@ CasNode* Front(CasNode** slot, bool isSum, Range* range) {
   }
   if (CasCheckOperandsStrict(slot) != 0) return *slot;
   node = *slot;
-  const bool relation = isSum ? CasTreeAnyNode(node, CasIsRelation) != 0
-                              : CasTreeAnyNode(node->u.links.first, CasIsRelation) != 0;
+  const bool relation = isSum ? HoldsRelation(node) : HoldsRelation(node->u.links.first);
   if (relation) return CasReplaceByError(node, kCasErrArgumentType);
   if (CasHasOperandOpcode(node, kOpList) != 0) return CasThreadOverLists(node, kOpList);
   for (const CasNode* operand : cas::OperandsOf(node))
     if (CasIsMatrix(operand) != 0) return CasReplaceByError(node, kCasErrArgumentType);
   range->heldTerms = IndexGoesIntoHeldForm(node);
-  if (!range->heldTerms && CasFreezeIfOperandInert(slot) != 0) return *slot;
+  if (!range->heldTerms && !TermInPieces(node) && CasFreezeIfOperandInert(slot) != 0) return *slot;
   node = *slot;
   const CasNode* term = node->u.links.first;
   range->lo = CasCopyTree(CasThirdOperand(node));

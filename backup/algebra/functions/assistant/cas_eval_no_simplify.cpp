@@ -710,15 +710,29 @@ CasNode* CasAssistStep(CasNode* node) {
 namespace {
 
 // One step of tree below its own shell; intoModulus: a with whose values
-// go into the mods of its body before they reduce.
+// go into the mods of its body before they reduce. The bodies of seq, a
+// with, a sum and a product are evaluated as the evaluator does: a mod or
+// a piecewise of the names given values waits for them (seq(mod(k,3),k,1,6)
+// was {1,...,6}, and 3*piecewise(x>0,x+1,2x,7)-1|x=0 took the 7 of an
+// unknown x).
 CasNode* StepOperands(CasNode* tree, bool intoModulus) {
+  const bool indexModulus = CasIndexGivesModulusValues(tree) != 0;
+  const bool givesValues = tree->opcode == kOpSeq || tree->opcode == kOpWith;
   {
-    cas::RealNamesScope realNames(intoModulus);
+    cas::RealNamesScope realNames(intoModulus || indexModulus);
+    cas::ValueBodyScope values(tree);
     CasMapOperands(&tree, EvaluatesOperandsNormally(tree->opcode) ? EvaluateNormally : CasEvalNoSimplify);
   }
   if (tree == nullptr || tree->opcode == kOpError) return tree;
   tree = CasAssistStep(tree);
-  return intoModulus ? EvaluateModuli(tree) : tree;
+  // A sum or product evaluates in full above, its mods of the index whole
+  // where it stays a sign; seq's elements wait here for their mods.
+  if (intoModulus || (indexModulus && givesValues)) tree = EvaluateModuli(tree);
+  // A piecewise that waited for a value the seq or with did not give is
+  // decided as it stands, once no outer body may still give one.
+  if (givesValues && CasNamesAwaitValues() == 0 && CasTreeHasOpcode(tree, kOpPiecewise) != 0)
+    tree = CasEvalNoSimplify(tree);
+  return tree;
 }
 
 // A mod the values leave unworkable: its floor too large to hold, or its

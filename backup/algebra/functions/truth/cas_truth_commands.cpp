@@ -61,8 +61,10 @@ CasNode* CasEvalPiecewise(CasNode* node) {
   }
   // A condition on a name waits, in the body of a with or seq, for the
   // value that will be put in: piecewise(x>0,a,b)|x=2 is a, not the b of
-  // an unknown x.
-  const bool waits = CasNamesAwaitValues() != 0 && CasTreeHasOpcode(condition, kOpName) != 0;
+  // an unknown x. So does one on the index of a sum or product: the sum of
+  // piecewise(k>0,1,0) from 0 to 5 is 5, not a sum of the 0 of an unknown k.
+  const bool waits = (CasNamesAwaitValues() != 0 && CasTreeHasOpcode(condition, kOpName) != 0) ||
+                     CasHoldsSignIndex(condition) != 0;
   CasNode* decided = CasMakeUnary(kOpJudge, condition);
   if (CommandIsTrueLike(decided)) {
     CasFreeTree(decided);

@@ -1,6 +1,9 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 
+#include <cstring>
+
 #include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 
 namespace {
@@ -51,6 +54,20 @@ int CasHoldIndexedDegreeAngles() {
   return engine.decimalCommand && engine.indexedBodyDepth > 0 ? 1 : 0;
 }
 int CasNamesAwaitValues() { return cas::TheEngine().valueBodyDepth > 0 ? 1 : 0; }
+
+int CasHoldsSignIndex(const CasNode* tree) {
+  const std::vector<CasName>& indices = cas::TheEngine().signIndexNames;
+  if (tree == nullptr || indices.empty()) return 0;
+  if (tree->opcode == kOpName) {
+    for (const CasName& index : indices)
+      if (std::memcmp(index.bytes, tree->u.name.bytes, sizeof index.bytes) == 0) return 1;
+    return 0;
+  }
+  if (CasIsLeaf(tree)) return 0;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (CasHoldsSignIndex(operand) != 0) return 1;
+  return 0;
+}
 int CasNamesAreReals() { return cas::TheEngine().realNamesDepth > 0 ? 1 : 0; }
 int CasRealsAreRounded() { return cas::TheEngine().roundedRealsDepth > 0 ? 1 : 0; }
 int CasNumericRequest() { return cas::TheEngine().numericRequest != 0 ? 1 : 0; }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct CasNode;
+
 // Setup flag 2: 0 degrees, 1 radians.
 int CasGetAngleMode();
 int CasSetAngleMode(int value);
@@ -68,6 +70,9 @@ int CasHoldIndexedDegreeAngles();
 // 1 while the operands of seq or a with are evaluated, in any mode: names
 // there are given values afterwards.
 int CasNamesAwaitValues();
+// 1 when the tree holds the index of a sum or product whose body is being
+// evaluated (cas::ValueBodyScope): that name gets its values afterwards.
+int CasHoldsSignIndex(const CasNode* tree);
 
 // 1 while a graph or table function is compiled, or the body of a with
 // that gives names values is evaluated (cas::RealNamesScope): its names

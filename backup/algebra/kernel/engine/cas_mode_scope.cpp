@@ -4,6 +4,7 @@
 
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 
 namespace cas {
@@ -82,6 +83,22 @@ RealNamesScope::RealNamesScope(bool on) : on_(on) {
 
 RealNamesScope::~RealNamesScope() {
   if (on_) --TheEngine().realNamesDepth;
+}
+
+ValueBodyScope::ValueBodyScope(const CasNode* node) {
+  if (node == nullptr || CasIsLeaf(node)) return;
+  values_ = node->opcode == kOpSeq || node->opcode == kOpWith;
+  if (values_) ++TheEngine().valueBodyDepth;
+  if ((node->opcode == kOpSumSign || node->opcode == kOpProductSign) && node->count >= 2) {
+    const CasNode* index = CasSecondOperand(node);
+    index_ = index->opcode == kOpName;
+    if (index_) TheEngine().signIndexNames.push_back(index->u.name);
+  }
+}
+
+ValueBodyScope::~ValueBodyScope() {
+  if (values_) --TheEngine().valueBodyDepth;
+  if (index_) TheEngine().signIndexNames.pop_back();
 }
 
 RoundedRealsScope::RoundedRealsScope() { ++TheEngine().roundedRealsDepth; }

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+struct CasNode;
+
 namespace cas {
 
 class ModeScope {
@@ -90,6 +92,22 @@ class RealNamesScope {
 
  private:
   bool on_;
+};
+
+// Marks, for its lifetime, the operands of a node whose names get values
+// after its body is evaluated: seq and a with (CasNamesAwaitValues), and a
+// sum or product sign, whose index is kept (CasHoldsSignIndex). Nothing for
+// other nodes; ends on an unwinding error frame too.
+class ValueBodyScope {
+ public:
+  explicit ValueBodyScope(const CasNode* node);
+  ~ValueBodyScope();
+  ValueBodyScope(const ValueBodyScope&) = delete;
+  ValueBodyScope& operator=(const ValueBodyScope&) = delete;
+
+ private:
+  bool values_ = false;
+  bool index_ = false;
 };
 
 // Marks, for its lifetime, the exact evaluation of a decimal command's

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "backup/algebra/kernel/engine/cas_error_codes.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 
 // Byte size of the node pool. Nodes here are 24 bytes with native pointers,
 // kept 8-aligned in 40-byte heap blocks; 256 KB holds more nodes than the
@@ -91,6 +92,9 @@ class Engine {
   int indexedBodyDepth = 0;
   // Of those, the bodies of seq and with, whose names get values.
   int valueBodyDepth = 0;
+  // The indices of the sums and products whose bodies are being
+  // evaluated, innermost last: each gets its values after its body.
+  std::vector<CasName> signIndexNames;
   // Depth of function texts being compiled for point evaluation (and of
   // with bodies whose names get values): there a name stands for any real,
   // not for an integer.

@@ -157,26 +157,25 @@ bool JudgedBySign(const CasNode* node) {
 // Marks, for its lifetime, the operands of seq, a sum, a product, an
 // integral or a with as an indexed body (see CasHoldIndexedDegreeAngles):
 // the with puts its value in after its body is evaluated. In the bodies of
-// seq and a with a piecewise waits for those values (CasNamesAwaitValues).
+// seq, a with, a sum and a product a piecewise waits for those values
+// (cas::ValueBodyScope).
 class IndexedBody {
  public:
   explicit IndexedBody(const CasNode* node)
       : on_(node->opcode == kOpSeq || node->opcode == kOpSumSign || node->opcode == kOpProductSign ||
             node->opcode == kOpIntegral || node->opcode == kOpWith),
-        values_(node->opcode == kOpSeq || node->opcode == kOpWith) {
+        values_(node) {
     if (on_) ++cas::TheEngine().indexedBodyDepth;
-    if (values_) ++cas::TheEngine().valueBodyDepth;
   }
   ~IndexedBody() {
     if (on_) --cas::TheEngine().indexedBodyDepth;
-    if (values_) --cas::TheEngine().valueBodyDepth;
   }
   IndexedBody(const IndexedBody&) = delete;
   IndexedBody& operator=(const IndexedBody&) = delete;
 
  private:
   bool on_;
-  bool values_;
+  cas::ValueBodyScope values_;
 };
 
 bool SideHoldsReal(const CasNode* side) { return !CasIsLeaf(side) && CasTreeHasOpcode(side, kOpReal) != 0; }
@@ -331,14 +330,6 @@ bool GivesAValue(const CasNode* condition) {
   for (const CasNode* operand : cas::OperandsOf(condition))
     if (operand != nullptr && GivesAValue(operand)) return true;
   return false;
-}
-
-// seq, a sum or a product whose body calls mod: its index gets its values
-// after the body is evaluated, so mod(k,5) must wait for them too, as under
-// a with; reduced as an integer first, it was k.
-bool IndexGivesModulusValues(const CasNode* node) {
-  if (node->opcode != kOpSeq && node->opcode != kOpSumSign && node->opcode != kOpProductSign) return false;
-  return node->count >= 2 && CasTreeHasOpcode(node->u.links.first, kOpMod) != 0;
 }
 
 class ExactCommandScope {
@@ -1093,7 +1084,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   if (relation || IsSignOperand(tree)) CancelledNamesExact(&tree);
   if (KeepsTypedAngles(tree)) KeepTypedAngles(tree);
   ExactSides exactSides(tree);
-  const bool intoModulus = CasWithGivesModulusValues(tree) != 0 || IndexGivesModulusValues(tree);
+  const bool intoModulus = CasWithGivesModulusValues(tree) != 0 || CasIndexGivesModulusValues(tree) != 0;
   const bool givesValues = tree->opcode == kOpSeq || tree->opcode == kOpWith;
   if (!held) {
     cas::RealNamesScope realNames(intoModulus);
@@ -1118,6 +1109,11 @@ CasNode* CasEvaluate(CasNode* tree) {
 int CasWithGivesModulusValues(const CasNode* node) {
   if (node->opcode != kOpWith || node->count != 2) return 0;
   return CasTreeHasOpcode(node->u.links.first, kOpMod) != 0 && GivesAValue(CasSecondOperand(node)) ? 1 : 0;
+}
+
+int CasIndexGivesModulusValues(const CasNode* node) {
+  if (node->opcode != kOpSeq && node->opcode != kOpSumSign && node->opcode != kOpProductSign) return 0;
+  return node->count >= 2 && CasTreeHasOpcode(node->u.links.first, kOpMod) != 0 ? 1 : 0;
 }
 
 CasNode* CasReevaluateMarked(CasNode* tree) {

@@ -28,6 +28,11 @@ CasNode* CasReevaluateMarked(CasNode* tree);
 // mod waits for the values: mod(x,3) | x=13.3 is 13/10, not the 133/10 of
 // x reduced as an integer first. Else 0.
 int CasWithGivesModulusValues(const CasNode* node);
+// 1 for seq, a sum or a product whose body calls mod: its index gets its
+// values after the body is evaluated, so the body is evaluated with its
+// names taken for reals as under a with (reduced as an integer first,
+// mod(k,5) was k). Else 0.
+int CasIndexGivesModulusValues(const CasNode* node);
 // 1 for a relation, or signum or arg, whose operands are numbers worked out
 // by sums, products, quotients and whole powers, a real among them and one
 // operand more than a number: in a decimal command its typed decimals are

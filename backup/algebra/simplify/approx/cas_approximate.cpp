@@ -20,6 +20,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -535,17 +536,23 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     case kOpIntegral:
     case kOpLim:
     case kOpTaylor:
-    case kOpSumSign:
+    case kOpSumSign: {
       if (IsDegreeSignLeftAtAPole(tree)) return tree;
       // The bound variable stays symbolic when the body is evaluated again.
       if (tree->count >= 2) {
         const CasNode* variable = CasSecondOperand(tree);
         if (variable->opcode == kOpName && CasIsNameUnprotected(variable)) CasFreeTree(CasProtectName(variable));
       }
+      // A mod of the index stays whole for the values it waits for, as when
+      // the sign was evaluated: reduced as an integer, mod(k,3)+1 became k+1.
+      cas::RealNamesScope realNames(CasIndexGivesModulusValues(tree) != 0);
       return GeneralRule(tree, changed, mode);
-    case kOpProductSign:
+    }
+    case kOpProductSign: {
       if (IsDegreeSignLeftAtAPole(tree)) return tree;
+      cas::RealNamesScope realNames(CasIndexGivesModulusValues(tree) != 0);
       return GeneralRule(tree, changed, mode);
+    }
     case kOpInert:
     case kOpInertFixed:
       return ApproximateHeld(tree, changed, mode);
