@@ -11,13 +11,16 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/apps/graph/analysis/graph_solve_side.h"
+#include "backup/apps/graph/analysis/graph_varying_part.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_text_eval.h"
+#include "backup/memstore/text/calc_string.h"
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/shell/shell_break.h"
 
@@ -105,6 +108,7 @@ GraphSolveSearch::GraphSolveSearch(GraphView& view, int item, int member, int se
 GraphSolveSearch::~GraphSolveSearch() {
   AppHeapRelease(compiled_);
   AppHeapRelease(secondCompiled_);
+  AppHeapRelease(levelCompiled_);
 }
 
 void GraphSolveSearch::PrepareGrid() {
@@ -170,9 +174,10 @@ int GraphSolveSearch::DifferenceSlope(const BcdReal& x, const BcdReal& target, B
 int GraphSolveSearch::Slope(const BcdReal& x, BcdReal* slope) { return DifferenceSlope(x, Int(0), slope); }
 
 int GraphSolveSearch::CheckedDerivative(const BcdReal& x, GraphDerivative* d) {
+  PrepareLevel();
   if (const int code = GraphExtrapolatedDerivative(x, 1, ValueEval(), d); code != 0) return code;
   if (parameter_ || (item_.flags & kItemList) != 0) return 0;
-  return GraphEngineCheck(GraphEngineText(item_.text), "x", x, d);
+  return GraphEngineCheck(levelText_, "x", x, d);
 }
 
 int GraphSolveSearch::SettledSlope(const BcdReal& x, BcdReal* slope) {
@@ -186,10 +191,31 @@ int GraphSolveSearch::SettledSlope(const BcdReal& x, BcdReal* slope) {
   return 0;
 }
 
+int GraphSolveSearch::Level(const BcdReal& x, BcdReal* value) {
+  if (levelCompiled_ == nullptr) return Value(x, value);
+  return GraphEvalCompiled(levelCompiled_, "x", x, 0, value);
+}
+
+void GraphSolveSearch::PrepareLevel() {
+  if (levelPrepared_) return;
+  levelPrepared_ = true;
+  levelText_ = GraphEngineText(item_.text);
+  if (parameter_ || (item_.flags & kItemList) != 0) return;
+  const std::string varying = GraphVaryingPart(levelText_);
+  if (varying.empty()) return;
+  CalcString tokens;
+  int status = 0;
+  TokStringToTokenForm(tokens, CalcString(varying.c_str()), &status);
+  if (status != 0 || tokens.Text()[0] == '\0') return;
+  CasErrorCode code = 0;
+  levelCompiled_ = AppCompileFunctionText(tokens.Text(), AppHeapAllocate, &code);
+  if (levelCompiled_ != nullptr) levelText_ = varying;
+}
+
 GraphComponentEval GraphSolveSearch::ValueEval() {
   return [this](const BcdReal& at, double* values) {
     BcdReal f{};
-    const int code = Value(at, &f);
+    const int code = Level(at, &f);
     values[0] = Finite(f) ? BcdToDouble(f) : std::numeric_limits<double>::quiet_NaN();
     return code;
   };
@@ -268,7 +294,7 @@ int GraphSolveSearch::SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const 
                                     BcdReal* x) {
   if (IsZero(best)) return 0;
   BcdReal top{};
-  if (const int code = Value(best, &top); code != 0) return code;
+  if (const int code = Level(best, &top); code != 0) return code;
   if (!Finite(top)) return 0;
   // The edges of the stretch around best whose values equal top, by
   // halving between a point on it and one off it.
@@ -277,7 +303,7 @@ int GraphSolveSearch::SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const 
   for (int side = 0; side < 2; ++side) {
     BcdReal off = ends[side];
     BcdReal f{};
-    if (const int code = Value(off, &f); code != 0) return code;
+    if (const int code = Level(off, &f); code != 0) return code;
     if (Finite(f) && BcdValIsZero(Sub(f, top)) != 0) {
       edges[side] = off;
       continue;
@@ -285,7 +311,7 @@ int GraphSolveSearch::SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const 
     for (int i = 0; i < 60; ++i) {
       const BcdReal middle = Half(Add(edges[side], off));
       if (BcdValIsZero(Sub(middle, edges[side])) != 0 || BcdValIsZero(Sub(middle, off)) != 0) break;
-      if (const int code = Value(middle, &f); code != 0) return code;
+      if (const int code = Level(middle, &f); code != 0) return code;
       if (Finite(f) && BcdValIsZero(Sub(f, top)) != 0) {
         edges[side] = middle;
       } else {
@@ -589,9 +615,52 @@ int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& tar
   BcdReal x{};
   bool found = false;
   if (const int code = Bisect(lower, upper, target, &x, &found); code != 0) return code;
-  if (!found) return failure;
-  if (!acceptable(x)) return kSearchNotFound;  // the crossing already given
-  *solution = x;
+  if (found) {
+    if (!acceptable(x)) return kSearchNotFound;  // the crossing already given
+    *solution = x;
+    return 0;
+  }
+  // A grid point on the root's 13 digits ((x - 1/3)^3 at 0.3333333333333):
+  // Newton crawls towards it from afar and no halving is needed.
+  for (const BcdReal& end : {direction == kKeyRight ? lower : upper, direction == kKeyRight ? upper : lower}) {
+    if (const int code = RootAtEnd(lower, upper, end, target, &x, &found); code != 0) return code;
+    if (found && acceptable(x)) {
+      *solution = x;
+      return 0;
+    }
+  }
+  return failure;
+}
+
+int GraphSolveSearch::RootAtEnd(const BcdReal& lower, const BcdReal& upper, const BcdReal& end, const BcdReal& target,
+                                BcdReal* x, bool* found) {
+  *found = false;
+  BcdReal v{};
+  if (const int code = Difference(end, target, &v); code != 0) return code;
+  if (!Finite(v) || !Less(Abs(v), closeness_)) return 0;
+  BcdReal at = end;
+  if (const int code = Polish(lower, upper, &at, target); code != 0) return code;
+  if (const int code = Difference(at, target, &v); code != 0) return code;
+  if (!Finite(v)) return 0;
+  if (!IsZero(v)) {
+    // Not 0 there: the values change sign between it and a 13-digit
+    // neighbour (or read 0 there, a difference below the digits kept),
+    // and are no nearer 0 at that neighbour.
+    if (IsZero(at)) return 0;
+    const BcdReal digit = PowerOfTen(BcdExponent(at) - 12);
+    bool crosses = false;
+    for (const BcdReal& beside : {Sub(at, digit), Add(at, digit)}) {
+      BcdReal w{};
+      if (const int code = Difference(beside, target, &w); code != 0) return code;
+      if (Finite(w) && SignClass(w) * SignClass(v) <= 0 && (IsZero(w) || !Less(Abs(w), Abs(v)))) crosses = true;
+    }
+    if (!crosses) return 0;
+  }
+  bool continuous = false;
+  if (const int code = RunsInto(at, target, &continuous); code != 0) return code;
+  if (!continuous) return 0;
+  *x = at;
+  *found = true;
   return 0;
 }
 
@@ -722,6 +791,7 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
   if (compileError_ != 0) return compileError_;
   SysBusyClockStart();
   const bool wantMax = command == kSolveMax;
+  PrepareLevel();
   const BcdReal bound = Bound(direction);
   const BcdReal halfStep = Half(step_);
   const BcdReal span = Div(Abs(Sub(bound, *position)), halfStep);
@@ -741,7 +811,7 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
       return kSearchNotFound;
     }
     BcdReal f{};
-    if (const int code = Value(x, &f); code != 0) return code;
+    if (const int code = Level(x, &f); code != 0) return code;
     if (have == 3) {
       xs[0] = xs[1];
       fs[0] = fs[1];
@@ -777,10 +847,10 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
     if (Less(hi, lo)) std::swap(lo, hi);
     const BcdReal bracketStart = direction == kKeyRight ? lo : hi;
     BcdReal fLo{}, fHi{}, fq1{}, fq3{};
-    if (const int code = Value(lo, &fLo); code != 0) return code;
-    if (const int code = Value(hi, &fHi); code != 0) return code;
-    if (const int code = Value(Half(Add(lo, xs[1])), &fq1); code != 0) return code;
-    if (const int code = Value(Half(Add(xs[1], hi)), &fq3); code != 0) return code;
+    if (const int code = Level(lo, &fLo); code != 0) return code;
+    if (const int code = Level(hi, &fHi); code != 0) return code;
+    if (const int code = Level(Half(Add(lo, xs[1])), &fq1); code != 0) return code;
+    if (const int code = Level(Half(Add(xs[1], hi)), &fq3); code != 0) return code;
     const bool flat = (Finite(fq1) && Finite(fLo) && BcdValIsZero(Sub(fq1, fLo)) != 0) ||
                       (Finite(fq3) && Finite(fHi) && BcdValIsZero(Sub(fq3, fHi)) != 0);
     const bool behind = !GraphIsNoSolution(*previous) &&
@@ -794,10 +864,10 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
       const BcdReal points[5] = {left, Half(Add(left, best)), best, Half(Add(best, right)), right};
       int bestIndex = 2;
       BcdReal bestValue{};
-      if (const int code = Value(best, &bestValue); code != 0) return code;
+      if (const int code = Level(best, &bestValue); code != 0) return code;
       for (int j = 0; j < 5; ++j) {
         BcdReal fj{};
-        if (const int code = Value(points[j], &fj); code != 0) return code;
+        if (const int code = Level(points[j], &fj); code != 0) return code;
         if (!Finite(fj)) continue;
         if (!Finite(bestValue) || (wantMax ? Less(bestValue, fj) : Less(fj, bestValue))) {
           bestValue = fj;
@@ -851,8 +921,8 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
         // clearly off the top's gives the halving's x back.
         BcdReal fBest{};
         BcdReal fAccepted{};
-        if (const int code = Value(best, &fBest); code != 0) return code;
-        if (const int code = Value(accepted, &fAccepted); code != 0) return code;
+        if (const int code = Level(best, &fBest); code != 0) return code;
+        if (const int code = Level(accepted, &fAccepted); code != 0) return code;
         if (Finite(fBest) && Finite(fAccepted)) {
           const BcdReal gain = wantMax ? Sub(fBest, fAccepted) : Sub(fAccepted, fBest);
           if (Less(Mul(Abs(fBest), PowerOfTen(-11)), gain)) {

@@ -16,6 +16,7 @@
 // more is refused with 28.
 
 #include <cstdint>
+#include <string>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/apps/graph/view/graph_slopes.h"
@@ -92,6 +93,11 @@ class GraphSolveSearch {
   // signs, by halving down to the 13-digit limit: *found false when there
   // is no such change, or it is a pole or a jump (|value| does not fall).
   int Bisect(const BcdReal& a, const BcdReal& b, const BcdReal& target, BcdReal* x, bool* found);
+  // The end of [lower, upper] (within half a pixel of the target) taken to
+  // the 13 digits nearest the crossing, when the values are 0 there or
+  // change sign beside it and run into it: *found false otherwise.
+  int RootAtEnd(const BcdReal& lower, const BcdReal& upper, const BcdReal& end, const BcdReal& target, BcdReal* x,
+                bool* found);
   bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
   // Whether the values run into x without a jump: a crossing found where
   // the value is not exactly 0 (x - 1 beside int(x) + x - 1 at 1 comes as
@@ -116,6 +122,11 @@ class GraphSolveSearch {
   // The extrapolated derivative of a y=f(x) graph checked against the
   // engine's, which no rounding of the values flattens.
   int CheckedDerivative(const BcdReal& x, GraphDerivative* d);
+  // What Max and Min compare: the graph's value less the plain numbers
+  // added to it (GraphVaryingPart), whose rounding would hide the top
+  // beside a large constant; the value itself where there are none.
+  int Level(const BcdReal& x, BcdReal* value);
+  void PrepareLevel();
   GraphComponentEval ValueEval();
 
   GraphView& view_;
@@ -125,6 +136,9 @@ class GraphSolveSearch {
   int secondMember_ = 0;
   std::uint8_t* compiled_ = nullptr;
   std::uint8_t* secondCompiled_ = nullptr;
+  std::uint8_t* levelCompiled_ = nullptr;
+  std::string levelText_;
+  bool levelPrepared_ = false;
   int compileError_ = 0;
   bool parameter_ = false;
   bool reversed_ = false;
