@@ -425,7 +425,13 @@ int GraphSolveSearch::Newton(const BcdReal& lower, const BcdReal& upper, BcdReal
     restart = false;
     if (const int code = Difference(x, target, &v); code != 0) return code;
     if (const int code = DifferenceSlope(x, target, &s); code != 0) return code;
-    if (Finite(v) && IsZero(v)) break;
+    // A start on an exact 0 (a grid point on the root's 13 digits) is as
+    // found as a step onto one; as undecided it would go to the nearest
+    // integer and end the stepping with Can't Solve!.
+    if (Finite(v) && IsZero(v)) {
+      c = 1;
+      break;
+    }
     while (iterations < kMaxIterations) {
       ++iterations;
       if (ShellPollBreak() != 0) return kSearchBreak;
@@ -596,6 +602,9 @@ int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& tar
     return GraphIsNoSolution(previous) || (Beyond(direction, x, previous) && !GraphRelativelyClose(previous, x));
   };
   int failure = kSearchNotFound;
+  // A crossing found here that was given before: Newton failing from
+  // another guess crawls towards the same one (a root of odd order).
+  bool given = false;
   for (const BcdReal& guess : guesses) {
     BcdReal x = guess;
     const int result = Newton(lower, upper, &x, target);
@@ -604,6 +613,7 @@ int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& tar
         *solution = x;
         return 0;
       }
+      given = true;
       continue;
     }
     if (result == kSearchCantSolve) {
@@ -624,12 +634,14 @@ int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& tar
   // Newton crawls towards it from afar and no halving is needed.
   for (const BcdReal& end : {direction == kKeyRight ? lower : upper, direction == kKeyRight ? upper : lower}) {
     if (const int code = RootAtEnd(lower, upper, end, target, &x, &found); code != 0) return code;
-    if (found && acceptable(x)) {
+    if (!found) continue;
+    if (acceptable(x)) {
       *solution = x;
       return 0;
     }
+    given = true;
   }
-  return failure;
+  return given ? kSearchNotFound : failure;
 }
 
 int GraphSolveSearch::RootAtEnd(const BcdReal& lower, const BcdReal& upper, const BcdReal& end, const BcdReal& target,
