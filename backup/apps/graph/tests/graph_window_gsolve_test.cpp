@@ -220,6 +220,40 @@ TEST_F(GraphWindowGsolve, MaxFarOutKeepsTheDigitsOfANarrowTop) {
   }
 }
 
+// Beside 10^10 the values' last digit is a hundredth: the whole top reads
+// one value and a halving of the values finds the view's edge. With the
+// y view around the constant, as a person sets it to see the graph.
+TEST_F(GraphWindowGsolve, MaxAndMinBesideALargeConstantInItsYView) {
+  const double pi = std::acos(-1.0);
+  struct Row {
+    const char* f;
+    int command;
+    std::vector<double> points;  // closed forms
+  } rows[] = {
+      {"sin(x)+10^10", kSolveMax, {-1.5 * pi, 0.5 * pi}},
+      {"sin(x)+10^10", kSolveMin, {-0.5 * pi, 1.5 * pi}},
+      {"(x-2/7)^2+10^10", kSolveMin, {2.0 / 7}},
+      {"max(sin(x),cos(x))+10^10", kSolveMin, {-1.75 * pi, -0.75 * pi, 0.25 * pi, 1.25 * pi, 2.25 * pi}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.f);
+    SetXView("-7.7", "7.7");
+    ViewWindowRecord r{};
+    GraphLoadViewWindow(r);
+    r.v[kViewYMin] = Real("9999999996");
+    r.v[kViewYMax] = Real("10000000004");
+    ASSERT_EQ(GraphStoreViewWindow(r), 0);
+    GraphWindow* w = Redraw(row.f);
+    ASSERT_NE(w, nullptr);
+    int boxes = 0;
+    const std::vector<double> xs = StepRight(w, row.command, &boxes);
+    EXPECT_EQ(boxes, 0);
+    ASSERT_EQ(xs.size(), row.points.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], row.points[i], 1e-9 * std::max(1.0, std::fabs(row.points[i]))) << i;
+    if (w->Mode() == kGraphModeStepping) Key(w, 27);
+  }
+}
+
 TEST_F(GraphWindowGsolve, IntersectReachesEachCrossingOfASineAndALine) {
   SetXView("-6.3", "6.3");
   ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "0.402x-1.06", 0, 1, nullptr), 0);
