@@ -71,6 +71,16 @@ BcdReal NearestInteger(const BcdReal& a) {
   return r;
 }
 
+// Whether finer rounds to shown at shown's own significant digits.
+bool Keeps(const BcdReal& finer, const BcdReal& shown) {
+  if (!Finite(finer) || !Finite(shown)) return false;
+  for (int digits = 1; digits <= 15; ++digits) {
+    if (BcdValIsZero(Sub(BcdValRound(shown, digits), shown)) == 0) continue;
+    return BcdValIsZero(Sub(BcdValRound(finer, digits), shown)) != 0;
+  }
+  return false;
+}
+
 bool Exactly(const BcdReal& v, int n) { return Finite(v) && BcdValIsZero(Sub(v, Int(n))) != 0; }
 
 BcdReal ReadStored(int slot) {
@@ -280,8 +290,11 @@ int GraphSolveSearch::SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdRe
   // last digit (-(x - (10^6 + 1/3))^2 * 10^6 + 5 settles x to 1E-7).
   BcdReal at{};
   BcdFromDouble(c, at);
-  double top = 0;
-  if (const int code = eval(at, &top); code != 0) return code;
+  // The graph's own y, whose last digit the readout shows: not the part
+  // that Max and Min compare.
+  BcdReal y{};
+  if (const int code = Value(at, &y); code != 0) return code;
+  const double top = Finite(y) ? BcdToDouble(y) : std::numeric_limits<double>::quiet_NaN();
   if (std::isfinite(top) && top != 0) error = std::min(error, std::sqrt(2e-13 * std::fabs(top) / curvature) / 20);
   const BcdReal rounded = GraphRoundToError(c, error, nullptr, nullptr, 13);
   if (!Finite(rounded) || Less(rounded, lo) || Less(hi, rounded)) return 0;
@@ -924,6 +937,15 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
         accepted = best;
         bool settled = false;
         if (const int code = SettleExtremum(lo, hi, &accepted, &settled); code != 0) return code;
+        // With the constants taken off, the flat top's check of the whole
+        // graph no longer runs: the engine's derivative adds the digits it
+        // would have, where it keeps those the values settled.
+        if (settled && levelCompiled_ != nullptr) {
+          BcdReal finer = accepted;
+          bool sure = false;
+          if (const int code = SettleExtremum(lo, hi, &finer, &sure, true); code != 0) return code;
+          if (sure && Keeps(finer, accepted)) accepted = finer;
+        }
         if (!settled) {
           accepted = best;
           claimed = 13;
