@@ -773,6 +773,9 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
   BcdReal lastX{};
   BcdReal lastV{};
   bool haveLast = false;
+  // The change over the step before the last: a jump changes far more.
+  BcdReal lastChange{};
+  bool haveChange = false;
   const BcdReal start = *position;
   for (int walked = 0;; ++walked, k += delta) {
     if (ShellPollBreak() != 0) return kSearchBreak;
@@ -805,11 +808,83 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
           return result;
         }
       }
+      const bool finite = Finite(v) && Finite(lastV);
+      const BcdReal change = finite ? Abs(Sub(v, lastV)) : BcdReal{};
+      if (finite && !signChange && !close && haveChange && Less(Mul(lastChange, Int(4)), change)) {
+        BcdReal solution{};
+        const int result = BesideAJump(direction, lastX, x, target, *previous, &solution);
+        if (result != kSearchNotFound) {
+          if (result == 0) {
+            *previous = solution;
+            *position = direction == kKeyRight ? lastX : x;
+          }
+          return result;
+        }
+      }
+      haveChange = finite;
+      lastChange = change;
     }
     lastX = x;
     lastV = v;
     haveLast = true;
   }
+}
+
+int GraphSolveSearch::BesideAJump(int direction, const BcdReal& from, const BcdReal& to, const BcdReal& target,
+                                  const BcdReal& previous, BcdReal* solution) {
+  BcdReal lo = Less(from, to) ? from : to;
+  BcdReal hi = Less(from, to) ? to : from;
+  BcdReal vlo{};
+  BcdReal vhi{};
+  if (const int code = Difference(lo, target, &vlo); code != 0) return code;
+  if (const int code = Difference(hi, target, &vhi); code != 0) return code;
+  const int sign = SignClass(vlo);
+  if (sign == 2 || sign == 0 || SignClass(vhi) != sign) return kSearchNotFound;
+  const BcdReal a = lo;
+  const BcdReal b = hi;
+  for (int i = 0; i < 200; ++i) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    const BcdReal m = Half(Add(lo, hi));
+    if (BcdValIsZero(Sub(m, lo)) != 0 || BcdValIsZero(Sub(m, hi)) != 0) return kSearchNotFound;
+    BcdReal vm{};
+    if (const int code = Difference(m, target, &vm); code != 0) return code;
+    const int sm = SignClass(vm);
+    if (sm == 2) return kSearchNotFound;  // a gap, not a jump
+    if (sm != sign) {
+      // Values of the other sign beside the jump: a crossing on either
+      // side of m, taken in the walk's order; Bisect refuses the jump.
+      const BcdReal sides[2][2] = {{a, m}, {m, b}};
+      for (int side = 0; side < 2; ++side) {
+        const auto& bracket = sides[direction == kKeyRight ? side : 1 - side];
+        BcdReal x{};
+        bool found = false;
+        if (sm == 0) {
+          x = m;
+          bool continuous = false;
+          if (const int code = RunsInto(m, target, &continuous); code != 0) return code;
+          found = continuous;
+        } else if (const int code = Bisect(bracket[0], bracket[1], target, &x, &found); code != 0) {
+          return code;
+        }
+        if (found && (GraphIsNoSolution(previous) ||
+                      (Beyond(direction, x, previous) && !GraphRelativelyClose(previous, x)))) {
+          *solution = x;
+          return 0;
+        }
+        if (sm == 0) break;
+      }
+      return kSearchNotFound;
+    }
+    // The jump lies in the half that changes more.
+    if (Less(Abs(Sub(vhi, vm)), Abs(Sub(vm, vlo)))) {
+      hi = m;
+      vhi = vm;
+    } else {
+      lo = m;
+      vlo = vm;
+    }
+  }
+  return kSearchNotFound;
 }
 
 int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position, BcdReal* previous) {

@@ -98,6 +98,13 @@ class GraphSolveSearch {
   // change sign beside it and run into it: *found false otherwise.
   int RootAtEnd(const BcdReal& lower, const BcdReal& upper, const BcdReal& end, const BcdReal& target, BcdReal* x,
                 bool* found);
+  // Between two grid points of one sign whose values change far more than
+  // over the step before (a jump), the crossing beside the jump that no
+  // grid point brackets (mod(x, 7) - 1.9E-8 at 49): the jump found by
+  // halving towards the larger change, then a value of the other sign
+  // beside it. 0 with *solution, 21 when there is none.
+  int BesideAJump(int direction, const BcdReal& from, const BcdReal& to, const BcdReal& target,
+                  const BcdReal& previous, BcdReal* solution);
   bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
   // Whether the values run into x without a jump: a crossing found where
   // the value is not exactly 0 (x - 1 beside int(x) + x - 1 at 1 comes as

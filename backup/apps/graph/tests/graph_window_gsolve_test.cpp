@@ -172,6 +172,10 @@ TEST_F(GraphWindowGsolve, RootBesideAJumpIsFound) {
       // and its neighbour on the side that runs in.
       {"frac(x)-(1-1/7*10^(-10))", "13.05", "18.05", periodic(14 - 1e-10 / 7, 5)},
       {"frac(x)-1/7*10^(-9)", "1000.05", "1005.05", periodic(1001 + 1e-9 / 7, 5)},
+      // No grid point brackets these: each pixel steps over a jump to the
+      // other side of 0 and back.
+      {"mod(x,7)-10^(-6)", "977.3", "1020.7", {980.000001, 987.000001, 994.000001, 1001.000001, 1008.000001, 1015.000001}},
+      {"mod(x,7)-21/11*10^(-8)", "45.45", "54.55", {49 + 21.0 / 11 * 1e-8}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.f) + " on " + row.low + ".." + row.high);
