@@ -286,6 +286,28 @@ def crossing_lines():
     return view_lines("-7.7", "7.7", standard) + view_lines("-1", "1", narrow) + view_lines("-6.3", "6.3", wide)
 
 
+def grid_root_lines():
+    """Views whose grid puts a point on the root's 13-digit neighbour: f
+    there is not 0 (or is 0 only through the rounding of the text's own
+    difference), the sign changes to the next point or the one beyond. The
+    root must still be given; the shifted view is the neighbour that
+    always worked."""
+    m = mpmath.mpf
+    third = m(1) / 3
+    rows = [
+        ("root", "(x-1/3)^3", lambda x: (x - third)**3),
+        ("root", "(3*x-1)^3", lambda x: (3 * x - 1)**3),
+        ("root", "sin(x-1/3)^3", lambda x: mpmath.sin(x - third)**3),
+        ("root", "x-1/3", lambda x: x - third),
+        ("xcal", "(x-1/3)^3=0", lambda x: (x - third)**3),
+        ("intersect", "(x-1/3)^3|0*x", lambda x: (x - third)**3),
+    ]
+    root2 = [("root", "(x-2^(1/2))^3", lambda x: (x - mpmath.sqrt(2))**3)]
+    return (view_lines("-0.1666666666667", "0.8333333333333", rows) +
+            view_lines("0.914213562373", "1.914213562373", root2) +
+            view_lines("-0.1366666666667", "0.8633333333333", rows[:1]))
+
+
 def inflection_lines():
     m = mpmath.mpf
     rad = [
@@ -316,6 +338,17 @@ def large_constant_lines():
         ("max", "cos(x)+100000000", [-2 * pi, mpmath.mpf(0), 2 * pi]),
         ("max", "abs(sin(x))+100000000", [-3 * pi / 2, -pi / 2, pi / 2, 3 * pi / 2]),
         ("max", "(-1)*(x-2/7)^2+100000000", [mpmath.mpf(2) / 7]),
+        # Beside 10^10 and 10^11 the values' last digit is a hundredth: the
+        # whole top reads one value, and the edge of the view the best.
+        ("min", "(x-2/7)^2+10^10", [mpmath.mpf(2) / 7]),
+        ("max", "(-1)*(x-2/7)^2+10^10+1/3", [mpmath.mpf(2) / 7]),
+        ("max", "sin(x)+10^10", [-3 * pi / 2, pi / 2]),
+        ("max", "3*sin(x)+10^10", [-3 * pi / 2, pi / 2]),
+        ("max", "x^3-3*x+10^11", [mpmath.mpf(-1)]),
+        ("min", "x^3-3*x+10^11", [mpmath.mpf(1)]),
+        # Every switch of max(sin x, cos x) is a kink at the bottom of a dip.
+        ("min", "max(sin(x),cos(x))+10^10", [pi / 4 + k * pi for k in range(-2, 3)]),
+        ("max", "max(sin(x),cos(x))+10^10", [-2 * pi, -3 * pi / 2, mpmath.mpf(0), pi / 2, 2 * pi]),
     ]
     lines = ["mode rad -7.7 7.7"]
     for kind, name, points in rows:
@@ -344,6 +377,7 @@ def main():
     # offered) and the right edge past the last one.
     lines.extend(degree_lines("-360", "365"))
     lines.extend(crossing_lines())
+    lines.extend(grid_root_lines())
     lines.extend(inflection_lines())
     lines.extend(large_constant_lines())
     with open(OUT, "w", encoding="ascii") as out:

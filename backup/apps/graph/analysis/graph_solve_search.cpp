@@ -11,13 +11,16 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/apps/graph/analysis/graph_solve_side.h"
+#include "backup/apps/graph/analysis/graph_varying_part.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
+#include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_text_eval.h"
+#include "backup/memstore/text/calc_string.h"
 #include "backup/memstore/system/busy_clock.h"
 #include "backup/shell/shell_break.h"
 
@@ -68,6 +71,16 @@ BcdReal NearestInteger(const BcdReal& a) {
   return r;
 }
 
+// Whether finer rounds to shown at shown's own significant digits.
+bool Keeps(const BcdReal& finer, const BcdReal& shown) {
+  if (!Finite(finer) || !Finite(shown)) return false;
+  for (int digits = 1; digits <= 15; ++digits) {
+    if (BcdValIsZero(Sub(BcdValRound(shown, digits), shown)) == 0) continue;
+    return BcdValIsZero(Sub(BcdValRound(finer, digits), shown)) != 0;
+  }
+  return false;
+}
+
 bool Exactly(const BcdReal& v, int n) { return Finite(v) && BcdValIsZero(Sub(v, Int(n))) != 0; }
 
 BcdReal ReadStored(int slot) {
@@ -105,6 +118,7 @@ GraphSolveSearch::GraphSolveSearch(GraphView& view, int item, int member, int se
 GraphSolveSearch::~GraphSolveSearch() {
   AppHeapRelease(compiled_);
   AppHeapRelease(secondCompiled_);
+  AppHeapRelease(levelCompiled_);
 }
 
 void GraphSolveSearch::PrepareGrid() {
@@ -170,9 +184,10 @@ int GraphSolveSearch::DifferenceSlope(const BcdReal& x, const BcdReal& target, B
 int GraphSolveSearch::Slope(const BcdReal& x, BcdReal* slope) { return DifferenceSlope(x, Int(0), slope); }
 
 int GraphSolveSearch::CheckedDerivative(const BcdReal& x, GraphDerivative* d) {
+  PrepareLevel();
   if (const int code = GraphExtrapolatedDerivative(x, 1, ValueEval(), d); code != 0) return code;
   if (parameter_ || (item_.flags & kItemList) != 0) return 0;
-  return GraphEngineCheck(GraphEngineText(item_.text), "x", x, d);
+  return GraphEngineCheck(levelText_, "x", x, d);
 }
 
 int GraphSolveSearch::SettledSlope(const BcdReal& x, BcdReal* slope) {
@@ -186,10 +201,31 @@ int GraphSolveSearch::SettledSlope(const BcdReal& x, BcdReal* slope) {
   return 0;
 }
 
+int GraphSolveSearch::Level(const BcdReal& x, BcdReal* value) {
+  if (levelCompiled_ == nullptr) return Value(x, value);
+  return GraphEvalCompiled(levelCompiled_, "x", x, 0, value);
+}
+
+void GraphSolveSearch::PrepareLevel() {
+  if (levelPrepared_) return;
+  levelPrepared_ = true;
+  levelText_ = GraphEngineText(item_.text);
+  if (parameter_ || (item_.flags & kItemList) != 0) return;
+  const std::string varying = GraphVaryingPart(levelText_);
+  if (varying.empty()) return;
+  CalcString tokens;
+  int status = 0;
+  TokStringToTokenForm(tokens, CalcString(varying.c_str()), &status);
+  if (status != 0 || tokens.Text()[0] == '\0') return;
+  CasErrorCode code = 0;
+  levelCompiled_ = AppCompileFunctionText(tokens.Text(), AppHeapAllocate, &code);
+  if (levelCompiled_ != nullptr) levelText_ = varying;
+}
+
 GraphComponentEval GraphSolveSearch::ValueEval() {
   return [this](const BcdReal& at, double* values) {
     BcdReal f{};
-    const int code = Value(at, &f);
+    const int code = Level(at, &f);
     values[0] = Finite(f) ? BcdToDouble(f) : std::numeric_limits<double>::quiet_NaN();
     return code;
   };
@@ -254,8 +290,11 @@ int GraphSolveSearch::SettleExtremum(const BcdReal& lo, const BcdReal& hi, BcdRe
   // last digit (-(x - (10^6 + 1/3))^2 * 10^6 + 5 settles x to 1E-7).
   BcdReal at{};
   BcdFromDouble(c, at);
-  double top = 0;
-  if (const int code = eval(at, &top); code != 0) return code;
+  // The graph's own y, whose last digit the readout shows: not the part
+  // that Max and Min compare.
+  BcdReal y{};
+  if (const int code = Value(at, &y); code != 0) return code;
+  const double top = Finite(y) ? BcdToDouble(y) : std::numeric_limits<double>::quiet_NaN();
   if (std::isfinite(top) && top != 0) error = std::min(error, std::sqrt(2e-13 * std::fabs(top) / curvature) / 20);
   const BcdReal rounded = GraphRoundToError(c, error, nullptr, nullptr, 13);
   if (!Finite(rounded) || Less(rounded, lo) || Less(hi, rounded)) return 0;
@@ -268,7 +307,7 @@ int GraphSolveSearch::SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const 
                                     BcdReal* x) {
   if (IsZero(best)) return 0;
   BcdReal top{};
-  if (const int code = Value(best, &top); code != 0) return code;
+  if (const int code = Level(best, &top); code != 0) return code;
   if (!Finite(top)) return 0;
   // The edges of the stretch around best whose values equal top, by
   // halving between a point on it and one off it.
@@ -277,7 +316,7 @@ int GraphSolveSearch::SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const 
   for (int side = 0; side < 2; ++side) {
     BcdReal off = ends[side];
     BcdReal f{};
-    if (const int code = Value(off, &f); code != 0) return code;
+    if (const int code = Level(off, &f); code != 0) return code;
     if (Finite(f) && BcdValIsZero(Sub(f, top)) != 0) {
       edges[side] = off;
       continue;
@@ -285,7 +324,7 @@ int GraphSolveSearch::SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const 
     for (int i = 0; i < 60; ++i) {
       const BcdReal middle = Half(Add(edges[side], off));
       if (BcdValIsZero(Sub(middle, edges[side])) != 0 || BcdValIsZero(Sub(middle, off)) != 0) break;
-      if (const int code = Value(middle, &f); code != 0) return code;
+      if (const int code = Level(middle, &f); code != 0) return code;
       if (Finite(f) && BcdValIsZero(Sub(f, top)) != 0) {
         edges[side] = middle;
       } else {
@@ -399,7 +438,13 @@ int GraphSolveSearch::Newton(const BcdReal& lower, const BcdReal& upper, BcdReal
     restart = false;
     if (const int code = Difference(x, target, &v); code != 0) return code;
     if (const int code = DifferenceSlope(x, target, &s); code != 0) return code;
-    if (Finite(v) && IsZero(v)) break;
+    // A start on an exact 0 (a grid point on the root's 13 digits) is as
+    // found as a step onto one; as undecided it would go to the nearest
+    // integer and end the stepping with Can't Solve!.
+    if (Finite(v) && IsZero(v)) {
+      c = 1;
+      break;
+    }
     while (iterations < kMaxIterations) {
       ++iterations;
       if (ShellPollBreak() != 0) return kSearchBreak;
@@ -570,6 +615,9 @@ int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& tar
     return GraphIsNoSolution(previous) || (Beyond(direction, x, previous) && !GraphRelativelyClose(previous, x));
   };
   int failure = kSearchNotFound;
+  // A crossing found here that was given before: Newton failing from
+  // another guess crawls towards the same one (a root of odd order).
+  bool given = false;
   for (const BcdReal& guess : guesses) {
     BcdReal x = guess;
     const int result = Newton(lower, upper, &x, target);
@@ -578,6 +626,7 @@ int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& tar
         *solution = x;
         return 0;
       }
+      given = true;
       continue;
     }
     if (result == kSearchCantSolve) {
@@ -589,9 +638,54 @@ int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& tar
   BcdReal x{};
   bool found = false;
   if (const int code = Bisect(lower, upper, target, &x, &found); code != 0) return code;
-  if (!found) return failure;
-  if (!acceptable(x)) return kSearchNotFound;  // the crossing already given
-  *solution = x;
+  if (found) {
+    if (!acceptable(x)) return kSearchNotFound;  // the crossing already given
+    *solution = x;
+    return 0;
+  }
+  // A grid point on the root's 13 digits ((x - 1/3)^3 at 0.3333333333333):
+  // Newton crawls towards it from afar and no halving is needed.
+  for (const BcdReal& end : {direction == kKeyRight ? lower : upper, direction == kKeyRight ? upper : lower}) {
+    if (const int code = RootAtEnd(lower, upper, end, target, &x, &found); code != 0) return code;
+    if (!found) continue;
+    if (acceptable(x)) {
+      *solution = x;
+      return 0;
+    }
+    given = true;
+  }
+  return given ? kSearchNotFound : failure;
+}
+
+int GraphSolveSearch::RootAtEnd(const BcdReal& lower, const BcdReal& upper, const BcdReal& end, const BcdReal& target,
+                                BcdReal* x, bool* found) {
+  *found = false;
+  BcdReal v{};
+  if (const int code = Difference(end, target, &v); code != 0) return code;
+  if (!Finite(v) || !Less(Abs(v), closeness_)) return 0;
+  BcdReal at = end;
+  if (const int code = Polish(lower, upper, &at, target); code != 0) return code;
+  if (const int code = Difference(at, target, &v); code != 0) return code;
+  if (!Finite(v)) return 0;
+  if (!IsZero(v)) {
+    // Not 0 there: the values change sign between it and a 13-digit
+    // neighbour (or read 0 there, a difference below the digits kept),
+    // and are no nearer 0 at that neighbour.
+    if (IsZero(at)) return 0;
+    const BcdReal digit = PowerOfTen(BcdExponent(at) - 12);
+    bool crosses = false;
+    for (const BcdReal& beside : {Sub(at, digit), Add(at, digit)}) {
+      BcdReal w{};
+      if (const int code = Difference(beside, target, &w); code != 0) return code;
+      if (Finite(w) && SignClass(w) * SignClass(v) <= 0 && (IsZero(w) || !Less(Abs(w), Abs(v)))) crosses = true;
+    }
+    if (!crosses) return 0;
+  }
+  bool continuous = false;
+  if (const int code = RunsInto(at, target, &continuous); code != 0) return code;
+  if (!continuous) return 0;
+  *x = at;
+  *found = true;
   return 0;
 }
 
@@ -679,6 +773,9 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
   BcdReal lastX{};
   BcdReal lastV{};
   bool haveLast = false;
+  // The change over the step before the last: a jump changes far more.
+  BcdReal lastChange{};
+  bool haveChange = false;
   const BcdReal start = *position;
   for (int walked = 0;; ++walked, k += delta) {
     if (ShellPollBreak() != 0) return kSearchBreak;
@@ -711,6 +808,21 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
           return result;
         }
       }
+      const bool finite = Finite(v) && Finite(lastV);
+      const BcdReal change = finite ? Abs(Sub(v, lastV)) : BcdReal{};
+      if (finite && !signChange && !close && haveChange && Less(Mul(lastChange, Int(4)), change)) {
+        BcdReal solution{};
+        const int result = BesideAJump(direction, lastX, x, target, *previous, &solution);
+        if (result != kSearchNotFound) {
+          if (result == 0) {
+            *previous = solution;
+            *position = direction == kKeyRight ? lastX : x;
+          }
+          return result;
+        }
+      }
+      haveChange = finite;
+      lastChange = change;
     }
     lastX = x;
     lastV = v;
@@ -718,10 +830,68 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
   }
 }
 
+int GraphSolveSearch::BesideAJump(int direction, const BcdReal& from, const BcdReal& to, const BcdReal& target,
+                                  const BcdReal& previous, BcdReal* solution) {
+  BcdReal lo = Less(from, to) ? from : to;
+  BcdReal hi = Less(from, to) ? to : from;
+  BcdReal vlo{};
+  BcdReal vhi{};
+  if (const int code = Difference(lo, target, &vlo); code != 0) return code;
+  if (const int code = Difference(hi, target, &vhi); code != 0) return code;
+  const int sign = SignClass(vlo);
+  if (sign == 2 || sign == 0 || SignClass(vhi) != sign) return kSearchNotFound;
+  const BcdReal a = lo;
+  const BcdReal b = hi;
+  for (int i = 0; i < 200; ++i) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    const BcdReal m = Half(Add(lo, hi));
+    if (BcdValIsZero(Sub(m, lo)) != 0 || BcdValIsZero(Sub(m, hi)) != 0) return kSearchNotFound;
+    BcdReal vm{};
+    if (const int code = Difference(m, target, &vm); code != 0) return code;
+    const int sm = SignClass(vm);
+    if (sm == 2) return kSearchNotFound;  // a gap, not a jump
+    if (sm != sign) {
+      // Values of the other sign beside the jump: a crossing on either
+      // side of m, taken in the walk's order; Bisect refuses the jump.
+      const BcdReal sides[2][2] = {{a, m}, {m, b}};
+      for (int side = 0; side < 2; ++side) {
+        const auto& bracket = sides[direction == kKeyRight ? side : 1 - side];
+        BcdReal x{};
+        bool found = false;
+        if (sm == 0) {
+          x = m;
+          bool continuous = false;
+          if (const int code = RunsInto(m, target, &continuous); code != 0) return code;
+          found = continuous;
+        } else if (const int code = Bisect(bracket[0], bracket[1], target, &x, &found); code != 0) {
+          return code;
+        }
+        if (found && (GraphIsNoSolution(previous) ||
+                      (Beyond(direction, x, previous) && !GraphRelativelyClose(previous, x)))) {
+          *solution = x;
+          return 0;
+        }
+        if (sm == 0) break;
+      }
+      return kSearchNotFound;
+    }
+    // The jump lies in the half that changes more.
+    if (Less(Abs(Sub(vhi, vm)), Abs(Sub(vm, vlo)))) {
+      hi = m;
+      vhi = vm;
+    } else {
+      lo = m;
+      vlo = vm;
+    }
+  }
+  return kSearchNotFound;
+}
+
 int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position, BcdReal* previous) {
   if (compileError_ != 0) return compileError_;
   SysBusyClockStart();
   const bool wantMax = command == kSolveMax;
+  PrepareLevel();
   const BcdReal bound = Bound(direction);
   const BcdReal halfStep = Half(step_);
   const BcdReal span = Div(Abs(Sub(bound, *position)), halfStep);
@@ -741,7 +911,7 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
       return kSearchNotFound;
     }
     BcdReal f{};
-    if (const int code = Value(x, &f); code != 0) return code;
+    if (const int code = Level(x, &f); code != 0) return code;
     if (have == 3) {
       xs[0] = xs[1];
       fs[0] = fs[1];
@@ -777,10 +947,10 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
     if (Less(hi, lo)) std::swap(lo, hi);
     const BcdReal bracketStart = direction == kKeyRight ? lo : hi;
     BcdReal fLo{}, fHi{}, fq1{}, fq3{};
-    if (const int code = Value(lo, &fLo); code != 0) return code;
-    if (const int code = Value(hi, &fHi); code != 0) return code;
-    if (const int code = Value(Half(Add(lo, xs[1])), &fq1); code != 0) return code;
-    if (const int code = Value(Half(Add(xs[1], hi)), &fq3); code != 0) return code;
+    if (const int code = Level(lo, &fLo); code != 0) return code;
+    if (const int code = Level(hi, &fHi); code != 0) return code;
+    if (const int code = Level(Half(Add(lo, xs[1])), &fq1); code != 0) return code;
+    if (const int code = Level(Half(Add(xs[1], hi)), &fq3); code != 0) return code;
     const bool flat = (Finite(fq1) && Finite(fLo) && BcdValIsZero(Sub(fq1, fLo)) != 0) ||
                       (Finite(fq3) && Finite(fHi) && BcdValIsZero(Sub(fq3, fHi)) != 0);
     const bool behind = !GraphIsNoSolution(*previous) &&
@@ -794,10 +964,10 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
       const BcdReal points[5] = {left, Half(Add(left, best)), best, Half(Add(best, right)), right};
       int bestIndex = 2;
       BcdReal bestValue{};
-      if (const int code = Value(best, &bestValue); code != 0) return code;
+      if (const int code = Level(best, &bestValue); code != 0) return code;
       for (int j = 0; j < 5; ++j) {
         BcdReal fj{};
-        if (const int code = Value(points[j], &fj); code != 0) return code;
+        if (const int code = Level(points[j], &fj); code != 0) return code;
         if (!Finite(fj)) continue;
         if (!Finite(bestValue) || (wantMax ? Less(bestValue, fj) : Less(fj, bestValue))) {
           bestValue = fj;
@@ -842,6 +1012,15 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
         accepted = best;
         bool settled = false;
         if (const int code = SettleExtremum(lo, hi, &accepted, &settled); code != 0) return code;
+        // With the constants taken off, the flat top's check of the whole
+        // graph no longer runs: the engine's derivative adds the digits it
+        // would have, where it keeps those the values settled.
+        if (settled && levelCompiled_ != nullptr) {
+          BcdReal finer = accepted;
+          bool sure = false;
+          if (const int code = SettleExtremum(lo, hi, &finer, &sure, true); code != 0) return code;
+          if (sure && Keeps(finer, accepted)) accepted = finer;
+        }
         if (!settled) {
           accepted = best;
           claimed = 13;
@@ -851,8 +1030,8 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
         // clearly off the top's gives the halving's x back.
         BcdReal fBest{};
         BcdReal fAccepted{};
-        if (const int code = Value(best, &fBest); code != 0) return code;
-        if (const int code = Value(accepted, &fAccepted); code != 0) return code;
+        if (const int code = Level(best, &fBest); code != 0) return code;
+        if (const int code = Level(accepted, &fAccepted); code != 0) return code;
         if (Finite(fBest) && Finite(fAccepted)) {
           const BcdReal gain = wantMax ? Sub(fBest, fAccepted) : Sub(fAccepted, fBest);
           if (Less(Mul(Abs(fBest), PowerOfTen(-11)), gain)) {

@@ -16,6 +16,7 @@
 // more is refused with 28.
 
 #include <cstdint>
+#include <string>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/apps/graph/view/graph_slopes.h"
@@ -92,6 +93,18 @@ class GraphSolveSearch {
   // signs, by halving down to the 13-digit limit: *found false when there
   // is no such change, or it is a pole or a jump (|value| does not fall).
   int Bisect(const BcdReal& a, const BcdReal& b, const BcdReal& target, BcdReal* x, bool* found);
+  // The end of [lower, upper] (within half a pixel of the target) taken to
+  // the 13 digits nearest the crossing, when the values are 0 there or
+  // change sign beside it and run into it: *found false otherwise.
+  int RootAtEnd(const BcdReal& lower, const BcdReal& upper, const BcdReal& end, const BcdReal& target, BcdReal* x,
+                bool* found);
+  // Between two grid points of one sign whose values change far more than
+  // over the step before (a jump), the crossing beside the jump that no
+  // grid point brackets (mod(x, 7) - 1.9E-8 at 49): the jump found by
+  // halving towards the larger change, then a value of the other sign
+  // beside it. 0 with *solution, 21 when there is none.
+  int BesideAJump(int direction, const BcdReal& from, const BcdReal& to, const BcdReal& target,
+                  const BcdReal& previous, BcdReal* solution);
   bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
   // Whether the values run into x without a jump: a crossing found where
   // the value is not exactly 0 (x - 1 beside int(x) + x - 1 at 1 comes as
@@ -116,6 +129,11 @@ class GraphSolveSearch {
   // The extrapolated derivative of a y=f(x) graph checked against the
   // engine's, which no rounding of the values flattens.
   int CheckedDerivative(const BcdReal& x, GraphDerivative* d);
+  // What Max and Min compare: the graph's value less the plain numbers
+  // added to it (GraphVaryingPart), whose rounding would hide the top
+  // beside a large constant; the value itself where there are none.
+  int Level(const BcdReal& x, BcdReal* value);
+  void PrepareLevel();
   GraphComponentEval ValueEval();
 
   GraphView& view_;
@@ -125,6 +143,9 @@ class GraphSolveSearch {
   int secondMember_ = 0;
   std::uint8_t* compiled_ = nullptr;
   std::uint8_t* secondCompiled_ = nullptr;
+  std::uint8_t* levelCompiled_ = nullptr;
+  std::string levelText_;
+  bool levelPrepared_ = false;
   int compileError_ = 0;
   bool parameter_ = false;
   bool reversed_ = false;

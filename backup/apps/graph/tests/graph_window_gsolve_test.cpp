@@ -172,6 +172,10 @@ TEST_F(GraphWindowGsolve, RootBesideAJumpIsFound) {
       // and its neighbour on the side that runs in.
       {"frac(x)-(1-1/7*10^(-10))", "13.05", "18.05", periodic(14 - 1e-10 / 7, 5)},
       {"frac(x)-1/7*10^(-9)", "1000.05", "1005.05", periodic(1001 + 1e-9 / 7, 5)},
+      // No grid point brackets these: each pixel steps over a jump to the
+      // other side of 0 and back.
+      {"mod(x,7)-10^(-6)", "977.3", "1020.7", {980.000001, 987.000001, 994.000001, 1001.000001, 1008.000001, 1015.000001}},
+      {"mod(x,7)-21/11*10^(-8)", "45.45", "54.55", {49 + 21.0 / 11 * 1e-8}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.f) + " on " + row.low + ".." + row.high);
@@ -217,6 +221,40 @@ TEST_F(GraphWindowGsolve, MaxFarOutKeepsTheDigitsOfANarrowTop) {
     EXPECT_NEAR(D(w->Point().x), row.top, row.digits * std::fabs(row.top));
     EXPECT_NEAR(D(w->Point().y), 5.0, 1e-10);
     Key(w, 27);
+  }
+}
+
+// Beside 10^10 the values' last digit is a hundredth: the whole top reads
+// one value and a halving of the values finds the view's edge. With the
+// y view around the constant, as a person sets it to see the graph.
+TEST_F(GraphWindowGsolve, MaxAndMinBesideALargeConstantInItsYView) {
+  const double pi = std::acos(-1.0);
+  struct Row {
+    const char* f;
+    int command;
+    std::vector<double> points;  // closed forms
+  } rows[] = {
+      {"sin(x)+10^10", kSolveMax, {-1.5 * pi, 0.5 * pi}},
+      {"sin(x)+10^10", kSolveMin, {-0.5 * pi, 1.5 * pi}},
+      {"(x-2/7)^2+10^10", kSolveMin, {2.0 / 7}},
+      {"max(sin(x),cos(x))+10^10", kSolveMin, {-1.75 * pi, -0.75 * pi, 0.25 * pi, 1.25 * pi, 2.25 * pi}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.f);
+    SetXView("-7.7", "7.7");
+    ViewWindowRecord r{};
+    GraphLoadViewWindow(r);
+    r.v[kViewYMin] = Real("9999999996");
+    r.v[kViewYMax] = Real("10000000004");
+    ASSERT_EQ(GraphStoreViewWindow(r), 0);
+    GraphWindow* w = Redraw(row.f);
+    ASSERT_NE(w, nullptr);
+    int boxes = 0;
+    const std::vector<double> xs = StepRight(w, row.command, &boxes);
+    EXPECT_EQ(boxes, 0);
+    ASSERT_EQ(xs.size(), row.points.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], row.points[i], 1e-9 * std::max(1.0, std::fabs(row.points[i]))) << i;
+    if (w->Mode() == kGraphModeStepping) Key(w, 27);
   }
 }
 
