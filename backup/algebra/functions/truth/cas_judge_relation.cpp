@@ -1,12 +1,9 @@
 #include "backup/algebra/functions/truth/cas_judge_relation.h"
 
-#include <cmath>
-#include <cstdint>
 #include <vector>
 
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
-#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -26,7 +23,6 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/calculus/solve/cas_solve_command.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
-#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
 
 namespace {
@@ -119,63 +115,16 @@ bool IsBoundsValue(const CasNode* e) {
 
 bool IsBoundsRelation(const CasNode* e) { return IsBoundsValue(Left(e)) && IsBoundsValue(Right(e)); }
 
-// The whole number a constant is exactly, or null.
-CasNode* ExactWholeValue(const CasNode* c) {
-  CasNode* value = CasApproximate(CasCopyTree(c));
-  CasNode* whole = nullptr;
-  if (value->opcode == kOpReal || value->opcode == kOpInteger) {
-    BcdReal real{};
-    CasNodeToBcdReal(value, &real);
-    const double v = BcdToDouble(real);
-    if (std::fabs(v) < 32767.0 && std::fabs(v - std::round(v)) < 1e-9)
-      whole = CasNewIntegerFromShort(static_cast<std::int16_t>(std::lround(v)));
-  }
-  CasFreeTree(value);
-  if (whole != nullptr && !CasDifferenceIsExactlyZero(c, whole)) {
-    CasFreeTree(whole);
-    whole = nullptr;
-  }
-  return whole;
-}
-
-// A sum of numbers and terms that are a whole number together, exactly:
-// the sign of all of them (tanh(1)-sinh(1)/cosh(1)+10^-18, and
-// 1/(sqrt(2)-1)-sqrt(2)-1+10^-18 with its numbers joined). kCasSignUnknown
-// for any other.
-int OffsetSign(const CasNode* sum) {
-  if (sum->opcode != kOpSum) return kCasSignUnknown;
-  CasNode* offset = nullptr;
-  CasNode* rest = nullptr;
-  for (const CasNode* term : cas::OperandsOf(sum)) {
-    CasNode*& part = CasIsRealNumber(term) != 0 ? offset : rest;
-    part = part == nullptr ? CasCopyTree(term) : CasMakeSum(part, CasCopyTree(term));
-  }
-  int sign = kCasSignUnknown;
-  if (offset != nullptr && rest != nullptr)
-    if (CasNode* whole = ExactWholeValue(rest)) {
-      // The reals as the exact decimals they are: beside a whole number,
-      // 13 digits would round the offset away.
-      offset = CasMakeSum(CasRealsToRationals(offset), whole);
-      sign = CasCompareWithZero(offset);
-    }
-  CasFreeTree(offset);
-  CasFreeTree(rest);
-  return sign;
-}
-
-// The sign of a constant whose expanded form is a rational number, or an
-// exact zero beside numbers: (e+pi)^3-(e^3+3e^2pi+3e*pi^2+pi^3)+10^-16 is
-// 10^-16, nearer to 0 than the bounds reach. kCasSignUnknown for any other.
+// The sign of a constant (taken over) that is exactly a rational number:
+// (e+pi)^3-(e^3+3e^2pi+3e*pi^2+pi^3)+10^-16 is 10^-16, nearer to 0 than
+// the bounds reach. kCasSignUnknown for any other.
 int ExpandedRationalSign(CasNode* d) {
-  CasNode* expanded = CasExpand(d);
   int sign = kCasSignUnknown;
-  if (CasIsRationalNumber(expanded) != 0) {
-    const int s = CasNumberSign(expanded);
-    sign = s == 0 ? kCasSignZero : (s > 0 ? kCasSignPositive : kCasSignNegative);
-  } else {
-    sign = OffsetSign(expanded);
+  if (CasNode* value = CasExactRationalValue(d)) {
+    sign = CasCompareWithZero(value);
+    CasFreeTree(value);
   }
-  CasFreeTree(expanded);
+  CasFreeTree(d);
   return sign;
 }
 
