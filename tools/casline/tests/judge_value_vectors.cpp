@@ -5,7 +5,7 @@
 // and a neighbour as non-zero, as a value and as a relation with 0, in
 // Standard and Decimal mode and with the Assistant display; put in for x by
 // a with, the value must be decided by its sign in Standard and Decimal
-// mode, not by the noise of its 13-digit steps.
+// mode, not by the noise of its 13-digit steps; approx shows the value.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -22,6 +22,7 @@ struct Row {
   std::string kind;  // zero, near or far
   std::string expression;
   int sign;          // of the oracle's value; 0 for a zero
+  std::string value;  // the oracle's, 20 digits
 };
 
 std::vector<Row> Rows() {
@@ -32,7 +33,7 @@ std::vector<Row> Rows() {
     const std::vector<std::string> fields = vectortext::SplitTrimmed(text, " | ");
     if (fields.size() != 3) continue;
     const int sign = fields[0] == "zero" ? 0 : (fields[2][0] == '-' ? -1 : 1);
-    rows.push_back({fields[0], fields[1], sign});
+    rows.push_back({fields[0], fields[1], sign, fields[2]});
   }
   return rows;
 }
@@ -73,6 +74,16 @@ std::string PutInByWith(casline::Session& session, const Row& row) {
                 {"judge(x=0)" + with, Truth(row.sign == 0)}});
 }
 
+// approx shows the value to its 13th digit, and a zero as 0: not the noise
+// of 13-digit steps, 1.00009E-12 for (pi+1)^2-(pi^2+2pi+1).
+std::string Approximated(casline::Session& session, const Row& row) {
+  const std::string line = "approx(" + row.expression + ")";
+  const std::string shown = Shown(session, line);
+  const std::string value = vectortext::ReplaceAll(row.value, "e", "E");
+  const bool right = row.sign == 0 ? shown == "0" : vectortext::MatchesToTheLastDigit(shown, value, false);
+  return right ? "" : row.kind + " " + line + " gave " + shown + ", not " + (row.sign == 0 ? "0" : row.value);
+}
+
 void CheckAll(const casline::Options& options, std::string (*ask)(casline::Session&, const Row&)) {
   const std::vector<Row> rows = Rows();
   ASSERT_GT(rows.size(), 200u) << "the vector file was not read";
@@ -101,6 +112,11 @@ TEST(JudgeValueVectors, ZeroConstantsAreDecidedAsZeroInEveryMode) {
 TEST(JudgeValueVectors, AConstantPutInByAWithIsDecidedByItsSign) {
   CheckAll(casline::Options{}, PutInByWith);
   CheckAll(Decimal(), PutInByWith);
+}
+
+TEST(JudgeValueVectors, ApproxOfAConstantIsItsValueNotItsNoise) {
+  CheckAll(casline::Options{}, Approximated);
+  CheckAll(Decimal(), Approximated);
 }
 
 }  // namespace judge_value_vectors

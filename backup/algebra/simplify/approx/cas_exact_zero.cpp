@@ -5,19 +5,18 @@
 #include <vector>
 
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
-
-#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
-#include "backup/algebra/kernel/engine/cas_error.h"
-#include "backup/algebra/kernel/engine/cas_mode_scope.h"
-#include "backup/algebra/kernel/nodes/cas_search.h"
-#include "backup/algebra/kernel/nodes/cas_walk.h"
-#include "backup/algebra/kernel/nodes/cas_order.h"
-#include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/cas_simplify_start.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
@@ -95,6 +94,7 @@ CasNode* ExactRationalValue(const CasNode* c, CasNode* candidate) {
   return found;
 }
 
+// The value of the constant (borrowed) as CasExactRationalValue gives it.
 CasNode* SumValue(const CasNode* sum) {
   CasNode* work = CasCopyTree(sum);
   if (CasTreeHasOpcodeTriple(work, kOpSinh, kOpCosh, kOpTanh) != 0) work = CasConstantHyperbolicToExp(work);
