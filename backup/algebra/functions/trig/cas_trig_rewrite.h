@@ -78,6 +78,9 @@ class CasTrigCollectScope {
 
 // Every trigonometric and hyperbolic function as powers of e.
 CasNode* CasTrigToExp(CasNode* tree);
+// sinh, cosh and tanh of arguments that hold no name as powers of e; other
+// functions stay.
+CasNode* CasConstantHyperbolicToExp(CasNode* tree);
 // Every inverse trigonometric and hyperbolic function as logarithms.
 CasNode* CasInverseTrigToLn(CasNode* tree);
 // Every power of e as trigonometric and hyperbolic functions (expToTrig).

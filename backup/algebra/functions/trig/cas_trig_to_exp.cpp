@@ -5,6 +5,7 @@
 #include "backup/algebra/functions/trig/cas_trig_rewrite_internal.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
@@ -131,10 +132,20 @@ namespace {
 
 CasNode* AllToExp(CasNode* node) { return cas::trigrw::TrigNodeToExp(node, true, true); }
 
+CasNode* ConstantHyperbolicToExp(CasNode* node) {
+  if (node->opcode != kOpSinh && node->opcode != kOpCosh && node->opcode != kOpTanh) return node;
+  if (node->count != 1 || CasTreeHasOpcodeTriple(node, kOpName, kOpConst, kOpConstn) != 0) return node;
+  return cas::trigrw::TrigNodeToExp(node, true, true);
+}
+
 }  // namespace
 
 CasNode* CasTrigToExp(CasNode* tree) {
   return CasReevaluateMarked(cas::trigrw::MapBottomUp(tree, AllToExp));
+}
+
+CasNode* CasConstantHyperbolicToExp(CasNode* tree) {
+  return CasReevaluateMarked(cas::trigrw::MapBottomUp(tree, ConstantHyperbolicToExp));
 }
 
 CasNode* CasInverseTrigToLn(CasNode* tree) {

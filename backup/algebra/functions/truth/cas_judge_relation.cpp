@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -13,8 +14,10 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_exact_zero.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
@@ -112,6 +115,19 @@ bool IsBoundsValue(const CasNode* e) {
 
 bool IsBoundsRelation(const CasNode* e) { return IsBoundsValue(Left(e)) && IsBoundsValue(Right(e)); }
 
+// The sign of a constant (taken over) that is exactly a rational number:
+// (e+pi)^3-(e^3+3e^2pi+3e*pi^2+pi^3)+10^-16 is 10^-16, nearer to 0 than
+// the bounds reach. kCasSignUnknown for any other.
+int ExpandedRationalSign(CasNode* d) {
+  int sign = kCasSignUnknown;
+  if (CasNode* value = CasExactRationalValue(d)) {
+    sign = CasCompareWithZero(value);
+    CasFreeTree(value);
+  }
+  CasFreeTree(d);
+  return sign;
+}
+
 CasNode* DecideValue(CasNode* judge) {
   CasNode* e = judge->u.links.first;
   if (CasIsLogicalOp(e->opcode)) return CasUnwrap(judge);
@@ -144,6 +160,7 @@ CasNode* DecideValue(CasNode* judge) {
       sign = CasCompareByDifference(e, zero);
     }
     CasFreeTree(zero);
+    if (sign == kCasSignUnknown) sign = ExpandedRationalSign(CasCopyTree(e));
     if (sign != kCasSignUnknown) return Decided(judge, sign == kCasSignZero ? kCasErrFalse : kCasErrTrue);
   }
   CasNode* value = CasIsExactConstantExpr(e) ? CasExpand(CasCopyTree(e)) : CasApproximate(CasCopyTree(e));
@@ -181,7 +198,9 @@ bool HoldsByCode(std::uint8_t opcode, int code) {
 
 CasNode* DecideByBounds(CasNode* judge) {
   const CasNode* e = judge->u.links.first;
-  const int code = CasCompareByDifference(Left(e), Right(e));
+  int code = CasCompareByDifference(Left(e), Right(e));
+  if (code == kCasSignUnknown)
+    code = ExpandedRationalSign(CasMakeDifference(CasCopyTree(Left(e)), CasCopyTree(Right(e))));
   if (code == kCasSignUnknown) return Decided(judge, kCasErrUndefined);
   return Decided(judge, HoldsByCode(e->opcode, code) ? kCasErrTrue : kCasErrFalse);
 }
@@ -263,6 +282,14 @@ CasNode* CasJudgeRelation(CasNode* judgeNode) {
     if (CasTreesEqual(Left(e), Right(e)) == 0) return Decided(judgeNode, kCasErrUndefined);
     const bool inclusive = e->opcode == kOpEqual || e->opcode == kOpLessEqual || e->opcode == kOpGreaterEqual;
     return Decided(judgeNode, inclusive ? kCasErrTrue : kCasErrFalse);
+  }
+  if (CasTreeHasOpcodeTriple(e, kOpSinh, kOpCosh, kOpTanh) != 0) {
+    // As powers of e, which the bounds and the exact-zero test follow:
+    // cosh(2)-2cosh(1)^2+1 is 0, and its rounded value -2E-13 no sign.
+    cas::ModeScope scope;
+    scope.AssistMode(0);
+    judgeNode->u.links.first = CasConstantHyperbolicToExp(judgeNode->u.links.first);
+    e = judgeNode->u.links.first;
   }
   if (!CasIsRelation(e)) return DecideValue(judgeNode);
   return DecideRelation(judgeNode);

@@ -38,7 +38,17 @@ CasNode* CasEvalJudge(CasNode* node) {
   const CasNode* e = node->u.links.first;
   if (e->opcode == kOpList || e->opcode == kOpMatrix) return CasReplaceByError(node, kCasErrArgumentType);
   node->u.links.first = CasEvaluate(ClearedFinal(node->u.links.first));
+  // As a piecewise does, an undecided judge on a name waits in the body of
+  // a seq or with for the value put in: judge(x>0)|x=2 is true.
+  CasNode* waiting = CasNamesAwaitValues() != 0 && CasTreeHasOpcode(node->u.links.first, kOpName) != 0
+                         ? CasNewUnaryRaw(kOpJudge, CasCopyTree(node->u.links.first))
+                         : nullptr;
   CasNode* decided = CasJudgeRelation(node);
+  if (waiting != nullptr && (decided->opcode != kOpError || CasIsUndefinedValue(decided))) {
+    CasFreeTree(decided);
+    return waiting;
+  }
+  CasFreeTree(waiting);
   if (decided->opcode != kOpError) return CasReplaceByError(decided, kCasErrUndefined);
   return decided;
 }

@@ -366,6 +366,15 @@ const CasNode* WithBody(const CasNode* with) {
   return body;
 }
 
+// A with in a decimal command whose body decides on the values it puts in
+// (a piecewise or judge): put in as their 13-digit values, a cancelling
+// constant such as (pi+1)^2-(pi^2+2pi+1) came in as 1.00009E-12 and was
+// decided positive. Worked exactly instead, and its answer approximated.
+bool DecidesOnValues(const CasNode* node) {
+  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || node->opcode != kOpWith || node->count != 2) return false;
+  return GivesAValue(CasSecondOperand(node)) && CasTreeHasOpcodePair(WithBody(node), kOpPiecewise, kOpJudge) != 0;
+}
+
 bool IsSolution(const CasNode* entry) {
   return entry->opcode == kOpEqual && entry->count == 2 && entry->u.links.first != nullptr &&
          entry->u.links.first->opcode == kOpName;
@@ -771,6 +780,18 @@ CasNode* EvaluateSolveExactly(CasNode* tree, bool sureDigits = false) {
   return CasApproximate(tree);
 }
 
+// Null where the exact work fails: the decimal steps then serve.
+CasNode* EvaluateDecisionExactly(const CasNode* with) {
+  CasNode* value = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    ExactCommandScope exact;
+    value = CasEvaluate(CasRealsToRationals(CasCopyTree(with)));
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk || value == nullptr) return nullptr;
+  return CasApproximate(value);
+}
+
 }  // namespace
 
 // pi, e, or a root or power of a number, as typed.
@@ -1060,6 +1081,11 @@ CasNode* CasEvaluate(CasNode* tree) {
   }
   if (ApproxInsideWith(&tree)) return CasEvaluate(tree);
   if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);
+  if (DecidesOnValues(tree))
+    if (CasNode* value = EvaluateDecisionExactly(tree)) {
+      CasFreeTree(tree);
+      return value;
+    }
   if (IsExactNumberPart(tree))
     if (CasNode* value = NumberPartValue(tree)) return value;
   // Read before the exact command, in which the stored reals would come out
@@ -1098,9 +1124,10 @@ CasNode* CasEvaluate(CasNode* tree) {
     cas::RelationSideScope sides(relation);
     tree = namedForm.Settle(CasDispatch(tree));
   }
-  // A piecewise that waited for a value the seq or with did not give is
-  // decided as it stands, once no outer body may still give one.
-  if (givesValues && CasNamesAwaitValues() == 0 && CasTreeHasOpcode(tree, kOpPiecewise) != 0) tree = CasEvaluate(tree);
+  // A piecewise or judge that waited for a value the seq or with did not
+  // give is decided as it stands, once no outer body may still give one.
+  if (givesValues && CasNamesAwaitValues() == 0 && CasTreeHasOpcodePair(tree, kOpPiecewise, kOpJudge) != 0)
+    tree = CasEvaluate(tree);
   // A mod whose names got no value is reduced as it would have been.
   if (intoModulus && CasTreeHasOpcode(tree, kOpMod) != 0) tree = CasEvaluate(tree);
   return relation && CasDecimalCommand() != 0 ? SettleKeptSides(tree) : tree;

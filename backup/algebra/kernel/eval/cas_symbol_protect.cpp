@@ -28,6 +28,18 @@ std::vector<CasNode*> NamesOf(CasNode* names) {
   return out;
 }
 
+// A list whose error elements are all truth values (seq(judge(k>2),k,1,4)):
+// answers, not failures, so the list stands.
+bool IsListOfTruths(const CasNode* tree) {
+  if (tree->opcode != kOpList) return false;
+  for (const CasNode* element : cas::OperandsOf(tree)) {
+    if (element->opcode != kOpError) continue;
+    if (element->count != 1) return false;
+    if (CasErrorNodeHasCode(element, kCasErrTrue) == 0 && CasErrorNodeHasCode(element, kCasErrFalse) == 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CasNode* CasEvalProtect(CasNode* node) {
@@ -51,7 +63,7 @@ CasNode* CasEvalUnprotect(CasNode* node) {
   CasNode* expression = nullptr;
   CasNode* names = nullptr;
   CasSplitBinary(node, &expression, &names);
-  CasCollapseErrors(&expression);
+  if (!IsListOfTruths(expression)) CasCollapseErrors(&expression);
   const std::vector<CasNode*> list = NamesOf(names);
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     const CasNode* name = *it;

@@ -5,6 +5,7 @@
 
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
+#include "backup/algebra/simplify/approx/cas_exact_zero.h"
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_surd_sum.h"
@@ -621,6 +622,11 @@ CasNode* CasApproximateResult(CasNode* tree) {
 CasNode* CasEvalApprox(CasNode* node) {
   if (node == nullptr || node->opcode != kOpApprox || !HasOperands(node)) CasRaiseError(kCasErrInternal);
   CasNode* operand = CasUnwrap(node);
+  // A zero in disguise is 0, not the noise its 13-digit steps leave.
+  if (CasNode* exact = operand->opcode == kOpSum ? CasExactRationalValue(operand) : nullptr) {
+    CasFreeTree(operand);
+    return CasApproximate(exact);
+  }
   // A closed form whose terms cancel, approximated in 13-digit steps, is
   // off in its last digits (the stored sum of sin(7j) from 1 to 571 showed
   // 0.8888069465441 for 0.8888069465438): bounds on it show those they fix.

@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/approx/cas_exact_zero.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ bool IsExactConstantValue(const CasNode* x) {
 CasNode* RoundedInPlace(CasNode* x) {
   if (!IsExactConstantValue(x)) return x;
   CasNode* value = CasRoundedConstant(x);
+  if (value == nullptr && x->opcode == kOpSum) value = CasExactRationalValue(x);
   if (value == nullptr) return x;
   CasFreeTree(x);
   return value;

@@ -1,11 +1,26 @@
 #include "backup/algebra/simplify/approx/cas_exact_zero.h"
 
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/cas_simplify_start.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 
 namespace exactzero {
@@ -39,4 +54,87 @@ bool CasDifferenceIsExactlyZero(const CasNode* a, const CasNode* b) {
   });
   if (code == kCasErrBreak) CasRaiseError(code);
   return zero;
+}
+
+namespace exactzero {
+namespace {
+
+// Past this size the exact work would cost more than a value is worth.
+constexpr int kMostNodes = 64;
+
+double ValueOf(const CasNode* c, bool* real) {
+  CasNode* value = CasApproximate(CasCopyTree(c));
+  BcdReal number{};
+  *real = value->opcode == kOpReal || value->opcode == kOpInteger;
+  if (*real) CasNodeToBcdReal(value, &number);
+  CasFreeTree(value);
+  return *real ? BcdToDouble(number) : 0.0;
+}
+
+// The rational number the constant (borrowed) is exactly, or null: tried
+// are the rational given (owned) and the whole number nearest to the
+// constant's value, each only where that value lies near it.
+CasNode* ExactRationalValue(const CasNode* c, CasNode* candidate) {
+  bool real = false;
+  const double v = ValueOf(c, &real);
+  std::vector<CasNode*> candidates{candidate};
+  if (real && std::fabs(v) < 32767.0)
+    candidates.push_back(CasNewIntegerFromShort(static_cast<std::int16_t>(std::lround(v))));
+  CasNode* found = nullptr;
+  for (CasNode* q : candidates) {
+    bool known = false;
+    const double w = ValueOf(q, &known);
+    if (found == nullptr && real && known && std::fabs(v - w) < 1e-9 * std::fmax(1.0, std::fabs(w)) &&
+        CasDifferenceIsExactlyZero(c, q)) {
+      found = q;
+      continue;
+    }
+    CasFreeTree(q);
+  }
+  return found;
+}
+
+// The value of the constant (borrowed) as CasExactRationalValue gives it.
+CasNode* SumValue(const CasNode* sum) {
+  CasNode* work = CasCopyTree(sum);
+  if (CasTreeHasOpcodeTriple(work, kOpSinh, kOpCosh, kOpTanh) != 0) work = CasConstantHyperbolicToExp(work);
+  work = CasExpand(work);
+  if (CasIsRationalNumber(work) != 0) return work;
+  CasNode* offset = CasNewZero();
+  CasNode* rest = nullptr;
+  if (work->opcode == kOpSum)
+    for (const CasNode* term : cas::OperandsOf(work)) {
+      if (CasIsRealNumber(term) != 0)
+        offset = CasMakeSum(offset, CasRealsToRationals(CasCopyTree(term)));
+      else
+        rest = rest == nullptr ? CasCopyTree(term) : CasMakeSum(rest, CasCopyTree(term));
+    }
+  CasFreeTree(work);
+  CasNode* value = nullptr;
+  if (rest != nullptr && CasTreeHasOpcode(rest, kOpReal) == 0 && CasIsRationalNumber(offset) != 0)
+    value = ExactRationalValue(rest, CasMakeProduct(CasNewMinusOne(), CasCopyTree(offset)));
+  CasFreeTree(rest);
+  if (value == nullptr) {
+    CasFreeTree(offset);
+    return nullptr;
+  }
+  return CasMakeSum(offset, value);
+}
+
+}  // namespace
+}  // namespace exactzero
+
+CasNode* CasExactRationalValue(const CasNode* constant) {
+  if (constant == nullptr || CasIsLeaf(constant) || CasCountNodes(constant) > exactzero::kMostNodes ||
+      CasTreeHasOpcodePair(constant, kOpName, kOpError) != 0 || CasContainsNonReal(constant) != 0)
+    return nullptr;
+  CasNode* value = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::ExactArithScope exact;
+    cas::ModeScope scope;
+    scope.DecimalCommand(0).DecimalMode(0);
+    value = exactzero::SumValue(constant);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  return code == kCasOk ? value : nullptr;
 }

@@ -11,3 +11,13 @@
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 bool CasDifferenceIsExactlyZero(const CasNode* a, const CasNode* b);
+
+// The rational number a real constant (borrowed) is exactly, where it
+// expands to one or is a sum whose terms other than numbers are together,
+// exactly, a whole number or the negated numbers: 0 for
+// (pi+1)^2-(pi^2+2pi+1), whose 13-digit steps leave 1.00009E-12, and
+// 10^-18 for tanh(1)-sinh(1)/cosh(1)+10^-18, nearer to 0 than the bounds
+// reach. Its reals count as the exact decimals they are; sinh, cosh and
+// tanh are read as powers of e. Worked as in a Standard command whatever
+// the command. Null for any other tree, and for one too large to work on.
+CasNode* CasExactRationalValue(const CasNode* constant);

@@ -27,20 +27,7 @@ int Nibble(const BcdReal& x, int index) {
   return (index % 2 == 1) ? (byte >> 4) : (byte & 0x0F);
 }
 
-// Switches approximate arithmetic off for a scope, and back on at its end
-// (raises included) when it was on.
-class ExactArithScope {
- public:
-  ExactArithScope() : wasOn_(CasIsApproxArith() != 0) { CasClearApproxArith(); }
-  ~ExactArithScope() {
-    if (wasOn_) CasSetApproxArith();
-  }
-  ExactArithScope(const ExactArithScope&) = delete;
-  ExactArithScope& operator=(const ExactArithScope&) = delete;
-
- private:
-  bool wasOn_;
-};
+using cas::ExactArithScope;
 
 // The exact value of a finite real of either sign, or null when it stays
 // decimal.

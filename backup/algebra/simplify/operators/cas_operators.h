@@ -17,7 +17,27 @@
 // Everything takes over its tree or node and returns the result; a handler
 // given a node of another opcode or operand count raises 156.
 
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
+
+namespace cas {
+
+// Switches approximate arithmetic off for a scope, and back on at its end
+// (raises included) when it was on.
+class ExactArithScope {
+ public:
+  ExactArithScope() : wasOn_(CasIsApproxArith() != 0) { CasClearApproxArith(); }
+  ~ExactArithScope() {
+    if (wasOn_) CasSetApproxArith();
+  }
+  ExactArithScope(const ExactArithScope&) = delete;
+  ExactArithScope& operator=(const ExactArithScope&) = delete;
+
+ private:
+  bool wasOn_;
+};
+
+}  // namespace cas
 
 // Handler of toFrac (opcode 203): CasRealsToRationals of its operand.
 CasNode* CasEvalToFrac(CasNode* node);
