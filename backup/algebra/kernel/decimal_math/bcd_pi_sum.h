@@ -25,6 +25,10 @@ struct BcdPiSumExact {
   std::int64_t whole = 0;
   std::int64_t wholeDenominator = 1;
   std::int64_t termScale = 1;
+  // A whole number beside the rational, below 2^52 in magnitude: a
+  // fraction whose numerator is past 2^52 is its whole part here and the
+  // proper fraction in whole/wholeDenominator.
+  std::int64_t integer = 0;
 };
 
 // Sets out to the exact parts plus termScale times the sum of the count

@@ -85,12 +85,20 @@ bool IsExactRadianAngle(const CasNode* angle) {
          CasTreeHasOpcode(angle, kOpReal) == 0 && CasTreeHasOpcode(angle, kOpName) != 0;
 }
 
+// An exact constant angle with no pi: in the pass's form, one whose pi
+// cancelled.
+bool IsCancelledRadianAngle(const CasNode* angle) {
+  return CasHeldDegreeAngle(angle) == nullptr && CasTreeHasOpcodePair(angle, kOpPi, kOpReal) == 0 &&
+         CasTreeHasOpcodeTriple(angle, kOpName, kOpConst, kOpConstn) == 0 && (angle->flags & kCasFlagConstant) != 0;
+}
+
+template <bool (*Radian)(const CasNode*)>
 CasNode* HoldRadianAngles(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree)) return tree;
   cas::RecursionGuard guard;
-  CasMapOperands(&tree, HoldRadianAngles);
+  CasMapOperands(&tree, HoldRadianAngles<Radian>);
   if (IsDirectTrig(tree->opcode) && tree->count == 1 && tree->u.links.first != nullptr &&
-      IsExactRadianAngle(tree->u.links.first)) {
+      Radian(tree->u.links.first)) {
     tree->u.links.first = CasHoldDegreeAngle(CasScaleToDegrees(tree->u.links.first));
     tree->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
     CasUpdateConstFlag(tree);
@@ -102,7 +110,12 @@ CasNode* HoldRadianAngles(CasNode* tree) {
 
 CasNode* CasHoldRadianAngles(CasNode* tree) {
   if (CasDecimalCommand() == 0 || CasGetAngleMode() != 0 || CasIsAssistMode()) return tree;
-  return HoldRadianAngles(tree);
+  return HoldRadianAngles<IsExactRadianAngle>(tree);
+}
+
+CasNode* CasHoldCancelledRadianAngles(CasNode* tree) {
+  if (CasGetAngleMode() != 0) return tree;
+  return HoldRadianAngles<IsCancelledRadianAngle>(tree);
 }
 
 CasNode* CasApplyDegreeMode(CasNode* tree) {

@@ -579,6 +579,7 @@ void TypedDecimalsExact(CasNode** slot) {
 // over) comes from bounds that every digit shown is sure of where they can
 // be had, else from the decimal steps, held to the digits its bounds fix.
 CasNode* SureRealValue(CasNode* value) {
+  value = CasHoldCancelledRadianAngles(value);
   if (CasNode* digits = CasConstantByDigits(value)) {
     CasFreeTree(value);
     return digits;

@@ -82,33 +82,41 @@ bool AddTerm(const CasNode* term, BcdPiSumExact* parts, bool* pi, bool* rational
   return false;
 }
 
-// A lone integer or fraction of degrees past reach, less its whole turns:
-// p/q and (p rem 360q)/q have the same sine, cosine and tangent, and the
-// remainder is in reach where 360q is.
-bool ReadTurnReduced(const CasNode* value, std::int64_t* n, std::int64_t* d) {
-  constexpr std::int64_t kTurn = 360;
+// A lone integer or fraction p/q split by the whole number scale*q:
+// p = *whole * scale*q + *rest, both read exactly, *rest of p's sign and
+// below scale*q in size; *q the fraction's denominator (1 for an
+// integer). False for any other tree, for scale*q out of reach, or for a
+// quotient past 2^52.
+bool SplitByDenominator(const CasNode* value, std::int64_t scale, std::int64_t* whole, std::int64_t* rest,
+                        std::int64_t* q) {
   const CasNode* top = value;
-  std::int64_t q = 1;
+  *q = 1;
   if (value->opcode == kOpFraction) {
-    if (value->count != 2 || !CasSmallIntegerValue(Second(value), &q, 7) || q <= 0 || q >= kReach / kTurn)
+    if (value->count != 2 || !CasSmallIntegerValue(Second(value), q, 7) || *q <= 0 || *q >= kReach / scale)
       return false;
     top = value->u.links.first;
   }
   if (top == nullptr || top->opcode != kOpInteger || top->u.integer == nullptr || BigIsSpecial(top->u.integer))
     return false;
   BigInt* remainder = nullptr;
-  BigInt* turns =
-      BigDivMod(BigCopy(top->u.integer), BigFromScaledDecimal(static_cast<std::uint64_t>(q * kTurn), 0), &remainder);
-  std::int64_t whole = 0;
-  std::int64_t r = 0;
-  const bool read = CasSmallBigIntValue(turns, &whole, 7) && CasSmallBigIntValue(remainder, &r, 7);
-  BigFree(turns);
+  BigInt* quotient =
+      BigDivMod(BigCopy(top->u.integer), BigFromScaledDecimal(static_cast<std::uint64_t>(*q * scale), 0), &remainder);
+  const bool read = CasSmallBigIntValue(quotient, whole, 7) && CasSmallBigIntValue(remainder, rest, 7) &&
+                    *whole > -kReach && *whole < kReach;
+  BigFree(quotient);
   BigFree(remainder);
+  return read;
+}
+
+// A lone integer or fraction of degrees past reach, less its whole turns:
+// p/q and (p rem 360q)/q have the same sine, cosine and tangent, and the
+// remainder is in reach where 360q is.
+bool ReadTurnReduced(const CasNode* value, std::int64_t* n, std::int64_t* d) {
+  constexpr std::int64_t kTurn = 360;
+  std::int64_t turns = 0;
   // An angle of 9E9 degrees or more is the kernel's to refuse, reduced or not.
   constexpr std::int64_t kMostTurns = 25000000;
-  if (!read || whole <= -kMostTurns || whole >= kMostTurns) return false;
-  *n = r;
-  *d = q;
+  if (!SplitByDenominator(value, kTurn, &turns, n, d) || turns <= -kMostTurns || turns >= kMostTurns) return false;
   return true;
 }
 
@@ -119,6 +127,15 @@ bool CasReadDegreeAngleValue(const CasNode* value, BcdPiSumExact* exact) {
   if (CasReadPiRationalValue(value, exact)) return true;
   BcdPiSumExact parts;
   if (!ReadTurnReduced(value, &parts.whole, &parts.wholeDenominator)) return false;
+  *exact = parts;
+  return true;
+}
+
+bool CasReadRadianAngleValue(const CasNode* value, BcdPiSumExact* exact) {
+  if (value == nullptr) return false;
+  if (CasReadPiRationalValue(value, exact)) return true;
+  BcdPiSumExact parts;
+  if (!SplitByDenominator(value, 1, &parts.integer, &parts.whole, &parts.wholeDenominator)) return false;
   *exact = parts;
   return true;
 }
@@ -169,5 +186,19 @@ CasNode* CasDegreeTrigOfPiRational(std::uint8_t opcode, const BcdPiSumExact& exa
   const int status = BcdDegreeTrigOfPiMultipleSum(function, exact, nullptr, 0, value);
   if (status == kBcdDegreePole) return CasNewUnsignedInfinity();
   if (status != kBcdDegreeDone || BcdKindOf(value) != BcdKind::Finite) return nullptr;
+  return CasNewRealLeaf(CasRealFlushUnderflow(value));
+}
+
+CasNode* CasRadianTrigOfRational(std::uint8_t opcode, const CasNode* angle) {
+  if (opcode != kOpSin && opcode != kOpCos && opcode != kOpTan) return nullptr;
+  if (angle == nullptr || (angle->opcode != kOpInteger && angle->opcode != kOpFraction)) return nullptr;
+  BcdPiSumExact exact;
+  if (!CasReadRadianAngleValue(angle, &exact)) return nullptr;
+  const BcdPiSumFunction function = opcode == kOpSin   ? BcdPiSumFunction::kSin
+                                    : opcode == kOpCos ? BcdPiSumFunction::kCos
+                                                       : BcdPiSumFunction::kTan;
+  BcdReal value{};
+  if (!BcdTrigOfPiMultipleSum(function, exact, nullptr, 0, value) || BcdKindOf(value) != BcdKind::Finite)
+    return nullptr;
   return CasNewRealLeaf(CasRealFlushUnderflow(value));
 }
