@@ -227,5 +227,21 @@ TEST(DegreeWorkedAngleVectors, FractionAnglesThroughListsAnswersWithsAndLargeNum
   EXPECT_GT(checked, 100);
 }
 
+// Angles in degrees holding 1/pi, and radian fractions with a numerator
+// past 2^52 (tools/oracles/numeric/cancelled_pi_angles.txt, written by
+// tools/oracles/cancelled_pi_angle_oracle.py, mpmath): 180/pi degrees is 1
+// radian, but with its pi cancelled in the scale to radians the angle was
+// read as degrees again (sin(180/pi) showed the sine of 1 degree, and
+// frac(sin(180/pi)*10) -7.8); cos(2801338685618370845/288706867727) took
+// the 13-digit quotient and was wrong from the sixth digit, and frac of 10^9
+// times it showed -1423.17.
+TEST(DegreeWorkedAngleVectors, CancelledPiDegreesAndLargeRadianFractions) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "cancelled_pi_angles.txt", CheckLine,
+      &checked);
+  EXPECT_GT(checked, 200);
+}
+
 }  // namespace
 }  // namespace degree_worked_angles

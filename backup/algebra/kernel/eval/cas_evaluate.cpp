@@ -579,7 +579,6 @@ void TypedDecimalsExact(CasNode** slot) {
 // over) comes from bounds that every digit shown is sure of where they can
 // be had, else from the decimal steps, held to the digits its bounds fix.
 CasNode* SureRealValue(CasNode* value) {
-  value = CasHoldCancelledRadianAngles(value);
   if (CasNode* digits = CasConstantByDigits(value)) {
     CasFreeTree(value);
     return digits;
@@ -749,7 +748,16 @@ CasNode* NumberPartValue(CasNode* tree) {
 // The value of a number part worked out exactly (tree taken over when
 // there is one); null, with the tree as it was, where it is symbolic.
 CasNode* PlainNumberPartValue(CasNode* tree) {
+  // An angle of degrees whose pi cancels in the scale to radians (180/pi is
+  // 1 radian) leaves a pi-free radian angle, which degree mode reads as
+  // degrees (frac(sin(180/pi)*10) was -7.8): the part is worked out in
+  // radian mode, every angle scaled.
+  cas::ModeScope unit;
   CasNode* value = CasCopyTree(tree);
+  if (CasGetAngleMode() == 0 && CasHoldsCancelledDegreeAngle(value) != 0) {
+    value = CasReleaseHeldDegreeAngles(value);
+    unit.AngleMode(1);
+  }
   {
     ExactCommandScope exact;
     cas::RoundedRealsScope rounded;
