@@ -25,6 +25,7 @@
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
+#include "tools/casline/tests/directive_line.h"
 #include "tools/casline/tests/moded_vector_file.h"
 #include "tools/casline/tests/vector_text.h"
 
@@ -241,6 +242,35 @@ TEST(DegreeWorkedAngleVectors, CancelledPiDegreesAndLargeRadianFractions) {
       fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "cancelled_pi_angles.txt", CheckLine,
       &checked);
   EXPECT_GT(checked, 200);
+}
+
+// Relations between constants with such an angle: decided on the radian
+// angle (sin(180/pi)<0.5 held, the sine read as that of 1 degree). In
+// Standard mode a false relation shows No Solution and a true one stands.
+TEST(DegreeWorkedAngleVectors, RelationsOfCancelledPiDegreesAreDecidedInRadians) {
+  struct Row {
+    const char* modes;
+    const char* line;
+    const char* shown;
+    bool equal;  // shown exactly, or anything but it
+  };
+  const Row rows[] = {
+      {"--standard --real --angle deg", "sin(180/pi)<0.5", "No Solution", true},
+      {"--standard --real --angle deg", "cos(3600/pi)>0.5", "No Solution", true},
+      {"--standard --complex --angle deg", "sin(180/pi)>0.5", "No Solution", false},
+      {"--decimal --real --angle deg", "sin(180/pi)>0.5", "TRUE", true},
+      {"--decimal --real --angle deg", "tan(90/pi)>=0.6", "FALSE", true},
+      {"--decimal --complex --angle deg", "cos(3600/pi)<0.41", "TRUE", true},
+  };
+  for (const Row& row : rows) {
+    casline::Options modes;
+    std::string error;
+    ASSERT_TRUE(caselines::ApplyDirective(row.modes, casline::Options{}, &modes, &error)) << error;
+    casline::Session session;
+    ASSERT_TRUE(session.Start(modes));
+    const casline::ShownLine shown = session.Run(row.line, false);
+    EXPECT_EQ(shown.text == row.shown, row.equal) << row.modes << " " << row.line << "\n  printed: " << shown.text;
+  }
 }
 
 }  // namespace

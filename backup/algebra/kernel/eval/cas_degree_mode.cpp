@@ -152,6 +152,20 @@ int CasHoldsCancelledDegreeAngle(const CasNode* tree) {
   return 0;
 }
 
+int CasHoldsPiFreeRadianAngle(const CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree)) return 0;
+  cas::RecursionGuard guard;
+  if (IsDirectTrig(tree->opcode) && tree->count == 1) {
+    const CasNode* angle = tree->u.links.first;
+    if (CasHeldDegreeAngle(angle) == nullptr && (angle->flags & kCasFlagConstant) != 0 &&
+        CasTreeHasOpcodePair(angle, kOpPi, kOpReal) == 0)
+      return 1;
+  }
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (CasHoldsPiFreeRadianAngle(operand) != 0) return 1;
+  return 0;
+}
+
 CasNode* CasReleaseHeldDegreeAngles(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree)) return tree;
   cas::RecursionGuard guard;

@@ -40,6 +40,9 @@ int CasHoldsCancelledDegreeAngle(const CasNode* tree);
 // scales them outside a decimal command: the tree to be worked out in
 // radian mode.
 CasNode* CasReleaseHeldDegreeAngles(CasNode* tree);
+// 1 when sin, cos or tan in the tree has a constant angle with no pi in it
+// that is not held: in the pass's form, a radian angle whose pi cancelled.
+int CasHoldsPiFreeRadianAngle(const CasNode* tree);
 CasNode* CasUndoDegreeMode(CasNode* tree);
 // 1 when an inner node has an operand that is an inverse sine, cosine or
 // tangent.
