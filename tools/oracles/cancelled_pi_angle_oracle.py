@@ -10,8 +10,8 @@ Groups (a fixed seed):
   in Decimal Real and Complex mode, through approx() in Standard mode, in a
   list, through frac, int and mod in Decimal mode, and int and intg in
   Standard mode;
-- Radian mode, p/q with p from 2^52 up to 10^20 and the angle below the
-  radian functions' limit (its 13-digit quotient near 10^7 radians kept the
+- Radian mode, p/q with p from 2^52 up to 10^20 (q past 2^52 too) and the
+  angle below the radian functions' limit (its 13-digit quotient near 10^7 radians kept the
   angle to some 1E-6): in Decimal mode, approx() in Standard mode, frac of
   10^9 times the cosine in Decimal mode and in a list, and int of it in
   Standard mode.
@@ -76,7 +76,8 @@ def degree_angle(rnd):
 def radian_fraction(rnd):
     """p/q with p from 2^52 up to 10^20, p/q below the radian limit."""
     while True:
-        q = rnd.randint(10 ** rnd.randint(5, 12), 10 ** 13)
+        # A quarter of them with a denominator past 2^52 as well.
+        q = rnd.randint(10 ** rnd.randint(5, 12), 10 ** 13) if rnd.random() < 0.75 else rnd.randint(2 ** 52, 10 ** 17)
         p = rnd.randint(2 ** 52, 10 ** 20)
         angle = Fraction(p, q) * rnd.choice([1, -1])
         if abs(angle.numerator) >= 2 ** 52 and abs(angle) < 1.5 * 10 ** 8 and angle.denominator > 1:

@@ -86,6 +86,7 @@ bool WideSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, QuadPa
     const QuadPair head = bcd_wide_pi::TwoSum(sum->hi, static_cast<Quad>(exact.integer));
     *sum = {head.hi, head.lo + sum->lo};
   }
+  if (!AddTerms(&exact.tail, 1, sum)) return false;
   if (exact.termScale == 1) return AddTerms(terms, count, sum);
   // m times the terms: their sum first, then one exact product of its head
   // (a 113-bit head by a whole m below 2^52), the tail's product far below

@@ -2,9 +2,12 @@
 
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
 
+#include <cmath>
 #include <cstdint>
 
+#include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -120,6 +123,45 @@ bool ReadTurnReduced(const CasNode* value, std::int64_t* n, std::int64_t* d) {
   return true;
 }
 
+// A lone fraction p/q whose denominator is past reach: its whole part a,
+// and its proper fraction r/q as n/2^51 plus the rest, below 2^-51 in size,
+// as a real of 13 digits: p/q to some 1E-29, where its 13-digit quotient
+// past 10^4 was off from the 16th decimal.
+bool ReadWideDenominator(const CasNode* value, BcdPiSumExact* parts) {
+  constexpr std::uint64_t kScale = std::uint64_t{1} << 51;
+  if (value->opcode != kOpFraction || value->count != 2) return false;
+  const CasNode* top = value->u.links.first;
+  const CasNode* bottom = Second(value);
+  const auto plain = [](const CasNode* n) {
+    return n != nullptr && n->opcode == kOpInteger && n->u.integer != nullptr && !BigIsSpecial(n->u.integer);
+  };
+  if (!plain(top) || !plain(bottom) || BigIsNegative(bottom->u.integer)) return false;
+  BigInt* r = nullptr;
+  BigInt* a = BigDivMod(BigCopy(top->u.integer), BigCopy(bottom->u.integer), &r);
+  BigInt* rest = nullptr;
+  BigInt* n = BigDivMod(BigMul(r, BigFromScaledDecimal(kScale, 0)), BigCopy(bottom->u.integer), &rest);
+  std::int64_t whole = 0;
+  std::int64_t numerator = 0;
+  const bool read = CasSmallBigIntValue(a, &whole, 7) && whole > -kReach && whole < kReach &&
+                    CasSmallBigIntValue(n, &numerator, 7);
+  BigFree(a);
+  BigFree(n);
+  if (!read) {
+    BigFree(rest);
+    return false;
+  }
+  CasErrorCode error = kCasOk;
+  const BcdReal tail = CasRatToReal(rest, BigMul(BigCopy(bottom->u.integer), BigFromScaledDecimal(kScale, 0)), &error);
+  if (error != kCasOk || BcdKindOf(tail) != BcdKind::Finite) return false;
+  // Below 1E-30 the rest is far past any digit shown.
+  constexpr double kSmallestTail = 1e-30;
+  parts->tail = std::fabs(BcdToDouble(tail)) < kSmallestTail ? BcdReal{} : tail;
+  parts->integer = whole;
+  parts->whole = numerator;
+  parts->wholeDenominator = static_cast<std::int64_t>(kScale);
+  return true;
+}
+
 }  // namespace
 
 bool CasReadDegreeAngleValue(const CasNode* value, BcdPiSumExact* exact) {
@@ -135,7 +177,9 @@ bool CasReadRadianAngleValue(const CasNode* value, BcdPiSumExact* exact) {
   if (value == nullptr) return false;
   if (CasReadPiRationalValue(value, exact)) return true;
   BcdPiSumExact parts;
-  if (!SplitByDenominator(value, 1, &parts.integer, &parts.whole, &parts.wholeDenominator)) return false;
+  if (!SplitByDenominator(value, 1, &parts.integer, &parts.whole, &parts.wholeDenominator) &&
+      !ReadWideDenominator(value, &parts))
+    return false;
   *exact = parts;
   return true;
 }
