@@ -25,6 +25,7 @@
 
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
+#include "tools/casline/tests/directive_line.h"
 #include "tools/casline/tests/moded_vector_file.h"
 #include "tools/casline/tests/vector_text.h"
 
@@ -225,6 +226,51 @@ TEST(DegreeWorkedAngleVectors, FractionAnglesThroughListsAnswersWithsAndLargeNum
       fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "degree_fraction_routes.txt", CheckLine,
       &checked);
   EXPECT_GT(checked, 100);
+}
+
+// Angles in degrees holding 1/pi, and radian fractions with a numerator
+// past 2^52 (tools/oracles/numeric/cancelled_pi_angles.txt, written by
+// tools/oracles/cancelled_pi_angle_oracle.py, mpmath): 180/pi degrees is 1
+// radian, but with its pi cancelled in the scale to radians the angle was
+// read as degrees again (sin(180/pi) showed the sine of 1 degree, and
+// frac(sin(180/pi)*10) -7.8); cos(2801338685618370845/288706867727) took
+// the 13-digit quotient and was wrong from the sixth digit, and frac of 10^9
+// times it showed -1423.17.
+TEST(DegreeWorkedAngleVectors, CancelledPiDegreesAndLargeRadianFractions) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "cancelled_pi_angles.txt", CheckLine,
+      &checked);
+  EXPECT_GT(checked, 200);
+}
+
+// Relations between constants with such an angle: decided on the radian
+// angle (sin(180/pi)<0.5 held, the sine read as that of 1 degree). In
+// Standard mode a false relation shows No Solution and a true one stands.
+TEST(DegreeWorkedAngleVectors, RelationsOfCancelledPiDegreesAreDecidedInRadians) {
+  struct Row {
+    const char* modes;
+    const char* line;
+    const char* shown;
+    bool equal;  // shown exactly, or anything but it
+  };
+  const Row rows[] = {
+      {"--standard --real --angle deg", "sin(180/pi)<0.5", "No Solution", true},
+      {"--standard --real --angle deg", "cos(3600/pi)>0.5", "No Solution", true},
+      {"--standard --complex --angle deg", "sin(180/pi)>0.5", "No Solution", false},
+      {"--decimal --real --angle deg", "sin(180/pi)>0.5", "TRUE", true},
+      {"--decimal --real --angle deg", "tan(90/pi)>=0.6", "FALSE", true},
+      {"--decimal --complex --angle deg", "cos(3600/pi)<0.41", "TRUE", true},
+  };
+  for (const Row& row : rows) {
+    casline::Options modes;
+    std::string error;
+    ASSERT_TRUE(caselines::ApplyDirective(row.modes, casline::Options{}, &modes, &error)) << error;
+    casline::Session session;
+    ASSERT_TRUE(session.Start(modes));
+    const casline::ShownLine shown = session.Run(row.line, false);
+    EXPECT_EQ(shown.text == row.shown, row.equal) << row.modes << " " << row.line << "\n  printed: " << shown.text;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "backup/algebra/functions/numeric/cas_mod_bounds.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -57,6 +59,10 @@ CasNode* NumberPart(CasNode* node, std::uint8_t opcode, PartFunction part) {
   if (CasTreeHasOpcodeTriple(x, kOpName, kOpString, kOpConst)) return node;
   if (CasTreeHasOpcode(x, kOpInfinity)) return CasReplaceByError(node, kCasErrUndefined);
   if (CasHasNonAlgebraicForm(x)) return node;
+  // The sign and the floor of a pi-free radian angle of the degree pass are
+  // taken in radian mode, as the modulus takes them.
+  cas::ModeScope unit;
+  if (CasGetAngleMode() == 0 && CasHoldsPiFreeRadianAngle(x) != 0) unit.AngleMode(1);
 
   CasNode* re = CasRealPartTree(CasCopyTree(x));
   CasNode* im = CasImagPartTree(CasCopyTree(x));

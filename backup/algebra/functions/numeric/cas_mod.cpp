@@ -9,6 +9,8 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -187,6 +189,13 @@ CasNode* Combine(CasNode* t) { return CasMakeUnary(kOpCombine, t); }
 
 CasNode* CasModValue(CasNode* x, CasNode* m) {
   if (!CasIsNumericConstant(x) || !CasIsNumericConstant(m)) return Undefined(x, m);
+  // In degree mode a pi-free angle here is the pass's radian angle whose pi
+  // cancelled (180/pi degrees is 1 radian): its sign and floor are taken in
+  // radian mode, where it cannot be read as degrees (int(10cos(-885591/pi))
+  // was 10 for 9).
+  cas::ModeScope unit;
+  if (CasGetAngleMode() == 0 && (CasHoldsPiFreeRadianAngle(x) != 0 || CasHoldsPiFreeRadianAngle(m) != 0))
+    unit.AngleMode(1);
   x = CasShortRealsExact(x);
   m = CasShortRealsExact(m);
   if (CasIsZero(x) || CasIsZero(m)) {

@@ -68,7 +68,8 @@ bool AddTerms(const BcdReal* terms, int count, QuadPair* sum) {
 }
 
 bool WideSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, QuadPair* sum) {
-  if (!InReach(exact.numerator, exact.denominator) || !InReach(exact.whole, exact.wholeDenominator) || count < 0 ||
+  if (!InReach(exact.numerator, exact.denominator) || !InReach(exact.whole, exact.wholeDenominator) ||
+      !InReach(exact.integer, 1) || count < 0 ||
       (count > 0 && terms == nullptr) || exact.termScale == 0 || !InReach(exact.termScale, 1))
     return false;
   const QuadPair halfPi = bcd_wide_pi::HalfPi();
@@ -81,6 +82,11 @@ bool WideSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, QuadPa
     const QuadPair head = bcd_wide_pi::TwoSum(sum->hi, rational.hi);
     *sum = {head.hi, head.lo + sum->lo + rational.lo};
   }
+  if (exact.integer != 0) {
+    const QuadPair head = bcd_wide_pi::TwoSum(sum->hi, static_cast<Quad>(exact.integer));
+    *sum = {head.hi, head.lo + sum->lo};
+  }
+  if (!AddTerms(&exact.tail, 1, sum)) return false;
   if (exact.termScale == 1) return AddTerms(terms, count, sum);
   // m times the terms: their sum first, then one exact product of its head
   // (a 113-bit head by a whole m below 2^52), the tail's product far below

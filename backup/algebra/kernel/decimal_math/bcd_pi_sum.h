@@ -25,6 +25,14 @@ struct BcdPiSumExact {
   std::int64_t whole = 0;
   std::int64_t wholeDenominator = 1;
   std::int64_t termScale = 1;
+  // A whole number beside the rational, below 2^52 in magnitude: a
+  // fraction whose numerator is past 2^52 is its whole part here and the
+  // proper fraction in whole/wholeDenominator.
+  std::int64_t integer = 0;
+  // A real beside the rest, on its exact digits, at most 1E15 in size: the
+  // small remainder a rational whose denominator is past 2^52 leaves once
+  // it is written over 2^51.
+  BcdReal tail{};
 };
 
 // Sets out to the exact parts plus termScale times the sum of the count

@@ -803,7 +803,43 @@ bool IsExactPiAngle(const CasNode* angle) {
          (angle->flags & kCasFlagConstant) != 0;
 }
 
+// sin, cos or tan of an angle in degrees holding pi that the scale to
+// radians cancels (180/pi degrees is 1 radian, 3600/pi is 20): the function
+// of that pi-free radian angle, taken here in radians. Handed on, the angle
+// was read as degrees again, as a pi-free angle in degree mode is
+// (sin(180/pi) showed the sine of 1 degree). Null for any other angle.
+CasNode* DegreeTrigOfCancelledPi(std::uint8_t opcode, const CasNode* degrees) {
+  if (CasTreeHasOpcode(degrees, kOpPi) == 0 || CasTreeHasOpcodeTriple(degrees, kOpName, kOpConst, kOpConstn) != 0 ||
+      CasTreeHasOpcodePair(degrees, kOpAns, kOpList) != 0 || (degrees->flags & kCasFlagConstant) == 0)
+    return nullptr;
+  CasNode* radians = nullptr;
+  {
+    cas::ModeScope exact;
+    exact.DecimalCommand(0);
+    radians = CasEvaluate(CasScaleToRadians(CasCopyTree(degrees)));
+  }
+  CasNode* value = nullptr;
+  if (CasTreeHasOpcode(radians, kOpPi) == 0 && CasFindRealError(radians) == kCasOk) {
+    value = CasRadianTrigOfRational(opcode, radians);
+    if (value == nullptr) {
+      cas::ModeScope inRadians;
+      inRadians.AngleMode(1);
+      value = CasApproximate(CasEvaluate(CasNewUnary(opcode, CasCopyTree(radians))));
+    }
+  }
+  CasFreeTree(radians);
+  if (value != nullptr && value->opcode != kOpReal && value->opcode != kOpError) {
+    CasFreeTree(value);
+    return nullptr;
+  }
+  return value;
+}
+
 CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
+  if (CasNode* settled = DegreeTrigOfCancelledPi(opcode, degrees)) {
+    CasFreeTree(degrees);
+    return settled;
+  }
   // A relation's side or a sign's operand keeps a rational angle exact, in
   // radians, for the bounds: cos(20/7) rounded to 13 digits first made
   // cos(20/7)<99875692121892235/10^17 true (it is 2E-17 the other way).

@@ -5,6 +5,8 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -119,6 +121,64 @@ CasNode* CasApplyDegreeMode(CasNode* tree) {
     return tree;
   }
   if (IsInverseTrig(tree->opcode)) return CasScaleToDegrees(tree);
+  return tree;
+}
+
+namespace {
+
+// A radian angle of the pass (held, or a product with pi/180 in it) whose
+// pi goes once it is worked out.
+bool CancelsPi(const CasNode* angle) {
+  if (CasTreeHasOpcode(angle, kOpPi) == 0 || (angle->flags & kCasFlagConstant) == 0) return false;
+  CasNode* radians = nullptr;
+  {
+    cas::ModeScope exact;
+    exact.DecimalCommand(0);
+    radians = CasEvaluate(CasCopyTree(angle));
+  }
+  const bool cancels = CasTreeHasOpcode(radians, kOpPi) == 0;
+  CasFreeTree(radians);
+  return cancels;
+}
+
+}  // namespace
+
+int CasHoldsCancelledDegreeAngle(const CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree)) return 0;
+  cas::RecursionGuard guard;
+  if (IsDirectTrig(tree->opcode) && tree->count == 1 && CancelsPi(tree->u.links.first)) return 1;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (CasHoldsCancelledDegreeAngle(operand) != 0) return 1;
+  return 0;
+}
+
+int CasHoldsPiFreeRadianAngle(const CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree)) return 0;
+  cas::RecursionGuard guard;
+  if (IsDirectTrig(tree->opcode) && tree->count == 1) {
+    const CasNode* angle = tree->u.links.first;
+    if (CasHeldDegreeAngle(angle) == nullptr && (angle->flags & kCasFlagConstant) != 0 &&
+        CasTreeHasOpcodePair(angle, kOpPi, kOpReal) == 0)
+      return 1;
+  }
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (CasHoldsPiFreeRadianAngle(operand) != 0) return 1;
+  return 0;
+}
+
+CasNode* CasReleaseHeldDegreeAngles(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree)) return tree;
+  cas::RecursionGuard guard;
+  CasMapOperands(&tree, CasReleaseHeldDegreeAngles);
+  if (IsDirectTrig(tree->opcode) && tree->count == 1) {
+    if (const CasNode* held = CasHeldDegreeAngle(tree->u.links.first)) {
+      CasNode* radians = CasScaleToRadians(CasCopyTree(held));
+      CasFreeTree(tree->u.links.first);
+      tree->u.links.first = radians;
+      tree->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
+      CasUpdateConstFlag(tree);
+    }
+  }
   return tree;
 }
 

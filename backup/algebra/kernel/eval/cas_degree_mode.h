@@ -31,6 +31,18 @@ const CasNode* CasHeldDegreeAngle(const CasNode* angle);
 // a 13-digit pi and cos 90 comes out -1.8E-15. Other trees, and other
 // modes, are left as they are.
 CasNode* CasHoldRadianAngles(CasNode* tree);
+// 1 when sin, cos or tan in the tree holds a degree angle (held, or the
+// pass's unexpanded product) with pi in it that the scale to radians
+// cancels: in degree mode no pi-free radian angle can be told from one in
+// degrees.
+int CasHoldsCancelledDegreeAngle(const CasNode* tree);
+// The held degree angles of sin, cos and tan scaled to radians as the pass
+// scales them outside a decimal command: the tree to be worked out in
+// radian mode.
+CasNode* CasReleaseHeldDegreeAngles(CasNode* tree);
+// 1 when sin, cos or tan in the tree has a constant angle with no pi in it
+// that is not held: in the pass's form, a radian angle whose pi cancelled.
+int CasHoldsPiFreeRadianAngle(const CasNode* tree);
 CasNode* CasUndoDegreeMode(CasNode* tree);
 // 1 when an inner node has an operand that is an inverse sine, cosine or
 // tangent.

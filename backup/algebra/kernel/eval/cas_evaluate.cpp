@@ -748,7 +748,16 @@ CasNode* NumberPartValue(CasNode* tree) {
 // The value of a number part worked out exactly (tree taken over when
 // there is one); null, with the tree as it was, where it is symbolic.
 CasNode* PlainNumberPartValue(CasNode* tree) {
+  // An angle of degrees whose pi cancels in the scale to radians (180/pi is
+  // 1 radian) leaves a pi-free radian angle, which degree mode reads as
+  // degrees (frac(sin(180/pi)*10) was -7.8): the part is worked out in
+  // radian mode, every angle scaled.
+  cas::ModeScope unit;
   CasNode* value = CasCopyTree(tree);
+  if (CasGetAngleMode() == 0 && CasHoldsCancelledDegreeAngle(value) != 0) {
+    value = CasReleaseHeldDegreeAngles(value);
+    unit.AngleMode(1);
+  }
   {
     ExactCommandScope exact;
     cas::RoundedRealsScope rounded;

@@ -488,6 +488,21 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       return ApproximateSignFunction(tree, changed, mode);
     case kOpAtan:
       return ApproximateArcTan(tree, changed, mode);
+    case kOpSin:
+    case kOpCos:
+    case kOpTan:
+      // A radian fraction on its exact value: its 13-digit quotient near
+      // 10^7 radians kept the angle to some 1E-6, and the floor of
+      // 10^9 cos(2801338685618370/288706867) was off by 954.
+      if (CasGetAngleMode() == 1 && HasOperands(tree) && tree->count == 1 &&
+          tree->u.links.first->opcode == kOpFraction) {
+        if (CasNode* value = CasRadianTrigOfRational(tree->opcode, tree->u.links.first)) {
+          CasFreeTree(tree);
+          *changed = 1;
+          return value;
+        }
+      }
+      return GeneralRule(tree, changed, mode);
     case kOpEqual:
     case kOpNotEqual:
     case kOpLess:

@@ -18,7 +18,7 @@ bool ExactAngle(const CasNode* angle, bool scaled, BcdPiSumExact* exact) {
     CasNode* typed = CasRealsToRationals(CasCopyTree(angle));
     value = CasEvaluate(scaled ? CasScaleToDegrees(typed) : typed);
   }
-  const bool read = CasReadPiRationalValue(value, exact);
+  const bool read = scaled ? CasReadPiRationalValue(value, exact) : CasReadRadianAngleValue(value, exact);
   CasFreeTree(value);
   return read;
 }

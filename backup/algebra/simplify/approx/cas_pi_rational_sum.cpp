@@ -2,9 +2,12 @@
 
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
 
+#include <cmath>
 #include <cstdint>
 
+#include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/decimal_math/bcd_pi_sum.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -82,33 +85,80 @@ bool AddTerm(const CasNode* term, BcdPiSumExact* parts, bool* pi, bool* rational
   return false;
 }
 
-// A lone integer or fraction of degrees past reach, less its whole turns:
-// p/q and (p rem 360q)/q have the same sine, cosine and tangent, and the
-// remainder is in reach where 360q is.
-bool ReadTurnReduced(const CasNode* value, std::int64_t* n, std::int64_t* d) {
-  constexpr std::int64_t kTurn = 360;
+// A lone integer or fraction p/q split by the whole number scale*q:
+// p = *whole * scale*q + *rest, both read exactly, *rest of p's sign and
+// below scale*q in size; *q the fraction's denominator (1 for an
+// integer). False for any other tree, for scale*q out of reach, or for a
+// quotient past 2^52.
+bool SplitByDenominator(const CasNode* value, std::int64_t scale, std::int64_t* whole, std::int64_t* rest,
+                        std::int64_t* q) {
   const CasNode* top = value;
-  std::int64_t q = 1;
+  *q = 1;
   if (value->opcode == kOpFraction) {
-    if (value->count != 2 || !CasSmallIntegerValue(Second(value), &q, 7) || q <= 0 || q >= kReach / kTurn)
+    if (value->count != 2 || !CasSmallIntegerValue(Second(value), q, 7) || *q <= 0 || *q >= kReach / scale)
       return false;
     top = value->u.links.first;
   }
   if (top == nullptr || top->opcode != kOpInteger || top->u.integer == nullptr || BigIsSpecial(top->u.integer))
     return false;
   BigInt* remainder = nullptr;
-  BigInt* turns =
-      BigDivMod(BigCopy(top->u.integer), BigFromScaledDecimal(static_cast<std::uint64_t>(q * kTurn), 0), &remainder);
-  std::int64_t whole = 0;
-  std::int64_t r = 0;
-  const bool read = CasSmallBigIntValue(turns, &whole, 7) && CasSmallBigIntValue(remainder, &r, 7);
-  BigFree(turns);
+  BigInt* quotient =
+      BigDivMod(BigCopy(top->u.integer), BigFromScaledDecimal(static_cast<std::uint64_t>(*q * scale), 0), &remainder);
+  const bool read = CasSmallBigIntValue(quotient, whole, 7) && CasSmallBigIntValue(remainder, rest, 7) &&
+                    *whole > -kReach && *whole < kReach;
+  BigFree(quotient);
   BigFree(remainder);
+  return read;
+}
+
+// A lone integer or fraction of degrees past reach, less its whole turns:
+// p/q and (p rem 360q)/q have the same sine, cosine and tangent, and the
+// remainder is in reach where 360q is.
+bool ReadTurnReduced(const CasNode* value, std::int64_t* n, std::int64_t* d) {
+  constexpr std::int64_t kTurn = 360;
+  std::int64_t turns = 0;
   // An angle of 9E9 degrees or more is the kernel's to refuse, reduced or not.
   constexpr std::int64_t kMostTurns = 25000000;
-  if (!read || whole <= -kMostTurns || whole >= kMostTurns) return false;
-  *n = r;
-  *d = q;
+  if (!SplitByDenominator(value, kTurn, &turns, n, d) || turns <= -kMostTurns || turns >= kMostTurns) return false;
+  return true;
+}
+
+// A lone fraction p/q whose denominator is past reach: its whole part a,
+// and its proper fraction r/q as n/2^51 plus the rest, below 2^-51 in size,
+// as a real of 13 digits: p/q to some 1E-29, where its 13-digit quotient
+// past 10^4 was off from the 16th decimal.
+bool ReadWideDenominator(const CasNode* value, BcdPiSumExact* parts) {
+  constexpr std::uint64_t kScale = std::uint64_t{1} << 51;
+  if (value->opcode != kOpFraction || value->count != 2) return false;
+  const CasNode* top = value->u.links.first;
+  const CasNode* bottom = Second(value);
+  const auto plain = [](const CasNode* n) {
+    return n != nullptr && n->opcode == kOpInteger && n->u.integer != nullptr && !BigIsSpecial(n->u.integer);
+  };
+  if (!plain(top) || !plain(bottom) || BigIsNegative(bottom->u.integer)) return false;
+  BigInt* r = nullptr;
+  BigInt* a = BigDivMod(BigCopy(top->u.integer), BigCopy(bottom->u.integer), &r);
+  BigInt* rest = nullptr;
+  BigInt* n = BigDivMod(BigMul(r, BigFromScaledDecimal(kScale, 0)), BigCopy(bottom->u.integer), &rest);
+  std::int64_t whole = 0;
+  std::int64_t numerator = 0;
+  const bool read = CasSmallBigIntValue(a, &whole, 7) && whole > -kReach && whole < kReach &&
+                    CasSmallBigIntValue(n, &numerator, 7);
+  BigFree(a);
+  BigFree(n);
+  if (!read) {
+    BigFree(rest);
+    return false;
+  }
+  CasErrorCode error = kCasOk;
+  const BcdReal tail = CasRatToReal(rest, BigMul(BigCopy(bottom->u.integer), BigFromScaledDecimal(kScale, 0)), &error);
+  if (error != kCasOk || BcdKindOf(tail) != BcdKind::Finite) return false;
+  // Below 1E-30 the rest is far past any digit shown.
+  constexpr double kSmallestTail = 1e-30;
+  parts->tail = std::fabs(BcdToDouble(tail)) < kSmallestTail ? BcdReal{} : tail;
+  parts->integer = whole;
+  parts->whole = numerator;
+  parts->wholeDenominator = static_cast<std::int64_t>(kScale);
   return true;
 }
 
@@ -119,6 +169,17 @@ bool CasReadDegreeAngleValue(const CasNode* value, BcdPiSumExact* exact) {
   if (CasReadPiRationalValue(value, exact)) return true;
   BcdPiSumExact parts;
   if (!ReadTurnReduced(value, &parts.whole, &parts.wholeDenominator)) return false;
+  *exact = parts;
+  return true;
+}
+
+bool CasReadRadianAngleValue(const CasNode* value, BcdPiSumExact* exact) {
+  if (value == nullptr) return false;
+  if (CasReadPiRationalValue(value, exact)) return true;
+  BcdPiSumExact parts;
+  if (!SplitByDenominator(value, 1, &parts.integer, &parts.whole, &parts.wholeDenominator) &&
+      !ReadWideDenominator(value, &parts))
+    return false;
   *exact = parts;
   return true;
 }
@@ -169,5 +230,19 @@ CasNode* CasDegreeTrigOfPiRational(std::uint8_t opcode, const BcdPiSumExact& exa
   const int status = BcdDegreeTrigOfPiMultipleSum(function, exact, nullptr, 0, value);
   if (status == kBcdDegreePole) return CasNewUnsignedInfinity();
   if (status != kBcdDegreeDone || BcdKindOf(value) != BcdKind::Finite) return nullptr;
+  return CasNewRealLeaf(CasRealFlushUnderflow(value));
+}
+
+CasNode* CasRadianTrigOfRational(std::uint8_t opcode, const CasNode* angle) {
+  if (opcode != kOpSin && opcode != kOpCos && opcode != kOpTan) return nullptr;
+  if (angle == nullptr || (angle->opcode != kOpInteger && angle->opcode != kOpFraction)) return nullptr;
+  BcdPiSumExact exact;
+  if (!CasReadRadianAngleValue(angle, &exact)) return nullptr;
+  const BcdPiSumFunction function = opcode == kOpSin   ? BcdPiSumFunction::kSin
+                                    : opcode == kOpCos ? BcdPiSumFunction::kCos
+                                                       : BcdPiSumFunction::kTan;
+  BcdReal value{};
+  if (!BcdTrigOfPiMultipleSum(function, exact, nullptr, 0, value) || BcdKindOf(value) != BcdKind::Finite)
+    return nullptr;
   return CasNewRealLeaf(CasRealFlushUnderflow(value));
 }

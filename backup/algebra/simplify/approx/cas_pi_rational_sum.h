@@ -32,9 +32,21 @@ bool CasReadPiRationalValue(const CasNode* value, BcdPiSumExact* exact);
 // (cos(6831226522240289/960791353339) showed 0 for -1.8E-14).
 bool CasReadDegreeAngleValue(const CasNode* value, BcdPiSumExact* exact);
 
+// The same reading of an angle in radians; a lone integer or fraction
+// whose numerator is past reach is read as its whole part and a proper
+// fraction (exact), where its 13-digit quotient near 10^7 radians kept the
+// angle to some 1E-6 (cos(2801338685618370845/288706867727) was wrong from
+// the sixth digit).
+bool CasReadRadianAngleValue(const CasNode* value, BcdPiSumExact* exact);
+
 // sin, cos or tan (opcode) in degrees of such a sum read exactly, taken on
 // the wide sum and rounded once: a real leaf, the unsigned infinity on a
 // pole of the tangent, or null out of reach. A fraction of degrees divided
 // out first kept 13 digits of the angle, and sin(2112/13) lost its last
 // digit.
 CasNode* CasDegreeTrigOfPiRational(std::uint8_t opcode, const BcdPiSumExact& exact);
+
+// sin, cos or tan (opcode) in radians of an integer or fraction read as
+// above, on the wide sum and rounded once: a real leaf, or null for any
+// other angle or past the radian functions' limit.
+CasNode* CasRadianTrigOfRational(std::uint8_t opcode, const CasNode* angle);

@@ -6,6 +6,8 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -272,6 +274,13 @@ CasNode* CasEvalInequality(CasNode* node) {
   if (CasIsInequalityOp(HandlerLeft(node)->opcode) || CasIsInequalityOp(HandlerRight(node)->opcode)) return EvalChain(node);
   if (SideIsString(node)) return CasReplaceByError(node, kCasErrArgumentType);
   if (CasIsAssistMode()) return node;
+  // Between constants, a pi-free angle of the degree pass is a radian one
+  // whose pi cancelled (sin(180/pi) is the sine of 1 radian): the sides are
+  // compared in radian mode, where it is not read as degrees.
+  cas::ModeScope unit;
+  if (CasGetAngleMode() == 0 && CasTreeHasOpcodePair(node, kOpName, kOpString) == 0 &&
+      CasHoldsPiFreeRadianAngle(node) != 0)
+    unit.AngleMode(1);
   if (BothExact(node)) {
     const int code = ExactDifferenceSign(HandlerLeft(node), HandlerRight(node));
     // An exact difference whose sign is still undecided proves nothing.
