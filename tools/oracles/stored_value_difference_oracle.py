@@ -34,6 +34,9 @@ sin, cos or tan of a whole n, typed or stored, less the angle they give
 back; and in degrees the typed 13 digits of one of them of p/q less the
 function itself.
 
+Powers: a whole power of such a difference, alone or scaled by a whole
+number.
+
 A line marked "word" must print that word; one marked "exact" must print the truth rounded half up to 13 digits,
 digit for digit (the cancelling rows, where 13-digit steps lose all or most
 digits); "near" within a unit of the 13th digit (the steps of the rows
@@ -269,6 +272,30 @@ def nested_sum_rows(out, rng, count):
             out.append('judge(%s<0) => %s word' % (difference, 'TRUE' if delta < 0 else 'FALSE'))
 
 
+def power_rows(out, rng, degrees, count):
+    """A difference of a real read back and its source raised to a whole
+    power, alone, scaled, or of a scaled difference: (r-S)^2, k*(r-S)^2,
+    (k*(r-S))^2, (r-S)^3. The power of the cancelled difference, within a
+    unit (the steps may round the power once more)."""
+    forms = ['stored', 'ans', 'typed', 'element']
+    for i in range(count):
+        text, v = source(rng, degrees)
+        d = d13(v)
+        r = mpmath.mpf(str(d))
+        if r == v:
+            continue
+        setup, x = reader(rng, text, d, forms[i % len(forms)])
+        k = rng.choice([2, 3, 5, 7])
+        delta = r - v
+        line, truth = [
+            ('(%s-%s)^2' % (x, text), delta ** 2),
+            ('%d*(%s-%s)^2' % (k, x, text), k * delta ** 2),
+            ('(%d*(%s-%s))^2' % (k, x, text), (k * delta) ** 2),
+            ('(%s-%s)^3' % (x, text), delta ** 3),
+        ][(i // len(forms)) % 4]
+        out += setup + ['%s => %s near' % (line, shown(truth))]
+
+
 def pi_text(k, rest):
     """k*pi+rest as text, rest a signed term like '-7'."""
     head = '' if k == 0 else ('pi' if k == 1 else ('-pi' if k == -1 else '%d*pi' % k))
@@ -355,6 +382,10 @@ def main():
     out.append('--decimal --angle deg')
     out.append('# An inverse function of a fraction in degrees beside its 13 digits')
     degree_inverse_rows(out, rng, 60)
+    for unit in ('rad', 'deg'):
+        out.append('--decimal --angle %s' % unit)
+        out.append('# A whole power of a difference read back, in %s' % ('degrees' if unit == 'deg' else 'radians'))
+        power_rows(out, rng, unit == 'deg', 48)
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')
 

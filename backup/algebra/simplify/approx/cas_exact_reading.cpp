@@ -183,18 +183,30 @@ bool IsRationalFactor(const CasNode* node) {
          node->u.links.cells->operand->opcode == kOpInteger;
 }
 
-// A product of rational factors and one sum, or abs or minus of one: the
-// sum is worked out before it is scaled, so a difference under it
-// (3*(r-e^8), -(r-sin(7)), (r-sin(7))/3, 2*abs(r-sin(7))) is read as it is
-// alone. A real or a source among the factors (67/21*130.9) is another
-// matter: the steps scale it as written.
+bool ScalesASumByRationals(const CasNode* node);
+
+// A sum, abs or minus, or a whole power of one or of a product that scales
+// one ((r-sin(7))^2, (3*(r-sin(7)))^2).
+bool IsOneSum(const CasNode* node) {
+  const std::uint8_t op = node->opcode;
+  if (op == kOpPower && node->count == 2)
+    return (IsOneSum(node->u.links.first) || ScalesASumByRationals(node->u.links.first)) &&
+           node->u.links.cells->operand->opcode == kOpInteger;
+  return op == kOpSum || op == kOpSubtract || op == kOpAbs || op == kOpNegate;
+}
+
+// A product of rational factors and one such sum, or a whole power of one:
+// the sum is worked out before it is scaled, so a difference under it
+// (3*(r-e^8), -(r-sin(7)), (r-sin(7))/3, 2*abs(r-sin(7)), (r-sin(7))^2)
+// is read as it is alone. A real or a source among the factors
+// (67/21*130.9) is another matter: the steps scale it as written.
 bool ScalesASumByRationals(const CasNode* node) {
+  if (node->opcode == kOpPower) return IsOneSum(node);
   if (node->opcode != kOpProduct) return false;
   int sums = 0;
   for (const CasNode* operand : cas::OperandsOf(node)) {
     if (IsRationalFactor(operand)) continue;
-    const std::uint8_t op = operand->opcode;
-    if (op != kOpSum && op != kOpSubtract && op != kOpAbs && op != kOpNegate) return false;
+    if (!IsOneSum(operand)) return false;
     ++sums;
   }
   return sums == 1;
