@@ -25,6 +25,18 @@ element of ({p/q,...})*10^10 is the fraction those digits spell.
 Relations: judge of =, < and >, signum and piecewise of a real read back
 beside the fraction it came from, decided on its 13 digits.
 
+Nested sums: a real of the 13 digits of pi+p/q (typed, or stored from the
+sum) less (pi+p/q) or m*(pi+p/q), under signum or judge: the sign of the
+exact difference.
+
+Inverse functions: sin^-1, cos^-1 and tan^-1 (radians) of the 13 digits of
+sin, cos or tan of a whole n, typed or stored, less the angle they give
+back; and in degrees the typed 13 digits of one of them of p/q less the
+function itself.
+
+Powers: a whole power of such a difference, alone or scaled by a whole
+number.
+
 A line marked "word" must print that word; one marked "exact" must print the truth rounded half up to 13 digits,
 digit for digit (the cancelling rows, where 13-digit steps lose all or most
 digits); "near" within a unit of the 13th digit (the steps of the rows
@@ -234,6 +246,110 @@ def relation_rows(out, rng, count):
             out.append('piecewise(%s>=%s,1,2) => %s exact' % (x, text, '1' if r >= v else '2'))
 
 
+def nested_sum_rows(out, rng, count):
+    """A sum of pi and a fraction written inside a difference with a real
+    of its 13 digits (typed, or stored from the same sum), under signum or
+    judge: the sign of the exact difference, as the flat sum gives it."""
+    for i in range(count):
+        c, d = rng.choice([(1, 1), (2, 1), (1, 2), (1, 3), (3, 1), (1, 7), (5, 6)])
+        pi_text = 'pi' if (c, d) == (1, 1) else ('%d*pi' % c if d == 1 else ('pi/%d' % d if c == 1 else '%d*pi/%d' % (c, d)))
+        q = rng.choice([3, 6, 7, 9, 11, 13, 17])
+        p = rng.choice([x for x in range(1, 3 * q) if x % q != 0])
+        plus = rng.random() < 0.6
+        inner = '%s%s%d/%d' % (pi_text, '+' if plus else '-', p, q)
+        v = c * mpmath.pi / d + (1 if plus else -1) * mpmath.mpf(p) / q
+        m = rng.choice([1, 1, 1, 1, 1, 2, 3])
+        if i % 2 == 0:
+            x, r = typed(d13(v)), mpmath.mpf(str(d13(v)))
+        else:
+            out.append('> %s->q' % inner)
+            x, r = 'q', mpmath.mpf(str(d13(v)))
+        difference = '%s-(%s)' % (x, inner) if m == 1 else '%s-%d*(%s)' % (x, m, inner)
+        delta = r - m * v
+        if i % 4 < 2:
+            out.append('signum(%s) => %s exact' % (difference, '1' if delta > 0 else '-1'))
+        else:
+            out.append('judge(%s<0) => %s word' % (difference, 'TRUE' if delta < 0 else 'FALSE'))
+
+
+def power_rows(out, rng, degrees, count):
+    """A difference of a real read back and its source raised to a whole
+    power, alone, scaled, or of a scaled difference: (r-S)^2, k*(r-S)^2,
+    (k*(r-S))^2, (r-S)^3. The power of the cancelled difference, within a
+    unit (the steps may round the power once more)."""
+    forms = ['stored', 'ans', 'typed', 'element']
+    for i in range(count):
+        text, v = source(rng, degrees)
+        d = d13(v)
+        r = mpmath.mpf(str(d))
+        if r == v:
+            continue
+        setup, x = reader(rng, text, d, forms[i % len(forms)])
+        k = rng.choice([2, 3, 5, 7])
+        delta = r - v
+        line, truth = [
+            ('(%s-%s)^2' % (x, text), delta ** 2),
+            ('%d*(%s-%s)^2' % (k, x, text), k * delta ** 2),
+            ('(%d*(%s-%s))^2' % (k, x, text), (k * delta) ** 2),
+            ('(%s-%s)^3' % (x, text), delta ** 3),
+        ][(i // len(forms)) % 4]
+        out += setup + ['%s => %s near' % (line, shown(truth))]
+
+
+def pi_text(k, rest):
+    """k*pi+rest as text, rest a signed term like '-7'."""
+    head = '' if k == 0 else ('pi' if k == 1 else ('-pi' if k == -1 else '%d*pi' % k))
+    return (head + rest) if head else rest.lstrip('+')
+
+
+def inverse_rows(out, rng, count):
+    """sin^-1, cos^-1 and tan^-1 of a real read back from sin, cos or tan
+    of a whole n (typed with its 13 digits, or stored), less the angle they
+    give back: n less the whole turns or half turns it lies past."""
+    for i in range(count):
+        n = rng.randint(2, 60)
+        f = rng.choice(['sin', 'cos', 'tan'])
+        v = getattr(mpmath, f)(n)
+        d = d13(v)
+        r = mpmath.mpf(str(d))
+        if f == 'tan':
+            k = int(mpmath.nint(n / mpmath.pi))
+            angle, text = n - k * mpmath.pi, pi_text(-k, '+%d' % n)
+        else:
+            k = int(mpmath.nint(n / (2 * mpmath.pi)))
+            y = n - 2 * k * mpmath.pi
+            if f == 'cos':
+                angle, text = abs(y), pi_text(-2 * k, '+%d' % n) if y > 0 else pi_text(2 * k, '-%d' % n)
+            elif abs(y) <= mpmath.pi / 2:
+                angle, text = y, pi_text(-2 * k, '+%d' % n)
+            else:
+                s = 1 if y > 0 else -1
+                angle, text = s * mpmath.pi - y, pi_text(2 * k + s, '-%d' % n)
+        inverse = getattr(mpmath, 'a' + f)(r)
+        assert abs(inverse - angle) < mpmath.mpf(10) ** -9
+        if i % 2 == 0:
+            x = typed(d)
+        else:
+            out.append('> %s(%d)->r' % (f, n))
+            x = 'r'
+        out.append('%s\u207b\u00b9(%s)-(%s) => %s exact' % (f, x, text, shown(inverse - angle)))
+
+
+def degree_inverse_rows(out, rng, count):
+    """In degrees: the 13 digits of sin^-1, cos^-1 or tan^-1 of p/q, typed,
+    less the same function of p/q."""
+    for _ in range(count):
+        q = rng.randint(2, 40)
+        p = rng.choice([x for x in range(1 - q, q) if x != 0])
+        f = rng.choice(['sin', 'cos', 'tan'])
+        v = getattr(mpmath, 'a' + f)(mpmath.mpf(p) / q) * 180 / mpmath.pi
+        d = d13(v)
+        r = mpmath.mpf(str(d))
+        # A whole angle (sin^-1(1/2) is 30) leaves mpmath's own noise.
+        delta = r - v if abs(r - v) > mpmath.mpf(10) ** -30 else 0
+        out.append('%s-%s\u207b\u00b9(%d/%d) => %s exact' % (typed(d), f, p, q, shown(delta)))
+
+
 def main():
     rng = random.Random(20261216)
     out = ['# Generated by tools/oracles/stored_value_difference_oracle.py; do not edit.']
@@ -257,6 +373,19 @@ def main():
         out.append('# A difference read back under a factor, abs or minus, in %s' % (
             'degrees' if unit == 'deg' else 'radians'))
         scaled_rows(out, rng, unit == 'deg', 96)
+    rng = random.Random(20261218)
+    out.append('--decimal --angle rad')
+    out.append('# A sum of pi and a fraction inside a difference, under signum or judge')
+    nested_sum_rows(out, rng, 96)
+    out.append('# sin^-1, cos^-1 and tan^-1 of a real read back, less the angle they give')
+    inverse_rows(out, rng, 60)
+    out.append('--decimal --angle deg')
+    out.append('# An inverse function of a fraction in degrees beside its 13 digits')
+    degree_inverse_rows(out, rng, 60)
+    for unit in ('rad', 'deg'):
+        out.append('--decimal --angle %s' % unit)
+        out.append('# A whole power of a difference read back, in %s' % ('degrees' if unit == 'deg' else 'radians'))
+        power_rows(out, rng, unit == 'deg', 48)
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')
 

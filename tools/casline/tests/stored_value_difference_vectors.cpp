@@ -7,7 +7,9 @@
 // difference came out 0 (sin(7)->r, then r-sin(7)); a stored
 // 3333333333.333 less its whole part showed the double's rounding,
 // -0.3330001831055; (-44/7)->r, then r=-44/7, held on the fraction rounded
-// to r's digits; and ans of a list kept only the ten digits shown.
+// to r's digits; ans of a list kept only the ten digits shown; and
+// signum(3.474925986923-(pi+1/3)) was 1, the inner sum left exact while
+// the real and the fraction were joined in a 13-digit step beside pi.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1674,6 +1674,46 @@ bool DistributeTrigOverPiList(CasNode** slot) {
   return true;
 }
 
+void FlattenNestedPiSum(CasNode** slot);
+
+// A sum with a sum of pi terms written inside it, -(S) or m*(S) too
+// (3.474925986923-(pi+1/3)).
+bool HoldsNestedPiSum(const CasNode* sum) {
+  for (const CasNode* operand : cas::OperandsOf(sum)) {
+    std::int64_t m = 0;
+    const CasNode* inner = operand;
+    if (operand->opcode == kOpNegate && operand->count == 1) inner = operand->u.links.first;
+    else if (CasNode** scaled = ScaledSum(const_cast<CasNode*>(operand), &m, kMostRepeats)) inner = *scaled;
+    if (inner->opcode == kOpSum && inner->count > 0 && CasTreeHasOpcode(inner, kOpPi) != 0) return true;
+  }
+  return false;
+}
+
+// Such a sum read as one flat sum of typed reals and multiples of pi,
+// rounded once. Evaluated first, the inner sum stayed exact and the outer
+// one then joined the typed real and the fraction in a 13-digit step
+// beside pi: signum(3.474925986923-(pi+1/3)) was 1, where the same terms
+// written flat give -1. False, with nothing changed, when the flat sum is
+// no such reading.
+bool EvaluateNestedPiSum(CasNode** slot) {
+  if (!HoldsNestedPiSum(*slot)) return false;
+  CasNode* flat = CasCopyTree(*slot);
+  FlattenNestedPiSum(&flat);
+  PiSum read;
+  const auto sum = [&read](const std::vector<BcdReal>& terms, BcdReal* value) {
+    return BcdPiMultipleSum(read.exact, terms.data(), static_cast<int>(terms.size()), *value);
+  };
+  const bool taken = flat->opcode == kOpSum && ReadPiSum(&flat, &read) == PiSumReading::kRead && read.list == nullptr &&
+                     TakePiSumValue(read, &flat, sum);
+  if (!taken) {
+    CasFreeTree(flat);
+    return false;
+  }
+  CasFreeTree(*slot);
+  *slot = flat;
+  return true;
+}
+
 // A sum of typed reals and multiples of pi (pi/2 - 1.5707963): the reals
 // are exact as typed, so the sum is taken with a wide pi and rounded once.
 // Each pi rounded to 13 digits first kept only the digits of the rounded
@@ -1682,6 +1722,7 @@ bool DistributeTrigOverPiList(CasNode** slot) {
 // operands evaluated as usual. False when the sum holds no pi term.
 bool EvaluatePiSum(CasNode** slot) {
   if (DistributeOverPiList(slot)) return true;
+  if (EvaluateNestedPiSum(slot)) return true;
   PiSum read;
   switch (ReadPiSum(slot, &read)) {
     case PiSumReading::kNone: return false;

@@ -76,8 +76,7 @@ class Reader {
     if ((node->opcode == kOpInt || node->opcode == kOpIntg) && node->count == 1 &&
         node->u.links.first->opcode == kOpReal && IsNumberLeaf(node->u.links.first))
       return WholePart(node);
-    if ((node->opcode == kOpAsin || node->opcode == kOpAcos) && node->count == 1 && CasGetAngleMode() == 1)
-      return AsArcTan(node);
+    if ((node->opcode == kOpAsin || node->opcode == kOpAcos) && node->count == 1) return AsArcTan(node);
     return node;
   }
 
@@ -96,8 +95,8 @@ class Reader {
     return Replace(node, whole);
   }
 
-  // sin^-1 x as tan^-1 of x/sqrt(1-x^2), which the bounds read in
-  // radians, and cos^-1 x as pi/2 less it.
+  // sin^-1 x as tan^-1 of x/sqrt(1-x^2), which the bounds read, and
+  // cos^-1 x as a quarter turn (pi/2, or 90 in degrees) less it.
   static CasNode* AsArcTan(CasNode* node) {
     CasNode* x = CasCopyTree(node->u.links.first);
     const bool cosine = node->opcode == kOpAcos;
@@ -106,7 +105,9 @@ class Reader {
                                  CasNewBinary(kOpProduct, CasNewMinusOne(), CasNewBinary(kOpPower, CasCopyTree(x), CasNewTwo())));
     CasNode* sine = CasNewUnary(kOpAtan, CasNewBinary(kOpProduct, x, CasNewBinary(kOpPower, rest, CasNewMinusHalf())));
     if (!cosine) return sine;
-    return CasNewBinary(kOpSum, CasNewBinary(kOpProduct, CasNewHalf(), CasNewPi()), CasNewUnary(kOpNegate, sine));
+    CasNode* quarter =
+        CasGetAngleMode() == 1 ? CasNewBinary(kOpProduct, CasNewHalf(), CasNewPi()) : CasNewIntegerFromShort(90);
+    return CasNewBinary(kOpSum, quarter, CasNewUnary(kOpNegate, sine));
   }
 
   // The parser writes body | name = value as the with between a
@@ -182,27 +183,59 @@ bool IsRationalFactor(const CasNode* node) {
          node->u.links.cells->operand->opcode == kOpInteger;
 }
 
-// A product of rational factors and one sum, or abs or minus of one: the
-// sum is worked out before it is scaled, so a difference under it
-// (3*(r-e^8), -(r-sin(7)), (r-sin(7))/3, 2*abs(r-sin(7))) is read as it is
-// alone. A real or a source among the factors (67/21*130.9) is another
-// matter: the steps scale it as written.
+bool ScalesASumByRationals(const CasNode* node);
+
+// A sum, abs or minus, or a whole power of one or of a product that scales
+// one ((r-sin(7))^2, (3*(r-sin(7)))^2).
+bool IsOneSum(const CasNode* node) {
+  const std::uint8_t op = node->opcode;
+  if (op == kOpPower && node->count == 2)
+    return (IsOneSum(node->u.links.first) || ScalesASumByRationals(node->u.links.first)) &&
+           node->u.links.cells->operand->opcode == kOpInteger;
+  return op == kOpSum || op == kOpSubtract || op == kOpAbs || op == kOpNegate;
+}
+
+// A product of rational factors and one such sum, or a whole power of one:
+// the sum is worked out before it is scaled, so a difference under it
+// (3*(r-e^8), -(r-sin(7)), (r-sin(7))/3, 2*abs(r-sin(7)), (r-sin(7))^2)
+// is read as it is alone. A real or a source among the factors
+// (67/21*130.9) is another matter: the steps scale it as written.
 bool ScalesASumByRationals(const CasNode* node) {
+  if (node->opcode == kOpPower) return IsOneSum(node);
   if (node->opcode != kOpProduct) return false;
   int sums = 0;
   for (const CasNode* operand : cas::OperandsOf(node)) {
     if (IsRationalFactor(operand)) continue;
-    const std::uint8_t op = operand->opcode;
-    if (op != kOpSum && op != kOpSubtract && op != kOpAbs && op != kOpNegate) return false;
+    if (!IsOneSum(operand)) return false;
     ++sums;
   }
   return sums == 1;
+}
+
+// The x of tan^-1 of x/sqrt(1-x^2), the form sin^-1 x takes in the
+// reading; null for any other node.
+const CasNode* ArcSineArgument(const CasNode* node) {
+  if (node->opcode != kOpAtan || node->count != 1) return nullptr;
+  const CasNode* quotient = node->u.links.first;
+  if (quotient->opcode != kOpProduct || quotient->count != 2) return nullptr;
+  const CasNode* x = quotient->u.links.first;
+  const CasNode* root = quotient->u.links.cells->operand;
+  if (root->opcode != kOpPower || root->count != 2 || !CasIsMinusHalf(root->u.links.cells->operand)) return nullptr;
+  const CasNode* rest = root->u.links.first;
+  if (rest->opcode != kOpSum || rest->count != 2 || !CasIsOne(rest->u.links.first)) return nullptr;
+  const CasNode* square = rest->u.links.cells->operand;
+  if (square->opcode != kOpProduct || square->count != 2) return nullptr;
+  const CasNode* power = square->u.links.cells->operand;
+  if (power->opcode != kOpPower || power->count != 2 || CasCompareTrees(power->u.links.first, x) != 0) return nullptr;
+  return x;
 }
 
 // A source times or over a real (pi/0.7, e/3.0) is worked out in steps in
 // the order written, pi taken as its 13 digits: the reading is for sums.
 bool RealScalesSource(const CasNode* node) {
   if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
+  // sin^-1 of a real is one function of it, whatever its reading's form.
+  if (const CasNode* x = ArcSineArgument(node)) return RealScalesSource(x);
   if ((node->opcode == kOpProduct || node->opcode == kOpDivide || node->opcode == kOpPower) &&
       !ScalesASumByRationals(node)) {
     bool real = false;
@@ -343,7 +376,8 @@ CasNode* CasSettleOnExactReading(CasNode* reading, CasNode* value) {
     CasFreeTree(reading);
     return value;
   }
-  CasNode* exact = real || zero ? CasConstantByDigits(reading) : nullptr;
+  // The reading's tan^-1 is the command's, in the angle unit of the mode.
+  CasNode* exact = real || zero ? CasConstantByDigits(reading, 13, true) : nullptr;
   CasFreeTree(reading);
   if (exact == nullptr) return value;
   if (!OffByMoreThanAUnit(exact->u.real, stepped)) {

@@ -81,8 +81,8 @@ class Evaluator {
   // With trig set it reads typed reals (as the exact decimals they are)
   // and sin, cos and tan too.
   // With logs set it reads ln of a positive value too.
-  explicit Evaluator(int digits, bool trig = false, bool logs = false)
-      : scale_(Pow10(digits)), digits_(digits), trig_(trig), logs_(logs) {}
+  explicit Evaluator(int digits, bool trig = false, bool logs = false, bool degreeArcTan = false)
+      : scale_(Pow10(digits)), digits_(digits), trig_(trig), logs_(logs), degreeArcTan_(degreeArcTan) {}
 
   Outcome Value(const CasNode* node, Bounds* out) {
     cas::RecursionGuard guard;
@@ -123,7 +123,8 @@ class Evaluator {
         return trig_ && node->count == 1 ? Trig(node, out) : Outcome::kRefused;
       case kOpAtan:
         // In Degree mode the node does not say whether it is in degrees.
-        return trig_ && node->count == 1 && CasGetAngleMode() == 1 ? ArcTan(node, out) : Outcome::kRefused;
+        return trig_ && node->count == 1 && (CasGetAngleMode() == 1 || degreeArcTan_) ? ArcTan(node, out)
+                                                                                       : Outcome::kRefused;
       case kOpLn:
         return logs_ && node->count == 1 ? Ln(node, out) : Outcome::kRefused;
       default:
@@ -448,7 +449,14 @@ class Evaluator {
     Bounds operand;
     const Outcome o = Value(node->u.links.first, &operand);
     if (o != Outcome::kDone) return o;
-    return cas::big::ArcTanBounds(operand, digits_, out) ? Outcome::kDone : Outcome::kRefused;
+    if (!cas::big::ArcTanBounds(operand, digits_, out)) return Outcome::kRefused;
+    if (CasGetAngleMode() == 1) return Outcome::kDone;
+    // In degrees: the radians times 180/pi.
+    Bounds pi;
+    if (Pi(&pi) != Outcome::kDone) return Outcome::kRefused;
+    const Big half = Mul(Int(180), Mul(scale_, scale_));
+    *out = Times(*out, {Divide(half, pi.high, false), Divide(half, pi.low, true)});
+    return out->low.Bad() || out->high.Bad() ? Outcome::kRefused : Outcome::kDone;
   }
 
   Outcome Ln(const CasNode* node, Bounds* out) {
@@ -465,6 +473,7 @@ class Evaluator {
   int digits_;
   bool trig_;
   bool logs_;
+  bool degreeArcTan_;
   Bounds pi_;
   Bounds e_;
 };
@@ -616,10 +625,10 @@ CasNode* CasRadicalSumValue(const CasNode* tree) {
   return CasRadicalTermsValue(terms, factors[0]);
 }
 
-CasNode* CasConstantByDigits(const CasNode* tree, int digits) {
+CasNode* CasConstantByDigits(const CasNode* tree, int digits, bool degreeArcTan) {
   for (int k = kFirstTrigDigits; k <= kMostTrigDigits;) {
     cas::PollForBreak();
-    Evaluator evaluator(k, true, true);
+    Evaluator evaluator(k, true, true, degreeArcTan);
     Bounds bounds;
     const Outcome o = evaluator.Value(tree, &bounds);
     if (o == Outcome::kRefused) return nullptr;

@@ -36,7 +36,10 @@ CasNode* CasRadicalSumValue(const CasNode* tree);
 // node not read, or bounds that have not settled on those digits of one
 // sign at 120 digits (a value that is 0, or too near it or a rounding
 // boundary).
-CasNode* CasConstantByDigits(const CasNode* tree, int digits = 13);
+// In Degree mode tan^-1 is read in degrees when degreeArcTan is set (a
+// typed command's reading, whose tan^-1 gives degrees), else refused (an
+// evaluated tree does not say which unit its tan^-1 is in).
+CasNode* CasConstantByDigits(const CasNode* tree, int digits = 13, bool degreeArcTan = false);
 
 // a against b (both borrowed), two real constants that may also hold pi,
 // typed reals (read as the exact decimals they are) and sin, cos and tan
