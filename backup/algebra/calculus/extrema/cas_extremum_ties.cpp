@@ -11,6 +11,7 @@
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
@@ -134,35 +135,45 @@ void KeepEqualTops(const CasNode* expression, const CasNode* variable, int mode,
   const double side = mode == 1 ? 1 : -1;
   const double low = BcdKindOf(lower) == BcdKind::Finite ? BcdToDouble(lower) : -HUGE_VAL;
   const double high = BcdKindOf(upper) == BcdKind::Finite ? BcdToDouble(upper) : HUGE_VAL;
-  // Radians, as the search evaluates its waves.
-  cas::ModeScope scope(1, complexMode);
+  const bool degrees = CasGetAngleMode() == 0;
   std::vector<Top> tops;
-  for (const BcdReal& tie : ties) {
-    const double at = BcdToDouble(tie);
-    // Not past the ends: an end is a top of its own there.
-    const double reach = std::fmin(TopReach(at, digits), std::fmin(at - low, high - at));
-    const std::optional<Top> top =
-        reach > 0 ? BoundedTop(expression, variable, side, at, reach) : std::optional<Top>{};
-    const std::optional<Bounded> there = BoundedAt(expression, variable, side, at);
-    // A tie that is not bounded keeps the search's verdict on all.
-    if (!there.has_value()) return;
-    tops.push_back(top.has_value() && top->bounded.value > there->value ? *top : Top{at, *there, 0});
+  {
+    // Radians, as the search evaluates its waves.
+    cas::ModeScope scope(1, complexMode);
+    for (const BcdReal& tie : ties) {
+      const double at = BcdToDouble(tie);
+      // Not past the ends: an end is a top of its own there.
+      const double reach = std::fmin(TopReach(at, digits, degrees), std::fmin(at - low, high - at));
+      const std::optional<Top> top =
+          reach > 0 ? BoundedTop(expression, variable, side, at, reach) : std::optional<Top>{};
+      const std::optional<Bounded> there = BoundedAt(expression, variable, side, at);
+      // A tie that is not bounded keeps the search's verdict on all.
+      if (!there.has_value()) return;
+      tops.push_back(top.has_value() && top->bounded.value > there->value ? *top : Top{at, *there, 0});
+    }
   }
   std::size_t best = 0;
-  for (std::size_t i = 1; i < tops.size(); ++i)
+  // The search's own point among the ties: the one nearest x, which may
+  // have been moved onto its top since.
+  std::size_t own = 0;
+  const double at = BcdToDouble(x);
+  for (std::size_t i = 1; i < tops.size(); ++i) {
     if (tops[i].bounded.value > tops[best].bounded.value) best = i;
+    if (std::fabs(BcdToDouble(ties[i]) - at) < std::fabs(BcdToDouble(ties[own]) - at)) own = i;
+  }
   const Top& top = tops[best];
   std::vector<BcdReal> kept;
+  bool ownKept = false;
   for (std::size_t i = 0; i < tops.size(); ++i) {
     const long double tolerance = kNoiseFactor * std::fmax(top.noise, tops[i].noise) + top.bounded.width +
                                   tops[i].bounded.width;
-    if (top.bounded.value - tops[i].bounded.value <= tolerance) kept.push_back(ties[i]);
+    if (top.bounded.value - tops[i].bounded.value > tolerance) continue;
+    kept.push_back(ties[i]);
+    ownKept = ownKept || i == own;
   }
   const BcdReal bestPoint = ties[best];
   ties = kept;
-  const double at = BcdToDouble(x);
-  for (const BcdReal& t : ties)
-    if (BcdToDouble(t) == at) return;
+  if (ownKept) return;
   // Another top beats the search's point: that top is the answer, its
   // value read as the search reads values.
   x = bestPoint;
