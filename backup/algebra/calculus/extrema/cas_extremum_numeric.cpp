@@ -33,8 +33,10 @@
 
 namespace {
 
-// The most points an answer lists where the value is taken.
-constexpr std::size_t kMostListedPoints = 100;
+// The most points an answer lists where the value is taken: as many as
+// the members of a periodic family written out over a range (end - start
+// below 101).
+constexpr std::size_t kMostListedPoints = 101;
 
 }  // namespace
 
