@@ -15,6 +15,7 @@
 #include "backup/algebra/calculus/extrema/cas_extremum_internal.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_values.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_ties.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/shared/cas_answer_room.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
@@ -684,7 +685,12 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
       CasFreeTree(value);
       continue;
     }
-    const int c = CompareCandidateValues(value, best);
+    int c = CompareCandidateValues(value, best);
+    // Values read at decimal points are equal to their 13 digits; bounds
+    // on the exact values there tell near-equal peaks apart.
+    if (c == kCasSignZero && !bestPoints.empty() &&
+        (CasTreeHasOpcode(value, kOpReal) != 0 || CasTreeHasOpcode(best, kOpReal) != 0))
+      c = CompareValuesAtPoints(g, p.x, candidates[i], bestPoints.front());
     if (c == kCasSignUnknown) {
       CasFreeTree(value);
       numeric = true;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "backup/algebra/calculus/extrema/cas_extremum_slope.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -15,6 +16,8 @@
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace cas::extrema {
@@ -49,8 +52,6 @@ struct Bounded {
 };
 
 std::optional<Bounded> BoundedAt(const CasNode* expression, const CasNode* variable, double side, double t) {
-  BcdReal at{};
-  BcdFromDouble(t, at);
   CasNode* point = nullptr;
   CasNode* tree = CasCopyTree(expression);
   CasBounds bounds{};
@@ -58,7 +59,11 @@ std::optional<Bounded> BoundedAt(const CasNode* expression, const CasNode* varia
   const CasErrorCode code = cas::RunGuarded([&] {
     // An exact point: the bounds of sin and cos of a rational hold some
     // thirty digits, at a top as well.
-    point = CasRealLeafToRational(CasNewRealLeaf(at));
+    BcdReal magnitude{};
+    BcdFromDouble(std::fabs(t), magnitude);
+    point = CasBcdToRational(magnitude);
+    if (point->opcode == kOpReal) return;
+    if (t < 0) point = CasMakeProduct(CasNewMinusOne(), point);
     CasReplaceSubtree(&tree, variable, point);
     known = CasValueBounds(tree, &bounds);
   });
@@ -100,7 +105,8 @@ std::optional<Top> BoundedTop(const CasNode* expression, const CasNode* variable
   double b = points[best < 2 * kBracketSteps ? best + 1 : best];
   double x = points[best];
   long double fx = values[best];
-  const double unit = LastUnit(x);
+  // Near 0 the bracket's own scale sets the last digit that counts.
+  const double unit = LastUnit(std::fmax(std::fabs(x), reach));
   for (int step = 0; step < kMostGoldenSteps && b - a > 2 * unit; ++step) {
     const bool right = b - x > x - a;
     const double u = right ? x + kGoldenPart * (b - x) : x - kGoldenPart * (x - a);
@@ -117,7 +123,7 @@ std::optional<Top> BoundedTop(const CasNode* expression, const CasNode* variable
   const std::optional<Bounded> top = BoundedAt(expression, variable, side, x);
   if (!top.has_value()) return std::nullopt;
   Top t{x, *top, 0};
-  const double h = 2 * LastUnit(x);
+  const double h = 2 * unit;
   for (const double d : {-h, h}) {
     const std::optional<Bounded> beside = BoundedAt(expression, variable, side, x + d);
     if (!beside.has_value()) return std::nullopt;
@@ -126,7 +132,37 @@ std::optional<Top> BoundedTop(const CasNode* expression, const CasNode* variable
   return t;
 }
 
+// The value at t with the spread of the values two units of the last
+// digit beside it.
+std::optional<Top> ValueAround(const CasNode* expression, const CasNode* variable, double t) {
+  const std::optional<Bounded> there = BoundedAt(expression, variable, 1, t);
+  if (!there.has_value()) return std::nullopt;
+  Top top{t, *there, 0};
+  const double h = 2 * LastUnit(t);
+  for (const double d : {-h, h}) {
+    const std::optional<Bounded> beside = BoundedAt(expression, variable, 1, t + d);
+    if (!beside.has_value()) return std::nullopt;
+    top.noise = std::fmax(top.noise, std::fabs(beside->value - there->value));
+  }
+  return top;
+}
+
+bool Apart(const Top& a, const Top& b) {
+  const long double tolerance =
+      kNoiseFactor * std::fmax(a.noise, b.noise) + a.bounded.width + b.bounded.width;
+  return std::fabs(a.bounded.value - b.bounded.value) > tolerance;
+}
+
 }  // namespace
+
+int CompareValuesAtPoints(const CasNode* g, const CasNode* variable, const CasNode* a, const CasNode* b) {
+  const double at[2] = {ApproxRealValue(CasCopyTree(a)), ApproxRealValue(CasCopyTree(b))};
+  if (!std::isfinite(at[0]) || !std::isfinite(at[1])) return kCasSignZero;
+  const std::optional<Top> first = ValueAround(g, variable, at[0]);
+  const std::optional<Top> second = first.has_value() ? ValueAround(g, variable, at[1]) : std::nullopt;
+  if (!second.has_value() || !Apart(*first, *second)) return kCasSignZero;
+  return first->bounded.value > second->bounded.value ? kCasSignPositive : kCasSignNegative;
+}
 
 void KeepEqualTops(const CasNode* expression, const CasNode* variable, int mode, int digits, int complexMode,
                    const BcdReal& lower, const BcdReal& upper, BcdReal& x, BcdReal& value,
@@ -144,12 +180,13 @@ void KeepEqualTops(const CasNode* expression, const CasNode* variable, int mode,
       const double at = BcdToDouble(tie);
       // Not past the ends: an end is a top of its own there.
       const double reach = std::fmin(TopReach(at, digits, degrees), std::fmin(at - low, high - at));
-      const std::optional<Top> top =
-          reach > 0 ? BoundedTop(expression, variable, side, at, reach) : std::optional<Top>{};
       const std::optional<Bounded> there = BoundedAt(expression, variable, side, at);
-      // A tie that is not bounded keeps the search's verdict on all.
-      if (!there.has_value()) return;
-      tops.push_back(top.has_value() && top->bounded.value > there->value ? *top : Top{at, *there, 0});
+      const std::optional<Top> top = reach > 0 ? BoundedTop(expression, variable, side, at, reach)
+                                               : there.has_value() ? Top{at, *there, 0} : std::optional<Top>{};
+      // A tie whose top the bounds do not reach keeps the search's verdict
+      // on all.
+      if (!there.has_value() || !top.has_value()) return;
+      tops.push_back(top->bounded.value > there->value ? *top : Top{at, *there, 0});
     }
   }
   std::size_t best = 0;
@@ -165,9 +202,7 @@ void KeepEqualTops(const CasNode* expression, const CasNode* variable, int mode,
   std::vector<BcdReal> kept;
   bool ownKept = false;
   for (std::size_t i = 0; i < tops.size(); ++i) {
-    const long double tolerance = kNoiseFactor * std::fmax(top.noise, tops[i].noise) + top.bounded.width +
-                                  tops[i].bounded.width;
-    if (top.bounded.value - tops[i].bounded.value > tolerance) continue;
+    if (Apart(top, tops[i])) continue;
     kept.push_back(ties[i]);
     ownKept = ownKept || i == own;
   }

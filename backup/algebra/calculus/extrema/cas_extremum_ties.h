@@ -21,4 +21,12 @@ void KeepEqualTops(const CasNode* expression, const CasNode* variable, int mode,
                    const BcdReal& lower, const BcdReal& upper, BcdReal& x, BcdReal& value,
                    std::vector<BcdReal>& ties);
 
+// The values of g at two points (trees without names) that the 13-digit
+// values call equal, compared by bounds on the exact values at their
+// decimals, beyond the spread of those values a few units of the last
+// digit beside each: kCasSignPositive when a's is greater,
+// kCasSignNegative when smaller, kCasSignZero when they agree to that
+// spread or the bounds say nothing. Runs under the caller's modes.
+int CompareValuesAtPoints(const CasNode* g, const CasNode* variable, const CasNode* a, const CasNode* b);
+
 }  // namespace cas::extrema
