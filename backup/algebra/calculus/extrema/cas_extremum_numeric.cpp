@@ -373,7 +373,8 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
         std::vector<double> equal;
         // The search calls values equal to ten digits; its peaks are told
         // apart at their tops, to the values' own rounding.
-        if (!kink) cas::extrema::KeepEqualTops(expression, variable, mode, digits, complexMode, lower, upper, x, value, ties);
+        if (!kink)
+          cas::extrema::KeepEqualTops(expression, variable, mode, digits, complexMode, lower, upper, x, value, ties);
         if (!kinkBeatsPeaks)
           for (const BcdReal& at : ties) equal.push_back(BcdToDouble(at));
         if (period.has_value()) {

@@ -24,6 +24,9 @@ constexpr double kFlatWidth = 1e-6;
 constexpr double kReachSteps = 4;
 // Values this close (relative to 1 at least) are as good.
 constexpr double kAsGood = 1e-12;
+// A value this far (relative to 1 at least) below the search's is another
+// peak's.
+constexpr double kLowerPeak = 1e-9;
 // A wave in degrees turns 180/pi times slower than in radians: its tops
 // are flat over that many times the width, and its values fix two places
 // fewer.
@@ -119,6 +122,18 @@ void TakeSmoothTopAtSearchPoint(const CasNode* expression, const CasNode* variab
     });
     CasFreeTree(slope);
   }
+  const double best = side * BcdToDouble(value);
+  if (!std::isnan(top)) {
+    // A zero of the slope whose value falls clearly short of the search's
+    // is another, lower peak's (beside a narrow spike the search's point
+    // is the spike's top, which the slope's samples step over).
+    CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& f) {
+      double v = 0;
+      if (SampleAt(f, top, v) == Sampled::Usable && side * v < best - kLowerPeak * std::fmax(1.0, std::fabs(best)))
+        top = std::nan("");
+      return 0;
+    });
+  }
   if (!std::isnan(top)) {
     // A top on an end, by rounding just past it, is that end.
     if (top < low && low - top <= half) top = low;
@@ -127,7 +142,6 @@ void TakeSmoothTopAtSearchPoint(const CasNode* expression, const CasNode* variab
   }
   if (std::isnan(top)) {
     // The better end close by, where the slope shows no top in the range.
-    const double best = side * BcdToDouble(value);
     CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& f) {
       for (const double end : {low, high}) {
         double v = 0;

@@ -25,8 +25,8 @@ namespace {
 
 // Bounds wider than this (relative to the value, or absolute near 0) fix
 // too few digits to tell tops apart: the 13-digit values the search reads
-// are no finer.
-constexpr double kWidestBounds = 1e-16;
+// are no coarser. Two values are told apart beyond their widths.
+constexpr double kWidestBounds = 1e-12;
 constexpr double kZeroBounds = 1e-30;
 // Samples on either side of a top's first guess.
 constexpr int kBracketSteps = 8;
@@ -43,14 +43,15 @@ double LastUnit(double t) {
   return std::pow(10.0, std::floor(std::log10(std::fabs(t))) - 14);
 }
 
-// The expression's value at the decimal nearest t, taken exactly, from
-// guaranteed bounds on it: side times their middle, with their width.
-// Nothing where the bounds are missing or too wide.
+// Side times the middle of bounds on a value, and their width.
 struct Bounded {
   long double value;
   long double width;
 };
 
+// The expression's value at the decimal nearest t, taken exactly, from
+// guaranteed bounds on it. Nothing where the bounds are missing or too
+// wide.
 std::optional<Bounded> BoundedAt(const CasNode* expression, const CasNode* variable, double side, double t) {
   CasNode* point = nullptr;
   CasNode* tree = CasCopyTree(expression);
@@ -84,6 +85,19 @@ struct Top {
   Bounded bounded{};
   long double noise = 0;  // the spread of the values a few units beside
 };
+
+// The value at t with the spread of the values h to either side.
+std::optional<Top> ReadAround(const CasNode* expression, const CasNode* variable, double side, double t, double h) {
+  const std::optional<Bounded> there = BoundedAt(expression, variable, side, t);
+  if (!there.has_value()) return std::nullopt;
+  Top top{t, *there, 0};
+  for (const double d : {-h, h}) {
+    const std::optional<Bounded> beside = BoundedAt(expression, variable, side, t + d);
+    if (!beside.has_value()) return std::nullopt;
+    top.noise = std::fmax(top.noise, std::fabs(beside->value - there->value));
+  }
+  return top;
+}
 
 // The top of side * f nearest `guess` within `reach`, placed by bounded
 // values to the last digit a decimal keeps. Nothing when a value is not
@@ -120,31 +134,7 @@ std::optional<Top> BoundedTop(const CasNode* expression, const CasNode* variable
       (right ? b : a) = u;
     }
   }
-  const std::optional<Bounded> top = BoundedAt(expression, variable, side, x);
-  if (!top.has_value()) return std::nullopt;
-  Top t{x, *top, 0};
-  const double h = 2 * unit;
-  for (const double d : {-h, h}) {
-    const std::optional<Bounded> beside = BoundedAt(expression, variable, side, x + d);
-    if (!beside.has_value()) return std::nullopt;
-    t.noise = std::fmax(t.noise, std::fabs(beside->value - top->value));
-  }
-  return t;
-}
-
-// The value at t with the spread of the values two units of the last
-// digit beside it.
-std::optional<Top> ValueAround(const CasNode* expression, const CasNode* variable, double t) {
-  const std::optional<Bounded> there = BoundedAt(expression, variable, 1, t);
-  if (!there.has_value()) return std::nullopt;
-  Top top{t, *there, 0};
-  const double h = 2 * LastUnit(t);
-  for (const double d : {-h, h}) {
-    const std::optional<Bounded> beside = BoundedAt(expression, variable, 1, t + d);
-    if (!beside.has_value()) return std::nullopt;
-    top.noise = std::fmax(top.noise, std::fabs(beside->value - there->value));
-  }
-  return top;
+  return ReadAround(expression, variable, side, x, 2 * unit);
 }
 
 bool Apart(const Top& a, const Top& b) {
@@ -158,8 +148,9 @@ bool Apart(const Top& a, const Top& b) {
 int CompareValuesAtPoints(const CasNode* g, const CasNode* variable, const CasNode* a, const CasNode* b) {
   const double at[2] = {ApproxRealValue(CasCopyTree(a)), ApproxRealValue(CasCopyTree(b))};
   if (!std::isfinite(at[0]) || !std::isfinite(at[1])) return kCasSignZero;
-  const std::optional<Top> first = ValueAround(g, variable, at[0]);
-  const std::optional<Top> second = first.has_value() ? ValueAround(g, variable, at[1]) : std::nullopt;
+  const std::optional<Top> first = ReadAround(g, variable, 1, at[0], 2 * LastUnit(at[0]));
+  const std::optional<Top> second =
+      first.has_value() ? ReadAround(g, variable, 1, at[1], 2 * LastUnit(at[1])) : std::nullopt;
   if (!second.has_value() || !Apart(*first, *second)) return kCasSignZero;
   return first->bounded.value > second->bounded.value ? kCasSignPositive : kCasSignNegative;
 }
