@@ -260,4 +260,28 @@ TEST(ExtremumVectors, EveryEqualPointIsShownOnceWithOnlyTrueDigits) {
   EXPECT_GE(rows, 15) << "the vector file was read";
 }
 
+// Close peaks centred on decimals: in Decimal mode the peaks' tops are
+// found as in Standard mode (whose points the vectors above check against
+// mpmath), not left at the numeric search's four places.
+TEST(ExtremumVectors, DecimalCentresGiveTheTopsStandardModeGives) {
+  const char* const lines[] = {
+      "fMax(1/(1+10^4*(x-7)^2)+1/(1+10^4*(x-7.1)^2),x,0,10)",
+      "fMax(1/(1+10^4*(x-0.04)^2)+1/(1+10^4*(x-0.14)^2),x,-1,2)",
+      "fMin(-1/(1+10^5*(x-2.5)^2)-1/(1+10^5*(x-2.6)^2),x,0,5)",
+      "fMax(1/(1+10^6*(x-30.2)^2)+1/(1+10^6*(x-30.25)^2),x,29,31)",
+  };
+  casline::Session standard;
+  casline::Session decimal;
+  casline::Options decimalOptions;
+  decimalOptions.decimalMode = 1;
+  ASSERT_TRUE(standard.Start(casline::Options{}));
+  ASSERT_TRUE(decimal.Start(decimalOptions));
+  for (const char* line : lines) {
+    const casline::ShownLine exact = standard.Run(line, false);
+    const casline::ShownLine decimals = decimal.Run(line, false);
+    ASSERT_TRUE(exact.ok && decimals.ok) << line;
+    EXPECT_EQ(decimals.text, exact.text) << line;
+  }
+}
+
 }  // namespace extremumvectors

@@ -15,6 +15,7 @@
 #include "backup/algebra/calculus/extrema/cas_extremum_internal.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_values.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_ties.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/shared/cas_answer_room.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
@@ -459,7 +460,32 @@ int IsMemberOf(const CasNode* family, const CasNode* point, const CasNode* x) {
 
 int Wrap(int k) { return k > 256 ? k - 256 : k; }
 
+// A periodic point that the comparison narrowed to part of a family (every
+// other member) over a finite range: the members inside, when the filter
+// writes them out (sin(x) over [0, 200 pi] has 200 critical points but its
+// least value at 100 of them). The family as it stands would also claim
+// the points outside the range.
+void WriteOutMembers(const Problem& p, std::vector<CasNode*>* points) {
+  for (std::size_t i = 0; i < points->size(); ++i) {
+    CasNode*& point = (*points)[i];
+    if (CasTreeHasOpcode(point, kOpConstn) == 0) continue;
+    std::vector<CasNode*> members;
+    const bool listed = FilterPoint(point, p.x, p.Range(), false, &members) == kKept && !members.empty() &&
+                        std::none_of(members.begin(), members.end(),
+                                     [](const CasNode* m) { return CasTreeHasOpcode(m, kOpConstn) != 0; });
+    if (!listed) {
+      FreeAll(&members);
+      continue;
+    }
+    CasFreeTree(point);
+    point = members.front();
+    points->insert(points->begin() + static_cast<std::ptrdiff_t>(i) + 1, members.begin() + 1, members.end());
+    i += members.size() - 1;
+  }
+}
+
 CasNode* Assemble(const Problem& p, CasNode* best, std::vector<CasNode*>* points) {
+  WriteOutMembers(p, points);
   std::vector<CasNode*> named;
   std::vector<CasNode*> periodic;
   std::vector<CasNode*> plain;
@@ -659,7 +685,12 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
       CasFreeTree(value);
       continue;
     }
-    const int c = CompareCandidateValues(value, best);
+    int c = CompareCandidateValues(value, best);
+    // Values read at decimal points are equal to their 13 digits; bounds
+    // on the exact values there tell near-equal peaks apart.
+    if (c == kCasSignZero && !bestPoints.empty() &&
+        (CasTreeHasOpcode(value, kOpReal) != 0 || CasTreeHasOpcode(best, kOpReal) != 0))
+      c = CompareValuesAtPoints(g, p.x, candidates[i], bestPoints.front());
     if (c == kCasSignUnknown) {
       CasFreeTree(value);
       numeric = true;

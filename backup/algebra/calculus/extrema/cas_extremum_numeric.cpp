@@ -10,6 +10,7 @@
 #include "backup/algebra/calculus/extrema/cas_extremum_kinks.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_slope.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_ties.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/shared/cas_numeric_bounds.h"
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
@@ -32,8 +33,10 @@
 
 namespace {
 
-// The most points an answer lists where the value is taken.
-constexpr std::size_t kMostListedPoints = 100;
+// The most points an answer lists where the value is taken: as many as
+// the members of a periodic family written out over a range (end - start
+// below 101).
+constexpr std::size_t kMostListedPoints = 101;
 
 }  // namespace
 
@@ -368,6 +371,10 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
       if ((!period.has_value() || !infinite) && !quasi && shift == 0) {
         // A kink taken beats the peaks' common value.
         std::vector<double> equal;
+        // The search calls values equal to ten digits; its peaks are told
+        // apart at their tops, to the values' own rounding.
+        if (!kink)
+          cas::extrema::KeepEqualTops(expression, variable, mode, digits, complexMode, lower, upper, x, value, ties);
         if (!kinkBeatsPeaks)
           for (const BcdReal& at : ties) equal.push_back(BcdToDouble(at));
         if (period.has_value()) {

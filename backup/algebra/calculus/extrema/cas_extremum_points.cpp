@@ -162,6 +162,28 @@ int FilterPoint(const CasNode* point, const CasNode* variable, Interval range, b
   return outcome;
 }
 
+namespace {
+
+// Whether a factor is a power with a negative whole exponent: it never
+// vanishes.
+bool IsReciprocalFactor(const CasNode* factor) {
+  return factor->opcode == kOpPower && factor->count == 2 && CasSecondOperand(factor)->opcode == kOpInteger &&
+         CasCompareWithZero(CasSecondOperand(factor)) == kCasSignNegative;
+}
+
+// The part of an unsolved left side that vanishes where it does (new
+// tree): a product over denominators, which the solver leaves when the
+// numerator has decimal coefficients, vanishes where its other factors do.
+CasNode* VanishingPart(const CasNode* left) {
+  if (left->opcode != kOpProduct) return CasCopyTree(left);
+  CasNode* part = CasNewOne();
+  for (const CasNode* factor : cas::OperandsOf(left))
+    if (!IsReciprocalFactor(factor)) part = CasMakeProduct(part, CasCopyTree(factor));
+  return part;
+}
+
+}  // namespace
+
 int RealSolutionPoints(CasNode* solutions, const CasNode* variable, std::vector<CasNode*>* points) {
   if (solutions == nullptr || solutions->opcode != kOpList || solutions->count == 0) {
     CasFreeTree(solutions);
@@ -193,13 +215,15 @@ int RealSolutionPoints(CasNode* solutions, const CasNode* variable, std::vector<
       points->push_back(CasNewZero());
       continue;
     }
-    const int d = CasIsPolynomialIn(left, variable) != 0 ? CasTotalDegree(left, variable) : 0;
+    CasNode* vanishing = VanishingPart(left);
+    const int d = CasIsPolynomialIn(vanishing, variable) != 0 ? CasTotalDegree(vanishing, variable) : 0;
     if (d < 1 || d > 30 || degree + d > 30) {
+      CasFreeTree(vanishing);
       result = 1;
       break;
     }
     degree += d;
-    product = CasMakeProduct(product, CasCopyTree(left));
+    product = CasMakeProduct(product, vanishing);
   }
   CasFreeTree(solutions);
   // Factors of non-real roots alone have no real root.

@@ -9,6 +9,7 @@
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 
@@ -23,6 +24,14 @@ constexpr double kFlatWidth = 1e-6;
 constexpr double kReachSteps = 4;
 // Values this close (relative to 1 at least) are as good.
 constexpr double kAsGood = 1e-12;
+// A value this far (relative to 1 at least) below the search's is another
+// peak's.
+constexpr double kLowerPeak = 1e-9;
+// A wave in degrees turns 180/pi times slower than in radians: its tops
+// are flat over that many times the width, and its values fix two places
+// fewer.
+constexpr double kDegreeWidth = 57.29577951308232;
+constexpr int kDegreePlacesLost = 2;
 
 double Rounded(double t, int digits) {
   const double unit = std::pow(10.0, -digits);
@@ -83,18 +92,23 @@ double TopBySlope(NumPointFunction& g, double side, double at, double reach) {
   return found;
 }
 
-double TopReach(double at, int digits) {
+double TopReach(double at, int digits, bool degrees) {
   const double step = std::pow(10.0, -digits);
-  const double flat = digits > kValuesFixPlaces ? kFlatWidth * std::fmax(1.0, std::fabs(at)) : 0;
+  const int fixed = kValuesFixPlaces - (degrees ? kDegreePlacesLost : 0);
+  const double flat =
+      digits > fixed ? kFlatWidth * (degrees ? kDegreeWidth : 1.0) * std::fmax(1.0, std::fabs(at)) : 0;
   return kReachSteps * std::fmax(std::fmax(step, 1e-12 * std::fabs(at)), flat);
 }
 
 void TakeSmoothTopAtSearchPoint(const CasNode* expression, const CasNode* variable, bool isMin, int digits,
                                 const BcdReal& lower, const BcdReal& upper, const BcdReal& value, int complexMode,
                                 BcdReal& x) {
-  if (digits <= kValuesFixPlaces || BcdKindOf(x) != BcdKind::Finite || BcdKindOf(value) != BcdKind::Finite) return;
+  const bool degrees = CasGetAngleMode() == 0;
+  if (digits <= kValuesFixPlaces - (degrees ? kDegreePlacesLost : 0) || BcdKindOf(x) != BcdKind::Finite ||
+      BcdKindOf(value) != BcdKind::Finite)
+    return;
   const double at = BcdToDouble(x);
-  const double reach = TopReach(at, digits);
+  const double reach = TopReach(at, digits, degrees);
   const double side = isMin ? -1 : 1;
   const double low = BcdKindOf(lower) == BcdKind::Finite ? BcdToDouble(lower) : -HUGE_VAL;
   const double high = BcdKindOf(upper) == BcdKind::Finite ? BcdToDouble(upper) : HUGE_VAL;
@@ -108,6 +122,18 @@ void TakeSmoothTopAtSearchPoint(const CasNode* expression, const CasNode* variab
     });
     CasFreeTree(slope);
   }
+  const double best = side * BcdToDouble(value);
+  if (!std::isnan(top)) {
+    // A zero of the slope whose value falls clearly short of the search's
+    // is another, lower peak's (beside a narrow spike the search's point
+    // is the spike's top, which the slope's samples step over).
+    CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& f) {
+      double v = 0;
+      if (SampleAt(f, top, v) == Sampled::Usable && side * v < best - kLowerPeak * std::fmax(1.0, std::fabs(best)))
+        top = std::nan("");
+      return 0;
+    });
+  }
   if (!std::isnan(top)) {
     // A top on an end, by rounding just past it, is that end.
     if (top < low && low - top <= half) top = low;
@@ -116,7 +142,6 @@ void TakeSmoothTopAtSearchPoint(const CasNode* expression, const CasNode* variab
   }
   if (std::isnan(top)) {
     // The better end close by, where the slope shows no top in the range.
-    const double best = side * BcdToDouble(value);
     CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& f) {
       for (const double end : {low, high}) {
         double v = 0;

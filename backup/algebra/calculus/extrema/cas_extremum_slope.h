@@ -20,8 +20,8 @@ double TopBySlope(NumPointFunction& g, double side, double at, double reach);
 
 // How far from the top of a smooth extremum the numeric search's point
 // (rounded to `digits` places) may lie: its last step, or past five places
-// the width over which the values are flat.
-double TopReach(double at, int digits);
+// (three for waves in degrees) the width over which the values are flat.
+double TopReach(double at, int digits, bool degrees = false);
 
 // The numeric search's point x of a smooth extremum, which it rounds to
 // `digits` places, is moved onto the slope's zero next to it and rounded

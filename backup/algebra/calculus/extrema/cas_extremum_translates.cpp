@@ -25,7 +25,7 @@ BcdReal FromDouble(double d) {
 }
 
 // A list holds at most this many points; the caller drops a longer one.
-constexpr double kMostTranslates = 100;
+constexpr double kMostTranslates = 101;
 // Values this close (relative) are one value to the digits shown; below
 // the floor they are both 0 to rounding. Near a double zero (sin(x)^2)
 // the rounding is the function's own, a share of its spread: its
@@ -147,9 +147,8 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
   }
   CasRunOnStoredExpr(expression, variable, [&](NumStoredExprPoint& f) {
     const double own = OwnPeriod(f, bases.front().at, period);
-    // Over r periods a base has floor(r) or floor(r) + 1 points: 100.06
-    // periods of 3 pi over [0, 943] may hold 100. From 101 periods on,
-    // every base has too many.
+    // Over r periods a base has floor(r) or floor(r) + 1 points: 101.06
+    // periods may hold 101. From 102 periods on, every base has too many.
     if (!((upper - lower) / own < kMostTranslates + 1)) return 0;
     spread = SpreadOver(f, bases.front().at, own);
     const double floor = std::fmax(kZeroFloor, kSpreadFloor * spread);
@@ -196,8 +195,9 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
           kinks.emplace_back(at, v);
           continue;
         }
-        const double shown = std::round(at / unit) * unit;
-        if (shown >= lower && shown <= upper) found.push_back(shown);
+        // Rounded past an end (100 pi to 314.1593 over [1, 100 pi]), the
+        // point is that end, which it lies on to the digits shown.
+        found.push_back(std::clamp(std::round(at / unit) * unit, lower, upper));
       }
     }
     return 0;

@@ -173,11 +173,19 @@ bool MonotoneTrig(const CasBounds& a, Real (*f)(Real), Real (*slope)(Real), CasB
     return false;
   const Real slopeLow = slope(a.low);
   const Real slopeHigh = slope(a.high);
-  if (!(slopeLow > kNarrowArgument && slopeHigh > kNarrowArgument) &&
-      !(slopeLow < -kNarrowArgument && slopeHigh < -kNarrowArgument))
-    return false;
   const Real low = f(a.low);
   const Real high = f(a.high);
+  if (!(slopeLow > kNarrowArgument && slopeHigh > kNarrowArgument) &&
+      !(slopeLow < -kNarrowArgument && slopeHigh < -kNarrowArgument)) {
+    // Where the slope may turn inside (a top of sin or cos, or cos near
+    // 0), the values inside stray from the ends' by at most the interval's
+    // width times the greatest slope over it, which the slope at an end
+    // plus the width bounds (the curvature is at most 1).
+    const Real width = Up(a.high - a.low);
+    const Real reach = Up(Up(Up(std::fabs(slopeLow) + std::fabs(slopeLow) * kLibmRelative) + width) * width);
+    *out = {Down(LibDown(std::fmin(low, high)) - reach), Up(LibUp(std::fmax(low, high)) + reach)};
+    return Finite(*out);
+  }
   *out = {LibDown(std::fmin(low, high)), LibUp(std::fmax(low, high))};
   return Finite(*out);
 }

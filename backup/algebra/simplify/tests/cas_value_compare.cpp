@@ -151,6 +151,17 @@ TEST_F(ValueCompare, TrigonometricBoundsHoldTheOracleValue) {
   EXPECT_GE(rows.narrow, 330);
 }
 
+// sin and cos of rationals at and beside their turning points
+// (tools/oracles/trig_bounds_oracle.py): the slope may turn inside the
+// argument's own interval, and the bounds still hold the value to 1E-15
+// (the tops of a sum of waves are compared by them).
+TEST_F(ValueCompare, TrigonometricBoundsAtTurningPointsAreNarrow) {
+  CasSetAngleMode(1);
+  const BoundsFileRows rows = CheckBoundsFile("trig_turning_bounds_vectors.txt");
+  EXPECT_EQ(rows.all, 126);
+  EXPECT_EQ(rows.narrow, rows.all);
+}
+
 // What the bounds cannot follow gives none: names, non-real values, a
 // logarithm or an even root of a value that may be 0 or less.
 TEST_F(ValueCompare, NoBoundsWithoutACertainRealValue) {

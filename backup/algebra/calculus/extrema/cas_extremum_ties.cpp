@@ -1,0 +1,212 @@
+// Equal peaks of the numeric search, checked at their tops with values
+// bounded from the exact expression.
+
+#include "backup/algebra/calculus/extrema/cas_extremum_ties.h"
+
+#include <cmath>
+#include <cstddef>
+#include <optional>
+
+#include "backup/algebra/calculus/extrema/cas_extremum_slope.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
+#include "backup/algebra/calculus/shared/cas_numeric_stored.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
+
+namespace cas::extrema {
+namespace {
+
+// Bounds wider than this (relative to the value, or absolute near 0) fix
+// too few digits to tell tops apart: the 13-digit values the search reads
+// are no coarser. Two values are told apart beyond their widths.
+constexpr double kWidestBounds = 1e-12;
+constexpr double kZeroBounds = 1e-30;
+// Samples on either side of a top's first guess.
+constexpr int kBracketSteps = 8;
+constexpr int kMostGoldenSteps = 200;
+constexpr double kGoldenPart = 0.3819660112501051;
+// How many times their own spread around the top two values may differ
+// and still be one value: the tops are placed to a few units of the last
+// digit a decimal point keeps, and their values are read that far off.
+constexpr double kNoiseFactor = 2;
+
+// The unit of the last of the fifteen digits a decimal keeps at t.
+double LastUnit(double t) {
+  if (t == 0) return 1e-99;
+  return std::pow(10.0, std::floor(std::log10(std::fabs(t))) - 14);
+}
+
+// Side times the middle of bounds on a value, and their width.
+struct Bounded {
+  long double value;
+  long double width;
+};
+
+// The expression's value at the decimal nearest t, taken exactly, from
+// guaranteed bounds on it. Nothing where the bounds are missing or too
+// wide.
+std::optional<Bounded> BoundedAt(const CasNode* expression, const CasNode* variable, double side, double t) {
+  CasNode* point = nullptr;
+  CasNode* tree = CasCopyTree(expression);
+  CasBounds bounds{};
+  bool known = false;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    // An exact point: the bounds of sin and cos of a rational hold some
+    // thirty digits, at a top as well.
+    BcdReal magnitude{};
+    BcdFromDouble(std::fabs(t), magnitude);
+    point = CasBcdToRational(magnitude);
+    if (point->opcode == kOpReal) return;
+    if (t < 0) point = CasMakeProduct(CasNewMinusOne(), point);
+    CasReplaceSubtree(&tree, variable, point);
+    known = CasValueBounds(tree, &bounds);
+  });
+  CasFreeTree(tree);
+  CasFreeTree(point);
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  if (code != kCasOk || !known) return std::nullopt;
+  const long double mid = (bounds.low + bounds.high) / 2;
+  const long double width = bounds.high - bounds.low;
+  if (!std::isfinite(static_cast<double>(mid)) ||
+      !(width <= kWidestBounds * std::fabs(mid) || width <= kZeroBounds))
+    return std::nullopt;
+  return Bounded{side * mid, width};
+}
+
+struct Top {
+  double at = 0;
+  Bounded bounded{};
+  long double noise = 0;  // the spread of the values a few units beside
+};
+
+// The value at t with the spread of the values h to either side.
+std::optional<Top> ReadAround(const CasNode* expression, const CasNode* variable, double side, double t, double h) {
+  const std::optional<Bounded> there = BoundedAt(expression, variable, side, t);
+  if (!there.has_value()) return std::nullopt;
+  Top top{t, *there, 0};
+  for (const double d : {-h, h}) {
+    const std::optional<Bounded> beside = BoundedAt(expression, variable, side, t + d);
+    if (!beside.has_value()) return std::nullopt;
+    top.noise = std::fmax(top.noise, std::fabs(beside->value - there->value));
+  }
+  return top;
+}
+
+// The top of side * f nearest `guess` within `reach`, placed by bounded
+// values to the last digit a decimal keeps. Nothing when a value is not
+// bounded.
+std::optional<Top> BoundedTop(const CasNode* expression, const CasNode* variable, double side, double guess,
+                              double reach) {
+  double points[2 * kBracketSteps + 1] = {};
+  long double values[2 * kBracketSteps + 1] = {};
+  int best = -1;
+  for (int i = 0; i <= 2 * kBracketSteps; ++i) {
+    points[i] = guess + reach * (i - kBracketSteps) / kBracketSteps;
+    const std::optional<Bounded> b = BoundedAt(expression, variable, side, points[i]);
+    if (!b.has_value()) return std::nullopt;
+    values[i] = b->value;
+    // The guess wins a tie: it is the search's own point.
+    if (best < 0 || values[i] > values[best] || (values[i] == values[best] && i == kBracketSteps)) best = i;
+  }
+  double a = points[best > 0 ? best - 1 : best];
+  double b = points[best < 2 * kBracketSteps ? best + 1 : best];
+  double x = points[best];
+  long double fx = values[best];
+  // Near 0 the bracket's own scale sets the last digit that counts.
+  const double unit = LastUnit(std::fmax(std::fabs(x), reach));
+  for (int step = 0; step < kMostGoldenSteps && b - a > 2 * unit; ++step) {
+    const bool right = b - x > x - a;
+    const double u = right ? x + kGoldenPart * (b - x) : x - kGoldenPart * (x - a);
+    const std::optional<Bounded> fu = BoundedAt(expression, variable, side, u);
+    if (!fu.has_value()) return std::nullopt;
+    if (fu->value > fx) {
+      (right ? a : b) = x;
+      x = u;
+      fx = fu->value;
+    } else {
+      (right ? b : a) = u;
+    }
+  }
+  return ReadAround(expression, variable, side, x, 2 * unit);
+}
+
+bool Apart(const Top& a, const Top& b) {
+  const long double tolerance =
+      kNoiseFactor * std::fmax(a.noise, b.noise) + a.bounded.width + b.bounded.width;
+  return std::fabs(a.bounded.value - b.bounded.value) > tolerance;
+}
+
+}  // namespace
+
+int CompareValuesAtPoints(const CasNode* g, const CasNode* variable, const CasNode* a, const CasNode* b) {
+  const double at[2] = {ApproxRealValue(CasCopyTree(a)), ApproxRealValue(CasCopyTree(b))};
+  if (!std::isfinite(at[0]) || !std::isfinite(at[1])) return kCasSignZero;
+  const std::optional<Top> first = ReadAround(g, variable, 1, at[0], 2 * LastUnit(at[0]));
+  const std::optional<Top> second =
+      first.has_value() ? ReadAround(g, variable, 1, at[1], 2 * LastUnit(at[1])) : std::nullopt;
+  if (!second.has_value() || !Apart(*first, *second)) return kCasSignZero;
+  return first->bounded.value > second->bounded.value ? kCasSignPositive : kCasSignNegative;
+}
+
+void KeepEqualTops(const CasNode* expression, const CasNode* variable, int mode, int digits, int complexMode,
+                   const BcdReal& lower, const BcdReal& upper, BcdReal& x, BcdReal& value,
+                   std::vector<BcdReal>& ties) {
+  if (ties.size() < 2 || BcdKindOf(x) != BcdKind::Finite) return;
+  const double side = mode == 1 ? 1 : -1;
+  const double low = BcdKindOf(lower) == BcdKind::Finite ? BcdToDouble(lower) : -HUGE_VAL;
+  const double high = BcdKindOf(upper) == BcdKind::Finite ? BcdToDouble(upper) : HUGE_VAL;
+  const bool degrees = CasGetAngleMode() == 0;
+  std::vector<Top> tops;
+  {
+    // Radians, as the search evaluates its waves.
+    cas::ModeScope scope(1, complexMode);
+    for (const BcdReal& tie : ties) {
+      const double at = BcdToDouble(tie);
+      // Not past the ends: an end is a top of its own there.
+      const double reach = std::fmin(TopReach(at, digits, degrees), std::fmin(at - low, high - at));
+      const std::optional<Bounded> there = BoundedAt(expression, variable, side, at);
+      const std::optional<Top> top = reach > 0 ? BoundedTop(expression, variable, side, at, reach)
+                                               : there.has_value() ? Top{at, *there, 0} : std::optional<Top>{};
+      // A tie whose top the bounds do not reach keeps the search's verdict
+      // on all.
+      if (!there.has_value() || !top.has_value()) return;
+      tops.push_back(top->bounded.value > there->value ? *top : Top{at, *there, 0});
+    }
+  }
+  std::size_t best = 0;
+  // The search's own point among the ties: the one nearest x, which may
+  // have been moved onto its top since.
+  std::size_t own = 0;
+  const double at = BcdToDouble(x);
+  for (std::size_t i = 1; i < tops.size(); ++i) {
+    if (tops[i].bounded.value > tops[best].bounded.value) best = i;
+    if (std::fabs(BcdToDouble(ties[i]) - at) < std::fabs(BcdToDouble(ties[own]) - at)) own = i;
+  }
+  const Top& top = tops[best];
+  std::vector<BcdReal> kept;
+  bool ownKept = false;
+  for (std::size_t i = 0; i < tops.size(); ++i) {
+    if (Apart(top, tops[i])) continue;
+    kept.push_back(ties[i]);
+    ownKept = ownKept || i == own;
+  }
+  const BcdReal bestPoint = ties[best];
+  ties = kept;
+  if (ownKept) return;
+  // Another top beats the search's point: that top is the answer, its
+  // value read as the search reads values.
+  x = bestPoint;
+  BcdReal v{};
+  BcdFromDouble(static_cast<double>(side * top.bounded.value), v);
+  value = v;
+  TakeSmoothTopAtSearchPoint(expression, variable, mode == 0, digits, lower, upper, value, complexMode, x);
+}
+
+}  // namespace cas::extrema
