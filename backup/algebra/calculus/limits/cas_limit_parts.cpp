@@ -629,6 +629,23 @@ CasNode* ReciprocalSign(const CasNode* base, const CasNode* x, const CasNode* va
   return nullptr;
 }
 
+// The limit of u ln(b) for the 0^0 form, u and b both tending to 0, taken
+// by the product rule on the factors as they stand: the usual method
+// expands 2 (x - 1) ln(1 - x) into a sum of two infinities whose routes
+// take long (or, in Complex mode, decide nothing), where the quotient of
+// the zero factor by the logarithm settles it at once. Null where the
+// product rule decides nothing.
+CasNode* ZeroTimesLogarithm(const CasNode* logarithm, const CasNode* variable, const CasNode* point,
+                            const CasNode* direction, int depth, int mode) {
+  if (logarithm->opcode != kOpProduct) return nullptr;
+  CasNode* l = CasLimitProduct(logarithm, variable, point, direction, depth, mode);
+  if (IsUndecided(l) || l->opcode == kOpError) {
+    CasFreeTree(l);
+    return nullptr;
+  }
+  return l;
+}
+
 // A power whose exponent does not read as negative, or a smaller tree.
 bool GoodDenominator(const CasNode* reciprocal, const CasNode* original) {
   if (CasCountNodes(reciprocal) < CasCountNodes(original)) return true;
@@ -825,7 +842,11 @@ CasNode* CasLimitPower(const CasNode* power, const CasNode* variable, const CasN
     CasFreeTree(x);
     CasFreeTree(b);
     CasNode* logarithm = CasMakeProduct(CasCopyTree(exponent), CasMakeUnary(kOpLn, CasCopyTree(base)));
-    CasNode* l = SubLimit(logarithm, variable, point, direction, depth, mode);
+    CasNode* l = bZero && xZero ? ZeroTimesLogarithm(logarithm, variable, point, direction, depth, mode) : nullptr;
+    if (IsUndecided(l)) {
+      CasFreeTree(l);
+      l = SubLimit(logarithm, variable, point, direction, depth, mode);
+    }
     CasFreeTree(logarithm);
     if (IsUndecided(l)) return l;
     CasNode* result = CasMakePower(CasNewE(), l);

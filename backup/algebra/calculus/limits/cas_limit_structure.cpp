@@ -97,22 +97,16 @@ bool IsVerdictOrUndecided(const CasNode* result) {
 }
 
 // A power of a base and an exponent that both hold the variable, the
-// exponent a sum with a number among its terms and 0 at the point: the
-// normalisation would split it into factors, and
-// (1 - x)^(1 - x) as (1 - x) (1 - x)^(-x) is 0 times infinity, where the
-// power rule takes the 0^0 form through the logarithm.
+// exponent 0 at the point: the normalisation would split it into factors,
+// and (1 - x)^(1 - x) as (1 - x) (1 - x)^(-x) is 0 times infinity, or
+// (1 - x)^(2 (1 - x)) as (1 - x)^2 (1 - x)^(-2 x) the same after a long
+// expansion, where the power rule takes the 0^0 form through the
+// logarithm. Other powers go the usual way, at no extra cost.
 bool IsPowerKeptWhole(const CasNode* r, const CasNode* variable, const CasNode* point) {
   if (r->opcode != kOpPower || r->count != 2) return false;
   const CasNode* exponent = CasSecondOperand(r);
-  if (exponent->opcode != kOpSum || CasTreeContains(variable, exponent) == 0 ||
-      CasTreeContains(variable, r->u.links.first) == 0)
-    return false;
-  bool numberTerm = false;
-  for (const CasNode* term : Operands(exponent))
-    if (CasIsRealNumber(term) != 0) numberTerm = true;
-  if (!numberTerm) return false;
-  // Only an exponent that is 0 at the point makes the 0^0 or infinity^0
-  // form the split loses; other powers go the usual way, at no extra cost.
+  if (CasTreeContains(variable, exponent) == 0 || CasTreeContains(variable, r->u.links.first) == 0) return false;
+  if (exponent->opcode != kOpSum && exponent->opcode != kOpProduct) return false;
   CasNode* atPoint = AtPoint(CasCopyTree(exponent), variable, point);
   const bool zero = cas::series::IsExactlyZero(atPoint);
   CasFreeTree(atPoint);
