@@ -3,6 +3,7 @@
 // merging of logarithm terms.
 
 #include <algorithm>
+#include <functional>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
@@ -727,34 +728,10 @@ CasNode* OverConstantNumerator(const CasNode* n, const CasNode* d, const CasNode
   return grows ? CasNewZero() : nullptr;
 }
 
-CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, const CasNode* point,
-                               const CasNode* direction, int depth, int mode) {
-  std::vector<CasNode*> factors = Operands(product);
-  cas::series::Need(product->opcode == kOpProduct && factors.size() >= 2);
-  const CasNode* p = factors[0];
-  CasNode* q = CasNewOne();
-  for (std::size_t i = 1; i < factors.size(); ++i) q = CasMakeProduct(q, CasCopyTree(factors[i]));
-  CasNode* pInverse = CasMakePower(CasCopyTree(p), CasNewMinusOne());
-  CasNode* qInverse = CasMakePower(CasCopyTree(q), CasNewMinusOne());
-  CasNode* n = nullptr;
-  CasNode* d = nullptr;
-  const bool pIsBest = p->opcode == kOpPower && CasTreeContains(q, CasSecondOperand(p)) != 0;
-  if (GoodDenominator(pInverse, p)) {
-    n = CasCopyTree(q);
-    d = CasCopyTree(pInverse);
-  } else if (GoodDenominator(qInverse, q)) {
-    n = CasCopyTree(p);
-    d = CasCopyTree(qInverse);
-  } else if (pIsBest || CasTreesEqual(p, variable) != 0 || q->opcode == kOpLn || q->opcode == kOpLog) {
-    n = CasCopyTree(q);
-    d = CasCopyTree(pInverse);
-  } else {
-    n = CasCopyTree(p);
-    d = CasCopyTree(qInverse);
-  }
-  CasFreeTree(pInverse);
-  CasFreeTree(qInverse);
-  CasFreeTree(q);
+// n/d (both taken over) differentiated until the quotient of the
+// derivatives has a limit; the verdict 199 when none does.
+CasNode* DerivativeQuotients(CasNode* n, CasNode* d, const CasNode* variable, const CasNode* point,
+                             const CasNode* direction, int depth, int mode) {
   CasNode* answer = nullptr;
   while (answer == nullptr) {
     CasCheckBreak();
@@ -783,7 +760,36 @@ CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, 
   return answer != nullptr ? answer : CasNewErrorNode(kCasErrSeriesSignal);
 }
 
-}  // namespace
+CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, const CasNode* point,
+                               const CasNode* direction, int depth, int mode) {
+  std::vector<CasNode*> factors = Operands(product);
+  cas::series::Need(product->opcode == kOpProduct && factors.size() >= 2);
+  const CasNode* p = factors[0];
+  CasNode* q = CasNewOne();
+  for (std::size_t i = 1; i < factors.size(); ++i) q = CasMakeProduct(q, CasCopyTree(factors[i]));
+  CasNode* pInverse = CasMakePower(CasCopyTree(p), CasNewMinusOne());
+  CasNode* qInverse = CasMakePower(CasCopyTree(q), CasNewMinusOne());
+  CasNode* n = nullptr;
+  CasNode* d = nullptr;
+  const bool pIsBest = p->opcode == kOpPower && CasTreeContains(q, CasSecondOperand(p)) != 0;
+  if (GoodDenominator(pInverse, p)) {
+    n = CasCopyTree(q);
+    d = CasCopyTree(pInverse);
+  } else if (GoodDenominator(qInverse, q)) {
+    n = CasCopyTree(p);
+    d = CasCopyTree(qInverse);
+  } else if (pIsBest || CasTreesEqual(p, variable) != 0 || q->opcode == kOpLn || q->opcode == kOpLog) {
+    n = CasCopyTree(q);
+    d = CasCopyTree(pInverse);
+  } else {
+    n = CasCopyTree(p);
+    d = CasCopyTree(qInverse);
+  }
+  CasFreeTree(pInverse);
+  CasFreeTree(qInverse);
+  CasFreeTree(q);
+  return DerivativeQuotients(n, d, variable, point, direction, depth, mode);
+}
 
 // Derivatives that outgrow the pool (each one a sum of products of the
 // last) or the number range (2^2160 in a coefficient) decide nothing, as
@@ -791,12 +797,25 @@ CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, 
 // routes the caller still has. In Complex mode the routes after such a
 // quotient can lose an infinity's non-real direction, so there it still
 // ends the command.
+CasNode* GuardedQuotient(const std::function<CasNode*()>& attempt) {
+  if (CasGetComplexMode() != 1) return attempt();
+  CasNode* result = WithinPool(attempt, true);
+  return result != nullptr ? result : CasNewErrorNode(kCasErrSeriesSignal);
+}
+
+}  // namespace
+
 CasNode* CasLimitLHopital(const CasNode* product, const CasNode* variable, const CasNode* point,
                           const CasNode* direction, int depth, int mode) {
-  if (CasGetComplexMode() != 1) return QuotientByDerivatives(product, variable, point, direction, depth, mode);
-  CasNode* result =
-      WithinPool([&] { return QuotientByDerivatives(product, variable, point, direction, depth, mode); }, true);
-  return result != nullptr ? result : CasNewErrorNode(kCasErrSeriesSignal);
+  return GuardedQuotient([&] { return QuotientByDerivatives(product, variable, point, direction, depth, mode); });
+}
+
+CasNode* CasLimitQuotient(const CasNode* numerator, const CasNode* denominator, const CasNode* variable,
+                          const CasNode* point, const CasNode* direction, int depth, int mode) {
+  return GuardedQuotient([&] {
+    return DerivativeQuotients(CasCopyTree(numerator), CasCopyTree(denominator), variable, point, direction, depth,
+                               mode);
+  });
 }
 
 CasNode* CasLimitPower(const CasNode* power, const CasNode* variable, const CasNode* point,

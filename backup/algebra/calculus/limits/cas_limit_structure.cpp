@@ -3,6 +3,7 @@
 
 #include "backup/algebra/calculus/limits/cas_limit_structure.h"
 
+#include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
@@ -111,6 +112,97 @@ bool IsPowerKeptWhole(const CasNode* r, const CasNode* variable, const CasNode* 
   const bool zero = cas::series::IsExactlyZero(atPoint);
   CasFreeTree(atPoint);
   return zero;
+}
+
+// The first power in the tree whose base and exponent both tend to 0
+// (u^(k u) with u -> 0); null when there is none.
+const CasNode* ZeroToZeroPower(const CasNode* tree, const CasNode* variable, const CasNode* point) {
+  if (CasIsLeaf(tree) || CasTreeContains(variable, tree) == 0) return nullptr;
+  if (tree->opcode == kOpPower && tree->count == 2 && CasTreeContains(variable, CasSecondOperand(tree)) != 0 &&
+      CasTreeContains(variable, tree->u.links.first) != 0) {
+    CasNode* exponent = AtPoint(CasCopyTree(CasSecondOperand(tree)), variable, point);
+    CasNode* base = AtPoint(CasCopyTree(tree->u.links.first), variable, point);
+    const bool zeros = cas::series::IsExactlyZero(exponent) && cas::series::IsExactlyZero(base);
+    CasFreeTree(exponent);
+    CasFreeTree(base);
+    if (zeros) return tree;
+  }
+  for (const CasNode* operand : Operands(tree))
+    if (const CasNode* power = ZeroToZeroPower(operand, variable, point)) return power;
+  return nullptr;
+}
+
+// One step of the quotient method with the 0^0 power P taken out of the
+// numerator's derivative: n'/d' is lim P times the limit of (n'/P)/d',
+// where n'/P, expanded, has the powers of the base that the derivative
+// wrote as P/u (u^(v - 1)) merged with P. Null where P's limit is not a
+// finite value other than 0 or the quotient decides nothing.
+CasNode* FirstDerivativesOverPower(const CasNode* n, const CasNode* d, const CasNode* power,
+                                   const CasNode* variable, const CasNode* point, const CasNode* direction,
+                                   int depth, int mode) {
+  CasNode* scale = SubLimit(power, variable, point, direction, depth + 1, mode);
+  if (IsUndecided(scale) || CasTreeHasOpcode(scale, kOpError) != 0 || CasTreeHasOpcode(scale, kOpInfinity) != 0 ||
+      CasIsZero(scale) != 0) {
+    CasFreeTree(scale);
+    return nullptr;
+  }
+  CasNode* top = CasDerivative(CasCopyTree(n), variable);
+  CasNode* bottom = CasDerivative(CasCopyTree(d), variable);
+  CasNode* result = nullptr;
+  if (CasTreeHasOpcode(top, kOpDiff) == 0 && CasTreeHasOpcode(bottom, kOpDiff) == 0) {
+    top = CasExpand(CasMakeProduct(top, CasMakePower(CasCopyTree(power), CasNewMinusOne())));
+    CasNode* quotient = CasMakeQuotient(top, bottom);
+    top = nullptr;
+    bottom = nullptr;
+    result = SubLimit(quotient, variable, point, direction, depth + 1, mode);
+    CasFreeTree(quotient);
+  }
+  CasFreeTree(top);
+  CasFreeTree(bottom);
+  if (IsVerdictOrUndecided(result) || CasTreeHasOpcode(result, kOpError) != 0) {
+    CasFreeTree(result);
+    CasFreeTree(scale);
+    return nullptr;
+  }
+  return CasScaleLimit(scale, result);
+}
+
+// A quotient holding a 0^0 power, (u^(k u) - 1)/(u ln u), by the quotient
+// of the derivatives of its numerator and denominator as they stand: the
+// derivatives share the factor (ln u + 1) u' and leave k u^(k u). The
+// normalisation would split u^(k u) into factors that are 0 times
+// infinity, and the expansion of their products ran for tens of seconds
+// without an answer. Null where the quotient is not 0/0 or infinity over
+// infinity, or its derivatives decide nothing.
+CasNode* QuotientHoldingZeroToZero(const CasNode* r, const CasNode* variable, const CasNode* point,
+                                   const CasNode* direction, int depth, int mode) {
+  if (r->opcode != kOpProduct && r->opcode != kOpPower) return nullptr;
+  const CasNode* power = ZeroToZeroPower(r, variable, point);
+  if (power == nullptr) return nullptr;
+  CasNode* numerator = nullptr;
+  CasNode* denominator = nullptr;
+  CasSplitNumDen(CasCopyTree(r), &numerator, &denominator);
+  CasNode* result = nullptr;
+  if (CasTreeContains(variable, numerator) != 0 && CasTreeContains(variable, denominator) != 0) {
+    CasNode* top = SubLimit(numerator, variable, point, direction, depth, mode);
+    CasNode* bottom = IsUndecided(top) ? nullptr : SubLimit(denominator, variable, point, direction, depth, mode);
+    auto zero = [](const CasNode* l) { return !IsUndecided(l) && CasIsZero(l) != 0; };
+    auto infinite = [](const CasNode* l) { return !IsUndecided(l) && CasIsSignedInfinity(l) != 0; };
+    if ((zero(top) && zero(bottom)) || (infinite(top) && infinite(bottom))) {
+      result = FirstDerivativesOverPower(numerator, denominator, power, variable, point, direction, depth, mode);
+      if (result == nullptr)
+        result = CasLimitQuotient(numerator, denominator, variable, point, direction, depth, mode);
+    }
+    CasFreeTree(top);
+    CasFreeTree(bottom);
+  }
+  CasFreeTree(numerator);
+  CasFreeTree(denominator);
+  if (IsVerdictOrUndecided(result) || CasTreeHasOpcode(result, kOpError) != 0) {
+    CasFreeTree(result);
+    return nullptr;
+  }
+  return result;
 }
 
 // Such a power, or a product with one among its factors (3 (1 - x)^(1 - x)).
@@ -290,6 +382,12 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
       return ScaleLimit(c, whole, false);
     }
     CasFreeTree(whole);
+  }
+  if (CasNode* quotient = QuotientHoldingZeroToZero(r, variable, point, direction, depth, mode)) {
+    CasFreeTree(given);
+    CasFreeTree(r);
+    FreeInputs(nullptr, variable, point, direction);
+    return ScaleLimit(c, quotient, false);
   }
   CasNode* s = Normalise(r, variable, point, direction, mode);
   auto finish = [&](CasNode* result, bool functionRow) {
