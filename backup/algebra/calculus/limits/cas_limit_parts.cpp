@@ -62,14 +62,18 @@ bool IsUnusable(const CasNode* limit) { return IsUndecided(limit) || CasTreeHasO
 
 CasNode* RawProduct(CasNode* a, CasNode* b) { return CasNewBinaryRaw(kOpProduct, a, b); }
 
-// t1 (1 + t2/t1 + ... + tn/t1).
-CasNode* FactorOutFirstTerm(const CasNode* sum) {
+// tk (1 + the sum of the other terms over tk).
+CasNode* FactorOutTerm(const CasNode* sum, std::size_t k) {
   const std::vector<CasNode*> terms = Operands(sum);
   CasNode* inner = CasNewOne();
-  for (std::size_t i = 1; i < terms.size(); ++i)
-    inner = CasMakeSum(inner, CasMakeQuotient(CasCopyTree(terms[i]), CasCopyTree(terms[0])));
-  return CasMakeProduct(CasCopyTree(terms[0]), inner);
+  for (std::size_t i = 0; i < terms.size(); ++i)
+    if (i != k) inner = CasMakeSum(inner, CasMakeQuotient(CasCopyTree(terms[i]), CasCopyTree(terms[k])));
+  return CasMakeProduct(CasCopyTree(terms[k]), inner);
 }
+
+// Terms tried as the factor taken out of infinity minus infinity: the
+// first, and for a short sum the others too.
+constexpr std::size_t kMostTermsFactoredOut = 3;
 
 // A factor that is finite where the others have their pole: continuous at a
 // finite point (a polynomial, cos x), a polynomial at an infinite one, or
@@ -166,11 +170,21 @@ CasNode* InfinityMinusInfinity(const CasNode* sum, const CasNode* variable, cons
   } else {
     CasFreeTree(power);
   }
-  CasNode* factored = FactorOutFirstTerm(sum);
-  CasNode* result = factored->opcode == kOpProduct
-                        ? CasLimitProduct(factored, variable, point, direction, depth + 1, mode)
-                        : Failed();
-  CasFreeTree(factored);
+  // The term that grows fastest leaves the others' ratios to it tending to
+  // 0, which the product rule finds where the ratios to a slower term
+  // (infinity times infinity times 0) defeat it: ln(t^1000)/t^2 beside
+  // (1 - cos t)^(-1/2).
+  const std::size_t tries = sum->count <= kMostTermsFactoredOut ? sum->count : 1;
+  CasNode* result = nullptr;
+  for (std::size_t k = 0; k < tries; ++k) {
+    CasFreeTree(result);
+    CasNode* factored = FactorOutTerm(sum, k);
+    result = factored->opcode == kOpProduct
+                 ? CasLimitProduct(factored, variable, point, direction, depth + 1, mode)
+                 : Failed();
+    CasFreeTree(factored);
+    if (!IsUndecided(result) && !IsErrorCode(result, kCasErrSeriesSignal)) break;
+  }
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -19,6 +20,7 @@
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_equal_exponents.h"
@@ -85,11 +87,62 @@ CasNode* LogArgsTrigToExp(CasNode* tree) {
   return tree;
 }
 
+// A power whose base and exponent hold the variable and are both 0 at the
+// point.
+bool IsZeroToZeroPower(const CasNode* tree, const CasNode* variable, const CasNode* point) {
+  if (tree->opcode == kOpPower && tree->count == 2 && CasTreeContains(variable, CasSecondOperand(tree)) != 0 &&
+      CasTreeContains(variable, tree->u.links.first) != 0) {
+    CasNode* exponent = AtPoint(CasCopyTree(CasSecondOperand(tree)), variable, point);
+    CasNode* base = AtPoint(CasCopyTree(tree->u.links.first), variable, point);
+    const bool zeros = cas::series::IsExactlyZero(exponent) && cas::series::IsExactlyZero(base);
+    CasFreeTree(exponent);
+    CasFreeTree(base);
+    return zeros;
+  }
+  return false;
+}
+
+// The powers in the tree whose base and exponent both tend to 0 (u^(k u)
+// with u -> 0), each once, outermost first.
+void ZeroToZeroPowers(const CasNode* tree, const CasNode* variable, const CasNode* point,
+                      std::vector<const CasNode*>* found) {
+  if (CasIsLeaf(tree) || CasTreeContains(variable, tree) == 0) return;
+  if (IsZeroToZeroPower(tree, variable, point)) {
+    for (const CasNode* seen : *found)
+      if (CasTreesEqual(seen, tree) != 0) return;
+    found->push_back(tree);
+    return;
+  }
+  for (const CasNode* operand : Operands(tree)) ZeroToZeroPowers(operand, variable, point, found);
+}
+
+// First index of the names that stand for 0^0 powers while the
+// normalisation runs (other temporary names count from 0 and 100).
+constexpr std::int16_t kHeldPowerName = 700;
+
+// The 0^0 powers u^(k u) are held as names through the normalisation:
+// split into factors, (1 - x)^(1 - x) became (1 - x) (1 - x)^(-x), 0 times
+// infinity, and in a sum -1 + (1 - x)^(1 - x) the routes for infinity minus
+// infinity then read -1 in Complex mode.
 CasNode* Normalise(CasNode* r, const CasNode* variable, const CasNode* point, const CasNode* direction, int mode) {
+  std::vector<const CasNode*> found;
+  ZeroToZeroPowers(r, variable, point, &found);
+  std::vector<CasNode*> powers;
+  std::vector<CasNode*> names;
+  for (const CasNode* power : found) {
+    powers.push_back(CasCopyTree(power));
+    names.push_back(CasNewIndexedTempName(static_cast<std::int16_t>(kHeldPowerName + names.size())));
+  }
+  for (std::size_t i = 0; i < powers.size(); ++i) CasReplaceAndEval(&r, powers[i], names[i]);
   r = CasCombineLogTerms(r, variable, point, direction);
   r = CasExpand(r);
   r = CasEvaluate(CasMergeEqualExponents(CasSplitExponents(r)));
   if (mode == 1 && r->opcode == kOpSum && CasCountNodes(r) < 200) r = CasFactorRationalSquareFree(r);
+  for (std::size_t i = 0; i < powers.size(); ++i) {
+    CasReplaceAndEval(&r, names[i], powers[i]);
+    CasFreeTree(names[i]);
+    CasFreeTree(powers[i]);
+  }
   return LogArgsTrigToExp(r);
 }
 
@@ -114,24 +167,6 @@ bool IsPowerKeptWhole(const CasNode* r, const CasNode* variable, const CasNode* 
   return zero;
 }
 
-// The first power in the tree whose base and exponent both tend to 0
-// (u^(k u) with u -> 0); null when there is none.
-const CasNode* ZeroToZeroPower(const CasNode* tree, const CasNode* variable, const CasNode* point) {
-  if (CasIsLeaf(tree) || CasTreeContains(variable, tree) == 0) return nullptr;
-  if (tree->opcode == kOpPower && tree->count == 2 && CasTreeContains(variable, CasSecondOperand(tree)) != 0 &&
-      CasTreeContains(variable, tree->u.links.first) != 0) {
-    CasNode* exponent = AtPoint(CasCopyTree(CasSecondOperand(tree)), variable, point);
-    CasNode* base = AtPoint(CasCopyTree(tree->u.links.first), variable, point);
-    const bool zeros = cas::series::IsExactlyZero(exponent) && cas::series::IsExactlyZero(base);
-    CasFreeTree(exponent);
-    CasFreeTree(base);
-    if (zeros) return tree;
-  }
-  for (const CasNode* operand : Operands(tree))
-    if (const CasNode* power = ZeroToZeroPower(operand, variable, point)) return power;
-  return nullptr;
-}
-
 // One step of the quotient method with the 0^0 power P taken out of the
 // numerator's derivative: n'/d' is lim P times the limit of (n'/P)/d',
 // where n'/P, expanded, has the powers of the base that the derivative
@@ -151,7 +186,7 @@ CasNode* FirstDerivativesOverPower(const CasNode* n, const CasNode* d, const Cas
   CasNode* result = nullptr;
   if (CasTreeHasOpcode(top, kOpDiff) == 0 && CasTreeHasOpcode(bottom, kOpDiff) == 0) {
     top = CasExpand(CasMakeProduct(top, CasMakePower(CasCopyTree(power), CasNewMinusOne())));
-    CasNode* quotient = CasMakeQuotient(top, bottom);
+    CasNode* quotient = CasToCommonDenominator(CasMakeQuotient(top, bottom));
     top = nullptr;
     bottom = nullptr;
     result = SubLimit(quotient, variable, point, direction, depth + 1, mode);
@@ -177,8 +212,10 @@ CasNode* FirstDerivativesOverPower(const CasNode* n, const CasNode* d, const Cas
 CasNode* QuotientHoldingZeroToZero(const CasNode* r, const CasNode* variable, const CasNode* point,
                                    const CasNode* direction, int depth, int mode) {
   if (r->opcode != kOpProduct && r->opcode != kOpPower) return nullptr;
-  const CasNode* power = ZeroToZeroPower(r, variable, point);
-  if (power == nullptr) return nullptr;
+  std::vector<const CasNode*> found;
+  ZeroToZeroPowers(r, variable, point, &found);
+  if (found.empty()) return nullptr;
+  const CasNode* power = found[0];
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
   CasSplitNumDen(CasCopyTree(r), &numerator, &denominator);
