@@ -174,16 +174,26 @@ CasNode* InfinityMinusInfinity(const CasNode* sum, const CasNode* variable, cons
   // 0, which the product rule finds where the ratios to a slower term
   // (infinity times infinity times 0) defeat it: ln(t^1000)/t^2 beside
   // (1 - cos t)^(-1/2).
-  const std::size_t tries = sum->count <= kMostTermsFactoredOut ? sum->count : 1;
-  CasNode* result = nullptr;
-  for (std::size_t k = 0; k < tries; ++k) {
-    CasFreeTree(result);
+  // The other terms' routes count only with a value: an error there (a
+  // bounded undecided factor read as Undefined) says nothing of the sum.
+  auto factoredLimit = [&](std::size_t k) {
     CasNode* factored = FactorOutTerm(sum, k);
-    result = factored->opcode == kOpProduct
-                 ? CasLimitProduct(factored, variable, point, direction, depth + 1, mode)
-                 : Failed();
+    CasNode* limit = factored->opcode == kOpProduct
+                         ? CasLimitProduct(factored, variable, point, direction, depth + 1, mode)
+                         : Failed();
     CasFreeTree(factored);
-    if (!IsUndecided(result) && !IsErrorCode(result, kCasErrSeriesSignal)) break;
+    return limit;
+  };
+  CasNode* result = factoredLimit(0);
+  const std::size_t tries = sum->count <= kMostTermsFactoredOut ? sum->count : 1;
+  for (std::size_t k = 1; k < tries && (IsUndecided(result) || IsErrorCode(result, kCasErrSeriesSignal)); ++k) {
+    CasNode* other = factoredLimit(k);
+    if (IsUnusable(other)) {
+      CasFreeTree(other);
+    } else {
+      CasFreeTree(result);
+      result = other;
+    }
   }
   return result;
 }
@@ -243,7 +253,10 @@ CasNode* CasLimitSum(const CasNode* sum, const CasNode* variable, const CasNode*
     CasFreeTree(l1);
     return l2;
   }
-  if (l1->opcode == kOpInfinity && CasTreesEqual(l1, l2) != 0) {
+  // Two unsigned infinities need not add to one: their directions may
+  // cancel (P/D - 1/D with P tending to 1 and D to 0), so they go the way
+  // of infinity minus infinity.
+  if (CasIsSignedInfinity(l1) != 0 && CasTreesEqual(l1, l2) != 0) {
     CasFreeTree(l2);
     return l1;
   }
