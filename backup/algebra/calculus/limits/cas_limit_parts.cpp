@@ -72,8 +72,11 @@ CasNode* FactorOutTerm(const CasNode* sum, std::size_t k) {
 }
 
 // Terms tried as the factor taken out of infinity minus infinity: the
-// first, and for a short sum the others too.
+// first, and for a short sum the others too,
 constexpr std::size_t kMostTermsFactoredOut = 3;
+// and only near the top of the recursion, where each try runs the whole
+// method order again at every level below.
+constexpr int kDeepestOtherFactoring = 1;
 
 // A factor that is finite where the others have their pole: continuous at a
 // finite point (a polynomial, cos x), a polynomial at an infinite one, or
@@ -185,7 +188,7 @@ CasNode* InfinityMinusInfinity(const CasNode* sum, const CasNode* variable, cons
     return limit;
   };
   CasNode* result = factoredLimit(0);
-  const std::size_t tries = sum->count <= kMostTermsFactoredOut ? sum->count : 1;
+  const std::size_t tries = sum->count <= kMostTermsFactoredOut && depth <= kDeepestOtherFactoring ? sum->count : 1;
   for (std::size_t k = 1; k < tries && (IsUndecided(result) || IsErrorCode(result, kCasErrSeriesSignal)); ++k) {
     CasNode* other = factoredLimit(k);
     if (IsUnusable(other)) {
@@ -254,9 +257,14 @@ CasNode* CasLimitSum(const CasNode* sum, const CasNode* variable, const CasNode*
     return l2;
   }
   // Two unsigned infinities need not add to one: their directions may
-  // cancel (P/D - 1/D with P tending to 1 and D to 0), so they go the way
-  // of infinity minus infinity.
-  if (CasIsSignedInfinity(l1) != 0 && CasTreesEqual(l1, l2) != 0) {
+  // cancel (P/D - 1/D with P tending to 1 and D to 0), and nothing is known
+  // of the directions to weigh them.
+  if (CasIsUnsignedInfinity(l1) != 0 && CasIsUnsignedInfinity(l2) != 0) {
+    CasFreeTree(l1);
+    CasFreeTree(l2);
+    return Failed();
+  }
+  if (l1->opcode == kOpInfinity && CasTreesEqual(l1, l2) != 0) {
     CasFreeTree(l2);
     return l1;
   }
