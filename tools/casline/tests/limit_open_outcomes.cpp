@@ -23,6 +23,11 @@ constexpr OpenLimit kLines[] = {
     {2, 0, "lim(((1-_e^(x))^(3*(1-_e^(x)))-1)/((1-_e^(x))*ln(1-_e^(x))),x,0,-1)", "3"},
     {2, 0, "lim(((1-_e^(x))^(1-_e^(x))-1)/((1-_e^(x))*ln(1-_e^(x))),x,0,-1)", "1"},
     {2, 0, "lim(3*(((1-_e^(x))^(3*(1-_e^(x)))-1)/((1-_e^(x))*ln(1-_e^(x)))),x,0,-1)", "9"},
+    {2, 0, "lim(-2*(((1-_e^(x))^(-2/3*(1-_e^(x)))-1)/((1-_e^(x))*ln(1-_e^(x)))),x,0,-1)", "4/3"},
+    // u = e^x - 1 > 0 above 0: the quotient's parts grow as unsigned
+    // infinities whose sum is no limit of its own
+    {2, 0, "lim(((_e^(x)-1)^(_e^(x)-1)-1)/((_e^(x)-1)*ln(_e^(x)-1)),x,0,1)", "1"},
+    {2, 0, "lim(3*(((_e^(x-1)-1)^(_e^(x-1)-1)-1)/((_e^(x-1)-1)*ln(_e^(x-1)-1))),x,1,1)", "3"},
     // the series of ln((2x + 4)^1000) leaves the number range on the way
     {1, 0, "lim(ln((2x+4)^(1000))/(2x+4)^(2)+(1-cos(2x+4))^(-1/2),x,-2,1)", "-∞"},
 };

@@ -3,6 +3,7 @@
 // merging of logarithm terms.
 
 #include <algorithm>
+#include <functional>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
@@ -61,14 +62,21 @@ bool IsUnusable(const CasNode* limit) { return IsUndecided(limit) || CasTreeHasO
 
 CasNode* RawProduct(CasNode* a, CasNode* b) { return CasNewBinaryRaw(kOpProduct, a, b); }
 
-// t1 (1 + t2/t1 + ... + tn/t1).
-CasNode* FactorOutFirstTerm(const CasNode* sum) {
+// tk (1 + the sum of the other terms over tk).
+CasNode* FactorOutTerm(const CasNode* sum, std::size_t k) {
   const std::vector<CasNode*> terms = Operands(sum);
   CasNode* inner = CasNewOne();
-  for (std::size_t i = 1; i < terms.size(); ++i)
-    inner = CasMakeSum(inner, CasMakeQuotient(CasCopyTree(terms[i]), CasCopyTree(terms[0])));
-  return CasMakeProduct(CasCopyTree(terms[0]), inner);
+  for (std::size_t i = 0; i < terms.size(); ++i)
+    if (i != k) inner = CasMakeSum(inner, CasMakeQuotient(CasCopyTree(terms[i]), CasCopyTree(terms[k])));
+  return CasMakeProduct(CasCopyTree(terms[k]), inner);
 }
+
+// Terms tried as the factor taken out of infinity minus infinity: the
+// first, and for a short sum the others too,
+constexpr std::size_t kMostTermsFactoredOut = 3;
+// and only near the top of the recursion, where each try runs the whole
+// method order again at every level below.
+constexpr int kDeepestOtherFactoring = 1;
 
 // A factor that is finite where the others have their pole: continuous at a
 // finite point (a polynomial, cos x), a polynomial at an infinite one, or
@@ -165,11 +173,31 @@ CasNode* InfinityMinusInfinity(const CasNode* sum, const CasNode* variable, cons
   } else {
     CasFreeTree(power);
   }
-  CasNode* factored = FactorOutFirstTerm(sum);
-  CasNode* result = factored->opcode == kOpProduct
-                        ? CasLimitProduct(factored, variable, point, direction, depth + 1, mode)
-                        : Failed();
-  CasFreeTree(factored);
+  // The term that grows fastest leaves the others' ratios to it tending to
+  // 0, which the product rule finds where the ratios to a slower term
+  // (infinity times infinity times 0) defeat it: ln(t^1000)/t^2 beside
+  // (1 - cos t)^(-1/2).
+  // The other terms' routes count only with a value: an error there (a
+  // bounded undecided factor read as Undefined) says nothing of the sum.
+  auto factoredLimit = [&](std::size_t k) {
+    CasNode* factored = FactorOutTerm(sum, k);
+    CasNode* limit = factored->opcode == kOpProduct
+                         ? CasLimitProduct(factored, variable, point, direction, depth + 1, mode)
+                         : Failed();
+    CasFreeTree(factored);
+    return limit;
+  };
+  CasNode* result = factoredLimit(0);
+  const std::size_t tries = sum->count <= kMostTermsFactoredOut && depth <= kDeepestOtherFactoring ? sum->count : 1;
+  for (std::size_t k = 1; k < tries && (IsUndecided(result) || IsErrorCode(result, kCasErrSeriesSignal)); ++k) {
+    CasNode* other = factoredLimit(k);
+    if (IsUnusable(other)) {
+      CasFreeTree(other);
+    } else {
+      CasFreeTree(result);
+      result = other;
+    }
+  }
   return result;
 }
 
@@ -227,6 +255,14 @@ CasNode* CasLimitSum(const CasNode* sum, const CasNode* variable, const CasNode*
   if (IsUnusable(l2)) {
     CasFreeTree(l1);
     return l2;
+  }
+  // Two unsigned infinities need not add to one: their directions may
+  // cancel (P/D - 1/D with P tending to 1 and D to 0), and nothing is known
+  // of the directions to weigh them.
+  if (CasIsUnsignedInfinity(l1) != 0 && CasIsUnsignedInfinity(l2) != 0) {
+    CasFreeTree(l1);
+    CasFreeTree(l2);
+    return Failed();
   }
   if (l1->opcode == kOpInfinity && CasTreesEqual(l1, l2) != 0) {
     CasFreeTree(l2);
@@ -629,6 +665,23 @@ CasNode* ReciprocalSign(const CasNode* base, const CasNode* x, const CasNode* va
   return nullptr;
 }
 
+// The limit of u ln(b) for the 0^0 form, u and b both tending to 0, taken
+// by the product rule on the factors as they stand: the usual method
+// expands 2 (x - 1) ln(1 - x) into a sum of two infinities whose routes
+// take long (or, in Complex mode, decide nothing), where the quotient of
+// the zero factor by the logarithm settles it at once. Null where the
+// product rule decides nothing.
+CasNode* ZeroTimesLogarithm(const CasNode* logarithm, const CasNode* variable, const CasNode* point,
+                            const CasNode* direction, int depth, int mode) {
+  if (logarithm->opcode != kOpProduct) return nullptr;
+  CasNode* l = CasLimitProduct(logarithm, variable, point, direction, depth, mode);
+  if (IsUndecided(l) || l->opcode == kOpError) {
+    CasFreeTree(l);
+    return nullptr;
+  }
+  return l;
+}
+
 // A power whose exponent does not read as negative, or a smaller tree.
 bool GoodDenominator(const CasNode* reciprocal, const CasNode* original) {
   if (CasCountNodes(reciprocal) < CasCountNodes(original)) return true;
@@ -710,34 +763,10 @@ CasNode* OverConstantNumerator(const CasNode* n, const CasNode* d, const CasNode
   return grows ? CasNewZero() : nullptr;
 }
 
-CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, const CasNode* point,
-                               const CasNode* direction, int depth, int mode) {
-  std::vector<CasNode*> factors = Operands(product);
-  cas::series::Need(product->opcode == kOpProduct && factors.size() >= 2);
-  const CasNode* p = factors[0];
-  CasNode* q = CasNewOne();
-  for (std::size_t i = 1; i < factors.size(); ++i) q = CasMakeProduct(q, CasCopyTree(factors[i]));
-  CasNode* pInverse = CasMakePower(CasCopyTree(p), CasNewMinusOne());
-  CasNode* qInverse = CasMakePower(CasCopyTree(q), CasNewMinusOne());
-  CasNode* n = nullptr;
-  CasNode* d = nullptr;
-  const bool pIsBest = p->opcode == kOpPower && CasTreeContains(q, CasSecondOperand(p)) != 0;
-  if (GoodDenominator(pInverse, p)) {
-    n = CasCopyTree(q);
-    d = CasCopyTree(pInverse);
-  } else if (GoodDenominator(qInverse, q)) {
-    n = CasCopyTree(p);
-    d = CasCopyTree(qInverse);
-  } else if (pIsBest || CasTreesEqual(p, variable) != 0 || q->opcode == kOpLn || q->opcode == kOpLog) {
-    n = CasCopyTree(q);
-    d = CasCopyTree(pInverse);
-  } else {
-    n = CasCopyTree(p);
-    d = CasCopyTree(qInverse);
-  }
-  CasFreeTree(pInverse);
-  CasFreeTree(qInverse);
-  CasFreeTree(q);
+// n/d (both taken over) differentiated until the quotient of the
+// derivatives has a limit; the verdict 199 when none does.
+CasNode* DerivativeQuotients(CasNode* n, CasNode* d, const CasNode* variable, const CasNode* point,
+                             const CasNode* direction, int depth, int mode) {
   CasNode* answer = nullptr;
   while (answer == nullptr) {
     CasCheckBreak();
@@ -766,7 +795,36 @@ CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, 
   return answer != nullptr ? answer : CasNewErrorNode(kCasErrSeriesSignal);
 }
 
-}  // namespace
+CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, const CasNode* point,
+                               const CasNode* direction, int depth, int mode) {
+  std::vector<CasNode*> factors = Operands(product);
+  cas::series::Need(product->opcode == kOpProduct && factors.size() >= 2);
+  const CasNode* p = factors[0];
+  CasNode* q = CasNewOne();
+  for (std::size_t i = 1; i < factors.size(); ++i) q = CasMakeProduct(q, CasCopyTree(factors[i]));
+  CasNode* pInverse = CasMakePower(CasCopyTree(p), CasNewMinusOne());
+  CasNode* qInverse = CasMakePower(CasCopyTree(q), CasNewMinusOne());
+  CasNode* n = nullptr;
+  CasNode* d = nullptr;
+  const bool pIsBest = p->opcode == kOpPower && CasTreeContains(q, CasSecondOperand(p)) != 0;
+  if (GoodDenominator(pInverse, p)) {
+    n = CasCopyTree(q);
+    d = CasCopyTree(pInverse);
+  } else if (GoodDenominator(qInverse, q)) {
+    n = CasCopyTree(p);
+    d = CasCopyTree(qInverse);
+  } else if (pIsBest || CasTreesEqual(p, variable) != 0 || q->opcode == kOpLn || q->opcode == kOpLog) {
+    n = CasCopyTree(q);
+    d = CasCopyTree(pInverse);
+  } else {
+    n = CasCopyTree(p);
+    d = CasCopyTree(qInverse);
+  }
+  CasFreeTree(pInverse);
+  CasFreeTree(qInverse);
+  CasFreeTree(q);
+  return DerivativeQuotients(n, d, variable, point, direction, depth, mode);
+}
 
 // Derivatives that outgrow the pool (each one a sum of products of the
 // last) or the number range (2^2160 in a coefficient) decide nothing, as
@@ -774,12 +832,25 @@ CasNode* QuotientByDerivatives(const CasNode* product, const CasNode* variable, 
 // routes the caller still has. In Complex mode the routes after such a
 // quotient can lose an infinity's non-real direction, so there it still
 // ends the command.
+CasNode* GuardedQuotient(const std::function<CasNode*()>& attempt) {
+  if (CasGetComplexMode() != 1) return attempt();
+  CasNode* result = WithinPool(attempt, true);
+  return result != nullptr ? result : CasNewErrorNode(kCasErrSeriesSignal);
+}
+
+}  // namespace
+
 CasNode* CasLimitLHopital(const CasNode* product, const CasNode* variable, const CasNode* point,
                           const CasNode* direction, int depth, int mode) {
-  if (CasGetComplexMode() != 1) return QuotientByDerivatives(product, variable, point, direction, depth, mode);
-  CasNode* result =
-      WithinPool([&] { return QuotientByDerivatives(product, variable, point, direction, depth, mode); }, true);
-  return result != nullptr ? result : CasNewErrorNode(kCasErrSeriesSignal);
+  return GuardedQuotient([&] { return QuotientByDerivatives(product, variable, point, direction, depth, mode); });
+}
+
+CasNode* CasLimitQuotient(const CasNode* numerator, const CasNode* denominator, const CasNode* variable,
+                          const CasNode* point, const CasNode* direction, int depth, int mode) {
+  return GuardedQuotient([&] {
+    return DerivativeQuotients(CasCopyTree(numerator), CasCopyTree(denominator), variable, point, direction, depth,
+                               mode);
+  });
 }
 
 CasNode* CasLimitPower(const CasNode* power, const CasNode* variable, const CasNode* point,
@@ -825,7 +896,11 @@ CasNode* CasLimitPower(const CasNode* power, const CasNode* variable, const CasN
     CasFreeTree(x);
     CasFreeTree(b);
     CasNode* logarithm = CasMakeProduct(CasCopyTree(exponent), CasMakeUnary(kOpLn, CasCopyTree(base)));
-    CasNode* l = SubLimit(logarithm, variable, point, direction, depth, mode);
+    CasNode* l = bZero && xZero ? ZeroTimesLogarithm(logarithm, variable, point, direction, depth, mode) : nullptr;
+    if (IsUndecided(l)) {
+      CasFreeTree(l);
+      l = SubLimit(logarithm, variable, point, direction, depth, mode);
+    }
     CasFreeTree(logarithm);
     if (IsUndecided(l)) return l;
     CasNode* result = CasMakePower(CasNewE(), l);

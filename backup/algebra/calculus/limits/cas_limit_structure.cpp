@@ -3,8 +3,10 @@
 
 #include "backup/algebra/calculus/limits/cas_limit_structure.h"
 
+#include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -18,6 +20,7 @@
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_equal_exponents.h"
@@ -84,11 +87,62 @@ CasNode* LogArgsTrigToExp(CasNode* tree) {
   return tree;
 }
 
+// A power whose base and exponent hold the variable and are both 0 at the
+// point.
+bool IsZeroToZeroPower(const CasNode* tree, const CasNode* variable, const CasNode* point) {
+  if (tree->opcode == kOpPower && tree->count == 2 && CasTreeContains(variable, CasSecondOperand(tree)) != 0 &&
+      CasTreeContains(variable, tree->u.links.first) != 0) {
+    CasNode* exponent = AtPoint(CasCopyTree(CasSecondOperand(tree)), variable, point);
+    CasNode* base = AtPoint(CasCopyTree(tree->u.links.first), variable, point);
+    const bool zeros = cas::series::IsExactlyZero(exponent) && cas::series::IsExactlyZero(base);
+    CasFreeTree(exponent);
+    CasFreeTree(base);
+    return zeros;
+  }
+  return false;
+}
+
+// The powers in the tree whose base and exponent both tend to 0 (u^(k u)
+// with u -> 0), each once, outermost first.
+void ZeroToZeroPowers(const CasNode* tree, const CasNode* variable, const CasNode* point,
+                      std::vector<const CasNode*>* found) {
+  if (CasIsLeaf(tree) || CasTreeContains(variable, tree) == 0) return;
+  if (IsZeroToZeroPower(tree, variable, point)) {
+    for (const CasNode* seen : *found)
+      if (CasTreesEqual(seen, tree) != 0) return;
+    found->push_back(tree);
+    return;
+  }
+  for (const CasNode* operand : Operands(tree)) ZeroToZeroPowers(operand, variable, point, found);
+}
+
+// First index of the names that stand for 0^0 powers while the
+// normalisation runs (other temporary names count from 0 and 100).
+constexpr std::int16_t kHeldPowerName = 700;
+
+// The 0^0 powers u^(k u) are held as names through the normalisation:
+// split into factors, (1 - x)^(1 - x) became (1 - x) (1 - x)^(-x), 0 times
+// infinity, and in a sum -1 + (1 - x)^(1 - x) the routes for infinity minus
+// infinity then read -1 in Complex mode.
 CasNode* Normalise(CasNode* r, const CasNode* variable, const CasNode* point, const CasNode* direction, int mode) {
+  std::vector<const CasNode*> found;
+  ZeroToZeroPowers(r, variable, point, &found);
+  std::vector<CasNode*> powers;
+  std::vector<CasNode*> names;
+  for (const CasNode* power : found) {
+    powers.push_back(CasCopyTree(power));
+    names.push_back(CasNewIndexedTempName(static_cast<std::int16_t>(kHeldPowerName + names.size())));
+  }
+  for (std::size_t i = 0; i < powers.size(); ++i) CasReplaceAndEval(&r, powers[i], names[i]);
   r = CasCombineLogTerms(r, variable, point, direction);
   r = CasExpand(r);
   r = CasEvaluate(CasMergeEqualExponents(CasSplitExponents(r)));
   if (mode == 1 && r->opcode == kOpSum && CasCountNodes(r) < 200) r = CasFactorRationalSquareFree(r);
+  for (std::size_t i = 0; i < powers.size(); ++i) {
+    CasReplaceAndEval(&r, names[i], powers[i]);
+    CasFreeTree(names[i]);
+    CasFreeTree(powers[i]);
+  }
   return LogArgsTrigToExp(r);
 }
 
@@ -97,26 +151,95 @@ bool IsVerdictOrUndecided(const CasNode* result) {
 }
 
 // A power of a base and an exponent that both hold the variable, the
-// exponent a sum with a number among its terms and 0 at the point: the
-// normalisation would split it into factors, and
-// (1 - x)^(1 - x) as (1 - x) (1 - x)^(-x) is 0 times infinity, where the
-// power rule takes the 0^0 form through the logarithm.
+// exponent 0 at the point: the normalisation would split it into factors,
+// and (1 - x)^(1 - x) as (1 - x) (1 - x)^(-x) is 0 times infinity, or
+// (1 - x)^(2 (1 - x)) as (1 - x)^2 (1 - x)^(-2 x) the same after a long
+// expansion, where the power rule takes the 0^0 form through the
+// logarithm. Other powers go the usual way, at no extra cost.
 bool IsPowerKeptWhole(const CasNode* r, const CasNode* variable, const CasNode* point) {
   if (r->opcode != kOpPower || r->count != 2) return false;
   const CasNode* exponent = CasSecondOperand(r);
-  if (exponent->opcode != kOpSum || CasTreeContains(variable, exponent) == 0 ||
-      CasTreeContains(variable, r->u.links.first) == 0)
-    return false;
-  bool numberTerm = false;
-  for (const CasNode* term : Operands(exponent))
-    if (CasIsRealNumber(term) != 0) numberTerm = true;
-  if (!numberTerm) return false;
-  // Only an exponent that is 0 at the point makes the 0^0 or infinity^0
-  // form the split loses; other powers go the usual way, at no extra cost.
+  if (CasTreeContains(variable, exponent) == 0 || CasTreeContains(variable, r->u.links.first) == 0) return false;
+  if (exponent->opcode != kOpSum && exponent->opcode != kOpProduct) return false;
   CasNode* atPoint = AtPoint(CasCopyTree(exponent), variable, point);
   const bool zero = cas::series::IsExactlyZero(atPoint);
   CasFreeTree(atPoint);
   return zero;
+}
+
+// One step of the quotient method with the 0^0 power P taken out of the
+// numerator's derivative: n'/d' is lim P times the limit of (n'/P)/d',
+// where n'/P, expanded, has the powers of the base that the derivative
+// wrote as P/u (u^(v - 1)) merged with P. Null where P's limit is not a
+// finite value other than 0 or the quotient decides nothing.
+CasNode* FirstDerivativesOverPower(const CasNode* n, const CasNode* d, const CasNode* power,
+                                   const CasNode* variable, const CasNode* point, const CasNode* direction,
+                                   int depth, int mode) {
+  CasNode* scale = SubLimit(power, variable, point, direction, depth + 1, mode);
+  if (IsUndecided(scale) || CasTreeHasOpcode(scale, kOpError) != 0 || CasTreeHasOpcode(scale, kOpInfinity) != 0 ||
+      CasIsZero(scale) != 0) {
+    CasFreeTree(scale);
+    return nullptr;
+  }
+  CasNode* top = CasDerivative(CasCopyTree(n), variable);
+  CasNode* bottom = CasDerivative(CasCopyTree(d), variable);
+  CasNode* result = nullptr;
+  if (CasTreeHasOpcode(top, kOpDiff) == 0 && CasTreeHasOpcode(bottom, kOpDiff) == 0) {
+    top = CasExpand(CasMakeProduct(top, CasMakePower(CasCopyTree(power), CasNewMinusOne())));
+    CasNode* quotient = CasToCommonDenominator(CasMakeQuotient(top, bottom));
+    top = nullptr;
+    bottom = nullptr;
+    result = SubLimit(quotient, variable, point, direction, depth + 1, mode);
+    CasFreeTree(quotient);
+  }
+  CasFreeTree(top);
+  CasFreeTree(bottom);
+  if (IsVerdictOrUndecided(result) || CasTreeHasOpcode(result, kOpError) != 0) {
+    CasFreeTree(result);
+    CasFreeTree(scale);
+    return nullptr;
+  }
+  return CasScaleLimit(scale, result);
+}
+
+// A quotient holding a 0^0 power, (u^(k u) - 1)/(u ln u), by the quotient
+// of the derivatives of its numerator and denominator as they stand: the
+// derivatives share the factor (ln u + 1) u' and leave k u^(k u). The
+// normalisation would split u^(k u) into factors that are 0 times
+// infinity, and the expansion of their products ran for tens of seconds
+// without an answer. Null where the quotient is not 0/0 or infinity over
+// infinity, or its derivatives decide nothing.
+CasNode* QuotientHoldingZeroToZero(const CasNode* r, const CasNode* variable, const CasNode* point,
+                                   const CasNode* direction, int depth, int mode) {
+  if (r->opcode != kOpProduct && r->opcode != kOpPower) return nullptr;
+  std::vector<const CasNode*> found;
+  ZeroToZeroPowers(r, variable, point, &found);
+  if (found.empty()) return nullptr;
+  const CasNode* power = found[0];
+  CasNode* numerator = nullptr;
+  CasNode* denominator = nullptr;
+  CasSplitNumDen(CasCopyTree(r), &numerator, &denominator);
+  CasNode* result = nullptr;
+  if (CasTreeContains(variable, numerator) != 0 && CasTreeContains(variable, denominator) != 0) {
+    CasNode* top = SubLimit(numerator, variable, point, direction, depth, mode);
+    CasNode* bottom = IsUndecided(top) ? nullptr : SubLimit(denominator, variable, point, direction, depth, mode);
+    auto zero = [](const CasNode* l) { return !IsUndecided(l) && CasIsZero(l) != 0; };
+    auto infinite = [](const CasNode* l) { return !IsUndecided(l) && CasIsSignedInfinity(l) != 0; };
+    if ((zero(top) && zero(bottom)) || (infinite(top) && infinite(bottom))) {
+      result = FirstDerivativesOverPower(numerator, denominator, power, variable, point, direction, depth, mode);
+      if (result == nullptr)
+        result = CasLimitQuotient(numerator, denominator, variable, point, direction, depth, mode);
+    }
+    CasFreeTree(top);
+    CasFreeTree(bottom);
+  }
+  CasFreeTree(numerator);
+  CasFreeTree(denominator);
+  if (IsVerdictOrUndecided(result) || CasTreeHasOpcode(result, kOpError) != 0) {
+    CasFreeTree(result);
+    return nullptr;
+  }
+  return result;
 }
 
 // Such a power, or a product with one among its factors (3 (1 - x)^(1 - x)).
@@ -296,6 +419,12 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
       return ScaleLimit(c, whole, false);
     }
     CasFreeTree(whole);
+  }
+  if (CasNode* quotient = QuotientHoldingZeroToZero(r, variable, point, direction, depth, mode)) {
+    CasFreeTree(given);
+    CasFreeTree(r);
+    FreeInputs(nullptr, variable, point, direction);
+    return ScaleLimit(c, quotient, false);
   }
   CasNode* s = Normalise(r, variable, point, direction, mode);
   auto finish = [&](CasNode* result, bool functionRow) {

@@ -29,5 +29,9 @@ CasNode* CasLimitAbs(const CasNode* absNode, const CasNode* variable, const CasN
 // differentiated until a limit appears; 199 when none does.
 CasNode* CasLimitLHopital(const CasNode* product, const CasNode* variable, const CasNode* point,
                           const CasNode* direction, int depth, int mode);
+// The limit of n/d, both tending to 0 or both to an infinity, by the
+// quotient of their derivatives as given; 199 when none decides.
+CasNode* CasLimitQuotient(const CasNode* numerator, const CasNode* denominator, const CasNode* variable,
+                          const CasNode* point, const CasNode* direction, int depth, int mode);
 // 1 when the tree stays bounded near the point.
 int CasIsBoundedNear(const CasNode* tree, const CasNode* variable, const CasNode* point, const CasNode* direction);
