@@ -1436,8 +1436,15 @@ CasNode** ScaledPiSum(CasNode* product, std::int64_t* m) {
 // 13 digits and its sine, near a multiple of pi, none right; and
 // sin(1000*(pi/2-3.14159)) in radians kept seven. On kOther the sum and m
 // are evaluated; the product is left to its dispatch.
+bool HoldsNestedPiSum(const CasNode* sum);
+void FlattenNestedPiSum(CasNode** slot);
+
 PiSumReading ReadScaledPiSum(CasNode** slot, PiSum* read, bool rationals = false) {
   std::int64_t m = 0;
+  // m*(3.474925986923-(pi+1/3)) is read flat too: its inner sum valued on
+  // its own would be rounded once before the product rounds again.
+  if (CasNode** written = ScaledSum(*slot, &m); written != nullptr && HoldsNestedPiSum(*written))
+    FlattenNestedPiSum(written);
   CasNode** sum = ScaledPiSum(*slot, &m);
   if (sum == nullptr) return PiSumReading::kNone;
   PiSum inner;
@@ -1673,8 +1680,6 @@ bool DistributeTrigOverPiList(CasNode** slot) {
   *slot = list;
   return true;
 }
-
-void FlattenNestedPiSum(CasNode** slot);
 
 // A sum with a sum of pi terms written inside it, -(S) or m*(S) too
 // (3.474925986923-(pi+1/3)).
