@@ -45,6 +45,12 @@ int CasPoleDivergenceInRange(const CasNode* node);
 // tangents found on a grid over the placed bounds, for poles the solver
 // gives no exact value for (a root of t^5 - t - 1). Only reads.
 int CasScannedPoleDivergence(const CasNode* node);
+// For a periodic f over a range of many of its periods (seen to repeat
+// there): the two definite integrals (fresh) over the first and the last
+// two periods of the range, ascending, with the range's own end as their
+// outer bound. Every kind of pole f has in the range, the ends included,
+// shows in one of them. false, the slots null, for any other integral.
+bool CasEndPeriodWindows(const CasNode* node, CasNode** first, CasNode** last);
 // f at x = at as a double; NaN where it has no real value or raises an
 // error other than a break, which passes. Only reads.
 double CasValueNear(const CasNode* f, const CasNode* x, double at);

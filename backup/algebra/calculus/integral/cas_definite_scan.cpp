@@ -58,8 +58,8 @@ void SolveExactly(const CasNode* g, const CasNode* x, bool* exact, bool* none) {
 }
 
 // The factors whose zeros may be poles: the denominator's factors, a power
-// taken by its base (so that (t - cos(t))^2 changes sign at its zero), and
-// the cosines under tangents.
+// taken by its base (so that (t - cos(t))^2 changes sign at its zero), an
+// absolute value by its argument, and the cosines under tangents.
 std::vector<Factor> PoleFactors(const CasNode* f, const CasNode* x) {
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
@@ -73,6 +73,9 @@ std::vector<Factor> PoleFactors(const CasNode* f, const CasNode* x) {
     if (g->opcode == kOpPower && g->count == 2 && CasIsRealNumber(CasSecondOperand(g)) != 0 &&
         CasNumberIsNegative(CasSecondOperand(g)) == 0)
       g = g->u.links.first;
+    // |h| never changes sign: its zeros are h's (1/|t - cos(t)| went
+    // unseen, the dip staying above 0, and summed to 39).
+    if (g->opcode == kOpAbs && g->count == 1) g = g->u.links.first;
     if (CasTreeContains(x, g) == 0) return;
     for (const Factor& known : factors)
       if (CasTreesEqual(known.g, g) != 0) return;

@@ -94,11 +94,46 @@ CasNode* DivergenceAtPoles(const CasNode* node) {
   return DivergenceOfSign(CasScannedPoleDivergence(node));
 }
 
-// DivergenceAtPoles where the check itself may run out of room: then no
-// pole counts as found and the value found otherwise stands.
+// DivergenceAtPoles of a periodic f over the first and the last two of its
+// periods in the range, combined: null when neither diverges.
+CasNode* DivergenceAtEndPeriods(const CasNode* node) {
+  CasNode* first = nullptr;
+  CasNode* last = nullptr;
+  if (!CasEndPeriodWindows(node, &first, &last)) return nullptr;
+  CasNode* one = nullptr;
+  CasNode* other = nullptr;
+  const bool done = CasRunWithinPool([&] {
+    one = DivergenceAtPoles(first);
+    other = DivergenceAtPoles(last);
+  }, true);
+  CasFreeTree(first);
+  CasFreeTree(last);
+  if (!done) return nullptr;
+  if (one == nullptr) std::swap(one, other);
+  if (other != nullptr) {
+    const bool same = CasTreesEqual(one, other) != 0;
+    CasFreeTree(other);
+    if (!same) {
+      CasFreeTree(one);
+      return CasNewNode(kOpUndefined, 0);
+    }
+  }
+  // The windows run upward; exchanged bounds negate.
+  if (one != nullptr && one->opcode != kOpUndefined &&
+      CasBoundBelow(CasFourthOperand(node), CasThirdOperand(node)) != 0) {
+    const bool plus = CasIsPlusInfinity(one) != 0;
+    CasFreeTree(one);
+    one = plus ? CasNewMinusInfinity() : CasNewPlusInfinity();
+  }
+  return one;
+}
+
+// DivergenceAtPoles where the check itself may run out of room: then the
+// poles of a periodic f are judged near the ends of the range only, and
+// otherwise no pole counts as found and the value found otherwise stands.
 CasNode* DivergenceWithinPool(const CasNode* node) {
   CasNode* divergent = nullptr;
-  if (!CasRunWithinPool([&] { divergent = DivergenceAtPoles(node); }, true)) return nullptr;
+  if (!CasRunWithinPool([&] { divergent = DivergenceAtPoles(node); }, true)) return DivergenceAtEndPeriods(node);
   return divergent;
 }
 

@@ -201,6 +201,7 @@ class Integrator {
     panels[0].a = a;
     panels[0].b = b;
     if (const BcdStatus s = Integrate(panels[0])) return s;
+    int gradings = 0;
     for (int splits = 0;; ++splits) {
       double error = 0;
       double scale = 0;
@@ -211,12 +212,21 @@ class Integrator {
         if (panels[i].error > panels[worst].error) worst = i;
       }
       if (error <= tol * scale) {
-        outcome.estimate = error;
-        outcome.scale = scale;
-        for (const Panel& p : panels) outcome.shift += p.shift;
-        break;
+        // Converged, unless a panel far wider than its neighbour lies
+        // beside a feature its nodes never come near.
+        const std::ptrdiff_t wide = TooWideBeside(panels);
+        if (wide < 0) {
+          outcome.estimate = error;
+          outcome.scale = scale;
+          for (const Panel& p : panels) outcome.shift += p.shift;
+          break;
+        }
+        if (++gradings > kNumIntegrateMaxSplits) return kRefinementLimit;
+        worst = static_cast<std::size_t>(wide);
+        --splits;
+      } else if (splits == kNumIntegrateMaxSplits) {
+        return kRefinementLimit;
       }
-      if (splits == kNumIntegrateMaxSplits) return kRefinementLimit;
       Panel left = panels[worst];
       Panel right = panels[worst];
       BcdReal middle = left.a;
@@ -240,6 +250,30 @@ class Integrator {
     result = sum;
     outcome.panels = std::move(panels);
     return 0;
+  }
+
+  // A panel more than kGrading times as wide as the panel beside it: the
+  // refinement closed in on a narrow spike from one side only, and once
+  // that half of it was found, the other half, unseen by the wide panel's
+  // nodes, counted for nothing beside it (1/(t^2 + 10^-13) over -100..100
+  // came out at half its value). -1 when the widths are graded.
+  static std::ptrdiff_t TooWideBeside(const std::vector<Panel>& panels) {
+    constexpr double kGrading = 16;
+    std::vector<std::size_t> order(panels.size());
+    std::vector<double> start(panels.size()), width(panels.size());
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+      order[i] = i;
+      start[i] = BcdToDouble(panels[i].a);
+      width[i] = BcdToDouble(panels[i].b) - start[i];
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return start[i] < start[j]; });
+    for (std::size_t k = 0; k + 1 < order.size(); ++k) {
+      const std::size_t i = order[k];
+      const std::size_t j = order[k + 1];
+      if (width[i] > kGrading * width[j]) return static_cast<std::ptrdiff_t>(i);
+      if (width[j] > kGrading * width[i]) return static_cast<std::ptrdiff_t>(j);
+    }
+    return -1;
   }
 
   // A bound on the error of the accepted sum that is closer than the
