@@ -49,7 +49,10 @@ void SolveExactly(const CasNode* g, const CasNode* x, bool* exact, bool* none) {
   if (solutions->opcode == kOpList) {
     bool allNonReal = true;
     for (const CasNode* s : cas::OperandsOf(solutions)) {
-      *exact = *exact && s->opcode == kOpEqual && CasTreeHasOpcode(s, kOpReal) == 0;
+      // An equation the solver hands back unsolved (cos(t) - t = 0) places
+      // no zero.
+      *exact = *exact && s->opcode == kOpEqual && s->count == 2 && CasTreeHasOpcode(s, kOpReal) == 0 &&
+               CasTreesEqual(s->u.links.first, x) != 0 && CasTreeContains(x, CasSecondOperand(s)) == 0;
       allNonReal = allNonReal && CasTreeHasOpcodePair(s, kOpImagUnit, kOpComplex) != 0;
     }
     *none = *exact && allNonReal;
@@ -125,14 +128,16 @@ double Bisect(const CasNode* g, const CasNode* x, double a, double b, double ga)
   return a;
 }
 
-// The place of the least |g| between a and b (golden section), and its
-// value in the slot.
-double LeastMagnitude(const CasNode* g, const CasNode* x, double a, double b, double* least) {
+// The place of the least s g between a and b (golden section), s the sign
+// of g beside the dip: where g crosses over and back inside the dip, the
+// bottom on the other side, not one of the two zeros, where |g| is least
+// and the rounding decides the side ((t - cos(t))^2 - 10^-18 went unseen).
+double Bottom(const CasNode* g, const CasNode* x, double a, double b, double s) {
   const double r = (std::sqrt(5.0) - 1) / 2;
   double c = b - r * (b - a);
   double d = a + r * (b - a);
-  double gc = std::fabs(CasValueNear(g, x, c));
-  double gd = std::fabs(CasValueNear(g, x, d));
+  double gc = s * CasValueNear(g, x, c);
+  double gd = s * CasValueNear(g, x, d);
   for (int i = 0; i < 120 && c < d; ++i) {
     if (std::isnan(gc) || std::isnan(gd)) break;
     if (gc <= gd) {
@@ -140,16 +145,15 @@ double LeastMagnitude(const CasNode* g, const CasNode* x, double a, double b, do
       d = c;
       gd = gc;
       c = b - r * (b - a);
-      gc = std::fabs(CasValueNear(g, x, c));
+      gc = s * CasValueNear(g, x, c);
     } else {
       a = c;
       c = d;
       gc = gd;
       d = a + r * (b - a);
-      gd = std::fabs(CasValueNear(g, x, d));
+      gd = s * CasValueNear(g, x, d);
     }
   }
-  *least = gc <= gd ? gc : gd;
   return gc <= gd ? c : d;
 }
 
@@ -186,8 +190,7 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
     // 1/(t^2 + 10^-18) over -1..1 converges, its least value 10^-18 only
     // small beside the cells around it. Two zeros inside one cell show as a
     // dip whose bottom crosses over: each is bisected on its own side.
-    double least = 0;
-    const double c = LeastMagnitude(g, x, at[i - 1], at[i + 1], &least);
+    const double c = Bottom(g, x, at[i - 1], at[i + 1], v[i] > 0 ? 1 : -1);
     const double bottom = CasValueNear(g, x, c);
     if (std::isnan(bottom)) continue;
     if (bottom == 0) {
@@ -198,6 +201,22 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
       crossings->push_back({at[i - 1], c});
     }
   }
+}
+
+// The zero c inside the range as a 13-digit leaf: one that rounds onto a
+// bound (or past it) is moved inward by units of its 13th digit, so that
+// it is still read from both sides; the readings lie far beyond the move.
+CasNode* InsideLeaf(double c, const CasNode* low, const CasNode* high, bool nearLow) {
+  const double unit = 1e-12 * std::fmax(1.0, std::fabs(c));
+  BcdReal r;
+  BcdFromDouble(c, r);
+  CasNode* leaf = CasNewRealLeaf(r);
+  for (int k = 1; k <= 3 && (CasBoundBelow(low, leaf) == 0 || CasBoundBelow(leaf, high) == 0); ++k) {
+    CasFreeTree(leaf);
+    BcdFromDouble(c + (nearLow ? k : -k) * unit, r);
+    leaf = CasNewRealLeaf(r);
+  }
+  return leaf;
 }
 
 }  // namespace
@@ -221,17 +240,19 @@ int CasScannedPoleDivergence(const CasNode* node) {
     if (!factor.none) ScanFactor(factor.g, x, grid, &zeros, &crossings);
     CasFreeTree(factor.g);
     for (const double c : zeros) {
-      const double scale = std::fmax(1.0, std::fabs(c));
-      const bool atLow = !std::isinf(grid.lo) && std::fabs(c - grid.lo) <= 1e-12 * scale;
-      const bool atHigh = !std::isinf(grid.hi) && std::fabs(c - grid.hi) <= 1e-12 * scale;
+      // A zero found by bisection lies within a few units of the 15th
+      // digit: one further from a bound is inside the range, however close
+      // (1/(t^5 - t - 1) from 1.167303978261, 4E-13 below its root, has no
+      // value, and was read from above only as +infinity).
+      const double scale = std::fmax(1.0, std::fabs(c)) * (factor.solved ? 1e-12 : 1e-14);
+      const bool atLow = !std::isinf(grid.lo) && std::fabs(c - grid.lo) <= scale;
+      const bool atHigh = !std::isinf(grid.hi) && std::fabs(c - grid.hi) <= scale;
       if ((atLow || atHigh) && factor.solved) continue;
       if (atLow || atHigh) {
         points.push_back(CasCopyTree(atLow ? low : high));
         continue;
       }
-      BcdReal r;
-      BcdFromDouble(c, r);
-      points.push_back(CasNewRealLeaf(r));
+      points.push_back(InsideLeaf(c, low, high, std::fabs(c - grid.lo) < std::fabs(c - grid.hi)));
     }
   }
   // Two zeros closer than a cell: read from beside them, the pair grows as

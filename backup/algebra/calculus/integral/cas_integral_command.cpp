@@ -100,15 +100,10 @@ CasNode* DivergenceAtEndPeriods(const CasNode* node) {
   CasNode* first = nullptr;
   CasNode* last = nullptr;
   if (!CasEndPeriodWindows(node, &first, &last)) return nullptr;
-  CasNode* one = nullptr;
-  CasNode* other = nullptr;
-  const bool done = CasRunWithinPool([&] {
-    one = DivergenceAtPoles(first);
-    other = DivergenceAtPoles(last);
-  }, true);
+  CasNode* one = DivergenceAtPoles(first);
+  CasNode* other = DivergenceAtPoles(last);
   CasFreeTree(first);
   CasFreeTree(last);
-  if (!done) return nullptr;
   if (one == nullptr) std::swap(one, other);
   if (other != nullptr) {
     const bool same = CasTreesEqual(one, other) != 0;
@@ -133,7 +128,8 @@ CasNode* DivergenceAtEndPeriods(const CasNode* node) {
 // otherwise no pole counts as found and the value found otherwise stands.
 CasNode* DivergenceWithinPool(const CasNode* node) {
   CasNode* divergent = nullptr;
-  if (!CasRunWithinPool([&] { divergent = DivergenceAtPoles(node); }, true)) return DivergenceAtEndPeriods(node);
+  if (CasRunWithinPool([&] { divergent = DivergenceAtPoles(node); }, true)) return divergent;
+  if (!CasRunWithinPool([&] { divergent = DivergenceAtEndPeriods(node); }, true)) return nullptr;
   return divergent;
 }
 
@@ -266,14 +262,16 @@ CasNode* CasIntegrate(CasNode* node) {
     if (code != kCasOk) mark->ReleaseNewBlocks();
     mark.reset();
     if (code != kCasOk) {
-      if (code != kCasErrMemory || numericValue == nullptr) CasRaiseError(code);
-      // The numeric value stands in only where no pole lies in the range.
+      if (code != kCasErrMemory) CasRaiseError(code);
+      // The numeric value stands in only where no pole lies in the range;
+      // a pole there answers without it.
       CasNode* divergent = DivergenceWithinPool(kept);
       CasFreeTree(kept);
       if (divergent != nullptr) {
         CasFreeTree(numericValue);
         return divergent;
       }
+      if (numericValue == nullptr) CasRaiseError(code);
       return numericValue;
     }
   } else if (n == 4) {

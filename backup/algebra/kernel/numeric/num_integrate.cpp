@@ -495,6 +495,23 @@ int Fail(BcdComplex& out, int code) {
   return code;
 }
 
+// The integral of |f| over panels so narrow beside their place that their
+// nodes differ only in the last digits: there neither the nodes nor the
+// values of f (a difference of nearly equal terms beside a pole just past
+// a bound) are what the rule needs, and the estimates met the tolerance
+// while the sum was off in its second digit (1/(t - cos(t)) from
+// 0.7390851332152, 4E-14 above its root, showed 18.1 for 17.61).
+double PlacedByLastDigits(const std::vector<Panel>& panels) {
+  constexpr double kFinestWidth = 1e-11;
+  double share = 0;
+  for (const Panel& p : panels) {
+    const double a = BcdToDouble(p.a);
+    const double b = BcdToDouble(p.b);
+    if (b - a < kFinestWidth * std::fmax(std::fabs(a), std::fabs(b))) share += BcdToDouble(p.absIntegral);
+  }
+  return share;
+}
+
 // A range shorter than this many periods is integrated as it stands.
 constexpr double kFewestPeriods = 8;
 
@@ -726,6 +743,7 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
     bound += error;
   }
   bound += 2 * kAngleDigitsError * outcome.shift;
+  if (PlacedByLastDigits(outcome.panels) > asked * outcome.scale) return Fail(out, kRefinementLimit);
   if (const BcdStatus s = KeepGuaranteedDigits(result, bound, outcome.scale)) return Fail(out, s);
   if (swapped) BcdComplexNegate(result);
   out = result;
