@@ -43,7 +43,9 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points);
 int CasPoleDivergenceInRange(const CasNode* node);
 // The same over the zeros of f's denominators and of the cosines under its
 // tangents found on a grid over the placed bounds, for poles the solver
-// gives no exact value for (a root of t^5 - t - 1). Only reads.
+// gives no exact value for (a root of t^5 - t - 1); 3 when such a zero lies
+// closer to a bound than its digits tell apart (none other giving
+// Undefined), so that the integral may or may not diverge. Only reads.
 int CasScannedPoleDivergence(const CasNode* node);
 // For a periodic f over a range of many of its periods (seen to repeat
 // there): the two definite integrals (fresh) over the first and the last

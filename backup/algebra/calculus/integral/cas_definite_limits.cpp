@@ -339,8 +339,13 @@ CasNode* CasDefiniteValue(const CasNode* node, CasNode* F, CasNode* accumulated)
     return value;
   // Poles the solver gives no exact value for: ln|t^5 - t - 1| from 0 to 2
   // was ln(29) across the root near 1.167.
-  if (CasNode* value = DivergedGivingBack(CasScannedPoleDivergence(node), kCasErrUndefined, F, accumulated))
-    return value;
+  const int scanned = CasScannedPoleDivergence(node);
+  if (CasNode* value = DivergedGivingBack(scanned, kCasErrUndefined, F, accumulated)) return value;
+  if (scanned == 3) {
+    CasFreeTree(F);
+    CasFreeTree(accumulated);
+    return CasNewErrorNode(kCasErrTimedOut);
+  }
   if (CasComplexAllowed() == 0 && CasContainsNonReal(F) != 0) {
     CasFreeTree(F);
     CasFreeTree(accumulated);

@@ -278,7 +278,9 @@ int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side, double 
   // Read short of the next pole on that side: beside a pair of poles
   // 4E-6 apart the readings stepped over the other one and saw a pole of
   // twice the order, one sign on both sides, where f changes sign between.
-  const double scale = std::fmin(std::fmax(1.0, std::fabs(c)), room / 2 / 1e-5);
+  // A tenth of the way: half way is the bottom of the dip between them,
+  // where f is flat.
+  const double scale = std::fmin(std::fmax(1.0, std::fabs(c)), room / 10 / 1e-5);
   // Read again farther out where a point has no value: 1E-7 past a pole
   // of 1/(cos(u)-1) the 13-digit cosine is 1 (a division by 0), and the
   // pole was missed. Over a tenfold step 1/|x - c| grows tenfold and an
@@ -291,7 +293,7 @@ int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side, double 
     double step, closer, growth, farGrowth;
   };
   for (const Reading r : {Reading{1e-5, 1e-2, 50, 2}, Reading{1e-3, 1e-2, 50, 2}, Reading{1e-2, 1e-1, 5, 2}}) {
-    if (r.step * scale > room / 2) break;
+    if (r.step * scale > room / 10) break;
     const double near = CasValueNear(f, x, c + side * r.step * scale);
     const double nearer = CasValueNear(f, x, c + side * r.step * r.closer * scale);
     if (std::isnan(near) || std::isnan(nearer)) continue;

@@ -203,6 +203,34 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
   }
 }
 
+// Where a zero c of g found on the grid lies: the points are read to 13
+// digits, so one within a unit of the 13th digit of a bound may lie on
+// either side of it. A bound of 13 digits where g is not 0 has the zero
+// on the side where g changes sign, inside (1/(t^5 - t - 1) from
+// 1.167303978261, 4E-13 below its root, has no value, and was read as a
+// pole at the bound, +infinity); a longer bound, or g 0 there, leaves it
+// unknown (1/(t - cos(t)) from 0.73908513321516, 6E-16 below the root, to
+// 0.28 is 20.5, not Undefined).
+enum class BoundSide { Inside, Outside, Unknown };
+
+BoundSide SideOfBound(const CasNode* g, const CasNode* x, const Grid& grid, double c) {
+  const double unit = std::pow(10.0, std::floor(std::log10(std::fmax(std::fabs(c), 1e-300))) - 12);
+  for (const double bound : {grid.lo, grid.hi}) {
+    if (std::isinf(bound) || std::fabs(c - bound) > 2 * unit) continue;
+    BcdReal r;
+    BcdFromDouble(bound, r);
+    if (BcdToDouble(r) != bound) return BoundSide::Unknown;
+    const double at = CasValueNear(g, x, bound);
+    if (std::isnan(at) || at == 0) return BoundSide::Unknown;
+    // g beside the zero on the range's side: the zero lies inside when
+    // g's sign at the bound differs from it.
+    const double inward = CasValueNear(g, x, bound + (bound == grid.lo ? 4 : -4) * unit);
+    if (std::isnan(inward) || inward == 0) return BoundSide::Unknown;
+    return (inward > 0) != (at > 0) ? BoundSide::Inside : BoundSide::Outside;
+  }
+  return BoundSide::Inside;
+}
+
 // The zero c inside the range as a 13-digit leaf: one that rounds onto a
 // bound (or past it) is moved inward by units of its 13th digit, so that
 // it is still read from both sides; the readings lie far beyond the move.
@@ -232,28 +260,29 @@ int CasScannedPoleDivergence(const CasNode* node) {
   const CasNode* high = ascending ? upper : lower;
   const Grid grid{CasBoundDouble(low), CasBoundDouble(high)};
   if (std::isnan(grid.lo) || std::isnan(grid.hi) || !(grid.lo < grid.hi)) return 0;
-  // A zero at a bound is the bound itself, read from inside the range only.
   std::vector<CasNode*> points;
   std::vector<Crossing> crossings;
+  bool undecided = false;
   for (const Factor& factor : PoleFactors(node->u.links.first, x)) {
     std::vector<double> zeros;
     if (!factor.none) ScanFactor(factor.g, x, grid, &zeros, &crossings);
-    CasFreeTree(factor.g);
     for (const double c : zeros) {
-      // A zero found by bisection lies within a few units of the 15th
-      // digit: one further from a bound is inside the range, however close
-      // (1/(t^5 - t - 1) from 1.167303978261, 4E-13 below its root, has no
-      // value, and was read from above only as +infinity).
-      const double scale = std::fmax(1.0, std::fabs(c)) * (factor.solved ? 1e-12 : 1e-14);
-      const bool atLow = !std::isinf(grid.lo) && std::fabs(c - grid.lo) <= scale;
-      const bool atHigh = !std::isinf(grid.hi) && std::fabs(c - grid.hi) <= scale;
-      if ((atLow || atHigh) && factor.solved) continue;
-      if (atLow || atHigh) {
-        points.push_back(CasCopyTree(atLow ? low : high));
+      if (factor.solved) {
+        // Its zeros at a bound were judged by their exact values.
+        const double scale = std::fmax(1.0, std::fabs(c)) * 1e-12;
+        if ((!std::isinf(grid.lo) && std::fabs(c - grid.lo) <= scale) ||
+            (!std::isinf(grid.hi) && std::fabs(c - grid.hi) <= scale))
+          continue;
+      }
+      const BoundSide side = SideOfBound(factor.g, x, grid, c);
+      if (side == BoundSide::Unknown) {
+        undecided = true;
         continue;
       }
+      if (side == BoundSide::Outside) continue;
       points.push_back(InsideLeaf(c, low, high, std::fabs(c - grid.lo) < std::fabs(c - grid.hi)));
     }
+    CasFreeTree(factor.g);
   }
   // Two zeros closer than a cell: read from beside them, the pair grows as
   // one pole of twice the order. Where f has the other sign between them,
@@ -267,9 +296,9 @@ int CasScannedPoleDivergence(const CasNode* node) {
       return 2;
     }
   }
-  if (points.empty()) return 0;
+  if (points.empty()) return undecided ? 3 : 0;
   CasNode* list = CasNewNodeOver(kOpList, points);
   const int sign = CasInteriorPoleDivergence(node, list);
   CasFreeTree(list);
-  return sign;
+  return undecided && sign != 2 ? 3 : sign;
 }

@@ -67,12 +67,15 @@ void PrePasses(CasNode** slot) {
   }
 }
 
-// +/-infinity for the sign 1 or -1, Undefined for 2, else null.
+// +/-infinity for the sign 1 or -1, Undefined for 2, the error Timed out
+// for 3, else null.
 CasNode* DivergenceOfSign(int sign) {
   switch (sign) {
     case 1: return CasNewPlusInfinity();
     case -1: return CasNewMinusInfinity();
     case 2: return CasNewNode(kOpUndefined, 0);
+    // A pole too close to a bound to tell on which side: no answer.
+    case 3: return CasNewErrorNode(kCasErrTimedOut);
     default: return nullptr;
   }
 }
