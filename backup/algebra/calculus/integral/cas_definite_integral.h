@@ -35,7 +35,8 @@ int CasHasInteriorPole(const CasNode* node);
 // a bound where f grows at least as 1/|x - c|, judged from f's values just
 // beside each within the range: 1 for +infinity, -1 for -infinity (one sign
 // beside every such point, negated for exchanged bounds), 2 for Undefined
-// (signs differ), 0 for none. Only reads.
+// (signs differ), 3 for poles closer together than the digits read
+// between, 0 for none. Only reads.
 int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points);
 // The same over the singular points of f itself within the placed bounds
 // (periodic families enumerated), bounds included: what the numeric back

@@ -248,6 +248,8 @@ CasNode* DivergedValue(int sign, CasErrorCode both) {
     case 1: return CasNewPlusInfinity();
     case -1: return CasNewMinusInfinity();
     case 2: return CasNewErrorNode(both);
+    // Poles too close to a bound or to each other for the digits to tell.
+    case 3: return CasNewErrorNode(kCasErrTimedOut);
     default: return nullptr;
   }
 }
@@ -255,7 +257,7 @@ CasNode* DivergedValue(int sign, CasErrorCode both) {
 // The same, with F and accumulated given back first where it diverges;
 // null, keeping them, where it does not.
 CasNode* DivergedGivingBack(int sign, CasErrorCode both, CasNode* F, CasNode* accumulated) {
-  if (sign != 1 && sign != -1 && sign != 2) return nullptr;
+  if (sign != 1 && sign != -1 && sign != 2 && sign != 3) return nullptr;
   CasFreeTree(F);
   CasFreeTree(accumulated);
   return DivergedValue(sign, both);
@@ -339,13 +341,8 @@ CasNode* CasDefiniteValue(const CasNode* node, CasNode* F, CasNode* accumulated)
     return value;
   // Poles the solver gives no exact value for: ln|t^5 - t - 1| from 0 to 2
   // was ln(29) across the root near 1.167.
-  const int scanned = CasScannedPoleDivergence(node);
-  if (CasNode* value = DivergedGivingBack(scanned, kCasErrUndefined, F, accumulated)) return value;
-  if (scanned == 3) {
-    CasFreeTree(F);
-    CasFreeTree(accumulated);
-    return CasNewErrorNode(kCasErrTimedOut);
-  }
+  if (CasNode* value = DivergedGivingBack(CasScannedPoleDivergence(node), kCasErrUndefined, F, accumulated))
+    return value;
   if (CasComplexAllowed() == 0 && CasContainsNonReal(F) != 0) {
     CasFreeTree(F);
     CasFreeTree(accumulated);

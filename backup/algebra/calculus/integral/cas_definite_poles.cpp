@@ -273,6 +273,8 @@ namespace {
 // A growth factor within this share of the step's own factor counts as
 // of order 1 or more.
 constexpr double kWholeOrder = 0.99;
+// Poles closer than this share of their place are not read beside.
+constexpr double kNearestReadable = 1e-9;
 
 int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side, double room = HUGE_VAL) {
   // Read short of the next pole on that side: beside a pair of poles
@@ -328,6 +330,7 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
   const double hi = std::fmax(a, b);
   int sign = 0;
   bool mixed = false;
+  bool unreadable = false;
   const auto add = [&](int s) {
     if (s == 0) return;
     if (sign != 0 && s != sign) mixed = true;
@@ -353,9 +356,21 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
     // Inside by the exact values: a pole 10^-15 inside a bound has the
     // bound's 13-digit value. A pole at a bound is read from inside the
     // range only (sec(2t) from -pi/4 to -1 showed 16.5).
-    if (CasBoundBelow(low, p) != 0) add(PoleSideSign(f, x, c, -1, below));
-    if (CasBoundBelow(p, high) != 0) add(PoleSideSign(f, x, c, 1, above));
+    // Between two poles closer than 13 digits can follow f's growth, f
+    // keeps the sign it has half way ((t^3 - 2)^2 - 10^-18 showed infinity,
+    // read from outside the pair only); no value there leaves it unknown.
+    const double readable = kNearestReadable * std::fmax(1.0, std::fabs(c));
+    const auto side = [&](int s, double room) {
+      if (room >= readable) return add(PoleSideSign(f, x, c, s, room));
+      const double half = CasValueNear(f, x, c + s * room / 2);
+      if (std::isnan(half) || half == 0) unreadable = true;
+      else add(half > 0 ? 1 : -1);
+    };
+    if (CasBoundBelow(low, p) != 0) side(-1, below);
+    if (CasBoundBelow(p, high) != 0) side(1, above);
   }
+  if (mixed) return 2;
+  if (unreadable) return 3;
   if (sign == 0) return 0;
   // A pole at a bound diverges too, from inside the range only: of another
   // sign than those inside, the integral has no value (cos/sin^2 from -198
