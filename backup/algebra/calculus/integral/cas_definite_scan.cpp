@@ -208,9 +208,9 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
 // either side of it. A bound of 13 digits where g is not 0 has the zero
 // on the side where g changes sign, inside (1/(t^5 - t - 1) from
 // 1.167303978261, 4E-13 below its root, has no value, and was read as a
-// pole at the bound, +infinity); a longer bound, or g 0 there, leaves it
-// unknown (1/(t - cos(t)) from 0.73908513321516, 6E-16 below the root, to
-// 0.28 is 20.5, not Undefined).
+// pole at the bound, +infinity); a bound of more digits (an exact
+// fraction), or g 0 there, leaves it unknown, and the integral with it:
+// finite on one side, divergent on the other.
 enum class BoundSide { Inside, Outside, Unknown };
 
 BoundSide SideOfBound(const CasNode* g, const CasNode* x, const Grid& grid, double c) {
