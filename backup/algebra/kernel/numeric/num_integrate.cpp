@@ -495,21 +495,23 @@ int Fail(BcdComplex& out, int code) {
   return code;
 }
 
-// The integral of |f| over panels so narrow beside their place that their
-// nodes differ only in the last digits: there neither the nodes nor the
-// values of f (a difference of nearly equal terms beside a pole just past
-// a bound) are what the rule needs, and the estimates met the tolerance
-// while the sum was off in its second digit (1/(t - cos(t)) from
-// 0.7390851332152, 4E-14 above its root, showed 18.1 for 17.61).
-double PlacedByLastDigits(const std::vector<Panel>& panels) {
-  constexpr double kFinestWidth = 1e-11;
-  double share = 0;
+// What the digits of the nodes and of f's values may move the sum by: a
+// panel of width w at x holds nodes, and values beside a pole or a steep
+// end, good only to about a hundred units of the 15th digit of x, a share
+// of about 1E-13 |x| / w of its integral of |f|. Near a pole just past a
+// bound (1/(t - cos(t)) from 0.7390851332152, 4E-14 above its root) the
+// estimates met the tolerance while the sum was off in its second digit
+// (18.1 for 17.61).
+double DigitsError(const std::vector<Panel>& panels) {
+  constexpr double kNodeDigits = 1e-13;
+  double error = 0;
   for (const Panel& p : panels) {
     const double a = BcdToDouble(p.a);
     const double b = BcdToDouble(p.b);
-    if (b - a < kFinestWidth * std::fmax(std::fabs(a), std::fabs(b))) share += BcdToDouble(p.absIntegral);
+    const double place = std::fmax(std::fabs(a), std::fabs(b));
+    if (b > a) error += BcdToDouble(p.absIntegral) * std::fmin(1.0, kNodeDigits * place / (b - a));
   }
-  return share;
+  return error;
 }
 
 // A range shorter than this many periods is integrated as it stands.
@@ -743,7 +745,7 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
     bound += error;
   }
   bound += 2 * kAngleDigitsError * outcome.shift;
-  if (PlacedByLastDigits(outcome.panels) > asked * outcome.scale) return Fail(out, kRefinementLimit);
+  bound += DigitsError(outcome.panels);
   if (const BcdStatus s = KeepGuaranteedDigits(result, bound, outcome.scale)) return Fail(out, s);
   if (swapped) BcdComplexNegate(result);
   out = result;

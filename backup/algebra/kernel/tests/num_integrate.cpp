@@ -295,9 +295,10 @@ TEST_F(IntegrateTest, ASpikeOnAPanelEndCountsOnBothSides) {
 // 1/(x - r) with r = 0.73908513321516 a hair below the lower bound
 // 0.7390851332152: the nodes closing in on the bound differ only in their
 // last digits, and the estimates met the tolerance with the sum wrong in
-// its second digit (18.1 for 17.6). No value rather than a wrong one; a
-// bound further off keeps its value.
-TEST_F(IntegrateTest, APolePastABoundBeyondTheDigitsIsRefused) {
+// its second digit. The digits kept are those the
+// nodes' own digits allow, right within one unit of the last; a bound
+// further off keeps ten.
+TEST_F(IntegrateTest, APolePastABoundKeepsTheDigitsTheNodesPlace) {
   NumLambdaFunction f = Real([](BcdReal& x) -> BcdStatus {
     if (const BcdStatus s = BcdSub(x, bcd_test::Value("0.73908513321516"))) return s;
     BcdReal one = bcd_test::Value("1");
@@ -305,11 +306,13 @@ TEST_F(IntegrateTest, APolePastABoundBeyondTheDigitsIsRefused) {
     x = one;
     return s;
   });
-  EXPECT_EQ(Run(f, "0.7390851332152", "1"), 29);
-  EXPECT_EQ(BcdErrorCode(out_.re), 29);
+  ASSERT_EQ(Run(f, "0.7390851332152", "1"), 0);
+  const double shown = BcdToDouble(out_.re);
+  // ln((1 - r)/(0.7390851332152 - r))
+  EXPECT_NEAR(shown, 29.5063358350, 10);
+  EXPECT_EQ(std::fmod(shown, 10), 0) << shown;
   ASSERT_EQ(Run(f, "0.74", "1"), 0);
-  // ln((1 - r)/(0.74 - r))
-  EXPECT_NEAR(BcdToDouble(out_.re), 5.6531709879, 1e-6);
+  EXPECT_NEAR(BcdToDouble(out_.re), 5.6531709879, 1e-9);
 }
 
 TEST_F(IntegrateTest, NonConvergingIntegrandHitsTheRefinementLimit) {
