@@ -128,16 +128,13 @@ double Bisect(const CasNode* g, const CasNode* x, double a, double b, double ga)
   return a;
 }
 
-// The place of the least s g between a and b (golden section), s the sign
-// of g beside the dip: where g crosses over and back inside the dip, the
-// bottom on the other side, not one of the two zeros, where |g| is least
-// and the rounding decides the side ((t - cos(t))^2 - 10^-18 went unseen).
-double Bottom(const CasNode* g, const CasNode* x, double a, double b, double s) {
+// The place of the least |g| between a and b (golden section).
+double Bottom(const CasNode* g, const CasNode* x, double a, double b) {
   const double r = (std::sqrt(5.0) - 1) / 2;
   double c = b - r * (b - a);
   double d = a + r * (b - a);
-  double gc = s * CasValueNear(g, x, c);
-  double gd = s * CasValueNear(g, x, d);
+  double gc = std::fabs(CasValueNear(g, x, c));
+  double gd = std::fabs(CasValueNear(g, x, d));
   for (int i = 0; i < 120 && c < d; ++i) {
     if (std::isnan(gc) || std::isnan(gd)) break;
     if (gc <= gd) {
@@ -145,13 +142,13 @@ double Bottom(const CasNode* g, const CasNode* x, double a, double b, double s) 
       d = c;
       gd = gc;
       c = b - r * (b - a);
-      gc = s * CasValueNear(g, x, c);
+      gc = std::fabs(CasValueNear(g, x, c));
     } else {
       a = c;
       c = d;
       gc = gd;
       d = a + r * (b - a);
-      gd = s * CasValueNear(g, x, d);
+      gd = std::fabs(CasValueNear(g, x, d));
     }
   }
   return gc <= gd ? c : d;
@@ -190,7 +187,7 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
     // 1/(t^2 + 10^-18) over -1..1 converges, its least value 10^-18 only
     // small beside the cells around it. Two zeros inside one cell show as a
     // dip whose bottom crosses over: each is bisected on its own side.
-    const double c = Bottom(g, x, at[i - 1], at[i + 1], v[i] > 0 ? 1 : -1);
+    const double c = Bottom(g, x, at[i - 1], at[i + 1]);
     const double bottom = CasValueNear(g, x, c);
     if (std::isnan(bottom)) continue;
     if (bottom == 0) {
@@ -204,19 +201,23 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
 }
 
 // Where a zero c of g found on the grid lies: the points are read to 13
-// digits, so one within a unit of the 13th digit of a bound may lie on
-// either side of it. A bound of 13 digits where g is not 0 has the zero
+// digits, so one within a few units of the 13th digit of a bound may lie
+// on either side of it. A bound of 13 digits where g is not 0 has the zero
 // on the side where g changes sign, inside (1/(t^5 - t - 1) from
 // 1.167303978261, 4E-13 below its root, has no value, and was read as a
 // pole at the bound, +infinity); a bound of more digits (an exact
 // fraction), or g 0 there, leaves it unknown, and the integral with it:
 // finite on one side, divergent on the other.
 enum class BoundSide { Inside, Outside, Unknown };
+// Units of the 13th digit within which a zero found may lie on either side
+// of a bound: g's own rounding moves it (t^7 - 3t^2 + 1 reads 0 at
+// 0.5840000229052, 2E-14 short of its zero, and crosses 1.5E-13 inside).
+constexpr double kNearBound = 20;
 
 BoundSide SideOfBound(const CasNode* g, const CasNode* x, const Grid& grid, double c) {
   const double unit = std::pow(10.0, std::floor(std::log10(std::fmax(std::fabs(c), 1e-300))) - 12);
   for (const double bound : {grid.lo, grid.hi}) {
-    if (std::isinf(bound) || std::fabs(c - bound) > 2 * unit) continue;
+    if (std::isinf(bound) || std::fabs(c - bound) > kNearBound * unit) continue;
     BcdReal r;
     BcdFromDouble(bound, r);
     if (BcdToDouble(r) != bound) return BoundSide::Unknown;
@@ -224,7 +225,7 @@ BoundSide SideOfBound(const CasNode* g, const CasNode* x, const Grid& grid, doub
     if (std::isnan(at) || at == 0) return BoundSide::Unknown;
     // g beside the zero on the range's side: the zero lies inside when
     // g's sign at the bound differs from it.
-    const double inward = CasValueNear(g, x, bound + (bound == grid.lo ? 4 : -4) * unit);
+    const double inward = CasValueNear(g, x, bound + (bound == grid.lo ? 2 : -2) * kNearBound * unit);
     if (std::isnan(inward) || inward == 0) return BoundSide::Unknown;
     return (inward > 0) != (at > 0) ? BoundSide::Inside : BoundSide::Outside;
   }
