@@ -277,7 +277,13 @@ int CasScannedPoleDivergence(const CasNode* node) {
       }
       const BoundSide side = SideOfBound(factor.g, x, grid, c);
       if (side == BoundSide::Unknown) {
-        undecided = true;
+        // Only a pole there leaves the integral unknown: sin(D)/D or
+        // |D|^(-1/2) keep their value whichever side the zero lies on.
+        const bool nearLow = std::fabs(c - grid.lo) < std::fabs(c - grid.hi);
+        CasNode* const at[] = {CasCopyTree(nearLow ? low : high)};
+        CasNode* list = CasNewNodeOver(kOpList, at);
+        undecided = undecided || CasInteriorPoleDivergence(node, list) != 0;
+        CasFreeTree(list);
         continue;
       }
       if (side == BoundSide::Outside) continue;
