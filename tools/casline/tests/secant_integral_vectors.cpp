@@ -51,6 +51,7 @@ const fs::path kVectorFolder = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracl
 const fs::path kVectorFile = kVectorFolder / "secant_integrals.txt";
 const fs::path kNumericFile = kVectorFolder / "numeric_integrals.txt";
 const fs::path kUnsolvedPoleFile = kVectorFolder / "unsolved_pole_integrals.txt";
+const fs::path kNearSingularFile = kVectorFolder / "near_singular_integrals.txt";
 const std::string kInfinity = "\xE2\x88\x9E";
 const std::string kMinus = "\xE2\x88\x92";
 const std::string kIntegral = "\xE2\x88\xAB";
@@ -170,6 +171,18 @@ TEST(NumericIntegralVectors, PolesTheSolverCannotPlace) {
   for (const char* directive :
        {"--angle rad --standard", "--angle rad --decimal", "--angle deg --standard", "--angle deg --decimal"})
     for (int half : {0, 1}) RunBlock(directive, half, 6, kUnsolvedPoleFile);
+}
+
+// tools/oracles/numeric/near_singular_integrals.txt
+// (tools/oracles/near_singular_integral_oracle.py): |D|^(-p) across a zero
+// only a grid finds (1/|t - cos(t)| showed 39), narrow spikes the numeric
+// path summed at half their size, poles in every period over hundreds of
+// periods (1/sin(t)^2 over 1..1000 showed 4.86E10), and two simple zeros
+// closer than a grid cell (1/((t^3-2)^2 - 10^-10) showed infinity), beside
+// their convergent neighbours.
+TEST(NumericIntegralVectors, NearSingularIntegrands) {
+  for (const char* directive : {"--angle rad --standard", "--angle rad --decimal"})
+    for (int half : {0, 1}) RunBlock(directive, half, 10, kNearSingularFile);
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ int CasHasInteriorPole(const CasNode* node);
 // a bound where f grows at least as 1/|x - c|, judged from f's values just
 // beside each within the range: 1 for +infinity, -1 for -infinity (one sign
 // beside every such point, negated for exchanged bounds), 2 for Undefined
-// (signs differ), 0 for none. Only reads.
+// (signs differ), 3 for poles closer together than the digits read
+// between, 0 for none. Only reads.
 int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points);
 // The same over the singular points of f itself within the placed bounds
 // (periodic families enumerated), bounds included: what the numeric back
@@ -43,8 +44,16 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points);
 int CasPoleDivergenceInRange(const CasNode* node);
 // The same over the zeros of f's denominators and of the cosines under its
 // tangents found on a grid over the placed bounds, for poles the solver
-// gives no exact value for (a root of t^5 - t - 1). Only reads.
+// gives no exact value for (a root of t^5 - t - 1); 3 when such a zero lies
+// closer to a bound than its digits tell apart (none other giving
+// Undefined), so that the integral may or may not diverge. Only reads.
 int CasScannedPoleDivergence(const CasNode* node);
+// For a periodic f over a range of many of its periods (seen to repeat
+// there): the two definite integrals (fresh) over the first and the last
+// two periods of the range, ascending, with the range's own end as their
+// outer bound. Every kind of pole f has in the range, the ends included,
+// shows in one of them. false, the slots null, for any other integral.
+bool CasEndPeriodWindows(const CasNode* node, CasNode** first, CasNode** last);
 // f at x = at as a double; NaN where it has no real value or raises an
 // error other than a break, which passes. Only reads.
 double CasValueNear(const CasNode* f, const CasNode* x, double at);

@@ -248,6 +248,8 @@ CasNode* DivergedValue(int sign, CasErrorCode both) {
     case 1: return CasNewPlusInfinity();
     case -1: return CasNewMinusInfinity();
     case 2: return CasNewErrorNode(both);
+    // Poles too close to a bound or to each other for the digits to tell.
+    case 3: return CasNewErrorNode(kCasErrTimedOut);
     default: return nullptr;
   }
 }
@@ -255,7 +257,7 @@ CasNode* DivergedValue(int sign, CasErrorCode both) {
 // The same, with F and accumulated given back first where it diverges;
 // null, keeping them, where it does not.
 CasNode* DivergedGivingBack(int sign, CasErrorCode both, CasNode* F, CasNode* accumulated) {
-  if (sign != 1 && sign != -1 && sign != 2) return nullptr;
+  if (sign != 1 && sign != -1 && sign != 2 && sign != 3) return nullptr;
   CasFreeTree(F);
   CasFreeTree(accumulated);
   return DivergedValue(sign, both);

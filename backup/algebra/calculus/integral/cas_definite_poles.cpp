@@ -273,9 +273,16 @@ namespace {
 // A growth factor within this share of the step's own factor counts as
 // of order 1 or more.
 constexpr double kWholeOrder = 0.99;
+// Poles closer than this share of their place are not read beside.
+constexpr double kNearestReadable = 1e-9;
 
-int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side) {
-  const double scale = std::fmax(1.0, std::fabs(c));
+int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side, double room = HUGE_VAL) {
+  // Read short of the next pole on that side: beside a pair of poles
+  // 4E-6 apart the readings stepped over the other one and saw a pole of
+  // twice the order, one sign on both sides, where f changes sign between.
+  // A tenth of the way: half way is the bottom of the dip between them,
+  // where f is flat.
+  const double scale = std::fmin(std::fmax(1.0, std::fabs(c)), room / 10 / 1e-5);
   // Read again farther out where a point has no value: 1E-7 past a pole
   // of 1/(cos(u)-1) the 13-digit cosine is 1 (a division by 0), and the
   // pole was missed. Over a tenfold step 1/|x - c| grows tenfold and an
@@ -288,11 +295,13 @@ int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side) {
     double step, closer, growth, farGrowth;
   };
   for (const Reading r : {Reading{1e-5, 1e-2, 50, 2}, Reading{1e-3, 1e-2, 50, 2}, Reading{1e-2, 1e-1, 5, 2}}) {
+    if (r.step * scale > room / 10) break;
     const double near = CasValueNear(f, x, c + side * r.step * scale);
     const double nearer = CasValueNear(f, x, c + side * r.step * r.closer * scale);
     if (std::isnan(near) || std::isnan(nearer)) continue;
     if (near == 0 || std::fabs(nearer) < r.growth * std::fabs(near) || (near > 0) != (nearer > 0)) return 0;
-    const double far = CasValueNear(f, x, c + side * r.step / r.closer * scale);
+    const double far = r.step / r.closer * scale < room ? CasValueNear(f, x, c + side * r.step / r.closer * scale)
+                                                         : std::nan("");
     if (!std::isnan(far) && std::fabs(near) < r.farGrowth * std::fabs(far)) return 0;
     // The order of the growth, read once more closer in: 1/|x - c| grows by
     // the whole step's factor, an integrable |x - c|^(-9/10) by 63 of 100.
@@ -321,6 +330,7 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
   const double hi = std::fmax(a, b);
   int sign = 0;
   bool mixed = false;
+  bool unreadable = false;
   const auto add = [&](int s) {
     if (s == 0) return;
     if (sign != 0 && s != sign) mixed = true;
@@ -329,15 +339,38 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
   const bool ascending = a < b || (a == b && CasBoundBelow(CasFourthOperand(node), CasThirdOperand(node)) == 0);
   const CasNode* low = ascending ? CasThirdOperand(node) : CasFourthOperand(node);
   const CasNode* high = ascending ? CasFourthOperand(node) : CasThirdOperand(node);
+  std::vector<double> places;
+  for (const CasNode* p : cas::OperandsOf(points)) places.push_back(CasBoundDouble(p));
   for (const CasNode* p : cas::OperandsOf(points)) {
     const double c = CasBoundDouble(p);
     if (std::isnan(c) || std::isinf(c) || CasBoundBelow(p, low) != 0 || CasBoundBelow(high, p) != 0) continue;
+    // The room to the nearest other point on each side.
+    double below = HUGE_VAL;
+    double above = HUGE_VAL;
+    for (const double q : places) {
+      // The same point found twice, in its last digits.
+      if (std::isnan(q) || std::fabs(q - c) <= 1e-12 * std::fmax(1.0, std::fabs(c))) continue;
+      if (q < c) below = std::fmin(below, c - q);
+      if (q > c) above = std::fmin(above, q - c);
+    }
     // Inside by the exact values: a pole 10^-15 inside a bound has the
     // bound's 13-digit value. A pole at a bound is read from inside the
     // range only (sec(2t) from -pi/4 to -1 showed 16.5).
-    if (CasBoundBelow(low, p) != 0) add(PoleSideSign(f, x, c, -1));
-    if (CasBoundBelow(p, high) != 0) add(PoleSideSign(f, x, c, 1));
+    // Between two poles closer than 13 digits can follow f's growth, f
+    // keeps the sign it has half way ((t^3 - 2)^2 - 10^-18 showed infinity,
+    // read from outside the pair only); no value there leaves it unknown.
+    const double readable = kNearestReadable * std::fmax(1.0, std::fabs(c));
+    const auto side = [&](int s, double room) {
+      if (room >= readable) return add(PoleSideSign(f, x, c, s, room));
+      const double half = CasValueNear(f, x, c + s * room / 2);
+      if (std::isnan(half) || half == 0) unreadable = true;
+      else add(half > 0 ? 1 : -1);
+    };
+    if (CasBoundBelow(low, p) != 0) side(-1, below);
+    if (CasBoundBelow(p, high) != 0) side(1, above);
   }
+  if (mixed) return 2;
+  if (unreadable) return 3;
   if (sign == 0) return 0;
   // A pole at a bound diverges too, from inside the range only: of another
   // sign than those inside, the integral has no value (cos/sin^2 from -198

@@ -49,7 +49,10 @@ void SolveExactly(const CasNode* g, const CasNode* x, bool* exact, bool* none) {
   if (solutions->opcode == kOpList) {
     bool allNonReal = true;
     for (const CasNode* s : cas::OperandsOf(solutions)) {
-      *exact = *exact && s->opcode == kOpEqual && CasTreeHasOpcode(s, kOpReal) == 0;
+      // An equation the solver hands back unsolved (cos(t) - t = 0) places
+      // no zero.
+      *exact = *exact && s->opcode == kOpEqual && s->count == 2 && CasTreeHasOpcode(s, kOpReal) == 0 &&
+               CasTreesEqual(s->u.links.first, x) != 0 && CasTreeContains(x, CasSecondOperand(s)) == 0;
       allNonReal = allNonReal && CasTreeHasOpcodePair(s, kOpImagUnit, kOpComplex) != 0;
     }
     *none = *exact && allNonReal;
@@ -58,8 +61,8 @@ void SolveExactly(const CasNode* g, const CasNode* x, bool* exact, bool* none) {
 }
 
 // The factors whose zeros may be poles: the denominator's factors, a power
-// taken by its base (so that (t - cos(t))^2 changes sign at its zero), and
-// the cosines under tangents.
+// taken by its base (so that (t - cos(t))^2 changes sign at its zero), an
+// absolute value by its argument, and the cosines under tangents.
 std::vector<Factor> PoleFactors(const CasNode* f, const CasNode* x) {
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
@@ -73,6 +76,9 @@ std::vector<Factor> PoleFactors(const CasNode* f, const CasNode* x) {
     if (g->opcode == kOpPower && g->count == 2 && CasIsRealNumber(CasSecondOperand(g)) != 0 &&
         CasNumberIsNegative(CasSecondOperand(g)) == 0)
       g = g->u.links.first;
+    // |h| never changes sign: its zeros are h's (1/|t - cos(t)| went
+    // unseen, the dip staying above 0, and summed to 39).
+    if (g->opcode == kOpAbs && g->count == 1) g = g->u.links.first;
     if (CasTreeContains(x, g) == 0) return;
     for (const Factor& known : factors)
       if (CasTreesEqual(known.g, g) != 0) return;
@@ -122,9 +128,8 @@ double Bisect(const CasNode* g, const CasNode* x, double a, double b, double ga)
   return a;
 }
 
-// The place of the least |g| between a and b (golden section), and its
-// value in the slot.
-double LeastMagnitude(const CasNode* g, const CasNode* x, double a, double b, double* least) {
+// The place of the least |g| between a and b (golden section).
+double Bottom(const CasNode* g, const CasNode* x, double a, double b) {
   const double r = (std::sqrt(5.0) - 1) / 2;
   double c = b - r * (b - a);
   double d = a + r * (b - a);
@@ -146,7 +151,6 @@ double LeastMagnitude(const CasNode* g, const CasNode* x, double a, double b, do
       gd = std::fabs(CasValueNear(g, x, d));
     }
   }
-  *least = gc <= gd ? gc : gd;
   return gc <= gd ? c : d;
 }
 
@@ -183,8 +187,7 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
     // 1/(t^2 + 10^-18) over -1..1 converges, its least value 10^-18 only
     // small beside the cells around it. Two zeros inside one cell show as a
     // dip whose bottom crosses over: each is bisected on its own side.
-    double least = 0;
-    const double c = LeastMagnitude(g, x, at[i - 1], at[i + 1], &least);
+    const double c = Bottom(g, x, at[i - 1], at[i + 1]);
     const double bottom = CasValueNear(g, x, c);
     if (std::isnan(bottom)) continue;
     if (bottom == 0) {
@@ -195,6 +198,54 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
       crossings->push_back({at[i - 1], c});
     }
   }
+}
+
+// Where a zero c of g found on the grid lies: the points are read to 13
+// digits, so one within a few units of the 13th digit of a bound may lie
+// on either side of it. A bound of 13 digits where g is not 0 has the zero
+// on the side where g changes sign, inside (1/(t^5 - t - 1) from
+// 1.167303978261, 4E-13 below its root, has no value, and was read as a
+// pole at the bound, +infinity); a bound of more digits (an exact
+// fraction), or g 0 there, leaves it unknown, and the integral with it:
+// finite on one side, divergent on the other.
+enum class BoundSide { Inside, Outside, Unknown };
+// Units of the 13th digit within which a zero found may lie on either side
+// of a bound: g's own rounding moves it (t^7 - 3t^2 + 1 reads 0 at
+// 0.5840000229052, 2E-14 short of its zero, and crosses 1.5E-13 inside).
+constexpr double kNearBound = 20;
+
+BoundSide SideOfBound(const CasNode* g, const CasNode* x, const Grid& grid, double c) {
+  const double unit = std::pow(10.0, std::floor(std::log10(std::fmax(std::fabs(c), 1e-300))) - 12);
+  for (const double bound : {grid.lo, grid.hi}) {
+    if (std::isinf(bound) || std::fabs(c - bound) > kNearBound * unit) continue;
+    BcdReal r;
+    BcdFromDouble(bound, r);
+    if (BcdToDouble(r) != bound) return BoundSide::Unknown;
+    const double at = CasValueNear(g, x, bound);
+    if (std::isnan(at) || at == 0) return BoundSide::Unknown;
+    // g beside the zero on the range's side: the zero lies inside when
+    // g's sign at the bound differs from it.
+    const double inward = CasValueNear(g, x, bound + (bound == grid.lo ? 2 : -2) * kNearBound * unit);
+    if (std::isnan(inward) || inward == 0) return BoundSide::Unknown;
+    return (inward > 0) != (at > 0) ? BoundSide::Inside : BoundSide::Outside;
+  }
+  return BoundSide::Inside;
+}
+
+// The zero c inside the range as a 13-digit leaf: one that rounds onto a
+// bound (or past it) is moved inward by units of its 13th digit, so that
+// it is still read from both sides; the readings lie far beyond the move.
+CasNode* InsideLeaf(double c, const CasNode* low, const CasNode* high, bool nearLow) {
+  const double unit = 1e-12 * std::fmax(1.0, std::fabs(c));
+  BcdReal r;
+  BcdFromDouble(c, r);
+  CasNode* leaf = CasNewRealLeaf(r);
+  for (int k = 1; k <= 3 && (CasBoundBelow(low, leaf) == 0 || CasBoundBelow(leaf, high) == 0); ++k) {
+    CasFreeTree(leaf);
+    BcdFromDouble(c + (nearLow ? k : -k) * unit, r);
+    leaf = CasNewRealLeaf(r);
+  }
+  return leaf;
 }
 
 }  // namespace
@@ -210,26 +261,35 @@ int CasScannedPoleDivergence(const CasNode* node) {
   const CasNode* high = ascending ? upper : lower;
   const Grid grid{CasBoundDouble(low), CasBoundDouble(high)};
   if (std::isnan(grid.lo) || std::isnan(grid.hi) || !(grid.lo < grid.hi)) return 0;
-  // A zero at a bound is the bound itself, read from inside the range only.
   std::vector<CasNode*> points;
   std::vector<Crossing> crossings;
+  bool undecided = false;
   for (const Factor& factor : PoleFactors(node->u.links.first, x)) {
     std::vector<double> zeros;
     if (!factor.none) ScanFactor(factor.g, x, grid, &zeros, &crossings);
-    CasFreeTree(factor.g);
     for (const double c : zeros) {
-      const double scale = std::fmax(1.0, std::fabs(c));
-      const bool atLow = !std::isinf(grid.lo) && std::fabs(c - grid.lo) <= 1e-12 * scale;
-      const bool atHigh = !std::isinf(grid.hi) && std::fabs(c - grid.hi) <= 1e-12 * scale;
-      if ((atLow || atHigh) && factor.solved) continue;
-      if (atLow || atHigh) {
-        points.push_back(CasCopyTree(atLow ? low : high));
+      if (factor.solved) {
+        // Its zeros at a bound were judged by their exact values.
+        const double scale = std::fmax(1.0, std::fabs(c)) * 1e-12;
+        if ((!std::isinf(grid.lo) && std::fabs(c - grid.lo) <= scale) ||
+            (!std::isinf(grid.hi) && std::fabs(c - grid.hi) <= scale))
+          continue;
+      }
+      const BoundSide side = SideOfBound(factor.g, x, grid, c);
+      if (side == BoundSide::Unknown) {
+        // Only a pole there leaves the integral unknown: sin(D)/D or
+        // |D|^(-1/2) keep their value whichever side the zero lies on.
+        const bool nearLow = std::fabs(c - grid.lo) < std::fabs(c - grid.hi);
+        CasNode* const at[] = {CasCopyTree(nearLow ? low : high)};
+        CasNode* list = CasNewNodeOver(kOpList, at);
+        undecided = undecided || CasInteriorPoleDivergence(node, list) != 0;
+        CasFreeTree(list);
         continue;
       }
-      BcdReal r;
-      BcdFromDouble(c, r);
-      points.push_back(CasNewRealLeaf(r));
+      if (side == BoundSide::Outside) continue;
+      points.push_back(InsideLeaf(c, low, high, std::fabs(c - grid.lo) < std::fabs(c - grid.hi)));
     }
+    CasFreeTree(factor.g);
   }
   // Two zeros closer than a cell: read from beside them, the pair grows as
   // one pole of twice the order. Where f has the other sign between them,
@@ -243,9 +303,9 @@ int CasScannedPoleDivergence(const CasNode* node) {
       return 2;
     }
   }
-  if (points.empty()) return 0;
+  if (points.empty()) return undecided ? 3 : 0;
   CasNode* list = CasNewNodeOver(kOpList, points);
   const int sign = CasInteriorPoleDivergence(node, list);
   CasFreeTree(list);
-  return sign;
+  return undecided && sign != 2 ? 3 : sign;
 }

@@ -67,12 +67,15 @@ void PrePasses(CasNode** slot) {
   }
 }
 
-// +/-infinity for the sign 1 or -1, Undefined for 2, else null.
+// +/-infinity for the sign 1 or -1, Undefined for 2, the error Timed out
+// for 3, else null.
 CasNode* DivergenceOfSign(int sign) {
   switch (sign) {
     case 1: return CasNewPlusInfinity();
     case -1: return CasNewMinusInfinity();
     case 2: return CasNewNode(kOpUndefined, 0);
+    // A pole too close to a bound to tell on which side: no answer.
+    case 3: return CasNewErrorNode(kCasErrTimedOut);
     default: return nullptr;
   }
 }
@@ -94,11 +97,42 @@ CasNode* DivergenceAtPoles(const CasNode* node) {
   return DivergenceOfSign(CasScannedPoleDivergence(node));
 }
 
-// DivergenceAtPoles where the check itself may run out of room: then no
-// pole counts as found and the value found otherwise stands.
+// DivergenceAtPoles of a periodic f over the first and the last two of its
+// periods in the range, combined: null when neither diverges.
+CasNode* DivergenceAtEndPeriods(const CasNode* node) {
+  CasNode* first = nullptr;
+  CasNode* last = nullptr;
+  if (!CasEndPeriodWindows(node, &first, &last)) return nullptr;
+  CasNode* one = DivergenceAtPoles(first);
+  CasNode* other = DivergenceAtPoles(last);
+  CasFreeTree(first);
+  CasFreeTree(last);
+  if (one == nullptr) std::swap(one, other);
+  if (other != nullptr) {
+    const bool same = CasTreesEqual(one, other) != 0;
+    CasFreeTree(other);
+    if (!same) {
+      CasFreeTree(one);
+      return CasNewNode(kOpUndefined, 0);
+    }
+  }
+  // The windows run upward; exchanged bounds negate.
+  if (one != nullptr && one->opcode != kOpUndefined &&
+      CasBoundBelow(CasFourthOperand(node), CasThirdOperand(node)) != 0) {
+    const bool plus = CasIsPlusInfinity(one) != 0;
+    CasFreeTree(one);
+    one = plus ? CasNewMinusInfinity() : CasNewPlusInfinity();
+  }
+  return one;
+}
+
+// DivergenceAtPoles where the check itself may run out of room: then the
+// poles of a periodic f are judged near the ends of the range only, and
+// otherwise no pole counts as found and the value found otherwise stands.
 CasNode* DivergenceWithinPool(const CasNode* node) {
   CasNode* divergent = nullptr;
-  if (!CasRunWithinPool([&] { divergent = DivergenceAtPoles(node); }, true)) return nullptr;
+  if (CasRunWithinPool([&] { divergent = DivergenceAtPoles(node); }, true)) return divergent;
+  if (!CasRunWithinPool([&] { divergent = DivergenceAtEndPeriods(node); }, true)) return nullptr;
   return divergent;
 }
 
@@ -231,14 +265,16 @@ CasNode* CasIntegrate(CasNode* node) {
     if (code != kCasOk) mark->ReleaseNewBlocks();
     mark.reset();
     if (code != kCasOk) {
-      if (code != kCasErrMemory || numericValue == nullptr) CasRaiseError(code);
-      // The numeric value stands in only where no pole lies in the range.
+      if (code != kCasErrMemory) CasRaiseError(code);
+      // The numeric value stands in only where no pole lies in the range;
+      // a pole there answers without it.
       CasNode* divergent = DivergenceWithinPool(kept);
       CasFreeTree(kept);
       if (divergent != nullptr) {
         CasFreeTree(numericValue);
         return divergent;
       }
+      if (numericValue == nullptr) CasRaiseError(code);
       return numericValue;
     }
   } else if (n == 4) {

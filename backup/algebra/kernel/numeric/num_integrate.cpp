@@ -201,6 +201,7 @@ class Integrator {
     panels[0].a = a;
     panels[0].b = b;
     if (const BcdStatus s = Integrate(panels[0])) return s;
+    int gradings = 0;
     for (int splits = 0;; ++splits) {
       double error = 0;
       double scale = 0;
@@ -211,12 +212,21 @@ class Integrator {
         if (panels[i].error > panels[worst].error) worst = i;
       }
       if (error <= tol * scale) {
-        outcome.estimate = error;
-        outcome.scale = scale;
-        for (const Panel& p : panels) outcome.shift += p.shift;
-        break;
+        // Converged, unless a panel far wider than its neighbour lies
+        // beside a feature its nodes never come near.
+        const std::ptrdiff_t wide = TooWideBeside(panels);
+        if (wide < 0) {
+          outcome.estimate = error;
+          outcome.scale = scale;
+          for (const Panel& p : panels) outcome.shift += p.shift;
+          break;
+        }
+        if (++gradings > kNumIntegrateMaxSplits) return kRefinementLimit;
+        worst = static_cast<std::size_t>(wide);
+        --splits;
+      } else if (splits == kNumIntegrateMaxSplits) {
+        return kRefinementLimit;
       }
-      if (splits == kNumIntegrateMaxSplits) return kRefinementLimit;
       Panel left = panels[worst];
       Panel right = panels[worst];
       BcdReal middle = left.a;
@@ -240,6 +250,30 @@ class Integrator {
     result = sum;
     outcome.panels = std::move(panels);
     return 0;
+  }
+
+  // A panel more than kGrading times as wide as the panel beside it: the
+  // refinement closed in on a narrow spike from one side only, and once
+  // that half of it was found, the other half, unseen by the wide panel's
+  // nodes, counted for nothing beside it (1/(t^2 + 10^-13) over -100..100
+  // came out at half its value). -1 when the widths are graded.
+  static std::ptrdiff_t TooWideBeside(const std::vector<Panel>& panels) {
+    constexpr double kGrading = 16;
+    std::vector<std::size_t> order(panels.size());
+    std::vector<double> start(panels.size()), width(panels.size());
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+      order[i] = i;
+      start[i] = BcdToDouble(panels[i].a);
+      width[i] = BcdToDouble(panels[i].b) - start[i];
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return start[i] < start[j]; });
+    for (std::size_t k = 0; k + 1 < order.size(); ++k) {
+      const std::size_t i = order[k];
+      const std::size_t j = order[k + 1];
+      if (width[i] > kGrading * width[j]) return static_cast<std::ptrdiff_t>(i);
+      if (width[j] > kGrading * width[i]) return static_cast<std::ptrdiff_t>(j);
+    }
+    return -1;
   }
 
   // A bound on the error of the accepted sum that is closer than the
@@ -459,6 +493,25 @@ int Fail(BcdComplex& out, int code) {
   std::memset(&out, 0, sizeof out);
   BcdMakeError(static_cast<std::uint16_t>(code), out.re);
   return code;
+}
+
+// What the digits of the nodes and of f's values may move the sum by: a
+// panel of width w at x holds nodes, and values beside a pole or a steep
+// end, good only to about a hundred units of the 15th digit of x, a share
+// of about 1E-13 |x| / w of its integral of |f|. Near a pole just past a
+// bound (1/(t - cos(t)) from 0.7390851332152, 4E-14 above its root) the
+// estimates met the tolerance while the sum was off in its second digit
+// (18.1 for 17.61).
+double DigitsError(const std::vector<Panel>& panels) {
+  constexpr double kNodeDigits = 1e-13;
+  double error = 0;
+  for (const Panel& p : panels) {
+    const double a = BcdToDouble(p.a);
+    const double b = BcdToDouble(p.b);
+    const double place = std::fmax(std::fabs(a), std::fabs(b));
+    if (b > a) error += BcdToDouble(p.absIntegral) * std::fmin(1.0, kNodeDigits * place / (b - a));
+  }
+  return error;
 }
 
 // A range shorter than this many periods is integrated as it stands.
@@ -692,6 +745,7 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
     bound += error;
   }
   bound += 2 * kAngleDigitsError * outcome.shift;
+  bound += DigitsError(outcome.panels);
   if (const BcdStatus s = KeepGuaranteedDigits(result, bound, outcome.scale)) return Fail(out, s);
   if (swapped) BcdComplexNegate(result);
   out = result;

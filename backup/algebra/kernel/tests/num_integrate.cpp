@@ -256,6 +256,65 @@ TEST_F(IntegrateTest, AValueBelowItsErrorBoundIsUnknown) {
   EXPECT_EQ(BcdErrorCode(out_.re), 29);
 }
 
+// 1/(x^2 + e) over a range centred on its spike: the first halving puts the
+// spike on a panel end, one side closed in on it, and the other half, which
+// the wide panel's nodes never came near, was dropped (half the value).
+// Closed form: 2 atan(A/sqrt(e))/sqrt(e).
+TEST_F(IntegrateTest, ASpikeOnAPanelEndCountsOnBothSides) {
+  struct Row {
+    const char* e;
+    const char* range;
+    const char* tol;
+    double exact;
+  };
+  const Row rows[] = {
+      {"1E-13", "100", "0", 9934588.2457961},
+      {"1E-16", "1", "0", 314159263.35897932},
+      {"1E-10", "3", "1E-8", 314158.59869231},
+      {"1E-8", "50", "0", 31415.886535898},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.e);
+    const BcdReal e = bcd_test::Value(row.e);
+    NumLambdaFunction spike([e](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {
+      value = BcdComplex{};
+      value.re = x.re;
+      if (const BcdStatus s = BcdSquare(value.re)) return s;
+      if (const BcdStatus s = BcdAdd(value.re, e)) return s;
+      BcdReal one = bcd_test::Value("1");
+      const BcdStatus s = BcdDiv(one, value.re);
+      value.re = one;
+      return s;
+    });
+    ASSERT_EQ(Run(spike, std::string("-") + row.range, row.range, row.tol), 0);
+    const double shown = BcdToDouble(out_.re);
+    EXPECT_NEAR(shown, row.exact, 1e-5 * row.exact);
+  }
+}
+
+// 1/(x - r) with r = 0.73908513321516 a hair below the lower bound
+// 0.7390851332152: the nodes closing in on the bound differ only in their
+// last digits, and the estimates met the tolerance with the sum wrong in
+// its second digit. The digits kept are those the
+// nodes' own digits allow, right within one unit of the last; a bound
+// further off keeps ten.
+TEST_F(IntegrateTest, APolePastABoundKeepsTheDigitsTheNodesPlace) {
+  NumLambdaFunction f = Real([](BcdReal& x) -> BcdStatus {
+    if (const BcdStatus s = BcdSub(x, bcd_test::Value("0.73908513321516"))) return s;
+    BcdReal one = bcd_test::Value("1");
+    const BcdStatus s = BcdDiv(one, x);
+    x = one;
+    return s;
+  });
+  ASSERT_EQ(Run(f, "0.7390851332152", "1"), 0);
+  const double shown = BcdToDouble(out_.re);
+  // ln((1 - r)/(0.7390851332152 - r))
+  EXPECT_NEAR(shown, 29.5063358350, 10);
+  EXPECT_EQ(std::fmod(shown, 10), 0) << shown;
+  ASSERT_EQ(Run(f, "0.74", "1"), 0);
+  EXPECT_NEAR(BcdToDouble(out_.re), 5.6531709879, 1e-9);
+}
+
 TEST_F(IntegrateTest, NonConvergingIntegrandHitsTheRefinementLimit) {
   // sin(1/x) near 0 oscillates faster than any panel can follow.
   NumLambdaFunction wild([](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {
