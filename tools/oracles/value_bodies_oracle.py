@@ -93,15 +93,13 @@ RATIONAL_ZEROS = [
     ("1/(√(3)+√(2))-(√(3)-√(2))", 1 / (mpmath.sqrt(3) + mpmath.sqrt(2)) - (mpmath.sqrt(3) - mpmath.sqrt(2))),
 ]
 
-# Zeros whose sign the exact road cannot settle, with the conditions their
-# 13-digit values decide rightly in Decimal mode when 10^-20 to 10^-30 off:
-# the arc tangent sum's rounding (+1E-13) gives no sign, only a non-zero.
+# Zeros put in by a decimal with, and their neighbours 10^-20 to 10^-30
+# off: the arc tangent sums are decided exactly, the nested root by its
+# 13-digit value where the exact road cannot settle it.
 HARD_ZEROS = [
-    ("tan⁻¹(1/2)+tan⁻¹(1/3)-π/4", mpmath.atan(mpmath.mpf(1) / 2) + mpmath.atan(mpmath.mpf(1) / 3) - mpmath.pi / 4,
-     ["x=0"]),
-    ("4tan⁻¹(1/5)-tan⁻¹(1/239)-π/4", 4 * mpmath.atan(mpmath.mpf(1) / 5) - mpmath.atan(mpmath.mpf(1) / 239) - mpmath.pi / 4,
-     ["x=0"]),
-    ("√(7+4√(3))-2-√(3)", mpmath.sqrt(7 + 4 * mpmath.sqrt(3)) - 2 - mpmath.sqrt(3), ["x/3<0", "x=0", "3x>0"]),
+    ("tan⁻¹(1/2)+tan⁻¹(1/3)-π/4", mpmath.atan(mpmath.mpf(1) / 2) + mpmath.atan(mpmath.mpf(1) / 3) - mpmath.pi / 4),
+    ("4tan⁻¹(1/5)-tan⁻¹(1/239)-π/4", 4 * mpmath.atan(mpmath.mpf(1) / 5) - mpmath.atan(mpmath.mpf(1) / 239) - mpmath.pi / 4),
+    ("√(7+4√(3))-2-√(3)", mpmath.sqrt(7 + 4 * mpmath.sqrt(3)) - 2 - mpmath.sqrt(3)),
 ]
 
 
@@ -132,11 +130,9 @@ def scaled_body(rng):
 
 
 def decimal_with(rng):
-    text, value, forms = rng.choice(HARD_ZEROS)
-    k, sign = rng.choice([20, 25, 30]), rng.choice([1, -1])
-    text, value = "%s%s10^(-%d)" % (text, "+" if sign > 0 else "-", k), value + sign * mpmath.mpf(10) ** -k
+    text, value = near(rng, HARD_ZEROS, [None, 20, 25, 30])
     s = sign_of(value)
-    form = rng.choice(forms)
+    form = rng.choice(["x/3<0", "x=0", "3x>0"])
     if form == "x/3<0":
         return "piecewise(x/3<0,1,2,3)|x=%s" % text, 1 if s < 0 else 2
     if form == "x=0":
