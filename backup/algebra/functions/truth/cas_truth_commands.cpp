@@ -1,7 +1,10 @@
 #include "backup/algebra/functions/truth/cas_truth_commands.h"
 
+#include <cmath>
+
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/functions/truth/cas_judge_relation.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -10,6 +13,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
 
 namespace {
@@ -34,16 +38,30 @@ CasNode* TakeCopyOf(CasNode* node, std::size_t k) {
   return value;
 }
 
-int IsIrrationalConstant(const CasNode* node) {
-  return node->opcode != kOpList && CasIsNumber(node) == 0 && CasIsNumericConstant(node) != 0 ? 1 : 0;
+// A constant that is no number and whose value is within 10^-9 of 0: a
+// cancelling one, such as sinh(ln(3))-4/3-10^-12, whose rounding may show
+// either sign.
+int IsNearZeroConstant(const CasNode* node) {
+  if (node->opcode == kOpList || CasIsNumber(node) != 0 || CasIsNumericConstant(node) == 0) return 0;
+  double value = 1;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* approximated = CasApproximate(CasCopyTree(node));
+    if (approximated->opcode == kOpReal || approximated->opcode == kOpInteger) {
+      BcdReal real{};
+      CasNodeToBcdReal(approximated, &real);
+      value = BcdToDouble(real);
+    }
+    CasFreeTree(approximated);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  return code == kCasOk && std::fabs(value) < 1e-9 ? 1 : 0;
 }
 
-// A condition on a name beside a constant such as sinh(ln(3))-4/3-10^-12
-// is decided for every value of the name by solving, where the constant's
-// rounded value (its noise) picks the answer; with the values put in, the
-// exact decision serves instead.
+// A condition on a name beside such a constant is decided for every value
+// of the name by solving, where the constant's rounding picks the answer;
+// with the values put in, the exact decision serves instead.
 bool WaitsForExactValues(const CasNode* condition) {
-  return CasTreeHasOpcode(condition, kOpName) != 0 && CasTreeAnyNode(condition, IsIrrationalConstant) != 0;
+  return CasTreeHasOpcode(condition, kOpName) != 0 && CasTreeAnyNode(condition, IsNearZeroConstant) != 0;
 }
 
 }  // namespace
