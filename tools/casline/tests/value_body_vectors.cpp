@@ -6,7 +6,8 @@
 // with the index as a bare name first. tools/oracles/sign_piece_bodies_oracle.py
 // writes tools/oracles/judge_value/sign_piece_bodies.txt: the same bodies,
 // a piecewise on the index of a sum or product too, over up to 255 values
-// and past them, in Standard, Decimal and Assistant modes.
+// and past them, in Standard, Decimal and Assistant modes. In a body a
+// constant scaled by the index is decided exactly, not by its rounding.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -20,10 +21,10 @@
 
 namespace value_body_vectors {
 
-TEST(ValueBodyVectors, BodiesAreEvaluatedAtTheirValues) {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/judge_value/value_bodies.txt");
+void CheckFile(const std::string& file, const casline::Options& options) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/judge_value/" + file);
   casline::Session session;
-  ASSERT_TRUE(session.Start(casline::Options{}));
+  ASSERT_TRUE(session.Start(options));
   int rows = 0;
   for (std::string text; std::getline(in, text);) {
     if (text.empty() || text[0] == '#') continue;
@@ -34,6 +35,16 @@ TEST(ValueBodyVectors, BodiesAreEvaluatedAtTheirValues) {
     EXPECT_TRUE(shown.ok && shown.text == fields[1]) << fields[0] << " gave " << shown.text << ", not " << fields[1];
   }
   EXPECT_GT(rows, 30) << "the vector file was not read";
+}
+
+TEST(ValueBodyVectors, BodiesAreEvaluatedAtTheirValues) { CheckFile("value_bodies.txt", casline::Options{}); }
+
+// A constant put in whose sign the exact road cannot settle is decided by
+// its 13-digit value, not sent to the piecewise's undecided branch.
+TEST(ValueBodyVectors, ADecimalWithThatCannotDecideExactlyDecidesByTheValue) {
+  casline::Options decimal;
+  decimal.decimalMode = 1;
+  CheckFile("decimal_with_bodies.txt", decimal);
 }
 
 TEST(ValueBodyVectors, AWaitingPiecewiseWithoutItsValueTakesItsLastBranch) {

@@ -1,12 +1,19 @@
 #include "backup/algebra/functions/truth/cas_truth_commands.h"
 
+#include <cmath>
+
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/functions/truth/cas_judge_relation.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
 
 namespace {
@@ -31,6 +38,32 @@ CasNode* TakeCopyOf(CasNode* node, std::size_t k) {
   return value;
 }
 
+// A constant that is no number and whose value is within 10^-9 of 0: a
+// cancelling one, such as sinh(ln(3))-4/3-10^-12, whose rounding may show
+// either sign.
+int IsNearZeroConstant(const CasNode* node) {
+  if (node->opcode == kOpList || CasIsNumber(node) != 0 || CasIsNumericConstant(node) == 0) return 0;
+  double value = 1;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* approximated = CasApproximate(CasCopyTree(node));
+    if (approximated->opcode == kOpReal || approximated->opcode == kOpInteger) {
+      BcdReal real{};
+      CasNodeToBcdReal(approximated, &real);
+      value = BcdToDouble(real);
+    }
+    CasFreeTree(approximated);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  return code == kCasOk && std::fabs(value) < 1e-9 ? 1 : 0;
+}
+
+// A condition on a name beside such a constant is decided for every value
+// of the name by solving, where the constant's rounding picks the answer;
+// with the values put in, the exact decision serves instead.
+bool WaitsForExactValues(const CasNode* condition) {
+  return CasTreeHasOpcode(condition, kOpName) != 0 && CasTreeAnyNode(condition, IsNearZeroConstant) != 0;
+}
+
 }  // namespace
 
 CasNode* CasEvalJudge(CasNode* node) {
@@ -44,12 +77,17 @@ CasNode* CasEvalJudge(CasNode* node) {
                          ? CasNewUnaryRaw(kOpJudge, CasCopyTree(node->u.links.first))
                          : nullptr;
   CasNode* decided = CasJudgeRelation(node);
-  if (waiting != nullptr && (decided->opcode != kOpError || CasIsUndefinedValue(decided))) {
+  if (waiting != nullptr &&
+      (decided->opcode != kOpError || CasIsUndefinedValue(decided) || WaitsForExactValues(waiting->u.links.first))) {
     CasFreeTree(decided);
     return waiting;
   }
   CasFreeTree(waiting);
-  if (decided->opcode != kOpError) return CasReplaceByError(decided, kCasErrUndefined);
+  if (decided->opcode != kOpError) {
+    CasCountUndecidedChoice();
+    return CasReplaceByError(decided, kCasErrUndefined);
+  }
+  if (CasIsUndefinedValue(decided)) CasCountUndecidedChoice();
   return decided;
 }
 
@@ -75,6 +113,10 @@ CasNode* CasEvalPiecewise(CasNode* node) {
   // piecewise(k>0,1,0) from 0 to 5 is 5, not a sum of the 0 of an unknown k.
   const bool waits = (CasNamesAwaitValues() != 0 && CasTreeHasOpcode(condition, kOpName) != 0) ||
                      CasHoldsSignIndex(condition) != 0;
+  if (waits && WaitsForExactValues(condition)) {
+    CasFreeTree(condition);
+    return node;
+  }
   CasNode* decided = CasMakeUnary(kOpJudge, condition);
   if (CommandIsTrueLike(decided)) {
     CasFreeTree(decided);
@@ -90,5 +132,6 @@ CasNode* CasEvalPiecewise(CasNode* node) {
   }
   CasFreeTree(decided);
   if (waits) return node;
+  CasCountUndecidedChoice();
   return TakeCopyOf(node, node->count == 3 ? 2 : 3);
 }

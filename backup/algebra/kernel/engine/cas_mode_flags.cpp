@@ -74,3 +74,5 @@ int CasNumericRequest() { return cas::TheEngine().numericRequest != 0 ? 1 : 0; }
 void CasSetNumericRequest(int on) { cas::TheEngine().numericRequest = on != 0 ? 1 : 0; }
 int CasSolveAnsweredNone() { return cas::TheEngine().solveAnsweredNone ? 1 : 0; }
 void CasSetSolveAnsweredNone(int on) { cas::TheEngine().solveAnsweredNone = on != 0; }
+unsigned CasUndecidedChoices() { return cas::TheEngine().undecidedChoices; }
+void CasCountUndecidedChoice() { ++cas::TheEngine().undecidedChoices; }

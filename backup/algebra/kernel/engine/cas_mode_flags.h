@@ -100,3 +100,7 @@ void CasSetNumericRequest(int on);
 // the command state.
 int CasSolveAnsweredNone();
 void CasSetSolveAnsweredNone(int on);
+// How many piecewise or judge calls have not decided their condition so
+// far; an exact try compares it before and after.
+unsigned CasUndecidedChoices();
+void CasCountUndecidedChoice();

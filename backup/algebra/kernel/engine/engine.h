@@ -126,6 +126,10 @@ class Engine {
   // The solve command answered No Solution in this command: that answer
   // is a word, not the truth value FALSE that a refuted relation reads as.
   bool solveAnsweredNone = false;
+  // Counts the piecewise and judge calls that could not decide their
+  // condition (a piecewise that fell to its last value, a judge that gave
+  // Undefined): an exact try that meets one gives way to the decimal one.
+  unsigned undecidedChoices = 0;
 
   // ---- ordering ----
   // How numbers compare in the term order: 0 all equal, 1 by signed value

@@ -789,15 +789,21 @@ CasNode* EvaluateSolveExactly(CasNode* tree, bool sureDigits = false) {
   return CasApproximate(tree);
 }
 
-// Null where the exact work fails: the decimal steps then serve.
+// Null where the exact work fails, or cannot decide a condition that the
+// 13-digit values can: the decimal steps then serve.
 CasNode* EvaluateDecisionExactly(const CasNode* with) {
   CasNode* value = nullptr;
+  const unsigned undecidedBefore = CasUndecidedChoices();
   const CasErrorCode code = cas::RunGuarded([&] {
     ExactCommandScope exact;
     value = CasEvaluate(CasRealsToRationals(CasCopyTree(with)));
   });
   if (code == kCasErrBreak) CasRaiseError(code);
   if (code != kCasOk || value == nullptr) return nullptr;
+  if (CasUndecidedChoices() != undecidedBefore) {
+    CasFreeTree(value);
+    return nullptr;
+  }
   return CasApproximate(value);
 }
 

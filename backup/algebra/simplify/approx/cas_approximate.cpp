@@ -638,7 +638,7 @@ CasNode* CasEvalApprox(CasNode* node) {
   if (node == nullptr || node->opcode != kOpApprox || !HasOperands(node)) CasRaiseError(kCasErrInternal);
   CasNode* operand = CasUnwrap(node);
   // A zero in disguise is 0, not the noise its 13-digit steps leave.
-  if (CasNode* exact = operand->opcode == kOpSum ? CasExactRationalValue(operand) : nullptr) {
+  if (CasNode* exact = CasIsSumOrScaledSum(operand) ? CasExactRationalValue(operand) : nullptr) {
     CasFreeTree(operand);
     return CasApproximate(exact);
   }

@@ -122,7 +122,7 @@ bool IsExactConstantValue(const CasNode* x) {
 CasNode* RoundedInPlace(CasNode* x) {
   if (!IsExactConstantValue(x)) return x;
   CasNode* value = CasRoundedConstant(x);
-  if (value == nullptr && x->opcode == kOpSum) value = CasExactRationalValue(x);
+  if (value == nullptr && CasIsSumOrScaledSum(x)) value = CasExactRationalValue(x);
   if (value == nullptr) return x;
   CasFreeTree(x);
   return value;

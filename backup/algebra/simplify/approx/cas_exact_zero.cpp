@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_arctan_sum.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/cas_simplify.h"
@@ -94,11 +95,29 @@ CasNode* ExactRationalValue(const CasNode* c, CasNode* candidate) {
   return found;
 }
 
+CasNode* SumValue(const CasNode* sum);
+
+// A rational number times a constant: the constant's value, scaled. The
+// product expanded spreads the factor over the terms, and the whole number
+// the terms other than numbers make is then a fraction, which the nearest
+// whole number misses: (log(2)+log(5)-1+10^-20)/2.
+CasNode* ScaledValue(const CasNode* product) {
+  if (product->opcode != kOpProduct || product->count != 2) return nullptr;
+  const CasNode* factor = product->u.links.first;
+  const CasNode* constant = product->u.links.cells->operand;
+  if (CasIsRationalNumber(factor) == 0 || CasIsZero(factor) != 0 || constant->opcode != kOpSum) return nullptr;
+  CasNode* value = SumValue(constant);
+  return value == nullptr ? nullptr : CasMakeProduct(CasCopyTree(factor), value);
+}
+
 // The value of the constant (borrowed) as CasExactRationalValue gives it.
 CasNode* SumValue(const CasNode* sum) {
+  if (CasNode* scaled = ScaledValue(sum)) return scaled;
   CasNode* work = CasCopyTree(sum);
   if (CasTreeHasOpcodeTriple(work, kOpSinh, kOpCosh, kOpTanh) != 0) work = CasConstantHyperbolicToExp(work);
   work = CasExpand(work);
+  if (work->opcode == kOpSum && CasTreeHasOpcode(work, kOpAtan) != 0)
+    if (CasNode* joined = CasJoinArcTangents(work); joined != work) work = CasExpand(joined);
   if (CasIsRationalNumber(work) != 0) return work;
   CasNode* offset = CasNewZero();
   CasNode* rest = nullptr;
@@ -123,6 +142,13 @@ CasNode* SumValue(const CasNode* sum) {
 
 }  // namespace
 }  // namespace exactzero
+
+bool CasIsSumOrScaledSum(const CasNode* tree) {
+  if (tree == nullptr) return false;
+  if (tree->opcode == kOpSum) return true;
+  return tree->opcode == kOpProduct && tree->count == 2 && CasIsRationalNumber(tree->u.links.first) != 0 &&
+         tree->u.links.cells->operand->opcode == kOpSum;
+}
 
 CasNode* CasExactRationalValue(const CasNode* constant) {
   if (constant == nullptr || CasIsLeaf(constant) || CasCountNodes(constant) > exactzero::kMostNodes ||

@@ -18,6 +18,8 @@ bool CasDifferenceIsExactlyZero(const CasNode* a, const CasNode* b);
 // (pi+1)^2-(pi^2+2pi+1), whose 13-digit steps leave 1.00009E-12, and
 // 10^-18 for tanh(1)-sinh(1)/cosh(1)+10^-18, nearer to 0 than the bounds
 // reach. Its reals count as the exact decimals they are; sinh, cosh and
-// tanh are read as powers of e. Worked as in a Standard command whatever
-// the command. Null for any other tree, and for one too large to work on.
+// tanh are read as powers of e, and arc tangents of rationals in a sum are
+// joined into one. Worked as in a Standard command whatever the command. Null for any other tree, and for one too large to work on.
 CasNode* CasExactRationalValue(const CasNode* constant);
+// A sum, or a rational number times a sum: the shapes worth that work.
+bool CasIsSumOrScaledSum(const CasNode* tree);
