@@ -78,8 +78,10 @@ def bound_is_outer(rng):
     """The inner sum runs up to the outer index as well."""
     m, n, c = rng.randint(2, 5), rng.randint(1, 14), rng.randint(-2, 2)
     outer = rng.choice(["Σ", "seq"])
-    text = "Σ(mod(k+i+(%d),%d),k,1,i)" % (c, m)
-    values = [sum(floored_mod(k + i + c, m) for k in range(1, i + 1)) for i in range(1, n + 1)]
+    # The mod holds the outer index too, or the inner one alone.
+    t = rng.randrange(2)
+    text = "Σ(mod(k+%s(%d),%d),k,1,i)" % ("i+" if t else "", c, m)
+    values = [sum(floored_mod(k + t * i + c, m) for k in range(1, i + 1)) for i in range(1, n + 1)]
     if outer == "Σ":
         return "Σ(%s,i,1,%d)" % (text, n), sum(values)
     return "seq(%s,i,1,%d)" % (text, n), values

@@ -148,6 +148,8 @@ TEST(ValueBodyVectors, PiecesOfTheIndexMeetOnlyNumbers) {
       {"Σ(mod(k*x,3),k,1,12)", "∑(mod(k×x,3),k,1,12)"},
       {"Σ(piecewise(k>2,k,0),k,n,n+3)", "∑(piecewise(k>2,k,0),k,n,n+3)"},
       {"Σ(piecewise(k<3,1/k^2,0),k,1,∞)", "∑(piecewise(k<3,1/k^2,0),k,1,∞)"},
+      {"Σ(Σ(mod(k,x),k,1,i),i,1,12)", "∑(∑(mod(k,x),k,1,i),i,1,12)"},
+      {"Σ(Σ(mod(k,x),k,1,i),i,1,12)|x=3", "82"},
       {"5→m", "5"},
       {"Σ(piecewise(m>2,m,0),m,1,5)", "12"},
   };

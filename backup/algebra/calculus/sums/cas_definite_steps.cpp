@@ -16,6 +16,13 @@ namespace cas::sums {
 bool IndexInPieces(const CasNode* term, const CasNode* k) {
   if (term == nullptr || CasIsLeaf(term)) return false;
   if ((term->opcode == kOpMod || term->opcode == kOpPiecewise) && CasTreeContains(k, term) != 0) return true;
+  // An inner sign that runs up to k, its own index in pieces, is worked
+  // out at each value of k too (the sum over i of the sum of mod(k,2) up
+  // to i stayed a sign).
+  if ((term->opcode == kOpSumSign || term->opcode == kOpProductSign) && term->count == 4 &&
+      CasSecondOperand(term)->opcode == kOpName && CasTreeContains(k, term) != 0 &&
+      IndexInPieces(term->u.links.first, CasSecondOperand(term)))
+    return true;
   for (const CasNode* operand : cas::OperandsOf(term))
     if (IndexInPieces(operand, k)) return true;
   return false;
@@ -49,10 +56,15 @@ bool HoldsOtherName(const CasNode* tree, const CasNode* k, std::vector<const Cas
   return found;
 }
 
-// A mod of the index that holds another unknown name too.
+// A mod of the index, or of an inner sign's index, that holds another
+// unknown name too.
 bool ModBesideName(const CasNode* term, const CasNode* k, std::vector<const CasNode*>* bound) {
   if (term == nullptr || CasIsLeaf(term)) return false;
-  if (term->opcode == kOpMod && CasTreeContains(k, term) != 0 && HoldsOtherName(term, k, bound)) return true;
+  if (term->opcode == kOpMod && HoldsOtherName(term, k, bound)) {
+    if (CasTreeContains(k, term) != 0) return true;
+    for (const CasNode* index : *bound)
+      if (CasTreeContains(index, term) != 0) return true;
+  }
   const bool binds = BindsIndex(term);
   if (binds) bound->push_back(CasSecondOperand(term));
   bool found = false;
