@@ -8,6 +8,9 @@
 // a piecewise on the index of a sum or product too, over up to 255 values
 // and past them, in Standard, Decimal and Assistant modes. In a body a
 // constant scaled by the index is decided exactly, not by its rounding.
+// tools/oracles/nested_sign_bodies_oracle.py writes
+// tools/oracles/judge_value/nested_sign_bodies.txt: signs inside seq or a
+// sum whose mod or bounds hold the outer index.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -85,9 +88,11 @@ bool PrintsWant(casline::Session& session, const casline::Options& modes, const 
          shown.text.find(parts[1] + "(") != std::string::npos;
 }
 
-TEST(ValueBodyVectors, SignAndSeqBodiesTakeTheIndexInPiecesInEveryMode) {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/judge_value/sign_piece_bodies.txt");
-  ASSERT_TRUE(in) << "cannot read the vector file";
+// Every case of a moded vector file under tools/oracles/judge_value, of
+// more than minimum cases.
+void CheckModedVectorFile(const std::string& name, int minimum) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/judge_value/" + name);
+  ASSERT_TRUE(in) << "cannot read " << name;
   casline::Session session;
   casline::Options modes;
   ASSERT_TRUE(session.Start(modes));
@@ -119,7 +124,20 @@ TEST(ValueBodyVectors, SignAndSeqBodiesTakeTheIndexInPiecesInEveryMode) {
         << "[" << group << "] " << sides[0] << "\n  printed: " << seen << "\n  wanted:  " << wants[0] << " ("
         << wants[1] << ")";
   }
-  EXPECT_GT(checked, 100) << "the vector file was not read";
+  EXPECT_GT(checked, minimum) << name << " was not read";
+}
+
+TEST(ValueBodyVectors, SignAndSeqBodiesTakeTheIndexInPiecesInEveryMode) {
+  CheckModedVectorFile("sign_piece_bodies.txt", 100);
+}
+
+// An inner sign whose mod holds the index of an outer seq or sum waits for
+// each of its values (mod took the outer index, a bare name, for an integer
+// and the sum of mod(k,j) became the sum of k), and so does one whose
+// bounds are that index; an Assistant with keeps the mod its value goes
+// into.
+TEST(ValueBodyVectors, InnerSignsWaitForTheOuterIndex) {
+  CheckModedVectorFile("nested_sign_bodies.txt", 60);
 }
 
 // A piecewise on the index waits for each of its values, inside another
@@ -141,6 +159,8 @@ TEST(ValueBodyVectors, PiecesOfTheIndexMeetOnlyNumbers) {
       {"Σ(mod(k*x,3),k,1,12)", "∑(mod(k×x,3),k,1,12)"},
       {"Σ(piecewise(k>2,k,0),k,n,n+3)", "∑(piecewise(k>2,k,0),k,n,n+3)"},
       {"Σ(piecewise(k<3,1/k^2,0),k,1,∞)", "∑(piecewise(k<3,1/k^2,0),k,1,∞)"},
+      {"Σ(Σ(mod(k,x),k,1,i),i,1,12)", "∑(∑(mod(k,x),k,1,i),i,1,12)"},
+      {"Σ(Σ(mod(k,x),k,1,i),i,1,12)|x=3", "82"},
       {"5→m", "5"},
       {"Σ(piecewise(m>2,m,0),m,1,5)", "12"},
   };

@@ -1,5 +1,7 @@
 #include "backup/algebra/calculus/sums/cas_definite_steps.h"
 
+#include <vector>
+
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -14,6 +16,13 @@ namespace cas::sums {
 bool IndexInPieces(const CasNode* term, const CasNode* k) {
   if (term == nullptr || CasIsLeaf(term)) return false;
   if ((term->opcode == kOpMod || term->opcode == kOpPiecewise) && CasTreeContains(k, term) != 0) return true;
+  // An inner sign that runs up to k, its own index in pieces, is worked
+  // out at each value of k too (the sum over i of the sum of mod(k,2) up
+  // to i stayed a sign).
+  if ((term->opcode == kOpSumSign || term->opcode == kOpProductSign) && term->count == 4 &&
+      CasSecondOperand(term)->opcode == kOpName && CasTreeContains(k, term) != 0 &&
+      IndexInPieces(term->u.links.first, CasSecondOperand(term)))
+    return true;
   for (const CasNode* operand : cas::OperandsOf(term))
     if (IndexInPieces(operand, k)) return true;
   return false;
@@ -21,23 +30,48 @@ bool IndexInPieces(const CasNode* term, const CasNode* k) {
 
 namespace {
 
-// A name other than k in the tree.
-bool HoldsOtherName(const CasNode* tree, const CasNode* k) {
-  if (tree == nullptr) return false;
-  if (tree->opcode == kOpName) return CasTreesEqual(tree, k) == 0;
-  if (CasIsLeaf(tree)) return false;
-  for (const CasNode* operand : cas::OperandsOf(tree))
-    if (HoldsOtherName(operand, k)) return true;
-  return false;
+// A sign or seq inside the term binds its own index: a name there that is
+// that index gets its values from it, and is no unknown.
+bool BindsIndex(const CasNode* tree) {
+  return (tree->opcode == kOpSumSign || tree->opcode == kOpProductSign || tree->opcode == kOpSeq) &&
+         tree->count >= 2 && CasSecondOperand(tree)->opcode == kOpName;
 }
 
-// A mod of the index that holds another name too.
-bool ModBesideName(const CasNode* term, const CasNode* k) {
+// A name in the tree other than k and the indices bound around it.
+bool HoldsOtherName(const CasNode* tree, const CasNode* k, std::vector<const CasNode*>* bound) {
+  if (tree == nullptr) return false;
+  if (tree->opcode == kOpName) {
+    if (CasTreesEqual(tree, k) != 0) return false;
+    for (const CasNode* index : *bound)
+      if (CasTreesEqual(tree, index) != 0) return false;
+    return true;
+  }
+  if (CasIsLeaf(tree)) return false;
+  const bool binds = BindsIndex(tree);
+  if (binds) bound->push_back(CasSecondOperand(tree));
+  bool found = false;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (!found && HoldsOtherName(operand, k, bound)) found = true;
+  if (binds) bound->pop_back();
+  return found;
+}
+
+// A mod of the index, or of an inner sign's index, that holds another
+// unknown name too.
+bool ModBesideName(const CasNode* term, const CasNode* k, std::vector<const CasNode*>* bound) {
   if (term == nullptr || CasIsLeaf(term)) return false;
-  if (term->opcode == kOpMod && CasTreeContains(k, term) != 0 && HoldsOtherName(term, k)) return true;
+  if (term->opcode == kOpMod && HoldsOtherName(term, k, bound)) {
+    if (CasTreeContains(k, term) != 0) return true;
+    for (const CasNode* index : *bound)
+      if (CasTreeContains(index, term) != 0) return true;
+  }
+  const bool binds = BindsIndex(term);
+  if (binds) bound->push_back(CasSecondOperand(term));
+  bool found = false;
   for (const CasNode* operand : cas::OperandsOf(term))
-    if (ModBesideName(operand, k)) return true;
-  return false;
+    if (!found && ModBesideName(operand, k, bound)) found = true;
+  if (binds) bound->pop_back();
+  return found;
 }
 
 }  // namespace
@@ -60,11 +94,12 @@ CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* 
     if (shortRange) return expand(term, k, lo, hi, out);
   }
   if (IndexInPieces(term, k)) {
+    std::vector<const CasNode*> bound;
     // Each term's mod or piecewise must meet numbers only: mod takes a name
     // for an integer (the terms mod(n+1,3) of a sum from n were n+1, and
     // mod(2x,3) was 2x), and a piecewise decides on an unknown name as on
     // no value. Such a sign stays as it is.
-    if (CasTreeHasOpcode(lo, kOpName) != 0 || CasTreeHasOpcode(hi, kOpName) != 0 || ModBesideName(term, k)) {
+    if (CasTreeHasOpcode(lo, kOpName) != 0 || CasTreeHasOpcode(hi, kOpName) != 0 || ModBesideName(term, k, &bound)) {
       *out = 1;
       return NewFailed();
     }

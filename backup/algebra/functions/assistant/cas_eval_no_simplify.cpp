@@ -411,10 +411,14 @@ CasNode* ExpandStep(CasNode* node) {
 // ---- values given by a with ----
 
 // Each mod in the tree worked out: after a with has put its values in, the
-// Assistant's answer evaluates no further by itself.
+// Assistant's answer evaluates no further by itself. A sum or product sign
+// is worked out whole, as the Assistant always works one: a mod of its
+// index, reduced alone, took the index for an integer (the sum of
+// mod(k,c) at c = 3 became the sum of k).
 CasNode* EvaluateModuli(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree) || CasTreeHasOpcode(tree, kOpMod) == 0) return tree;
-  if (tree->opcode == kOpMod) return CasEvaluate(tree);
+  if (tree->opcode == kOpMod || tree->opcode == kOpSumSign || tree->opcode == kOpProductSign)
+    return CasEvaluate(tree);
   CasMapOperands(&tree, EvaluateModuli);
   return tree;
 }

@@ -120,6 +120,12 @@ bool ReevaluateMarked(CasNode** slot) {
   CasNode* visited = piSum ? sum : node;
   marked = marked || Marked(visited);
   if (!CasIsLeaf(visited) && visited->u.links.first != nullptr) {
+    // A sign or seq still held because its mod met an outer index as a
+    // name: that index has its value now, the inner one has not, and mod
+    // must not take it for an integer (the sum of mod(k,j) at j = 2 became
+    // the sum of k), as the first evaluation did not.
+    cas::RealNamesScope realNames(CasWithGivesModulusValues(visited) != 0 ||
+                                  CasIndexGivesModulusValues(visited) != 0);
     auto visit = [&](CasNode** operandSlot) {
       if (ReevaluateMarked(operandSlot)) marked = true;
       if (CasFindRealError(*operandSlot) != kCasOk) {
