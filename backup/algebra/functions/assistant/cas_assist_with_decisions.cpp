@@ -12,7 +12,9 @@
 
 namespace {
 
-enum class Decision { kTrue, kFalse, kOpen };
+// kOpen: the values leave it Undefined; kKeep: any other answer (an error
+// of the judge's own), which the body's own steps give.
+enum class Decision { kTrue, kFalse, kOpen, kKeep };
 
 // The condition put under a copy of the with, its reals read as the exact
 // decimals they are and worked exactly outside the Assistant, as a decimal
@@ -31,10 +33,11 @@ Decision DecideUnder(const CasNode* condition, const CasNode* with) {
     value = CasEvaluate(CasRealsToRationals(probe));
   });
   if (code == kCasErrBreak) CasRaiseError(code);
-  Decision decision = Decision::kOpen;
+  Decision decision = Decision::kKeep;
   if (code == kCasOk && value != nullptr) {
     if (CasIsTrueValue(value)) decision = Decision::kTrue;
     if (CasIsFalseValue(value)) decision = Decision::kFalse;
+    if (CasIsUndefinedValue(value)) decision = Decision::kOpen;
   }
   CasFreeTree(value);
   return decision;
@@ -63,11 +66,13 @@ CasNode* Decided(CasNode* node, CasNode* with) {
         return CasReplaceByError(node, kCasErrFalse);
       case Decision::kOpen:
         return CasReplaceByError(node, kCasErrUndefined);
+      case Decision::kKeep:
+        break;
     }
   }
   if (node->opcode == kOpPiecewise && (node->count == 3 || node->count == 4)) {
     const Decision decision = DecideUnder(node->u.links.first, with);
-    if (decision != Decision::kOpen) {
+    if (decision == Decision::kTrue || decision == Decision::kFalse) {
       CasNode* branch = CasCopyTree(cas::OperandsOf(node).at(decision == Decision::kTrue ? 1 : 2));
       CasFreeTree(node);
       return Decided(branch, with);
