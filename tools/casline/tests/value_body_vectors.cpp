@@ -20,6 +20,7 @@
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 #include "tools/casline/tests/directive_line.h"
+#include "tools/casline/tests/moded_vector_file.h"
 #include "tools/casline/tests/vector_text.h"
 
 namespace value_body_vectors {
@@ -165,6 +166,68 @@ TEST(ValueBodyVectors, PiecesOfTheIndexMeetOnlyNumbers) {
       {"Σ(piecewise(m>2,m,0),m,1,5)", "12"},
   };
   for (const auto& [line, value] : cases) EXPECT_EQ(session.Run(line, false).text, value) << line;
+}
+
+// The Assistant decides a judge or piecewise under a with on the exact
+// values, as the evaluator does: a 13-digit real beside a constant sum that
+// matches it to its last digits (tools/oracles/assistant_with_decisions_oracle.py
+// writes tools/oracles/judge_value/assistant_with_decisions.txt). On the
+// values stepped in 13 digits, judge(xw<pi+4/9)|xw=3.586037098034 was false.
+TEST(ValueBodyVectors, AssistantWithsDecideOnTheExactValues) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/judge_value/assistant_with_decisions.txt",
+      [](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
+        EXPECT_TRUE(shown.ok && shown.text == line.first)
+            << "[" << line.group << "] " << line.input << " gave " << shown.text << ", not " << line.first;
+      },
+      &checked);
+  EXPECT_GT(checked, 150) << "the vector file was not read";
+}
+
+// A judge the with's values do not decide stays undecided in the
+// Assistant; one that waited for a value no with gave is decided as it
+// stands, not shown as a held judge.
+TEST(ValueBodyVectors, AssistantJudgesTheValuesLeaveOpenAreUndefined) {
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  for (const char* modes : {"--display assistant", "--decimal --display assistant"}) {
+    std::string error;
+    casline::Options options;
+    ASSERT_TRUE(caselines::ApplyDirective(modes, casline::Options{}, &options, &error)) << error;
+    session.SetModes(options);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"judge(xw<y)|xw=3", "Undefined"},
+        {"judge(xw>0)|xw>1", "Undefined"},
+        {"judge(xw<4)|xw=3", "TRUE"},
+        {"{judge(xw<y),judge(xw<4)}|xw=3", "{Undefined,TRUE}"},
+        {"seq(judge(k>2),k,1,4)", "{FALSE,FALSE,TRUE,TRUE}"},
+    };
+    for (const auto& [line, value] : cases) EXPECT_EQ(session.Run(line, false).text, value) << modes << ": " << line;
+  }
+}
+
+// The Assistant shows a result as written: a sum whose terms cancel keeps
+// its terms, and a function of a fraction its function, its numbers
+// approximated. The algebra display still shows the number they make.
+TEST(ValueBodyVectors, AssistantDecimalResultsKeepTheirWrittenShape) {
+  casline::Session session;
+  casline::Options assistant;
+  assistant.decimalMode = 1;
+  assistant.assistant = true;
+  ASSERT_TRUE(session.Start(assistant));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"pi-pi", "3.141592654-3.141592654"},
+      {"sin(1)-15/57*61-sin(1)", "sin(1)-0.2631578947\xC3\x97" "61-sin(1)"},
+      {"cos(3/7)+229.66", "cos(0.4285714286)+229.66"},
+      {"tan(5/3)-tan(5/3)", "tan(1.666666667)-tan(1.666666667)"},
+  };
+  for (const auto& [line, shape] : cases) EXPECT_EQ(session.Run(line, false).text, shape) << line;
+  casline::Options algebra;
+  algebra.decimalMode = 1;
+  session.SetModes(algebra);
+  EXPECT_EQ(session.Run("pi-pi", false).text, "0");
+  EXPECT_EQ(session.Run("sin(1)-15/57*61-sin(1)", false).text, "-16.05263157895");
 }
 
 }  // namespace value_body_vectors

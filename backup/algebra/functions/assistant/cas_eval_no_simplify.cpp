@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "backup/algebra/functions/assistant/cas_assist_with_decisions.h"
 #include "backup/algebra/functions/assistant/cas_relations_in_terms.h"
 #include "backup/algebra/functions/editing/cas_abs_expand.h"
 #include "backup/algebra/functions/editing/cas_and_connect.h"
@@ -732,9 +733,9 @@ CasNode* StepOperands(CasNode* tree, bool intoModulus) {
   // A sum or product evaluates in full above, its mods of the index whole
   // where it stays a sign; seq's elements wait here for their mods.
   if (intoModulus || (indexModulus && givesValues)) tree = EvaluateModuli(tree);
-  // A piecewise that waited for a value the seq or with did not give is
-  // decided as it stands, once no outer body may still give one.
-  if (givesValues && CasNamesAwaitValues() == 0 && CasTreeHasOpcode(tree, kOpPiecewise) != 0)
+  // A piecewise or judge that waited for a value the seq or with did not
+  // give is decided as it stands, once no outer body may still give one.
+  if (givesValues && CasNamesAwaitValues() == 0 && CasTreeHasOpcodePair(tree, kOpPiecewise, kOpJudge) != 0)
     tree = CasEvalNoSimplify(tree);
   return tree;
 }
@@ -760,7 +761,10 @@ CasNode* CasEvalNoSimplify(CasNode* tree) {
   // u*0=0 became 0=0, and a program condition on it took a branch.
   if (tree->opcode == kOpJudge && CasTreeAnyNode(tree, CasNameHoldsUndefined) != 0)
     return CasReplaceByError(tree, kCasErrUndefined);
-  if (tree->opcode == kOpWith) cas::WithValuesIntoSignBounds(tree);
+  if (tree->opcode == kOpWith) {
+    cas::WithValuesIntoSignBounds(tree);
+    tree = CasAssistDecideOnValues(tree);
+  }
   if (CasWithGivesModulusValues(tree) != 0) {
     // With the values put in, a mod may be unworkable: the with then
     // keeps it whole, as it does without them.

@@ -377,8 +377,7 @@ const CasNode* WithBody(const CasNode* with) {
 // constant such as (pi+1)^2-(pi^2+2pi+1) came in as 1.00009E-12 and was
 // decided positive. Worked exactly instead, and its answer approximated.
 bool DecidesOnValues(const CasNode* node) {
-  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || node->opcode != kOpWith || node->count != 2) return false;
-  return GivesAValue(CasSecondOperand(node)) && CasTreeHasOpcodePair(WithBody(node), kOpPiecewise, kOpJudge) != 0;
+  return CasDecimalCommand() != 0 && CasIsAssistMode() == 0 && CasWithDecidesOnValues(node) != 0;
 }
 
 bool IsSolution(const CasNode* entry) {
@@ -1157,6 +1156,11 @@ CasNode* CasEvaluate(CasNode* tree) {
 int CasWithGivesModulusValues(const CasNode* node) {
   if (node->opcode != kOpWith || node->count != 2) return 0;
   return CasTreeHasOpcode(node->u.links.first, kOpMod) != 0 && GivesAValue(CasSecondOperand(node)) ? 1 : 0;
+}
+
+int CasWithDecidesOnValues(const CasNode* node) {
+  if (node->opcode != kOpWith || node->count != 2) return 0;
+  return GivesAValue(CasSecondOperand(node)) && CasTreeHasOpcodePair(WithBody(node), kOpPiecewise, kOpJudge) != 0;
 }
 
 int CasIndexGivesModulusValues(const CasNode* node) {

@@ -28,6 +28,9 @@ CasNode* CasReevaluateMarked(CasNode* tree);
 // mod waits for the values: mod(x,3) | x=13.3 is 13/10, not the 133/10 of
 // x reduced as an integer first. Else 0.
 int CasWithGivesModulusValues(const CasNode* node);
+// 1 for expr | condition where expr holds a piecewise or judge and the
+// condition gives a name a value: expr decides on the values put in.
+int CasWithDecidesOnValues(const CasNode* node);
 // 1 for seq, a sum or a product whose body calls mod: its index gets its
 // values after the body is evaluated, so the body is evaluated with its
 // names taken for reals as under a with (reduced as an integer first,

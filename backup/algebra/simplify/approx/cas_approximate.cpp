@@ -493,9 +493,10 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     case kOpTan:
       // A radian fraction on its exact value: its 13-digit quotient near
       // 10^7 radians kept the angle to some 1E-6, and the floor of
-      // 10^9 cos(2801338685618370/288706867) was off by 954.
-      if (CasGetAngleMode() == 1 && HasOperands(tree) && tree->count == 1 &&
-          tree->u.links.first->opcode == kOpFraction) {
+      // 10^9 cos(2801338685618370/288706867) was off by 954. An Assistant
+      // result keeps the function as written, its fraction approximated.
+      if (CasGetAngleMode() == 1 && (CasIsAssistMode() == 0 || mode == kCasApproxFull) && HasOperands(tree) &&
+          tree->count == 1 && tree->u.links.first->opcode == kOpFraction) {
         if (CasNode* value = CasRadianTrigOfRational(tree->opcode, tree->u.links.first)) {
           CasFreeTree(tree);
           *changed = 1;

@@ -122,7 +122,8 @@ bool IsExactConstantValue(const CasNode* x) {
 CasNode* RoundedInPlace(CasNode* x) {
   if (!IsExactConstantValue(x)) return x;
   CasNode* value = CasRoundedConstant(x);
-  if (value == nullptr && CasIsSumOrScaledSum(x)) value = CasExactRationalValue(x);
+  // An Assistant result shows its sum as written, not the number it makes.
+  if (value == nullptr && CasIsSumOrScaledSum(x) && CasIsAssistMode() == 0) value = CasExactRationalValue(x);
   if (value == nullptr) return x;
   CasFreeTree(x);
   return value;

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Writes judge_value/assistant_with_decisions.txt: a judge or piecewise whose
+relation a with decides, in the Assistant display, against mpmath at 100
+digits.
+
+Each line puts a 13-digit real xw beside a constant sum S (pi, e, sqrt(3) or
+ln(2) with a fraction) that it matches to its last digits, up to a few units
+of the 13th digit off either way: the relation is decided by digits past the
+13th. The want is the answer the exact values give (TRUE/FALSE, or the branch
+taken). Neighbours: the same relation typed with the real in place, and the
+real far from S. Run: python3 tools/oracles/assistant_with_decisions_oracle.py
+"""
+import os
+import random
+
+from mpmath import mp, mpf
+
+mp.dps = 100
+MODES = ["--decimal --display assistant", "--standard --display assistant",
+         "--decimal --display assistant --angle deg"]
+
+
+def constant_sum(rng):
+    p, q = rng.randint(-40, 40) or 1, rng.choice([3, 7, 9, 13, 29])
+    k = rng.randint(0, 4)
+    if k == 0:
+        return f"pi+{p}/{q}", mp.pi + mpf(p) / q
+    if k == 1:
+        return f"sqrt(3)+{p}/{q}", mp.sqrt(3) + mpf(p) / q
+    if k == 2:
+        return f"_e+{p}/{q}", mp.e + mpf(p) / q
+    if k == 3:
+        return f"2*(pi-{abs(p)}/{q})", 2 * (mp.pi - mpf(abs(p)) / q)
+    return f"ln(2)+{p}/{q}", mp.log(2) + mpf(p) / q
+
+
+def beside(rng, value, far):
+    """A 13-digit real a few units of its last digit from value (or far off)."""
+    unit = mpf(10) ** (int(mp.floor(mp.log10(abs(value)))) - 12)
+    shift = rng.choice([-3, -2, -1, 0, 0, 1, 2, 3]) if not far else rng.choice([-1, 1]) * rng.randint(10**9, 10**11)
+    text = mp.nstr(mp.nint(value / unit) * unit + shift * unit, 13, min_fixed=-30, max_fixed=30)
+    return (text, mpf(text)) if "e" not in text else (None, None)
+
+
+def truth(flag):
+    return "TRUE" if flag else "FALSE"
+
+
+def rows(rng, count):
+    out = []
+    while len(out) < count:
+        st, sv = constant_sum(rng)
+        xs, xv = beside(rng, sv, rng.random() < 0.15)
+        if xs is None or xv == sv:
+            continue
+        below = xv < sv
+        k = rng.randint(0, 6)
+        if k == 0:
+            out.append((f"judge(xw<{st})|xw={xs}", truth(below)))
+        elif k == 1:
+            out.append((f"judge(xw-({st})>0)|xw={xs}", truth(not below)))
+        elif k == 2:
+            out.append((f"piecewise(xw-({st})<0,1,2)|xw={xs}", "1" if below else "2"))
+        elif k == 3:
+            out.append((f"piecewise(xw<{st},1,2)|xw={xs}", "1" if below else "2"))
+        elif k == 4:
+            out.append((f"{{judge(xw>{st}),2}}|xw={xs}", "{" + truth(not below) + ",2}"))
+        elif k == 5:
+            out.append((f"piecewise(xw>{st},piecewise(xw<{st},3,4),5)|xw={xs}", "5" if below else "4"))
+        else:
+            out.append((f"judge({xs}<{st})", truth(below)))
+    return out
+
+
+def main():
+    rng = random.Random(2115)
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "judge_value", "assistant_with_decisions.txt")
+    with open(path, "w") as f:
+        f.write("# Written by tools/oracles/assistant_with_decisions_oracle.py (mpmath, 100 digits).\n")
+        f.write("# input => want exact\n")
+        for mode in MODES:
+            f.write(f"\n{mode}\n# {mode[2:]}\n")
+            for line, want in rows(rng, 60):
+                f.write(f"{line} => {want} exact\n")
+
+
+if __name__ == "__main__":
+    main()
