@@ -672,11 +672,22 @@ int GraphSolveSearch::RootAtEnd(const BcdReal& lower, const BcdReal& upper, cons
   if (!Finite(v)) return 0;
   if (IsZero(at) && !IsZero(v)) return 0;
   if (!IsZero(at)) {
-    // Half a pixel still holds a few 13-digit values: the end is the root
-    // only as the one nearest the crossing, else the bracket beside it
-    // settles the last digit (x - 1/3 reads -1E-13 at 0.3333333333332).
+    // Half a pixel still holds a few 13-digit values: the root is the one
+    // nearest the crossing, the end or a neighbour past it (x - 1/3 reads
+    // -1E-13 at 0.3333333333332 and 0 at ...333).
+    const BcdReal digit = PowerOfTen(BcdExponent(at) - 12);
+    const BcdReal candidates[3] = {at, Sub(at, digit), Add(at, digit)};
     bool nearest = false;
-    if (const int code = NearestToCrossing(at, v, target, &nearest); code != 0) return code;
+    for (const BcdReal& candidate : candidates) {
+      BcdReal w{};
+      if (const int code = Difference(candidate, target, &w); code != 0) return code;
+      if (!Finite(w)) continue;
+      if (const int code = NearestToCrossing(candidate, w, target, &nearest); code != 0) return code;
+      if (nearest) {
+        at = candidate;
+        break;
+      }
+    }
     if (!nearest) return 0;
   }
   bool continuous = false;
@@ -693,7 +704,8 @@ int GraphSolveSearch::NearestToCrossing(const BcdReal& at, const BcdReal& v, con
   BcdReal beside[2] = {};
   if (const int code = Difference(Sub(at, digit), target, &beside[0]); code != 0) return code;
   if (const int code = Difference(Add(at, digit), target, &beside[1]); code != 0) return code;
-  if (!IsZero(v)) {
+  const bool zero[2] = {Finite(beside[0]) && IsZero(beside[0]), Finite(beside[1]) && IsZero(beside[1])};
+  if (!IsZero(v) && !zero[0] && !zero[1]) {
     // Nearer 0 than either neighbour, and of the other sign than one.
     int across = -1;
     for (int side = 0; side < 2; ++side) {
@@ -710,21 +722,21 @@ int GraphSolveSearch::NearestToCrossing(const BcdReal& at, const BcdReal& v, con
     *nearest = !Finite(away) || !Less(Mul(Abs(Sub(away, v)), Int(kMovesAcrossADigit)), Abs(v));
     return 0;
   }
-  const bool zeroBeside = (Finite(beside[0]) && IsZero(beside[0])) || (Finite(beside[1]) && IsZero(beside[1]));
-  if (!zeroBeside) {
+  if (IsZero(v) && !zero[0] && !zero[1]) {
     *nearest = true;
     return 0;
   }
-  // A run of values that read 0 (a difference below the digits kept): the
+  // A run of values that read 0 (a difference below the digits kept, on
+  // one side only: 3x - 1 reads 0 at 0.3333333333334, not at ...333): the
   // crossing lies where the line through the first values off it meets 0,
   // or in the run's middle when they keep one sign.
   constexpr int kMaxRun = 8;
-  BcdReal ends[2] = {};
-  BcdReal values[2] = {};
+  BcdReal ends[2] = {at, at};
+  BcdReal values[2] = {v, v};
   for (int side = 0; side < 2; ++side) {
+    if (!IsZero(v) && !zero[side]) continue;  // at itself ends the run here
     const BcdReal move = side == 0 ? Sub(Int(0), digit) : digit;
-    ends[side] = at;
-    values[side] = v;
+    values[side] = Int(0);
     for (int i = 0; i < kMaxRun && Finite(values[side]) && IsZero(values[side]); ++i) {
       ends[side] = Add(ends[side], move);
       if (const int code = Difference(ends[side], target, &values[side]); code != 0) return code;
