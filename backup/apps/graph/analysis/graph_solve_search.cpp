@@ -53,6 +53,8 @@ BcdReal PowerOfTen(int n) {
 
 // How many of a digit's moves a root's value may hold (see NearestToCrossing).
 constexpr int kMovesAcrossADigit = 32;
+// How far NearestDigits follows the values down, in x's last digits.
+constexpr int kMaxDigitWalk = 4;
 
 const BcdReal& OneE6() { static const BcdReal v = PowerOfTen(-6); return v; }
 const BcdReal& OneE12() { static const BcdReal v = PowerOfTen(-12); return v; }
@@ -672,22 +674,10 @@ int GraphSolveSearch::RootAtEnd(const BcdReal& lower, const BcdReal& upper, cons
   if (!Finite(v)) return 0;
   if (IsZero(at) && !IsZero(v)) return 0;
   if (!IsZero(at)) {
-    // Half a pixel still holds a few 13-digit values: the root is the one
-    // nearest the crossing, the end or a neighbour past it (x - 1/3 reads
-    // -1E-13 at 0.3333333333332 and 0 at ...333).
-    const BcdReal digit = PowerOfTen(BcdExponent(at) - 12);
-    const BcdReal candidates[3] = {at, Sub(at, digit), Add(at, digit)};
+    // Half a pixel still holds a few 13-digit values (x - 1/3 reads -1E-13
+    // at 0.3333333333332 and 0 at ...333).
     bool nearest = false;
-    for (const BcdReal& candidate : candidates) {
-      BcdReal w{};
-      if (const int code = Difference(candidate, target, &w); code != 0) return code;
-      if (!Finite(w)) continue;
-      if (const int code = NearestToCrossing(candidate, w, target, &nearest); code != 0) return code;
-      if (nearest) {
-        at = candidate;
-        break;
-      }
-    }
+    if (const int code = NearestDigits(&at, target, &nearest); code != 0) return code;
     if (!nearest) return 0;
   }
   bool continuous = false;
@@ -695,6 +685,42 @@ int GraphSolveSearch::RootAtEnd(const BcdReal& lower, const BcdReal& upper, cons
   if (!continuous) return 0;
   *x = at;
   *found = true;
+  return 0;
+}
+
+int GraphSolveSearch::NearestDigits(BcdReal* at, const BcdReal& target, bool* nearest) {
+  *nearest = false;
+  const BcdReal digit = PowerOfTen(BcdExponent(*at) - 12);
+  // Down the values' last digits first: a halving beside a jump, or values
+  // with fewer digits than x (mod(x, 2.5) at -7.5), stop a few short.
+  BcdReal v{};
+  if (const int code = Difference(*at, target, &v); code != 0) return code;
+  for (int i = 0; i < kMaxDigitWalk && Finite(v) && !IsZero(v); ++i) {
+    BcdReal best = *at;
+    BcdReal bestValue = v;
+    for (const BcdReal& next : {Sub(*at, digit), Add(*at, digit)}) {
+      BcdReal w{};
+      if (const int code = Difference(next, target, &w); code != 0) return code;
+      if (Finite(w) && Less(Abs(w), Abs(bestValue))) {
+        best = next;
+        bestValue = w;
+      }
+    }
+    if (BcdValIsZero(Sub(best, *at)) != 0) break;
+    *at = best;
+    v = bestValue;
+  }
+  const BcdReal candidates[3] = {*at, Sub(*at, digit), Add(*at, digit)};
+  for (const BcdReal& candidate : candidates) {
+    BcdReal w{};
+    if (const int code = Difference(candidate, target, &w); code != 0) return code;
+    if (!Finite(w)) continue;
+    if (const int code = NearestToCrossing(candidate, w, target, nearest); code != 0) return code;
+    if (*nearest) {
+      *at = candidate;
+      return 0;
+    }
+  }
   return 0;
 }
 
@@ -930,9 +956,7 @@ int GraphSolveSearch::BesideAJump(int direction, const BcdReal& from, const BcdR
         }
         // Beside a jump the halving's crossing may be the jump itself.
         if (found && !IsZero(x)) {
-          BcdReal at{};
-          if (const int code = Difference(x, target, &at); code != 0) return code;
-          if (const int code = NearestToCrossing(x, at, target, &found); code != 0) return code;
+          if (const int code = NearestDigits(&x, target, &found); code != 0) return code;
         }
         if (found && (GraphIsNoSolution(previous) ||
                       (Beyond(direction, x, previous) && !GraphRelativelyClose(previous, x)))) {

@@ -102,6 +102,9 @@ class GraphSolveSearch {
   // crossing: nearer 0 than its neighbours with a sign change beside it,
   // or, inside a run of values that read 0, the one nearest its middle.
   int NearestToCrossing(const BcdReal& at, const BcdReal& v, const BcdReal& target, bool* nearest);
+  // *at, or a 13-digit neighbour of it, that NearestToCrossing accepts,
+  // put in *at: *nearest false when none is.
+  int NearestDigits(BcdReal* at, const BcdReal& target, bool* nearest);
   // Between two grid points of one sign whose values change far more than
   // over the step before (a jump), the crossing beside the jump that no
   // grid point brackets (mod(x, 7) - 1.9E-8 at 49): the jump found by
