@@ -691,35 +691,27 @@ int GraphSolveSearch::RootAtEnd(const BcdReal& lower, const BcdReal& upper, cons
 int GraphSolveSearch::NearestDigits(BcdReal* at, const BcdReal& target, bool* nearest) {
   *nearest = false;
   const BcdReal digit = PowerOfTen(BcdExponent(*at) - 12);
-  // Down the values' last digits first: a halving beside a jump, or values
-  // with fewer digits than x (mod(x, 2.5) at -7.5), stop a few short.
-  BcdReal v{};
-  if (const int code = Difference(*at, target, &v); code != 0) return code;
-  for (int i = 0; i < kMaxDigitWalk && Finite(v) && !IsZero(v); ++i) {
-    BcdReal best = *at;
-    BcdReal bestValue = v;
-    for (const BcdReal& next : {Sub(*at, digit), Add(*at, digit)}) {
-      BcdReal w{};
-      if (const int code = Difference(next, target, &w); code != 0) return code;
-      if (Finite(w) && Less(Abs(w), Abs(bestValue))) {
-        best = next;
-        bestValue = w;
+  // *at or a neighbour, else one digit down the values and again: a
+  // halving beside a jump, or values with fewer digits than x (mod(x, 2.5)
+  // at -7.5), stop a few digits short.
+  for (int walk = 0; walk <= kMaxDigitWalk; ++walk) {
+    BcdReal values[3] = {};
+    const BcdReal candidates[3] = {*at, Sub(*at, digit), Add(*at, digit)};
+    for (int i = 0; i < 3; ++i) {
+      if (const int code = Difference(candidates[i], target, &values[i]); code != 0) return code;
+      if (!Finite(values[i])) continue;
+      if (const int code = NearestToCrossing(candidates[i], values[i], target, nearest); code != 0) return code;
+      if (*nearest) {
+        *at = candidates[i];
+        return 0;
       }
     }
-    if (BcdValIsZero(Sub(best, *at)) != 0) break;
-    *at = best;
-    v = bestValue;
-  }
-  const BcdReal candidates[3] = {*at, Sub(*at, digit), Add(*at, digit)};
-  for (const BcdReal& candidate : candidates) {
-    BcdReal w{};
-    if (const int code = Difference(candidate, target, &w); code != 0) return code;
-    if (!Finite(w)) continue;
-    if (const int code = NearestToCrossing(candidate, w, target, nearest); code != 0) return code;
-    if (*nearest) {
-      *at = candidate;
-      return 0;
+    int lower = 0;
+    for (int i = 1; i < 3; ++i) {
+      if (Finite(values[i]) && (!Finite(values[lower]) || Less(Abs(values[i]), Abs(values[lower])))) lower = i;
     }
+    if (lower == 0) return 0;
+    *at = candidates[lower];
   }
   return 0;
 }
@@ -748,19 +740,20 @@ int GraphSolveSearch::NearestToCrossing(const BcdReal& at, const BcdReal& v, con
     *nearest = !Finite(away) || !Less(Mul(Abs(Sub(away, v)), Int(kMovesAcrossADigit)), Abs(v));
     return 0;
   }
-  if (IsZero(v) && !zero[0] && !zero[1]) {
+  // A value of 0 is the root as the engine's arithmetic has it.
+  if (IsZero(v)) {
     *nearest = true;
     return 0;
   }
-  // A run of values that read 0 (a difference below the digits kept, on
-  // one side only: 3x - 1 reads 0 at 0.3333333333334, not at ...333): the
-  // crossing lies where the line through the first values off it meets 0,
-  // or in the run's middle when they keep one sign.
+  // A neighbour in a run of values that read 0 (a difference below the
+  // digits kept, on one side only: 3x - 1 reads 0 at 0.3333333333334, not
+  // at ...333): the crossing lies where the line through the first values
+  // off the run meets 0, or in its middle when they keep one sign.
   constexpr int kMaxRun = 8;
   BcdReal ends[2] = {at, at};
   BcdReal values[2] = {v, v};
   for (int side = 0; side < 2; ++side) {
-    if (!IsZero(v) && !zero[side]) continue;  // at itself ends the run here
+    if (!zero[side]) continue;  // at itself ends the run here
     const BcdReal move = side == 0 ? Sub(Int(0), digit) : digit;
     values[side] = Int(0);
     for (int i = 0; i < kMaxRun && Finite(values[side]) && IsZero(values[side]); ++i) {

@@ -99,11 +99,12 @@ class GraphSolveSearch {
   int RootAtEnd(const BcdReal& lower, const BcdReal& upper, const BcdReal& end, const BcdReal& target, BcdReal* x,
                 bool* found);
   // Whether at (difference v there) is the 13-digit value nearest the
-  // crossing: nearer 0 than its neighbours with a sign change beside it,
-  // or, inside a run of values that read 0, the one nearest its middle.
+  // crossing: 0 there; or nearer 0 than its neighbours, with a sign change
+  // beside it that is no jump; or, beside a run of values that read 0, the
+  // one nearest where the values off the run meet 0.
   int NearestToCrossing(const BcdReal& at, const BcdReal& v, const BcdReal& target, bool* nearest);
-  // *at, or a 13-digit neighbour of it, that NearestToCrossing accepts,
-  // put in *at: *nearest false when none is.
+  // *at, a 13-digit neighbour of it, or one a few digits down the values,
+  // that NearestToCrossing accepts, put in *at: *nearest false when none is.
   int NearestDigits(BcdReal* at, const BcdReal& target, bool* nearest);
   // Between two grid points of one sign whose values change far more than
   // over the step before (a jump), the crossing beside the jump that no
