@@ -22,7 +22,8 @@ A y-Cal whose value does not exist (a pole of the tangent) reads
 half turns give exact zeros and poles.
 
 An answer is written to 20 significant digits; "=" before it marks one the
-search must give exactly (an integer or a value on the screen grid). An
+search must give exactly (an integer or a value on the screen grid), and
+"#" one written to 13 digits that the search's x must round to exactly. An
 extremum that is not exact carries "~" and its tolerance: near a smooth
 extremum f is flat to 13 digits over a width sqrt(1e-12 |f| / |f''|)
 around the point (every x there has the same 13-digit value), and the
@@ -84,7 +85,9 @@ def zeros(f):
             # A pole changes sign too: keep only a bracket where f is small.
             try:
                 r = bisect(f, xs[i], xs[i + 1])
-                if abs(f(r)) < mpmath.mpf("1e-20"):
+                # f must run into 0 there, not jump over it.
+                beside = [r - mpmath.mpf("1e-25") * max(1, abs(r)), r + mpmath.mpf("1e-25") * max(1, abs(r))]
+                if all(abs(f(t)) < mpmath.mpf("1e-20") for t in [r] + beside):
                     found.append(r)
             except ZeroDivisionError:
                 continue  # the halving met the pole itself
@@ -308,6 +311,37 @@ def grid_root_lines():
             view_lines("-0.1366666666667", "0.8633333333333", rows[:1]))
 
 
+def last_digit_lines():
+    """Views whose grid puts a point one unit in the 13th digit beside the
+    root: half a pixel holds that point, but the answer is the root's own
+    13 digits. And jumps over 0 within a digit, with no root: |f| never
+    comes below the jump's size."""
+    m = mpmath.mpf
+    third, seventh, root2 = m(1) / 3, m(1) / 7, mpmath.sqrt(2)
+    thirds = [
+        ("root", "x-1/3", lambda x: x - third),
+        ("xcal", "x-1/3=0", lambda x: x - third),
+        ("intersect", "x-1/3|0*x", lambda x: x - third),
+        ("root", "(x-1/3)^3", lambda x: (x - third)**3),
+    ]
+    sevenths = [("root", "x-1/7", lambda x: x - seventh)]
+    jumps = [
+        ("root", "(x-2^(1/2))+10^(-%d)*signum(x-2^(1/2))" % k,
+         lambda x, k=k: (x - root2) + m(10)**-k * mpmath.sign(x - root2)) for k in (8, 9, 10)
+    ] + [("root", "signum(x-2^(1/2))*(10^(-9)+abs(x-2^(1/2)))",
+          lambda x: mpmath.sign(x - root2) * (m(10)**-9 + abs(x - root2)))]
+    return (digit_view_lines("-0.1666666666668", "0.8333333333332", thirds) +
+            digit_view_lines("-4.957142857143", "10.442857142857", sevenths) +
+            view_lines("0.9142135623731", "1.9142135623731", jumps))
+
+
+def digit_view_lines(low, high, rows):
+    """view_lines with every answer to the 13 digits it must show."""
+    lines = view_lines(low, high, rows)
+    return [lines[0]] + [line.split(": ")[0] + ": " + " ".join(
+        "#" + mpmath.nstr(mpmath.mpf(t.lstrip("=")), 13) for t in line.split(": ")[1].split()) for line in lines[1:]]
+
+
 def inflection_lines():
     m = mpmath.mpf
     rad = [
@@ -378,6 +412,7 @@ def main():
     lines.extend(degree_lines("-360", "365"))
     lines.extend(crossing_lines())
     lines.extend(grid_root_lines())
+    lines.extend(last_digit_lines())
     lines.extend(inflection_lines())
     lines.extend(large_constant_lines())
     with open(OUT, "w", encoding="ascii") as out:

@@ -51,6 +51,11 @@ BcdReal PowerOfTen(int n) {
   return v;
 }
 
+// How many of a digit's moves a root's value may hold (see NearestToCrossing).
+constexpr int kMovesAcrossADigit = 32;
+// How far NearestDigits follows the values down, in x's last digits.
+constexpr int kMaxDigitWalk = 4;
+
 const BcdReal& OneE6() { static const BcdReal v = PowerOfTen(-6); return v; }
 const BcdReal& OneE12() { static const BcdReal v = PowerOfTen(-12); return v; }
 const BcdReal& OneE13() { static const BcdReal v = PowerOfTen(-13); return v; }
@@ -667,25 +672,101 @@ int GraphSolveSearch::RootAtEnd(const BcdReal& lower, const BcdReal& upper, cons
   if (const int code = Polish(lower, upper, &at, target); code != 0) return code;
   if (const int code = Difference(at, target, &v); code != 0) return code;
   if (!Finite(v)) return 0;
-  if (!IsZero(v)) {
-    // Not 0 there: the values change sign between it and a 13-digit
-    // neighbour (or read 0 there, a difference below the digits kept),
-    // and are no nearer 0 at that neighbour.
-    if (IsZero(at)) return 0;
-    const BcdReal digit = PowerOfTen(BcdExponent(at) - 12);
-    bool crosses = false;
-    for (const BcdReal& beside : {Sub(at, digit), Add(at, digit)}) {
-      BcdReal w{};
-      if (const int code = Difference(beside, target, &w); code != 0) return code;
-      if (Finite(w) && SignClass(w) * SignClass(v) <= 0 && (IsZero(w) || !Less(Abs(w), Abs(v)))) crosses = true;
-    }
-    if (!crosses) return 0;
+  if (IsZero(at) && !IsZero(v)) return 0;
+  if (!IsZero(at)) {
+    // Half a pixel still holds a few 13-digit values (x - 1/3 reads -1E-13
+    // at 0.3333333333332 and 0 at ...333).
+    bool nearest = false;
+    if (const int code = NearestDigits(&at, target, &nearest); code != 0) return code;
+    if (!nearest) return 0;
   }
   bool continuous = false;
   if (const int code = RunsInto(at, target, &continuous); code != 0) return code;
   if (!continuous) return 0;
   *x = at;
   *found = true;
+  return 0;
+}
+
+int GraphSolveSearch::NearestDigits(BcdReal* at, const BcdReal& target, bool* nearest) {
+  *nearest = false;
+  const BcdReal digit = PowerOfTen(BcdExponent(*at) - 12);
+  // *at or a neighbour, else one digit down the values and again: a
+  // halving beside a jump, or values with fewer digits than x (mod(x, 2.5)
+  // at -7.5), stop a few digits short.
+  for (int walk = 0; walk <= kMaxDigitWalk; ++walk) {
+    BcdReal values[3] = {};
+    const BcdReal candidates[3] = {*at, Sub(*at, digit), Add(*at, digit)};
+    for (int i = 0; i < 3; ++i) {
+      if (const int code = Difference(candidates[i], target, &values[i]); code != 0) return code;
+      if (!Finite(values[i])) continue;
+      if (const int code = NearestToCrossing(candidates[i], values[i], target, nearest); code != 0) return code;
+      if (*nearest) {
+        *at = candidates[i];
+        return 0;
+      }
+    }
+    int lower = 0;
+    for (int i = 1; i < 3; ++i) {
+      if (Finite(values[i]) && (!Finite(values[lower]) || Less(Abs(values[i]), Abs(values[lower])))) lower = i;
+    }
+    if (lower == 0) return 0;
+    *at = candidates[lower];
+  }
+  return 0;
+}
+
+int GraphSolveSearch::NearestToCrossing(const BcdReal& at, const BcdReal& v, const BcdReal& target, bool* nearest) {
+  *nearest = false;
+  const BcdReal digit = PowerOfTen(BcdExponent(at) - 12);
+  BcdReal beside[2] = {};
+  if (const int code = Difference(Sub(at, digit), target, &beside[0]); code != 0) return code;
+  if (const int code = Difference(Add(at, digit), target, &beside[1]); code != 0) return code;
+  const bool zero[2] = {Finite(beside[0]) && IsZero(beside[0]), Finite(beside[1]) && IsZero(beside[1])};
+  if (!IsZero(v) && !zero[0] && !zero[1]) {
+    // Nearer 0 than either neighbour, and of the other sign than one.
+    int across = -1;
+    for (int side = 0; side < 2; ++side) {
+      if (!Finite(beside[side])) continue;
+      if (Less(Abs(beside[side]), Abs(v))) return 0;
+      if (SignClass(beside[side]) * SignClass(v) < 0) across = side;
+    }
+    if (across < 0) return 0;
+    // The values run in across that digit: v is within a few of the
+    // digit's moves on the other side (an odd root of order n leaves about
+    // n of them), not a jump's size over 0 ((x - a) + 10^-9 signum(x - a)
+    // leaves 10^4 of them).
+    const BcdReal& away = beside[1 - across];
+    *nearest = !Finite(away) || !Less(Mul(Abs(Sub(away, v)), Int(kMovesAcrossADigit)), Abs(v));
+    return 0;
+  }
+  // A value of 0 is the root as the engine's arithmetic has it.
+  if (IsZero(v)) {
+    *nearest = true;
+    return 0;
+  }
+  // A neighbour in a run of values that read 0 (a difference below the
+  // digits kept, on one side only: 3x - 1 reads 0 at 0.3333333333334, not
+  // at ...333): the crossing lies where the line through the first values
+  // off the run meets 0, or in its middle when they keep one sign.
+  constexpr int kMaxRun = 8;
+  BcdReal ends[2] = {at, at};
+  BcdReal values[2] = {v, v};
+  for (int side = 0; side < 2; ++side) {
+    if (!zero[side]) continue;  // at itself ends the run here
+    const BcdReal move = side == 0 ? Sub(Int(0), digit) : digit;
+    values[side] = Int(0);
+    for (int i = 0; i < kMaxRun && Finite(values[side]) && IsZero(values[side]); ++i) {
+      ends[side] = Add(ends[side], move);
+      if (const int code = Difference(ends[side], target, &values[side]); code != 0) return code;
+    }
+  }
+  BcdReal crossing = Half(Add(ends[0], ends[1]));
+  if (Finite(values[0]) && Finite(values[1]) && SignClass(values[0]) * SignClass(values[1]) < 0) {
+    const BcdReal part = Div(values[0], Sub(values[0], values[1]));
+    if (Finite(part)) crossing = Add(ends[0], Mul(Sub(ends[1], ends[0]), part));
+  }
+  *nearest = !Less(Half(digit), Abs(Sub(crossing, at)));
   return 0;
 }
 
@@ -865,6 +946,10 @@ int GraphSolveSearch::BesideAJump(int direction, const BcdReal& from, const BcdR
           found = continuous;
         } else if (const int code = Bisect(bracket[0], bracket[1], target, &x, &found); code != 0) {
           return code;
+        }
+        // Beside a jump the halving's crossing may be the jump itself.
+        if (found && !IsZero(x)) {
+          if (const int code = NearestDigits(&x, target, &found); code != 0) return code;
         }
         if (found && (GraphIsNoSolution(previous) ||
                       (Beyond(direction, x, previous) && !GraphRelativelyClose(previous, x)))) {

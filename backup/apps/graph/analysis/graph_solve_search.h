@@ -98,6 +98,14 @@ class GraphSolveSearch {
   // change sign beside it and run into it: *found false otherwise.
   int RootAtEnd(const BcdReal& lower, const BcdReal& upper, const BcdReal& end, const BcdReal& target, BcdReal* x,
                 bool* found);
+  // Whether at (difference v there) is the 13-digit value nearest the
+  // crossing: 0 there; or nearer 0 than its neighbours, with a sign change
+  // beside it that is no jump; or, beside a run of values that read 0, the
+  // one nearest where the values off the run meet 0.
+  int NearestToCrossing(const BcdReal& at, const BcdReal& v, const BcdReal& target, bool* nearest);
+  // *at, a 13-digit neighbour of it, or one a few digits down the values,
+  // that NearestToCrossing accepts, put in *at: *nearest false when none is.
+  int NearestDigits(BcdReal* at, const BcdReal& target, bool* nearest);
   // Between two grid points of one sign whose values change far more than
   // over the step before (a jump), the crossing beside the jump that no
   // grid point brackets (mod(x, 7) - 1.9E-8 at 49): the jump found by

@@ -1,7 +1,8 @@
 // G-Solve against the gsolve oracle (tools/oracles/gsolve_oracle.py): each
 // command's first answer and its steps to the right give the oracle's
 // sorted answers in the view, then a silent "Not Found" that keeps the
-// point; exact where the oracle marks it, else within 1E-10 max(1, |x|).
+// point; exact where the oracle marks it ("=", or "#" for the 13 digits
+// shown), else within 1E-10 max(1, |x|).
 // A y-Cal value agrees to 13 digits (a zero exactly), and a pole reads
 // Undefined. Lines after "mode deg LOW HIGH" run in degree mode on that
 // view, after "mode rad LOW HIGH" in radian mode. An inflection's y agrees
@@ -26,6 +27,7 @@ using graphtest::Real;
 struct Answer {
   double value;
   bool exact;
+  bool shown = false;  // the x shown (13 digits) must be this one
   double tolerance;  // 1E-10 max(1, |x|) unless the oracle gives one
   bool hasY = false;  // inflection: f at the point
   double y = 0;
@@ -81,7 +83,8 @@ std::vector<OracleLine> ReadOracle() {
         continue;
       }
       const bool exact = v[0] == '=';
-      std::string number = exact ? v.substr(1) : v;
+      const bool shown = v[0] == '#';
+      std::string number = exact || shown ? v.substr(1) : v;
       const auto at = number.find('@');
       const bool hasY = at != std::string::npos;
       const double y = hasY ? std::stod(number.substr(at + 1)) : 0.0;
@@ -90,7 +93,7 @@ std::vector<OracleLine> ReadOracle() {
       const double value = std::stod(number.substr(0, tilde));
       const double tolerance =
           tilde != std::string::npos ? std::stod(number.substr(tilde + 1)) : 1e-10 * std::max(1.0, std::fabs(value));
-      line.answers.push_back({value, exact, tolerance, hasY, y});
+      line.answers.push_back({value, exact, shown, tolerance, hasY, y});
     }
     lines.push_back(line);
   }
@@ -172,6 +175,10 @@ TEST_F(GsolveOracle, AnswersMatchTheOracle) {
       const Answer& a = line.answers[i];
       if (a.exact) {
         EXPECT_EQ(found[i], a.value) << i;
+      } else if (a.shown) {
+        // Within half a unit of the 13th digit: it rounds to that value.
+        const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(a.value))) - 12);
+        EXPECT_NEAR(found[i], a.value, unit / 2) << i << ": the last digit shown";
       } else {
         EXPECT_NEAR(found[i], a.value, a.tolerance) << i;
       }
