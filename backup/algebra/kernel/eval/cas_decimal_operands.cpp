@@ -803,31 +803,84 @@ bool IsExactPiAngle(const CasNode* angle) {
          (angle->flags & kCasFlagConstant) != 0;
 }
 
+// opcode of a pi-free radian angle, the way the radian unit takes it: a
+// real leaf or an error, null for anything else.
+CasNode* CancelledPiRadianTrig(std::uint8_t opcode, const CasNode* radians) {
+  cas::ModeScope inRadians;
+  inRadians.AngleMode(1);
+  CasNode* value = CasEvaluate(CasNewUnary(opcode, CasCopyTree(radians)));
+  if (value->opcode != kOpReal && value->opcode != kOpError) value = CasApproximate(value);
+  if (value->opcode == kOpReal || value->opcode == kOpError) return value;
+  CasFreeTree(value);
+  return nullptr;
+}
+
+CasNode* CancelledPiExact(CasNode* tree) {
+  cas::ModeScope exact;
+  exact.DecimalCommand(0);
+  exact.AngleMode(1);
+  return CasEvaluate(tree);
+}
+
+bool IsRationalAngle(const CasNode* node) { return node->opcode == kOpInteger || node->opcode == kOpFraction; }
+
 // sin, cos or tan of an angle in degrees holding pi that the scale to
-// radians cancels (180/pi degrees is 1 radian, 3600/pi is 20): the function
-// of that pi-free radian angle, taken here in radians. Handed on, the angle
-// was read as degrees again, as a pi-free angle in degree mode is
-// (sin(180/pi) showed the sine of 1 degree). Null for any other angle.
+// radians cancels (180/pi degrees is 1 radian, 3600/pi + 90 is 20 + pi/2):
+// the pi-free part a is taken in radians, as the radian unit takes it, and
+// a rational multiple q pi that is left is added exactly, from the exact
+// sine and cosine of q pi. A quarter turn so only swaps and negates the
+// value of a, and sin(360+7/pi) is sin(7/pi) to the last bit. Handed on,
+// the pi-free angle was read as degrees again (sin(180/pi) showed the sine
+// of 1 degree). Null for any other angle.
 CasNode* DegreeTrigOfCancelledPi(std::uint8_t opcode, const CasNode* degrees) {
   if (CasTreeHasOpcode(degrees, kOpPi) == 0 || CasTreeHasOpcodeTriple(degrees, kOpName, kOpConst, kOpConstn) != 0 ||
       CasTreeHasOpcodePair(degrees, kOpAns, kOpList) != 0 || (degrees->flags & kCasFlagConstant) == 0)
     return nullptr;
-  CasNode* radians = nullptr;
-  {
-    cas::ModeScope exact;
-    exact.DecimalCommand(0);
-    radians = CasEvaluate(CasScaleToRadians(CasCopyTree(degrees)));
+  CasNode* radians = CancelledPiExact(CasScaleToRadians(CasCopyTree(degrees)));
+  if (CasFindRealError(radians) != kCasOk) {
+    CasFreeTree(radians);
+    return nullptr;
   }
-  CasNode* value = nullptr;
-  if (CasTreeHasOpcode(radians, kOpPi) == 0 && CasFindRealError(radians) == kCasOk) {
-    value = CasRadianTrigOfRational(opcode, radians);
-    if (value == nullptr) {
-      cas::ModeScope inRadians;
-      inRadians.AngleMode(1);
-      value = CasApproximate(CasEvaluate(CasNewUnary(opcode, CasCopyTree(radians))));
+  CasNode* piPart = CasNewZero();
+  if (CasTreeHasOpcode(radians, kOpPi) != 0) {
+    const bool sum = radians->opcode == kOpSum;
+    if (sum) {
+      for (const CasNode* term : cas::OperandsOf(radians))
+        if (CasTreeHasOpcode(term, kOpPi) != 0) piPart = CasNewBinary(kOpSum, piPart, CasCopyTree(term));
+    }
+    if (!sum || CasTreeHasOpcode(radians, kOpPi) == 0) {
+      CasFreeTree(radians);
+      CasFreeTree(piPart);
+      return nullptr;
     }
   }
-  CasFreeTree(radians);
+  CasNode* a = CancelledPiExact(CasNewBinary(kOpSubtract, radians, CasCopyTree(piPart)));
+  CasNode* q = CancelledPiExact(CasNewBinary(kOpDivide, piPart, CasNewPi()));
+  CasNode* c = CancelledPiExact(CasNewUnary(kOpCos, CasNewBinary(kOpProduct, CasCopyTree(q), CasNewPi())));
+  CasNode* s = CancelledPiExact(CasNewUnary(kOpSin, CasNewBinary(kOpProduct, CasCopyTree(q), CasNewPi())));
+  CasNode* value = nullptr;
+  // Only whole quarter turns are added here (the sine or cosine of q pi is
+  // 0); other rational degrees beside k/pi keep the road of pi sums.
+  if (IsRationalAngle(a) && !CasIsZero(a) && IsRationalAngle(q) && (CasIsZero(c) || CasIsZero(s))) {
+    const bool swaps = CasIsZero(c);
+    const std::uint8_t function = opcode == kOpTan ? kOpTan : ((opcode == kOpSin) != swaps ? kOpSin : kOpCos);
+    value = CancelledPiRadianTrig(function, a);
+    if (value != nullptr && value->opcode == kOpReal) {
+      // sin(a + q pi) is c sin a or s cos a, cos(a + q pi) is c cos a or
+      // -s sin a, tan(a + q pi) is tan a or -1/tan a.
+      CasNode* shifted = opcode == kOpTan ? (swaps ? CasNewUnary(kOpNegate, CasNewBinary(kOpDivide, CasNewOne(), value))
+                                                   : value)
+                         : swaps ? CasNewBinary(kOpProduct, opcode == kOpSin ? CasCopyTree(s)
+                                                                             : CasNewUnary(kOpNegate, CasCopyTree(s)),
+                                                value)
+                                 : CasNewBinary(kOpProduct, CasCopyTree(c), value);
+      value = CasApproximate(CasEvaluate(shifted));
+    }
+  }
+  CasFreeTree(c);
+  CasFreeTree(s);
+  CasFreeTree(a);
+  CasFreeTree(q);
   if (value != nullptr && value->opcode != kOpReal && value->opcode != kOpError) {
     CasFreeTree(value);
     return nullptr;
