@@ -43,6 +43,9 @@ CasNode* TakeCopyOf(CasNode* node, std::size_t k) {
 // either sign.
 int IsNearZeroConstant(const CasNode* node) {
   if (node->opcode == kOpList || CasIsNumber(node) != 0 || CasIsNumericConstant(node) == 0) return 0;
+  // In degrees an inverse trig sum has no exact join to decide it by, so
+  // waiting would leave it undecided; its rounding decides it, as before.
+  if (CasGetAngleMode() == 0 && CasTreeHasOpcodeTriple(node, kOpAsin, kOpAcos, kOpAtan) != 0) return 0;
   double value = 1;
   const CasErrorCode code = cas::RunGuarded([&] {
     CasNode* approximated = CasApproximate(CasCopyTree(node));
