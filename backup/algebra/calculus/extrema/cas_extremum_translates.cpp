@@ -182,7 +182,8 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
         if (k == 0 && (base.exact || (i == 0 && unit >= step))) continue;
         // A translate onto an end, short of it or past it by rounding (to
         // the search's places, for a peak), is that end.
-        double at = from + k * own;
+        const double raw = from + k * own;
+        double at = raw;
         const double hair = base.exact ? 1e-12 * std::fmax(1.0, std::fabs(at)) : step / 2;
         if (at < lower && lower - at <= hair) at = lower;
         if (at > upper && at - upper <= hair) at = upper;
@@ -195,9 +196,14 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
           kinks.emplace_back(at, v);
           continue;
         }
-        // Rounded past an end (100 pi to 314.1593 over [1, 100 pi]), the
-        // point is that end, which it lies on to the digits shown.
-        found.push_back(std::clamp(std::round(at / unit) * unit, lower, upper));
+        // Rounded past an end (100 pi to 314.1593 over [1, 100 pi + 1E-11]),
+        // a member inside is that end; a bound a hair short of a member
+        // leaves the member out.
+        const double shown = std::round(at / unit) * unit;
+        if (shown >= lower && shown <= upper)
+          found.push_back(shown);
+        else if (raw >= lower && raw <= upper)
+          found.push_back(std::clamp(shown, lower, upper));
       }
     }
     return 0;
