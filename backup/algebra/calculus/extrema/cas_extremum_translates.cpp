@@ -24,6 +24,9 @@ BcdReal FromDouble(double d) {
   return r;
 }
 
+// How far (relative) a translate must lie inside an end to be listed on
+// it: well past its error after a hundred periods.
+constexpr double kInsideMargin = 1e-13;
 // A list holds at most this many points; the caller drops a longer one.
 constexpr double kMostTranslates = 101;
 // Values this close (relative) are one value to the digits shown; below
@@ -196,13 +199,15 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
           kinks.emplace_back(at, v);
           continue;
         }
-        // Rounded past an end (100 pi to 314.1593 over [1, 100 pi + 1E-11]),
-        // a member inside is that end; a bound a hair short of a member
-        // leaves the member out.
+        // Rounded past an end (100 pi to 314.1593 over [1, 100 pi + 1E-9]),
+        // a member inside is that end. Closer than the translate's own
+        // error, the ends' fifteen digits cannot tell a member inside from
+        // one a hair outside: it is left out.
         const double shown = std::round(at / unit) * unit;
+        const double margin = kInsideMargin * std::fmax(1.0, std::fabs(raw));
         if (shown >= lower && shown <= upper)
           found.push_back(shown);
-        else if (raw >= lower && raw <= upper)
+        else if (raw >= lower + margin && raw <= upper - margin)
           found.push_back(std::clamp(shown, lower, upper));
       }
     }
