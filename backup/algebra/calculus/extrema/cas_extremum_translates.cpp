@@ -26,7 +26,7 @@ BcdReal FromDouble(double d) {
 
 // How far (relative) a translate must lie inside an end to be listed on
 // it: well past its error after a hundred periods.
-constexpr double kInsideMargin = 1e-13;
+constexpr double kInsideMargin = 1e-11;
 // A list holds at most this many points; the caller drops a longer one.
 constexpr double kMostTranslates = 101;
 // Values this close (relative) are one value to the digits shown; below
@@ -199,7 +199,7 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
           kinks.emplace_back(at, v);
           continue;
         }
-        // Rounded past an end (100 pi to 314.1593 over [1, 100 pi + 1E-9]),
+        // Rounded past an end (100 pi to 314.1593 over [1, 100 pi + 1E-8]),
         // a member inside is that end. Closer than the translate's own
         // error, the ends' fifteen digits cannot tell a member inside from
         // one a hair outside: it is left out.
