@@ -538,8 +538,14 @@ VECTOR_ROWS = [
         "fMax(sin(x)+10^(-11)*x,x,0,20,9)",
         "fMax(sin(x)-10^(-11)*x,x,0,20,9)",
         "fMin(sin(x),x,0,628)",
-        "fMax(cos(x)^2,x,1,314.159265358979)",
-        "fMin(sin(x)^2,x,0,311.017672705390)",
+        "fMax(cos(x)^2,x,1,314.15926537)",
+        "fMin(sin(x)^2,x,0,311.01767272)",
+        "fMax(1/(1+10^4*(x-101)^2)+1/(1+10^4*(x-99)^2),x,95,105)",
+        "fMax(1/(1+10^8*(x-1-1/100)^2)+1/(1+10^8*(x-1+1/100)^2),x,-1,3)",
+        "fMax(1/(1+10^8*(x+10-1/100)^2)+1/(1+10^8*(x+10+1/100)^2),x,-12,-8)",
+        "fMax(-(x-sqrt(2))^2*(x-sqrt(3))^2,x,0,3)",
+        "fMin((x-sqrt(3))^2*(x-sqrt(5))^2,x,-1,4)",
+        "fMin(sin(x),x,10.99557428,70.6858347057703)",
     ]),
     ("--decimal", [
         "fMax(1/(1+10^12*(x-482.9)^2),x,0,1000)",
@@ -571,7 +577,8 @@ def vector_case(line, degrees):
     body = m.group(2)
     unit = PI / 180 if degrees else MP(1)
     text = body.replace("^", "**")
-    env = {"abs": abs, "max": max, "sin": lambda t: mpmath.sin(t * unit), "cos": lambda t: mpmath.cos(t * unit)}
+    env = {"abs": abs, "max": max, "sin": lambda t: mpmath.sin(t * unit), "cos": lambda t: mpmath.cos(t * unit),
+           "sqrt": mpmath.sqrt, "pi": mpmath.pi}
     f = (lambda text: lambda x: eval(text, {"__builtins__": {}}, dict(env, x=x)))(text)
     named = [(MP(c), MP(10) ** -2) for c in re.findall(r"\(x-([\d.]+)\)", body)]
     named += [(-MP(c), MP(10) ** -2) for c in re.findall(r"\(x\+([\d.]+)\)", body)]

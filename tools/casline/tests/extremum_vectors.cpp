@@ -284,4 +284,26 @@ TEST(ExtremumVectors, DecimalCentresGiveTheTopsStandardModeGives) {
   }
 }
 
+// Bounds a hair short of a family member, given exactly: the member lies
+// outside and is not listed, though it rounds onto the end.
+TEST(ExtremumVectors, AMemberJustPastTheUpperEndIsLeftOut) {
+  const struct {
+    const char* line;
+    const char* outside;
+  } cases[] = {
+      {"fMax(cos(x)^2,x,1,100*pi-10^(-10))", "x=314.1592654"},
+      {"fMin(sin(x)^2,x,0,99*pi-10^(-9))", "x=311.0176727"},
+      {"fMax(cos(2*x),x,pi/2,99*pi-10^(-10))", "x=311.0176727"},
+      {"fMin(sin(x),x,7.85398163397448,3*pi/2+50*2*pi-10^(-9))", "x=318.8716543"},
+  };
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  for (const auto& c : cases) {
+    const casline::ShownLine shown = session.Run(c.line, false);
+    ASSERT_TRUE(shown.ok) << c.line;
+    EXPECT_EQ(shown.text.find(c.outside), std::string::npos) << c.line << " printed " << shown.text;
+    EXPECT_NE(shown.text.find(",x="), std::string::npos) << c.line << " printed " << shown.text;
+  }
+}
+
 }  // namespace extremumvectors

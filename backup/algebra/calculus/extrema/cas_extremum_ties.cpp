@@ -43,6 +43,10 @@ double LastUnit(double t) {
   return std::pow(10.0, std::floor(std::log10(std::fabs(t))) - 14);
 }
 
+// Candidate points carry thirteen digits: their values are read off the
+// top by the spread two units of the thirteenth digit to either side.
+double CandidateSpread(double t) { return 200 * LastUnit(t); }
+
 // Side times the middle of bounds on a value, and their width.
 struct Bounded {
   long double value;
@@ -148,9 +152,9 @@ bool Apart(const Top& a, const Top& b) {
 int CompareValuesAtPoints(const CasNode* g, const CasNode* variable, const CasNode* a, const CasNode* b) {
   const double at[2] = {ApproxRealValue(CasCopyTree(a)), ApproxRealValue(CasCopyTree(b))};
   if (!std::isfinite(at[0]) || !std::isfinite(at[1])) return kCasSignZero;
-  const std::optional<Top> first = ReadAround(g, variable, 1, at[0], 2 * LastUnit(at[0]));
+  const std::optional<Top> first = ReadAround(g, variable, 1, at[0], CandidateSpread(at[0]));
   const std::optional<Top> second =
-      first.has_value() ? ReadAround(g, variable, 1, at[1], 2 * LastUnit(at[1])) : std::nullopt;
+      first.has_value() ? ReadAround(g, variable, 1, at[1], CandidateSpread(at[1])) : std::nullopt;
   if (!second.has_value() || !Apart(*first, *second)) return kCasSignZero;
   return first->bounded.value > second->bounded.value ? kCasSignPositive : kCasSignNegative;
 }
@@ -164,13 +168,18 @@ void KeepEqualTops(const CasNode* expression, const CasNode* variable, int mode,
   const double high = BcdKindOf(upper) == BcdKind::Finite ? BcdToDouble(upper) : HUGE_VAL;
   const bool degrees = CasGetAngleMode() == 0;
   std::vector<Top> tops;
+  // Ties within a top's reach of an end: the top may lie past what the
+  // end lets the search see, so their values bound it from below only.
+  std::vector<bool> clipped;
   {
     // Radians, as the search evaluates its waves.
     cas::ModeScope scope(1, complexMode);
     for (const BcdReal& tie : ties) {
       const double at = BcdToDouble(tie);
       // Not past the ends: an end is a top of its own there.
-      const double reach = std::fmin(TopReach(at, digits, degrees), std::fmin(at - low, high - at));
+      const double full = TopReach(at, digits, degrees);
+      const double reach = std::fmin(full, std::fmin(at - low, high - at));
+      clipped.push_back(reach < full);
       const std::optional<Bounded> there = BoundedAt(expression, variable, side, at);
       const std::optional<Top> top = reach > 0 ? BoundedTop(expression, variable, side, at, reach)
                                                : there.has_value() ? Top{at, *there, 0} : std::optional<Top>{};
@@ -193,7 +202,7 @@ void KeepEqualTops(const CasNode* expression, const CasNode* variable, int mode,
   std::vector<BcdReal> kept;
   bool ownKept = false;
   for (std::size_t i = 0; i < tops.size(); ++i) {
-    if (Apart(top, tops[i])) continue;
+    if (!clipped[i] && Apart(top, tops[i])) continue;
     kept.push_back(ties[i]);
     ownKept = ownKept || i == own;
   }

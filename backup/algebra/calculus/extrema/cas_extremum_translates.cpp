@@ -24,6 +24,9 @@ BcdReal FromDouble(double d) {
   return r;
 }
 
+// How far (relative) a translate must lie inside an end to be listed on
+// it: well past its error after a hundred periods.
+constexpr double kInsideMargin = 1e-11;
 // A list holds at most this many points; the caller drops a longer one.
 constexpr double kMostTranslates = 101;
 // Values this close (relative) are one value to the digits shown; below
@@ -182,7 +185,8 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
         if (k == 0 && (base.exact || (i == 0 && unit >= step))) continue;
         // A translate onto an end, short of it or past it by rounding (to
         // the search's places, for a peak), is that end.
-        double at = from + k * own;
+        const double raw = from + k * own;
+        double at = raw;
         const double hair = base.exact ? 1e-12 * std::fmax(1.0, std::fabs(at)) : step / 2;
         if (at < lower && lower - at <= hair) at = lower;
         if (at > upper && at - upper <= hair) at = upper;
@@ -195,9 +199,16 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
           kinks.emplace_back(at, v);
           continue;
         }
-        // Rounded past an end (100 pi to 314.1593 over [1, 100 pi]), the
-        // point is that end, which it lies on to the digits shown.
-        found.push_back(std::clamp(std::round(at / unit) * unit, lower, upper));
+        // Rounded past an end (100 pi to 314.1593 over [1, 100 pi + 1E-8]),
+        // a member inside is that end. Closer than the translate's own
+        // error, the ends' fifteen digits cannot tell a member inside from
+        // one a hair outside: it is left out.
+        const double shown = std::round(at / unit) * unit;
+        const double margin = kInsideMargin * std::fmax(1.0, std::fabs(raw));
+        if (shown >= lower && shown <= upper)
+          found.push_back(shown);
+        else if (raw >= lower + margin && raw <= upper - margin)
+          found.push_back(std::clamp(shown, lower, upper));
       }
     }
     return 0;
