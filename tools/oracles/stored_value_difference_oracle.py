@@ -27,7 +27,8 @@ beside the fraction it came from, decided on its 13 digits.
 
 Nested sums: a real of the 13 digits of pi+p/q (typed, or stored from the
 sum) less (pi+p/q) or m*(pi+p/q), under signum or judge: the sign of the
-exact difference.
+exact difference. The same difference under a whole factor, a quotient by
+a whole number or both, nested or flat, and of a list of two such reals.
 
 Inverse functions: sin^-1, cos^-1 and tan^-1 (radians) of the 13 digits of
 sin, cos or tan of a whole n, typed or stored, less the angle they give
@@ -272,6 +273,52 @@ def nested_sum_rows(out, rng, count):
             out.append('judge(%s<0) => %s word' % (difference, 'TRUE' if delta < 0 else 'FALSE'))
 
 
+def scaled_nested_rows(out, rng, count):
+    """The same difference of a real (typed, or stored from the sum) and a
+    sum of pi and a fraction, written nested or flat, under a whole factor,
+    a quotient by a whole number, or both: k*(x-(S)), (x-(S))/n,
+    k*(x-(S))/n, -(x-(S))/n, (x-pi-p/q)/n, and a list of two reals less
+    (S), over n, stored. The exact difference scaled, rounded once: all 13
+    digits."""
+    for i in range(count):
+        c, d = rng.choice([(1, 1), (1, 1), (2, 1), (1, 2), (1, 3), (3, 1), (5, 6)])
+        pi_text = 'pi' if (c, d) == (1, 1) else ('%d*pi' % c if d == 1 else ('pi/%d' % d if c == 1 else '%d*pi/%d' % (c, d)))
+        q = rng.choice([3, 7, 9, 11, 13, 17])
+        p = rng.choice([x for x in range(1, 3 * q) if x % q != 0])
+        plus = rng.random() < 0.6
+        sign = '+' if plus else '-'
+        inner = '%s%s%d/%d' % (pi_text, sign, p, q)
+        v = c * mpmath.pi / d + (1 if plus else -1) * mpmath.mpf(p) / q
+        r = mpmath.mpf(str(d13(v)))
+        if i % 3 == 2:
+            out.append('> %s->q' % inner)
+            x = 'q'
+        else:
+            x = typed(d13(v))
+        k = rng.choice([2, 3, 5, 7, 9, 13])
+        n = rng.choice([3, 6, 7, 9, 11, 12])
+        delta = r - v
+        form = (i // 3) % 6
+        if form == 0:
+            line, truth = '%d*(%s-(%s))' % (k, x, inner), k * delta
+        elif form == 1:
+            line, truth = '(%s-(%s))/%d' % (x, inner, n), delta / n
+        elif form == 2:
+            line, truth = '%d*(%s-(%s))/%d' % (k, x, inner, n), k * delta / n
+        elif form == 3:
+            line, truth = '-(%s-(%s))/%d' % (x, inner, n), -delta / n
+        elif form == 4:
+            line, truth = '(%s-%s%s%d/%d)/%d' % (x, pi_text, '-' if plus else '+', p, q, n), delta / n
+        else:
+            step = mpmath.mpf(10) ** (int(mpmath.floor(mpmath.log10(abs(v)))) - 12)
+            second = typed(d13(v + step))
+            # A list shows ten digits: its elements are read back stored.
+            out += ['> ({%s,%s}-(%s))/%d->l' % (x, second, inner, n), 'l[1] => %s exact' % shown(delta / n),
+                    'l[2] => %s exact' % shown((mpmath.mpf(second) - v) / n)]
+            continue
+        out.append('%s => %s exact' % (line, shown(truth)))
+
+
 def power_rows(out, rng, degrees, count):
     """A difference of a real read back and its source raised to a whole
     power, alone, scaled, or of a scaled difference: (r-S)^2, k*(r-S)^2,
@@ -386,6 +433,12 @@ def main():
         out.append('--decimal --angle %s' % unit)
         out.append('# A whole power of a difference read back, in %s' % ('degrees' if unit == 'deg' else 'radians'))
         power_rows(out, rng, unit == 'deg', 48)
+    rng = random.Random(20261219)
+    for unit in ('rad', 'deg'):
+        out.append('--decimal --angle %s' % unit)
+        out.append('# A sum of pi and a fraction inside a scaled difference, in %s' % (
+            'degrees' if unit == 'deg' else 'radians'))
+        scaled_nested_rows(out, rng, 144)
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')
 

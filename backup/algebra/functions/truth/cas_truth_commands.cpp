@@ -41,11 +41,10 @@ CasNode* TakeCopyOf(CasNode* node, std::size_t k) {
 // A constant that is no number and whose value is within 10^-9 of 0: a
 // cancelling one, such as sinh(ln(3))-4/3-10^-12, whose rounding may show
 // either sign.
-int IsNearZeroConstant(const CasNode* node) {
-  if (node->opcode == kOpList || CasIsNumber(node) != 0 || CasIsNumericConstant(node) == 0) return 0;
+bool IsNearZeroConstant(const CasNode* node) {
   // In degrees an inverse trig sum has no exact join to decide it by, so
   // waiting would leave it undecided; its rounding decides it, as before.
-  if (CasGetAngleMode() == 0 && CasTreeHasOpcodeTriple(node, kOpAsin, kOpAcos, kOpAtan) != 0) return 0;
+  if (CasGetAngleMode() == 0 && CasTreeHasOpcodeTriple(node, kOpAsin, kOpAcos, kOpAtan) != 0) return false;
   double value = 1;
   const CasErrorCode code = cas::RunGuarded([&] {
     CasNode* approximated = CasApproximate(CasCopyTree(node));
@@ -57,14 +56,29 @@ int IsNearZeroConstant(const CasNode* node) {
     CasFreeTree(approximated);
   });
   if (code == kCasErrBreak) CasRaiseError(code);
-  return code == kCasOk && std::fabs(value) < 1e-9 ? 1 : 0;
+  return code == kCasOk && std::fabs(value) < 1e-9;
+}
+
+// Whether a constant in the tree that no larger constant holds is such a
+// one. Each is approximated once: the constants nested in it are part of
+// its value, and approximating each level again made a deep constant cost
+// the square of its depth.
+bool HoldsNearZeroConstant(const CasNode* node) {
+  if (node == nullptr) return false;
+  if (node->opcode != kOpList && CasIsNumber(node) == 0 && CasIsNumericConstant(node) != 0)
+    return IsNearZeroConstant(node);
+  if (CasIsLeaf(node) || node->opcode == kOpCall) return false;
+  cas::RecursionGuard guard;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (HoldsNearZeroConstant(operand)) return true;
+  return false;
 }
 
 // A condition on a name beside such a constant is decided for every value
 // of the name by solving, where the constant's rounding picks the answer;
 // with the values put in, the exact decision serves instead.
 bool WaitsForExactValues(const CasNode* condition) {
-  return CasTreeHasOpcode(condition, kOpName) != 0 && CasTreeAnyNode(condition, IsNearZeroConstant) != 0;
+  return CasTreeHasOpcode(condition, kOpName) != 0 && HoldsNearZeroConstant(condition);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ bool AddTerms(const BcdReal* terms, int count, QuadPair* sum) {
 bool WideSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, QuadPair* sum) {
   if (!InReach(exact.numerator, exact.denominator) || !InReach(exact.whole, exact.wholeDenominator) ||
       !InReach(exact.integer, 1) || count < 0 ||
-      (count > 0 && terms == nullptr) || exact.termScale == 0 || !InReach(exact.termScale, 1))
+      (count > 0 && terms == nullptr) || exact.termScale == 0 || !InReach(exact.termScale, exact.termDivisor))
     return false;
   const QuadPair halfPi = bcd_wide_pi::HalfPi();
   const auto twice = static_cast<Quad>(2 * exact.numerator);
@@ -87,7 +87,7 @@ bool WideSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, QuadPa
     *sum = {head.hi, head.lo + sum->lo};
   }
   if (!AddTerms(&exact.tail, 1, sum)) return false;
-  if (exact.termScale == 1) return AddTerms(terms, count, sum);
+  if (exact.termScale == 1 && exact.termDivisor == 1) return AddTerms(terms, count, sum);
   // m times the terms: their sum first, then one exact product of its head
   // (a 113-bit head by a whole m below 2^52), the tail's product far below
   // the last digit.
@@ -95,6 +95,13 @@ bool WideSum(const BcdPiSumExact& exact, const BcdReal* terms, int count, QuadPa
   if (!AddTerms(terms, count, &scaled)) return false;
   const auto m = static_cast<Quad>(exact.termScale);
   const QuadPair times = bcd_wide_pi::TwoProduct(m, scaled.hi);
+  if (exact.termDivisor != 1) {
+    // Divided by n on the pair, its rounding far below the last digit.
+    const QuadPair part = Divided({times.hi, times.lo + m * scaled.lo}, static_cast<Quad>(exact.termDivisor));
+    const QuadPair head = bcd_wide_pi::TwoSum(sum->hi, part.hi);
+    *sum = {head.hi, head.lo + sum->lo + part.lo};
+    return true;
+  }
   const QuadPair head = bcd_wide_pi::TwoSum(sum->hi, times.hi);
   *sum = {head.hi, head.lo + sum->lo + times.lo + m * scaled.lo};
   return true;

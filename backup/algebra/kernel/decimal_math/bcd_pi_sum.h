@@ -17,7 +17,8 @@
 // The exact parts of such a sum: numerator/denominator * pi plus the
 // rational whole/wholeDenominator (an exact integer or fraction typed
 // beside pi, as in 7pi - 22), and the whole number of times the terms
-// below count (the m of m*(pi + 0.5), taken on the terms' exact sum).
+// below count (the m of m*(pi + 0.5), taken on the terms' exact sum) and
+// the whole number it is divided by (the n of m*(pi + 0.5)/n).
 // Each denominator is positive and every part below 2^52 in magnitude.
 struct BcdPiSumExact {
   std::int64_t numerator = 0;
@@ -25,6 +26,7 @@ struct BcdPiSumExact {
   std::int64_t whole = 0;
   std::int64_t wholeDenominator = 1;
   std::int64_t termScale = 1;
+  std::int64_t termDivisor = 1;
   // A whole number beside the rational, below 2^52 in magnitude: a
   // fraction whose numerator is past 2^52 is its whole part here and the
   // proper fraction in whole/wholeDenominator.
@@ -35,8 +37,8 @@ struct BcdPiSumExact {
   BcdReal tail{};
 };
 
-// Sets out to the exact parts plus termScale times the sum of the count
-// terms, rounded
+// Sets out to the exact parts plus termScale/termDivisor times the sum of
+// the count terms, rounded
 // half up to 13 digits, and returns true. Each term is a finite real
 // between 1E-30 and 1E15 in magnitude, or 0. Anything else leaves out
 // unwritten and returns false.

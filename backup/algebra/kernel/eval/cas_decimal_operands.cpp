@@ -1572,6 +1572,73 @@ bool EvaluateScaledPiSum(CasNode** slot) {
   }
 }
 
+// The sum in a product of one sum and whole or fraction factors and
+// reciprocals of whole numbers ((S)/3, 5*(S)/3, -(S)/7), with the
+// factors' product as m/n, n positive, each below kLargestScale; null for
+// any other product.
+CasNode** QuotientSum(CasNode* product, std::int64_t* m, std::int64_t* n) {
+  if (product->opcode != kOpProduct || product->count < 2) return nullptr;
+  CasNode** sum = nullptr;
+  std::int64_t top = 1;
+  std::int64_t bottom = 1;
+  for (CasNode** operand : OperandSlots(product)) {
+    std::int64_t a = 0;
+    std::int64_t b = 1;
+    if ((*operand)->opcode == kOpSum && (*operand)->count > 0 && sum == nullptr) {
+      sum = operand;
+      continue;
+    }
+    if (IsReciprocal(*operand) && CasSmallIntegerValue((*operand)->u.links.first, &b) && b != 0) {
+      a = b < 0 ? -1 : 1;
+      b = b < 0 ? -b : b;
+    } else if (!ReadRational(*operand, &a, &b)) {
+      return nullptr;
+    }
+    if (__builtin_mul_overflow(top, a, &top) || __builtin_mul_overflow(bottom, b, &bottom) || top == 0 ||
+        top >= kLargestScale || top <= -kLargestScale || bottom >= kLargestScale)
+      return nullptr;
+  }
+  *m = top;
+  *n = bottom;
+  return sum;
+}
+
+// m*(S)/n of such a product, S with a pi term: one sum with the terms'
+// exact sum taken m/n times inside the one rounding. Its difference
+// rounded to 13 digits first and divided after, (3.586037098034-(pi+4/9))/3
+// was a unit off in its last digit. Read on a copy: false, with nothing
+// changed, for any other product or where the sum is no such reading.
+bool EvaluateQuotientPiSum(CasNode** slot, bool wholes) {
+  std::int64_t m = 1;
+  std::int64_t n = 1;
+  if (QuotientSum(*slot, &m, &n) == nullptr || (n == 1 && !wholes)) return false;
+  CasNode* copy = CasCopyTree(*slot);
+  CasNode** sum = QuotientSum(copy, &m, &n);
+  if (HoldsNestedPiSum(*sum)) FlattenNestedPiSum(sum);
+  PiSum read;
+  const auto value = [&read](const std::vector<BcdReal>& terms, BcdReal* out) {
+    return BcdPiMultipleSum(read.exact, terms.data(), static_cast<int>(terms.size()), *out);
+  };
+  bool taken = (*sum)->opcode == kOpSum && ReadPiSum(sum, &read) == PiSumReading::kRead &&
+               ScalePart(&read.exact.numerator, m) && ScalePart(&read.exact.whole, m) &&
+               ScalePart(&read.exact.denominator, n) && ScalePart(&read.exact.wholeDenominator, n);
+  if (taken) {
+    read.exact.termScale = m;
+    read.exact.termDivisor = n;
+    taken = TakePiSumValue(read, sum, value);
+  }
+  if (!taken) {
+    CasFreeTree(copy);
+    return false;
+  }
+  CasNode* result = *sum;
+  *sum = CasNewZero();
+  CasFreeTree(copy);
+  CasFreeTree(*slot);
+  *slot = result;
+  return true;
+}
+
 // Numbers, pi and their products, powers and signs: no name, so that the
 // term can be taken once for each element of a list beside it.
 bool IsNumberShape(const CasNode* node) {
@@ -2188,6 +2255,7 @@ bool EvaluateDecimalOperands(CasNode** slot) {
     case kOpProduct:
       if (degrees && EvaluateDegreeInverse(slot)) return true;
       if (!degrees && EvaluateScaledPiSum(slot)) return true;
+      if (EvaluateQuotientPiSum(slot, degrees)) return true;
       return EvaluateQuotient(slot) || EvaluateConstantProduct(slot) || EvaluateWrittenProduct(slot);
     case kOpSum:
       return EvaluatePiSum(slot) || EvaluateConstantSum(slot);
