@@ -14,7 +14,7 @@ The later groups run after a value is stored in xw (a number, pi, a list, or
 the with's own value before each line): the with's value stands for the
 name whatever it holds. They add sums and seq over a piecewise whose
 condition is free of the index, and withs that give two names joined by
-and. Run: python3 tools/oracles/assistant_with_decisions_oracle.py
+and, in the algebra display too. Run: python3 tools/oracles/assistant_with_decisions_oracle.py
 """
 import os
 import random
@@ -78,6 +78,8 @@ def rows(rng, count):
     return out
 
 
+# The algebra display reads the same withs: its parser binds their names.
+STORED_MODES = MODES + ["--decimal", "--standard"]
 # Values stored in xw before a group; None: the with's own value before each line.
 STORES = ["9", "pi", "{1,2}", None]
 
@@ -111,7 +113,7 @@ def stored_rows(rng, count):
 
 def write_stored_groups(f):
     rng = random.Random(2116)
-    for mode in MODES:
+    for mode in STORED_MODES:
         for store in STORES:
             f.write(f"\n{mode}\n# {mode[2:]}, after {store or 'its own value'}->xw\n")
             if store is not None:
