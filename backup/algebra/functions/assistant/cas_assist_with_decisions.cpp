@@ -22,13 +22,15 @@ namespace {
 // or in the body, and the decision fell to 13-digit steps.
 class WithNamesKept {
  public:
-  explicit WithNamesKept(const CasNode* condition) { Keep(condition); }
-  ~WithNamesKept() {
-    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
-      CasUnprotectName(*it);
-      CasFreeTree(*it);
+  explicit WithNamesKept(const CasNode* condition) {
+    try {
+      Keep(condition);
+    } catch (...) {
+      Release();
+      throw;
     }
   }
+  ~WithNamesKept() { Release(); }
   WithNamesKept(const WithNamesKept&) = delete;
   WithNamesKept& operator=(const WithNamesKept&) = delete;
 
@@ -38,18 +40,29 @@ class WithNamesKept {
     if (condition->opcode == kOpEqual) {
       const CasNode* name = condition->u.links.first;
       if (condition->count != 2 || name->opcode != kOpName) return;
-      // A reserved name is refused; its with fails as before.
-      if (CasNode* refusal = CasProtectName(name)) {
-        CasFreeTree(refusal);
-        return;
-      }
+      // A copy: the evaluation takes the with's tree over.
       kept_.push_back(CasCopyTree(name));
+      // A reserved name is refused; its with fails as before.
+      if (CasNode* refusal = CasProtectName(kept_.back())) {
+        CasFreeTree(refusal);
+        CasFreeTree(kept_.back());
+        kept_.pop_back();
+      }
       return;
     }
     if (condition->opcode != kOpList && condition->opcode != kOpAnd) return;
     for (const CasNode* operand : cas::OperandsOf(condition)) Keep(operand);
   }
-  std::vector<CasNode*> kept_;  // copies: the evaluation takes the tree over
+
+  void Release() {
+    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+      CasUnprotectName(*it);
+      CasFreeTree(*it);
+    }
+    kept_.clear();
+  }
+
+  std::vector<CasNode*> kept_;
 };
 
 // kOpen: the values leave it Undefined; kKeep: any other answer (an error
