@@ -8,7 +8,13 @@ ln(2) with a fraction) that it matches to its last digits, up to a few units
 of the 13th digit off either way: the relation is decided by digits past the
 13th. The want is the answer the exact values give (TRUE/FALSE, or the branch
 taken). Neighbours: the same relation typed with the real in place, and the
-real far from S. Run: python3 tools/oracles/assistant_with_decisions_oracle.py
+real far from S.
+
+The later groups run after a value is stored in xw (a number, pi, a list, or
+the with's own value before each line): the with's value stands for the
+name whatever it holds. They add sums and seq over a piecewise whose
+condition is free of the index, and withs that give two names joined by
+and, in the algebra display too. Run: python3 tools/oracles/assistant_with_decisions_oracle.py
 """
 import os
 import random
@@ -72,6 +78,52 @@ def rows(rng, count):
     return out
 
 
+# The algebra display reads the same withs: its parser binds their names.
+STORED_MODES = MODES + ["--decimal", "--standard"]
+# Values stored in xw before a group; None: the with's own value before each line.
+STORES = ["9", "pi", "{1,2}", None]
+
+
+def stored_rows(rng, count):
+    """Lines whose display is the same in every mode, after a store to xw."""
+    out = []
+    while len(out) < count:
+        st, sv = constant_sum(rng)
+        xs, xv = beside(rng, sv, rng.random() < 0.15)
+        if xs is None or xv == sv:
+            continue
+        below = xv < sv
+        k = rng.randint(0, 6)
+        if k == 0:
+            out.append((xs, f"judge(xw<{st})|xw={xs}", truth(below)))
+        elif k == 1:
+            out.append((xs, f"judge(xw>{st})|xw={xs}", truth(not below)))
+        elif k == 2:
+            out.append((xs, f"piecewise(xw>={st},1,2)|xw={xs}", "2" if below else "1"))
+        elif k == 3:
+            out.append((xs, f"_sum(piecewise(xw<{st},k,-k),k,1,4)|xw={xs}", "10" if below else "-10"))
+        elif k == 4:
+            out.append((xs, f"seq(piecewise(xw<{st},k,-k),k,1,3)|xw={xs}", "{1,2,3}" if below else "{-1,-2,-3}"))
+        elif k == 5:
+            out.append((xs, f"judge(xw<{st} and yw>0)|xw={xs} and yw=1", truth(below)))
+        else:
+            out.append((xs, f"piecewise(xw<{st} and yw>0,1,2)|xw={xs} and yw=1", "1" if below else "2"))
+    return out
+
+
+def write_stored_groups(f):
+    rng = random.Random(2116)
+    for mode in STORED_MODES:
+        for store in STORES:
+            f.write(f"\n{mode}\n# {mode[2:]}, after {store or 'its own value'}->xw\n")
+            if store is not None:
+                f.write(f"> {store}->xw\n")
+            for value, line, want in stored_rows(rng, 14):
+                if store is None:
+                    f.write(f"> {value}->xw\n")
+                f.write(f"{line} => {want} exact\n")
+
+
 def main():
     rng = random.Random(2115)
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "judge_value", "assistant_with_decisions.txt")
@@ -82,6 +134,7 @@ def main():
             f.write(f"\n{mode}\n# {mode[2:]}\n")
             for line, want in rows(rng, 60):
                 f.write(f"{line} => {want} exact\n")
+        write_stored_groups(f)
 
 
 if __name__ == "__main__":

@@ -923,6 +923,28 @@ TEST(PrglineProgram, DegreeAnglesPutInByAWithAreSettledInDegrees) {
   }
 }
 
+// A Decimal Assistant program decides a with's judge or piecewise on the
+// with's exact values, whatever its names hold: after 9->xw the stored 9
+// stood in the with's condition and the 13-digit steps took over
+// (judge(xw>pi/3)|xw=1.047197551197 was FALSE).
+TEST(PrglineProgram, DecimalAssistantWithsDecideOverAStoredName) {
+  const std::string source = TempFile(
+      "Program w(v)\n9->xw\nPrint judge(xw>pi/3)|xw=1.047197551197\n"
+      "Print piecewise(xw>=pi/7,3,4)+1|xw=0.4487989505128\n"
+      "Print judge(xw<pi+19/7 and yw>0)|xw=5.855878367874 and yw=1\n"
+      "Print _sum(piecewise(xw<3*(pi-12/29),k,-k),k,1,4)|xw=8.183398650425\nPrint judge(xw>pi/3)|xw=v\n");
+  for (const std::vector<std::string>& modes :
+       {std::vector<std::string>{"--decimal"}, std::vector<std::string>{"--decimal", "--angle", "deg"}}) {
+    std::vector<std::string> args = modes;
+    for (const char* word : {"--display", "assistant", "--load", source.c_str(), "--run", "w(0.4487989505128)"})
+      args.push_back(word);
+    const Outcome run = Prgline(args);
+    EXPECT_NE(run.out.find("PRINT TRUE\nPRINT 5\nPRINT TRUE\nPRINT -10\nPRINT FALSE\nEND\n"), std::string::npos)
+        << modes.back() << "\n" << run.out;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
 // 1/tan at a pole of the tangent is 0 in Decimal mode as in Standard mode,
 // for a typed, stored or answered angle and under approx (Decimal gave
 // Undefined); a sum or a product over whole bounds typed as decimals is

@@ -4,13 +4,66 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
-#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 
+#include <vector>
+
 namespace {
+
+// The names a with's condition gives values (x = v, alone, in a list or
+// joined by and), kept symbolic for the scope's life as the algebra
+// parser's binding keeps them: the Assistant binds none, and a name with a
+// stored value was read in the condition (9 = 1.047197551197, no solution)
+// or in the body, and the decision fell to 13-digit steps.
+class WithNamesKept {
+ public:
+  explicit WithNamesKept(const CasNode* condition) {
+    try {
+      Keep(condition);
+    } catch (...) {
+      Release();
+      throw;
+    }
+  }
+  ~WithNamesKept() { Release(); }
+  WithNamesKept(const WithNamesKept&) = delete;
+  WithNamesKept& operator=(const WithNamesKept&) = delete;
+
+ private:
+  void Keep(const CasNode* condition) {
+    if (condition == nullptr || CasIsLeaf(condition) || condition->count == 0) return;
+    if (condition->opcode == kOpEqual) {
+      const CasNode* name = condition->u.links.first;
+      if (condition->count != 2 || name->opcode != kOpName) return;
+      // A copy: the evaluation takes the with's tree over.
+      kept_.push_back(CasCopyTree(name));
+      // A reserved name is refused; its with fails as before.
+      if (CasNode* refusal = CasProtectName(kept_.back())) {
+        CasFreeTree(refusal);
+        CasFreeTree(kept_.back());
+        kept_.pop_back();
+      }
+      return;
+    }
+    if (condition->opcode != kOpList && condition->opcode != kOpAnd) return;
+    for (const CasNode* operand : cas::OperandsOf(condition)) Keep(operand);
+  }
+
+  void Release() {
+    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+      CasUnprotectName(*it);
+      CasFreeTree(*it);
+    }
+    kept_.clear();
+  }
+
+  std::vector<CasNode*> kept_;
+};
 
 // kOpen: the values leave it Undefined; kKeep: any other answer (an error
 // of the judge's own), which the body's own steps give.
@@ -30,6 +83,7 @@ Decision DecideUnder(const CasNode* condition, const CasNode* with) {
   const CasErrorCode code = cas::RunGuarded([&] {
     cas::ModeScope scope;
     scope.AssistMode(0).DecimalCommand(0);
+    const WithNamesKept names(CasSecondOperand(probe));
     value = CasEvaluate(CasRealsToRationals(probe));
   });
   if (code == kCasErrBreak) CasRaiseError(code);
@@ -43,44 +97,78 @@ Decision DecideUnder(const CasNode* condition, const CasNode* with) {
   return decision;
 }
 
-bool BindsNames(std::uint8_t opcode) {
-  switch (opcode) {
-    case kOpSeq:
-    case kOpSumSign:
-    case kOpProductSign:
-    case kOpIntegral:
-    case kOpWith:
-      return true;
-    default:
-      return false;
-  }
+// seq, a sum, a product or an integral: its first operand, the body, is
+// worked over the name its second operand binds.
+bool BindsIndex(std::uint8_t opcode) {
+  return opcode == kOpSeq || opcode == kOpSumSign || opcode == kOpProductSign || opcode == kOpIntegral;
 }
 
-CasNode* Decided(CasNode* node, CasNode* with) {
-  if (CasIsLeaf(node) || node->count == 0 || BindsNames(node->opcode)) return node;
-  if (node->opcode == kOpJudge && node->count == 1) {
-    switch (DecideUnder(node->u.links.first, with)) {
-      case Decision::kTrue:
-        return CasReplaceByError(node, kCasErrTrue);
-      case Decision::kFalse:
-        return CasReplaceByError(node, kCasErrFalse);
-      case Decision::kOpen:
-        return CasReplaceByError(node, kCasErrUndefined);
-      case Decision::kKeep:
-        break;
+// Walks a with's body, deciding on the with's values each judge and
+// piecewise whose condition holds no name an inner seq, sum, product or
+// integral binds: such a condition turns on the with's values alone
+// (sum(piecewise(xw<c,k,-k),k,1,4) takes one branch for every k), while one
+// on the index is left to the body's steps.
+class BodyDecider {
+ public:
+  explicit BodyDecider(CasNode* with) : with_(with) {}
+
+  CasNode* Decided(CasNode* node) {
+    if (CasIsLeaf(node) || node->count == 0 || node->opcode == kOpWith) return node;
+    if (BindsIndex(node->opcode)) return IndexedDecided(node);
+    // Totalled, a truth value is refused whatever it is: left so, the
+    // refusal stays the one the body's steps give.
+    if (node->opcode == kOpJudge && node->count == 1 && totals_ == 0 && Decidable(node->u.links.first)) {
+      switch (DecideUnder(node->u.links.first, with_)) {
+        case Decision::kTrue:
+          return CasReplaceByError(node, kCasErrTrue);
+        case Decision::kFalse:
+          return CasReplaceByError(node, kCasErrFalse);
+        case Decision::kOpen:
+          return CasReplaceByError(node, kCasErrUndefined);
+        case Decision::kKeep:
+          break;
+      }
     }
-  }
-  if (node->opcode == kOpPiecewise && (node->count == 3 || node->count == 4)) {
-    const Decision decision = DecideUnder(node->u.links.first, with);
-    if (decision == Decision::kTrue || decision == Decision::kFalse) {
-      CasNode* branch = CasCopyTree(cas::OperandsOf(node).at(decision == Decision::kTrue ? 1 : 2));
-      CasFreeTree(node);
-      return Decided(branch, with);
+    if (node->opcode == kOpPiecewise && (node->count == 3 || node->count == 4) && Decidable(node->u.links.first)) {
+      const Decision decision = DecideUnder(node->u.links.first, with_);
+      if (decision == Decision::kTrue || decision == Decision::kFalse) {
+        CasNode* branch = CasCopyTree(cas::OperandsOf(node).at(decision == Decision::kTrue ? 1 : 2));
+        CasFreeTree(node);
+        return Decided(branch);
+      }
     }
+    node->u.links.first = Decided(node->u.links.first);
+    for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+      cell->operand = Decided(cell->operand);
+    return node;
   }
-  CasMapOperandsWithArg(node, with, Decided);
-  return node;
-}
+
+ private:
+  // The body over its index; the bounds and step outside it.
+  CasNode* IndexedDecided(CasNode* node) {
+    const CasNode* index = node->count >= 2 ? CasSecondOperand(node) : nullptr;
+    if (index == nullptr || index->opcode != kOpName) return node;
+    const int total = node->opcode == kOpSeq ? 0 : 1;
+    bound_.push_back(index);
+    totals_ += total;
+    node->u.links.first = Decided(node->u.links.first);
+    totals_ -= total;
+    bound_.pop_back();
+    for (CasOperandCell* cell = node->u.links.cells->next; cell != nullptr; cell = cell->next)
+      cell->operand = Decided(cell->operand);
+    return node;
+  }
+
+  bool Decidable(const CasNode* condition) const {
+    for (const CasNode* index : bound_)
+      if (CasTreeContains(index, condition) != 0) return false;
+    return true;
+  }
+
+  CasNode* with_;
+  std::vector<const CasNode*> bound_;
+  int totals_ = 0;  // sums, products and integrals around the node
+};
 
 }  // namespace
 
@@ -92,7 +180,7 @@ CasNode* CasAssistDecideOnValues(CasNode* with) {
   // place of the body in a copy of the with.
   CasNode* body = *slot;
   *slot = CasNewNode(kOpUndefined, 0);
-  body = Decided(body, with);
+  body = BodyDecider(with).Decided(body);
   CasFreeTree(*slot);
   *slot = body;
   return with;

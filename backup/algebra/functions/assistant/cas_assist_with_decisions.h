@@ -7,6 +7,8 @@
 
 // Takes over the with node and returns it, each piecewise of its body whose
 // condition the values decide replaced by the branch chosen, and each judge
-// by its answer (Undefined where the values do not decide it). Bodies that
-// bind names of their own (seq, sums, integrals, inner withs) are left.
+// by its answer (Undefined where the values do not decide it). Inside seq,
+// a sum, a product or an integral only a condition free of the index is
+// decided, and no judge that a sum, product or integral totals; inner
+// withs are left.
 CasNode* CasAssistDecideOnValues(CasNode* with);

@@ -255,6 +255,22 @@ CasNode* ParseRelation(std::uint8_t opcode, CasNode* a, CasNode* b) {
   return ParseNode(opcode, {a, b});
 }
 
+namespace {
+
+// The names a with's condition gives values: x = v alone, in a list or
+// joined by and (a name stored elsewhere was read in the body of
+// judge(x<c and y>0) | x=v and y=1, and the with met its stored value).
+void CollectGivenNames(CasNode* condition, std::vector<CasNode*>* names) {
+  if (condition->opcode == kOpEqual) {
+    if (ParseIsNameLeaf(condition->u.links.first)) names->push_back(condition->u.links.first);
+    return;
+  }
+  if (condition->opcode != kOpList && condition->opcode != kOpAnd) return;
+  for (CasNode* operand : ParseOperands(condition)) CollectGivenNames(operand, names);
+}
+
+}  // namespace
+
 CasNode* ParseWith(CasNode* a, CasNode* b) {
   // diff(f, v, n) | v = p: the derivative at the point p.
   CasNode* diff = a;
@@ -273,12 +289,7 @@ CasNode* ParseWith(CasNode* a, CasNode* b) {
     }
   }
   std::vector<CasNode*> names;
-  std::vector<CasNode*> equations;
-  if (b->opcode == kOpList) equations = ParseOperands(b);
-  else equations.push_back(b);
-  for (CasNode* equation : equations)
-    if (equation->opcode == kOpEqual && ParseIsNameLeaf(equation->u.links.first))
-      names.push_back(equation->u.links.first);
+  CollectGivenNames(b, &names);
   CasNode* with = ParseNode(kOpWith, {a, b});
   if (names.empty()) return with;
   CasNode* variable = names.size() == 1 ? names[0] : nullptr;
