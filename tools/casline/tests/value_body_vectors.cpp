@@ -11,6 +11,9 @@
 // tools/oracles/nested_sign_bodies_oracle.py writes
 // tools/oracles/judge_value/nested_sign_bodies.txt: signs inside seq or a
 // sum whose mod or bounds hold the outer index.
+// tools/oracles/nested_piece_bodies_oracle.py writes
+// tools/oracles/judge_value/nested_piece_bodies.txt: signs inside seq or a
+// sum whose piecewise compares the inner index with the outer one.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -139,6 +142,14 @@ TEST(ValueBodyVectors, SignAndSeqBodiesTakeTheIndexInPiecesInEveryMode) {
 // into.
 TEST(ValueBodyVectors, InnerSignsWaitForTheOuterIndex) {
   CheckModedVectorFile("nested_sign_bodies.txt", 60);
+}
+
+// A piecewise comparing an inner sign's index with an outer index waits for
+// the outer one's values (the inner sum, put back together at each value,
+// decided on its own index as a bare name and took the false branch in
+// every term), and three levels of such sums no longer run out of memory.
+TEST(ValueBodyVectors, InnerPiecewiseWaitsForTheOuterIndex) {
+  CheckModedVectorFile("nested_piece_bodies.txt", 60);
 }
 
 // A piecewise on the index waits for each of its values, inside another

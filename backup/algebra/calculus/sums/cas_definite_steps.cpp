@@ -5,6 +5,7 @@
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -56,20 +57,49 @@ bool HoldsOtherName(const CasNode* tree, const CasNode* k, std::vector<const Cas
   return found;
 }
 
-// A mod of the index, or of an inner sign's index, that holds another
-// unknown name too.
-bool ModBesideName(const CasNode* term, const CasNode* k, std::vector<const CasNode*>* bound) {
-  if (term == nullptr || CasIsLeaf(term)) return false;
-  if (term->opcode == kOpMod && HoldsOtherName(term, k, bound)) {
-    if (CasTreeContains(k, term) != 0) return true;
+// A name in the tree, other than k and the indices bound around it, that
+// an outer seq, with, sum or product will give values to.
+bool HoldsAwaitedName(const CasNode* tree, const CasNode* k, std::vector<const CasNode*>* bound) {
+  if (tree == nullptr) return false;
+  if (tree->opcode == kOpName) {
+    if (CasTreesEqual(tree, k) != 0) return false;
     for (const CasNode* index : *bound)
-      if (CasTreeContains(index, term) != 0) return true;
+      if (CasTreesEqual(tree, index) != 0) return false;
+    return CasNamesAwaitValues() != 0 || CasHoldsSignIndex(tree) != 0;
   }
+  if (CasIsLeaf(tree)) return false;
+  const bool binds = BindsIndex(tree);
+  if (binds) bound->push_back(CasSecondOperand(tree));
+  bool found = false;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (!found && HoldsAwaitedName(operand, k, bound)) found = true;
+  if (binds) bound->pop_back();
+  return found;
+}
+
+// Whether the tree holds k or an index bound around it.
+bool HoldsAnIndex(const CasNode* tree, const CasNode* k, const std::vector<const CasNode*>& bound) {
+  if (CasTreeContains(k, tree) != 0) return true;
+  for (const CasNode* index : bound)
+    if (CasTreeContains(index, tree) != 0) return true;
+  return false;
+}
+
+// A mod of the index, or of an inner sign's index, that holds another
+// unknown name too; or a piecewise deciding on such an index against a
+// name an outer body gives values to, which would wait in every term (the
+// nested sums of piecewise(k=j,...) ran out of memory).
+bool PieceBesideName(const CasNode* term, const CasNode* k, std::vector<const CasNode*>* bound) {
+  if (term == nullptr || CasIsLeaf(term)) return false;
+  if (term->opcode == kOpMod && HoldsOtherName(term, k, bound) && HoldsAnIndex(term, k, *bound)) return true;
+  if (term->opcode == kOpPiecewise && HoldsAnIndex(term->u.links.first, k, *bound) &&
+      HoldsAwaitedName(term->u.links.first, k, bound))
+    return true;
   const bool binds = BindsIndex(term);
   if (binds) bound->push_back(CasSecondOperand(term));
   bool found = false;
   for (const CasNode* operand : cas::OperandsOf(term))
-    if (!found && ModBesideName(operand, k, bound)) found = true;
+    if (!found && PieceBesideName(operand, k, bound)) found = true;
   if (binds) bound->pop_back();
   return found;
 }
@@ -99,7 +129,7 @@ CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* 
     // for an integer (the terms mod(n+1,3) of a sum from n were n+1, and
     // mod(2x,3) was 2x), and a piecewise decides on an unknown name as on
     // no value. Such a sign stays as it is.
-    if (CasTreeHasOpcode(lo, kOpName) != 0 || CasTreeHasOpcode(hi, kOpName) != 0 || ModBesideName(term, k, &bound)) {
+    if (CasTreeHasOpcode(lo, kOpName) != 0 || CasTreeHasOpcode(hi, kOpName) != 0 || PieceBesideName(term, k, &bound)) {
       *out = 1;
       return NewFailed();
     }
