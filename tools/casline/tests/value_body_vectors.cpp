@@ -14,6 +14,9 @@
 // tools/oracles/nested_piece_bodies_oracle.py writes
 // tools/oracles/judge_value/nested_piece_bodies.txt: signs inside seq or a
 // sum whose piecewise compares the inner index with the outer one.
+// tools/oracles/long_range_pieces_oracle.py writes
+// tools/oracles/judge_value/long_range_pieces.txt: sums and products of
+// mods and piecewise choices of the index past 255 values.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -142,6 +145,14 @@ TEST(ValueBodyVectors, SignAndSeqBodiesTakeTheIndexInPiecesInEveryMode) {
 // into.
 TEST(ValueBodyVectors, InnerSignsWaitForTheOuterIndex) {
   CheckModedVectorFile("nested_sign_bodies.txt", 60);
+}
+
+// Past 255 values a sum of mods and piecewise choices of the index, or a
+// product of such factors that repeat, is put together piece by piece and
+// residue class by residue class (the sign stayed unevaluated), over a
+// million values too, reversed ranges negated or inverted.
+TEST(ValueBodyVectors, LongRangesArePutTogetherByPieces) {
+  CheckModedVectorFile("long_range_pieces.txt", 40);
 }
 
 // A piecewise comparing an inner sign's index with an outer index waits for

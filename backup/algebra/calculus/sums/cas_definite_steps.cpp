@@ -104,10 +104,21 @@ bool PieceBesideName(const CasNode* term, const CasNode* k, std::vector<const Ca
   return found;
 }
 
+// Whether explicit expansion reaches the range: both bounds within a byte,
+// or a length within one.
+bool ShortEnough(const CasNode* lo, const CasNode* hi) {
+  if (IsByteRangeInt(lo) && IsByteRangeInt(hi)) return true;
+  CasNode* d = Minus(hi, lo);
+  int length = 0;
+  const bool whole = ByteRangeWhole(d, &length);
+  CasFreeTree(d);
+  return whole;
+}
+
 }  // namespace
 
 CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,
-                          ExpandRange expand) {
+                          RangeKind kind, ExpandRange expand) {
   // Whole bounds typed as decimals (1. to 3.) count as the integers do:
   // only the explicit sum reaches a term with no closed form.
   int a = 0;
@@ -133,6 +144,11 @@ CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* 
       *out = 1;
       return NewFailed();
     }
+    if (!ShortEnough(lo, hi))
+      if (CasNode* whole = PeriodicRange(term, k, lo, hi, kind, expand)) {
+        *out = 0;
+        return whole;
+      }
     return expand(term, k, lo, hi, out);
   }
   const int pole = CasSumPoleInRange(term, k, lo, hi);
