@@ -81,12 +81,17 @@ def sum_of_sign(rng):
 def three_levels(rng):
     """Σ over j of Σ over i of Σ over k, the piecewise comparing k and j."""
     op, holds = rng.choice(PIECE_OPS)
-    n = rng.randint(10, 14)
+    # Inner ranges of under ten values too, which are expanded first.
+    n, w = rng.randint(10, 14), rng.randint(5, 14)
     lo = rng.randint(-3, 0)
     a = rng.randint(1, 3)
-    line = "Σ(Σ(Σ(piecewise(k%sj,k+i,2*i-j),k,%d,%d),i,1,%d),j,%d,%d)" % (op, lo, lo + n, n, a, a + 1)
+    line = "Σ(Σ(Σ(piecewise(k%sj,k+i,2*i-j),k,%d,%d),i,1,%d),j,%d,%d)" % (op, lo, lo + w, n, a, a + 1)
     value = sum(k + i if holds(k, j) else 2 * i - j for j in range(a, a + 2) for i in range(1, n + 1)
-                for k in range(lo, lo + n + 1))
+                for k in range(lo, lo + w + 1))
+    if rng.random() < 0.5:
+        line = "seq(%s,j,%d,%d)" % (line[2:line.rindex(",j,")], a, a + 1)
+        value = [sum(k + i if holds(k, j) else 2 * i - j for i in range(1, n + 1) for k in range(lo, lo + w + 1))
+                 for j in range(a, a + 2)]
     return line, value
 
 

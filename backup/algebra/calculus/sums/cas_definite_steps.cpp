@@ -86,12 +86,24 @@ bool HoldsAnIndex(const CasNode* tree, const CasNode* k, const std::vector<const
 }
 
 // A mod of the index, or of an inner sign's index, that holds another
-// unknown name too; or a piecewise deciding on such an index against a
-// name an outer body gives values to, which would wait in every term (the
-// nested sums of piecewise(k=j,...) ran out of memory).
-bool PieceBesideName(const CasNode* term, const CasNode* k, std::vector<const CasNode*>* bound) {
+// unknown name too.
+bool ModBesideName(const CasNode* term, const CasNode* k, std::vector<const CasNode*>* bound) {
   if (term == nullptr || CasIsLeaf(term)) return false;
   if (term->opcode == kOpMod && HoldsOtherName(term, k, bound) && HoldsAnIndex(term, k, *bound)) return true;
+  const bool binds = BindsIndex(term);
+  if (binds) bound->push_back(CasSecondOperand(term));
+  bool found = false;
+  for (const CasNode* operand : cas::OperandsOf(term))
+    if (!found && ModBesideName(operand, k, bound)) found = true;
+  if (binds) bound->pop_back();
+  return found;
+}
+
+// A piecewise deciding on the index, or an inner sign's, against a name an
+// outer body gives values to: it would wait in every term, and nested sums
+// of such terms ran out of memory.
+bool PiecewiseAwaitsName(const CasNode* term, const CasNode* k, std::vector<const CasNode*>* bound) {
+  if (term == nullptr || CasIsLeaf(term)) return false;
   if (term->opcode == kOpPiecewise && HoldsAnIndex(term->u.links.first, k, *bound) &&
       HoldsAwaitedName(term->u.links.first, k, bound))
     return true;
@@ -99,7 +111,7 @@ bool PieceBesideName(const CasNode* term, const CasNode* k, std::vector<const Ca
   if (binds) bound->push_back(CasSecondOperand(term));
   bool found = false;
   for (const CasNode* operand : cas::OperandsOf(term))
-    if (!found && PieceBesideName(operand, k, bound)) found = true;
+    if (!found && PiecewiseAwaitsName(operand, k, bound)) found = true;
   if (binds) bound->pop_back();
   return found;
 }
@@ -119,6 +131,12 @@ bool ShortEnough(const CasNode* lo, const CasNode* hi) {
 
 CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,
                           RangeKind kind, ExpandRange expand) {
+  // Such a sign waits whole for the outer values, short or long.
+  std::vector<const CasNode*> bound;
+  if (PiecewiseAwaitsName(term, k, &bound)) {
+    *out = 1;
+    return NewFailed();
+  }
   // Whole bounds typed as decimals (1. to 3.) count as the integers do:
   // only the explicit sum reaches a term with no closed form.
   int a = 0;
@@ -135,12 +153,11 @@ CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* 
     if (shortRange) return expand(term, k, lo, hi, out);
   }
   if (IndexInPieces(term, k)) {
-    std::vector<const CasNode*> bound;
     // Each term's mod or piecewise must meet numbers only: mod takes a name
     // for an integer (the terms mod(n+1,3) of a sum from n were n+1, and
     // mod(2x,3) was 2x), and a piecewise decides on an unknown name as on
     // no value. Such a sign stays as it is.
-    if (CasTreeHasOpcode(lo, kOpName) != 0 || CasTreeHasOpcode(hi, kOpName) != 0 || PieceBesideName(term, k, &bound)) {
+    if (CasTreeHasOpcode(lo, kOpName) != 0 || CasTreeHasOpcode(hi, kOpName) != 0 || ModBesideName(term, k, &bound)) {
       *out = 1;
       return NewFailed();
     }
