@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Sums and products of mods and piecewise choices of the index over ranges
-past 255 values (up to a million, reversed ones too), and their neighbours
+"""Sums and products of mods, int, intg, frac and piecewise choices of the
+index over ranges past 255 values (up to a million, reversed ones too), and their neighbours
 within a byte, in Standard, Decimal and Assistant modes, valued term by term
 in exact arithmetic (sympy's floored Mod, Python fractions).
 
@@ -88,6 +88,28 @@ def sums_of_pieces(rng):
     return "Σ(%s,k,%d,%d)" % (text, lo, hi), sign * sum(f(k) for k in values(lo, hi, sign))
 
 
+def steps(rng):
+    """int (towards zero), intg (down) and frac (towards zero) of a linear
+    form, times k sometimes, and mods of a square or cube."""
+    lo, hi, sign = long_bounds(rng)
+    p, q, m = rng.choice([1, 2, 3, -1, 5]), rng.randint(-6, 6), rng.choice([2, 3, 4, 7, 10])
+    form = Fraction(1, m)
+    kind = rng.randrange(4)
+    if kind == 0:
+        text, f = "int((%d*k+(%d))/%d)" % (p, q, m), (lambda k: math.trunc(form * (p * k + q)))
+    elif kind == 1:
+        text, f = "intg((%d*k+(%d))/%d)" % (p, q, m), (lambda k: math.floor(form * (p * k + q)))
+    elif kind == 2:
+        text, f = "frac((%d*k+(%d))/%d)" % (p, q, m), (lambda k: form * (p * k + q) - math.trunc(form * (p * k + q)))
+    else:
+        e = rng.choice([2, 3])
+        text, f = "mod(k^%d+(%d),%d)" % (e, q, m), (lambda k: floored_mod(k ** e + q, m))
+    if rng.random() < 0.3:
+        text, g = "k*%s" % text, f
+        f = lambda k: k * g(k)
+    return "Σ(%s,k,%d,%d)" % (text, lo, hi), sign * sum(Fraction(f(k)) for k in values(lo, hi, sign))
+
+
 def products(rng):
     """Products whose factors repeat along the period: powers by pieces."""
     lo, hi, sign = long_bounds(rng)
@@ -136,6 +158,7 @@ def neighbours(rng):
 
 FAMILIES = [("Sums of mods past 255 values", sums_of_mods),
             ("Sums of piecewise choices past 255 values", sums_of_pieces),
+            ("Sums of int, intg, frac and mods of powers past 255 values", steps),
             ("Products of repeating factors past 255 values", products),
             ("A million values", million),
             ("Neighbours: within a byte, and polynomial sums", neighbours)]

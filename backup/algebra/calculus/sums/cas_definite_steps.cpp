@@ -116,6 +116,16 @@ bool PiecewiseAwaitsName(const CasNode* term, const CasNode* k, std::vector<cons
   return found;
 }
 
+// An int, intg or frac of the index in the term.
+bool StepOfIndex(const CasNode* term, const CasNode* k) {
+  if (term == nullptr || CasIsLeaf(term)) return false;
+  if ((term->opcode == kOpInt || term->opcode == kOpIntg || term->opcode == kOpFrac) && CasTreeContains(k, term) != 0)
+    return true;
+  for (const CasNode* operand : cas::OperandsOf(term))
+    if (StepOfIndex(operand, k)) return true;
+  return false;
+}
+
 // Whether explicit expansion reaches the range: both bounds within a byte,
 // or a length within one.
 bool ShortEnough(const CasNode* lo, const CasNode* hi) {
@@ -168,6 +178,12 @@ CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* 
       }
     return expand(term, k, lo, hi, out);
   }
+  // So are int, intg and frac of the index, which no closed form takes.
+  if (StepOfIndex(term, k) && !ShortEnough(lo, hi))
+    if (CasNode* whole = PeriodicRange(term, k, lo, hi, kind, expand)) {
+      *out = 0;
+      return whole;
+    }
   const int pole = CasSumPoleInRange(term, k, lo, hi);
   if (pole == 0) return nullptr;
   *out = 1;

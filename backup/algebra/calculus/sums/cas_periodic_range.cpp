@@ -38,6 +38,23 @@ CasNode* RationalAt(const CasNode* term, const CasNode* k, std::int64_t value) {
   return nullptr;
 }
 
+// The numerator and the (positive) denominator of a rational number, as
+// far as they fit; either pointer may be null.
+bool WholeParts(const CasNode* number, std::int64_t* numerator, std::int64_t* denominator) {
+  CasNode* top = nullptr;
+  CasNode* below = nullptr;
+  CasSplitNumDen(CasCopyTree(number), &top, &below);
+  std::int64_t n = 0;
+  std::int64_t d = 0;
+  const bool ok = CasSmallIntegerValue(top, &n, 4) && CasSmallIntegerValue(below, &d, 4) && d != 0;
+  CasFreeTree(top);
+  CasFreeTree(below);
+  if (!ok) return false;
+  if (numerator != nullptr) *numerator = d < 0 ? -n : n;
+  if (denominator != nullptr) *denominator = d < 0 ? -d : d;
+  return true;
+}
+
 // How a part of the term depends on k: its degree as a polynomial along a
 // residue class of the period, and whether it holds a mod or piecewise.
 struct Shape {
@@ -79,6 +96,9 @@ class Analysis {
       }
       case kOpPower: return Power(node);
       case kOpMod: return Mod(node);
+      case kOpInt:
+      case kOpIntg:
+      case kOpFrac: return Step(node);
       case kOpPiecewise: return Piecewise(node);
       default: return Fail();
     }
@@ -117,8 +137,8 @@ class Analysis {
     const CasNode* form = node->u.links.first;
     const CasNode* m = CasSecondOperand(node);
     const Shape inner = Of(form);
-    if (!inner.ok || inner.pieces || inner.degree > 1 || CasIsRationalNumber(m) == 0 || CasIsZero(m) != 0)
-      return Fail();
+    if (!inner.ok || inner.pieces || CasIsRationalNumber(m) == 0 || CasIsZero(m) != 0) return Fail();
+    if (inner.degree > 1) return PolynomialMod(form, m, inner.degree);
     CasNode* at0 = RationalAt(form, k_, 0);
     CasNode* at1 = RationalAt(form, k_, 1);
     Shape s;
@@ -126,18 +146,85 @@ class Analysis {
     if (at0 == nullptr || at1 == nullptr) s.ok = false;
     if (s.ok) {
       CasNode* ratio = CasMakeQuotient(Minus(at1, at0), CasCopyTree(m));
-      CasNode* numerator = nullptr;
-      CasNode* denominator = nullptr;
-      CasSplitNumDen(ratio, &numerator, &denominator);
       std::int64_t p = 0;
-      s.ok = CasSmallIntegerValue(denominator, &p, 2) && p != 0 && p <= kMostPeriod && p >= -kMostPeriod;
-      if (p < 0) p = -p;
+      s.ok = WholeParts(ratio, nullptr, &p) && p <= kMostPeriod;
       s.period = s.ok ? p : 1;
-      CasFreeTree(numerator);
-      CasFreeTree(denominator);
+      CasFreeTree(ratio);
     }
     CasFreeTree(at0);
     CasFreeTree(at1);
+    return s;
+  }
+
+  // mod(f(k), m) of a polynomial f of degree d: f = sum of c_i C(k, i), and
+  // C(k + P, i) - C(k, i) is a multiple of T once P = d! T, so the mod
+  // repeats after d! |numerator of m| lcm(denominators of c_i).
+  Shape PolynomialMod(const CasNode* form, const CasNode* m, int d) {
+    std::vector<CasNode*> c;
+    bool ok = true;
+    for (int i = 0; ok && i <= d; ++i) {
+      CasNode* value = RationalAt(form, k_, i);
+      ok = value != nullptr;
+      if (ok) c.push_back(value);
+    }
+    for (int order = 1; ok && order <= d; ++order)
+      for (int i = d; i >= order; --i) {
+        CasNode* next = Minus(c[i], c[i - 1]);
+        CasFreeTree(c[i]);
+        c[i] = next;
+      }
+    std::int64_t period = 1;
+    for (int i = 2; i <= d; ++i) period *= i;
+    std::int64_t top = 0;
+    ok = ok && WholeParts(m, &top, nullptr) && top <= kMostPeriod && top >= -kMostPeriod;
+    period *= top < 0 ? -top : top;
+    std::int64_t common = 1;
+    for (const CasNode* coefficient : c) {
+      std::int64_t below = 1;
+      ok = ok && WholeParts(coefficient, nullptr, &below) && below <= kMostPeriod;
+      if (ok) common = std::lcm(common, below);
+      ok = ok && common <= kMostPeriod;
+    }
+    for (CasNode* coefficient : c) CasFreeTree(coefficient);
+    if (!ok || period * common > kMostPeriod) return Fail();
+    period *= common;
+    Shape s;
+    s.pieces = true;
+    s.period = period;
+    return s;
+  }
+
+  // int, intg and frac of a linear form a*k+b: along each residue class of
+  // the denominator of a the whole part steps by a fixed amount, so it is
+  // linear there and the fractional part constant; int and frac turn
+  // towards zero, and so change at the form's zero.
+  Shape Step(const CasNode* node) {
+    if (node->count != 1) return Fail();
+    const CasNode* form = node->u.links.first;
+    const Shape inner = Of(form);
+    if (!inner.ok || inner.pieces || inner.degree > 1) return Fail();
+    Shape s;
+    s.pieces = true;
+    s.degree = node->opcode == kOpFrac ? 0 : inner.degree;
+    if (inner.degree == 0) return s;
+    CasNode* at0 = RationalAt(form, k_, 0);
+    CasNode* at1 = RationalAt(form, k_, 1);
+    std::int64_t below = 0;
+    s.ok = at0 != nullptr && at1 != nullptr;
+    if (s.ok) {
+      CasNode* slope = Minus(at1, at0);
+      s.ok = WholeParts(slope, nullptr, &below) && below <= kMostPeriod;
+      CasFreeTree(slope);
+    }
+    CasFreeTree(at0);
+    CasFreeTree(at1);
+    if (!s.ok) return s;
+    s.period = below;
+    if (node->opcode != kOpIntg) {
+      CasNode* zero = CasNewZero();
+      s.ok = CutAtZero(form, zero);
+      CasFreeTree(zero);
+    }
     return s;
   }
 

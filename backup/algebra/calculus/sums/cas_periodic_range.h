@@ -1,7 +1,8 @@
 #pragma once
 // Sums and products over long integer ranges of a term that holds its index
 // in mods and piecewise conditions: worked out piece by piece, never term by
-// term. A mod of a linear form of the index repeats with a period; a
+// term. A mod of a polynomial in the index repeats with a period, and so
+// does the fractional part of a linear form (its whole part steps); a
 // piecewise deciding on a linear form changes its branch only at the form's
 // zero. Between such breakpoints, along each residue class of the period,
 // the term is a polynomial in the step count, so each class's sum follows
@@ -20,8 +21,9 @@ using ExpandRange = CasNode* (*)(const CasNode* term, const CasNode* variable, c
 
 // The sum or product of term over k from the integer lo to the integer hi,
 // both within 2^30, or null when the term is not made only of numbers, k,
-// sums, products, powers, mods of linear forms of k by a rational number
-// and piecewise choices on relations of linear or repeating forms of k, or
+// sums, products, powers, mods of polynomials in k by a rational number,
+// int, intg and frac of linear forms, and piecewise choices on relations
+// of linear or repeating forms of k, or
 // when a value met is no rational number. Short pieces go through expand.
 // A reversed range follows the sign's convention (minus the sum, or one over
 // the product, from hi + 1 to lo - 1).
