@@ -14,8 +14,9 @@ with kind
     near   a Decimal number within a unit of its 13th digit of want;
     value  Assistant: the line prints a worked value (no sign, seq, mod or
            piecewise left) that a Standard session prints as want;
-    held   past the range worked term by term: the sign stays, with its
-           body's function; want is "<sign>|<function>".
+    held   a product past the range worked term by term whose factors grow
+           with the index: the sign stays, with its body's function; want
+           is "<sign>|<function>".
 
 Read by tools/casline/tests/value_body_vectors.cpp. The cases of one mode
 come from cases(rng, count).
@@ -33,7 +34,8 @@ import sys
 import sympy as sp
 
 # The widest range whose terms are worked out one at a time: both bounds
-# within a byte, or a length within one.
+# within a byte, or a length within one. Longer ranges are summed piece by
+# piece.
 BYTE = 255
 
 PIECE_OPS = [(">", lambda a, b: a > b), ("<", lambda a, b: a < b), (">=", lambda a, b: a >= b),
@@ -75,9 +77,17 @@ def sign_case(rng, body, lo, hi, product):
     else:
         line = "Σ(%s,k,%d,%d)" % (text, lo, hi)
         value = sum(f(k) for k in range(lo, hi + 1))
-    if not worked(lo, hi):
-        return line, ("held", "∏" if product else "∑", name)
+    if not worked(lo, hi) and product and not steady(text):
+        return line, ("held", "∏", name)
     return line, value
+
+
+def steady(text):
+    """True when the body holds the index only inside mods and conditions:
+    along each residue class of its period, between the conditions'
+    breakpoints, its value repeats, and a product over any range is a
+    product of powers."""
+    return text.startswith("mod(") or all("k" not in branch for branch in text.split(",")[1:])
 
 
 def long_range(rng):
@@ -165,7 +175,7 @@ def neighbours(rng):
 FAMILIES = [("Sums and products of mod of the index over 11 to 255 values", mod_sums),
             ("Sums and products of mod of the index over up to 10 values", mod_short),
             ("Sums and products of a piecewise on the index", piece_sums),
-            ("Past the range worked term by term the sign stays, its body whole", past_range),
+            ("Past 255 values: sums, and products of steady factors, by pieces; other products stay", past_range),
             ("seq of mod and piecewise of the index", seq_case),
             ("piecewise under a with that gives its name a value", with_case),
             ("Neighbours: polynomial, int and undecided piecewise bodies", neighbours)]
@@ -219,7 +229,7 @@ def main():
                     body = "mod(k,3)+1"
                     fh.write("> Π(%s,k,%d,%d)->p\n" % (body, lo, hi))
                     value = math.prod(k % 3 + 1 for k in range(lo, hi + 1))
-                    want, kind = want_of(value if worked(lo, hi) else ("held", "∏", "mod"), mode)
+                    want, kind = want_of(value, mode)
                     fh.write("p => %s %s\n" % (want, kind))
 
 

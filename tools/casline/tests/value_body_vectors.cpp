@@ -11,6 +11,12 @@
 // tools/oracles/nested_sign_bodies_oracle.py writes
 // tools/oracles/judge_value/nested_sign_bodies.txt: signs inside seq or a
 // sum whose mod or bounds hold the outer index.
+// tools/oracles/nested_piece_bodies_oracle.py writes
+// tools/oracles/judge_value/nested_piece_bodies.txt: signs inside seq or a
+// sum whose piecewise compares the inner index with the outer one.
+// tools/oracles/long_range_pieces_oracle.py writes
+// tools/oracles/judge_value/long_range_pieces.txt: sums and products of
+// mods and piecewise choices of the index past 255 values.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -139,6 +145,22 @@ TEST(ValueBodyVectors, SignAndSeqBodiesTakeTheIndexInPiecesInEveryMode) {
 // into.
 TEST(ValueBodyVectors, InnerSignsWaitForTheOuterIndex) {
   CheckModedVectorFile("nested_sign_bodies.txt", 60);
+}
+
+// Past 255 values a sum of mods and piecewise choices of the index, or a
+// product of such factors that repeat, is put together piece by piece and
+// residue class by residue class (the sign stayed unevaluated), over a
+// million values too, reversed ranges negated or inverted.
+TEST(ValueBodyVectors, LongRangesArePutTogetherByPieces) {
+  CheckModedVectorFile("long_range_pieces.txt", 40);
+}
+
+// A piecewise comparing an inner sign's index with an outer index waits for
+// the outer one's values (the inner sum, put back together at each value,
+// decided on its own index as a bare name and took the false branch in
+// every term), and three levels of such sums no longer run out of memory.
+TEST(ValueBodyVectors, InnerPiecewiseWaitsForTheOuterIndex) {
+  CheckModedVectorFile("nested_piece_bodies.txt", 60);
 }
 
 // A piecewise on the index waits for each of its values, inside another

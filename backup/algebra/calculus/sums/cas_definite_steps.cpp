@@ -5,6 +5,7 @@
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -56,15 +57,39 @@ bool HoldsOtherName(const CasNode* tree, const CasNode* k, std::vector<const Cas
   return found;
 }
 
+// A name in the tree, other than k and the indices bound around it, that
+// an outer seq, with, sum or product will give values to.
+bool HoldsAwaitedName(const CasNode* tree, const CasNode* k, std::vector<const CasNode*>* bound) {
+  if (tree == nullptr) return false;
+  if (tree->opcode == kOpName) {
+    if (CasTreesEqual(tree, k) != 0) return false;
+    for (const CasNode* index : *bound)
+      if (CasTreesEqual(tree, index) != 0) return false;
+    return CasNamesAwaitValues() != 0 || CasHoldsSignIndex(tree) != 0;
+  }
+  if (CasIsLeaf(tree)) return false;
+  const bool binds = BindsIndex(tree);
+  if (binds) bound->push_back(CasSecondOperand(tree));
+  bool found = false;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (!found && HoldsAwaitedName(operand, k, bound)) found = true;
+  if (binds) bound->pop_back();
+  return found;
+}
+
+// Whether the tree holds k or an index bound around it.
+bool HoldsAnIndex(const CasNode* tree, const CasNode* k, const std::vector<const CasNode*>& bound) {
+  if (CasTreeContains(k, tree) != 0) return true;
+  for (const CasNode* index : bound)
+    if (CasTreeContains(index, tree) != 0) return true;
+  return false;
+}
+
 // A mod of the index, or of an inner sign's index, that holds another
 // unknown name too.
 bool ModBesideName(const CasNode* term, const CasNode* k, std::vector<const CasNode*>* bound) {
   if (term == nullptr || CasIsLeaf(term)) return false;
-  if (term->opcode == kOpMod && HoldsOtherName(term, k, bound)) {
-    if (CasTreeContains(k, term) != 0) return true;
-    for (const CasNode* index : *bound)
-      if (CasTreeContains(index, term) != 0) return true;
-  }
+  if (term->opcode == kOpMod && HoldsOtherName(term, k, bound) && HoldsAnIndex(term, k, *bound)) return true;
   const bool binds = BindsIndex(term);
   if (binds) bound->push_back(CasSecondOperand(term));
   bool found = false;
@@ -74,10 +99,54 @@ bool ModBesideName(const CasNode* term, const CasNode* k, std::vector<const CasN
   return found;
 }
 
+// A piecewise deciding on the index, or an inner sign's, against a name an
+// outer body gives values to: it would wait in every term, and nested sums
+// of such terms ran out of memory.
+bool PiecewiseAwaitsName(const CasNode* term, const CasNode* k, std::vector<const CasNode*>* bound) {
+  if (term == nullptr || CasIsLeaf(term)) return false;
+  if (term->opcode == kOpPiecewise && HoldsAnIndex(term->u.links.first, k, *bound) &&
+      HoldsAwaitedName(term->u.links.first, k, bound))
+    return true;
+  const bool binds = BindsIndex(term);
+  if (binds) bound->push_back(CasSecondOperand(term));
+  bool found = false;
+  for (const CasNode* operand : cas::OperandsOf(term))
+    if (!found && PiecewiseAwaitsName(operand, k, bound)) found = true;
+  if (binds) bound->pop_back();
+  return found;
+}
+
+// An int, intg or frac of the index in the term.
+bool StepOfIndex(const CasNode* term, const CasNode* k) {
+  if (term == nullptr || CasIsLeaf(term)) return false;
+  if ((term->opcode == kOpInt || term->opcode == kOpIntg || term->opcode == kOpFrac) && CasTreeContains(k, term) != 0)
+    return true;
+  for (const CasNode* operand : cas::OperandsOf(term))
+    if (StepOfIndex(operand, k)) return true;
+  return false;
+}
+
+// Whether explicit expansion reaches the range: both bounds within a byte,
+// or a length within one.
+bool ShortEnough(const CasNode* lo, const CasNode* hi) {
+  if (IsByteRangeInt(lo) && IsByteRangeInt(hi)) return true;
+  CasNode* d = Minus(hi, lo);
+  int length = 0;
+  const bool whole = ByteRangeWhole(d, &length);
+  CasFreeTree(d);
+  return whole;
+}
+
 }  // namespace
 
 CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,
-                          ExpandRange expand) {
+                          RangeKind kind, ExpandRange expand) {
+  // Such a sign waits whole for the outer values, short or long.
+  std::vector<const CasNode*> bound;
+  if (PiecewiseAwaitsName(term, k, &bound)) {
+    *out = 1;
+    return NewFailed();
+  }
   // Whole bounds typed as decimals (1. to 3.) count as the integers do:
   // only the explicit sum reaches a term with no closed form.
   int a = 0;
@@ -94,7 +163,6 @@ CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* 
     if (shortRange) return expand(term, k, lo, hi, out);
   }
   if (IndexInPieces(term, k)) {
-    std::vector<const CasNode*> bound;
     // Each term's mod or piecewise must meet numbers only: mod takes a name
     // for an integer (the terms mod(n+1,3) of a sum from n were n+1, and
     // mod(2x,3) was 2x), and a piecewise decides on an unknown name as on
@@ -103,8 +171,19 @@ CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* 
       *out = 1;
       return NewFailed();
     }
+    if (!ShortEnough(lo, hi))
+      if (CasNode* whole = PeriodicRange(term, k, lo, hi, kind, expand)) {
+        *out = 0;
+        return whole;
+      }
     return expand(term, k, lo, hi, out);
   }
+  // So are int, intg and frac of the index, which no closed form takes.
+  if (StepOfIndex(term, k) && !ShortEnough(lo, hi))
+    if (CasNode* whole = PeriodicRange(term, k, lo, hi, kind, expand)) {
+      *out = 0;
+      return whole;
+    }
   const int pole = CasSumPoleInRange(term, k, lo, hi);
   if (pole == 0) return nullptr;
   *out = 1;

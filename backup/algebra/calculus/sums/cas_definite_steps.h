@@ -1,13 +1,10 @@
 #pragma once
 // Steps definite sums and products share around their closed forms.
 
+#include "backup/algebra/calculus/sums/cas_periodic_range.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 namespace cas::sums {
-
-// Explicit expansion of a range: CasSumExplicit or CasProductExplicit.
-using ExpandRange = CasNode* (*)(const CasNode* term, const CasNode* variable, const CasNode* lo, const CasNode* hi,
-                                 int* out);
 
 // The term holds the index inside a mod or a piecewise: its terms are
 // worked out one value at a time, and no antidifference or antiproduct of
@@ -16,10 +13,11 @@ using ExpandRange = CasNode* (*)(const CasNode* term, const CasNode* variable, c
 bool IndexInPieces(const CasNode* term, const CasNode* k);
 
 // The answer for short ranges and for terms with the index in pieces (both
-// expanded, the second failing past a byte's range of values) and for
-// ranges through a pole; null when none applies.
+// expanded; past a byte's range of values the second is taken piece by
+// piece, see PeriodicRange, or stays) and for ranges through a pole; null
+// when none applies.
 CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,
-                          ExpandRange expand);
+                          RangeKind kind, ExpandRange expand);
 // When no closed form was found (failed taken): a break is passed on, any
 // other failure falls back to expanding the range.
 CasNode* WithoutClosedForm(CasNode* failed, const CasNode* term, const CasNode* k, const CasNode* lo,

@@ -120,7 +120,7 @@ CasNode* CasAntiproduct(CasNode* t, const CasNode* k) {
 
 CasNode* CasProductDefinite(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out) {
   *out = 0;
-  if (CasNode* done = BeforeClosedForm(term, k, lo, hi, out, CasProductExplicit)) return done;
+  if (CasNode* done = BeforeClosedForm(term, k, lo, hi, out, RangeKind::Product, CasProductExplicit)) return done;
   if (CasTreeContains(k, term) != 0) {
     CasNode* zeros = CasSolveForVariable(CasCopyTree(term), k);
     if (zeros->opcode == kOpError) {

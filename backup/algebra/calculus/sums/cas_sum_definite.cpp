@@ -148,7 +148,7 @@ CasNode* CasAntidifference(CasNode* term, const CasNode* k, int* out) {
 CasNode* CasSumDefinite(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int trig,
                         int* out) {
   *out = 0;
-  if (CasNode* done = BeforeClosedForm(term, k, lo, hi, out, CasSumExplicit)) return done;
+  if (CasNode* done = BeforeClosedForm(term, k, lo, hi, out, RangeKind::Sum, CasSumExplicit)) return done;
   int failed = 0;
   CasNode* f = CasAntidifference(CasCopyTree(term), k, &failed);
   if (failed != 0) {

@@ -49,6 +49,30 @@ bool Marked(const CasNode* node) { return (node->flags & kCasFlagReevaluate) != 
 // one is reported by name.
 CasNode* CallSymbolHandler(CasNode* node) { return cas::CallHandler(cas::HandlerFor(node->opcode), node); }
 
+// Marks, for its lifetime, the operands of seq, a sum, a product, an
+// integral or a with as an indexed body (see CasHoldIndexedDegreeAngles):
+// the with puts its value in after its body is evaluated. In the bodies of
+// seq, a with, a sum and a product a piecewise waits for those values
+// (cas::ValueBodyScope).
+class IndexedBody {
+ public:
+  explicit IndexedBody(const CasNode* node)
+      : on_(node->opcode == kOpSeq || node->opcode == kOpSumSign || node->opcode == kOpProductSign ||
+            node->opcode == kOpIntegral || node->opcode == kOpWith),
+        values_(node) {
+    if (on_) ++cas::TheEngine().indexedBodyDepth;
+  }
+  ~IndexedBody() {
+    if (on_) --cas::TheEngine().indexedBodyDepth;
+  }
+  IndexedBody(const IndexedBody&) = delete;
+  IndexedBody& operator=(const IndexedBody&) = delete;
+
+ private:
+  bool on_;
+  cas::ValueBodyScope values_;
+};
+
 // Re-dispatches the marked nodes below *slot and their ancestors; true when
 // *slot was dispatched again (so its parent must be too).
 bool ReevaluateMarked(CasNode** slot);
@@ -126,6 +150,10 @@ bool ReevaluateMarked(CasNode** slot) {
     // the sum of k), as the first evaluation did not.
     cas::RealNamesScope realNames(CasWithGivesModulusValues(visited) != 0 ||
                                   CasIndexGivesModulusValues(visited) != 0);
+    // So a piecewise on an inner index waits for that index's values as on
+    // the first evaluation: decided on it as a bare name, every term took
+    // its false branch (the sum of piecewise(k>j,1,0) at j = 2 was 0).
+    IndexedBody body(visited);
     auto visit = [&](CasNode** operandSlot) {
       if (ReevaluateMarked(operandSlot)) marked = true;
       if (CasFindRealError(*operandSlot) != kCasOk) {
@@ -159,30 +187,6 @@ bool JudgedBySign(const CasNode* node) {
   return CasIsRelation(node) != 0 ||
          ((node->opcode == kOpSignum || node->opcode == kOpArg || node->opcode == kOpAtan) && node->count == 1);
 }
-
-// Marks, for its lifetime, the operands of seq, a sum, a product, an
-// integral or a with as an indexed body (see CasHoldIndexedDegreeAngles):
-// the with puts its value in after its body is evaluated. In the bodies of
-// seq, a with, a sum and a product a piecewise waits for those values
-// (cas::ValueBodyScope).
-class IndexedBody {
- public:
-  explicit IndexedBody(const CasNode* node)
-      : on_(node->opcode == kOpSeq || node->opcode == kOpSumSign || node->opcode == kOpProductSign ||
-            node->opcode == kOpIntegral || node->opcode == kOpWith),
-        values_(node) {
-    if (on_) ++cas::TheEngine().indexedBodyDepth;
-  }
-  ~IndexedBody() {
-    if (on_) --cas::TheEngine().indexedBodyDepth;
-  }
-  IndexedBody(const IndexedBody&) = delete;
-  IndexedBody& operator=(const IndexedBody&) = delete;
-
- private:
-  bool on_;
-  cas::ValueBodyScope values_;
-};
 
 bool SideHoldsReal(const CasNode* side) { return !CasIsLeaf(side) && CasTreeHasOpcode(side, kOpReal) != 0; }
 
