@@ -133,8 +133,6 @@ CasNode* CasApplyDegreeMode(CasNode* tree) {
 
 namespace {
 
-// A radian angle of the pass (held, or a product with pi/180 in it) whose
-// pi goes once it is worked out.
 // How the pi of a radian angle of the pass (held, or a product with pi/180
 // in it) fares once it is worked out.
 enum class PiFate { kNone, kCancels, kPartly };

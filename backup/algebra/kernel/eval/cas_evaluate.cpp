@@ -1131,7 +1131,8 @@ CasNode* CasEvaluate(CasNode* tree) {
     }
   if (IsExactNumberPart(tree))
     if (CasNode* value = NumberPartValue(tree)) return value;
-  // Its operands are worked out in radian mode too, every angle scaled.
+  // A judge or piecewise decided in radian mode works its operands out
+  // there too, every held angle scaled.
   cas::ModeScope unit;
   if (DecidesInRadians(tree)) {
     tree = CasReleaseHeldDegreeAngles(tree);
