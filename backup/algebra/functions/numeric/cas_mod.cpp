@@ -81,8 +81,10 @@ CasNode* RationalTermsReduced(const CasNode* x, const CasNode* m) {
 // constants from the decimal value, when 13 digits fix it: null when the
 // quotient lies within the spread of an integer, as every quotient of 10^12
 // and above does (its 13 digits have none after the point), since the floor
-// would then be a guess.
-CasNode* FloorOfQuotient(const CasNode* x, const CasNode* m) {
+// would then be a guess. *noValue is set where the quotient has no decimal
+// value at all (an angle past the kernel's limit): there is no floor to
+// guess, and the part is left as it is.
+CasNode* FloorOfQuotient(const CasNode* x, const CasNode* m, bool* noValue) {
   if (KnownExactly(x) && KnownExactly(m)) {
     CasNode* f = CasNumberFloor(CasNumberMul(ExactImage(x), CasNumberReciprocal(ExactImage(m))));
     if (f->opcode == kOpInteger) return f;
@@ -102,6 +104,7 @@ CasNode* FloorOfQuotient(const CasNode* x, const CasNode* m) {
   }
   q = CasApproximate(q);
   if (q->opcode != kOpReal) {
+    *noValue = q->opcode == kOpError;
     CasFreeTree(q);
     return nullptr;
   }
@@ -121,8 +124,10 @@ CasNode* FloorOfQuotient(const CasNode* x, const CasNode* m) {
 
 // x mod m for m > 0 and x > 0.
 CasNode* PositiveMod(CasNode* x, CasNode* m) {
-  CasNode* f = FloorOfQuotient(x, m);
+  bool noValue = false;
+  CasNode* f = FloorOfQuotient(x, m, &noValue);
   if (f == nullptr) {
+    if (noValue) return Undefined(x, m);
     CasFreeTree(x);
     CasFreeTree(m);
     return CasNewErrorNode(kCasErrOverflow);

@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -283,6 +284,11 @@ CasNode* CasJudgeRelation(CasNode* judgeNode) {
     const bool inclusive = e->opcode == kOpEqual || e->opcode == kOpLessEqual || e->opcode == kOpGreaterEqual;
     return Decided(judgeNode, inclusive ? kCasErrTrue : kCasErrFalse);
   }
+  // A pi-free angle of the degree pass is a radian one whose pi cancelled
+  // (sin(195/pi) is sin(13/12)): between constants it is decided in radian
+  // mode, as the relation handlers decide it, not read as degrees again.
+  cas::ModeScope unit;
+  if (CasReadsPiFreeAnglesInRadians(e) != 0) unit.AngleMode(1);
   if (CasTreeHasOpcodeTriple(e, kOpSinh, kOpCosh, kOpTanh) != 0) {
     // As powers of e, which the bounds and the exact-zero test follow:
     // cosh(2)-2cosh(1)^2+1 is 0, and its rounded value -2E-13 no sign.

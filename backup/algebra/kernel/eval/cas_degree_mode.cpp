@@ -87,6 +87,13 @@ bool IsExactRadianAngle(const CasNode* angle) {
          CasTreeHasOpcode(angle, kOpReal) == 0 && CasTreeHasOpcode(angle, kOpName) != 0;
 }
 
+// A constant angle with no pi and no real that is not held: in the pass's
+// form, a radian angle whose pi cancelled.
+bool IsPiFreeRadianAngle(const CasNode* angle) {
+  return CasHeldDegreeAngle(angle) == nullptr && (angle->flags & kCasFlagConstant) != 0 &&
+         CasTreeHasOpcodePair(angle, kOpPi, kOpReal) == 0;
+}
+
 CasNode* HoldRadianAngles(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree)) return tree;
   cas::RecursionGuard guard;
@@ -126,44 +133,68 @@ CasNode* CasApplyDegreeMode(CasNode* tree) {
 
 namespace {
 
-// A radian angle of the pass (held, or a product with pi/180 in it) whose
-// pi goes once it is worked out.
-bool CancelsPi(const CasNode* angle) {
-  if (CasTreeHasOpcode(angle, kOpPi) == 0 || (angle->flags & kCasFlagConstant) == 0) return false;
+// How the pi of a radian angle of the pass (held, or a product with pi/180
+// in it) fares once it is worked out.
+enum class PiFate { kNone, kCancels, kPartly };
+
+PiFate FateOfPi(const CasNode* angle) {
+  if (CasTreeHasOpcode(angle, kOpPi) == 0 || (angle->flags & kCasFlagConstant) == 0) return PiFate::kNone;
   CasNode* radians = nullptr;
   {
     cas::ModeScope exact;
     exact.DecimalCommand(0);
     radians = CasEvaluate(CasCopyTree(angle));
   }
-  const bool cancels = CasTreeHasOpcode(radians, kOpPi) == 0;
-  CasFreeTree(radians);
-  return cancels;
+  if (CasTreeHasOpcode(radians, kOpPi) == 0) {
+    CasFreeTree(radians);
+    return PiFate::kCancels;
+  }
+  // A rational multiple of pi is no cancelled angle; anything else with pi
+  // left keeps a pi-free part beside it.
+  CasNode* turns = nullptr;
+  {
+    cas::ModeScope exact;
+    exact.DecimalCommand(0);
+    turns = CasEvaluate(CasNewBinary(kOpDivide, radians, CasNewPi()));
+  }
+  const bool multiple = turns->opcode == kOpInteger || turns->opcode == kOpFraction;
+  CasFreeTree(turns);
+  return multiple ? PiFate::kNone : PiFate::kPartly;
+}
+
+bool CancelsPi(const CasNode* angle) { return FateOfPi(angle) == PiFate::kCancels; }
+
+bool PartlyCancelsPi(const CasNode* angle) { return FateOfPi(angle) == PiFate::kPartly; }
+
+int HoldsTrigAngle(const CasNode* tree, bool (*test)(const CasNode*)) {
+  if (tree == nullptr || CasIsLeaf(tree)) return 0;
+  cas::RecursionGuard guard;
+  if (IsDirectTrig(tree->opcode) && tree->count == 1 && test(tree->u.links.first)) return 1;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (HoldsTrigAngle(operand, test) != 0) return 1;
+  return 0;
 }
 
 }  // namespace
 
-int CasHoldsCancelledDegreeAngle(const CasNode* tree) {
-  if (tree == nullptr || CasIsLeaf(tree)) return 0;
-  cas::RecursionGuard guard;
-  if (IsDirectTrig(tree->opcode) && tree->count == 1 && CancelsPi(tree->u.links.first)) return 1;
-  for (const CasNode* operand : cas::OperandsOf(tree))
-    if (CasHoldsCancelledDegreeAngle(operand) != 0) return 1;
-  return 0;
+int CasHoldsCancelledDegreeAngle(const CasNode* tree) { return HoldsTrigAngle(tree, CancelsPi); }
+
+int CasHoldsPartlyCancelledDegreeAngle(const CasNode* tree) { return HoldsTrigAngle(tree, PartlyCancelsPi); }
+
+int CasHoldsPiFreeRadianAngle(const CasNode* tree) { return HoldsTrigAngle(tree, IsPiFreeRadianAngle); }
+
+int CasReadsPiFreeAnglesInRadians(const CasNode* tree) {
+  return CasGetAngleMode() == 0 && CasTreeHasOpcodePair(tree, kOpName, kOpString) == 0 &&
+                 CasHoldsPiFreeRadianAngle(tree) != 0
+             ? 1
+             : 0;
 }
 
-int CasHoldsPiFreeRadianAngle(const CasNode* tree) {
-  if (tree == nullptr || CasIsLeaf(tree)) return 0;
-  cas::RecursionGuard guard;
-  if (IsDirectTrig(tree->opcode) && tree->count == 1) {
-    const CasNode* angle = tree->u.links.first;
-    if (CasHeldDegreeAngle(angle) == nullptr && (angle->flags & kCasFlagConstant) != 0 &&
-        CasTreeHasOpcodePair(angle, kOpPi, kOpReal) == 0)
-      return 1;
-  }
-  for (const CasNode* operand : cas::OperandsOf(tree))
-    if (CasHoldsPiFreeRadianAngle(operand) != 0) return 1;
-  return 0;
+int CasDecidedInRadians(const CasNode* tree) {
+  return CasDecimalCommand() != 0 && CasGetAngleMode() == 0 && CasTreeHasOpcodePair(tree, kOpName, kOpString) == 0 &&
+                 CasHoldsCancelledDegreeAngle(tree) != 0 && CasHoldsPartlyCancelledDegreeAngle(tree) == 0
+             ? 1
+             : 0;
 }
 
 CasNode* CasReleaseHeldDegreeAngles(CasNode* tree) {

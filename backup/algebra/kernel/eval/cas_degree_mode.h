@@ -36,6 +36,16 @@ CasNode* CasHoldRadianAngles(CasNode* tree);
 // cancels: in degree mode no pi-free radian angle can be told from one in
 // degrees.
 int CasHoldsCancelledDegreeAngle(const CasNode* tree);
+// 1 when such an angle's pi cancels in part only, leaving a pi-free part
+// beside a multiple of pi (360+7/pi is 7/180+2pi radians).
+int CasHoldsPartlyCancelledDegreeAngle(const CasNode* tree);
+// 1 when a decision on the tree, in a decimal command in degree mode, is
+// taken in radian mode with its held angles released: a constant holding an
+// angle whose pi cancels wholly. Settled one by one in degrees, its
+// 13-digit values differed in the last digit, and sin(1/pi)^2+cos(1/pi)^2
+// <>1 came out true. An angle with whole turns beside it (360+7/pi) keeps
+// the degree road, which takes the turns off exactly.
+int CasDecidedInRadians(const CasNode* tree);
 // The held degree angles of sin, cos and tan scaled to radians as the pass
 // scales them outside a decimal command: the tree to be worked out in
 // radian mode.
@@ -43,6 +53,10 @@ CasNode* CasReleaseHeldDegreeAngles(CasNode* tree);
 // 1 when sin, cos or tan in the tree has a constant angle with no pi in it
 // that is not held: in the pass's form, a radian angle whose pi cancelled.
 int CasHoldsPiFreeRadianAngle(const CasNode* tree);
+// 1 in degree mode when the tree holds such an angle and no name: a
+// constant whose sign, floor or relation is then taken in radian mode,
+// where the angle is not read as degrees (sin(180/pi) is sin(1)).
+int CasReadsPiFreeAnglesInRadians(const CasNode* tree);
 CasNode* CasUndoDegreeMode(CasNode* tree);
 // 1 when an inner node has an operand that is an inverse sine, cosine or
 // tangent.

@@ -803,9 +803,17 @@ CasNode* EvaluateSolveExactly(CasNode* tree, bool sureDigits = false) {
 CasNode* EvaluateDecisionExactly(const CasNode* with) {
   CasNode* value = nullptr;
   const unsigned undecidedBefore = CasUndecidedChoices();
+  // An angle whose pi cancels is worked out in radian mode, as a number
+  // part's is: exact, its pi-free radian form was read as degrees again
+  // (judge(x>0.665)|x=sin(133/pi) took the sine of 133/180 degrees).
+  cas::ModeScope unit;
+  const bool inRadians = CasGetAngleMode() == 0 && CasHoldsCancelledDegreeAngle(with) != 0;
+  if (inRadians) unit.AngleMode(1);
   const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* tree = CasCopyTree(with);
+    if (inRadians) tree = CasReleaseHeldDegreeAngles(tree);
     ExactCommandScope exact;
-    value = CasEvaluate(CasRealsToRationals(CasCopyTree(with)));
+    value = CasEvaluate(CasRealsToRationals(tree));
   });
   if (code == kCasErrBreak) CasRaiseError(code);
   if (code != kCasOk || value == nullptr) return nullptr;
@@ -1049,6 +1057,21 @@ int CasIsExactNumberRelation(const CasNode* node) {
   return NumberOperands(node, &real, &worked) && real && worked ? 1 : 0;
 }
 
+namespace {
+
+// A judge, or a piecewise whose values hold no angle, that is decided in
+// radian mode (see CasDecidedInRadians).
+bool DecidesInRadians(const CasNode* tree) {
+  if (tree->count == 0 || tree->u.links.first == nullptr) return false;
+  if (tree->opcode == kOpJudge) return CasDecidedInRadians(tree) != 0;
+  if (tree->opcode != kOpPiecewise || CasDecidedInRadians(tree->u.links.first) == 0) return false;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (CasTreeHasOpcodeTriple(cell->operand, kOpSin, kOpCos, kOpTan) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
 // Marks, for its lifetime, the decision of a relation in a decimal command
 // a side of which was typed with a constant beside a real (see
 // CasCompareSidesExactly); an error frame unwinding through it ends the
@@ -1112,6 +1135,13 @@ CasNode* CasEvaluate(CasNode* tree) {
     }
   if (IsExactNumberPart(tree))
     if (CasNode* value = NumberPartValue(tree)) return value;
+  // A judge or piecewise decided in radian mode works its operands out
+  // there too, every held angle scaled.
+  cas::ModeScope unit;
+  if (DecidesInRadians(tree)) {
+    tree = CasReleaseHeldDegreeAngles(tree);
+    unit.AngleMode(1);
+  }
   // Read before the exact command, in which the stored reals would come out
   // as their exact decimals.
   CasNode* spelled = nullptr;

@@ -278,9 +278,7 @@ CasNode* CasEvalInequality(CasNode* node) {
   // whose pi cancelled (sin(180/pi) is the sine of 1 radian): the sides are
   // compared in radian mode, where it is not read as degrees.
   cas::ModeScope unit;
-  if (CasGetAngleMode() == 0 && CasTreeHasOpcodePair(node, kOpName, kOpString) == 0 &&
-      CasHoldsPiFreeRadianAngle(node) != 0)
-    unit.AngleMode(1);
+  if (CasReadsPiFreeAnglesInRadians(node) != 0) unit.AngleMode(1);
   if (BothExact(node)) {
     const int code = ExactDifferenceSign(HandlerLeft(node), HandlerRight(node));
     // An exact difference whose sign is still undecided proves nothing.

@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Writes judge_value/cancelled_pi_decisions.txt: decisions over sin, cos and
+tan of angles in degrees whose pi cancels in the scale to radians (k/pi and
+p/(q pi) degrees: 180/pi degrees is 1 radian), against mpmath at 60 digits.
+
+Groups (a fixed seed):
+- a judge or piecewise under a with, seq(judge(...)) over multiples of the
+  angle, and the judge typed whole, in Standard and Decimal mode, algebra and
+  Assistant display; neighbours: whole degrees and the same angles plus
+  quarter turns. The constants stand at least 1/1000 from the value.
+- identities between such constants (=, <>, a difference = 0, and a side off
+  by 1/1000), in Decimal mode: their 13-digit sides differ in the last digit,
+  which is noise and no difference. In the Assistant display only identities
+  in multiples of the angle (a turn beside it keeps another road there).
+- radian mode, Standard: int of a sine or cosine whose fraction is past the
+  radian functions' limit, which has no decimal value to floor ("stays":
+  int( is printed back, no error).
+
+Each row is "line => want rule"; rule "exact" compares the printed text.
+Run:  python3 tools/oracles/cancelled_pi_decisions_oracle.py
+"""
+
+import os
+import random
+
+import mpmath
+
+mpmath.mp.dps = 60
+PI = mpmath.pi
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'judge_value', 'cancelled_pi_decisions.txt')
+FUNCTIONS = {'sin': mpmath.sin, 'cos': mpmath.cos, 'tan': mpmath.tan}
+
+
+def degrees_value(f, degrees):
+    return FUNCTIONS[f](degrees * PI / 180)
+
+
+def angle(rnd, neighbours=True):
+    """An angle in degrees: its text and its value."""
+    kind = rnd.random()
+    if neighbours and kind < 0.15:
+        d = rnd.randint(-1000, 1000)
+        return str(d), mpmath.mpf(d)
+    a = rnd.choice([rnd.randint(1, 400), rnd.randint(1, 10 ** 6)])
+    q = rnd.choice([1, 1, 2, 3, 7])
+    text = '%d/pi' % a if q == 1 else '%d/(%d*pi)' % (a, q)
+    value = mpmath.mpf(a) / (q * PI)
+    if neighbours and kind > 0.8:
+        turn = rnd.choice([90, 180, 360, -90, -180])
+        return '%s+%d' % (text, turn), value + turn
+    return text, value
+
+
+def threshold(v, rnd):
+    """A fraction k/1000 at least 1/1000 from v."""
+    k = int(mpmath.nint(v * 100)) * 10 + rnd.choice([-1, 1]) * rnd.randint(1, 9)
+    return '%d/1000' % k, mpmath.mpf(k) / 1000
+
+
+def truth(b):
+    return 'TRUE' if b else 'FALSE'
+
+
+def decision_rows(rnd, count):
+    rows = []
+    while len(rows) < count:
+        f = rnd.choice(['sin', 'cos'])
+        text, a = angle(rnd)
+        v = degrees_value(f, a)
+        c_text, c = threshold(v, rnd)
+        kind = rnd.randint(0, 3)
+        if kind == 0:
+            rows.append(('judge(x>%s)|x=%s(%s)' % (c_text, f, text), truth(v > c)))
+        elif kind == 1:
+            rows.append(('piecewise(x>%s,1,2)|x=%s(%s)' % (c_text, f, text), '1' if v > c else '2'))
+        elif kind == 2:
+            rows.append(('judge(%s(%s)>%s)' % (f, text, c_text), truth(v > c)))
+        else:
+            n = rnd.randint(2, 5)
+            values = [degrees_value(f, k * a) for k in range(1, n + 1)]
+            if min(abs(x) for x in values) < mpmath.mpf(10) ** -6:
+                continue
+            rows.append(('seq(judge(%s(k*(%s))>0),k,1,%d)' % (f, text, n),
+                         '{%s}' % ','.join(truth(x > 0) for x in values)))
+    return rows
+
+
+# (left, right) of identities in the angle a, and whether only multiples
+# of a appear in them.
+IDENTITIES = [
+    ('sin({a})^2+cos({a})^2', '1', True),
+    ('tan({a})', 'sin({a})/cos({a})', True),
+    ('cos(2*({a}))', '2*cos({a})^2-1', True),
+    ('sin(2*({a}))', '2*sin({a})*cos({a})', True),
+    ('sin(3*({a}))', '3*sin({a})-4*sin({a})^3', True),
+    ('cos({a})', 'cos(-({a}))', True),
+    ('sin({a})', 'sin(180-({a}))', False),
+    ('sin({a}+360)', 'sin({a})', False),
+    ('cos({a})', 'sin(90-({a}))', False),
+    ('cos({a}+180)', '-cos({a})', False),
+]
+
+
+def identity_rows(rnd, count, multiples_only):
+    rows = []
+    while len(rows) < count:
+        left, right, multiples = rnd.choice(IDENTITIES)
+        if multiples_only and not multiples:
+            continue
+        text, _ = angle(rnd, neighbours=False)
+        l, r = left.format(a=text), right.format(a=text)
+        form = rnd.randint(0, 3)
+        if form == 0:
+            rows.append(('judge(%s=%s)' % (l, r), 'TRUE'))
+        elif form == 1:
+            rows.append(('judge(%s<>%s)' % (l, r), 'FALSE'))
+        elif form == 2:
+            rows.append(('judge(%s-(%s)=0)' % (l, r), 'TRUE'))
+        else:
+            rows.append(('judge(%s=%s+1/1000)' % (l, r), 'FALSE'))
+    return rows
+
+
+def past_limit_rows(rnd, count):
+    rows = []
+    for _ in range(count):
+        q = rnd.randint(2 ** 52, 2 ** 53)
+        p = q * rnd.randint(2 * 10 ** 8, 10 ** 9) + rnd.randint(1, q - 1)
+        rows.append(('int(%s(%d/%d))' % (rnd.choice(['sin', 'cos']), p, q), 'int', 'stays'))
+    return rows
+
+
+def main():
+    rnd = random.Random(2026)
+    out = ['# Written by tools/oracles/cancelled_pi_decisions_oracle.py (mpmath, 60 digits).',
+           '# input => want rule', '']
+    for modes in ['--standard', '--decimal', '--standard --display assistant', '--decimal --display assistant']:
+        out.append('--angle deg %s' % modes)
+        out.append('# decisions over 1/pi angles, %s' % modes)
+        out += ['%s => %s exact' % row for row in decision_rows(rnd, 40)]
+        out.append('')
+    for modes in ['--decimal', '--decimal --display assistant']:
+        out.append('--angle deg %s' % modes)
+        out.append('# identities of 1/pi angles, %s' % modes)
+        out += ['%s => %s exact' % row for row in identity_rows(rnd, 50, 'assistant' in modes)]
+        out.append('')
+    for modes in ['--standard', '--standard --display assistant']:
+        out.append('--angle rad %s' % modes)
+        out.append('# number parts past the radian limit, %s' % modes)
+        out += ['%s => %s %s' % row for row in past_limit_rows(rnd, 8)]
+        out.append('')
+    with open(OUT, 'w') as f:
+        f.write('\n'.join(out))
+    print('wrote', OUT)
+
+
+if __name__ == '__main__':
+    main()
