@@ -11,11 +11,15 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
@@ -202,30 +206,56 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
 
 // Where a zero c of g found on the grid lies: the points are read to 13
 // digits, so one within a few units of the 13th digit of a bound may lie
-// on either side of it. A bound of 13 digits where g is not 0 has the zero
-// on the side where g changes sign, inside (1/(t^5 - t - 1) from
-// 1.167303978261, 4E-13 below its root, has no value, and was read as a
-// pole at the bound, +infinity); a bound of more digits (an exact
-// fraction), or g 0 there, leaves it unknown, and the integral with it:
-// finite on one side, divergent on the other.
+// on either side of it. The zero lies inside where g's sign at the bound
+// differs from its sign a little inside, each told by guaranteed bounds of
+// g's exact value there (t^7 - 3t^2 + 1 reads 0 at 0.5840000229052, 2E-14
+// short of its zero, and crosses 1.5E-13 inside). Where the bounds do not
+// tell, a bound of 13 digits where g does not read 0 is judged by the
+// 13-digit signs (1/(t^5 - t - 1) from 1.167303978261, 4E-13 below its
+// root, has no value, and was read as a pole at the bound, +infinity); a
+// bound of more digits (an exact fraction), or g 0 there, leaves it
+// unknown, and the integral with it: finite on one side, divergent on the
+// other.
 enum class BoundSide { Inside, Outside, Unknown };
 // Units of the 13th digit within which a zero found may lie on either side
-// of a bound: g's own rounding moves it (t^7 - 3t^2 + 1 reads 0 at
-// 0.5840000229052, 2E-14 short of its zero, and crosses 1.5E-13 inside).
+// of a bound: g's own rounding moves it.
 constexpr double kNearBound = 20;
 
-BoundSide SideOfBound(const CasNode* g, const CasNode* x, const Grid& grid, double c) {
+// The sign code of g at the point from guaranteed bounds of its exact
+// value; kCasSignUnknown where they do not tell.
+int ProvenSignAt(const CasNode* g, const CasNode* x, const CasNode* at) {
+  if (CasErrorDepth() >= kCasErrorFrameSlots) return kCasSignUnknown;
+  int sign = kCasSignUnknown;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* value = CasCopyTree(g);
+    CasReplaceSubtree(&value, x, at);
+    CasBounds bounds{};
+    if (CasValueBounds(value, &bounds)) sign = CasBoundsSign(bounds);
+    CasFreeTree(value);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  return code == kCasOk ? sign : kCasSignUnknown;
+}
+
+BoundSide SideOfBound(const CasNode* g, const CasNode* x, const Grid& grid, double c, const CasNode* low,
+                      const CasNode* high) {
   const double unit = std::pow(10.0, std::floor(std::log10(std::fmax(std::fabs(c), 1e-300))) - 12);
   for (const double bound : {grid.lo, grid.hi}) {
     if (std::isinf(bound) || std::fabs(c - bound) > kNearBound * unit) continue;
+    const double inside = bound + (bound == grid.lo ? 2 : -2) * kNearBound * unit;
     BcdReal r;
+    BcdFromDouble(inside, r);
+    CasNode* inwardLeaf = CasNewRealLeaf(r);
+    const int inwardSign = ProvenSignAt(g, x, inwardLeaf);
+    CasFreeTree(inwardLeaf);
+    const int atSign = ProvenSignAt(g, x, bound == grid.lo ? low : high);
+    const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
+    if (told(inwardSign) && told(atSign)) return inwardSign != atSign ? BoundSide::Inside : BoundSide::Outside;
     BcdFromDouble(bound, r);
     if (BcdToDouble(r) != bound) return BoundSide::Unknown;
     const double at = CasValueNear(g, x, bound);
     if (std::isnan(at) || at == 0) return BoundSide::Unknown;
-    // g beside the zero on the range's side: the zero lies inside when
-    // g's sign at the bound differs from it.
-    const double inward = CasValueNear(g, x, bound + (bound == grid.lo ? 2 : -2) * kNearBound * unit);
+    const double inward = CasValueNear(g, x, inside);
     if (std::isnan(inward) || inward == 0) return BoundSide::Unknown;
     return (inward > 0) != (at > 0) ? BoundSide::Inside : BoundSide::Outside;
   }
@@ -275,7 +305,7 @@ int CasScannedPoleDivergence(const CasNode* node) {
             (!std::isinf(grid.hi) && std::fabs(c - grid.hi) <= scale))
           continue;
       }
-      const BoundSide side = SideOfBound(factor.g, x, grid, c);
+      const BoundSide side = SideOfBound(factor.g, x, grid, c, low, high);
       if (side == BoundSide::Unknown) {
         // Only a pole there leaves the integral unknown: sin(D)/D or
         // |D|^(-1/2) keep their value whichever side the zero lies on.
