@@ -132,13 +132,18 @@ double Bisect(const CasNode* g, const CasNode* x, double a, double b, double ga)
   return a;
 }
 
-// The place of the least |g| between a and b (golden section).
-double Bottom(const CasNode* g, const CasNode* x, double a, double b) {
+// The place of the least |g| between a and b (golden section); with a
+// sign of 1 or -1, of the least sign * g.
+double Bottom(const CasNode* g, const CasNode* x, double a, double b, int sign = 0) {
   const double r = (std::sqrt(5.0) - 1) / 2;
+  const auto depth = [&](double at) {
+    const double v = CasValueNear(g, x, at);
+    return sign == 0 ? std::fabs(v) : sign * v;
+  };
   double c = b - r * (b - a);
   double d = a + r * (b - a);
-  double gc = std::fabs(CasValueNear(g, x, c));
-  double gd = std::fabs(CasValueNear(g, x, d));
+  double gc = depth(c);
+  double gd = depth(d);
   for (int i = 0; i < 120 && c < d; ++i) {
     if (std::isnan(gc) || std::isnan(gd)) break;
     if (gc <= gd) {
@@ -146,13 +151,13 @@ double Bottom(const CasNode* g, const CasNode* x, double a, double b) {
       d = c;
       gd = gc;
       c = b - r * (b - a);
-      gc = std::fabs(CasValueNear(g, x, c));
+      gc = depth(c);
     } else {
       a = c;
       c = d;
       gc = gd;
       d = a + r * (b - a);
-      gd = std::fabs(CasValueNear(g, x, d));
+      gd = depth(d);
     }
   }
   return gc <= gd ? c : d;
@@ -191,12 +196,25 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
     // 1/(t^2 + 10^-18) over -1..1 converges, its least value 10^-18 only
     // small beside the cells around it. Two zeros inside one cell show as a
     // dip whose bottom crosses over: each is bisected on its own side.
-    const double c = Bottom(g, x, at[i - 1], at[i + 1]);
-    const double bottom = CasValueNear(g, x, c);
+    double c = Bottom(g, x, at[i - 1], at[i + 1]);
+    double bottom = CasValueNear(g, x, c);
     if (std::isnan(bottom)) continue;
-    if (bottom == 0) {
-      zeros->push_back(c);
-    } else if ((bottom > 0) != (v[i] > 0)) {
+    if (bottom == 0 || (bottom > 0) == (v[i] > 0)) {
+      // The least |g| may lie at one of two zeros of the dip, 0 there or
+      // a hair to the outer side: the bottom of g itself then lies past 0
+      // between them (e^t - 1 - t - 10^-10 had only its zero at +1.4E-5
+      // found, and one sign beside it).
+      const double deepest = Bottom(g, x, at[i - 1], at[i + 1], v[i] > 0 ? 1 : -1);
+      const double beyond = CasValueNear(g, x, deepest);
+      if (!std::isnan(beyond) && beyond != 0 && (beyond > 0) != (v[i] > 0)) {
+        c = deepest;
+        bottom = beyond;
+      } else if (bottom == 0) {
+        zeros->push_back(c);
+        continue;
+      }
+    }
+    if ((bottom > 0) != (v[i] > 0)) {
       zeros->push_back(Bisect(g, x, at[i - 1], c, v[i - 1]));
       zeros->push_back(Bisect(g, x, c, at[i + 1], bottom));
       crossings->push_back({at[i - 1], c});
