@@ -63,12 +63,14 @@ def number(x):
     return mp.nstr(mp.mpf(x), 4)
 
 
-def even(r, with_values):
+def even(r, volume):
     dtext, d, half = r.choice(DIPS)
     ntext, num = r.choice(NUMERATORS)
-    k = r.randint(7, 12)
+    # Beyond 10^-10 the dip's 13 digits may not show f's sign between the
+    # poles at all (volume check only).
+    k = r.randint(7, 12 if volume else 10)
     eps = mp.mpf(10) ** -k
-    kind = r.choice(["minus", "minus", "minus", "square"] + (["plus"] if with_values else []))
+    kind = r.choice(["minus", "minus", "minus", "square"] + (["plus"] if volume else []))
     lower = mp.mpf(round(r.uniform(-1.2, -0.05), 2))
     upper = mp.mpf(round(r.uniform(0.05, 1.2), 2))
     if r.random() < 0.3:

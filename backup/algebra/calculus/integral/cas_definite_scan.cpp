@@ -163,6 +163,16 @@ double Bottom(const CasNode* g, const CasNode* x, double a, double b, int sign =
   return gc <= gd ? c : d;
 }
 
+// Whether g reads the one sign at points spread between a and b.
+bool SignThroughout(const CasNode* g, const CasNode* x, double a, double b, bool positive) {
+  constexpr int kParts = 8;
+  for (int k = 1; k < kParts; ++k) {
+    const double v = CasValueNear(g, x, a + (b - a) * k / kParts);
+    if (std::isnan(v) || v == 0 || (v > 0) != positive) return false;
+  }
+  return true;
+}
+
 // The zeros of g in the grid's range: where it changes sign, is 0 at a
 // grid point, or crosses over (or is exactly 0) at the bottom of a dip
 // between two larger magnitudes.
@@ -196,29 +206,34 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
     // 1/(t^2 + 10^-18) over -1..1 converges, its least value 10^-18 only
     // small beside the cells around it. Two zeros inside one cell show as a
     // dip whose bottom crosses over: each is bisected on its own side.
-    double c = Bottom(g, x, at[i - 1], at[i + 1]);
-    double bottom = CasValueNear(g, x, c);
+    const double c = Bottom(g, x, at[i - 1], at[i + 1]);
+    const double bottom = CasValueNear(g, x, c);
     if (std::isnan(bottom)) continue;
     if (bottom == 0 || (bottom > 0) == (v[i] > 0)) {
       // The least |g| may lie at one of two zeros of the dip, 0 there or
       // a hair to the outer side: the bottom of g itself then lies past 0
       // between them (e^t - 1 - t - 10^-10 had only its zero at +1.4E-5
-      // found, and one sign beside it).
+      // found, and one sign beside it). Only where g keeps that sign all
+      // the way between: the rounding of a double zero (t^4 - 4t^2 + 4 at
+      // sqrt(2)) reads either sign here and there.
       const double deepest = Bottom(g, x, at[i - 1], at[i + 1], v[i] > 0 ? 1 : -1);
       const double beyond = CasValueNear(g, x, deepest);
       if (!std::isnan(beyond) && beyond != 0 && (beyond > 0) != (v[i] > 0)) {
-        c = deepest;
-        bottom = beyond;
-      } else if (bottom == 0) {
-        zeros->push_back(c);
-        continue;
+        const double first = Bisect(g, x, at[i - 1], deepest, v[i - 1]);
+        const double second = Bisect(g, x, deepest, at[i + 1], beyond);
+        if (SignThroughout(g, x, first, second, beyond > 0)) {
+          zeros->push_back(first);
+          zeros->push_back(second);
+          crossings->push_back({at[i - 1], deepest});
+          continue;
+        }
       }
+      if (bottom == 0) zeros->push_back(c);
+      continue;
     }
-    if ((bottom > 0) != (v[i] > 0)) {
-      zeros->push_back(Bisect(g, x, at[i - 1], c, v[i - 1]));
-      zeros->push_back(Bisect(g, x, c, at[i + 1], bottom));
-      crossings->push_back({at[i - 1], c});
-    }
+    zeros->push_back(Bisect(g, x, at[i - 1], c, v[i - 1]));
+    zeros->push_back(Bisect(g, x, c, at[i + 1], bottom));
+    crossings->push_back({at[i - 1], c});
   }
 }
 
