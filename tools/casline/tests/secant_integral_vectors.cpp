@@ -52,6 +52,7 @@ const fs::path kVectorFile = kVectorFolder / "secant_integrals.txt";
 const fs::path kNumericFile = kVectorFolder / "numeric_integrals.txt";
 const fs::path kUnsolvedPoleFile = kVectorFolder / "unsolved_pole_integrals.txt";
 const fs::path kNearSingularFile = kVectorFolder / "near_singular_integrals.txt";
+const fs::path kDipPairFile = kVectorFolder / "dip_pair_integrals.txt";
 const std::string kInfinity = "\xE2\x88\x9E";
 const std::string kMinus = "\xE2\x88\x92";
 const std::string kIntegral = "\xE2\x88\xAB";
@@ -183,6 +184,17 @@ TEST(NumericIntegralVectors, PolesTheSolverCannotPlace) {
 TEST(NumericIntegralVectors, NearSingularIntegrands) {
   for (const char* directive : {"--angle rad --standard", "--angle rad --decimal"})
     for (int half : {0, 1}) RunBlock(directive, half, 10, kNearSingularFile);
+}
+
+// tools/oracles/numeric/dip_pair_integrals.txt
+// (tools/oracles/dip_pair_integral_oracle.py): two simple poles of an even
+// dip such as cosh(t) - 1 - 10^-10, where the readings between them fall on
+// the 13-digit cancellation (infinity, where f changes sign across each) or
+// the least |g| of the grid's dip lies at one of them (e^t - 1 - t - 10^-10
+// showed infinity), beside the squared dip's infinity.
+TEST(NumericIntegralVectors, ClosePolesOfAnEvenDip) {
+  for (const char* directive : {"--angle rad --standard", "--angle rad --decimal"})
+    for (int half : {0, 1}) RunBlock(directive, half, 8, kDipPairFile);
 }
 
 }  // namespace

@@ -360,14 +360,32 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
     // keeps the sign it has half way ((t^3 - 2)^2 - 10^-18 showed infinity,
     // read from outside the pair only); no value there leaves it unknown.
     const double readable = kNearestReadable * std::fmax(1.0, std::fabs(c));
-    const auto side = [&](int s, double room) {
-      if (room >= readable) return add(PoleSideSign(f, x, c, s, room));
+    const auto halfWay = [&](int s, double room) {
       const double half = CasValueNear(f, x, c + s * room / 2);
       if (std::isnan(half) || half == 0) unreadable = true;
       else add(half > 0 ? 1 : -1);
     };
-    if (CasBoundBelow(low, p) != 0) side(-1, below);
-    if (CasBoundBelow(p, high) != 0) side(1, above);
+    // The sign beside c on one side, 0 where none was read.
+    const auto side = [&](int s, double room) {
+      if (room < readable) {
+        halfWay(s, room);
+        return 0;
+      }
+      const int read = PoleSideSign(f, x, c, s, room);
+      add(read);
+      return read;
+    };
+    const bool fromBelow = CasBoundBelow(low, p) != 0;
+    const bool fromAbove = CasBoundBelow(p, high) != 0;
+    const int beneath = fromBelow ? side(-1, below) : 0;
+    const int over = fromAbove ? side(1, above) : 0;
+    // A pole grows on both sides. Toward a close neighbour the readings
+    // miss the growth: they fall on f's 13-digit cancellation (cosh(t) - 1
+    // - 10^-10 at 1E-5 reads 0 or noise) or bend with the dip between the
+    // two (2 - 2cos(t) - 10^-7); f keeps the sign it has half way there,
+    // the other one across a pair of simple poles.
+    if (beneath == 0 && over != 0 && fromBelow && std::isfinite(below)) halfWay(-1, below);
+    if (over == 0 && beneath != 0 && fromAbove && std::isfinite(above)) halfWay(1, above);
   }
   if (mixed) return 2;
   if (unreadable) return 3;

@@ -11,11 +11,15 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
@@ -128,13 +132,18 @@ double Bisect(const CasNode* g, const CasNode* x, double a, double b, double ga)
   return a;
 }
 
-// The place of the least |g| between a and b (golden section).
-double Bottom(const CasNode* g, const CasNode* x, double a, double b) {
+// The place of the least |g| between a and b (golden section); with a
+// sign of 1 or -1, of the least sign * g.
+double Bottom(const CasNode* g, const CasNode* x, double a, double b, int sign = 0) {
   const double r = (std::sqrt(5.0) - 1) / 2;
+  const auto depth = [&](double at) {
+    const double v = CasValueNear(g, x, at);
+    return sign == 0 ? std::fabs(v) : sign * v;
+  };
   double c = b - r * (b - a);
   double d = a + r * (b - a);
-  double gc = std::fabs(CasValueNear(g, x, c));
-  double gd = std::fabs(CasValueNear(g, x, d));
+  double gc = depth(c);
+  double gd = depth(d);
   for (int i = 0; i < 120 && c < d; ++i) {
     if (std::isnan(gc) || std::isnan(gd)) break;
     if (gc <= gd) {
@@ -142,16 +151,26 @@ double Bottom(const CasNode* g, const CasNode* x, double a, double b) {
       d = c;
       gd = gc;
       c = b - r * (b - a);
-      gc = std::fabs(CasValueNear(g, x, c));
+      gc = depth(c);
     } else {
       a = c;
       c = d;
       gc = gd;
       d = a + r * (b - a);
-      gd = std::fabs(CasValueNear(g, x, d));
+      gd = depth(d);
     }
   }
   return gc <= gd ? c : d;
+}
+
+// Whether g reads the one sign at points spread between a and b.
+bool SignThroughout(const CasNode* g, const CasNode* x, double a, double b, bool positive) {
+  constexpr int kParts = 8;
+  for (int k = 1; k < kParts; ++k) {
+    const double v = CasValueNear(g, x, a + (b - a) * k / kParts);
+    if (std::isnan(v) || v == 0 || (v > 0) != positive) return false;
+  }
+  return true;
 }
 
 // The zeros of g in the grid's range: where it changes sign, is 0 at a
@@ -190,42 +209,86 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
     const double c = Bottom(g, x, at[i - 1], at[i + 1]);
     const double bottom = CasValueNear(g, x, c);
     if (std::isnan(bottom)) continue;
-    if (bottom == 0) {
-      zeros->push_back(c);
-    } else if ((bottom > 0) != (v[i] > 0)) {
-      zeros->push_back(Bisect(g, x, at[i - 1], c, v[i - 1]));
-      zeros->push_back(Bisect(g, x, c, at[i + 1], bottom));
-      crossings->push_back({at[i - 1], c});
+    if (bottom == 0 || (bottom > 0) == (v[i] > 0)) {
+      // The least |g| may lie at one of two zeros of the dip, 0 there or
+      // a hair to the outer side: the bottom of g itself then lies past 0
+      // between them (e^t - 1 - t - 10^-10 had only its zero at +1.4E-5
+      // found, and one sign beside it). Only where g keeps that sign all
+      // the way between: the rounding of a double zero (t^4 - 4t^2 + 4 at
+      // sqrt(2)) reads either sign here and there.
+      const double deepest = Bottom(g, x, at[i - 1], at[i + 1], v[i] > 0 ? 1 : -1);
+      const double beyond = CasValueNear(g, x, deepest);
+      if (!std::isnan(beyond) && beyond != 0 && (beyond > 0) != (v[i] > 0)) {
+        const double first = Bisect(g, x, at[i - 1], deepest, v[i - 1]);
+        const double second = Bisect(g, x, deepest, at[i + 1], beyond);
+        if (SignThroughout(g, x, first, second, beyond > 0)) {
+          zeros->push_back(first);
+          zeros->push_back(second);
+          crossings->push_back({at[i - 1], deepest});
+          continue;
+        }
+      }
+      if (bottom == 0) zeros->push_back(c);
+      continue;
     }
+    zeros->push_back(Bisect(g, x, at[i - 1], c, v[i - 1]));
+    zeros->push_back(Bisect(g, x, c, at[i + 1], bottom));
+    crossings->push_back({at[i - 1], c});
   }
 }
 
 // Where a zero c of g found on the grid lies: the points are read to 13
 // digits, so one within a few units of the 13th digit of a bound may lie
-// on either side of it. A bound of 13 digits where g is not 0 has the zero
-// on the side where g changes sign, inside (1/(t^5 - t - 1) from
-// 1.167303978261, 4E-13 below its root, has no value, and was read as a
-// pole at the bound, +infinity); a bound of more digits (an exact
-// fraction), or g 0 there, leaves it unknown, and the integral with it:
-// finite on one side, divergent on the other.
+// on either side of it. The zero lies inside where g's sign at the bound
+// differs from its sign a little inside, each told by guaranteed bounds of
+// g's exact value there (t^7 - 3t^2 + 1 reads 0 at 0.5840000229052, 2E-14
+// short of its zero, and crosses 1.5E-13 inside). Where the bounds do not
+// tell, a bound of 13 digits where g does not read 0 is judged by the
+// 13-digit signs (1/(t^5 - t - 1) from 1.167303978261, 4E-13 below its
+// root, has no value, and was read as a pole at the bound, +infinity); a
+// bound of more digits (an exact fraction), or g 0 there, leaves it
+// unknown, and the integral with it: finite on one side, divergent on the
+// other.
 enum class BoundSide { Inside, Outside, Unknown };
 // Units of the 13th digit within which a zero found may lie on either side
-// of a bound: g's own rounding moves it (t^7 - 3t^2 + 1 reads 0 at
-// 0.5840000229052, 2E-14 short of its zero, and crosses 1.5E-13 inside).
+// of a bound: g's own rounding moves it.
 constexpr double kNearBound = 20;
 
-BoundSide SideOfBound(const CasNode* g, const CasNode* x, const Grid& grid, double c) {
+// The sign code of g at the point from guaranteed bounds of its exact
+// value; kCasSignUnknown where they do not tell.
+int ProvenSignAt(const CasNode* g, const CasNode* x, const CasNode* at) {
+  if (CasErrorDepth() >= kCasErrorFrameSlots) return kCasSignUnknown;
+  int sign = kCasSignUnknown;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* value = CasCopyTree(g);
+    CasReplaceSubtree(&value, x, at);
+    CasBounds bounds{};
+    if (CasValueBounds(value, &bounds)) sign = CasBoundsSign(bounds);
+    CasFreeTree(value);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  return code == kCasOk ? sign : kCasSignUnknown;
+}
+
+BoundSide SideOfBound(const CasNode* g, const CasNode* x, const Grid& grid, double c, const CasNode* low,
+                      const CasNode* high) {
   const double unit = std::pow(10.0, std::floor(std::log10(std::fmax(std::fabs(c), 1e-300))) - 12);
   for (const double bound : {grid.lo, grid.hi}) {
     if (std::isinf(bound) || std::fabs(c - bound) > kNearBound * unit) continue;
+    const double inside = bound + (bound == grid.lo ? 2 : -2) * kNearBound * unit;
     BcdReal r;
+    BcdFromDouble(inside, r);
+    CasNode* inwardLeaf = CasNewRealLeaf(r);
+    const int inwardSign = ProvenSignAt(g, x, inwardLeaf);
+    CasFreeTree(inwardLeaf);
+    const int atSign = ProvenSignAt(g, x, bound == grid.lo ? low : high);
+    const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
+    if (told(inwardSign) && told(atSign)) return inwardSign != atSign ? BoundSide::Inside : BoundSide::Outside;
     BcdFromDouble(bound, r);
     if (BcdToDouble(r) != bound) return BoundSide::Unknown;
     const double at = CasValueNear(g, x, bound);
     if (std::isnan(at) || at == 0) return BoundSide::Unknown;
-    // g beside the zero on the range's side: the zero lies inside when
-    // g's sign at the bound differs from it.
-    const double inward = CasValueNear(g, x, bound + (bound == grid.lo ? 2 : -2) * kNearBound * unit);
+    const double inward = CasValueNear(g, x, inside);
     if (std::isnan(inward) || inward == 0) return BoundSide::Unknown;
     return (inward > 0) != (at > 0) ? BoundSide::Inside : BoundSide::Outside;
   }
@@ -275,7 +338,7 @@ int CasScannedPoleDivergence(const CasNode* node) {
             (!std::isinf(grid.hi) && std::fabs(c - grid.hi) <= scale))
           continue;
       }
-      const BoundSide side = SideOfBound(factor.g, x, grid, c);
+      const BoundSide side = SideOfBound(factor.g, x, grid, c, low, high);
       if (side == BoundSide::Unknown) {
         // Only a pole there leaves the integral unknown: sin(D)/D or
         // |D|^(-1/2) keep their value whichever side the zero lies on.

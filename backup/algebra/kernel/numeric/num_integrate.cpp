@@ -224,7 +224,9 @@ class Integrator {
         if (++gradings > kNumIntegrateMaxSplits) return kRefinementLimit;
         worst = static_cast<std::size_t>(wide);
         --splits;
-      } else if (splits == kNumIntegrateMaxSplits) {
+      } else if (splits == kNumIntegrateMaxSplits * (gradings > 0 ? 2 : 1)) {
+        // Grading a converged set of panels (beside a spike, a pole just
+        // past a bound) may ask for as much refinement again.
         return kRefinementLimit;
       }
       Panel left = panels[worst];
