@@ -103,6 +103,7 @@ struct CasPeriodBase {
 // has; an exact one is moved as it is. None when the range holds more
 // than a hundred periods. Mode and complex mode as for NumFindExtremum.
 std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, const CasNode* variable, int mode,
-                                                 double period, double lower, double upper,
+                                                 double period, const CasNode* lo, const CasNode* hi, double lower,
+                                                 double upper,
                                                  const std::vector<CasPeriodBase>& bases, int digits, double value,
                                                  int complexMode);
