@@ -72,26 +72,18 @@ CasNode* ExactDecimal(double t) {
   return t < 0 ? CasMakeProduct(CasNewMinusOne(), point) : point;
 }
 
-// The expression's value at the decimal nearest t plus the decimal
-// nearest `offset` (finer than t's digits), taken exactly, from
-// guaranteed bounds on it. Nothing where the bounds are missing or too
-// wide.
-std::optional<Bounded> BoundedAt(const CasNode* expression, const CasNode* variable, double side, double t,
-                                 double offset = 0) {
+// The expression's value at the exact point made by `make` (a tree without
+// names, or null for none), from guaranteed bounds on it. Nothing where
+// the bounds are missing or too wide.
+template <typename Make>
+std::optional<Bounded> BoundedWhere(const CasNode* expression, const CasNode* variable, double side, Make&& make) {
   CasNode* point = nullptr;
   CasNode* tree = CasCopyTree(expression);
   CasBounds bounds{};
   bool known = false;
   const CasErrorCode code = cas::RunGuarded([&] {
-    // An exact point: the bounds of sin and cos of a rational hold some
-    // thirty digits, at a top as well.
-    point = ExactDecimal(t);
+    point = make();
     if (point == nullptr) return;
-    if (offset != 0) {
-      CasNode* beside = ExactDecimal(offset);
-      if (beside == nullptr) return;
-      point = CasMakeSum(point, beside);
-    }
     CasReplaceSubtree(&tree, variable, point);
     known = CasValueBounds(tree, &bounds);
   });
@@ -105,6 +97,23 @@ std::optional<Bounded> BoundedAt(const CasNode* expression, const CasNode* varia
       !(width <= kWidestBounds * std::fabs(mid) || width <= kZeroBounds))
     return std::nullopt;
   return Bounded{side * mid, width};
+}
+
+// The value at the decimal nearest t plus the decimal nearest `offset`
+// (finer than t's digits), taken exactly: the bounds of sin and cos of a
+// rational hold some thirty digits, at a top as well.
+std::optional<Bounded> BoundedAt(const CasNode* expression, const CasNode* variable, double side, double t,
+                                 double offset = 0) {
+  return BoundedWhere(expression, variable, side, [&]() -> CasNode* {
+    CasNode* point = ExactDecimal(t);
+    if (point == nullptr || offset == 0) return point;
+    CasNode* beside = ExactDecimal(offset);
+    if (beside == nullptr) {
+      CasFreeTree(point);
+      return nullptr;
+    }
+    return CasMakeSum(point, beside);
+  });
 }
 
 struct Top {
@@ -190,6 +199,7 @@ std::optional<Top> DecimalTop(const CasNode* expression, const CasNode* variable
     step /= 10;
     const double from = offset;
     for (int k = -5; k <= 5; ++k) {
+      if (std::fabs(at - t + from + k * step) > reach) continue;
       const std::optional<Bounded> there = BoundedAt(expression, variable, side, at, from + k * step);
       if (there.has_value() && there->value > best->value) {
         best = there;
@@ -221,17 +231,20 @@ int CompareValuesAtPoints(const CasNode* g, const CasNode* variable, bool isMin,
   const double low = ApproxRealValue(CasCopyTree(lower));
   const double high = ApproxRealValue(CasCopyTree(upper));
   const double side = isMin ? -1 : 1;
-  // An exact point (the solver's) is read where it stands. A decimal one
-  // carries thirteen digits and lies that far off its top: the values
-  // over that distance would join peaks whose heights differ by less than
-  // they fall there (two narrow spikes 1E-12 apart in height), so its own
-  // peak is read at the best decimal near it, not past the ends, which are
-  // tops of their own.
+  // An exact point (the solver's, or an end) is read exactly where it
+  // stands. A decimal one carries thirteen digits and lies that far off
+  // its top: the values over that distance would join peaks whose heights
+  // differ by less than they fall there (two narrow spikes 1E-12 apart in
+  // height), so its own peak is read at its top, found on finer points
+  // beside it, not past the ends, which are tops of their own.
   std::optional<Top> tops[2];
   for (int i = 0; i < 2; ++i) {
     const double t = at[i];
-    if (CasTreeHasOpcode(i == 0 ? a : b, kOpReal) == 0) {
-      tops[i] = ReadAround(g, variable, side, t, 2 * LastUnit(t));
+    const CasNode* point = i == 0 ? a : b;
+    if (CasTreeHasOpcode(point, kOpReal) == 0) {
+      const std::optional<Bounded> there =
+          BoundedWhere(g, variable, side, [&]() -> CasNode* { return CasCopyTree(point); });
+      tops[i] = there.has_value() ? Top{t, *there, 0} : ReadAround(g, variable, side, t, 2 * LastUnit(t));
     } else {
       const double reach = std::fmin(CandidateSpread(t), std::fmin(std::isnan(low) ? HUGE_VAL : t - low,
                                                        std::isnan(high) ? HUGE_VAL : high - t));
