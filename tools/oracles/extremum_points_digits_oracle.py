@@ -546,6 +546,15 @@ VECTOR_ROWS = [
         "fMax(-(x-sqrt(2))^2*(x-sqrt(3))^2,x,0,3)",
         "fMin((x-sqrt(3))^2*(x-sqrt(5))^2,x,-1,4)",
         "fMin(sin(x),x,10.99557428,70.6858347057703)",
+        "fMax(1/(1+10^12*(x-2)^2)+(1+2*10^(-12))/(1+10^12*(x-3)^2),x,1,8)",
+        "fMax(1/(1+10^12*(x-2)^2)+(1-3*10^(-12))/(1+10^12*(x-3)^2),x,1,8)",
+        "fMax(1/(1+10^8*(x-520)^2)+(1+2*10^(-12))/(1+10^8*(x-520.01)^2),x,519,526)",
+        "fMax(1/(1+10^6*(x-5000)^2)+(1-3*10^(-12))/(1+10^6*(x-5000.01)^2),x,4999,5006)",
+        "fMax(1/(1+10^12*(x-5000)^2)+(1+5*10^(-12))/(1+10^12*(x-5010)^2),x,4999,5011)",
+        "fMin(sin(x),x,3*pi/2,3*pi/2+2*pi*97)",
+        "fMin(sin(x),x,-pi/2,391*pi/2)",
+        "fMax(cos(x)^2,x,1,100*pi)",
+        "fMin(sin(x)^2,x,0,99*pi)",
     ]),
     ("--decimal", [
         "fMax(1/(1+10^12*(x-482.9)^2),x,0,1000)",
@@ -567,13 +576,14 @@ VECTOR_ROWS = [
         "fMax(cos(x)^2,x,0,1000,8)",
         "fMax(cos(x)^2-10^(-8)*x,x,0,1000,9)",
         "fMax(sin(x),x,0,720,6)",
+        "fMax(cos(2*x)+1,x,0,720,5)",
     ]),
 ]
 
 
 def vector_case(line, degrees):
     """The line's case, its function read from the text."""
-    m = re.fullmatch(r"f(Min|Max)\((.*),x,(-?[\d.]+),(-?[\d.]+)(?:,\d)?\)(->r)?", line)
+    m = re.fullmatch(r"f(Min|Max)\((.*),x,([-\d.*/+pi]+),([-\d.*/+pi]+?)(?:,\d)?\)(->r)?", line)
     body = m.group(2)
     unit = PI / 180 if degrees else MP(1)
     text = body.replace("^", "**")
@@ -585,7 +595,9 @@ def vector_case(line, degrees):
     period = MP(360) if degrees else 2 * PI
     if "10^" in body:
         period = None
-    return Case("row", line, m.group(1) == "Min", f, MP(m.group(3)), MP(m.group(4)), period, named, degrees)
+    # an end may be a multiple of pi, taken exactly
+    ends = [MP(eval(e, {"__builtins__": {}}, {"pi": mpmath.pi})) for e in (m.group(3), m.group(4))]
+    return Case("row", line, m.group(1) == "Min", f, ends[0], ends[1], period, named, degrees)
 
 
 def write_vectors():

@@ -284,24 +284,32 @@ TEST(ExtremumVectors, DecimalCentresGiveTheTopsStandardModeGives) {
   }
 }
 
-// Bounds a hair short of a family member, given exactly: the member lies
-// outside and is not listed, though it rounds onto the end.
-TEST(ExtremumVectors, AMemberJustPastTheUpperEndIsLeftOut) {
+// Bounds a hair off a family member, given exactly, at either end: a
+// member outside is not listed, though it rounds onto the end; one inside
+// is, though it rounds past it.
+TEST(ExtremumVectors, AMemberAHairOffAnEndIsListedOnlyWhenInside) {
   const struct {
     const char* line;
-    const char* outside;
+    const char* member;
+    bool listed;
   } cases[] = {
-      {"fMax(cos(x)^2,x,1,100*pi-10^(-10))", "x=314.1592654"},
-      {"fMin(sin(x)^2,x,0,99*pi-10^(-9))", "x=311.0176727"},
-      {"fMax(cos(2*x),x,pi/2,99*pi-10^(-10))", "x=311.0176727"},
-      {"fMin(sin(x),x,7.85398163397448,3*pi/2+50*2*pi-10^(-9))", "x=318.8716543"},
+      {"fMax(cos(x)^2,x,1,100*pi-10^(-10))", "x=314.1592654", false},
+      {"fMin(sin(x)^2,x,0,99*pi-10^(-9))", "x=311.0176727", false},
+      {"fMax(cos(2*x),x,pi/2,99*pi-10^(-10))", "x=311.0176727", false},
+      {"fMin(sin(x),x,7.85398163397448,3*pi/2+50*2*pi-10^(-9))", "x=318.8716543", false},
+      {"fMax(cos(x)^2,x,1,100*pi+10^(-13))", "x=314.1592654", true},
+      {"fMin(sin(x)^2,x,0,99*pi+10^(-12))", "x=311.0176727", true},
+      {"fMax(cos(x),x,-2*pi*40+10^(-11),2*pi*40)", "x=-251.3274", false},
+      {"fMax(cos(x),x,-2*pi*40-10^(-11),2*pi*40)", "x=-251.3274", true},
+      {"fMin(sin(x),x,-pi/2+10^(-12),199*pi)", "x=-1.57", false},
+      {"fMin(sin(x),x,-pi/2-10^(-12),199*pi)", "x=-1.570796327", true},
   };
   casline::Session session;
   ASSERT_TRUE(session.Start(casline::Options{}));
   for (const auto& c : cases) {
     const casline::ShownLine shown = session.Run(c.line, false);
     ASSERT_TRUE(shown.ok) << c.line;
-    EXPECT_EQ(shown.text.find(c.outside), std::string::npos) << c.line << " printed " << shown.text;
+    EXPECT_EQ(shown.text.find(c.member) != std::string::npos, c.listed) << c.line << " printed " << shown.text;
     EXPECT_NE(shown.text.find(",x="), std::string::npos) << c.line << " printed " << shown.text;
   }
 }

@@ -690,7 +690,7 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
     // on the exact values there tell near-equal peaks apart.
     if (c == kCasSignZero && !bestPoints.empty() &&
         (CasTreeHasOpcode(value, kOpReal) != 0 || CasTreeHasOpcode(best, kOpReal) != 0))
-      c = CompareValuesAtPoints(g, p.x, candidates[i], bestPoints.front());
+      c = CompareValuesAtPoints(g, p.x, p.isMin, p.lo, p.hi, candidates[i], bestPoints.front());
     if (c == kCasSignUnknown) {
       CasFreeTree(value);
       numeric = true;

@@ -395,7 +395,7 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
                                                                     upper, tieX, tieValue);
             bases.push_back({onKink ? BcdToDouble(tieX) : tie, onKink});
           }
-          equal = CasPeriodTranslatesAttaining(expression, variable, mode, *period, BcdToDouble(lower),
+          equal = CasPeriodTranslatesAttaining(expression, variable, mode, *period, lo, hi, BcdToDouble(lower),
                                                BcdToDouble(upper), bases, digits, BcdToDouble(value), complexMode);
         }
         others = cas::extrema::KinkPointsAttaining(expression, variable, isMin != 0, lower, upper, x, value, equal);

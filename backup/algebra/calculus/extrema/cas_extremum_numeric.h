@@ -100,9 +100,13 @@ struct CasPeriodBase {
 // own period, which may be a part of the waves' (|sin(x)| repeats every
 // pi). A base that is not exact is refined to its peak first, and each of
 // its translates rounded to the search's `digits` places, the digits it
-// has; an exact one is moved as it is. None when the range holds more
-// than a hundred periods. Mode and complex mode as for NumFindExtremum.
+// has; an exact one is moved as it is. A member within a hair of an end
+// is listed by the slope at that end, read from lo or hi (the ends as
+// given, exact; null for none) where it tells. None when the range holds
+// more than a hundred periods. Mode and complex mode as for
+// NumFindExtremum.
 std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, const CasNode* variable, int mode,
-                                                 double period, double lower, double upper,
+                                                 double period, const CasNode* lo, const CasNode* hi, double lower,
+                                                 double upper,
                                                  const std::vector<CasPeriodBase>& bases, int digits, double value,
                                                  int complexMode);

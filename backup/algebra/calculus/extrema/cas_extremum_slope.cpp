@@ -12,6 +12,8 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 
 namespace cas::extrema {
 namespace {
@@ -22,6 +24,8 @@ constexpr int kValuesFixPlaces = 5;
 constexpr double kFlatWidth = 1e-6;
 // The reach is this many of the search's steps or flat widths.
 constexpr double kReachSteps = 4;
+// A slope whose bounds hold 0 within this (relative to the scale) is flat.
+constexpr long double kFlatSlope = 1e-13L;
 // Values this close (relative to 1 at least) are as good.
 constexpr double kAsGood = 1e-12;
 // A value this far (relative to 1 at least) below the search's is another
@@ -57,6 +61,28 @@ CasNode* SlopeOf(const CasNode* expression, const CasNode* variable) {
     return nullptr;
   }
   return slope;
+}
+
+std::optional<int> RisingSide(const CasNode* slope, const CasNode* variable, double side, const CasNode* at,
+                              double scale) {
+  CasNode* tree = CasCopyTree(slope);
+  CasBounds bounds{};
+  bool known = false;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::ModeScope radians;
+    radians.AngleMode(1);
+    CasReplaceSubtree(&tree, variable, at);
+    known = CasValueBounds(tree, &bounds);
+  });
+  CasFreeTree(tree);
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  if (code != kCasOk || !known) return std::nullopt;
+  const long double low = side > 0 ? bounds.low : -bounds.high;
+  const long double high = side > 0 ? bounds.high : -bounds.low;
+  if (low > 0) return 1;
+  if (high < 0) return -1;
+  if (high - low <= kFlatSlope * std::fmax(1.0, std::fabs(scale))) return 0;
+  return std::nullopt;
 }
 
 double TopBySlope(NumPointFunction& g, double side, double at, double reach) {

@@ -4,6 +4,8 @@
 // about the square of that), so the values alone fix five or six places;
 // the slope crosses 0 there steeply and fixes the rest.
 
+#include <optional>
+
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/nodes/cas_node.h"
 #include "backup/algebra/kernel/numeric/num_point_eval.h"
@@ -13,6 +15,13 @@ namespace cas::extrema {
 // The expression's slope in the variable (new tree), or null where the
 // derivative engine gives none. Radians, as the expression is searched.
 CasNode* SlopeOf(const CasNode* expression, const CasNode* variable);
+
+// Which way from the exact point `at` (a tree without names) side * f
+// rises, by guaranteed bounds on the slope (a tree in the variable, in
+// radians) there: 1 onward, -1 back, 0 when flat to within
+// 1E-13 * scale. Nothing where the bounds are missing or too wide to tell.
+std::optional<int> RisingSide(const CasNode* slope, const CasNode* variable, double side, const CasNode* at,
+                              double scale);
 
 // The zero of the slope g nearest `at` within `reach` where side * f turns
 // from rising to falling, to the last bits; NaN when there is none.

@@ -14,10 +14,12 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace cas::extrema {
@@ -32,6 +34,10 @@ constexpr double kZeroBounds = 1e-30;
 constexpr int kBracketSteps = 8;
 constexpr int kMostGoldenSteps = 200;
 constexpr double kGoldenPart = 0.3819660112501051;
+// Decimals tried on either side of a candidate point for its top, and
+// the times the step beside the best is cut tenfold.
+constexpr double kMostDecimalSteps = 24;
+constexpr int kFinerLevels = 5;
 // How many times their own spread around the top two values may differ
 // and still be one value: the tops are placed to a few units of the last
 // digit a decimal point keeps, and their values are read that far off.
@@ -43,8 +49,8 @@ double LastUnit(double t) {
   return std::pow(10.0, std::floor(std::log10(std::fabs(t))) - 14);
 }
 
-// Candidate points carry thirteen digits: their values are read off the
-// top by the spread two units of the thirteenth digit to either side.
+// Candidate points carry thirteen digits: their tops are looked for two
+// units of the thirteenth digit to either side.
 double CandidateSpread(double t) { return 200 * LastUnit(t); }
 
 // Side times the middle of bounds on a value, and their width.
@@ -53,22 +59,31 @@ struct Bounded {
   long double width;
 };
 
-// The expression's value at the decimal nearest t, taken exactly, from
-// guaranteed bounds on it. Nothing where the bounds are missing or too
-// wide.
-std::optional<Bounded> BoundedAt(const CasNode* expression, const CasNode* variable, double side, double t) {
+// The decimal nearest t (the thirteen digits a point keeps), exact; null
+// where it has no exact form.
+CasNode* ExactDecimal(double t) {
+  BcdReal magnitude{};
+  BcdFromDouble(std::fabs(t), magnitude);
+  CasNode* point = CasBcdToRational(magnitude);
+  if (point->opcode == kOpReal) {
+    CasFreeTree(point);
+    return nullptr;
+  }
+  return t < 0 ? CasMakeProduct(CasNewMinusOne(), point) : point;
+}
+
+// The expression's value at the exact point made by `make` (a tree without
+// names, or null for none), from guaranteed bounds on it. Nothing where
+// the bounds are missing or too wide.
+template <typename Make>
+std::optional<Bounded> BoundedWhere(const CasNode* expression, const CasNode* variable, double side, Make&& make) {
   CasNode* point = nullptr;
   CasNode* tree = CasCopyTree(expression);
   CasBounds bounds{};
   bool known = false;
   const CasErrorCode code = cas::RunGuarded([&] {
-    // An exact point: the bounds of sin and cos of a rational hold some
-    // thirty digits, at a top as well.
-    BcdReal magnitude{};
-    BcdFromDouble(std::fabs(t), magnitude);
-    point = CasBcdToRational(magnitude);
-    if (point->opcode == kOpReal) return;
-    if (t < 0) point = CasMakeProduct(CasNewMinusOne(), point);
+    point = make();
+    if (point == nullptr) return;
     CasReplaceSubtree(&tree, variable, point);
     known = CasValueBounds(tree, &bounds);
   });
@@ -82,6 +97,23 @@ std::optional<Bounded> BoundedAt(const CasNode* expression, const CasNode* varia
       !(width <= kWidestBounds * std::fabs(mid) || width <= kZeroBounds))
     return std::nullopt;
   return Bounded{side * mid, width};
+}
+
+// The value at the decimal nearest t plus the decimal nearest `offset`
+// (finer than t's digits), taken exactly: the bounds of sin and cos of a
+// rational hold some thirty digits, at a top as well.
+std::optional<Bounded> BoundedAt(const CasNode* expression, const CasNode* variable, double side, double t,
+                                 double offset = 0) {
+  return BoundedWhere(expression, variable, side, [&]() -> CasNode* {
+    CasNode* point = ExactDecimal(t);
+    if (point == nullptr || offset == 0) return point;
+    CasNode* beside = ExactDecimal(offset);
+    if (beside == nullptr) {
+      CasFreeTree(point);
+      return nullptr;
+    }
+    return CasMakeSum(point, beside);
+  });
 }
 
 struct Top {
@@ -141,6 +173,49 @@ std::optional<Top> BoundedTop(const CasNode* expression, const CasNode* variable
   return ReadAround(expression, variable, side, x, 2 * unit);
 }
 
+// The top of side * f near t within `reach`, from exact values: the best
+// of the decimals a point keeps (thirteen digits, one unit apart), then
+// the best of the points a tenth of the last step apart beside it, down
+// to 1E-5 of a unit; its value's spread read that last step to either
+// side. A narrow spike falls by more than two heights differ over
+// one unit. A point whose bounds are too wide is passed over (far down a
+// narrow spike); nothing when t's own are.
+std::optional<Top> DecimalTop(const CasNode* expression, const CasNode* variable, double side, double t,
+                              double reach) {
+  double step = 100 * LastUnit(t);
+  const int most = static_cast<int>(std::fmin(std::floor(reach / step), kMostDecimalSteps));
+  std::optional<Bounded> best = BoundedAt(expression, variable, side, t);
+  if (!best.has_value()) return std::nullopt;
+  double at = t;
+  for (int k = -most; k <= most; ++k) {
+    const std::optional<Bounded> there = BoundedAt(expression, variable, side, t + k * step);
+    if (there.has_value() && there->value > best->value) {
+      best = there;
+      at = t + k * step;
+    }
+  }
+  double offset = 0;
+  for (int level = 0; level < kFinerLevels; ++level) {
+    step /= 10;
+    const double from = offset;
+    for (int k = -5; k <= 5; ++k) {
+      if (std::fabs(at - t + from + k * step) > reach) continue;
+      const std::optional<Bounded> there = BoundedAt(expression, variable, side, at, from + k * step);
+      if (there.has_value() && there->value > best->value) {
+        best = there;
+        offset = from + k * step;
+      }
+    }
+  }
+  Top top{at + offset, *best, 0};
+  for (const double d : {-step, step}) {
+    const std::optional<Bounded> beside = BoundedAt(expression, variable, side, at, offset + d);
+    if (!beside.has_value()) return std::nullopt;
+    top.noise = std::fmax(top.noise, std::fabs(beside->value - best->value));
+  }
+  return top;
+}
+
 bool Apart(const Top& a, const Top& b) {
   const long double tolerance =
       kNoiseFactor * std::fmax(a.noise, b.noise) + a.bounded.width + b.bounded.width;
@@ -149,14 +224,36 @@ bool Apart(const Top& a, const Top& b) {
 
 }  // namespace
 
-int CompareValuesAtPoints(const CasNode* g, const CasNode* variable, const CasNode* a, const CasNode* b) {
+int CompareValuesAtPoints(const CasNode* g, const CasNode* variable, bool isMin, const CasNode* lower,
+                          const CasNode* upper, const CasNode* a, const CasNode* b) {
   const double at[2] = {ApproxRealValue(CasCopyTree(a)), ApproxRealValue(CasCopyTree(b))};
   if (!std::isfinite(at[0]) || !std::isfinite(at[1])) return kCasSignZero;
-  const std::optional<Top> first = ReadAround(g, variable, 1, at[0], CandidateSpread(at[0]));
-  const std::optional<Top> second =
-      first.has_value() ? ReadAround(g, variable, 1, at[1], CandidateSpread(at[1])) : std::nullopt;
-  if (!second.has_value() || !Apart(*first, *second)) return kCasSignZero;
-  return first->bounded.value > second->bounded.value ? kCasSignPositive : kCasSignNegative;
+  const double low = ApproxRealValue(CasCopyTree(lower));
+  const double high = ApproxRealValue(CasCopyTree(upper));
+  const double side = isMin ? -1 : 1;
+  // An exact point (the solver's, or an end) is read exactly where it
+  // stands. A decimal one carries thirteen digits and lies that far off
+  // its top: the values over that distance would join peaks whose heights
+  // differ by less than they fall there (two narrow spikes 1E-12 apart in
+  // height), so its own peak is read at its top, found on finer points
+  // beside it, not past the ends, which are tops of their own.
+  std::optional<Top> tops[2];
+  for (int i = 0; i < 2; ++i) {
+    const double t = at[i];
+    const CasNode* point = i == 0 ? a : b;
+    if (CasTreeHasOpcode(point, kOpReal) == 0) {
+      const std::optional<Bounded> there =
+          BoundedWhere(g, variable, side, [&]() -> CasNode* { return CasCopyTree(point); });
+      tops[i] = there.has_value() ? Top{t, *there, 0} : ReadAround(g, variable, side, t, 2 * LastUnit(t));
+    } else {
+      const double reach = std::fmin(CandidateSpread(t), std::fmin(std::isnan(low) ? HUGE_VAL : t - low,
+                                                       std::isnan(high) ? HUGE_VAL : high - t));
+      tops[i] = DecimalTop(g, variable, side, t, reach);
+    }
+    if (!tops[i].has_value()) return kCasSignZero;
+  }
+  if (!Apart(*tops[0], *tops[1])) return kCasSignZero;
+  return (tops[0]->bounded.value > tops[1]->bounded.value) == (side > 0) ? kCasSignPositive : kCasSignNegative;
 }
 
 void KeepEqualTops(const CasNode* expression, const CasNode* variable, int mode, int digits, int complexMode,

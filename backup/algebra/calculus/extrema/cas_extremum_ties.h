@@ -22,11 +22,14 @@ void KeepEqualTops(const CasNode* expression, const CasNode* variable, int mode,
                    std::vector<BcdReal>& ties);
 
 // The values of g at two points (trees without names) that the 13-digit
-// values call equal, compared by bounds on the exact values at their
-// decimals, beyond the spread of those values a few units of the last
+// values call equal, compared at the tops of their peaks within the
+// points' own rounding (not past lower and upper), by bounds on the exact
+// values there, beyond the spread of those values a few units of the last
 // digit beside each: kCasSignPositive when a's is greater,
 // kCasSignNegative when smaller, kCasSignZero when they agree to that
-// spread or the bounds say nothing. Runs under the caller's modes.
-int CompareValuesAtPoints(const CasNode* g, const CasNode* variable, const CasNode* a, const CasNode* b);
+// spread or the bounds say nothing. isMin: the peaks are g's lows. Runs
+// under the caller's modes.
+int CompareValuesAtPoints(const CasNode* g, const CasNode* variable, bool isMin, const CasNode* lower,
+                          const CasNode* upper, const CasNode* a, const CasNode* b);
 
 }  // namespace cas::extrema

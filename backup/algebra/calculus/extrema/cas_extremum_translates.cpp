@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_sample.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_slope.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/shared/cas_numeric_stored.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
@@ -121,10 +123,29 @@ bool SameTranslate(double a, double b, double period, double hair) {
   return std::fabs(d - std::round(d / period) * period) <= hair;
 }
 
+// Which way side * f rises at an end (see RisingSide), when the end's
+// exact tree gives the value the search took for it.
+std::optional<int> RisingSideAtEnd(const CasNode* slope, const CasNode* variable, double side, const CasNode* end,
+                                   double at, double scale) {
+  if (end == nullptr || !std::isfinite(at)) return std::nullopt;
+  const double exact = cas::extrema::ApproxRealValue(CasCopyTree(end));
+  if (!(std::fabs(exact - at) <= 1e-12 * std::fmax(1.0, std::fabs(at)))) return std::nullopt;
+  return cas::extrema::RisingSide(slope, variable, side, end, scale);
+}
+
+// Whether the top next to an end lies on it or inside, from the way side
+// * f rises there; `inward` is the direction into the range. 1 inside, 0
+// outside; nothing when the slope does not tell.
+std::optional<int> Inside(const std::optional<int>& rises, int inward) {
+  if (!rises.has_value()) return std::nullopt;
+  return *rises == -inward ? 0 : 1;
+}
+
 }  // namespace
 
 std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, const CasNode* variable, int mode,
-                                                 double period, double lower, double upper,
+                                                 double period, const CasNode* lo, const CasNode* hi, double lower,
+                                                 double upper,
                                                  const std::vector<CasPeriodBase>& bases, int digits, double value,
                                                  int complexMode) {
   std::vector<double> found;
@@ -137,7 +158,14 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
   cas::ModeScope scope(1, complexMode);
   // Each base that is no kink is taken to its top by the slope's zero.
   std::vector<CasPeriodBase> tops = bases;
+  // Where a top beside each end lies, from the slope at the end itself:
+  // a translate carries its base's error times the periods it moved, more
+  // than a bound given a hair off a member (or on it) lies from it.
+  std::optional<int> lowRises;
+  std::optional<int> highRises;
   if (CasNode* slope = cas::extrema::SlopeOf(expression, variable)) {
+    lowRises = RisingSideAtEnd(slope, variable, side, lo, lower, value);
+    highRises = RisingSideAtEnd(slope, variable, side, hi, upper, value);
     CasRunOnStoredExpr(slope, variable, [&](NumStoredExprPoint& g) {
       for (CasPeriodBase& top : tops) {
         if (top.exact) continue;
@@ -200,15 +228,23 @@ std::vector<double> CasPeriodTranslatesAttaining(const CasNode* expression, cons
           continue;
         }
         // Rounded past an end (100 pi to 314.1593 over [1, 100 pi + 1E-8]),
-        // a member inside is that end. Closer than the translate's own
-        // error, the ends' fifteen digits cannot tell a member inside from
-        // one a hair outside: it is left out.
+        // a member inside is that end. Within a hair of an end, the slope
+        // there says whether the member lies inside, on it or outside;
+        // where it cannot, a member closer than the translate's own error
+        // is left out.
         const double shown = std::round(at / unit) * unit;
         const double margin = kInsideMargin * std::fmax(1.0, std::fabs(raw));
-        if (shown >= lower && shown <= upper)
+        const double near = std::fmax(hair, margin);
+        const std::optional<int> endSays = raw - lower <= near   ? Inside(lowRises, 1)
+                                           : upper - raw <= near ? Inside(highRises, -1)
+                                                                 : std::nullopt;
+        if (endSays.has_value()) {
+          if (*endSays != 0) found.push_back(std::clamp(shown, lower, upper));
+        } else if (shown >= lower && shown <= upper) {
           found.push_back(shown);
-        else if (raw >= lower + margin && raw <= upper - margin)
+        } else if (raw >= lower + margin && raw <= upper - margin) {
           found.push_back(std::clamp(shown, lower, upper));
+        }
       }
     }
     return 0;
