@@ -412,6 +412,9 @@ def large_constant_lines():
         ("min", "(x-2/7)^2+10^10", [mpmath.mpf(2) / 7]),
         ("max", "(-1)*(x-2/7)^2+10^10+1/3", [mpmath.mpf(2) / 7]),
         ("max", "sin(x)+10^10", [-3 * pi / 2, pi / 2]),
+        # The constant written as a product.
+        ("max", "sin(x)+2*10^10", [-3 * pi / 2, pi / 2]),
+        ("min", "cos(x)-3*10^9*2", [-pi, pi]),
         ("max", "3*sin(x)+10^10", [-3 * pi / 2, pi / 2]),
         ("max", "x^3-3*x+10^11", [mpmath.mpf(-1)]),
         ("min", "x^3-3*x+10^11", [mpmath.mpf(1)]),
