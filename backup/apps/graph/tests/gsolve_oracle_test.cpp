@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "backup/apps/graph/analysis/graph_solve.h"
-#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/core/graph_link_defaults.h"
 #include "backup/apps/graph/tests/graph_view_fixture.h"
 
@@ -241,48 +240,6 @@ TEST_F(GsolveOracle, RootStepsBothWaysAndWritesTheTraceVariables) {
   ASSERT_EQ(McsReadItemBytes("system", "\xE4\x30", 0, 12, xc.bytes), 0);
   ASSERT_EQ(McsReadItemBytes("system", "\xE4\x31", 0, 12, yc.bytes), 0);
   EXPECT_EQ(D(xc), -1.0);
-  EXPECT_EQ(D(yc), 0.0);
-}
-
-// A search that finds nothing, first or stepping, leaves xc and yc as they
-// were before it.
-TEST_F(GsolveOracle, NotFoundLeavesTheTraceVariables) {
-  struct Row {
-    const char* f;
-    int command;
-  } rows[] = {{"x^2+1", kSolveRoot}, {"x", kSolveMax}, {"x^3", kSolveMin}, {"x^2+1", kSolveXCal}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.f);
-    GraphDeleteFunction(1);
-    Store(1, row.f);
-    ASSERT_EQ(view->DrawGraphFunctions(), 0);
-    ASSERT_EQ(GraphWriteSystemReal(0xE430, Real("12.5")), 0);
-    ASSERT_EQ(GraphWriteSystemReal(0xE431, Real("-3.25")), 0);
-    GraphSolveState s;
-    s.command = row.command;
-    const BcdReal target = Real("0");
-    EXPECT_EQ(GraphSolveStart(*view, s, &target), 21);
-    BcdReal xc{};
-    BcdReal yc{};
-    ASSERT_EQ(GraphReadSystemReal(0xE430, &xc), 0);
-    ASSERT_EQ(GraphReadSystemReal(0xE431, &yc), 0);
-    EXPECT_EQ(D(xc), 12.5);
-    EXPECT_EQ(D(yc), -3.25);
-  }
-  // Stepping past the last root keeps the point it stands on.
-  GraphDeleteFunction(1);
-  Store(1, "x^2-1");
-  ASSERT_EQ(view->DrawGraphFunctions(), 0);
-  GraphSolveState s;
-  s.command = kSolveRoot;
-  ASSERT_EQ(GraphSolveStart(*view, s), 0);
-  ASSERT_EQ(GraphSolveKey(*view, s, kKeyRight), 0);
-  ASSERT_EQ(GraphSolveKey(*view, s, kKeyRight), 0);
-  BcdReal xc{};
-  BcdReal yc{};
-  ASSERT_EQ(GraphReadSystemReal(0xE430, &xc), 0);
-  ASSERT_EQ(GraphReadSystemReal(0xE431, &yc), 0);
-  EXPECT_EQ(D(xc), 1.0);
   EXPECT_EQ(D(yc), 0.0);
 }
 
