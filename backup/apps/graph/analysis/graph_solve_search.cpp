@@ -53,6 +53,8 @@ BcdReal PowerOfTen(int n) {
 
 // How many of a digit's moves a root's value may hold (see NearestToCrossing).
 constexpr int kMovesAcrossADigit = 32;
+// The fewest digits a root read 0 over a run of values is cut to.
+constexpr int kLeastRunDigits = 10;
 // How far NearestDigits follows the values down, in x's last digits.
 constexpr int kMaxDigitWalk = 4;
 
@@ -407,10 +409,11 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
   }
   if (BcdValIsZero(Sub(edges[0], edges[1])) != 0) return 0;
   // The crossing lies within a digit of the run: x keeps the digits that
-  // every point there rounds to.
+  // every point there rounds to. A run too wide to leave kLeastRunDigits
+  // is a flat function's, whose x the refinement's own roundings give.
   const BcdReal low = Sub(edges[0], digit);
   const BcdReal high = Add(edges[1], digit);
-  for (int digits = 13; digits >= 1; --digits) {
+  for (int digits = 13; digits >= kLeastRunDigits; --digits) {
     const BcdReal cut = Round(low, digits);
     if (BcdValIsZero(Sub(cut, Round(high, digits))) != 0) {
       *x = cut;

@@ -117,7 +117,8 @@ class GraphSolveSearch {
   // whole run of 13-digit values around it that read 0: a difference's
   // rounding (x - (5^(1/2) - 2) reads 0 from 0.2360679774996 to ...5005)
   // leaves the rest uncertain. A run wider than half a grid step is the
-  // graph's own and leaves *x.
+  // graph's own, and one that leaves fewer than 10 digits a flat
+  // function's: both leave *x.
   int SettleZeroRun(const BcdReal& target, BcdReal* x);
   bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
   // Whether the values run into x without a jump: a crossing found where
