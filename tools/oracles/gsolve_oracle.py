@@ -22,8 +22,9 @@ A y-Cal whose value does not exist (a pole of the tangent) reads
 half turns give exact zeros and poles.
 
 An answer is written to 20 significant digits; "=" before it marks one the
-search must give exactly (an integer or a value on the screen grid), and
-"#" one written to 13 digits that the search's x must round to exactly. An
+search must give exactly (an integer or a value on the screen grid),
+"#" one written to 13 digits that the search's x must round to exactly,
+and "%" one whose every digit the search's x shows must be right. An
 extremum that is not exact carries "~" and its tolerance: near a smooth
 extremum f is flat to 13 digits over a width sqrt(1e-12 |f| / |f''|)
 around the point (every x there has the same 13-digit value), and the
@@ -332,7 +333,41 @@ def last_digit_lines():
           lambda x: mpmath.sign(x - root2) * (m(10)**-9 + abs(x - root2)))]
     return (digit_view_lines("-0.1666666666668", "0.8333333333332", thirds) +
             digit_view_lines("-4.957142857143", "10.442857142857", sevenths) +
-            view_lines("0.9142135623731", "1.9142135623731", jumps))
+            view_lines("0.9142135623731", "1.9142135623731", jumps + small_jump_rows("2^(1/2)", root2)) +
+            view_lines("0.9422495703074", "1.9422495703074", small_jump_rows("3^(1/3)", mpmath.cbrt(3))))
+
+
+def small_jump_rows(a_text, a):
+    """Jumps over 0 of a few to a few tens of the root's 13th digit, with
+    no root: each command must refuse them."""
+    m = mpmath.mpf
+    rows = []
+    for k_text, k in [("5*10^(-12)", m(5) * m(10)**-12), ("10^(-11)", m(10)**-11), ("3*10^(-11)", m(3) * m(10)**-11)]:
+        step = "(x-A)+K*signum(x-A)".replace("A", a_text).replace("K", k_text)
+        rows += [
+            ("root", step, lambda x, k=k: (x - a) + k * mpmath.sign(x - a)),
+            ("xcal", step + "=0", lambda x, k=k: (x - a) + k * mpmath.sign(x - a)),
+            ("intersect", step + "|0*x", lambda x, k=k: (x - a) + k * mpmath.sign(x - a)),
+            ("root", "signum(x-A)*(K+abs(x-A))".replace("A", a_text).replace("K", k_text),
+             lambda x, k=k: mpmath.sign(x - a) * (k + abs(x - a))),
+        ]
+    return rows
+
+
+def zero_run_lines():
+    """Roots where the 13-digit values read 0 over a run of points (the
+    difference's rounding): the answer shows only digits that are right,
+    "%" before it, and at least the ones its tolerance asks for."""
+    m = mpmath.mpf
+    r = mpmath.sqrt(5) - 2
+    rows = [
+        ("root", "x-(5^(1/2)-2)", lambda x: x - r),
+        ("xcal", "10^(-6)*(x-(5^(1/2)-2))=0", lambda x: m(10)**-6 * (x - r)),
+        ("intersect", "x-(5^(1/2)-2)|0*x", lambda x: x - r),
+    ]
+    lines = view_lines("-0.7939320225003", "0.7460679774997", rows)
+    return [lines[0]] + [line.split(": ")[0] + ": " + " ".join(
+        "%" + t.lstrip("=") for t in line.split(": ")[1].split()) for line in lines[1:]]
 
 
 def digit_view_lines(low, high, rows):
@@ -377,6 +412,9 @@ def large_constant_lines():
         ("min", "(x-2/7)^2+10^10", [mpmath.mpf(2) / 7]),
         ("max", "(-1)*(x-2/7)^2+10^10+1/3", [mpmath.mpf(2) / 7]),
         ("max", "sin(x)+10^10", [-3 * pi / 2, pi / 2]),
+        # The constant written as a product.
+        ("max", "sin(x)+2*10^10", [-3 * pi / 2, pi / 2]),
+        ("min", "cos(x)-3*10^9*2", [-pi, pi]),
         ("max", "3*sin(x)+10^10", [-3 * pi / 2, pi / 2]),
         ("max", "x^3-3*x+10^11", [mpmath.mpf(-1)]),
         ("min", "x^3-3*x+10^11", [mpmath.mpf(1)]),
@@ -413,6 +451,7 @@ def main():
     lines.extend(crossing_lines())
     lines.extend(grid_root_lines())
     lines.extend(last_digit_lines())
+    lines.extend(zero_run_lines())
     lines.extend(inflection_lines())
     lines.extend(large_constant_lines())
     with open(OUT, "w", encoding="ascii") as out:

@@ -57,6 +57,8 @@ int FindVisibleParameterPoint(GraphView& view, int item, int member, GraphCandid
 }  // namespace
 
 int GraphFindVisiblePoint(GraphView& view, int item, int member, GraphCandidate* point) {
+  // Looking for the graph leaves xc and yc to the command's result.
+  GraphQuietTraceScope quiet;
   const GraphPlotItem& it = view.Item(item);
   const bool xFunction = (it.flags & kItemX) != 0;
   if ((it.flags & kItemPolar) != 0 && (it.flags & kItemPoints) == 0) {

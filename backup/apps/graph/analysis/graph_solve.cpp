@@ -59,10 +59,15 @@ int Search(GraphView& view, GraphSolveState& s, int key) {
   GraphSolveSearch search(view, s.item, s.member, s.secondItem, s.secondMember);
   const int direction = search.WalkDirection(key);
   int result = 0;
-  if (s.command == kSolveMax || s.command == kSolveMin) {
-    result = search.FindExtremum(s.command, direction, &s.position, &s.previous);
-  } else {
-    result = search.FindCrossing(direction, s.target, &s.position, &s.previous);
+  {
+    // The search's own evaluations leave xc and yc alone: a search that
+    // finds nothing keeps them as they were.
+    GraphQuietTraceScope quiet;
+    if (s.command == kSolveMax || s.command == kSolveMin) {
+      result = search.FindExtremum(s.command, direction, &s.position, &s.previous);
+    } else {
+      result = search.FindCrossing(direction, s.target, &s.position, &s.previous);
+    }
   }
   if (result != 0) return result;
   if (const int code = PointFromSolution(view, s, search, s.previous); code != 0) return code;

@@ -53,6 +53,8 @@ BcdReal PowerOfTen(int n) {
 
 // How many of a digit's moves a root's value may hold (see NearestToCrossing).
 constexpr int kMovesAcrossADigit = 32;
+// The fewest digits a root read 0 over a run of values is cut to.
+constexpr int kLeastRunDigits = 10;
 // How far NearestDigits follows the values down, in x's last digits.
 constexpr int kMaxDigitWalk = 4;
 
@@ -369,6 +371,58 @@ int GraphSolveSearch::SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const 
   return 0;
 }
 
+int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
+  if (IsZero(*x)) return 0;
+  BcdReal v{};
+  if (const int code = Difference(*x, target, &v); code != 0) return code;
+  if (!Finite(v) || !IsZero(v)) return 0;
+  const BcdReal digit = PowerOfTen(BcdExponent(*x) - 12);
+  const BcdReal reachLimit = Half(step_);
+  BcdReal edges[2] = {*x, *x};
+  for (int side = 0; side < 2; ++side) {
+    // Out by doubling to a value off the run, then halving to its edge.
+    BcdReal off{};
+    bool ended = false;
+    for (BcdReal reach = digit; !ended; reach = Mul(reach, Int(2))) {
+      if (Less(reachLimit, reach)) return 0;  // 0 over a stretch the view shows: not a rounding's run
+      const BcdReal point = side == 0 ? Sub(*x, reach) : Add(*x, reach);
+      BcdReal f{};
+      if (const int code = Difference(point, target, &f); code != 0) return code;
+      if (Finite(f) && IsZero(f)) {
+        edges[side] = point;
+      } else {
+        off = point;
+        ended = true;
+      }
+    }
+    for (int i = 0; i < 60; ++i) {
+      const BcdReal middle = Half(Add(edges[side], off));
+      if (BcdValIsZero(Sub(middle, edges[side])) != 0 || BcdValIsZero(Sub(middle, off)) != 0) break;
+      BcdReal f{};
+      if (const int code = Difference(middle, target, &f); code != 0) return code;
+      if (Finite(f) && IsZero(f)) {
+        edges[side] = middle;
+      } else {
+        off = middle;
+      }
+    }
+  }
+  if (BcdValIsZero(Sub(edges[0], edges[1])) != 0) return 0;
+  // The crossing lies within a digit of the run: x keeps the digits that
+  // every point there rounds to. A run too wide to leave kLeastRunDigits
+  // is a flat function's, whose x the refinement's own roundings give.
+  const BcdReal low = Sub(edges[0], digit);
+  const BcdReal high = Add(edges[1], digit);
+  for (int digits = 13; digits >= kLeastRunDigits; --digits) {
+    const BcdReal cut = Round(low, digits);
+    if (BcdValIsZero(Sub(cut, Round(high, digits))) != 0) {
+      *x = cut;
+      return 0;
+    }
+  }
+  return 0;
+}
+
 bool GraphSolveSearch::Beyond(int direction, const BcdReal& x, const BcdReal& previous) const {
   if (GraphIsNoSolution(previous)) return true;
   return direction == kKeyRight ? Less(previous, x) : Less(x, previous);
@@ -395,6 +449,16 @@ int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* co
       return 0;
     }
   }
+  const GraphSideProbe probe = [&](const BcdReal& point, BcdReal* difference, BcdReal* size) {
+    return Difference(point, target, difference, size);
+  };
+  if (!IsZero(at) && !IsZero(x)) {
+    BcdReal size{};
+    if (const int code = Difference(x, target, &at, &size); code != 0) return code;
+    bool jumps = false;
+    const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
+    if (const int code = GraphJumpsWithinADigit(x, at, size, digit, probe, &jumps); code != 0 || jumps) return code;
+  }
   const BcdReal h = GraphDerivativeStep(scale);
   if (!Finite(h)) return 0;
   // Steps that are no round number of the view's scale: a whole number
@@ -405,9 +469,6 @@ int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* co
   // by the probes further in.
   const BcdReal root2 = Div(Int(14142), Int(10000));
   const BcdReal far = Mul(Mul(h, root2), PowerOfTen(1));
-  const GraphSideProbe probe = [&](const BcdReal& point, BcdReal* difference, BcdReal* size) {
-    return Difference(point, target, difference, size);
-  };
   GraphSideShape shapes[2] = {};
   for (int side = 0; side < 2; ++side) {
     if (const int code = GraphJudgeSide(x, at, far, side == 0 ? -1 : 1, probe, &shapes[side]); code != 0) return code;
@@ -871,7 +932,9 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
     const bool sameAsPrevious = !GraphIsNoSolution(*previous) && BcdValIsZero(Sub(x, *previous)) != 0;
     if (Finite(v) && IsZero(v) && !sameAsPrevious && !GraphIsNoSolution(*previous) &&
         Beyond(direction, x, *previous) && !GraphRelativelyClose(*previous, x)) {
-      *previous = x;
+      BcdReal solution = x;
+      if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
+      *previous = solution;
       *position = x;
       return 0;
     }
@@ -883,6 +946,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         const int result = Refine(direction, lastX, target, *previous, &solution);
         if (result != kSearchNotFound) {
           if (result == 0) {
+            if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
             *previous = solution;
             *position = direction == kKeyRight ? lastX : x;
           }
@@ -896,6 +960,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         const int result = BesideAJump(direction, lastX, x, target, *previous, &solution);
         if (result != kSearchNotFound) {
           if (result == 0) {
+            if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
             *previous = solution;
             *position = direction == kKeyRight ? lastX : x;
           }

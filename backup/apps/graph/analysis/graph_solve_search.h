@@ -113,6 +113,13 @@ class GraphSolveSearch {
   // beside it. 0 with *solution, 21 when there is none.
   int BesideAJump(int direction, const BcdReal& from, const BcdReal& to, const BcdReal& target,
                   const BcdReal& previous, BcdReal* solution);
+  // *x, a crossing whose value reads 0, cut to the digits shared by the
+  // whole run of 13-digit values around it that read 0: a difference's
+  // rounding (x - (5^(1/2) - 2) reads 0 from 0.2360679774996 to ...5005)
+  // leaves the rest uncertain. A run wider than half a grid step is the
+  // graph's own, and one that leaves fewer than 10 digits a flat
+  // function's: both leave *x.
+  int SettleZeroRun(const BcdReal& target, BcdReal* x);
   bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
   // Whether the values run into x without a jump: a crossing found where
   // the value is not exactly 0 (x - 1 beside int(x) + x - 1 at 1 comes as

@@ -137,3 +137,49 @@ int GraphJudgeSide(const BcdReal& x, const BcdReal& at, const BcdReal& far, int 
     }
   }
 }
+
+int GraphJumpsWithinADigit(const BcdReal& x, const BcdReal& at, const BcdReal& size, const BcdReal& digit,
+                           const GraphSideProbe& probe, bool* jumps) {
+  *jumps = false;
+  if (!Finite(at) || IsZero(at) || !Less(Mul(size, RoundingPart()), BcdValAbs(at))) return 0;
+  const int sign = BcdValSign(at);
+  int across = 0;
+  for (int direction : {-1, 1}) {
+    BcdReal v{};
+    BcdReal ignored{};
+    if (const int code = probe(direction < 0 ? Sub(x, digit) : Add(x, digit), &v, &ignored); code != 0) return code;
+    if (Finite(v) && BcdValSign(v) == -sign) across = direction;
+  }
+  if (across == 0) return 0;
+  // |value| on the other side, 1, 2, 3, 10 and 100 digits out.
+  constexpr int kOut[5] = {1, 2, 3, 10, 100};
+  BcdReal out[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    const BcdReal distance = Mul(digit, Int(kOut[i]));
+    BcdReal ignored{};
+    if (const int code = probe(across > 0 ? Sub(x, distance) : Add(x, distance), &out[i], &ignored); code != 0) {
+      return code;
+    }
+    if (!Finite(out[i]) || BcdValSign(out[i]) != sign) return 0;
+    out[i] = BcdValAbs(out[i]);
+  }
+  const BcdReal& out10 = out[3];
+  const BcdReal& out100 = out[4];
+  if (!Less(out10, out100)) return 0;
+  // The values' own noise: how far the nearest ones stray from the line
+  // through those 10 and 100 digits out (a difference rounded coarser than
+  // the digit stands still over a few digits; (x + 2)^2 - 4.5 at 0.12132).
+  const BcdReal slope = Div(Sub(out100, out10), Int(90));
+  BcdReal noise{};
+  for (int i = 0; i < 3; ++i) {
+    const BcdReal onLine = Sub(out10, Mul(slope, Int(10 - kOut[i])));
+    const BcdReal stray = BcdValAbs(Sub(out[i], onLine));
+    if (Less(noise, stray)) noise = stray;
+  }
+  // The value one digit out at the rate from 100 digits to 10, with half
+  // as much again for a root's curve, and the noise twice over.
+  const BcdReal expected = Div(Mul(out10, out10), out100);
+  const BcdReal allowed = Add(Mul(expected, Div(Int(3), Int(2))), Mul(noise, Int(2)));
+  *jumps = Less(allowed, BcdValAbs(at));
+  return 0;
+}

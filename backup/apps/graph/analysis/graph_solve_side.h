@@ -34,3 +34,15 @@ using GraphSideProbe = std::function<int(const BcdReal& at, BcdReal* difference,
 // probe's error.
 int GraphJudgeSide(const BcdReal& x, const BcdReal& at, const BcdReal& far, int direction, const GraphSideProbe& probe,
                    GraphSideShape* shape);
+
+// Whether the sign change between x (difference `at`, the larger magnitude
+// subtracted `size`) and a neighbour one `digit` away is a jump rather
+// than a root: the values on the other side, 10 and 100 digits out, give
+// the rate at which they run in, and `at` stands well above where that
+// rate brings them at one digit, more than the values' own noise there (a
+// root of any order leaves no more; (x - a) + 10^-11 signum(x - a) leaves
+// ten times its slope's digit). No verdict when no neighbour changes sign,
+// those values do not grow away from x, or `at` is within the rounding of
+// what was subtracted.
+int GraphJumpsWithinADigit(const BcdReal& x, const BcdReal& at, const BcdReal& size, const BcdReal& digit,
+                           const GraphSideProbe& probe, bool* jumps);

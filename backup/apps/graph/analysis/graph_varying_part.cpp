@@ -17,13 +17,15 @@ bool VaryingNegation(const std::string& t, std::size_t i) { return t.compare(i, 
 bool VaryingExponentMark(const std::string& t, std::size_t i) {
   return i + 1 < t.size() && static_cast<unsigned char>(t[i]) == 0xEE && (t[i + 1] == '\x02' || t[i + 1] == '\x03');
 }
+// The multiplication sign a product such as 2*10^10 shows.
+bool VaryingTimes(const std::string& t, std::size_t i) { return t.compare(i, 2, "\xEE\x10") == 0; }
 
 // A number written with digits, points, powers, products, quotients and
 // brackets only: no name, so no variable.
 bool VaryingPlainNumber(const std::string& t) {
   if (t.empty()) return false;
   for (std::size_t i = 0; i < t.size(); ++i) {
-    if (VaryingNegation(t, i) || VaryingExponentMark(t, i)) {
+    if (VaryingNegation(t, i) || VaryingExponentMark(t, i) || VaryingTimes(t, i)) {
       ++i;
       continue;
     }
@@ -63,7 +65,9 @@ bool VaryingTerms(const std::string& t, std::vector<VaryingTerm>* terms) {
     // nothing belongs to the number after it.
     if (i == 0) continue;
     const char before = t[i - 1];
-    if (std::strchr("(^*/+-", before) != nullptr || (i >= 2 && VaryingExponentMark(t, i - 2))) continue;
+    if (std::strchr("(^*/+-", before) != nullptr || (i >= 2 && (VaryingExponentMark(t, i - 2) || VaryingTimes(t, i - 2)))) {
+      continue;
+    }
     terms->push_back({sign, t.substr(start, i - start)});
     sign = t[i];
     start = i + 1;

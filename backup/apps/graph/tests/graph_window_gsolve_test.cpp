@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backup/apps/graph/analysis/graph_solve_search.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/tests/graph_window_fixture.h"
 
@@ -108,6 +109,32 @@ TEST_F(GraphWindowGsolve, RootSkipsAJumpWhoseSideTendsToZero) {
     ASSERT_EQ(xs.size(), row.roots.size());
     for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], row.roots[i], 1e-11) << i;
     if (w->Mode() == kGraphModeStepping) Key(w, 27);
+  }
+}
+
+// A command that finds nothing leaves xc and yc as they were before it:
+// neither finding the graph's visible point nor the search writes them.
+TEST_F(GraphWindowGsolve, NotFoundLeavesTheTraceVariables) {
+  struct Row {
+    const char* f;
+    int command;
+  } rows[] = {{"x^2+1", kSolveRoot}, {"x", kSolveMax}, {"x^3", kSolveMin}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.f);
+    SetXView("-7.7", "7.7");
+    GraphWindow* w = Redraw(row.f);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(GraphWriteSystemReal(0xE430, Real("12.5")), 0);
+    ASSERT_EQ(GraphWriteSystemReal(0xE431, Real("-3.25")), 0);
+    int boxes = 0;
+    EXPECT_TRUE(StepRight(w, row.command, &boxes).empty());
+    EXPECT_EQ(boxes, 1);
+    BcdReal xc{};
+    BcdReal yc{};
+    ASSERT_EQ(GraphReadSystemReal(0xE430, &xc), 0);
+    ASSERT_EQ(GraphReadSystemReal(0xE431, &yc), 0);
+    EXPECT_EQ(D(xc), 12.5);
+    EXPECT_EQ(D(yc), -3.25);
   }
 }
 

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +30,7 @@ struct Answer {
   double value;
   bool exact;
   bool shown = false;  // the x shown (13 digits) must be this one
+  bool rightDigits = false;  // every digit the x shows must be right
   double tolerance;  // 1E-10 max(1, |x|) unless the oracle gives one
   bool hasY = false;  // inflection: f at the point
   double y = 0;
@@ -44,6 +47,25 @@ struct OracleLine {
   std::string at;      // ycal x, xcal target
   std::vector<Answer> answers;
 };
+
+// How many significant digits a decimal real shows (its stored digits up
+// to the last that is not 0).
+int SignificantDigits(const BcdReal& v) {
+  int count = 0;
+  for (int i = 0; i < 15; ++i) {
+    const int byte = v.bytes[(i + 1) / 2];
+    const int digit = i == 0 ? byte & 0x0F : (i % 2 == 1 ? byte >> 4 : byte & 0x0F);
+    if (digit != 0) count = i + 1;
+  }
+  return count;
+}
+
+// value rounded to `digits` significant digits.
+double RoundedTo(double value, int digits) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+  return std::strtod(text, nullptr);
+}
 
 std::vector<OracleLine> ReadOracle() {
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/gsolve_vectors.txt");
@@ -84,7 +106,8 @@ std::vector<OracleLine> ReadOracle() {
       }
       const bool exact = v[0] == '=';
       const bool shown = v[0] == '#';
-      std::string number = exact || shown ? v.substr(1) : v;
+      const bool rightDigits = v[0] == '%';
+      std::string number = exact || shown || rightDigits ? v.substr(1) : v;
       const auto at = number.find('@');
       const bool hasY = at != std::string::npos;
       const double y = hasY ? std::stod(number.substr(at + 1)) : 0.0;
@@ -93,7 +116,7 @@ std::vector<OracleLine> ReadOracle() {
       const double value = std::stod(number.substr(0, tilde));
       const double tolerance =
           tilde != std::string::npos ? std::stod(number.substr(tilde + 1)) : 1e-10 * std::max(1.0, std::fabs(value));
-      line.answers.push_back({value, exact, shown, tolerance, hasY, y});
+      line.answers.push_back({value, exact, shown, rightDigits, tolerance, hasY, y});
     }
     lines.push_back(line);
   }
@@ -103,7 +126,8 @@ std::vector<OracleLine> ReadOracle() {
 class GsolveOracle : public graphtest::GraphViewTest {
  protected:
   // Every answer of the command from the left, by stepping right.
-  std::vector<double> Answers(const OracleLine& line, int* firstCode, std::vector<double>* ys) {
+  std::vector<double> Answers(const OracleLine& line, int* firstCode, std::vector<double>* ys,
+                              std::vector<BcdReal>* shown) {
     std::vector<double> found;
     GraphSolveState s;
     s.item = 0;
@@ -123,12 +147,14 @@ class GsolveOracle : public graphtest::GraphViewTest {
     if (*firstCode != 0) return found;
     found.push_back(D(s.x));
     ys->push_back(D(s.y));
+    shown->push_back(s.x);
     for (int i = 0; i < 12; ++i) {
       const BcdReal before = s.x;
       EXPECT_EQ(GraphSolveKey(*view, s, kKeyRight), 0) << line.f;
       if (std::memcmp(&before, &s.x, sizeof before) == 0) break;  // the silent end
       found.push_back(D(s.x));
       ys->push_back(D(s.y));
+      shown->push_back(s.x);
     }
     return found;
   }
@@ -164,7 +190,8 @@ TEST_F(GsolveOracle, AnswersMatchTheOracle) {
     }
     int first = -1;
     std::vector<double> ys;
-    const std::vector<double> found = Answers(line, &first, &ys);
+    std::vector<BcdReal> shown;
+    const std::vector<double> found = Answers(line, &first, &ys, &shown);
     if (line.answers.empty()) {
       EXPECT_EQ(first, 21);
       continue;
@@ -181,6 +208,10 @@ TEST_F(GsolveOracle, AnswersMatchTheOracle) {
         EXPECT_NEAR(found[i], a.value, unit / 2) << i << ": the last digit shown";
       } else {
         EXPECT_NEAR(found[i], a.value, a.tolerance) << i;
+      }
+      if (a.rightDigits) {
+        const int digits = SignificantDigits(shown[i]);
+        EXPECT_EQ(found[i], RoundedTo(a.value, digits)) << i << ": a wrong digit among the " << digits << " shown";
       }
       // y at a point known to 13 digits: f's slope there times the
       // point's error, at most.

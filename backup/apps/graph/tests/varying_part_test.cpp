@@ -25,6 +25,10 @@ TEST(VaryingPart, DropsTheNumbersOfTheOutermostSum) {
       {"10^8-x^2", "0-x^2"},
       {"1\xEE\x03" "10-3sin(x)+2", "0-3sin(x)"},
       {"2^-3+x", "x"},
+      // Products as the display shows them (a multiplication sign).
+      {"sin(x)+2\xEE\x10" "10^10", "sin(x)"},
+      {"3\xEE\x10" "10^9\xEE\x10-2+cos(x)", "cos(x)"},
+      {"2\xEE\x10" "x+10^10", "2\xEE\x10x"},
       // Sums inside brackets and exponents stay whole.
       {"-10^4(x-(100000+1/3))^2+10^8", "-10^4(x-(100000+1/3))^2"},
       {"(x+10^10)^2-1", "(x+10^10)^2"},
