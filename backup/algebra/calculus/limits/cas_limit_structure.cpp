@@ -170,8 +170,12 @@ bool IsPowerKeptWhole(const CasNode* r, const CasNode* variable, const CasNode* 
 // One step of the quotient method with the 0^0 power P taken out of the
 // numerator's derivative: n'/d' is lim P times the limit of (n'/P)/d',
 // where n'/P, expanded, has the powers of the base that the derivative
-// wrote as P/u (u^(v - 1)) merged with P. Null where P's limit is not a
-// finite value other than 0 or the quotient decides nothing.
+// wrote as P/u (u^(v - 1)) merged with P. The quotient is taken in normal
+// form, common factors cancelled: with k spread over the exponent's terms
+// (-7/4 x + 7/2 for 7/4 (2 - x)) the derivative leaves (7 x - 14)/(x - 2)
+// beside the logarithm, which over a common denominator alone stays
+// infinity minus infinity. Null where P's limit is not a finite value other
+// than 0 or the quotient decides nothing.
 CasNode* FirstDerivativesOverPower(const CasNode* n, const CasNode* d, const CasNode* power,
                                    const CasNode* variable, const CasNode* point, const CasNode* direction,
                                    int depth, int mode) {
@@ -214,7 +218,9 @@ CasNode* WithoutSteadyFactors(const CasNode* r, const CasNode* variable, const C
   CasNode* rest = CasNewOne();
   for (const CasNode* factor : Operands(r)) {
     CasNode* at = nullptr;
-    if (CasTreeContains(variable, factor) != 0 && CasIsContinuousIn(factor, variable, point) != 0) {
+    std::vector<const CasNode*> powers;
+    ZeroToZeroPowers(factor, variable, point, &powers);
+    if (powers.empty() && CasTreeContains(variable, factor) != 0 && CasIsContinuousIn(factor, variable, point) != 0) {
       at = AtPoint(CasCopyTree(factor), variable, point);
       if (CasTreeContains(variable, at) != 0 || CasTreeHasOpcode(at, kOpInfinity) != 0 ||
           CasTreeHasOpcode(at, kOpError) != 0 || CasIsZero(at) != 0) {
