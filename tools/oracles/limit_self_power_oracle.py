@@ -5,7 +5,11 @@
   constant or a factor free of trouble, from each side: e^(B ln B) tends
   to 1 whichever way B goes (through the principal logarithm where B < 0);
 - (B^(k B) - 1)/(B ln B), which tends to k, and (B^(k B) - 1)/B, an
-  infinity, from the side where B > 0, and 1 - (1 - x)^(x - 1);
+  infinity, from the side where B > 0 (and in Real mode the principal
+  value's infinity where B < 0), with B = (x - 1)^2, 1 - e^(x - 1),
+  1 - cos(x - 1) too, k spread over the exponent's terms (-7/4 x + 7/2
+  for 7/4 (2 - x)), a factor such as x + 5 beside the quotient, and
+  1 - (1 - x)^(x - 1);
 - (u - sin u)/(u - tan u) and 1/(tan u - u) with u = x + x^2, x - x^2
   at 0, where u - tan u starts at x^3 only once the x^2 of tan(u) has
   cancelled against the x^2 of u;
@@ -53,6 +57,15 @@ def ln_quotient(x):
     return (u ** (-u) - 1) / u
 
 
+def minus_one_over(u, k):
+    return (u ** (k * u) - 1) / u
+
+
+def spread_quotient(x):
+    u = 2 - x
+    return (u ** (-mpmath.mpf(7) / 4 * x + mpmath.mpf(7) / 2) - 1) / (u * mpmath.log(u))
+
+
 def log_over_square(x, n):
     t = 2 * x + 4
     return n * mpmath.log(t) / t ** 2 + 1 / mpmath.sqrt(1 - mpmath.cos(t))
@@ -90,6 +103,28 @@ LINES = [
     ("real", "lim(((1-x)^(5*(1-x))-1)/(1-x),x,1,-1)", lambda x: ((1 - x) ** (5 * (1 - x)) - 1) / (1 - x), 1, -1),
     ("real", "lim(1-(1-x)^(x-1),x,1,-1)", lambda x: 1 - (1 - x) ** (x - 1), 1, -1),
     ("real", "lim((x+5)*(((ln(1+x))^(-1*(ln(1+x)))-1)/(ln(1+x))),x,0,1)", lambda x: (x + 5) * ln_quotient(x), 0, 1),
+    # (u^(k u) - 1)/u beside a factor, where the derivatives outgrow the pool and the usual route answers
+    ("real", "lim((x+5)*((((x-1)^2)^((x-1)^2*(2))-1)/((x-1)^2)),x,1,-1)",
+     lambda x: (x + 5) * minus_one_over((x - 1) ** 2, 2), 1, -1),
+    ("real", "lim((x+5)*((((x-1)^2)^((x-1)^2*(7/4))-1)/((x-1)^2)),x,1)",
+     lambda x: (x + 5) * minus_one_over((x - 1) ** 2, mpmath.mpf(7) / 4), 1, 0),
+    ("real", "lim(((1-ℯ^(x-1))^(7/4*(1-ℯ^(x-1)))-1)/(1-ℯ^(x-1)),x,1,-1)",
+     lambda x: minus_one_over(1 - mpmath.exp(x - 1), mpmath.mpf(7) / 4), 1, -1),
+    ("real", "lim(((1-ℯ^(x-1))^(7/4*(1-ℯ^(x-1)))-1)/(1-ℯ^(x-1)),x,1,1)",
+     lambda x: minus_one_over(1 - mpmath.exp(x - 1), mpmath.mpf(7) / 4), 1, 1),
+    ("real", "lim((x+5)*((1-cos(x-1))^(7/4*(1-cos(x-1)))-1)/(1-cos(x-1)),x,1,1)",
+     lambda x: (x + 5) * minus_one_over(1 - mpmath.cos(x - 1), mpmath.mpf(7) / 4), 1, 1),
+    # k spread over the exponent's terms beside a factor
+    ("real", "lim((x+5)*(((2-x)^(-7/4*x+7/2)-1)/((2-x)*ln(2-x))),x,2,-1)",
+     lambda x: (x + 5) * spread_quotient(x), 2, -1),
+    # (u^(k u) - 1)/(u ln u) beside a factor with a value at the point, where the factor's
+    # derivative over one denominator with the rest hid the common factor
+    ("real", "lim((x+5)*(((1-cos(x))^(3(1-cos(x)))-1)/((1-cos(x))*ln(1-cos(x)))),x,0,-1)",
+     lambda x: (x + 5) * k_quotient(1 - mpmath.cos(x), 3), 0, -1),
+    ("real", "lim((x+5)*((1-(1-cos(x))^(2(1-cos(x))))/((1-cos(x))*ln(1-cos(x)))),x,0,1)",
+     lambda x: -(x + 5) * k_quotient(1 - mpmath.cos(x), 2), 0, 1),
+    ("real", "lim((x+5)*((((x+2)^2)^(-1*(x+2)^2)-1)/((x+2)^2*ln((x+2)^2))),x,-2,1)",
+     lambda x: (x + 5) * k_quotient((x + 2) ** 2, -1), -2, 1),
     # infinity minus infinity where the ratio to the slower term is 0 times two infinities
     ("real", "lim(ln((2x+4)^(1000))/(2x+4)^(2)+(1-cos(2x+4))^(-1/2),x,-2,1)", lambda x: log_over_square(x, 1000), -2, 1),
     ("real", "lim(ln((2x+4)^(300))/(2x+4)^(2)+(1-cos(2x+4))^(-1/2),x,-2,1)", lambda x: log_over_square(x, 300), -2, 1),
@@ -98,8 +133,16 @@ LINES = [
     ("complex", "lim(3*(((1-x)^(-1*(1-x))-1)/((1-x)*ln(1-x))),x,1,-1)", lambda x: 3 * k_quotient(1 - x, -1), 1, -1),
     ("complex", "lim(1-(1-x)^(x-1),x,1,-1)", lambda x: 1 - (1 - x) ** (x - 1), 1, -1),
     ("complex", "lim((x+5)*(((ln(1+x))^(-1*(ln(1+x)))-1)/(ln(1+x))),x,0)", lambda x: (x + 5) * ln_quotient(x), 0, 0),
+    ("complex", "lim((x+5)*(((2-x)^(-7/4*x+7/2)-1)/((2-x)*ln(2-x))),x,2,-1)",
+     lambda x: (x + 5) * spread_quotient(x), 2, -1),
+    ("complex", "lim((x+5)*(((1-cos(x))^(3(1-cos(x)))-1)/((1-cos(x))*ln(1-cos(x)))),x,0)",
+     lambda x: (x + 5) * k_quotient(1 - mpmath.cos(x), 3), 0, 0),
     ("decimal", "lim((x+5)*(((ln(1+x))^(-1*(ln(1+x)))-1)/(ln(1+x))),x,0,1)", lambda x: (x + 5) * ln_quotient(x), 0, 1),
     ("decimal", "lim(((x-1)^(2*(x-1))-1)/((x-1)*ln(x-1)),x,1,1)", lambda x: k_quotient(x - 1, 2), 1, 1),
+    ("decimal", "lim((x+5)*((1-(1-cos(x))^(2(1-cos(x))))/((1-cos(x))*ln(1-cos(x)))),x,0,1)",
+     lambda x: -(x + 5) * k_quotient(1 - mpmath.cos(x), 2), 0, 1),
+    ("decimal", "lim(3*(((1-ℯ^(x-1))^(7/4*(1-ℯ^(x-1)))-1)/(1-ℯ^(x-1))),x,1,-1)",
+     lambda x: 3 * minus_one_over(1 - mpmath.exp(x - 1), mpmath.mpf(7) / 4), 1, -1),
 ]
 
 

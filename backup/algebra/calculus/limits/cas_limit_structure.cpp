@@ -170,8 +170,12 @@ bool IsPowerKeptWhole(const CasNode* r, const CasNode* variable, const CasNode* 
 // One step of the quotient method with the 0^0 power P taken out of the
 // numerator's derivative: n'/d' is lim P times the limit of (n'/P)/d',
 // where n'/P, expanded, has the powers of the base that the derivative
-// wrote as P/u (u^(v - 1)) merged with P. Null where P's limit is not a
-// finite value other than 0 or the quotient decides nothing.
+// wrote as P/u (u^(v - 1)) merged with P. The quotient is taken in normal
+// form, common factors cancelled: with k spread over the exponent's terms
+// (-7/4 x + 7/2 for 7/4 (2 - x)) the derivative leaves (7 x - 14)/(x - 2)
+// beside the logarithm, which over a common denominator alone stays
+// infinity minus infinity. Null where P's limit is not a finite value other
+// than 0 or the quotient decides nothing.
 CasNode* FirstDerivativesOverPower(const CasNode* n, const CasNode* d, const CasNode* power,
                                    const CasNode* variable, const CasNode* point, const CasNode* direction,
                                    int depth, int mode) {
@@ -186,7 +190,7 @@ CasNode* FirstDerivativesOverPower(const CasNode* n, const CasNode* d, const Cas
   CasNode* result = nullptr;
   if (CasTreeHasOpcode(top, kOpDiff) == 0 && CasTreeHasOpcode(bottom, kOpDiff) == 0) {
     top = CasExpand(CasMakeProduct(top, CasMakePower(CasCopyTree(power), CasNewMinusOne())));
-    CasNode* quotient = CasToCommonDenominator(CasMakeQuotient(top, bottom));
+    CasNode* quotient = CasNormalForm(CasMakeQuotient(top, bottom));
     top = nullptr;
     bottom = nullptr;
     result = SubLimit(quotient, variable, point, direction, depth + 1, mode);
@@ -202,13 +206,48 @@ CasNode* FirstDerivativesOverPower(const CasNode* n, const CasNode* d, const Cas
   return CasScaleLimit(scale, result);
 }
 
+// The factors of r that are continuous at the point with a finite value
+// other than 0 there (x + 5, e^x, cos x), multiplied into *value; the
+// others are returned. Their derivatives only add terms to the quotient's,
+// (x + 5)(u^(k u) - 1) giving u^(k u) - 1 beside (x + 5) k u^(k u) (ln u + 1) u',
+// and over one denominator with the rest that expansion hid the common
+// factor u' for tens of seconds.
+CasNode* WithoutSteadyFactors(const CasNode* r, const CasNode* variable, const CasNode* point, CasNode** value) {
+  *value = CasNewOne();
+  if (r->opcode != kOpProduct) return CasCopyTree(r);
+  CasNode* rest = CasNewOne();
+  for (const CasNode* factor : Operands(r)) {
+    CasNode* at = nullptr;
+    std::vector<const CasNode*> powers;
+    ZeroToZeroPowers(factor, variable, point, &powers);
+    if (powers.empty() && CasTreeContains(variable, factor) != 0 && CasIsContinuousIn(factor, variable, point) != 0) {
+      at = AtPoint(CasCopyTree(factor), variable, point);
+      if (CasTreeContains(variable, at) != 0 || CasTreeHasOpcode(at, kOpInfinity) != 0 ||
+          CasTreeHasOpcode(at, kOpError) != 0 || CasIsZero(at) != 0) {
+        CasFreeTree(at);
+        at = nullptr;
+      }
+    }
+    if (at != nullptr) {
+      *value = CasMakeProduct(*value, at);
+    } else {
+      rest = CasMakeProduct(rest, CasCopyTree(factor));
+    }
+  }
+  return rest;
+}
+
 // A quotient holding a 0^0 power, (u^(k u) - 1)/(u ln u), by the quotient
 // of the derivatives of its numerator and denominator as they stand: the
 // derivatives share the factor (ln u + 1) u' and leave k u^(k u). The
 // normalisation would split u^(k u) into factors that are 0 times
 // infinity, and the expansion of their products ran for tens of seconds
 // without an answer. Null where the quotient is not 0/0 or infinity over
-// infinity, or its derivatives decide nothing.
+// infinity, or its derivatives decide nothing. Tried once, on the
+// command's own expression: at every level below it the derivatives were
+// taken again for nothing, and an attempt that outgrows the pool (the
+// expanded derivative of ((x - 1)^2)^(2 (x - 1)^2)) hands the quotient on
+// to the usual route, which answers it.
 CasNode* QuotientHoldingZeroToZero(const CasNode* r, const CasNode* variable, const CasNode* point,
                                    const CasNode* direction, int depth, int mode) {
   if (r->opcode != kOpProduct && r->opcode != kOpPower) return nullptr;
@@ -216,9 +255,11 @@ CasNode* QuotientHoldingZeroToZero(const CasNode* r, const CasNode* variable, co
   ZeroToZeroPowers(r, variable, point, &found);
   if (found.empty()) return nullptr;
   const CasNode* power = found[0];
+  CasNode* value = nullptr;
+  CasNode* rest = WithoutSteadyFactors(r, variable, point, &value);
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
-  CasSplitNumDen(CasCopyTree(r), &numerator, &denominator);
+  CasSplitNumDen(rest, &numerator, &denominator);
   CasNode* result = nullptr;
   if (CasTreeContains(variable, numerator) != 0 && CasTreeContains(variable, denominator) != 0) {
     CasNode* top = SubLimit(numerator, variable, point, direction, depth, mode);
@@ -237,9 +278,10 @@ CasNode* QuotientHoldingZeroToZero(const CasNode* r, const CasNode* variable, co
   CasFreeTree(denominator);
   if (IsVerdictOrUndecided(result) || CasTreeHasOpcode(result, kOpError) != 0) {
     CasFreeTree(result);
+    CasFreeTree(value);
     return nullptr;
   }
-  return result;
+  return CasScaleLimit(value, result);
 }
 
 // Such a power, or a product with one among its factors (3 (1 - x)^(1 - x)).
@@ -420,7 +462,10 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
     }
     CasFreeTree(whole);
   }
-  if (CasNode* quotient = QuotientHoldingZeroToZero(r, variable, point, direction, depth, mode)) {
+  if (CasNode* quotient = depth == 0 ? WithinPool([&] {
+        return QuotientHoldingZeroToZero(r, variable, point, direction, depth, mode);
+      }, true)
+                                      : nullptr) {
     CasFreeTree(given);
     CasFreeTree(r);
     FreeInputs(nullptr, variable, point, direction);
