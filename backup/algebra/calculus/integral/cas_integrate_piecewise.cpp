@@ -23,9 +23,12 @@
 
 namespace {
 
-bool IsPiecewiseOn(const CasNode* node, const CasNode* x) {
-  return node->opcode == kOpPiecewise && (node->count == 3 || node->count == 4) &&
-         CasTreeContains(x, node->u.links.first) != 0;
+// A piecewise that reaches the integral undecided: its condition holds x,
+// or a name a with, seq or sum will put a value in (an undecided one on any
+// other name took its branch before). The latter holds the integral until
+// then: its limits took the condition's relation for an argument error.
+bool IsPiecewiseOn(const CasNode* node, const CasNode* /*x*/) {
+  return node->opcode == kOpPiecewise && (node->count == 3 || node->count == 4);
 }
 
 bool HoldsPiecewiseOn(const CasNode* tree, const CasNode* x) {
