@@ -168,8 +168,8 @@ class BodyDecider {
   // seq of a judge or piecewise on its index, over a few integers, as the
   // list of its members with each decided on the exact values: stepped in
   // 13 digits, x+k*10^-14<c at x a hair below c came out false from k = 1.
-  // Null where a member is more than a number or truth value once decided
-  // (it is then shown as the seq's steps show it).
+  // Null where a member's decision is left open (the seq's steps then
+  // take it as before).
   CasNode* Unrolled(const CasNode* seq, const CasNode* index) {
     const std::vector<const CasNode*> operands = cas::OperandsOf(seq);
     if (seq->opcode != kOpSeq || (operands.size() != 4 && operands.size() != 5)) return nullptr;
@@ -189,15 +189,18 @@ class BodyDecider {
       CasFreeTree(value);
       member = Decided(member);
       members.push_back(member);
-      if (!CasIsLeaf(member) && member->opcode != kOpError) break;
+      if (!Settled(member)) break;
     }
-    const bool plain = !members.empty() && (CasIsLeaf(members.back()) || members.back()->opcode == kOpError);
-    if (!plain) {
+    if (members.empty() || !Settled(members.back())) {
       for (CasNode* member : members) CasFreeTree(member);
       return nullptr;
     }
     return CasNewNodeOver(kOpList, members);
   }
+
+  // A member with every judge and piecewise decided; the rest is stepped as
+  // the seq steps its members.
+  static bool Settled(const CasNode* member) { return CasTreeHasOpcodePair(member, kOpJudge, kOpPiecewise) == 0; }
 
   // Whether the body is a judge or piecewise whose condition holds the index.
   static bool DecidesOn(const CasNode* body, const CasNode* index) {
