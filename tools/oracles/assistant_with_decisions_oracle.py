@@ -14,7 +14,8 @@ The later groups run after a value is stored in xw (a number, pi, a list, or
 the with's own value before each line): the with's value stands for the
 name whatever it holds. They add sums and seq over a piecewise whose
 condition is free of the index, and withs that give two names joined by
-and, in the algebra display too. Run: python3 tools/oracles/assistant_with_decisions_oracle.py
+and, in the algebra display too. The last groups take seq over a judge or
+piecewise whose condition holds the index beside the with's name. Run: python3 tools/oracles/assistant_with_decisions_oracle.py
 """
 import os
 import random
@@ -124,6 +125,43 @@ def write_stored_groups(f):
                 f.write(f"{line} => {want} exact\n")
 
 
+def index_rows(rng, count):
+    """seq whose condition holds the index beside the with's name: each
+    member is decided on its own exact value, a hair either side of S."""
+    out = []
+    while len(out) < count:
+        st, sv = constant_sum(rng)
+        # 14 digits, so that the members fall either side of S
+        unit = mpf(10) ** (int(mp.floor(mp.log10(abs(sv)))) - 13)
+        xs = mp.nstr(mp.nint(sv / unit) * unit + rng.randint(-4, 2) * unit, 14, min_fixed=-30, max_fixed=30)
+        if "e" in xs:
+            continue
+        xv = mpf(xs)
+        step = mpf(10) ** -14
+        members = [xv + k * step for k in range(3)]
+        if any(m == sv for m in members):
+            continue
+        k = rng.randint(0, 2)
+        if k == 0:
+            want = "{" + ",".join(truth(m < sv) for m in members) + "}"
+            out.append(f"seq(judge(xw+k*10^(-14)<{st}),k,0,2)|xw={xs} => {want}")
+        elif k == 1:
+            want = "{" + ",".join(str(j + 1 if m < sv else -j - 1) for j, m in enumerate(members)) + "}"
+            out.append(f"seq(piecewise(xw+(k-1)*10^(-14)<{st},k,-k),k,1,3)|xw={xs} => {want}")
+        else:
+            want = "{" + ",".join(truth(m > sv) for m in reversed(members)) + "}"
+            out.append(f"seq(judge(xw+k*10^(-14)>{st}),k,2,0,-1)|xw={xs} => {want}")
+    return out
+
+
+def write_index_groups(f):
+    rng = random.Random(2117)
+    for mode in STORED_MODES:
+        f.write(f"\n{mode}\n# {mode[2:]}, seq on its index\n")
+        for line in index_rows(rng, 24):
+            f.write(f"{line} exact\n")
+
+
 def main():
     rng = random.Random(2115)
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "judge_value", "assistant_with_decisions.txt")
@@ -135,6 +173,7 @@ def main():
             for line, want in rows(rng, 60):
                 f.write(f"{line} => {want} exact\n")
         write_stored_groups(f)
+        write_index_groups(f)
 
 
 if __name__ == "__main__":

@@ -194,7 +194,9 @@ TEST(ValueBodyVectors, PiecesOfTheIndexMeetOnlyNumbers) {
 // values, as the evaluator does: a 13-digit real beside a constant sum that
 // matches it to its last digits (tools/oracles/assistant_with_decisions_oracle.py
 // writes tools/oracles/judge_value/assistant_with_decisions.txt). On the
-// values stepped in 13 digits, judge(xw<pi+4/9)|xw=3.586037098034 was false.
+// values stepped in 13 digits, judge(xw<pi+4/9)|xw=3.586037098034 was false,
+// and each member of a seq on its index after the first likewise
+// (seq(judge(xw+k*10^(-14)<S),k,0,2)).
 TEST(ValueBodyVectors, AssistantWithsDecideOnTheExactValues) {
   int checked = 0;
   vectortext::RunModedVectorFile(
@@ -204,7 +206,7 @@ TEST(ValueBodyVectors, AssistantWithsDecideOnTheExactValues) {
             << "[" << line.group << "] " << line.input << " gave " << shown.text << ", not " << line.first;
       },
       &checked);
-  EXPECT_GT(checked, 150) << "the vector file was not read";
+  EXPECT_GT(checked, 500) << "the vector file was not read";
 }
 
 // A judge the with's values do not decide stays undecided in the

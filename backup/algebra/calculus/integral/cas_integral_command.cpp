@@ -8,6 +8,7 @@
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/calculus/integral/cas_integral_decimal.h"
+#include "backup/algebra/calculus/integral/cas_integrate_piecewise.h"
 #include "backup/algebra/calculus/shared/cas_answer_room.h"
 #include "backup/algebra/calculus/shared/cas_within_pool.h"
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
@@ -205,6 +206,7 @@ CasNode* CasIntegrate(CasNode* node) {
     CasFreeTree(node);
     return CasNewZero();
   }
+  if (CasNode* split = CasIntegratePiecewise(node)) return split;
   if (n == 5) {
     // A negative tolerance is the caller's error whatever the integrand.
     if (CasCompareWithZero(operands[4]) == kCasSignNegative) return CasReplaceByError(node, kCasErrArgument);

@@ -6,6 +6,8 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/numbers/cas_small_integer.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
@@ -148,6 +150,10 @@ class BodyDecider {
   CasNode* IndexedDecided(CasNode* node) {
     const CasNode* index = node->count >= 2 ? CasSecondOperand(node) : nullptr;
     if (index == nullptr || index->opcode != kOpName) return node;
+    if (CasNode* list = Unrolled(node, index)) {
+      CasFreeTree(node);
+      return list;
+    }
     const int total = node->opcode == kOpSeq ? 0 : 1;
     bound_.push_back(index);
     totals_ += total;
@@ -157,6 +163,49 @@ class BodyDecider {
     for (CasOperandCell* cell = node->u.links.cells->next; cell != nullptr; cell = cell->next)
       cell->operand = Decided(cell->operand);
     return node;
+  }
+
+  // seq of a judge or piecewise on its index, over a few integers, as the
+  // list of its members with each decided on the exact values: stepped in
+  // 13 digits, x+k*10^-14<c at x a hair below c came out false from k = 1.
+  // Null where a member's decision is left open (the seq's steps then
+  // take it as before).
+  CasNode* Unrolled(const CasNode* seq, const CasNode* index) {
+    const std::vector<const CasNode*> operands = cas::OperandsOf(seq);
+    if (seq->opcode != kOpSeq || (operands.size() != 4 && operands.size() != 5)) return nullptr;
+    if (!DecidesOn(operands[0], index)) return nullptr;
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    std::int64_t step = 1;
+    if (!CasSmallIntegerValue(operands[2], &from) || !CasSmallIntegerValue(operands[3], &to) ||
+        (operands.size() == 5 && !CasSmallIntegerValue(operands[4], &step)))
+      return nullptr;
+    if (step == 0 || (to - from) / step < 0 || (to - from) / step >= 64) return nullptr;
+    std::vector<CasNode*> members;
+    for (std::int64_t k = from; step > 0 ? k <= to : k >= to; k += step) {
+      CasNode* value = CasNewIntegerFromInt(static_cast<std::int32_t>(k));
+      CasNode* member = CasCopyTree(operands[0]);
+      CasReplaceSubtree(&member, index, value);
+      CasFreeTree(value);
+      member = Decided(member);
+      members.push_back(member);
+      if (!Settled(member)) break;
+    }
+    if (members.empty() || !Settled(members.back())) {
+      for (CasNode* member : members) CasFreeTree(member);
+      return nullptr;
+    }
+    return CasNewNodeOver(kOpList, members);
+  }
+
+  // A member with every judge and piecewise decided; the rest is stepped as
+  // the seq steps its members.
+  static bool Settled(const CasNode* member) { return CasTreeHasOpcodePair(member, kOpJudge, kOpPiecewise) == 0; }
+
+  // Whether the body is a judge or piecewise whose condition holds the index.
+  static bool DecidesOn(const CasNode* body, const CasNode* index) {
+    if (body->opcode != kOpJudge && body->opcode != kOpPiecewise) return false;
+    return body->count >= 1 && CasTreeContains(index, body->u.links.first) != 0;
   }
 
   bool Decidable(const CasNode* condition) const {

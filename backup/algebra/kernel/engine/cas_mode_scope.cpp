@@ -89,7 +89,10 @@ ValueBodyScope::ValueBodyScope(const CasNode* node) {
   if (node == nullptr || CasIsLeaf(node)) return;
   values_ = node->opcode == kOpSeq || node->opcode == kOpWith;
   if (values_) ++TheEngine().valueBodyDepth;
-  if ((node->opcode == kOpSumSign || node->opcode == kOpProductSign) && node->count >= 2) {
+  // The variable of an integral, like a sign's index, gets its values from
+  // the integral: a piecewise on it is chosen piece by piece there.
+  if ((node->opcode == kOpSumSign || node->opcode == kOpProductSign || node->opcode == kOpIntegral) &&
+      node->count >= 2) {
     const CasNode* index = CasSecondOperand(node);
     index_ = index->opcode == kOpName;
     if (index_) TheEngine().signIndexNames.push_back(index->u.name);
