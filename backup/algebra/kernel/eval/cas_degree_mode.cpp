@@ -175,9 +175,34 @@ int HoldsTrigAngle(const CasNode* tree, bool (*test)(const CasNode*)) {
   return 0;
 }
 
+// Worked out in radian mode, such a node changes meaning: a held 1ʳ would
+// be read as 1 degree, arg(i) would be pi/2.
+int ReadsAngleUnit(const CasNode* node) {
+  switch (node->opcode) {
+    case kOpDegreeMark:
+    case kOpRadianMark:
+    case kOpAngleMark:
+    case kOpArg:
+    case kOpAngle:
+    case kOpCompToPol:
+    case kOpToPol:
+    case kOpToRect:
+    case kOpConicsForm:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 int CasHoldsCancelledDegreeAngle(const CasNode* tree) { return HoldsTrigAngle(tree, CancelsPi); }
+
+int CasReadsAngleUnit(const CasNode* tree) { return CasTreeAnyNode(tree, ReadsAngleUnit); }
+
+int CasHoldsOnlyCancelledDegreeAngles(const CasNode* tree) {
+  return CasReadsAngleUnit(tree) == 0 && CasHoldsCancelledDegreeAngle(tree) != 0 ? 1 : 0;
+}
 
 int CasHoldsPartlyCancelledDegreeAngle(const CasNode* tree) { return HoldsTrigAngle(tree, PartlyCancelsPi); }
 
@@ -192,7 +217,7 @@ int CasReadsPiFreeAnglesInRadians(const CasNode* tree) {
 
 int CasDecidedInRadians(const CasNode* tree) {
   return CasDecimalCommand() != 0 && CasGetAngleMode() == 0 && CasTreeHasOpcodePair(tree, kOpName, kOpString) == 0 &&
-                 CasHoldsCancelledDegreeAngle(tree) != 0 && CasHoldsPartlyCancelledDegreeAngle(tree) == 0
+                 CasHoldsOnlyCancelledDegreeAngles(tree) != 0 && CasHoldsPartlyCancelledDegreeAngle(tree) == 0
              ? 1
              : 0;
 }

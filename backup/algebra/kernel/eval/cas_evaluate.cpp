@@ -807,7 +807,7 @@ CasNode* EvaluateDecisionExactly(const CasNode* with) {
   // part's is: exact, its pi-free radian form was read as degrees again
   // (judge(x>0.665)|x=sin(133/pi) took the sine of 133/180 degrees).
   cas::ModeScope unit;
-  const bool inRadians = CasGetAngleMode() == 0 && CasHoldsCancelledDegreeAngle(with) != 0;
+  const bool inRadians = CasGetAngleMode() == 0 && CasHoldsOnlyCancelledDegreeAngles(with) != 0;
   if (inRadians) unit.AngleMode(1);
   const CasErrorCode code = cas::RunGuarded([&] {
     CasNode* tree = CasCopyTree(with);
@@ -1066,7 +1066,8 @@ bool DecidesInRadians(const CasNode* tree) {
   if (tree->opcode == kOpJudge) return CasDecidedInRadians(tree) != 0;
   if (tree->opcode != kOpPiecewise || CasDecidedInRadians(tree->u.links.first) == 0) return false;
   for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
-    if (CasTreeHasOpcodeTriple(cell->operand, kOpSin, kOpCos, kOpTan) != 0) return false;
+    if (CasTreeHasOpcodeTriple(cell->operand, kOpSin, kOpCos, kOpTan) != 0 || CasReadsAngleUnit(cell->operand) != 0)
+      return false;
   return true;
 }
 
