@@ -6,7 +6,7 @@ whose pi cancels in the scale to radians (k/pi degrees), against mpmath at
 
 Groups (a fixed seed):
 - an angle marked in radians (aʳ) in a judge, a piecewise, a with and a list,
-  alone and beside a k/pi angle;
+  alone, beside a k/pi angle and in identities;
 - an angle marked in degrees (d°) beside a k/pi angle, its sum compared with
   a constant and with the same sum unmarked (=, <>);
 - Complex mode: arg beside a k/pi angle (arg gives degrees), and a piecewise
@@ -91,11 +91,35 @@ def decide(term, v, rnd):
     return '{judge(%s<%s),1}' % (term, c_text), '{%s,1}' % truth(v < c)
 
 
+# Identities over aʳ (=, <>): true in radians whatever the unit mode.
+IDENTITIES = [
+    ('sin({a})^2+cos({a})^2', '1'),
+    ('sin(2*{a})', '2*sin({a})*cos({a})'),
+    ('tan({a})', 'sin({a})/cos({a})'),
+    ('cos(2*{a})', '1-2*sin({a})^2'),
+]
+
+
+def identity_rows(rnd):
+    a = '%d%s' % (rnd.randint(1, 60), RADIAN)
+    left, right = rnd.choice(IDENTITIES)
+    left, right = left.format(a=a), right.format(a=a)
+    return [('judge(%s=%s)' % (left, right), 'TRUE'), ('judge(%s<>%s)' % (left, right), 'FALSE')]
+
+
 def mark_rows(rnd, count):
     rows = []
     for i in range(count):
         term, v = radian_mark(rnd)
-        kind = i % 4
+        kind = i % 6
+        if kind == 4:
+            rows += identity_rows(rnd)
+            continue
+        if kind == 5:
+            # A marked angle outside sin, cos and tan: 2ʳ is 360/pi degrees.
+            a = rnd.randint(1, 9)
+            k_text, k_value = cancelled_trig(rnd)
+            term, v = '%d%s+%s' % (a, RADIAN, k_text), a * 180 / PI + k_value
         if kind == 1:
             other, w = cancelled_trig(rnd)
             term, v = term + '+' + other, v + w

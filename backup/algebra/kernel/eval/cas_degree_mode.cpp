@@ -175,12 +175,11 @@ int HoldsTrigAngle(const CasNode* tree, bool (*test)(const CasNode*)) {
   return 0;
 }
 
-// Worked out in radian mode, such a node changes meaning: a held 1ʳ would
-// be read as 1 degree, arg(i) would be pi/2.
+// Worked out in radian mode, such a node changes meaning: arg(i) would be
+// pi/2. The unit marks are read as degree mode reads them first (see
+// CasReadUnitMarksInDegrees).
 int ReadsAngleUnit(const CasNode* node) {
   switch (node->opcode) {
-    case kOpDegreeMark:
-    case kOpRadianMark:
     case kOpAngleMark:
     case kOpArg:
     case kOpAngle:
@@ -220,6 +219,18 @@ int CasDecidedInRadians(const CasNode* tree) {
                  CasHoldsOnlyCancelledDegreeAngles(tree) != 0 && CasHoldsPartlyCancelledDegreeAngle(tree) == 0
              ? 1
              : 0;
+}
+
+CasNode* CasReadUnitMarksInDegrees(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree)) return tree;
+  cas::RecursionGuard guard;
+  CasMapOperands(&tree, CasReadUnitMarksInDegrees);
+  const bool radians = tree->opcode == kOpRadianMark;
+  if ((!radians && tree->opcode != kOpDegreeMark) || tree->count != 1 || tree->u.links.first == nullptr ||
+      tree->u.links.first->opcode == kOpMatrix || CasIsRelation(tree->u.links.first) != 0)
+    return tree;
+  CasNode* angle = CasUnwrap(tree);
+  return radians ? CasNewBinary(kOpProduct, CasMakeQuotient(CasNewOneEighty(), CasNewPi()), angle) : angle;
 }
 
 CasNode* CasReleaseHeldDegreeAngles(CasNode* tree) {

@@ -37,8 +37,9 @@ CasNode* CasHoldRadianAngles(CasNode* tree);
 // degrees.
 int CasHoldsCancelledDegreeAngle(const CasNode* tree);
 // 1 when a node other than the pass's sin, cos and tan in the tree takes or
-// gives an angle in the mode's unit: an angle mark, arg, a polar form or
-// conversion, the angle between vectors.
+// gives an angle in the mode's unit: arg, a polar form or conversion, the
+// angle between vectors. The unit marks are not counted: see
+// CasReadUnitMarksInDegrees.
 int CasReadsAngleUnit(const CasNode* tree);
 // CasHoldsCancelledDegreeAngle in a tree that CasReadsAngleUnit does not
 // flag: only then can the tree be worked out in radian mode with its held
@@ -54,6 +55,10 @@ int CasHoldsPartlyCancelledDegreeAngle(const CasNode* tree);
 // <>1 came out true. An angle with whole turns beside it (360+7/pi) keeps
 // the degree road, which takes the turns off exactly.
 int CasDecidedInRadians(const CasNode* tree);
+// The unit marks as degree mode reads them, for a tree to be worked out in
+// radian mode: aʳ becomes 180/pi*a degrees and d° plain d, so that neither
+// is read in radians once the held angles are released.
+CasNode* CasReadUnitMarksInDegrees(CasNode* tree);
 // The held degree angles of sin, cos and tan scaled to radians as the pass
 // scales them outside a decimal command: the tree to be worked out in
 // radian mode.

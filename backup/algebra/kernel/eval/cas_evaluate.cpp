@@ -811,7 +811,7 @@ CasNode* EvaluateDecisionExactly(const CasNode* with) {
   if (inRadians) unit.AngleMode(1);
   const CasErrorCode code = cas::RunGuarded([&] {
     CasNode* tree = CasCopyTree(with);
-    if (inRadians) tree = CasReleaseHeldDegreeAngles(tree);
+    if (inRadians) tree = CasReleaseHeldDegreeAngles(CasReadUnitMarksInDegrees(tree));
     ExactCommandScope exact;
     value = CasEvaluate(CasRealsToRationals(tree));
   });
@@ -1140,7 +1140,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   // there too, every held angle scaled.
   cas::ModeScope unit;
   if (DecidesInRadians(tree)) {
-    tree = CasReleaseHeldDegreeAngles(tree);
+    tree = CasReleaseHeldDegreeAngles(CasReadUnitMarksInDegrees(tree));
     unit.AngleMode(1);
   }
   // Read before the exact command, in which the stored reals would come out
