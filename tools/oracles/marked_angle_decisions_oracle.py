@@ -9,8 +9,8 @@ Groups (a fixed seed):
   alone, beside a k/pi angle and in identities;
 - an angle marked in degrees (d°) beside a k/pi angle, its sum compared with
   a constant and with the same sum unmarked (=, <>);
-- Complex mode: arg beside a k/pi angle (arg gives degrees), and a piecewise
-  whose value is an arg;
+- Complex mode: arg beside a k/pi angle (arg gives degrees), a piecewise
+  whose value is an arg, and the angle between two vectors;
 - neighbours: inverse sine and tangent (degrees) beside a k/pi angle, and
   k/pi or d° angles alone.
 Decimal mode in algebra and Assistant display, Standard as a neighbour.
@@ -167,6 +167,21 @@ def arg_rows(rnd, count):
     return rows
 
 
+def vector_angle_rows(rnd, count):
+    """angle(u,v) of plane vectors, in degrees, beside a k/pi angle."""
+    rows = []
+    while len(rows) < count:
+        u = [rnd.randint(-5, 5), rnd.randint(-5, 5)]
+        v = [rnd.randint(-5, 5), rnd.randint(-5, 5)]
+        if u == [0, 0] or v == [0, 0]:
+            continue
+        cosine = mpmath.mpf(u[0] * v[0] + u[1] * v[1]) / mpmath.sqrt((u[0] ** 2 + u[1] ** 2) * (v[0] ** 2 + v[1] ** 2))
+        k_text, k_value = cancelled_trig(rnd)
+        term = 'angle([%d,%d],[%d,%d])+%s' % (u[0], u[1], v[0], v[1], k_text)
+        rows.append(decide(term, mpmath.acos(max(-1, min(1, cosine))) * 180 / PI + k_value, rnd))
+    return rows
+
+
 def neighbour_rows(rnd, count):
     rows = []
     for i in range(count):
@@ -200,6 +215,8 @@ def main():
         out.append('--angle deg %s' % modes)
         out.append('# arg beside k/pi angles, %s' % modes)
         out += ['%s => %s exact' % row for row in arg_rows(rnd, 30)]
+        out.append('# the angle between vectors beside k/pi angles, %s' % modes)
+        out += ['%s => %s exact' % row for row in vector_angle_rows(rnd, 8)]
         out.append('')
     with open(OUT, 'w') as f:
         f.write('\n'.join(out))
