@@ -50,9 +50,9 @@ int CasHoldsOnlyCancelledDegreeAngles(const CasNode* tree);
 int CasHoldsPartlyCancelledDegreeAngle(const CasNode* tree);
 // 1 when a decision on the tree, in a decimal command in degree mode, is
 // taken in radian mode with its held angles released: a constant holding an
-// angle whose pi cancels wholly, and nothing else read in degrees. Settled one by one in degrees, its
-// 13-digit values differed in the last digit, and sin(1/pi)^2+cos(1/pi)^2
-// <>1 came out true. An angle with whole turns beside it (360+7/pi) keeps
+// angle whose pi cancels wholly, and nothing else read in degrees. Settled
+// one by one in degrees, its 13-digit values differed in the last digit,
+// and sin(1/pi)^2+cos(1/pi)^2<>1 came out true. An angle with whole turns beside it (360+7/pi) keeps
 // the degree road, which takes the turns off exactly.
 int CasDecidedInRadians(const CasNode* tree);
 // The unit marks as degree mode reads them, for a tree to be worked out in
