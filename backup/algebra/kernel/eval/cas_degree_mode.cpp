@@ -175,9 +175,33 @@ int HoldsTrigAngle(const CasNode* tree, bool (*test)(const CasNode*)) {
   return 0;
 }
 
+// Worked out in radian mode, such a node changes meaning: arg(i) would be
+// pi/2. The unit marks are read as degree mode reads them first (see
+// CasReadUnitMarksInDegrees).
+int ReadsAngleUnit(const CasNode* node) {
+  switch (node->opcode) {
+    case kOpAngleMark:
+    case kOpArg:
+    case kOpAngle:
+    case kOpCompToPol:
+    case kOpToPol:
+    case kOpToRect:
+    case kOpConicsForm:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 int CasHoldsCancelledDegreeAngle(const CasNode* tree) { return HoldsTrigAngle(tree, CancelsPi); }
+
+int CasReadsAngleUnit(const CasNode* tree) { return CasTreeAnyNode(tree, ReadsAngleUnit); }
+
+int CasHoldsOnlyCancelledDegreeAngles(const CasNode* tree) {
+  return CasReadsAngleUnit(tree) == 0 && CasHoldsCancelledDegreeAngle(tree) != 0 ? 1 : 0;
+}
 
 int CasHoldsPartlyCancelledDegreeAngle(const CasNode* tree) { return HoldsTrigAngle(tree, PartlyCancelsPi); }
 
@@ -192,9 +216,21 @@ int CasReadsPiFreeAnglesInRadians(const CasNode* tree) {
 
 int CasDecidedInRadians(const CasNode* tree) {
   return CasDecimalCommand() != 0 && CasGetAngleMode() == 0 && CasTreeHasOpcodePair(tree, kOpName, kOpString) == 0 &&
-                 CasHoldsCancelledDegreeAngle(tree) != 0 && CasHoldsPartlyCancelledDegreeAngle(tree) == 0
+                 CasHoldsOnlyCancelledDegreeAngles(tree) != 0 && CasHoldsPartlyCancelledDegreeAngle(tree) == 0
              ? 1
              : 0;
+}
+
+CasNode* CasReadUnitMarksInDegrees(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree)) return tree;
+  cas::RecursionGuard guard;
+  CasMapOperands(&tree, CasReadUnitMarksInDegrees);
+  const bool radians = tree->opcode == kOpRadianMark;
+  if ((!radians && tree->opcode != kOpDegreeMark) || tree->count != 1 || tree->u.links.first == nullptr ||
+      tree->u.links.first->opcode == kOpMatrix || CasIsRelation(tree->u.links.first) != 0)
+    return tree;
+  CasNode* angle = CasUnwrap(tree);
+  return radians ? CasNewBinary(kOpProduct, CasMakeQuotient(CasNewOneEighty(), CasNewPi()), angle) : angle;
 }
 
 CasNode* CasReleaseHeldDegreeAngles(CasNode* tree) {

@@ -36,16 +36,29 @@ CasNode* CasHoldRadianAngles(CasNode* tree);
 // cancels: in degree mode no pi-free radian angle can be told from one in
 // degrees.
 int CasHoldsCancelledDegreeAngle(const CasNode* tree);
+// 1 when a node other than the pass's sin, cos and tan in the tree takes or
+// gives an angle in the mode's unit: arg, a polar form or conversion, the
+// angle between vectors. The unit marks are not counted: see
+// CasReadUnitMarksInDegrees.
+int CasReadsAngleUnit(const CasNode* tree);
+// CasHoldsCancelledDegreeAngle in a tree that CasReadsAngleUnit does not
+// flag: only then can the tree be worked out in radian mode with its held
+// angles released.
+int CasHoldsOnlyCancelledDegreeAngles(const CasNode* tree);
 // 1 when such an angle's pi cancels in part only, leaving a pi-free part
 // beside a multiple of pi (360+7/pi is 7/180+2pi radians).
 int CasHoldsPartlyCancelledDegreeAngle(const CasNode* tree);
 // 1 when a decision on the tree, in a decimal command in degree mode, is
 // taken in radian mode with its held angles released: a constant holding an
-// angle whose pi cancels wholly. Settled one by one in degrees, its
-// 13-digit values differed in the last digit, and sin(1/pi)^2+cos(1/pi)^2
-// <>1 came out true. An angle with whole turns beside it (360+7/pi) keeps
+// angle whose pi cancels wholly, and nothing else read in degrees. Settled
+// one by one in degrees, its 13-digit values differed in the last digit,
+// and sin(1/pi)^2+cos(1/pi)^2<>1 came out true. An angle with whole turns beside it (360+7/pi) keeps
 // the degree road, which takes the turns off exactly.
 int CasDecidedInRadians(const CasNode* tree);
+// The unit marks as degree mode reads them, for a tree to be worked out in
+// radian mode: aʳ becomes 180/pi*a degrees and d° plain d, so that neither
+// is read in radians once the held angles are released.
+CasNode* CasReadUnitMarksInDegrees(CasNode* tree);
 // The held degree angles of sin, cos and tan scaled to radians as the pass
 // scales them outside a decimal command: the tree to be worked out in
 // radian mode.

@@ -807,11 +807,11 @@ CasNode* EvaluateDecisionExactly(const CasNode* with) {
   // part's is: exact, its pi-free radian form was read as degrees again
   // (judge(x>0.665)|x=sin(133/pi) took the sine of 133/180 degrees).
   cas::ModeScope unit;
-  const bool inRadians = CasGetAngleMode() == 0 && CasHoldsCancelledDegreeAngle(with) != 0;
+  const bool inRadians = CasGetAngleMode() == 0 && CasHoldsOnlyCancelledDegreeAngles(with) != 0;
   if (inRadians) unit.AngleMode(1);
   const CasErrorCode code = cas::RunGuarded([&] {
     CasNode* tree = CasCopyTree(with);
-    if (inRadians) tree = CasReleaseHeldDegreeAngles(tree);
+    if (inRadians) tree = CasReleaseHeldDegreeAngles(CasReadUnitMarksInDegrees(tree));
     ExactCommandScope exact;
     value = CasEvaluate(CasRealsToRationals(tree));
   });
@@ -1066,7 +1066,8 @@ bool DecidesInRadians(const CasNode* tree) {
   if (tree->opcode == kOpJudge) return CasDecidedInRadians(tree) != 0;
   if (tree->opcode != kOpPiecewise || CasDecidedInRadians(tree->u.links.first) == 0) return false;
   for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
-    if (CasTreeHasOpcodeTriple(cell->operand, kOpSin, kOpCos, kOpTan) != 0) return false;
+    if (CasTreeHasOpcodeTriple(cell->operand, kOpSin, kOpCos, kOpTan) != 0 || CasReadsAngleUnit(cell->operand) != 0)
+      return false;
   return true;
 }
 
@@ -1139,7 +1140,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   // there too, every held angle scaled.
   cas::ModeScope unit;
   if (DecidesInRadians(tree)) {
-    tree = CasReleaseHeldDegreeAngles(tree);
+    tree = CasReleaseHeldDegreeAngles(CasReadUnitMarksInDegrees(tree));
     unit.AngleMode(1);
   }
   // Read before the exact command, in which the stored reals would come out
