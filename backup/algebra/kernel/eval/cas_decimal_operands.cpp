@@ -1603,18 +1603,63 @@ CasNode** QuotientSum(CasNode* product, std::int64_t* m, std::int64_t* n) {
   return sum;
 }
 
+// pi, integers and fractions under sums, products, signs and whole powers:
+// no typed real can come of it, so the read below cannot take it, and the
+// try would only value the tree twice.
+bool IsExactPiArithmetic(const CasNode* node) {
+  switch (node->opcode) {
+    case kOpPi:
+    case kOpInteger:
+    case kOpFraction:
+      return true;
+    case kOpPower: {
+      std::int64_t exponent = 0;
+      return node->count == 2 && CasSmallIntegerValue(SecondOperand(node), &exponent) &&
+             IsExactPiArithmetic(node->u.links.first);
+    }
+    case kOpSum:
+    case kOpProduct:
+    case kOpNegate:
+      for (const CasNode* operand : cas::OperandsOf(node))
+        if (!IsExactPiArithmetic(operand)) return false;
+      return node->count > 0;
+    default:
+      return false;
+  }
+}
+
+// Set while a quotient's sum is read on its copy: a quotient nested in it
+// takes the usual road there. Tried there too, each level valued its
+// subtree once in the copy and again on the usual road after a failed
+// read, twice the work per level of nesting.
+bool readingQuotient = false;
+
+class QuotientReadScope {
+ public:
+  explicit QuotientReadScope(bool on = true) : previous_(readingQuotient) { readingQuotient = previous_ || on; }
+  ~QuotientReadScope() { readingQuotient = previous_; }
+  QuotientReadScope(const QuotientReadScope&) = delete;
+  QuotientReadScope& operator=(const QuotientReadScope&) = delete;
+
+ private:
+  bool previous_;
+};
+
 // m*(S)/n of such a product, S with a pi term: one sum with the terms'
 // exact sum taken m/n times inside the one rounding. Its difference
 // rounded to 13 digits first and divided after, (3.586037098034-(pi+4/9))/3
 // was a unit off in its last digit. Read on a copy: false, with nothing
 // changed, for any other product or where the sum is no such reading.
-bool EvaluateQuotientPiSum(CasNode** slot, bool wholes) {
+bool EvaluateQuotientPiSum(CasNode** slot, bool wholes, bool* tried) {
   std::int64_t m = 1;
   std::int64_t n = 1;
-  if (QuotientSum(*slot, &m, &n) == nullptr || (n == 1 && !wholes)) return false;
+  if (readingQuotient || QuotientSum(*slot, &m, &n) == nullptr || (n == 1 && !wholes) || IsExactPiArithmetic(*slot))
+    return false;
+  *tried = true;
   CasNode* copy = CasCopyTree(*slot);
   CasNode** sum = QuotientSum(copy, &m, &n);
   if (HoldsNestedPiSum(*sum)) FlattenNestedPiSum(sum);
+  QuotientReadScope reading;
   PiSum read;
   const auto value = [&read](const std::vector<BcdReal>& terms, BcdReal* out) {
     return BcdPiMultipleSum(read.exact, terms.data(), static_cast<int>(terms.size()), *out);
@@ -2241,6 +2286,18 @@ bool EvaluateDegreePiSumTrig(CasNode** slot) {
   return true;
 }
 
+// A product: a quotient of a pi sum read as one sum, else the usual
+// quotient and product roads. After a failed read these leave the
+// quotients nested in it to the usual road: the read valued them already.
+bool EvaluateDecimalProduct(CasNode** slot, bool degrees) {
+  if (degrees && EvaluateDegreeInverse(slot)) return true;
+  if (!degrees && EvaluateScaledPiSum(slot)) return true;
+  bool tried = false;
+  if (EvaluateQuotientPiSum(slot, degrees, &tried)) return true;
+  QuotientReadScope once(tried);
+  return EvaluateQuotient(slot) || EvaluateConstantProduct(slot) || EvaluateWrittenProduct(slot);
+}
+
 }  // namespace
 }  // namespace decimal_walk
 
@@ -2253,10 +2310,7 @@ bool EvaluateDecimalOperands(CasNode** slot) {
   const bool degrees = CasGetAngleMode() == 0;
   switch (node->opcode) {
     case kOpProduct:
-      if (degrees && EvaluateDegreeInverse(slot)) return true;
-      if (!degrees && EvaluateScaledPiSum(slot)) return true;
-      if (EvaluateQuotientPiSum(slot, degrees)) return true;
-      return EvaluateQuotient(slot) || EvaluateConstantProduct(slot) || EvaluateWrittenProduct(slot);
+      return EvaluateDecimalProduct(slot, degrees);
     case kOpSum:
       return EvaluatePiSum(slot) || EvaluateConstantSum(slot);
     case kOpSin:
