@@ -593,6 +593,24 @@ bool EvaluateConstantSum(CasNode** slot) {
   return true;
 }
 
+// Set while a quotient's sum is read on its copy, and on the usual road
+// after such a read failed: a quotient nested in it takes the usual road
+// there, so the read is tried once per outermost quotient. Tried at every
+// level, each valued its subtree once in the copy and again after a failed
+// read, twice the work per level of nesting.
+bool readingQuotient = false;
+
+class QuotientReadScope {
+ public:
+  explicit QuotientReadScope(bool on = true) : previous_(readingQuotient) { readingQuotient = previous_ || on; }
+  ~QuotientReadScope() { readingQuotient = previous_; }
+  QuotientReadScope(const QuotientReadScope&) = delete;
+  QuotientReadScope& operator=(const QuotientReadScope&) = delete;
+
+ private:
+  bool previous_;
+};
+
 bool EvaluateQuotient(CasNode** slot) {
   CasNode* product = *slot;
   bool any = false;
@@ -610,7 +628,11 @@ bool EvaluateQuotient(CasNode** slot) {
       if (!EvaluateOperand(slot, slots[i])) return true;
       continue;
     }
-    if (!EvaluateOperand(slot, &factor->u.links.first)) return true;
+    {
+      // A divisor is a power too (see EvaluateRootOrPower).
+      QuotientReadScope below(true);
+      if (!EvaluateOperand(slot, &factor->u.links.first)) return true;
+    }
     if (IsFiniteReal(factor->u.links.first) || IsList(factor->u.links.first) ||
         IsExactDivisor(factor->u.links.first) || IsComplexOfNumbers(factor->u.links.first) ||
         IsConstantFactor(factor->u.links.first)) {
@@ -1628,23 +1650,6 @@ bool IsExactPiArithmetic(const CasNode* node) {
   }
 }
 
-// Set while a quotient's sum is read on its copy: a quotient nested in it
-// takes the usual road there. Tried there too, each level valued its
-// subtree once in the copy and again on the usual road after a failed
-// read, twice the work per level of nesting.
-bool readingQuotient = false;
-
-class QuotientReadScope {
- public:
-  explicit QuotientReadScope(bool on = true) : previous_(readingQuotient) { readingQuotient = previous_ || on; }
-  ~QuotientReadScope() { readingQuotient = previous_; }
-  QuotientReadScope(const QuotientReadScope&) = delete;
-  QuotientReadScope& operator=(const QuotientReadScope&) = delete;
-
- private:
-  bool previous_;
-};
-
 // m*(S)/n of such a product, S with a pi term: one sum with the terms'
 // exact sum taken m/n times inside the one rounding. Its difference
 // rounded to 13 digits first and divided after, (3.586037098034-(pi+4/9))/3
@@ -2286,6 +2291,17 @@ bool EvaluateDegreePiSumTrig(CasNode** slot) {
   return true;
 }
 
+// A power or root has its operands valued with no quotient of a pi sum
+// read as one sum below it: that quotient, rounded once, was then rounded
+// again by the power, where the quotient's dividend rounded first and the
+// divisor taken in the power's own steps kept the last digit
+// (((2.232501744501-(pi+-10/11))/11)^2 ended in 898 for 899).
+bool EvaluateRootOrPower(CasNode** slot) {
+  QuotientReadScope below(true);
+  CasMapOperands(slot, CasEvaluate);
+  return true;
+}
+
 // A product: a quotient of a pi sum read as one sum, else the usual
 // quotient and product roads. After a failed read these leave the
 // quotients nested in it to the usual road: the read valued them already.
@@ -2313,6 +2329,9 @@ bool EvaluateDecimalOperands(CasNode** slot) {
       return EvaluateDecimalProduct(slot, degrees);
     case kOpSum:
       return EvaluatePiSum(slot) || EvaluateConstantSum(slot);
+    case kOpPower:
+    case kOpSqrt:
+      return EvaluateRootOrPower(slot);
     case kOpSin:
     case kOpCos:
     case kOpTan:
