@@ -593,6 +593,24 @@ bool EvaluateConstantSum(CasNode** slot) {
   return true;
 }
 
+// Set while a quotient's sum is read on its copy, and on the usual road
+// after such a read failed: a quotient nested in it takes the usual road
+// there, so the read is tried once per outermost quotient. Tried at every
+// level, each valued its subtree once in the copy and again after a failed
+// read, twice the work per level of nesting.
+bool readingQuotient = false;
+
+class QuotientReadScope {
+ public:
+  explicit QuotientReadScope(bool on = true) : previous_(readingQuotient) { readingQuotient = previous_ || on; }
+  ~QuotientReadScope() { readingQuotient = previous_; }
+  QuotientReadScope(const QuotientReadScope&) = delete;
+  QuotientReadScope& operator=(const QuotientReadScope&) = delete;
+
+ private:
+  bool previous_;
+};
+
 bool EvaluateQuotient(CasNode** slot) {
   CasNode* product = *slot;
   bool any = false;
@@ -610,7 +628,11 @@ bool EvaluateQuotient(CasNode** slot) {
       if (!EvaluateOperand(slot, slots[i])) return true;
       continue;
     }
-    if (!EvaluateOperand(slot, &factor->u.links.first)) return true;
+    {
+      // A divisor is a power too (see EvaluateRootOrPower).
+      QuotientReadScope below(true);
+      if (!EvaluateOperand(slot, &factor->u.links.first)) return true;
+    }
     if (IsFiniteReal(factor->u.links.first) || IsList(factor->u.links.first) ||
         IsExactDivisor(factor->u.links.first) || IsComplexOfNumbers(factor->u.links.first) ||
         IsConstantFactor(factor->u.links.first)) {
@@ -1603,18 +1625,46 @@ CasNode** QuotientSum(CasNode* product, std::int64_t* m, std::int64_t* n) {
   return sum;
 }
 
+// pi, integers and fractions under sums, products, signs and whole powers:
+// no typed real can come of it, so the read below cannot take it, and the
+// try would only value the tree twice.
+bool IsExactPiArithmetic(const CasNode* node) {
+  switch (node->opcode) {
+    case kOpPi:
+    case kOpInteger:
+    case kOpFraction:
+      return true;
+    case kOpPower: {
+      std::int64_t exponent = 0;
+      return node->count == 2 && CasSmallIntegerValue(SecondOperand(node), &exponent) &&
+             IsExactPiArithmetic(node->u.links.first);
+    }
+    case kOpSum:
+    case kOpProduct:
+    case kOpNegate:
+      for (const CasNode* operand : cas::OperandsOf(node))
+        if (!IsExactPiArithmetic(operand)) return false;
+      return node->count > 0;
+    default:
+      return false;
+  }
+}
+
 // m*(S)/n of such a product, S with a pi term: one sum with the terms'
 // exact sum taken m/n times inside the one rounding. Its difference
 // rounded to 13 digits first and divided after, (3.586037098034-(pi+4/9))/3
 // was a unit off in its last digit. Read on a copy: false, with nothing
 // changed, for any other product or where the sum is no such reading.
-bool EvaluateQuotientPiSum(CasNode** slot, bool wholes) {
+bool EvaluateQuotientPiSum(CasNode** slot, bool wholes, bool* tried) {
   std::int64_t m = 1;
   std::int64_t n = 1;
-  if (QuotientSum(*slot, &m, &n) == nullptr || (n == 1 && !wholes)) return false;
+  if (readingQuotient || QuotientSum(*slot, &m, &n) == nullptr || (n == 1 && !wholes) || IsExactPiArithmetic(*slot))
+    return false;
+  *tried = true;
   CasNode* copy = CasCopyTree(*slot);
   CasNode** sum = QuotientSum(copy, &m, &n);
   if (HoldsNestedPiSum(*sum)) FlattenNestedPiSum(sum);
+  QuotientReadScope reading;
   PiSum read;
   const auto value = [&read](const std::vector<BcdReal>& terms, BcdReal* out) {
     return BcdPiMultipleSum(read.exact, terms.data(), static_cast<int>(terms.size()), *out);
@@ -2241,6 +2291,29 @@ bool EvaluateDegreePiSumTrig(CasNode** slot) {
   return true;
 }
 
+// A power or root has its operands valued with no quotient of a pi sum
+// read as one sum below it: that quotient, rounded once, was then rounded
+// again by the power, where the quotient's dividend rounded first and the
+// divisor taken in the power's own steps kept the last digit
+// (((2.232501744501-(pi+-10/11))/11)^2 ended in 898 for 899).
+bool EvaluateRootOrPower(CasNode** slot) {
+  QuotientReadScope below(true);
+  CasMapOperands(slot, CasEvaluate);
+  return true;
+}
+
+// A product: a quotient of a pi sum read as one sum, else the usual
+// quotient and product roads. After a failed read these leave the
+// quotients nested in it to the usual road: the read valued them already.
+bool EvaluateDecimalProduct(CasNode** slot, bool degrees) {
+  if (degrees && EvaluateDegreeInverse(slot)) return true;
+  if (!degrees && EvaluateScaledPiSum(slot)) return true;
+  bool tried = false;
+  if (EvaluateQuotientPiSum(slot, degrees, &tried)) return true;
+  QuotientReadScope once(tried);
+  return EvaluateQuotient(slot) || EvaluateConstantProduct(slot) || EvaluateWrittenProduct(slot);
+}
+
 }  // namespace
 }  // namespace decimal_walk
 
@@ -2253,12 +2326,12 @@ bool EvaluateDecimalOperands(CasNode** slot) {
   const bool degrees = CasGetAngleMode() == 0;
   switch (node->opcode) {
     case kOpProduct:
-      if (degrees && EvaluateDegreeInverse(slot)) return true;
-      if (!degrees && EvaluateScaledPiSum(slot)) return true;
-      if (EvaluateQuotientPiSum(slot, degrees)) return true;
-      return EvaluateQuotient(slot) || EvaluateConstantProduct(slot) || EvaluateWrittenProduct(slot);
+      return EvaluateDecimalProduct(slot, degrees);
     case kOpSum:
       return EvaluatePiSum(slot) || EvaluateConstantSum(slot);
+    case kOpPower:
+    case kOpSqrt:
+      return EvaluateRootOrPower(slot);
     case kOpSin:
     case kOpCos:
     case kOpTan:
