@@ -182,6 +182,24 @@ def vector_angle_rows(rnd, count):
     return rows
 
 
+def space_angle_rows(rnd, count):
+    """The angles toSph and toCyl give, in degrees, beside a k/pi angle."""
+    rows = []
+    while len(rows) < count:
+        x, y, z = rnd.randint(-5, 5), rnd.randint(-5, 5), rnd.randint(-5, 5)
+        if x == 0 and y == 0:
+            continue
+        command, index = rnd.choice([('toSph', 2), ('toSph', 3), ('toCyl', 2)])
+        if index == 2:
+            angle = mpmath.atan2(y, x)
+        else:
+            angle = mpmath.acos(z / mpmath.sqrt(x * x + y * y + z * z))
+        k_text, k_value = cancelled_trig(rnd)
+        term = '%s([%d,%d,%d],%d)+%s' % (command, x, y, z, index, k_text)
+        rows.append(decide(term, angle * 180 / PI + k_value, rnd))
+    return rows
+
+
 def neighbour_rows(rnd, count):
     rows = []
     for i in range(count):
@@ -217,6 +235,13 @@ def main():
         out += ['%s => %s exact' % row for row in arg_rows(rnd, 30)]
         out.append('# the angle between vectors beside k/pi angles, %s' % modes)
         out += ['%s => %s exact' % row for row in vector_angle_rows(rnd, 8)]
+        out.append('')
+    # Own seed, so the rows above stay as they were.
+    rnd = random.Random(2028)
+    for modes in ['--decimal', '--decimal --complex', '--standard']:
+        out.append('--angle deg %s' % modes)
+        out.append('# the angles of space coordinates beside k/pi angles, %s' % modes)
+        out += ['%s => %s exact' % row for row in space_angle_rows(rnd, 12)]
         out.append('')
     with open(OUT, 'w') as f:
         f.write('\n'.join(out))

@@ -186,6 +186,8 @@ int ReadsAngleUnit(const CasNode* node) {
     case kOpCompToPol:
     case kOpToPol:
     case kOpToRect:
+    case kOpToSph:
+    case kOpToCyl:
     case kOpConicsForm:
       return 1;
     default:
