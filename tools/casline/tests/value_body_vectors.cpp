@@ -17,6 +17,10 @@
 // tools/oracles/long_range_pieces_oracle.py writes
 // tools/oracles/judge_value/long_range_pieces.txt: sums and products of
 // mods and piecewise choices of the index past 255 values.
+// tools/oracles/stored_index_bodies_oracle.py writes
+// tools/oracles/judge_value/stored_index_bodies.txt: the same nested bodies
+// with values stored under the index names, middle sums of int, intg or
+// frac by the middle index, and long products with a zero factor.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -161,6 +165,16 @@ TEST(ValueBodyVectors, LongRangesArePutTogetherByPieces) {
 // every term), and three levels of such sums no longer run out of memory.
 TEST(ValueBodyVectors, InnerPiecewiseWaitsForTheOuterIndex) {
   CheckModedVectorFile("nested_piece_bodies.txt", 60);
+}
+
+// A value stored under an index's name never stands for the index: a sum
+// waiting whole for an outer seq, with or sum is worked out again with its
+// index bound (after 3->k the sum of piecewise(k>j,1,0) took k = 3 in every
+// term). A middle sum of int(k/i) beside a piecewise of the outer index no
+// longer runs out of memory, and a long product with a zero factor is 0,
+// not an overflow of its other factors.
+TEST(ValueBodyVectors, StoredIndexNamesStayBoundToTheirSigns) {
+  CheckModedVectorFile("stored_index_bodies.txt", 60);
 }
 
 // A piecewise on the index waits for each of its values, inside another

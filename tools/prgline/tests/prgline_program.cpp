@@ -945,6 +945,25 @@ TEST(PrglineProgram, DecimalAssistantWithsDecideOverAStoredName) {
   }
 }
 
+// A loop's or a local's value in the index's name never stands for the
+// index of a sum that waits for a seq, a with or an outer sum: after the
+// For loop left k at 3, each sum of piecewise(k>j,1,0) was 3 (k read as 3
+// in every term).
+TEST(PrglineProgram, SumsOverAnIndexNameThatHoldsAValue) {
+  const std::string source = TempFile(
+      "Program f()\nFor 1->k To 3\nNext\nPrint seq(\xCE\xA3(piecewise(k>j,1,0),k,1,3),j,1,2)\n"
+      "Print \xCE\xA3(piecewise(k>j,1,0),k,1,3)|j=1\nPrint \xCE\xA0(piecewise(k>j,2,1),k,1,4)|j=2\nPrint k\n"
+      "Program l()\nLocal k,j\n3->k\nPrint \xCE\xA3(\xCE\xA3(piecewise(k=j,1,0),k,1,6),j,1,4)\n"
+      "Print seq(\xCE\xA3(mod(k,7)+piecewise(k>j,1,0),k,1,1000),j,1,2)\n");
+  for (const char* mode : {"--standard", "--decimal"}) {
+    const Outcome run = Prgline({mode, "--load", source, "--run", "f()", "--run", "l()"});
+    EXPECT_NE(run.out.find("PRINT {2,1}\nPRINT 2\nPRINT 4\nPRINT 3\nEND\n"), std::string::npos)
+        << mode << "\n" << run.out;
+    EXPECT_NE(run.out.find("PRINT 4\nPRINT {4002,4001}\nEND\n"), std::string::npos) << mode << "\n" << run.out;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
 // 1/tan at a pole of the tangent is 0 in Decimal mode as in Standard mode,
 // for a typed, stored or answered angle and under approx (Decimal gave
 // Undefined); a sum or a product over whole bounds typed as decimals is

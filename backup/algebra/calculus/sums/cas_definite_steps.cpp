@@ -38,43 +38,45 @@ bool BindsIndex(const CasNode* tree) {
          tree->count >= 2 && CasSecondOperand(tree)->opcode == kOpName;
 }
 
-// A name in the tree other than k and the indices bound around it.
-bool HoldsOtherName(const CasNode* tree, const CasNode* k, std::vector<const CasNode*>* bound) {
+// A name in the tree, other than k and the indices bound around it, that
+// `wanted` accepts.
+bool HoldsFreeName(const CasNode* tree, const CasNode* k, std::vector<const CasNode*>* bound,
+                   bool (*wanted)(const CasNode*)) {
   if (tree == nullptr) return false;
   if (tree->opcode == kOpName) {
     if (CasTreesEqual(tree, k) != 0) return false;
     for (const CasNode* index : *bound)
       if (CasTreesEqual(tree, index) != 0) return false;
-    return true;
+    return wanted(tree);
   }
   if (CasIsLeaf(tree)) return false;
   const bool binds = BindsIndex(tree);
   if (binds) bound->push_back(CasSecondOperand(tree));
   bool found = false;
   for (const CasNode* operand : cas::OperandsOf(tree))
-    if (!found && HoldsOtherName(operand, k, bound)) found = true;
+    if (!found && HoldsFreeName(operand, k, bound, wanted)) found = true;
   if (binds) bound->pop_back();
   return found;
 }
 
-// A name in the tree, other than k and the indices bound around it, that
-// an outer seq, with, sum or product will give values to.
+bool AnyName(const CasNode*) { return true; }
+
+// A name that an outer seq, with, sum or product will give values to.
+bool AwaitedName(const CasNode* name) { return CasNamesAwaitValues() != 0 || CasHoldsSignIndex(name) != 0; }
+
+// The index of an outer sum or product.
+bool OuterSignIndex(const CasNode* name) { return CasHoldsSignIndex(name) != 0; }
+
+bool HoldsOtherName(const CasNode* tree, const CasNode* k, std::vector<const CasNode*>* bound) {
+  return HoldsFreeName(tree, k, bound, AnyName);
+}
+
 bool HoldsAwaitedName(const CasNode* tree, const CasNode* k, std::vector<const CasNode*>* bound) {
-  if (tree == nullptr) return false;
-  if (tree->opcode == kOpName) {
-    if (CasTreesEqual(tree, k) != 0) return false;
-    for (const CasNode* index : *bound)
-      if (CasTreesEqual(tree, index) != 0) return false;
-    return CasNamesAwaitValues() != 0 || CasHoldsSignIndex(tree) != 0;
-  }
-  if (CasIsLeaf(tree)) return false;
-  const bool binds = BindsIndex(tree);
-  if (binds) bound->push_back(CasSecondOperand(tree));
-  bool found = false;
-  for (const CasNode* operand : cas::OperandsOf(tree))
-    if (!found && HoldsAwaitedName(operand, k, bound)) found = true;
-  if (binds) bound->pop_back();
-  return found;
+  return HoldsFreeName(tree, k, bound, AwaitedName);
+}
+
+bool HoldsOuterIndex(const CasNode* tree, const CasNode* k, std::vector<const CasNode*>* bound) {
+  return HoldsFreeName(tree, k, bound, OuterSignIndex);
 }
 
 // Whether the tree holds k or an index bound around it.
@@ -124,6 +126,24 @@ bool StepOfIndex(const CasNode* term, const CasNode* k) {
   for (const CasNode* operand : cas::OperandsOf(term))
     if (StepOfIndex(operand, k)) return true;
   return false;
+}
+
+// An int, intg or frac of the index, or of an inner sign's, that holds the
+// index of an outer sign too. Expanded while that index is a name, each of
+// a few hundred terms stayed, and the outer sign, put together from copies
+// of them, ran out of memory.
+bool StepBesideSignIndex(const CasNode* term, const CasNode* k, std::vector<const CasNode*>* bound) {
+  if (term == nullptr || CasIsLeaf(term)) return false;
+  if ((term->opcode == kOpInt || term->opcode == kOpIntg || term->opcode == kOpFrac) &&
+      HoldsAnIndex(term, k, *bound) && HoldsOuterIndex(term, k, bound))
+    return true;
+  const bool binds = BindsIndex(term);
+  if (binds) bound->push_back(CasSecondOperand(term));
+  bool found = false;
+  for (const CasNode* operand : cas::OperandsOf(term))
+    if (!found && StepBesideSignIndex(operand, k, bound)) found = true;
+  if (binds) bound->pop_back();
+  return found;
 }
 
 // Whether explicit expansion reaches the range: both bounds within a byte,
@@ -179,6 +199,10 @@ CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* 
     return expand(term, k, lo, hi, out);
   }
   // So are int, intg and frac of the index, which no closed form takes.
+  if (StepBesideSignIndex(term, k, &bound)) {
+    *out = 1;
+    return NewFailed();
+  }
   if (StepOfIndex(term, k) && !ShortEnough(lo, hi))
     if (CasNode* whole = PeriodicRange(term, k, lo, hi, kind, expand)) {
       *out = 0;

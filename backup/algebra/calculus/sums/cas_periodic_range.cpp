@@ -311,7 +311,10 @@ class Pieces {
   Pieces(const CasNode* term, const CasNode* k, RangeKind kind, const Shape& shape, ExpandRange expand)
       : term_(term), k_(k), kind_(kind), shape_(shape), expand_(expand),
         total_(kind == RangeKind::Sum ? CasNewZero() : CasNewOne()) {}
-  ~Pieces() { CasFreeTree(total_); }
+  ~Pieces() {
+    CasFreeTree(total_);
+    for (const Factor& factor : factors_) CasFreeTree(factor.value);
+  }
   Pieces(const Pieces&) = delete;
   Pieces& operator=(const Pieces&) = delete;
 
@@ -338,14 +341,44 @@ class Pieces {
   }
 
   CasNode* Take() {
+    if (kind_ == RangeKind::Product) MultiplyOut();
     CasNode* total = total_;
     total_ = nullptr;
     return total;
   }
 
  private:
-  void Combine(CasNode* part) {
-    total_ = kind_ == RangeKind::Sum ? CasMakeSum(total_, part) : CasMakeProduct(total_, part);
+  struct Factor {
+    CasNode* value;
+    std::int64_t times;
+  };
+
+  // A product's factors wait to the end: one factor 0 makes it 0, however
+  // large the others (the class 4^7281 of mod(k,4)^2 overflowed beside the
+  // class 0).
+  void Combine(CasNode* part, std::int64_t times = 1) {
+    if (kind_ == RangeKind::Sum)
+      total_ = CasMakeSum(total_, part);
+    else
+      factors_.push_back({part, times});
+  }
+
+  void MultiplyOut() {
+    bool zero = false;
+    for (const Factor& factor : factors_) zero = zero || CasIsZero(factor.value) != 0;
+    if (zero) {
+      CasFreeTree(total_);
+      total_ = CasNewZero();
+    }
+    for (Factor& factor : factors_) {
+      CasNode* value = factor.value;
+      factor.value = nullptr;
+      if (zero)
+        CasFreeTree(value);
+      else
+        total_ = CasMakeProduct(total_, factor.times == 1 ? value : CasMakePower(value, NewInt(factor.times)));
+    }
+    factors_.clear();
   }
 
   // The n values first, first + P, ... first + (n - 1) P.
@@ -375,7 +408,7 @@ class Pieces {
     ok = ok && CasIsZero(values[d + 1]) != 0 && (kind_ == RangeKind::Sum || d == 0);
     if (ok) {
       if (kind_ == RangeKind::Product) {
-        Combine(CasMakePower(CasCopyTree(values[0]), NewInt(n)));
+        Combine(CasCopyTree(values[0]), n);
       } else {
         // The sum of the first n values: sum of C(n, i + 1) times the i-th
         // difference.
@@ -392,6 +425,7 @@ class Pieces {
   Shape shape_;
   ExpandRange expand_;
   CasNode* total_;
+  std::vector<Factor> factors_;
 };
 
 }  // namespace

@@ -73,6 +73,41 @@ class IndexedBody {
   cas::ValueBodyScope values_;
 };
 
+// Keeps the index of a seq, a sum or a product protected, for its lifetime,
+// while that node is worked out again. The protection the parser wrapped
+// around its body was spent on the first evaluation; without it the index
+// read as the value stored under its name (after 3->k, the sum over k of
+// piecewise(k>j,1,0) at j = 1 was the same 3 at every k).
+class BoundIndex {
+ public:
+  // The name is copied: the node is freed when it is dispatched.
+  explicit BoundIndex(const CasNode* node) {
+    const CasNode* index = IndexOf(node);
+    if (index == nullptr) return;
+    if (CasNode* refusal = CasProtectName(index)) {
+      CasFreeTree(refusal);
+      return;
+    }
+    index_ = CasCopyTree(index);
+  }
+  ~BoundIndex() {
+    if (index_ == nullptr) return;
+    CasUnprotectName(index_);
+    CasFreeTree(index_);
+  }
+  BoundIndex(const BoundIndex&) = delete;
+  BoundIndex& operator=(const BoundIndex&) = delete;
+
+ private:
+  static const CasNode* IndexOf(const CasNode* node) {
+    if (node->opcode != kOpSeq && node->opcode != kOpSumSign && node->opcode != kOpProductSign) return nullptr;
+    if (CasIsLeaf(node) || node->count < 2 || node->u.links.cells == nullptr) return nullptr;
+    const CasNode* index = node->u.links.cells->operand;
+    return index != nullptr && index->opcode == kOpName ? index : nullptr;
+  }
+  CasNode* index_ = nullptr;
+};
+
 // Re-dispatches the marked nodes below *slot and their ancestors; true when
 // *slot was dispatched again (so its parent must be too).
 bool ReevaluateMarked(CasNode** slot);
@@ -143,6 +178,7 @@ bool ReevaluateMarked(CasNode** slot) {
   const bool piSum = sum != nullptr;
   CasNode* visited = piSum ? sum : node;
   marked = marked || Marked(visited);
+  const BoundIndex index(visited);
   if (!CasIsLeaf(visited) && visited->u.links.first != nullptr) {
     // A sign or seq still held because its mod met an outer index as a
     // name: that index has its value now, the inner one has not, and mod
@@ -1167,6 +1203,8 @@ CasNode* CasEvaluate(CasNode* tree) {
   ExactSides exactSides(tree);
   const bool intoModulus = CasWithGivesModulusValues(tree) != 0 || CasIndexGivesModulusValues(tree) != 0;
   const bool givesValues = tree->opcode == kOpSeq || tree->opcode == kOpWith;
+  // Also when a with put a value into the body and evaluates it again.
+  const BoundIndex index(tree);
   if (!held) {
     cas::RealNamesScope realNames(intoModulus);
     cas::RelationSideScope sides(JudgedBySign(tree));
