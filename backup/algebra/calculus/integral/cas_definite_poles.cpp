@@ -250,6 +250,42 @@ int CasHasInteriorPole(const CasNode* node) {
   return found;
 }
 
+bool CasPolesKeepSign(const CasNode* f, const CasNode* x) {
+  // Without a pole: no x in the denominator nor under a tangent.
+  const auto tame = [&](const CasNode* g) {
+    CasNode* numerator = nullptr;
+    CasNode* denominator = nullptr;
+    CasSplitNumDen(CasToCommonDenominator(CasCopyTree(g)), &numerator, &denominator);
+    CasNode* cosines = CasNewIntegerFromInt(1);
+    CasCollectTanCosines(g, &cosines);
+    const bool none = CasTreeContains(x, denominator) == 0 && CasTreeContains(x, cosines) == 0;
+    CasFreeTree(cosines);
+    CasFreeTree(numerator);
+    CasFreeTree(denominator);
+    return none;
+  };
+  bool poles = false;
+  const auto keeps = [&](const CasNode* g) {
+    if (CasTreeContains(x, g) == 0) return true;
+    if (g->opcode == kOpPower && g->count == 2) {
+      const CasNode* exponent = CasSecondOperand(g);
+      if (exponent->opcode == kOpInteger && CasNumberIsNegative(exponent) != 0 && !IsOddInteger(exponent) &&
+          tame(g->u.links.first)) {
+        poles = true;
+        return true;
+      }
+    }
+    return tame(g);
+  };
+  bool all = true;
+  if (f->opcode == kOpProduct) {
+    for (const CasNode* g : cas::OperandsOf(f)) all = all && keeps(g);
+  } else {
+    all = keeps(f);
+  }
+  return all && poles;
+}
+
 double CasValueNear(const CasNode* f, const CasNode* x, double at) {
   double v = std::nan("");
   const CasErrorCode code = cas::RunGuarded([&] {
@@ -341,6 +377,9 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
   const CasNode* high = ascending ? CasFourthOperand(node) : CasThirdOperand(node);
   std::vector<double> places;
   for (const CasNode* p : cas::OperandsOf(points)) places.push_back(CasBoundDouble(p));
+  // Across a pole of even order f keeps the sign read on its far side;
+  // half way to a neighbour it may have changed sign at a zero of its own.
+  const bool keepsSign = CasPolesKeepSign(f, x);
   for (const CasNode* p : cas::OperandsOf(points)) {
     const double c = CasBoundDouble(p);
     if (std::isnan(c) || std::isinf(c) || CasBoundBelow(p, low) != 0 || CasBoundBelow(high, p) != 0) continue;
@@ -361,6 +400,7 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
     // read from outside the pair only); no value there leaves it unknown.
     const double readable = kNearestReadable * std::fmax(1.0, std::fabs(c));
     const auto halfWay = [&](int s, double room) {
+      if (keepsSign) return;
       const double half = CasValueNear(f, x, c + s * room / 2);
       if (std::isnan(half) || half == 0) unreadable = true;
       else add(half > 0 ? 1 : -1);
@@ -384,6 +424,7 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
     // - 10^-10 at 1E-5 reads 0 or noise) or bend with the dip between the
     // two (2 - 2cos(t) - 10^-7); f keeps the sign it has half way there,
     // the other one across a pair of simple poles.
+    if (keepsSign && beneath == 0 && over == 0 && std::fmin(below, above) < readable) unreadable = true;
     if (beneath == 0 && over != 0 && fromBelow && std::isfinite(below)) halfWay(-1, below);
     if (over == 0 && beneath != 0 && fromAbove && std::isfinite(above)) halfWay(1, above);
   }

@@ -105,6 +105,13 @@ TEST_F(DefiniteIntegral, DenominatorZerosFoundOnAGridAreJudgedByTheGrowthBeside)
       {"(integral (* (sin (+ x (* -1 (cos x)))) (^ (+ x (* -1 (cos x))) -1)) x 0 1)", 0},
       {"(integral (^ (abs (+ x (* -1 (cos x)))) (/ -1 2)) x 0 1)", 0},
       {"(integral (^ (+ (^ x 2) (^ 10 -12)) -1) x -1 1)", 0},  // a least value, not a zero
+      // e^x - 1 - x + 10^-14 reads -1E-13 at its bottom to 13 digits: no zero
+      {"(integral (^ (+ (^ e x) -1 (* -1 x) (^ 10 -14)) -1) x (/ -37 50) (/ 11 10))", 0},
+      // two double poles 2.8E-5 apart; f is positive between them only,
+      // where its numerator changes sign
+      {"(integral (* (+ (^ x 2) (* -3 (^ 10 -10))) (^ (+ (^ e x) -1 (* -1 x) (* -1 (^ 10 -10))) -2)) x (/ -3 5) "
+       "(/ 39 50))",
+       -1},
       // 0.3333333333333 is a zero of x - 1/3 in 13 digits; the solver's
       // exact zero lies outside the range.
       {"(integral (^ (+ x (/ -1 3)) -1) x 0 r0.3333333333333)", 0},
@@ -120,6 +127,37 @@ TEST_F(DefiniteIntegral, DenominatorZerosFoundOnAGridAreJudgedByTheGrowthBeside)
               kCasOk)
         << row.node;
     EXPECT_EQ(got, row.sign) << row.node;
+  }
+}
+
+// Over even powers only f keeps its sign across every pole; an odd power,
+// a tangent or a pole in another factor may change it.
+TEST_F(DefiniteIntegral, PolesKeepTheirSignOnlyOverEvenPowers) {
+  const struct {
+    const char* f;
+    bool keeps;
+  } rows[] = {
+      {"(* (+ (^ x 2) (* -1 (^ 10 -14))) (^ (+ (* (/ 1 2) (^ x 2)) (* -1 (^ 10 -14))) -2))", true},
+      {"(* (cos x) (^ (+ (cosh x) -1 (* -1 (^ 10 -10))) -2))", true},
+      {"(^ x -4)", true},
+      {"(^ (+ (cosh x) -1 (* -1 (^ 10 -10))) -1)", false},
+      {"(^ (+ (cosh x) -1 (* -1 (^ 10 -10))) -3)", false},
+      {"(* (tan x) (^ x -2))", false},
+      {"(* (^ (+ x -1) -1) (^ x -2))", false},
+      {"(+ (^ x 2) 1)", false},  // no pole at all
+  };
+  for (const auto& row : rows) {
+    bool got = !row.keeps;
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasNode* f = CasEvaluate(Tree(row.f));
+                CasNode* x = CasNewNameLeaf("x");
+                got = CasPolesKeepSign(f, x);
+                CasFreeTree(x);
+                CasFreeTree(f);
+              }),
+              kCasOk)
+        << row.f;
+    EXPECT_EQ(got, row.keeps) << row.f;
   }
 }
 
