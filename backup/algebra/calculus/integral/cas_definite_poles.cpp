@@ -20,6 +20,7 @@
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
@@ -250,40 +251,53 @@ int CasHasInteriorPole(const CasNode* node) {
   return found;
 }
 
-bool CasPolesKeepSign(const CasNode* f, const CasNode* x) {
-  // Without a pole: no x in the denominator nor under a tangent.
+CasNode* CasSignBesideEvenPoles(const CasNode* f, const CasNode* x) {
+  // Without a pole: no x in the denominator but under e's powers (e^-t
+  // - 1 + t), nor under a tangent.
+  const auto never0 = [&](const CasNode* d) {
+    return CasTreeContains(x, d) == 0 || d->opcode == kOpExp ||
+           (d->opcode == kOpPower && d->count == 2 && d->u.links.first->opcode == kOpE);
+  };
   const auto tame = [&](const CasNode* g) {
     CasNode* numerator = nullptr;
     CasNode* denominator = nullptr;
     CasSplitNumDen(CasToCommonDenominator(CasCopyTree(g)), &numerator, &denominator);
     CasNode* cosines = CasNewIntegerFromInt(1);
     CasCollectTanCosines(g, &cosines);
-    const bool none = CasTreeContains(x, denominator) == 0 && CasTreeContains(x, cosines) == 0;
+    bool none = CasTreeContains(x, cosines) == 0;
+    if (denominator->opcode == kOpProduct) {
+      for (const CasNode* d : cas::OperandsOf(denominator)) none = none && never0(d);
+    } else {
+      none = none && never0(denominator);
+    }
     CasFreeTree(cosines);
     CasFreeTree(numerator);
     CasFreeTree(denominator);
     return none;
   };
   bool poles = false;
-  const auto keeps = [&](const CasNode* g) {
-    if (CasTreeContains(x, g) == 0) return true;
-    if (g->opcode == kOpPower && g->count == 2) {
+  bool all = true;
+  CasNode* rest = CasNewIntegerFromInt(1);
+  const auto take = [&](const CasNode* g) {
+    if (g->opcode == kOpPower && g->count == 2 && CasTreeContains(x, g) != 0) {
       const CasNode* exponent = CasSecondOperand(g);
       if (exponent->opcode == kOpInteger && CasNumberIsNegative(exponent) != 0 && !IsOddInteger(exponent) &&
           tame(g->u.links.first)) {
         poles = true;
-        return true;
+        return;
       }
     }
-    return tame(g);
+    if (CasTreeContains(x, g) != 0 && !tame(g)) all = false;
+    rest = CasMakeProduct(rest, CasCopyTree(g));
   };
-  bool all = true;
   if (f->opcode == kOpProduct) {
-    for (const CasNode* g : cas::OperandsOf(f)) all = all && keeps(g);
+    for (const CasNode* g : cas::OperandsOf(f)) take(g);
   } else {
-    all = keeps(f);
+    take(f);
   }
-  return all && poles;
+  if (all && poles) return rest;
+  CasFreeTree(rest);
+  return nullptr;
 }
 
 double CasValueNear(const CasNode* f, const CasNode* x, double at) {
@@ -377,9 +391,11 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
   const CasNode* high = ascending ? CasFourthOperand(node) : CasThirdOperand(node);
   std::vector<double> places;
   for (const CasNode* p : cas::OperandsOf(points)) places.push_back(CasBoundDouble(p));
-  // Across a pole of even order f keeps the sign read on its far side;
-  // half way to a neighbour it may have changed sign at a zero of its own.
-  const bool keepsSign = CasPolesKeepSign(f, x);
+  // Across a pole of even order f keeps its sign, that of its factors
+  // without a pole there; half way to a neighbour, or even 1E-5 beside,
+  // it may have changed sign at a zero of its own.
+  CasNode* signPart = CasSignBesideEvenPoles(f, x);
+  const bool keepsSign = signPart != nullptr;
   for (const CasNode* p : cas::OperandsOf(points)) {
     const double c = CasBoundDouble(p);
     if (std::isnan(c) || std::isinf(c) || CasBoundBelow(p, low) != 0 || CasBoundBelow(high, p) != 0) continue;
@@ -406,12 +422,18 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
       else add(half > 0 ? 1 : -1);
     };
     // The sign beside c on one side, 0 where none was read.
+    // Where the pole shows, f's sign there.
     const auto side = [&](int s, double room) {
       if (room < readable) {
         halfWay(s, room);
         return 0;
       }
-      const int read = PoleSideSign(f, x, c, s, room);
+      int read = PoleSideSign(f, x, c, s, room);
+      if (read != 0 && keepsSign) {
+        const double at = CasValueNear(signPart, x, c);
+        if (std::isnan(at) || at == 0) unreadable = true;
+        else read = at > 0 ? 1 : -1;
+      }
       add(read);
       return read;
     };
@@ -428,6 +450,7 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
     if (beneath == 0 && over != 0 && fromBelow && std::isfinite(below)) halfWay(-1, below);
     if (over == 0 && beneath != 0 && fromAbove && std::isfinite(above)) halfWay(1, above);
   }
+  CasFreeTree(signPart);
   if (mixed) return 2;
   if (unreadable) return 3;
   if (sign == 0) return 0;

@@ -368,7 +368,11 @@ int CasScannedPoleDivergence(const CasNode* node) {
   // one pole of twice the order. Where f has the other sign between them,
   // its sign differs on the two sides of each zero: Undefined. Not across
   // poles of even order, where f's sign between comes from its numerator.
-  if (!crossings.empty() && CasPolesKeepSign(node->u.links.first, x)) crossings.clear();
+  if (!crossings.empty()) {
+    CasNode* signPart = CasSignBesideEvenPoles(node->u.links.first, x);
+    if (signPart != nullptr) crossings.clear();
+    CasFreeTree(signPart);
+  }
   for (const Crossing& pair : crossings) {
     const double outside = CasValueNear(node->u.links.first, x, pair.outside);
     const double between = CasValueNear(node->u.links.first, x, pair.bottom);

@@ -7,6 +7,7 @@
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
@@ -130,34 +131,45 @@ TEST_F(DefiniteIntegral, DenominatorZerosFoundOnAGridAreJudgedByTheGrowthBeside)
   }
 }
 
-// Over even powers only f keeps its sign across every pole; an odd power,
-// a tangent or a pole in another factor may change it.
+// Over even powers only f keeps its sign across every pole, that of its
+// other factors; an odd power, a tangent or a pole in another factor may
+// change it.
 TEST_F(DefiniteIntegral, PolesKeepTheirSignOnlyOverEvenPowers) {
   const struct {
     const char* f;
-    bool keeps;
+    const char* part;  // the factors giving the sign, or "none"
   } rows[] = {
-      {"(* (+ (^ x 2) (* -1 (^ 10 -14))) (^ (+ (* (/ 1 2) (^ x 2)) (* -1 (^ 10 -14))) -2))", true},
-      {"(* (cos x) (^ (+ (cosh x) -1 (* -1 (^ 10 -10))) -2))", true},
-      {"(^ x -4)", true},
-      {"(^ (+ (cosh x) -1 (* -1 (^ 10 -10))) -1)", false},
-      {"(^ (+ (cosh x) -1 (* -1 (^ 10 -10))) -3)", false},
-      {"(* (tan x) (^ x -2))", false},
-      {"(* (^ (+ x -1) -1) (^ x -2))", false},
-      {"(+ (^ x 2) 1)", false},  // no pole at all
+      {"(* (+ (^ x 2) (* -1 (^ 10 -14))) (^ (+ (* (/ 1 2) (^ x 2)) (* -1 (^ 10 -14))) -2))",
+       "(+ (^ x 2) (* -1 (^ 10 -14)))"},
+      {"(* (cos x) (^ (+ (cosh x) -1 (* -1 (^ 10 -10))) -2))", "(cos x)"},
+      {"(* (^ e (* -1 x)) (^ (+ (^ e (* -1 x)) -1 x) -2))", "(^ e (* -1 x))"},  // a pole-free quotient
+      {"(* 3 (^ x -4))", "3"},
+      {"(^ (+ (cosh x) -1 (* -1 (^ 10 -10))) -1)", "none"},
+      {"(^ (+ (cosh x) -1 (* -1 (^ 10 -10))) -3)", "none"},
+      {"(* (tan x) (^ x -2))", "none"},
+      {"(* (^ (+ x -1) -1) (^ x -2))", "none"},
+      {"(+ (^ x 2) 1)", "none"},  // no pole at all
   };
   for (const auto& row : rows) {
-    bool got = !row.keeps;
+    std::string got;
     ASSERT_EQ(cas::RunGuarded([&] {
                 CasNode* f = CasEvaluate(Tree(row.f));
                 CasNode* x = CasNewNameLeaf("x");
-                got = CasPolesKeepSign(f, x);
+                CasNode* part = CasSignBesideEvenPoles(f, x);
+                got = part == nullptr ? "none" : Text(part);
+                CasNode* want = std::string(row.part) == "none" ? nullptr : CasEvaluate(Tree(row.part));
+                if (want != nullptr && part != nullptr) {
+                  part = CasEvaluate(part);
+                  if (CasTreesEqual(part, want) != 0) got = row.part;
+                }
+                CasFreeTree(want);
+                CasFreeTree(part);
                 CasFreeTree(x);
                 CasFreeTree(f);
               }),
               kCasOk)
         << row.f;
-    EXPECT_EQ(got, row.keeps) << row.f;
+    EXPECT_EQ(got, row.part) << row.f;
   }
 }
 
