@@ -391,9 +391,8 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
   const CasNode* high = ascending ? CasFourthOperand(node) : CasThirdOperand(node);
   std::vector<double> places;
   for (const CasNode* p : cas::OperandsOf(points)) places.push_back(CasBoundDouble(p));
-  // Across a pole of even order f keeps its sign, that of its factors
-  // without a pole there; half way to a neighbour, or even 1E-5 beside,
-  // it may have changed sign at a zero of its own.
+  // Across a pole of even order f keeps its sign; half way to a
+  // neighbour it may have changed sign at a zero of its own.
   CasNode* signPart = CasSignBesideEvenPoles(f, x);
   const bool keepsSign = signPart != nullptr;
   for (const CasNode* p : cas::OperandsOf(points)) {
@@ -416,24 +415,18 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
     // read from outside the pair only); no value there leaves it unknown.
     const double readable = kNearestReadable * std::fmax(1.0, std::fabs(c));
     const auto halfWay = [&](int s, double room) {
-      if (keepsSign) return;
       const double half = CasValueNear(f, x, c + s * room / 2);
       if (std::isnan(half) || half == 0) unreadable = true;
       else add(half > 0 ? 1 : -1);
     };
     // The sign beside c on one side, 0 where none was read.
-    // Where the pole shows, f's sign there.
+    // The sign beside c on one side, 0 where none was read.
     const auto side = [&](int s, double room) {
       if (room < readable) {
         halfWay(s, room);
         return 0;
       }
-      int read = PoleSideSign(f, x, c, s, room);
-      if (read != 0 && keepsSign) {
-        const double at = CasValueNear(signPart, x, c);
-        if (std::isnan(at) || at == 0) unreadable = true;
-        else read = at > 0 ? 1 : -1;
-      }
+      const int read = PoleSideSign(f, x, c, s, room);
       add(read);
       return read;
     };
@@ -446,9 +439,17 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
     // - 10^-10 at 1E-5 reads 0 or noise) or bend with the dip between the
     // two (2 - 2cos(t) - 10^-7); f keeps the sign it has half way there,
     // the other one across a pair of simple poles.
-    if (keepsSign && beneath == 0 && over == 0 && std::fmin(below, above) < readable) unreadable = true;
-    if (beneath == 0 && over != 0 && fromBelow && std::isfinite(below)) halfWay(-1, below);
-    if (over == 0 && beneath != 0 && fromAbove && std::isfinite(above)) halfWay(1, above);
+    // Across a pole of even order the sign read holds on the other side
+    // too, where the factors without a pole agree with it at c (read 1E-5
+    // out it may lie past a zero of theirs).
+    const int read = beneath != 0 ? beneath : over;
+    bool even = false;
+    if (keepsSign && read != 0) {
+      const double at = CasValueNear(signPart, x, c);
+      even = !std::isnan(at) && at != 0 && (at > 0) == (read > 0);
+    }
+    if (!even && beneath == 0 && over != 0 && fromBelow && std::isfinite(below)) halfWay(-1, below);
+    if (!even && over == 0 && beneath != 0 && fromAbove && std::isfinite(above)) halfWay(1, above);
   }
   CasFreeTree(signPart);
   if (mixed) return 2;
