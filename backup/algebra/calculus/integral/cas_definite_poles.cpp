@@ -420,7 +420,6 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
       else add(half > 0 ? 1 : -1);
     };
     // The sign beside c on one side, 0 where none was read.
-    // The sign beside c on one side, 0 where none was read.
     const auto side = [&](int s, double room) {
       if (room < readable) {
         halfWay(s, room);
