@@ -9,6 +9,8 @@ poles lying just past a typed bound:
         read 1E-6 beside each pole where cosh(t) - 1 has lost its digits;
         1/(D - e)^2 (+infinity) and 1/(D + e) (a value) beside them; in the
         four-operand form and with a tolerance;
+  signed (t^2 - c e)/(D - e)^2: double poles where the numerator keeps
+        one sign, changing sign between them (one infinity);
   past  g(t)^-1 and (t + 2)/g(t), g's zero (a root of t^7 - 3t^2 + 1,
         t - cos(t), t^3 - 2) a few hundred units of a bound's 13th digit
         outside the range: a value, which a grid scan refining toward the
@@ -92,6 +94,30 @@ def even(r, volume):
     return line, want, "diverges"
 
 
+def numerator_signed(r, volume):
+    """(t^2 - c e)/(D - e)^2: double poles at about +-sqrt(2e), where the
+    numerator has one sign; it changes sign half way between them, at
+    +-sqrt(c e), so f's sign there says nothing of the poles'."""
+    dtext, d, half = r.choice(DIPS)
+    k = r.randint(7, 14 if volume else 10)
+    eps = mp.mpf(10) ** -k
+    # Not c = 1/half: the numerator's zero would meet the pole, 1E-20 apart.
+    c, ctext = r.choice([z for z in [(mp.mpf(1) / 4, "10^(-%d)/4"), (mp.mpf(1) / 2, "1/2*10^(-%d)"),
+                                     (mp.mpf(1), "10^(-%d)"), (mp.mpf(3), "3*10^(-%d)")] if z[0] * half != 1])
+    lower = mp.mpf(round(r.uniform(-1.2, -0.05), 2))
+    upper = mp.mpf(round(r.uniform(0.05, 1.2), 2))
+    if r.random() < 0.3:
+        lower, upper = upper, lower
+    lo, hi = min(lower, upper), max(lower, upper)
+    tol = r.choice(["", "", ",0", ",10^(-8)"])
+    w = mp.sqrt(eps / half)
+    f = lambda t: (t ** 2 - c * eps) / (d(t) - eps) ** 2  # noqa: E731
+    poles = sorted(mp.findroot(lambda t: d(t) - eps, s * w) for s in (-1, 1))
+    line = "∫((t^2-%s)/(%s-10^(-%d))^2,t,%s,%s%s)" % (ctext % k, dtext, k, number(lower), number(upper), tol)
+    want = near.diverges(f, poles, lo, hi, lower > upper, side=(poles[1] - poles[0]) / 100)
+    return line, want, "diverges"
+
+
 def past(r):
     gtext, g, near_zero = r.choice(PAST)
     z = mp.findroot(g, near_zero)
@@ -125,7 +151,8 @@ def rows(per_mode, seed, volume):
     for decimal in (False, True):
         block = []
         while len(block) < per_mode:
-            row = past(r) if volume and len(block) % 4 == 0 else even(r, volume)
+            row = (past(r) if len(block) % 4 == 0 else numerator_signed(r, volume) if len(block) % 4 == 1 else
+                   even(r, volume)) if volume else even(r, volume)
             block.append("%s => %s %s" % row)
         out.append(("--angle rad --%s" % ("decimal" if decimal else "standard"), block))
     return out
@@ -137,7 +164,10 @@ def main():
             print(directive)
             print("\n".join(block))
         return
-    sec.write_blocks(OUT, "dip_pair_integral_oracle.py", rows(per_mode=24, seed=4127, volume=False))
+    r = random.Random(6151)
+    signed = [("--angle rad --%s" % mode, ["%s => %s %s" % numerator_signed(r, False) for _ in range(12)])
+              for mode in ("standard", "decimal")]
+    sec.write_blocks(OUT, "dip_pair_integral_oracle.py", rows(per_mode=24, seed=4127, volume=False) + signed)
 
 
 if __name__ == "__main__":

@@ -63,6 +63,11 @@ double CasBoundDouble(const CasNode* bound);
 // Multiplies into the product in the slot cos(u) for every tan(u) in t, and
 // sin(u) for every tan(u) under a negative power, nested ones included.
 void CasCollectTanCosines(const CasNode* t, CasNode** product);
+// When every pole of f is of even order, so that f keeps its sign across
+// each: f's factors other than its even negative powers (fresh), none of
+// them with a pole, which give f's sign beside each pole; as t^2 - 10^-14
+// of (t^2 - 10^-14)/(t^2/2 - 10^-14)^2. Else null. Only reads f.
+CasNode* CasSignBesideEvenPoles(const CasNode* f, const CasNode* x);
 // The divergence of f at the pole x = c (an equation from the solver): 1,
 // -1 or 0. The bounds are given ordered.
 int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper);

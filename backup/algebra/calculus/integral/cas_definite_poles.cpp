@@ -20,6 +20,7 @@
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
@@ -250,6 +251,55 @@ int CasHasInteriorPole(const CasNode* node) {
   return found;
 }
 
+CasNode* CasSignBesideEvenPoles(const CasNode* f, const CasNode* x) {
+  // Without a pole: no x in the denominator but under e's powers (e^-t
+  // - 1 + t), nor under a tangent.
+  const auto never0 = [&](const CasNode* d) {
+    return CasTreeContains(x, d) == 0 || d->opcode == kOpExp ||
+           (d->opcode == kOpPower && d->count == 2 && d->u.links.first->opcode == kOpE);
+  };
+  const auto tame = [&](const CasNode* g) {
+    CasNode* numerator = nullptr;
+    CasNode* denominator = nullptr;
+    CasSplitNumDen(CasToCommonDenominator(CasCopyTree(g)), &numerator, &denominator);
+    CasNode* cosines = CasNewIntegerFromInt(1);
+    CasCollectTanCosines(g, &cosines);
+    bool none = CasTreeContains(x, cosines) == 0;
+    if (denominator->opcode == kOpProduct) {
+      for (const CasNode* d : cas::OperandsOf(denominator)) none = none && never0(d);
+    } else {
+      none = none && never0(denominator);
+    }
+    CasFreeTree(cosines);
+    CasFreeTree(numerator);
+    CasFreeTree(denominator);
+    return none;
+  };
+  bool poles = false;
+  bool all = true;
+  CasNode* rest = CasNewIntegerFromInt(1);
+  const auto take = [&](const CasNode* g) {
+    if (g->opcode == kOpPower && g->count == 2 && CasTreeContains(x, g) != 0) {
+      const CasNode* exponent = CasSecondOperand(g);
+      if (exponent->opcode == kOpInteger && CasNumberIsNegative(exponent) != 0 && !IsOddInteger(exponent) &&
+          tame(g->u.links.first)) {
+        poles = true;
+        return;
+      }
+    }
+    if (CasTreeContains(x, g) != 0 && !tame(g)) all = false;
+    rest = CasMakeProduct(rest, CasCopyTree(g));
+  };
+  if (f->opcode == kOpProduct) {
+    for (const CasNode* g : cas::OperandsOf(f)) take(g);
+  } else {
+    take(f);
+  }
+  if (all && poles) return rest;
+  CasFreeTree(rest);
+  return nullptr;
+}
+
 double CasValueNear(const CasNode* f, const CasNode* x, double at) {
   double v = std::nan("");
   const CasErrorCode code = cas::RunGuarded([&] {
@@ -341,6 +391,10 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
   const CasNode* high = ascending ? CasFourthOperand(node) : CasThirdOperand(node);
   std::vector<double> places;
   for (const CasNode* p : cas::OperandsOf(points)) places.push_back(CasBoundDouble(p));
+  // Across a pole of even order f keeps its sign; half way to a
+  // neighbour it may have changed sign at a zero of its own.
+  CasNode* signPart = CasSignBesideEvenPoles(f, x);
+  const bool keepsSign = signPart != nullptr;
   for (const CasNode* p : cas::OperandsOf(points)) {
     const double c = CasBoundDouble(p);
     if (std::isnan(c) || std::isinf(c) || CasBoundBelow(p, low) != 0 || CasBoundBelow(high, p) != 0) continue;
@@ -384,9 +438,19 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
     // - 10^-10 at 1E-5 reads 0 or noise) or bend with the dip between the
     // two (2 - 2cos(t) - 10^-7); f keeps the sign it has half way there,
     // the other one across a pair of simple poles.
-    if (beneath == 0 && over != 0 && fromBelow && std::isfinite(below)) halfWay(-1, below);
-    if (over == 0 && beneath != 0 && fromAbove && std::isfinite(above)) halfWay(1, above);
+    // Across a pole of even order the sign read holds on the other side
+    // too, where the factors without a pole agree with it at c (read 1E-5
+    // out it may lie past a zero of theirs).
+    const int read = beneath != 0 ? beneath : over;
+    bool even = false;
+    if (keepsSign && read != 0) {
+      const double at = CasValueNear(signPart, x, c);
+      even = !std::isnan(at) && at != 0 && (at > 0) == (read > 0);
+    }
+    if (!even && beneath == 0 && over != 0 && fromBelow && std::isfinite(below)) halfWay(-1, below);
+    if (!even && over == 0 && beneath != 0 && fromAbove && std::isfinite(above)) halfWay(1, above);
   }
+  CasFreeTree(signPart);
   if (mixed) return 2;
   if (unreadable) return 3;
   if (sign == 0) return 0;

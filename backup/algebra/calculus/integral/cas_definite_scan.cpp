@@ -163,6 +163,32 @@ double Bottom(const CasNode* g, const CasNode* x, double a, double b, int sign =
   return gc <= gd ? c : d;
 }
 
+// The sign code of g at the point from guaranteed bounds of its exact
+// value; kCasSignUnknown where they do not tell.
+int ProvenSignAt(const CasNode* g, const CasNode* x, const CasNode* at) {
+  if (CasErrorDepth() >= kCasErrorFrameSlots) return kCasSignUnknown;
+  int sign = kCasSignUnknown;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* value = CasCopyTree(g);
+    CasReplaceSubtree(&value, x, at);
+    CasBounds bounds{};
+    if (CasValueBounds(value, &bounds)) sign = CasBoundsSign(bounds);
+    CasFreeTree(value);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  return code == kCasOk ? sign : kCasSignUnknown;
+}
+
+// The same, at a place read to double precision.
+int ProvenSignAtPlace(const CasNode* g, const CasNode* x, double place) {
+  BcdReal r;
+  BcdFromDouble(place, r);
+  CasNode* leaf = CasNewRealLeaf(r);
+  const int sign = ProvenSignAt(g, x, leaf);
+  CasFreeTree(leaf);
+  return sign;
+}
+
 // Whether g reads the one sign at points spread between a and b.
 bool SignThroughout(const CasNode* g, const CasNode* x, double a, double b, bool positive) {
   constexpr int kParts = 8;
@@ -215,10 +241,13 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
       // between them (e^t - 1 - t - 10^-10 had only its zero at +1.4E-5
       // found, and one sign beside it). Only where g keeps that sign all
       // the way between: the rounding of a double zero (t^4 - 4t^2 + 4 at
-      // sqrt(2)) reads either sign here and there.
+      // sqrt(2)) reads either sign here and there. Nor where g's exact
+      // value there has the other sign: e^t - 1 - t + 10^-14 reads -1E-13
+      // from its 13 digits and has no zero at all.
       const double deepest = Bottom(g, x, at[i - 1], at[i + 1], v[i] > 0 ? 1 : -1);
       const double beyond = CasValueNear(g, x, deepest);
-      if (!std::isnan(beyond) && beyond != 0 && (beyond > 0) != (v[i] > 0)) {
+      if (!std::isnan(beyond) && beyond != 0 && (beyond > 0) != (v[i] > 0) &&
+          ProvenSignAtPlace(g, x, deepest) != (beyond > 0 ? kCasSignNegative : kCasSignPositive)) {
         const double first = Bisect(g, x, at[i - 1], deepest, v[i - 1]);
         const double second = Bisect(g, x, deepest, at[i + 1], beyond);
         if (SignThroughout(g, x, first, second, beyond > 0)) {
@@ -254,36 +283,17 @@ enum class BoundSide { Inside, Outside, Unknown };
 // of a bound: g's own rounding moves it.
 constexpr double kNearBound = 20;
 
-// The sign code of g at the point from guaranteed bounds of its exact
-// value; kCasSignUnknown where they do not tell.
-int ProvenSignAt(const CasNode* g, const CasNode* x, const CasNode* at) {
-  if (CasErrorDepth() >= kCasErrorFrameSlots) return kCasSignUnknown;
-  int sign = kCasSignUnknown;
-  const CasErrorCode code = cas::RunGuarded([&] {
-    CasNode* value = CasCopyTree(g);
-    CasReplaceSubtree(&value, x, at);
-    CasBounds bounds{};
-    if (CasValueBounds(value, &bounds)) sign = CasBoundsSign(bounds);
-    CasFreeTree(value);
-  });
-  if (code == kCasErrBreak) CasRaiseError(code);
-  return code == kCasOk ? sign : kCasSignUnknown;
-}
-
 BoundSide SideOfBound(const CasNode* g, const CasNode* x, const Grid& grid, double c, const CasNode* low,
                       const CasNode* high) {
   const double unit = std::pow(10.0, std::floor(std::log10(std::fmax(std::fabs(c), 1e-300))) - 12);
   for (const double bound : {grid.lo, grid.hi}) {
     if (std::isinf(bound) || std::fabs(c - bound) > kNearBound * unit) continue;
     const double inside = bound + (bound == grid.lo ? 2 : -2) * kNearBound * unit;
-    BcdReal r;
-    BcdFromDouble(inside, r);
-    CasNode* inwardLeaf = CasNewRealLeaf(r);
-    const int inwardSign = ProvenSignAt(g, x, inwardLeaf);
-    CasFreeTree(inwardLeaf);
+    const int inwardSign = ProvenSignAtPlace(g, x, inside);
     const int atSign = ProvenSignAt(g, x, bound == grid.lo ? low : high);
     const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
     if (told(inwardSign) && told(atSign)) return inwardSign != atSign ? BoundSide::Inside : BoundSide::Outside;
+    BcdReal r;
     BcdFromDouble(bound, r);
     if (BcdToDouble(r) != bound) return BoundSide::Unknown;
     const double at = CasValueNear(g, x, bound);
@@ -356,7 +366,13 @@ int CasScannedPoleDivergence(const CasNode* node) {
   }
   // Two zeros closer than a cell: read from beside them, the pair grows as
   // one pole of twice the order. Where f has the other sign between them,
-  // its sign differs on the two sides of each zero: Undefined.
+  // its sign differs on the two sides of each zero: Undefined. Not across
+  // poles of even order, where f's sign between comes from its numerator.
+  if (!crossings.empty()) {
+    CasNode* signPart = CasSignBesideEvenPoles(node->u.links.first, x);
+    if (signPart != nullptr) crossings.clear();
+    CasFreeTree(signPart);
+  }
   for (const Crossing& pair : crossings) {
     const double outside = CasValueNear(node->u.links.first, x, pair.outside);
     const double between = CasValueNear(node->u.links.first, x, pair.bottom);

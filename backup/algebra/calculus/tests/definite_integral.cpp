@@ -7,6 +7,7 @@
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
@@ -105,6 +106,13 @@ TEST_F(DefiniteIntegral, DenominatorZerosFoundOnAGridAreJudgedByTheGrowthBeside)
       {"(integral (* (sin (+ x (* -1 (cos x)))) (^ (+ x (* -1 (cos x))) -1)) x 0 1)", 0},
       {"(integral (^ (abs (+ x (* -1 (cos x)))) (/ -1 2)) x 0 1)", 0},
       {"(integral (^ (+ (^ x 2) (^ 10 -12)) -1) x -1 1)", 0},  // a least value, not a zero
+      // e^x - 1 - x + 10^-14 reads -1E-13 at its bottom to 13 digits: no zero
+      {"(integral (^ (+ (^ e x) -1 (* -1 x) (^ 10 -14)) -1) x (/ -37 50) (/ 11 10))", 0},
+      // two double poles 2.8E-5 apart; f is positive between them only,
+      // where its numerator changes sign
+      {"(integral (* (+ (^ x 2) (* -3 (^ 10 -10))) (^ (+ (^ e x) -1 (* -1 x) (* -1 (^ 10 -10))) -2)) x (/ -3 5) "
+       "(/ 39 50))",
+       -1},
       // 0.3333333333333 is a zero of x - 1/3 in 13 digits; the solver's
       // exact zero lies outside the range.
       {"(integral (^ (+ x (/ -1 3)) -1) x 0 r0.3333333333333)", 0},
@@ -120,6 +128,48 @@ TEST_F(DefiniteIntegral, DenominatorZerosFoundOnAGridAreJudgedByTheGrowthBeside)
               kCasOk)
         << row.node;
     EXPECT_EQ(got, row.sign) << row.node;
+  }
+}
+
+// Over even powers only f keeps its sign across every pole, that of its
+// other factors; an odd power, a tangent or a pole in another factor may
+// change it.
+TEST_F(DefiniteIntegral, PolesKeepTheirSignOnlyOverEvenPowers) {
+  const struct {
+    const char* f;
+    const char* part;  // the factors giving the sign, or "none"
+  } rows[] = {
+      {"(* (+ (^ x 2) (* -1 (^ 10 -14))) (^ (+ (* (/ 1 2) (^ x 2)) (* -1 (^ 10 -14))) -2))",
+       "(+ (^ x 2) (* -1 (^ 10 -14)))"},
+      {"(* (cos x) (^ (+ (cosh x) -1 (* -1 (^ 10 -10))) -2))", "(cos x)"},
+      {"(* (^ e (* -1 x)) (^ (+ (^ e (* -1 x)) -1 x) -2))", "(^ e (* -1 x))"},  // a pole-free quotient
+      {"(* 3 (^ x -4))", "3"},
+      {"(^ (+ (cosh x) -1 (* -1 (^ 10 -10))) -1)", "none"},
+      {"(^ (+ (cosh x) -1 (* -1 (^ 10 -10))) -3)", "none"},
+      {"(* (tan x) (^ x -2))", "none"},
+      {"(* (^ (+ x -1) -1) (^ x -2))", "none"},
+      {"(+ (^ x 2) 1)", "none"},  // no pole at all
+  };
+  for (const auto& row : rows) {
+    std::string got;
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasNode* f = CasEvaluate(Tree(row.f));
+                CasNode* x = CasNewNameLeaf("x");
+                CasNode* part = CasSignBesideEvenPoles(f, x);
+                got = part == nullptr ? "none" : Text(part);
+                CasNode* want = std::string(row.part) == "none" ? nullptr : CasEvaluate(Tree(row.part));
+                if (want != nullptr && part != nullptr) {
+                  part = CasEvaluate(part);
+                  if (CasTreesEqual(part, want) != 0) got = row.part;
+                }
+                CasFreeTree(want);
+                CasFreeTree(part);
+                CasFreeTree(x);
+                CasFreeTree(f);
+              }),
+              kCasOk)
+        << row.f;
+    EXPECT_EQ(got, row.part) << row.f;
   }
 }
 
