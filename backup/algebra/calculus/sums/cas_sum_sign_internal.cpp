@@ -59,7 +59,9 @@ CasNode* ExactConditions(CasNode* tree) {
 
 CasNode* TermAt(const CasNode* term, const CasNode* variable, const CasNode* value) {
   CasNode* copy = CasCopyTree(term);
-  if (CasDecimalCommand() != 0 && CasTreeHasOpcode(copy, kOpPiecewise) != 0) copy = ExactConditions(copy);
+  // The Assistant decides such conditions on its own exact road.
+  if (CasDecimalCommand() != 0 && CasIsAssistMode() == 0 && CasTreeHasOpcode(copy, kOpPiecewise) != 0)
+    copy = ExactConditions(copy);
   CasReplaceAndEval(&copy, variable, value);
   return CasEvaluate(copy);
 }
