@@ -204,6 +204,29 @@ TEST(ValueBodyVectors, PiecesOfTheIndexMeetOnlyNumbers) {
   for (const auto& [line, value] : cases) EXPECT_EQ(session.Run(line, false).text, value) << line;
 }
 
+// A piecewise on the index whose condition sets a typed real against a
+// constant it matches to its last digits waits for each index value and is
+// then decided exactly, given by a with or written in (solved for the index
+// beside the bare name, the gap's rounding chose one branch for every term);
+// sin or cos of a number beside a with's value no longer meets its e^(i)
+// form (Non-Real Result). tools/oracles/near_tie_sign_bodies_oracle.py
+// writes tools/oracles/judge_value/near_tie_sign_bodies.txt.
+TEST(ValueBodyVectors, NearTiesOnTheIndexAreDecidedExactly) {
+  CheckModedVectorFile("near_tie_sign_bodies.txt", 40);
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Π(piecewise(x<ℯ+k,2,3),k,0,0)|x=2.7182818284534", "2"},
+      {"Π(piecewise(2.7182818284534<ℯ+k,2,3),k,0,0)", "2"},
+      {"Σ(piecewise(x+k*10^(-13)>π,1,2),k,0,0)|x=3.1415926535901", "1"},
+      {"Π(piecewise(x+k*10^(-13)>π,2,3),k,0,6)|x=3.1415926535901", "128"},
+      {"Π(piecewise(x+k*10^(-13)>ln(7),2,3),k,0,0)|x=1.9459101490557", "2"},
+      {"Σ(piecewise(x+k*10^(-13)>sin(1)+2,1,2),k,0,0)|x=2.841470984808", "1"},
+      {"Σ(piecewise(x+k>sin(1),1,2),k,0,1)|x=0.84", "3"},
+  };
+  for (const auto& [line, value] : cases) EXPECT_EQ(session.Run(line, false).text, value) << line;
+}
+
 // The Assistant decides a judge or piecewise under a with on the exact
 // values, as the evaluator does: a 13-digit real beside a constant sum that
 // matches it to its last digits (tools/oracles/assistant_with_decisions_oracle.py

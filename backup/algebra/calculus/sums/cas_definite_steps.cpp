@@ -159,11 +159,15 @@ bool ShortEnough(const CasNode* lo, const CasNode* hi) {
 
 }  // namespace
 
+bool AwaitsOuterValues(const CasNode* term, const CasNode* k) {
+  std::vector<const CasNode*> bound;
+  return PiecewiseAwaitsName(term, k, &bound);
+}
+
 CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,
                           RangeKind kind, ExpandRange expand) {
-  // Such a sign waits whole for the outer values, short or long.
-  std::vector<const CasNode*> bound;
-  if (PiecewiseAwaitsName(term, k, &bound)) {
+  // Short or long, such a sign waits whole for the outer values.
+  if (AwaitsOuterValues(term, k)) {
     *out = 1;
     return NewFailed();
   }
@@ -182,6 +186,7 @@ CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* 
     CasFreeTree(d);
     if (shortRange) return expand(term, k, lo, hi, out);
   }
+  std::vector<const CasNode*> bound;
   if (IndexInPieces(term, k)) {
     // Each term's mod or piecewise must meet numbers only: mod takes a name
     // for an integer (the terms mod(n+1,3) of a sum from n were n+1, and

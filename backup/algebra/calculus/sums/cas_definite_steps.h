@@ -12,6 +12,11 @@ namespace cas::sums {
 // k, with the mod dropped).
 bool IndexInPieces(const CasNode* term, const CasNode* k);
 
+// A piecewise in the term decides on the index, or an inner sign's, against
+// a name an outer seq, with or sum gives values to: the sign waits whole
+// for them.
+bool AwaitsOuterValues(const CasNode* term, const CasNode* k);
+
 // The answer for short ranges and for terms with the index in pieces (both
 // expanded; past a byte's range of values the second is taken piece by
 // piece, see PeriodicRange, or stays) and for ranges through a pole; null

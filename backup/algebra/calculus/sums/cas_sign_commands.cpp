@@ -232,7 +232,10 @@ CasNode* SumSignCore(CasNode* node) {
   CasNode* result = range.heldTerms ? CasSumExplicit(term, k, range.lo, range.hi, &out)
                                     : SumWithinRoom([&] { return CasSumDefinite(term, k, range.lo, range.hi, 0, &out); },
                                                     &out);
-  if (out != 0 && !range.heldTerms && CasTreeHasOpcodePair(term, kOpSin, kOpCos) != 0 && CasErrorNodeHasCode(result, kCasErrBreak) == 0) {
+  // A sign waiting for outer values is not rewritten: its piecewise met
+  // e^(i) forms of sin(1) in place of the value and gave Non-Real Result.
+  if (out != 0 && !range.heldTerms && CasTreeHasOpcodePair(term, kOpSin, kOpCos) != 0 &&
+      CasErrorNodeHasCode(result, kCasErrBreak) == 0 && !AwaitsOuterValues(term, k)) {
     CasFreeTree(result);
     result = SumWithinRoom(
         [&] {

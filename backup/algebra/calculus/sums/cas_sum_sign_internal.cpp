@@ -5,11 +5,15 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
 
 namespace cas::sums {
@@ -38,8 +42,26 @@ bool ByteRangeWhole(const CasNode* node, int* value) {
   return true;
 }
 
+namespace {
+
+// A decimal command decides a piecewise of the term on its reals as typed,
+// as it decides a relation of numbers alone: stepped in 13 digits,
+// 3.14285714285705+0*10^(-14)>=22/7 held and the term took its first value.
+CasNode* ExactConditions(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree)) return tree;
+  CasMapOperandsSkipInert(tree, ExactConditions);
+  if (tree->opcode == kOpPiecewise && tree->count >= 3)
+    tree->u.links.first = CasRealsToRationals(tree->u.links.first);
+  return tree;
+}
+
+}  // namespace
+
 CasNode* TermAt(const CasNode* term, const CasNode* variable, const CasNode* value) {
   CasNode* copy = CasCopyTree(term);
+  // The Assistant decides such conditions on its own exact road.
+  if (CasDecimalCommand() != 0 && CasIsAssistMode() == 0 && CasTreeHasOpcode(copy, kOpPiecewise) != 0)
+    copy = ExactConditions(copy);
   CasReplaceAndEval(&copy, variable, value);
   return CasEvaluate(copy);
 }

@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
 
 namespace {
@@ -59,8 +60,40 @@ bool IsNearZeroConstant(const CasNode* node) {
   return code == kCasOk && std::fabs(value) < 1e-9;
 }
 
+// The terms of a relation's side that hold no name, added up; *constant
+// is set when one of them is a constant that is no number.
+CasNode* TermsWithoutName(const CasNode* side, bool* constant) {
+  CasNode* total = CasNewZero();
+  auto add = [&total, constant](const CasNode* term) {
+    if (CasTreeHasOpcode(term, kOpName) != 0) return;
+    if (CasIsNumber(term) == 0 && CasIsNumericConstant(term) != 0) *constant = true;
+    total = CasMakeSum(total, CasCopyTree(term));
+  };
+  if (side->opcode == kOpSum) {
+    for (const CasNode* term : cas::OperandsOf(side)) add(term);
+  } else {
+    add(side);
+  }
+  return total;
+}
+
+// A relation whose sides, names aside, differ by such a constant, though
+// neither holds one: 2.7182818284534 < e+k at k = 0 is decided exactly,
+// while solving it for k picks the side by the rounding of the gap.
+bool IsNearTie(const CasNode* node) {
+  const bool relation = CasIsInequalityOp(node->opcode) != 0 || node->opcode == kOpEqual || node->opcode == kOpNotEqual;
+  if (!relation || node->count != 2 || CasTreeHasOpcode(node, kOpName) == 0) return false;
+  // Summed, a decimal command's gap may already be a number.
+  bool constant = false;
+  CasNode* gap = CasMakeDifference(TermsWithoutName(node->u.links.first, &constant),
+                                   TermsWithoutName(CasSecondOperand(node), &constant));
+  const bool near = constant && IsNearZeroConstant(gap);
+  CasFreeTree(gap);
+  return near;
+}
+
 // Whether a constant in the tree that no larger constant holds is such a
-// one. Each is approximated once: the constants nested in it are part of
+// one, or a relation in it is such a near tie. Each is approximated once: the constants nested in it are part of
 // its value, and approximating each level again made a deep constant cost
 // the square of its depth.
 bool HoldsNearZeroConstant(const CasNode* node) {
@@ -68,6 +101,7 @@ bool HoldsNearZeroConstant(const CasNode* node) {
   if (node->opcode != kOpList && CasIsNumber(node) == 0 && CasIsNumericConstant(node) != 0)
     return IsNearZeroConstant(node);
   if (CasIsLeaf(node) || node->opcode == kOpCall) return false;
+  if (IsNearTie(node)) return true;
   cas::RecursionGuard guard;
   for (const CasNode* operand : cas::OperandsOf(node))
     if (HoldsNearZeroConstant(operand)) return true;
