@@ -425,6 +425,29 @@ def deep_quotient_rows(out, rng, count):
         out.append('%s => %s near' % (line, shown(exact_value(line))))
 
 
+def named_tree_rows(out, rng, count, wrap='{}'):
+    """Balanced trees 7 and 8 deep of quotients of sums of pi, e or a whole
+    number with a name at every leaf: x or y given by |, or ss stored.
+    Each tree's two halves cancel, so its value is its head over the
+    divisor; the 8-deep ones are too large for the nested-sum read and take
+    the usual road. Under approx the name is given inside it."""
+    heads = [('pi', mpmath.pi), ('_e', mpmath.e), ('2', mpmath.mpf(2))]
+    for i in range(count):
+        head, value = heads[i % len(heads)]
+        name = ['x', 'y', 'ss'][i // len(heads) % 3]
+        divisor = rng.choice([3, 4, 7])
+        leaf = name
+        for _ in range(7 + i % 2):
+            leaf = '(%s+%s-(%s))/%d' % (head, leaf, leaf, divisor)
+        given = mpmath.mpf(rng.randint(1, 99)) / 100
+        if name == 'ss':
+            out.append('> %s->ss' % typed(Decimal(str(given))))
+            line = wrap.format(leaf)
+        else:
+            line = wrap.format('%s|%s=%s' % (leaf, name, typed(Decimal(str(given)))))
+        out.append('%s => %s near' % (line, shown(value / divisor)))
+
+
 # A quotient of a pi sum under a square, a cube or a reciprocal:
 # rounded once as a quotient and again by the function, these came out
 # more than a unit off.
@@ -494,6 +517,14 @@ def main():
         deep_quotient_rows(out, rng, 12)
         out.append('# Powers and reciprocals of such quotients')
         powered_quotient_rows(out, POWERED_QUOTIENTS + (POWERED_DEGREE_QUOTIENTS if unit == 'deg' else []))
+    rng = random.Random(20261221)
+    for modes in ('--decimal --angle rad', '--decimal --angle deg', '--decimal --angle rad --complex'):
+        out.append(modes)
+        out.append('# Deep trees of quotients with names at the leaves (%s)' % modes[2:].replace(' --', ', '))
+        named_tree_rows(out, rng, 12)
+    out.append('--standard --angle rad')
+    out.append('# The same under approx in Standard mode')
+    named_tree_rows(out, rng, 6, 'approx({})')
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')
 

@@ -1655,10 +1655,17 @@ bool IsExactPiArithmetic(const CasNode* node) {
 // rounded to 13 digits first and divided after, (3.586037098034-(pi+4/9))/3
 // was a unit off in its last digit. Read on a copy: false, with nothing
 // changed, for any other product or where the sum is no such reading.
+//
+// The read works on a copy, so a large quotient is left to the usual road:
+// beside the tree itself the copy of a depth-8 nest of such quotients
+// (2,400 nodes) filled the node pool, and the line ended with Insufficient
+// Memory where the usual road gives its value.
 bool EvaluateQuotientPiSum(CasNode** slot, bool wholes, bool* tried) {
+  constexpr int kLargestCopy = 1536;
   std::int64_t m = 1;
   std::int64_t n = 1;
-  if (readingQuotient || QuotientSum(*slot, &m, &n) == nullptr || (n == 1 && !wholes) || IsExactPiArithmetic(*slot))
+  if (readingQuotient || QuotientSum(*slot, &m, &n) == nullptr || (n == 1 && !wholes) || IsExactPiArithmetic(*slot) ||
+      CasCountNodes(*slot) > kLargestCopy)
     return false;
   *tried = true;
   CasNode* copy = CasCopyTree(*slot);
