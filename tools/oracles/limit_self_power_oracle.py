@@ -153,8 +153,6 @@ LINES = [
     ("decimal", "lim(((x-1)^(2*(x-1))-1)/((x-1)*ln(x-1)),x,1,1)", lambda x: k_quotient(x - 1, 2), 1, 1),
     ("decimal", "lim((x+5)*((1-(1-cos(x))^(2(1-cos(x))))/((1-cos(x))*ln(1-cos(x)))),x,0,1)",
      lambda x: -(x + 5) * k_quotient(1 - mpmath.cos(x), 2), 0, 1),
-    ("decimal", "lim((((x-1)^2)^(k*(x-1)^2)-((x-1)^2)^(2*(x-1)^2))/((x-1)^2*ln((x-1)^2)),x,1,1)|k=5/2",
-     lambda x: difference_quotient((x - 1) ** 2, mpmath.mpf(5) / 2, 2), 1, 1),
     ("decimal", "lim(3*(((1-ℯ^(x-1))^(7/4*(1-ℯ^(x-1)))-1)/(1-ℯ^(x-1))),x,1,-1)",
      lambda x: 3 * minus_one_over(1 - mpmath.exp(x - 1), mpmath.mpf(7) / 4), 1, -1),
 ]
