@@ -137,6 +137,8 @@ LINES = [
      lambda x: 3 * difference_quotient((x - 2) ** 2, 2, -1), 2, 1),
     ("real", "lim((x+5)*((1-cos(x-1))^(k*(1-cos(x-1)))-(1-cos(x-1))^(7/4*(1-cos(x-1))))/((1-cos(x-1))*ln(1-cos(x-1))),x,1,1)|k=3",
      lambda x: (x + 5) * difference_quotient(1 - mpmath.cos(x - 1), 3, mpmath.mpf(7) / 4), 1, 1),
+    ("real", "lim(((1-cos(x-1))^(7/4*(1-cos(x-1)))-(1-cos(x-1))^(k*(1-cos(x-1))))/((1-cos(x-1))*ln(1-cos(x-1))),x,1,1)|k=3",
+     lambda x: difference_quotient(1 - mpmath.cos(x - 1), mpmath.mpf(7) / 4, 3), 1, 1),
     # infinity minus infinity where the ratio to the slower term is 0 times two infinities
     ("real", "lim(ln((2x+4)^(1000))/(2x+4)^(2)+(1-cos(2x+4))^(-1/2),x,-2,1)", lambda x: log_over_square(x, 1000), -2, 1),
     ("real", "lim(ln((2x+4)^(300))/(2x+4)^(2)+(1-cos(2x+4))^(-1/2),x,-2,1)", lambda x: log_over_square(x, 300), -2, 1),
