@@ -61,6 +61,10 @@ def minus_one_over(u, k):
     return (u ** (k * u) - 1) / u
 
 
+def difference_quotient(u, a, b):
+    return (u ** (a * u) - u ** (b * u)) / (u * mpmath.log(u))
+
+
 def spread_quotient(x):
     u = 2 - x
     return (u ** (-mpmath.mpf(7) / 4 * x + mpmath.mpf(7) / 2) - 1) / (u * mpmath.log(u))
@@ -125,6 +129,16 @@ LINES = [
      lambda x: -(x + 5) * k_quotient(1 - mpmath.cos(x), 2), 0, 1),
     ("real", "lim((x+5)*((((x+2)^2)^(-1*(x+2)^2)-1)/((x+2)^2*ln((x+2)^2))),x,-2,1)",
      lambda x: (x + 5) * k_quotient((x + 2) ** 2, -1), -2, 1),
+    # (u^(k u) - u^(b u))/(u ln u) with k a name given its value afterwards: the limit is taken with k
+    # unknown, where the derivatives' quotient with k in the exponents had read 0 for k - b
+    ("real", "lim((((x-1)^2)^(k*(x-1)^2)-((x-1)^2)^(2*(x-1)^2))/((x-1)^2*ln((x-1)^2)),x,1,1)|k=5/2",
+     lambda x: difference_quotient((x - 1) ** 2, mpmath.mpf(5) / 2, 2), 1, 1),
+    ("real", "lim(3*(((x-2)^2)^(2*(x-2)^2)-((x-2)^2)^(k*(x-2)^2))/((x-2)^2*ln((x-2)^2)),x,2,1)|k=-1",
+     lambda x: 3 * difference_quotient((x - 2) ** 2, 2, -1), 2, 1),
+    ("real", "lim((x+5)*((1-cos(x-1))^(k*(1-cos(x-1)))-(1-cos(x-1))^(7/4*(1-cos(x-1))))/((1-cos(x-1))*ln(1-cos(x-1))),x,1,1)|k=3",
+     lambda x: (x + 5) * difference_quotient(1 - mpmath.cos(x - 1), 3, mpmath.mpf(7) / 4), 1, 1),
+    ("real", "lim(((1-cos(x-1))^(7/4*(1-cos(x-1)))-(1-cos(x-1))^(k*(1-cos(x-1))))/((1-cos(x-1))*ln(1-cos(x-1))),x,1,1)|k=3",
+     lambda x: difference_quotient(1 - mpmath.cos(x - 1), mpmath.mpf(7) / 4, 3), 1, 1),
     # infinity minus infinity where the ratio to the slower term is 0 times two infinities
     ("real", "lim(ln((2x+4)^(1000))/(2x+4)^(2)+(1-cos(2x+4))^(-1/2),x,-2,1)", lambda x: log_over_square(x, 1000), -2, 1),
     ("real", "lim(ln((2x+4)^(300))/(2x+4)^(2)+(1-cos(2x+4))^(-1/2),x,-2,1)", lambda x: log_over_square(x, 300), -2, 1),

@@ -3,6 +3,8 @@
 
 #include "backup/algebra/calculus/limits/cas_limit_structure.h"
 
+#include <functional>
+
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
@@ -247,19 +249,17 @@ CasNode* WithoutSteadyFactors(const CasNode* r, const CasNode* variable, const C
 // command's own expression: at every level below it the derivatives were
 // taken again for nothing, and an attempt that outgrows the pool (the
 // expanded derivative of ((x - 1)^2)^(2 (x - 1)^2)) hands the quotient on
-// to the usual route, which answers it.
-CasNode* QuotientHoldingZeroToZero(const CasNode* r, const CasNode* variable, const CasNode* point,
-                                   const CasNode* direction, int depth, int mode) {
-  if (r->opcode != kOpProduct && r->opcode != kOpPower) return nullptr;
+// to the usual route, which answers it. This part takes rest, r without
+// its steady factors, and gives the limit unscaled.
+CasNode* QuotientOfDerivatives(const CasNode* rest, const CasNode* variable, const CasNode* point,
+                               const CasNode* direction, int depth, int mode) {
   std::vector<const CasNode*> found;
-  ZeroToZeroPowers(r, variable, point, &found);
+  ZeroToZeroPowers(rest, variable, point, &found);
   if (found.empty()) return nullptr;
   const CasNode* power = found[0];
-  CasNode* value = nullptr;
-  CasNode* rest = WithoutSteadyFactors(r, variable, point, &value);
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
-  CasSplitNumDen(rest, &numerator, &denominator);
+  CasSplitNumDen(CasCopyTree(rest), &numerator, &denominator);
   CasNode* result = nullptr;
   if (CasTreeContains(variable, numerator) != 0 && CasTreeContains(variable, denominator) != 0) {
     CasNode* top = SubLimit(numerator, variable, point, direction, depth, mode);
@@ -278,6 +278,84 @@ CasNode* QuotientHoldingZeroToZero(const CasNode* r, const CasNode* variable, co
   CasFreeTree(denominator);
   if (IsVerdictOrUndecided(result) || CasTreeHasOpcode(result, kOpError) != 0) {
     CasFreeTree(result);
+    return nullptr;
+  }
+  return result;
+}
+
+// The names in the tree other than the variable, each once.
+void ParameterNames(const CasNode* tree, const CasNode* variable, std::vector<const CasNode*>* found) {
+  if (tree->opcode == kOpName) {
+    if (CasTreesEqual(tree, variable) != 0) return;
+    for (const CasNode* seen : *found)
+      if (CasTreesEqual(seen, tree) != 0) return;
+    found->push_back(tree);
+    return;
+  }
+  if (CasIsLeaf(tree)) return;
+  for (const CasNode* operand : Operands(tree)) ParameterNames(operand, variable, found);
+}
+
+// The tree with the names replaced by the sample values, evaluated.
+CasNode* WithSampleValues(const CasNode* tree, const std::vector<const CasNode*>& names,
+                          const std::vector<CasNode*>& values) {
+  CasNode* copy = CasCopyTree(tree);
+  for (std::size_t i = 0; i < names.size(); ++i) copy = CasSubstituteEverywhereAndEval(copy, names[i], values[i]);
+  return CasEvaluate(copy);
+}
+
+// An answer with a parameter k in the powers (u^(k u) - u^(2 u) over
+// u ln u) must agree with the quotient method's answer for numbers put in
+// for the parameters, on each side of 0: the derivatives' quotient with k
+// in the exponents of u^((k - 2) u) is where the usual route read 0 for
+// k - 2. Where the answers differ the answer is declined; where the numbers
+// decide nothing (u^(-k u) written as 1/u^(k u)) whenUndecided stands.
+bool AgreesAtSampleValues(const CasNode* tree, const CasNode* result, const CasNode* variable,
+                          const std::function<CasNode*(const CasNode*)>& method, bool whenUndecided) {
+  std::vector<const CasNode*> names;
+  ParameterNames(tree, variable, &names);
+  if (names.empty()) return true;
+  for (const std::int32_t sign : {1, -1}) {
+    std::vector<CasNode*> values;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      values.push_back(CasEvaluate(CasMakeQuotient(CasNewIntegerFromInt(sign * (37 + 4 * static_cast<std::int32_t>(i))),
+                                                   CasNewIntegerFromInt(13))));
+    CasNode* sample = WithSampleValues(tree, names, values);
+    CasNode* expected = WithSampleValues(result, names, values);
+    for (CasNode* v : values) CasFreeTree(v);
+    CasNode* found = method(sample);
+    const bool agree = found != nullptr ? CasTreesEqual(found, expected) != 0 ||
+                                              CasCompareValues(found, expected) == kCasSignZero
+                                        : whenUndecided;
+    CasFreeTree(sample);
+    CasFreeTree(expected);
+    CasFreeTree(found);
+    if (!agree) return false;
+  }
+  return true;
+}
+
+CasNode* QuotientHoldingZeroToZero(const CasNode* r, const CasNode* variable, const CasNode* point,
+                                   const CasNode* direction, int depth, int mode) {
+  if (r->opcode != kOpProduct && r->opcode != kOpPower) return nullptr;
+  std::vector<const CasNode*> found;
+  ZeroToZeroPowers(r, variable, point, &found);
+  if (found.empty()) return nullptr;
+  CasNode* value = nullptr;
+  CasNode* rest = WithoutSteadyFactors(r, variable, point, &value);
+  CasNode* result = QuotientOfDerivatives(rest, variable, point, direction, depth, mode);
+  // An answer that has lost the parameters stands only where the numbers
+  // confirm it.
+  std::vector<const CasNode*> inResult;
+  if (result != nullptr) ParameterNames(result, variable, &inResult);
+  if (result != nullptr && !AgreesAtSampleValues(rest, result, variable, [&](const CasNode* sample) {
+        return QuotientOfDerivatives(sample, variable, point, direction, depth, mode);
+      }, !inResult.empty())) {
+    CasFreeTree(result);
+    result = nullptr;
+  }
+  CasFreeTree(rest);
+  if (result == nullptr) {
     CasFreeTree(value);
     return nullptr;
   }
@@ -471,8 +549,22 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
     FreeInputs(nullptr, variable, point, direction);
     return ScaleLimit(c, quotient, false);
   }
+  // The command's own quotient holding u^(k u) with parameters, which the
+  // quotient method declined: the usual route's answer is checked against
+  // the method's answers for numbers in place of the parameters.
+  std::vector<const CasNode*> held;
+  if (depth == 0) ZeroToZeroPowers(r, variable, point, &held);
+  CasNode* checked = held.empty() ? nullptr : CasCopyTree(r);
   CasNode* s = Normalise(r, variable, point, direction, mode);
   auto finish = [&](CasNode* result, bool functionRow) {
+    if (checked != nullptr && !IsVerdictOrUndecided(result) && CasTreeHasOpcode(result, kOpError) == 0 &&
+        !AgreesAtSampleValues(checked, result, variable, [&](const CasNode* sample) {
+          return WithinPool([&] { return QuotientHoldingZeroToZero(sample, variable, point, direction, 0, mode); }, true);
+        }, true)) {
+      CasFreeTree(result);
+      result = Failed();
+    }
+    CasFreeTree(checked);
     CasFreeTree(given);
     CasFreeTree(s);
     FreeInputs(nullptr, variable, point, direction);
@@ -497,6 +589,9 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
           CasFreeTree(result);
           CasFreeTree(c);
           c = CasNewOne();
+          // The whole sum's limit, not r's: nothing to hold it against.
+          CasFreeTree(checked);
+          checked = nullptr;
           return finish(termwise, false);
         }
         CasFreeTree(termwise);
