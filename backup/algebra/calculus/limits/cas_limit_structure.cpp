@@ -310,10 +310,13 @@ CasNode* WithSampleValues(const CasNode* tree, const std::vector<const CasNode*>
 // in the exponents of u^((k - 2) u) is where the usual route read 0 for
 // k - 2. Where the answers differ the answer is declined; where the numbers
 // decide nothing (u^(-k u) written as 1/u^(k u)) whenUndecided stands.
-bool AgreesAtSampleValues(const CasNode* tree, const CasNode* result, const CasNode* variable,
+// Names the point holds keep their place: a number put in for c in x - c
+// but not in the point c would move the expression away from its limit.
+bool AgreesAtSampleValues(const CasNode* tree, const CasNode* result, const CasNode* variable, const CasNode* point,
                           const std::function<CasNode*(const CasNode*)>& method, bool whenUndecided) {
   std::vector<const CasNode*> names;
   ParameterNames(tree, variable, &names);
+  std::erase_if(names, [point](const CasNode* name) { return CasTreeContains(name, point) != 0; });
   if (names.empty()) return true;
   for (const std::int32_t sign : {1, -1}) {
     std::vector<CasNode*> values;
@@ -348,7 +351,7 @@ CasNode* QuotientHoldingZeroToZero(const CasNode* r, const CasNode* variable, co
   // confirm it.
   std::vector<const CasNode*> inResult;
   if (result != nullptr) ParameterNames(result, variable, &inResult);
-  if (result != nullptr && !AgreesAtSampleValues(rest, result, variable, [&](const CasNode* sample) {
+  if (result != nullptr && !AgreesAtSampleValues(rest, result, variable, point, [&](const CasNode* sample) {
         return QuotientOfDerivatives(sample, variable, point, direction, depth, mode);
       }, !inResult.empty())) {
     CasFreeTree(result);
@@ -558,7 +561,7 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
   CasNode* s = Normalise(r, variable, point, direction, mode);
   auto finish = [&](CasNode* result, bool functionRow) {
     if (checked != nullptr && !IsVerdictOrUndecided(result) && CasTreeHasOpcode(result, kOpError) == 0 &&
-        !AgreesAtSampleValues(checked, result, variable, [&](const CasNode* sample) {
+        !AgreesAtSampleValues(checked, result, variable, point, [&](const CasNode* sample) {
           return WithinPool([&] { return QuotientHoldingZeroToZero(sample, variable, point, direction, 0, mode); }, true);
         }, true)) {
       CasFreeTree(result);
