@@ -61,6 +61,17 @@ PAST = [
 ]
 
 
+def bounds_and_tolerance(r):
+    """Bounds either side of the dip (reversed three times in ten), the same
+    bounds in order, and a tolerance operand."""
+    lower = mp.mpf(round(r.uniform(-1.2, -0.05), 2))
+    upper = mp.mpf(round(r.uniform(0.05, 1.2), 2))
+    if r.random() < 0.3:
+        lower, upper = upper, lower
+    tol = r.choice(["", "", ",0", ",10^(-8)"])
+    return lower, upper, min(lower, upper), max(lower, upper), tol
+
+
 def number(x):
     return mp.nstr(mp.mpf(x), 4)
 
@@ -73,12 +84,7 @@ def even(r, volume):
     k = r.randint(7, 12 if volume else 10)
     eps = mp.mpf(10) ** -k
     kind = r.choice(["minus", "minus", "minus", "square"] + (["plus"] if volume else []))
-    lower = mp.mpf(round(r.uniform(-1.2, -0.05), 2))
-    upper = mp.mpf(round(r.uniform(0.05, 1.2), 2))
-    if r.random() < 0.3:
-        lower, upper = upper, lower
-    lo, hi = min(lower, upper), max(lower, upper)
-    tol = r.choice(["", "", ",0", ",10^(-8)"])
+    lower, upper, lo, hi, tol = bounds_and_tolerance(r)
     w = mp.sqrt(eps / half)
     if kind == "plus":
         f = lambda t: num(t) / (d(t) + eps)  # noqa: E731
@@ -104,12 +110,7 @@ def numerator_signed(r, volume):
     # Not c = 1/half: the numerator's zero would meet the pole, 1E-20 apart.
     c, ctext = r.choice([z for z in [(mp.mpf(1) / 4, "10^(-%d)/4"), (mp.mpf(1) / 2, "1/2*10^(-%d)"),
                                      (mp.mpf(1), "10^(-%d)"), (mp.mpf(3), "3*10^(-%d)")] if z[0] * half != 1])
-    lower = mp.mpf(round(r.uniform(-1.2, -0.05), 2))
-    upper = mp.mpf(round(r.uniform(0.05, 1.2), 2))
-    if r.random() < 0.3:
-        lower, upper = upper, lower
-    lo, hi = min(lower, upper), max(lower, upper)
-    tol = r.choice(["", "", ",0", ",10^(-8)"])
+    lower, upper, lo, hi, tol = bounds_and_tolerance(r)
     w = mp.sqrt(eps / half)
     f = lambda t: (t ** 2 - c * eps) / (d(t) - eps) ** 2  # noqa: E731
     poles = sorted(mp.findroot(lambda t: d(t) - eps, s * w) for s in (-1, 1))
