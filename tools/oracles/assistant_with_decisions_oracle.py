@@ -53,15 +53,23 @@ def truth(flag):
     return "TRUE" if flag else "FALSE"
 
 
+def near_value(rng):
+    """A constant sum, a with's value beside it, which side it lies on and
+    the form of the line; None where the value met the sum."""
+    st, sv = constant_sum(rng)
+    xs, xv = beside(rng, sv, rng.random() < 0.15)
+    if xs is None or xv == sv:
+        return None
+    return st, xs, xv < sv, rng.randint(0, 6)
+
+
 def rows(rng, count):
     out = []
     while len(out) < count:
-        st, sv = constant_sum(rng)
-        xs, xv = beside(rng, sv, rng.random() < 0.15)
-        if xs is None or xv == sv:
+        drawn = near_value(rng)
+        if drawn is None:
             continue
-        below = xv < sv
-        k = rng.randint(0, 6)
+        st, xs, below, k = drawn
         if k == 0:
             out.append((f"judge(xw<{st})|xw={xs}", truth(below)))
         elif k == 1:
@@ -89,12 +97,10 @@ def stored_rows(rng, count):
     """Lines whose display is the same in every mode, after a store to xw."""
     out = []
     while len(out) < count:
-        st, sv = constant_sum(rng)
-        xs, xv = beside(rng, sv, rng.random() < 0.15)
-        if xs is None or xv == sv:
+        drawn = near_value(rng)
+        if drawn is None:
             continue
-        below = xv < sv
-        k = rng.randint(0, 6)
+        st, xs, below, k = drawn
         if k == 0:
             out.append((xs, f"judge(xw<{st})|xw={xs}", truth(below)))
         elif k == 1:
