@@ -12,6 +12,12 @@ Groups (a fixed seed):
   by 1/1000), in Decimal mode: their 13-digit sides differ in the last digit,
   which is noise and no difference. In the Assistant display only identities
   in multiples of the angle (a turn beside it keeps another road there).
+- identities across a whole turn: the turn inside a negation or a multiple
+  (sin(-(a+360)) = -sin(a+360), sin(2(a+360)) = 2sin(a+360)cos(a+360)) or
+  beside the angle, in degrees with a k/pi angle, a d° angle or both, and in
+  radian mode with 2pi beside a fraction or a k/pi angle marked in degrees;
+  neighbours: the same without the turn and with a quarter turn, whose
+  whole multiples keep their own form.
 - radian mode, Standard: int of a sine or cosine whose fraction is past the
   radian functions' limit, which has no decimal value to floor ("stays":
   int( is printed back, no error).
@@ -121,6 +127,54 @@ def identity_rows(rnd, count, multiples_only):
     return rows
 
 
+# (left, right) of identities in an angle a and a whole turn t beside it.
+TURN_IDENTITIES = [
+    ('sin(-({a}+{t}))', '-sin({a}+{t})'),
+    ('cos(-({a}+{t}))', 'cos({a}+{t})'),
+    ('tan(-({a}+{t}))', '-tan({a}+{t})'),
+    ('sin(2*({a}+{t}))', '2*sin({a}+{t})*cos({a}+{t})'),
+    ('cos(2*({a}+{t}))', '1-2*sin({a}+{t})^2'),
+    ('sin(3*({a}+{t}))', '3*sin({a}+{t})-4*sin({a}+{t})^3'),
+    ('sin({a}+{t})^2+cos({a}+{t})^2', '1'),
+    ('tan({a}+{t})', 'sin({a}+{t})/cos({a}+{t})'),
+]
+
+
+def turn_angle(rnd, radians):
+    """An angle and a turn beside it, as typed in the mode."""
+    a = rnd.randint(-400, 400) or 1
+    if radians:
+        if rnd.random() < 0.5:
+            return '%d/%d' % (a, rnd.randint(2, 97)), rnd.choice(['2*pi', '-2*pi', '4*pi', 'pi', '0'])
+        return '(%d/pi)\u00b0' % a, rnd.choice(['2*pi', '-2*pi', 'pi', '0'])
+    kind = rnd.random()
+    if kind < 0.6:
+        text = '%d/pi' % a
+    elif kind < 0.8:
+        text = '%d\u00b0+%d/pi' % (rnd.randint(-360, 360), a)
+    else:
+        text = '(%d+%d/pi)\u00b0' % (rnd.randint(-360, 360), a)
+    return text, rnd.choice(['360', '-360', '720', '180', '90', '0'])
+
+
+def turn_identity_rows(rnd, count, radians):
+    rows = []
+    while len(rows) < count:
+        left, right = rnd.choice(TURN_IDENTITIES)
+        a, t = turn_angle(rnd, radians)
+        if 'tan' in left and t in ('90', 'pi'):
+            continue
+        l, r = left.format(a=a, t=t), right.format(a=a, t=t)
+        form = rnd.randint(0, 2)
+        if form == 0:
+            rows.append(('judge(%s=%s)' % (l, r), 'TRUE'))
+        elif form == 1:
+            rows.append(('judge(%s<>%s)' % (l, r), 'FALSE'))
+        else:
+            rows.append(('judge(%s=%s+1/1000)' % (l, r), 'FALSE'))
+    return rows
+
+
 def past_limit_rows(rnd, count):
     rows = []
     for _ in range(count):
@@ -148,6 +202,14 @@ def main():
         out.append('--angle rad %s' % modes)
         out.append('# number parts past the radian limit, %s' % modes)
         out += ['%s => %s %s' % row for row in past_limit_rows(rnd, 8)]
+        out.append('')
+    # Own seed, so the rows above stay as they were.
+    rnd = random.Random(2030)
+    for unit, modes in [('deg', '--standard'), ('deg', '--decimal'), ('deg', '--decimal --complex'),
+                        ('deg', '--standard --display assistant'), ('rad', '--decimal'), ('rad', '--standard')]:
+        out.append('--angle %s %s' % (unit, modes))
+        out.append('# identities across a whole turn, %s' % modes)
+        out += ['%s => %s exact' % row for row in turn_identity_rows(rnd, 40, unit == 'rad')]
         out.append('')
     with open(OUT, 'w') as f:
         f.write('\n'.join(out))

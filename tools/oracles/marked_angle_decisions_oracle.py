@@ -13,6 +13,10 @@ Groups (a fixed seed):
   whose value is an arg, and the angle between two vectors;
 - neighbours: inverse sine and tangent (degrees) beside a k/pi angle, and
   k/pi or d° angles alone.
+- number parts (int, intg, mod under int, a with) of the same terms: aʳ in
+  and outside sin, cos and tan, d°, (k/pi)°, arg and the angle between
+  vectors, beside a k/pi angle or alone; radian mode and Standard as
+  neighbours. The scaled value stands at least 1/1000 from a whole number.
 Decimal mode in algebra and Assistant display, Standard as a neighbour.
 The constants stand at least 1/2000 from the value.
 
@@ -218,6 +222,86 @@ def neighbour_rows(rnd, count):
     return rows
 
 
+def number_term(rnd, complex_mode):
+    """A term for a number part: its text and its value in degree and in
+    radian mode."""
+    k_text, k_deg = cancelled(rnd)
+    g = rnd.choice(['sin', 'cos'])
+    k_term = '%s(%s)' % (g, k_text)
+    k_values = (FUNCTIONS[g](k_deg * PI / 180), FUNCTIONS[g](k_deg))
+    kinds = ['rin', 'rin+k', 'rout+k', 'dout+k', 'kdeg', 'k', 'dms+k', 'asin+k']
+    if complex_mode:
+        kinds += ['arg+k', 'arg+k', 'angle+k']
+    kind = rnd.choice(kinds)
+    f = rnd.choice(['sin', 'cos'])
+    if kind in ('rin', 'rin+k'):
+        a = rnd.randint(-60, 60) or 1
+        text, values = '%s(%d%s)' % (f, a, RADIAN), (FUNCTIONS[f](a), FUNCTIONS[f](a))
+        if kind == 'rin':
+            return text, values
+        return text + '+' + k_term, (values[0] + k_values[0], values[1] + k_values[1])
+    if kind == 'rout+k':
+        a = rnd.randint(1, 9)
+        return '%d%s+%s' % (a, RADIAN, k_term), (a * 180 / PI + k_values[0], a + k_values[1])
+    if kind == 'dout+k':
+        d = rnd.randint(-360, 360)
+        return '%d%s+%s' % (d, DEGREE, k_term), (d + k_values[0], d * PI / 180 + k_values[1])
+    if kind == 'kdeg':
+        a = rnd.randint(-400, 400) or 1
+        # (a/pi)° is a/pi degrees in either mode.
+        v = FUNCTIONS[f](mpmath.mpf(a) / PI * PI / 180)
+        return '%s((%d/pi)%s)' % (f, a, DEGREE), (v, v)
+    if kind == 'k':
+        return k_term, k_values
+    if kind == 'dms+k':
+        d = rnd.randint(-80, 80)
+        v = FUNCTIONS[f](d * PI / 180)
+        return '%s(%d%s)+%s' % (f, d, DEGREE, k_term), (v + k_values[0], v + k_values[1])
+    if kind == 'asin+k':
+        r = rnd.randint(-99, 99) / mpmath.mpf(100)
+        v = mpmath.asin(r)
+        return 'sin%s(%s)+%s' % (INVERSE, mpmath.nstr(r, 2), k_term), (v * 180 / PI + k_values[0], v + k_values[1])
+    if kind == 'arg+k':
+        term, degrees = arg_term(rnd)
+        return term + '+' + k_term, (degrees + k_values[0], degrees * PI / 180 + k_values[1])
+    u = [rnd.randint(1, 5), rnd.randint(-5, 5)]
+    v = [rnd.randint(-5, 5), rnd.randint(1, 5)]
+    cosine = mpmath.mpf(u[0] * v[0] + u[1] * v[1]) / mpmath.sqrt((u[0] ** 2 + u[1] ** 2) * (v[0] ** 2 + v[1] ** 2))
+    radians = mpmath.acos(cosine)
+    return ('angle([%d,%d],[%d,%d])+%s' % (u[0], u[1], v[0], v[1], k_term),
+            (radians * 180 / PI + k_values[0], radians + k_values[1]))
+
+
+def truncated(x):
+    return int(mpmath.floor(x)) if x >= 0 else -int(mpmath.floor(-x))
+
+
+def number_part_rows(rnd, count, complex_mode, radians, with_form):
+    """int, intg and mod (under int) of a term times 10^n; the Assistant
+    shows a with as typed, so it takes no with form."""
+    rows = []
+    while len(rows) < count:
+        text, values = number_term(rnd, complex_mode)
+        n = rnd.randint(1, 5)
+        x = values[1 if radians else 0] * 10 ** n
+        if abs(x - mpmath.nint(x)) < mpmath.mpf(1) / 1000 or abs(x) > 10 ** 9:
+            continue
+        scaled = '(%s)*10^%d' % (text, n)
+        form = rnd.randint(0, 3 if with_form else 2)
+        if form == 0:
+            rows.append(('int(%s)' % scaled, '%d' % truncated(x)))
+        elif form == 1:
+            rows.append(('intg(%s)' % scaled, '%d' % int(mpmath.floor(x))))
+        elif form == 2:
+            r = (x - 7 * mpmath.floor(x / 7)) * 1000
+            if abs(r - mpmath.nint(r)) < mpmath.mpf(1) / 1000:
+                continue
+            rows.append(('int(mod(%s,7)*1000)' % scaled, '%d' % truncated(r)))
+        else:
+            rows.append(('int(x*10^%d)|x=%s' % (n, text), '%d' % truncated(x)))
+    return rows
+
+
 def main():
     rnd = random.Random(2027)
     out = ['# Written by tools/oracles/marked_angle_decisions_oracle.py (mpmath, 60 digits).',
@@ -242,6 +326,16 @@ def main():
         out.append('--angle deg %s' % modes)
         out.append('# the angles of space coordinates beside k/pi angles, %s' % modes)
         out += ['%s => %s exact' % row for row in space_angle_rows(rnd, 12)]
+        out.append('')
+    # Own seed, so the rows above stay as they were.
+    rnd = random.Random(2029)
+    for angle_unit, modes in [('deg', '--decimal'), ('deg', '--decimal --complex'), ('deg', '--decimal --display assistant'),
+                              ('deg', '--standard'), ('rad', '--decimal --complex')]:
+        complex_mode = 'complex' in modes
+        out.append('--angle %s %s' % (angle_unit, modes))
+        out.append('# number parts of marked angles and angle readers beside k/pi angles, %s' % modes)
+        out += ['%s => %s exact' % row for row in number_part_rows(rnd, 40, complex_mode, angle_unit == 'rad',
+                                                                     'assistant' not in modes)]
         out.append('')
     with open(OUT, 'w') as f:
         f.write('\n'.join(out))

@@ -13,6 +13,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/integers/cas_big_gcd.h"
 
 namespace {
 
@@ -54,9 +55,63 @@ CasNode* DropLeadingDecimalOne(CasNode* tree) {
 
 }  // namespace
 
+namespace {
+
+// The whole-number terms of a sum taken to 0 .. 359: a whole multiple of
+// the sum then loses the sum's whole turns and keeps its own form, which
+// the double-angle rules still meet (cos(2(225-144/pi)) beside
+// sin(135+144/pi)).
+CasNode* WholeTurnsOff(CasNode* sum) {
+  if (sum->u.links.first != nullptr && sum->u.links.first->opcode == kOpInteger)
+    sum->u.links.first = CasReduceModulo(sum->u.links.first, CasNewIntegerFromShort(360));
+  for (CasOperandCell* cell = sum->u.links.cells; cell != nullptr; cell = cell->next)
+    if (cell->operand->opcode == kOpInteger) cell->operand = CasReduceModulo(cell->operand, CasNewIntegerFromShort(360));
+  return sum;
+}
+
+// 1 when the sum has whole-number terms and each is a whole number of
+// quarter turns: its multiples then come out in the angle itself, as the
+// quarter-turn rules bring sin(a+90) to cos(a).
+bool InQuarterTurns(const CasNode* sum) {
+  bool any = false;
+  for (const CasNode* term : cas::OperandsOf(sum)) {
+    if (term->opcode != kOpInteger) continue;
+    CasNode* rest = CasReduceModulo(CasCopyTree(term), CasNewIntegerFromShort(90));
+    const bool quarter = CasIsZero(rest) != 0;
+    CasFreeTree(rest);
+    if (!quarter) return false;
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
 CasNode* CasScaleToRadians(CasNode* tree) {
   CasNode* factor = CasMakeQuotient(CasNewPi(), CasNewOneEighty());
   if (CasIsAssistMode()) return CasNewBinary(kOpProduct, factor, tree);
+  // A constant angle's sign, or a whole multiplier of a sum in quarter
+  // turns, joins the scale, so that the sum is multiplied out and its turns
+  // come out as multiples of pi/2 that the period rules take off:
+  // -(51/pi+360) is -17/60-2pi, where pi/180 times the negated sum kept the
+  // turn and sin(-a) no longer met -sin(a). Other multiples of a sum only
+  // lose its whole turns. An angle with a name keeps its form (cos(2(x+y))).
+  if (CasTreeHasOpcode(tree, kOpName) == 0) {
+    if (tree->opcode == kOpNegate && tree->count == 1 && tree->u.links.first != nullptr) {
+      factor = CasMakeProduct(CasNewMinusOne(), factor);
+      tree = CasUnwrap(tree);
+    }
+    if (tree->opcode == kOpProduct && tree->count == 2 && tree->u.links.cells != nullptr &&
+        tree->u.links.first->opcode == kOpInteger && tree->u.links.cells->operand->opcode == kOpSum) {
+      if (CasIsNegSmallInt(tree->u.links.first, 1) != 0 || InQuarterTurns(tree->u.links.cells->operand)) {
+        CasNode* number = nullptr;
+        CasSplitBinary(tree, &number, &tree);
+        factor = CasMakeProduct(number, factor);
+      } else {
+        tree->u.links.cells->operand = WholeTurnsOff(tree->u.links.cells->operand);
+      }
+    }
+  }
   return CasMultiplyExpand(factor, tree);
 }
 
@@ -195,9 +250,17 @@ int ReadsAngleUnit(const CasNode* node) {
   }
 }
 
+// Such a node that a scale cannot bring back to degrees in radian mode: a
+// polar form or conversion, whose angles sit inside its operands or result.
+int ReadsPolarAngleUnit(const CasNode* node) {
+  return node->opcode != kOpArg && node->opcode != kOpAngle ? ReadsAngleUnit(node) : 0;
+}
+
 }  // namespace
 
 int CasHoldsCancelledDegreeAngle(const CasNode* tree) { return HoldsTrigAngle(tree, CancelsPi); }
+
+int CasReadsPolarAngleUnit(const CasNode* tree) { return CasTreeAnyNode(tree, ReadsPolarAngleUnit); }
 
 int CasReadsAngleUnit(const CasNode* tree) { return CasTreeAnyNode(tree, ReadsAngleUnit); }
 
@@ -234,6 +297,20 @@ CasNode* CasReadUnitMarksInDegrees(CasNode* tree) {
   CasNode* angle = CasUnwrap(tree);
   return radians ? CasNewBinary(kOpProduct, CasMakeQuotient(CasNewOneEighty(), CasNewPi()), angle) : angle;
 }
+
+namespace {
+
+CasNode* ReadAnglesInDegrees(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree)) return tree;
+  cas::RecursionGuard guard;
+  CasMapOperands(&tree, ReadAnglesInDegrees);
+  if (tree->opcode != kOpArg && tree->opcode != kOpAngle) return tree;
+  return CasNewBinary(kOpProduct, CasMakeQuotient(CasNewOneEighty(), CasNewPi()), tree);
+}
+
+}  // namespace
+
+CasNode* CasReadAnglesInDegrees(CasNode* tree) { return ReadAnglesInDegrees(CasReadUnitMarksInDegrees(tree)); }
 
 CasNode* CasReleaseHeldDegreeAngles(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree)) return tree;

@@ -59,6 +59,13 @@ int CasDecidedInRadians(const CasNode* tree);
 // radian mode: aʳ becomes 180/pi*a degrees and d° plain d, so that neither
 // is read in radians once the held angles are released.
 CasNode* CasReadUnitMarksInDegrees(CasNode* tree);
+// CasReadsAngleUnit less arg and the angle between vectors: 1 when the tree
+// holds a polar form or conversion, whose angles no scale of the result
+// brings back to degrees in radian mode.
+int CasReadsPolarAngleUnit(const CasNode* tree);
+// CasReadUnitMarksInDegrees, and arg and the angle between vectors scaled
+// by 180/pi: what radian mode gives them is in radians.
+CasNode* CasReadAnglesInDegrees(CasNode* tree);
 // The held degree angles of sin, cos and tan scaled to radians as the pass
 // scales them outside a decimal command: the tree to be worked out in
 // radian mode.

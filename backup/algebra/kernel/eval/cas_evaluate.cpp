@@ -796,11 +796,17 @@ CasNode* PlainNumberPartValue(CasNode* tree) {
   // An angle of degrees whose pi cancels in the scale to radians (180/pi is
   // 1 radian) leaves a pi-free radian angle, which degree mode reads as
   // degrees (frac(sin(180/pi)*10) was -7.8): the part is worked out in
-  // radian mode, every angle scaled.
+  // radian mode, every angle scaled, and what else gives or takes an angle
+  // read in degrees first (arg(i) is 90, not pi/2; 3ʳ is 540/pi). A polar
+  // form has no such reading: its part keeps the decimal steps.
   cas::ModeScope unit;
   CasNode* value = CasCopyTree(tree);
   if (CasGetAngleMode() == 0 && CasHoldsCancelledDegreeAngle(value) != 0) {
-    value = CasReleaseHeldDegreeAngles(value);
+    if (CasReadsPolarAngleUnit(value) != 0) {
+      CasFreeTree(value);
+      return nullptr;
+    }
+    value = CasReleaseHeldDegreeAngles(CasReadAnglesInDegrees(value));
     unit.AngleMode(1);
   }
   {
@@ -858,6 +864,35 @@ CasNode* EvaluateDecisionExactly(const CasNode* with) {
     return nullptr;
   }
   return CasApproximate(value);
+}
+
+// A judge of = or <> over constants with sin, cos or tan in a decimal
+// command, whose angles the exact work reads as the mode does (not a
+// degree angle whose pi cancels beside arg or a polar form).
+bool IsConstantTrigEquality(const CasNode* tree) {
+  if (tree->opcode != kOpJudge || tree->count != 1 || CasDecimalCommand() == 0 || CasIsAssistMode()) return false;
+  const CasNode* relation = tree->u.links.first;
+  if (relation == nullptr || (relation->opcode != kOpEqual && relation->opcode != kOpNotEqual) ||
+      relation->count != 2 || CasTreeHasOpcodeTriple(relation, kOpSin, kOpCos, kOpTan) == 0 ||
+      CasTreeHasOpcodeTriple(relation, kOpName, kOpString, kOpAns) != 0)
+    return false;
+  return CasGetAngleMode() != 0 || CasReadsAngleUnit(relation) == 0 || CasHoldsCancelledDegreeAngle(relation) == 0;
+}
+
+// Such a judge whose sides the exact work proves equal, decided so (tree
+// taken over); else null. Worked out in 13 digits, sin(a+2pi)^2 rounds
+// twice where sin(a)^2 rounds once, and sin(a+2pi)^2+cos(a+2pi)^2 <> 1 came
+// out true. An exact difference that is not zero proves nothing here.
+CasNode* ProvenEquality(CasNode* tree) {
+  CasNode* value = EvaluateDecisionExactly(tree);
+  if (value == nullptr) return nullptr;
+  const CasErrorCode proven = tree->u.links.first->opcode == kOpEqual ? kCasErrTrue : kCasErrFalse;
+  if (!CasErrorNodeHasCode(value, proven)) {
+    CasFreeTree(value);
+    return nullptr;
+  }
+  CasFreeTree(tree);
+  return value;
 }
 
 }  // namespace
@@ -1170,6 +1205,8 @@ CasNode* CasEvaluate(CasNode* tree) {
       CasFreeTree(tree);
       return value;
     }
+  if (IsConstantTrigEquality(tree))
+    if (CasNode* value = ProvenEquality(tree)) return value;
   if (IsExactNumberPart(tree))
     if (CasNode* value = NumberPartValue(tree)) return value;
   // A judge or piecewise decided in radian mode works its operands out
