@@ -6,7 +6,10 @@
 // judge(x>665/1000)|x=sin(133/pi) was false; in Decimal mode the sides of
 // sin(1/pi)^2+cos(1/pi)^2<>1 differed in the 13th digit and it was true;
 // int(sin(p/q)) past the radian limit was an Overflow, as if a floor had
-// been out of reach, where the quotient has no decimal value at all.
+// been out of reach, where the quotient has no decimal value at all. Across
+// a whole turn, sin(-(51/pi+360)) = -sin(51/pi+360) was false in Standard
+// mode, and sin(a+360)^2+cos(a+360)^2<>1 true in Decimal mode in either
+// unit.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,10 +1,11 @@
-// Degree-mode decisions over angles that carry their own unit (aʳ, d°) or
-// come from arg, beside angles in degrees whose pi cancels in the scale to
-// radians: every line of tools/oracles/judge_value/marked_angle_decisions.txt
-// (written by tools/oracles/marked_angle_decisions_oracle.py, mpmath). Such
-// a decision was worked out in radian mode whole, so a held 1ʳ was read as
-// 1 degree, 30° was scaled twice and arg(i) came out as pi/2:
-// judge(tan(39ʳ)<3.609) and judge(arg(_i)+sin(1/pi)>89) went wrong.
+// Degree-mode decisions and number parts over angles that carry their own
+// unit (aʳ, d°) or come from arg or angle, beside angles in degrees whose pi
+// cancels in the scale to radians: every line of
+// tools/oracles/judge_value/marked_angle_decisions.txt (written by
+// tools/oracles/marked_angle_decisions_oracle.py, mpmath). Such a line was
+// worked out in radian mode whole, so a held 1ʳ was read as 1 degree, 30°
+// was scaled twice and arg(i) came out as pi/2: judge(tan(39ʳ)<3.609),
+// judge(arg(_i)+sin(1/pi)>89) and int(sin(3ʳ)*10^5) went wrong.
 #include <gtest/gtest.h>
 
 #include <filesystem>
