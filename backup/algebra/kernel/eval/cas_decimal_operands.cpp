@@ -572,6 +572,18 @@ CasNode* SpreadScaledSums(CasNode* sum) {
 // -2E-11 (truly +1.5E-12) and its relation with 0 the wrong way. False,
 // with nothing evaluated, outside a relation's side or for a sum with no
 // typed constant.
+// A finite real among the operands with another number beside it.
+bool RealBesideNumber(const std::vector<CasNode**>& slots) {
+  int numbers = 0;
+  bool real = false;
+  for (CasNode** operand : slots) {
+    if (CasIsRealNumber(*operand) == 0) continue;
+    ++numbers;
+    real = real || IsFiniteReal(*operand);
+  }
+  return real && numbers >= 2;
+}
+
 bool EvaluateConstantSum(CasNode** slot) {
   CasNode* sum = *slot;
   if (CasKeepConstantsBesideReals() == 0 || IsFinal(sum)) return false;
@@ -589,7 +601,15 @@ bool EvaluateConstantSum(CasNode** slot) {
   // 0.4142135623732-tan(22.5) in degrees became 1.414213562373-sqrt(2).
   bool surd = false;
   for (CasNode** operand : slots) surd = surd || IsSurdValue(*operand);
-  if (surd) ExactRealsBesideConstant(slots, true);
+  // So is a real that another number would be added to: 0+e-2.71828182845906
+  // rounded the real to 2.718281828459 and the side came out positive. Names
+  // that get their values later (x+k-1+e-2.71828182845905 at x = 1, k = 0)
+  // would meet that rounding too.
+  const bool meets = RealBesideNumber(slots);
+  if (surd || meets) ExactRealsBesideConstant(slots, true);
+  if (meets && CasTreeHasOpcode(sum, kOpName) != 0 && (CasNamesAwaitValues() != 0 || CasHoldsSignIndex(sum) != 0))
+    for (CasNode** operand : slots)
+      if (IsFiniteReal(*operand)) *operand = CasRealsToRationals(*operand);
   return true;
 }
 
