@@ -3,8 +3,9 @@
 constant that cancels to within about 10^-12 of 0 (cos(2)+0.416146836547,
 e-2.71828182845905) to the with's value and a step of the index; sums whose
 step meets a log a whole number apart from the tie (x+k*10^-13+ln(7)-1.9459101490557
-at x = -1); and piecewise choices in which typed whole numbers sit beside a
-typed real and the constant it matches (0+e-2.71828182845906 <= 0). In
+at x = -1); piecewise choices in which typed whole numbers sit beside a typed real
+and the constant it matches (0+e-2.71828182845906 <= 0); and seq, sums and
+products whose index step sits beside such a pair (k*10^-13+pi-3.14159265358979). In
 Standard, Decimal and Complex modes; each term is decided by mpmath at 60
 digits on the exact values typed.
 
@@ -60,12 +61,12 @@ def gap_beside_with(rng):
     and at times."""
     gs, g = rng.choice(GAPS)
     rel, holds = rng.choice(RELATIONS)
-    ss, s = rng.choice(STEPS)
+    ss, s = rng.choice(STEPS[:1] * 2 + STEPS)
     lo = rng.randint(-3, 0)
     hi = lo + rng.randint(0, 4)
     at = rng.randint(lo, hi)
-    vs = rng.choice(["%d" % -at if ss == "1" else "%d*10^(-13)" % -at if ss == "10^(-13)" else "%d*10^(-12)" % -at,
-                     "1", "-1", "0"])
+    tie = "%d" % -at if ss == "1" else "%d*%s" % (-at, ss)
+    vs = tie if rng.random() < 0.6 else rng.choice(["1", "-1", "0"])
     v = value_of(vs)
     two = rng.random() < 0.3
     body = "piecewise(x+%sk*%s+%s%s0,1,2)" % ("y+" if two else "", ss, gs, rel)
@@ -105,10 +106,40 @@ def whole_beside_typed(rng):
     return line, 1 if holds(c - mp.mpf(t)) else 2
 
 
+def step_beside_typed(rng):
+    """seq, _sum or _prod of piecewise(k*S+C-TYPED REL 0, a, b), or the step
+    written in as n/10^13: the index's step beside a typed real and the
+    constant it matches to its last digits."""
+    cs, t = rng.choice(TYPED)
+    rel, holds = rng.choice(RELATIONS)
+    c = {"_e": mp.e, "pi": mp.pi, "ln(2)": mp.log(2), "sqrt(2)": mp.sqrt(2)}[cs]
+    gap = c - mp.mpf(t)
+    if rng.random() < 0.25:
+        n = rng.randint(-3, 3)
+        line = "piecewise(%d/10^13+%s-%s%s0,1,2)" % (n, cs, t, rel)
+        return line, 1 if holds(n * mp.mpf(10) ** -13 + gap) else 2
+    ss, s = rng.choice(STEPS)
+    lo = rng.randint(-3, 0)
+    hi = lo + rng.randint(0, 4)
+    sign = rng.choice(["seq", "_sum", "_prod"])
+    body = "piecewise(k*%s+%s-%s%s0,%s)" % (ss, cs, t, rel, "1,2" if sign != "_prod" else "2,3")
+    line = "%s(%s,k,%d,%d)" % (sign, body, lo, hi)
+    terms = [holds(k * s + gap) for k in range(lo, hi + 1)]
+    if sign == "seq":
+        return line, [1 if h else 2 for h in terms]
+    if sign == "_sum":
+        return line, sum(1 if h else 2 for h in terms)
+    p = 1
+    for h in terms:
+        p *= 2 if h else 3
+    return line, p
+
+
 FAMILIES = [
     ("a constant's near-zero gap beside a with's value", gap_beside_with),
     ("an index step beside a log a whole number from its tie", log_step_beside_with),
     ("whole numbers beside a typed real and its constant", whole_beside_typed),
+    ("an index step beside a typed real and its constant", step_beside_typed),
 ]
 
 

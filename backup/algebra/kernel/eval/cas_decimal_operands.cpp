@@ -584,6 +584,19 @@ bool RealBesideNumber(const std::vector<CasNode**>& slots) {
   return real && numbers >= 2;
 }
 
+// In a relation's side, a constant sum's real that another number would be
+// added to stays the exact decimal typed: 0+e-2.71828182845906 rounded the
+// real to 2.718281828459 and the side came out positive. So do the reals
+// of a side whose names get their values later (x+k-1+e-2.71828182845905
+// at x = 1, k = 0 would meet that rounding then).
+void ExactRealsBesideNumber(const CasNode* sum, const std::vector<CasNode**>& slots) {
+  if (CasKeepConstantsBesideReals() == 0 || !RealBesideNumber(slots)) return;
+  ExactRealsBesideConstant(slots, true);
+  if (CasTreeHasOpcode(sum, kOpName) == 0 || (CasNamesAwaitValues() == 0 && CasHoldsSignIndex(sum) == 0)) return;
+  for (CasNode** operand : slots)
+    if (IsFiniteReal(*operand)) *operand = CasRealsToRationals(*operand);
+}
+
 bool EvaluateConstantSum(CasNode** slot) {
   CasNode* sum = *slot;
   if (CasKeepConstantsBesideReals() == 0 || IsFinal(sum)) return false;
@@ -601,15 +614,8 @@ bool EvaluateConstantSum(CasNode** slot) {
   // 0.4142135623732-tan(22.5) in degrees became 1.414213562373-sqrt(2).
   bool surd = false;
   for (CasNode** operand : slots) surd = surd || IsSurdValue(*operand);
-  // So is a real that another number would be added to: 0+e-2.71828182845906
-  // rounded the real to 2.718281828459 and the side came out positive. Names
-  // that get their values later (x+k-1+e-2.71828182845905 at x = 1, k = 0)
-  // would meet that rounding too.
-  const bool meets = RealBesideNumber(slots);
-  if (surd || meets) ExactRealsBesideConstant(slots, true);
-  if (meets && CasTreeHasOpcode(sum, kOpName) != 0 && (CasNamesAwaitValues() != 0 || CasHoldsSignIndex(sum) != 0))
-    for (CasNode** operand : slots)
-      if (IsFiniteReal(*operand)) *operand = CasRealsToRationals(*operand);
+  if (surd) ExactRealsBesideConstant(slots, true);
+  else ExactRealsBesideNumber(sum, slots);
   return true;
 }
 
@@ -1938,7 +1944,7 @@ bool EvaluatePiSum(CasNode** slot) {
       break;
     }
   }
-  EvaluatePiTerms(slot);
+  if (EvaluatePiTerms(slot)) ExactRealsBesideNumber(*slot, OperandSlots(*slot));
   return true;
 }
 
