@@ -1,26 +1,31 @@
 #!/usr/bin/env python3
 """Sums of a piecewise on the index under a with, whose condition adds a
 constant that cancels to within about 10^-12 of 0 (cos(2)+0.416146836547,
-e-2.71828182845905) to the with's value and a step of the index; sums whose
-step meets a log a whole number apart from the tie (x+k*10^-13+ln(7)-1.9459101490557
-at x = -1); piecewise choices in which typed whole numbers sit beside a typed real
-and the constant it matches (0+e-2.71828182845906 <= 0); and seq, sums and
-products whose index step sits beside such a pair (k*10^-13+pi-3.14159265358979). In
-Standard, Decimal and Complex modes; each term is decided by mpmath at 60
-digits on the exact values typed.
+e-2.71828182845905) to the with's value and a step of the index; sums
+whose step meets a log a whole number apart from its tie
+(x+k*10^-13+ln(7)-1.9459101490557 at x = -1); piecewise choices in which
+typed whole numbers sit beside a typed real and the constant it matches
+(0+e-2.71828182845906 <= 0); and seq, sums and products whose index step
+sits beside such a pair (k*10^-13+pi-3.14159265358979). In Standard,
+Decimal, Complex and Decimal Assistant modes; each term is decided by
+mpmath at 60 digits on the exact values typed.
 
 Output: tools/oracles/judge_value/near_tie_with_sums.txt, a moded vector
 file in the format and with the kinds of sign_piece_bodies_oracle.py, whose
-helpers it shares. Read by tools/casline/tests/value_body_vectors.cpp.
+want rules it shares. Read by tools/casline/tests/value_body_vectors.cpp.
 
 Run:  python3 tools/oracles/near_tie_with_sums_oracle.py [count] [out] [seed]
 (count cases of each family, 12 by default; a volume check takes more, with
 another seed.)
 """
 
+import os
+import random
+import sys
+
 import mpmath as mp
 
-from sign_piece_bodies_oracle import write_family_rows
+from sign_piece_bodies_oracle import want_of
 
 mp.mp.dps = 60
 
@@ -43,7 +48,8 @@ TYPED = [("_e", "2.71828182845905"), ("_e", "2.71828182845906"), ("pi", "3.14159
          ("pi", "3.1415926535898"), ("ln(2)", "0.693147180559945"), ("sqrt(2)", "1.4142135623731")]
 RELATIONS = [("<", lambda d: d < 0), ("<=", lambda d: d <= 0), (">", lambda d: d > 0), (">=", lambda d: d >= 0),
              ("=", lambda d: d == 0), ("!=", lambda d: d != 0)]
-MODES = [("--standard", "Standard"), ("--decimal", "Decimal"), ("--complex", "Complex")]
+MODES = [("--standard", "Standard"), ("--decimal", "Decimal"), ("--complex", "Complex"),
+         ("--decimal --display assistant", "Decimal Assistant")]
 STEPS = [("1", mp.mpf(1)), ("10^(-13)", mp.mpf(10) ** -13), ("10^(-12)", mp.mpf(10) ** -12)]
 
 
@@ -55,12 +61,12 @@ def term_sum(lo, hi, holds):
     return sum(1 if holds(k) else 2 for k in range(lo, hi + 1))
 
 
-def gap_beside_with(rng):
+def gap_beside_with(rng, relations):
     """_sum(piecewise(x+k*S+GAP REL 0,1,2),k,lo,hi)|x=v, the with's value
     often putting a term right at the gap; two names given by a list or an
     and at times."""
     gs, g = rng.choice(GAPS)
-    rel, holds = rng.choice(RELATIONS)
+    rel, holds = rng.choice(relations)
     ss, s = rng.choice(STEPS[:1] * 2 + STEPS)
     lo = rng.randint(-3, 0)
     hi = lo + rng.randint(0, 4)
@@ -77,11 +83,11 @@ def gap_beside_with(rng):
     return line, term_sum(lo, hi, lambda k: holds(v + k * s + g()))
 
 
-def log_step_beside_with(rng):
+def log_step_beside_with(rng, relations):
     """_sum(piecewise(x+k*10^(-n)+ln(m)-TYPED REL 0,1,2),k,lo,hi) with x far
     from the tie, given by a with or written in."""
     ls, t = rng.choice(LOGS)
-    rel, holds = rng.choice(RELATIONS[:4])
+    rel, holds = rng.choice(relations[:4])
     n = rng.choice([3, 12, 13])
     lo = rng.randint(-3, 0)
     hi = lo + rng.randint(0, 4)
@@ -95,23 +101,23 @@ def log_step_beside_with(rng):
     return line, term_sum(lo, hi, lambda k: holds(v + k * mp.mpf(10) ** -n + gap))
 
 
-def whole_beside_typed(rng):
+def whole_beside_typed(rng, relations):
     """piecewise(a+C-TYPED+b REL 0,1,2): whole numbers a and b beside a typed
     real and the constant it matches to its last digits."""
     cs, t = rng.choice(TYPED)
-    rel, holds = rng.choice(RELATIONS)
+    rel, holds = rng.choice(relations)
     a = rng.randint(-3, 3)
     c = {"_e": mp.e, "pi": mp.pi, "ln(2)": mp.log(2), "sqrt(2)": mp.sqrt(2)}[cs]
     line = "piecewise(%d+%s-%s%+d%s0,1,2)" % (a, cs, t, -a, rel)
     return line, 1 if holds(c - mp.mpf(t)) else 2
 
 
-def step_beside_typed(rng):
+def step_beside_typed(rng, relations):
     """seq, _sum or _prod of piecewise(k*S+C-TYPED REL 0, a, b), or the step
     written in as n/10^13: the index's step beside a typed real and the
     constant it matches to its last digits."""
     cs, t = rng.choice(TYPED)
-    rel, holds = rng.choice(RELATIONS)
+    rel, holds = rng.choice(relations)
     c = {"_e": mp.e, "pi": mp.pi, "ln(2)": mp.log(2), "sqrt(2)": mp.sqrt(2)}[cs]
     gap = c - mp.mpf(t)
     if rng.random() < 0.25:
@@ -144,7 +150,23 @@ FAMILIES = [
 
 
 def main():
-    write_family_rows("near_tie_with_sums_oracle.py", "near_tie_with_sums.txt", 12, 5, FAMILIES, modes=MODES)
+    count = int(sys.argv[1]) if len(sys.argv) > 1 else 12
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "judge_value", "near_tie_with_sums.txt")
+    rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 5)
+    with open(out, "w", encoding="utf-8") as fh:
+        fh.write("# Generated by tools/oracles/near_tie_with_sums_oracle.py; do not edit.\n")
+        for directive, mode in MODES:
+            # The Decimal Assistant decides a not-equal on the index on a
+            # road of its own, which these rows do not cover.
+            relations = [r for r in RELATIONS if r[0] != "!="] if mode == "Decimal Assistant" else RELATIONS
+            fh.write("%s\n" % directive)
+            for group, make in FAMILIES:
+                fh.write("# %s (%s)\n" % (group, mode))
+                for _ in range(count):
+                    line, value = make(rng, relations)
+                    rule, kind = want_of(value, mode)
+                    fh.write("%s => %s %s\n" % (line, rule, kind))
 
 
 if __name__ == "__main__":
