@@ -21,6 +21,9 @@
 // tools/oracles/judge_value/stored_index_bodies.txt: the same nested bodies
 // with values stored under the index names, middle sums of int, intg or
 // frac by the middle index, and long products with a zero factor.
+// tools/oracles/near_tie_with_sums_oracle.py writes
+// tools/oracles/judge_value/near_tie_with_sums.txt: sums under a with
+// beside constants that cancel to near 0.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -211,6 +214,19 @@ TEST(ValueBodyVectors, PiecesOfTheIndexMeetOnlyNumbers) {
 // sin or cos of a number beside a with's value no longer meets its e^(i)
 // form (Non-Real Result). tools/oracles/near_tie_sign_bodies_oracle.py
 // writes tools/oracles/judge_value/near_tie_sign_bodies.txt.
+// A sum under a with whose condition adds a constant cancelling to near 0
+// keeps that constant exact while it waits, and decides each term on the
+// exact value once x is put in (Decimal rounded the gap beside x+k and
+// x = -1, k = 1 took the rounding's branch); a step of the index beside a
+// log a whole number from its tie is decided at each index value, not
+// solved for the index over logs gathered into an overflowing power; whole
+// numbers beside a typed real and its constant leave the real unrounded.
+// tools/oracles/near_tie_with_sums_oracle.py writes
+// tools/oracles/judge_value/near_tie_with_sums.txt.
+TEST(ValueBodyVectors, NearZeroGapsUnderAWithAreDecidedExactly) {
+  CheckModedVectorFile("near_tie_with_sums.txt", 60);
+}
+
 TEST(ValueBodyVectors, NearTiesOnTheIndexAreDecidedExactly) {
   CheckModedVectorFile("near_tie_sign_bodies.txt", 40);
   casline::Session session;

@@ -77,10 +77,9 @@ CasNode* TermsWithoutName(const CasNode* side, bool* constant) {
   return total;
 }
 
-// A relation whose sides, names aside, differ by such a constant, though
-// neither holds one: 2.7182818284534 < e+k at k = 0 is decided exactly,
-// while solving it for k picks the side by the rounding of the gap.
-bool IsNearTie(const CasNode* node) {
+}  // namespace
+
+bool CasIsNearTie(const CasNode* node) {
   const bool relation = CasIsInequalityOp(node->opcode) != 0 || node->opcode == kOpEqual || node->opcode == kOpNotEqual;
   if (!relation || node->count != 2 || CasTreeHasOpcode(node, kOpName) == 0) return false;
   // Summed, a decimal command's gap may already be a number.
@@ -92,6 +91,8 @@ bool IsNearTie(const CasNode* node) {
   return near;
 }
 
+namespace {
+
 // Whether a constant in the tree that no larger constant holds is such a
 // one, or a relation in it is such a near tie. Each is approximated once: the constants nested in it are part of
 // its value, and approximating each level again made a deep constant cost
@@ -101,7 +102,7 @@ bool HoldsNearZeroConstant(const CasNode* node) {
   if (node->opcode != kOpList && CasIsNumber(node) == 0 && CasIsNumericConstant(node) != 0)
     return IsNearZeroConstant(node);
   if (CasIsLeaf(node) || node->opcode == kOpCall) return false;
-  if (IsNearTie(node)) return true;
+  if (CasIsNearTie(node)) return true;
   cas::RecursionGuard guard;
   for (const CasNode* operand : cas::OperandsOf(node))
     if (HoldsNearZeroConstant(operand)) return true;
@@ -113,6 +114,25 @@ bool HoldsNearZeroConstant(const CasNode* node) {
 // with the values put in, the exact decision serves instead.
 bool WaitsForExactValues(const CasNode* condition) {
   return CasTreeHasOpcode(condition, kOpName) != 0 && HoldsNearZeroConstant(condition);
+}
+
+// Decides a condition on a name that will still get its value; null when
+// the decision overflows. Solved for the name, -1+k/10^12+ln(7)>0 gathered
+// its logs into ln(7^(10^12)), while each value put in decides it at once.
+template <typename Decide>
+CasNode* DecidedUnlessOverflow(Decide&& decide) {
+  CasNode* decided = nullptr;
+  bool ran = false;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    ran = true;
+    decided = decide();
+  });
+  if (!ran) return decide();
+  if (code == kCasErrOverflow) return nullptr;
+  if (code != kCasOk) CasRaiseError(code);
+  if (CasErrorNodeHasCode(decided, kCasErrOverflow) == 0) return decided;
+  CasFreeTree(decided);
+  return nullptr;
 }
 
 }  // namespace
@@ -127,7 +147,9 @@ CasNode* CasEvalJudge(CasNode* node) {
   CasNode* waiting = CasNamesAwaitValues() != 0 && CasTreeHasOpcode(node->u.links.first, kOpName) != 0
                          ? CasNewUnaryRaw(kOpJudge, CasCopyTree(node->u.links.first))
                          : nullptr;
-  CasNode* decided = CasJudgeRelation(node);
+  CasNode* decided = waiting != nullptr ? DecidedUnlessOverflow([node] { return CasJudgeRelation(node); })
+                                         : CasJudgeRelation(node);
+  if (decided == nullptr) return waiting;
   if (waiting != nullptr &&
       (decided->opcode != kOpError || CasIsUndefinedValue(decided) || WaitsForExactValues(waiting->u.links.first))) {
     CasFreeTree(decided);
@@ -168,7 +190,9 @@ CasNode* CasEvalPiecewise(CasNode* node) {
     CasFreeTree(condition);
     return node;
   }
-  CasNode* decided = CasMakeUnary(kOpJudge, condition);
+  CasNode* decided = waits ? DecidedUnlessOverflow([condition] { return CasMakeUnary(kOpJudge, condition); })
+                           : CasMakeUnary(kOpJudge, condition);
+  if (decided == nullptr) return node;
   if (CommandIsTrueLike(decided)) {
     CasFreeTree(decided);
     return TakeCopyOf(node, 1);

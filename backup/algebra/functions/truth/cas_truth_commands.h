@@ -13,3 +13,9 @@ CasNode* CasEvalJudge(CasNode* node);
 // it fails, and when it cannot be decided the last value; with three
 // values, a condition on a stored Undefined gives Undefined.
 CasNode* CasEvalPiecewise(CasNode* node);
+
+// A relation whose sides, names aside, differ by a constant within 10^-9 of
+// 0, though neither side holds one: 2.7182818284534 < e+k at k = 0 is
+// decided exactly, while solving it for k, or rounding its sides, picks
+// the side by the rounding of the gap.
+bool CasIsNearTie(const CasNode* relation);

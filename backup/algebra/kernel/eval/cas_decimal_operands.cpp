@@ -572,6 +572,31 @@ CasNode* SpreadScaledSums(CasNode* sum) {
 // -2E-11 (truly +1.5E-12) and its relation with 0 the wrong way. False,
 // with nothing evaluated, outside a relation's side or for a sum with no
 // typed constant.
+// A finite real among the operands with another number beside it.
+bool RealBesideNumber(const std::vector<CasNode**>& slots) {
+  int numbers = 0;
+  bool real = false;
+  for (CasNode** operand : slots) {
+    if (CasIsRealNumber(*operand) == 0) continue;
+    ++numbers;
+    real = real || IsFiniteReal(*operand);
+  }
+  return real && numbers >= 2;
+}
+
+// In a relation's side, a constant sum's real that another number would be
+// added to stays the exact decimal typed: 0+e-2.71828182845906 rounded the
+// real to 2.718281828459 and the side came out positive. So do the reals
+// of a side whose names get their values later (x+k-1+e-2.71828182845905
+// at x = 1, k = 0 would meet that rounding then).
+void ExactRealsBesideNumber(const CasNode* sum, const std::vector<CasNode**>& slots) {
+  if (CasKeepConstantsBesideReals() == 0 || !RealBesideNumber(slots)) return;
+  ExactRealsBesideConstant(slots, true);
+  if (CasTreeHasOpcode(sum, kOpName) == 0 || (CasNamesAwaitValues() == 0 && CasHoldsSignIndex(sum) == 0)) return;
+  for (CasNode** operand : slots)
+    if (IsFiniteReal(*operand)) *operand = CasRealsToRationals(*operand);
+}
+
 bool EvaluateConstantSum(CasNode** slot) {
   CasNode* sum = *slot;
   if (CasKeepConstantsBesideReals() == 0 || IsFinal(sum)) return false;
@@ -590,6 +615,7 @@ bool EvaluateConstantSum(CasNode** slot) {
   bool surd = false;
   for (CasNode** operand : slots) surd = surd || IsSurdValue(*operand);
   if (surd) ExactRealsBesideConstant(slots, true);
+  else ExactRealsBesideNumber(sum, slots);
   return true;
 }
 
@@ -1918,7 +1944,7 @@ bool EvaluatePiSum(CasNode** slot) {
       break;
     }
   }
-  EvaluatePiTerms(slot);
+  if (EvaluatePiTerms(slot)) ExactRealsBesideNumber(*slot, OperandSlots(*slot));
   return true;
 }
 

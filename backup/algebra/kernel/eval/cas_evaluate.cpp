@@ -9,6 +9,7 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/functions/truth/cas_truth_commands.h"
 #include "backup/algebra/kernel/eval/cas_decimal_operands.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_dispatch_table.h"
@@ -275,6 +276,20 @@ CasNode* SettleRelationSides(CasNode* relation) {
       return relation;
     default:
       break;
+  }
+  // Names that get their values later keep a near tie's exact sides, the
+  // typed reals as the exact decimals they are: settled,
+  // x+k+cos(2)+0.416146836547=0 became x+k-9.997558337E-14=0, and at
+  // x = -1, k = 1 the rounding, not the gap, decided it; a real kept, the
+  // k = 0 of seq added to it rounded it to 13 digits.
+  // Not the Assistant's not-equal: its own road, given exact sides, took
+  // the second value of piecewise(2+k*10^(-13)+ln(2)!=0,1,2) at k = 0.
+  const bool assistNotEqual = CasIsAssistMode() != 0 && relation->opcode == kOpNotEqual;
+  if (names && !assistNotEqual && (CasNamesAwaitValues() != 0 || CasHoldsSignIndex(relation) != 0) &&
+      CasIsNearTie(relation)) {
+    first = CasRealsToRationals(first);
+    second = CasRealsToRationals(second);
+    return relation;
   }
   SettleSide(&first);
   SettleSide(&second);
