@@ -424,17 +424,34 @@ int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side, double 
   return 0;
 }
 
+// The sign code of the bases beside a zero of theirs at c, on one side:
+// told by guaranteed bounds of the exact value, else by its 13-digit value
+// where that grows as a simple zero does, twice as far out twice as large
+// (cosh(t) has only wide bounds; its 13-digit noise near a zero of
+// cosh(t) - 1 - 10^-13 reads any sign). kCasSignUnknown where neither tells.
+int BaseSignBeside(const CasNode* bases, const CasNode* x, double c, double step) {
+  const int proven = CasProvenSignAtPlace(bases, x, c + step);
+  if (proven == kCasSignPositive || proven == kCasSignNegative) return proven;
+  const double near = CasValueNear(bases, x, c + step);
+  const double far = CasValueNear(bases, x, c + 2 * step);
+  if (std::isnan(near) || std::isnan(far) || near == 0 || (near > 0) != (far > 0)) return kCasSignUnknown;
+  const double ratio = far / near;
+  if (ratio < 1.5 || ratio > 2.5) return kCasSignUnknown;
+  return near > 0 ? kCasSignPositive : kCasSignNegative;
+}
+
 // The sign of f at c where every pole of f is of even order: the sign of
 // the factors without a pole (signPart) at c, where the poles' bases have
-// a zero within room of c and signPart keeps one sign over that room, both
-// told by guaranteed bounds of the exact values. f grows as signPart(c)/g^2
-// there on both sides, however close the next pole; reading f beside c
-// falls on the 13-digit cancellation of g. 0 where either is not so, as
-// where 13 digits placed c farther from the zero than room.
+// a zero within room of c and signPart keeps one sign over that room, the
+// latter told by guaranteed bounds of the exact values. f grows as
+// signPart(c)/g^2 there on both sides, however close the next pole;
+// reading f beside c falls on the 13-digit cancellation of g. 0 where
+// either is not so, as where 13 digits placed c farther from the zero than
+// room.
 int EvenPoleSign(const CasNode* signPart, const CasNode* bases, const CasNode* x, double c, double room) {
-  const int below = CasProvenSignAtPlace(bases, x, c - room);
-  const int above = CasProvenSignAtPlace(bases, x, c + room);
   const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
+  const int below = BaseSignBeside(bases, x, c, -room);
+  const int above = BaseSignBeside(bases, x, c, room);
   if (!told(below) || !told(above) || below == above) return 0;
   int sign = kCasSignZero;
   for (const double k : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
@@ -495,12 +512,14 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
     // read from outside the pair only); no value there leaves it unknown.
     const double readable = kNearestReadable * std::fmax(1.0, std::fabs(c));
     if (keepsSign) {
-      // The room to the nearest other pole, the same one found twice in
-      // the noise of its 13 digits not counted.
-      double room = 1e-5 * std::fmax(1.0, std::fabs(c));
-      for (const double q : places)
-        if (!std::isnan(q) && std::fabs(q - c) >= readable) room = std::fmin(room, std::fabs(q - c) / 10);
-      const int s = EvenPoleSign(signPart, bases, x, c, room);
+      // Within the range, and narrower than a pair of poles, which shows
+      // no sign change of the bases across it. Poles found twice in the
+      // noise of their 13 digits, or close neighbours, need no room of
+      // their own: any pole within it has signPart's sign.
+      const double inside = std::fmin(c - lo, hi - c);
+      int s = 0;
+      for (double room = 1e-5 * std::fmax(1.0, std::fabs(c)); s == 0 && room >= readable; room /= 10)
+        if (room < inside) s = EvenPoleSign(signPart, bases, x, c, room);
       if (s != 0) {
         add(s);
         continue;
