@@ -53,6 +53,7 @@ const fs::path kNumericFile = kVectorFolder / "numeric_integrals.txt";
 const fs::path kUnsolvedPoleFile = kVectorFolder / "unsolved_pole_integrals.txt";
 const fs::path kNearSingularFile = kVectorFolder / "near_singular_integrals.txt";
 const fs::path kDipPairFile = kVectorFolder / "dip_pair_integrals.txt";
+const fs::path kMixedPoleFile = kVectorFolder / "mixed_pole_integrals.txt";
 const std::string kInfinity = "\xE2\x88\x9E";
 const std::string kMinus = "\xE2\x88\x92";
 const std::string kIntegral = "\xE2\x88\xAB";
@@ -81,6 +82,17 @@ bool DivergesAsWanted(const casline::ShownLine& shown, const std::string& want) 
   if (!shown.ok) return true;
   const std::string got = vectortext::ReplaceAll(vectortext::Trim(shown.text), kMinus, "-");
   if (got == "Undefined") return true;
+  if (want == "inf") return got == kInfinity;
+  if (want == "-inf") return got == "-" + kInfinity;
+  return false;
+}
+
+// A divergence whose poles the digits place well: only its own signed
+// infinity, or Undefined where that is wanted; no refusal.
+bool DivergesExactly(const casline::ShownLine& shown, const std::string& want) {
+  if (!shown.ok) return false;
+  const std::string got = vectortext::ReplaceAll(vectortext::Trim(shown.text), kMinus, "-");
+  if (want == "Undefined") return got == "Undefined";
   if (want == "inf") return got == kInfinity;
   if (want == "-inf") return got == "-" + kInfinity;
   return false;
@@ -122,6 +134,10 @@ void RunBlock(const std::string& directive, int half, int fewest, const fs::path
     ++checked;
     if (kind == "diverges") {
       EXPECT_TRUE(DivergesAsWanted(shown, want)) << input << "\n  printed: " << shown.text << "\n  wanted: " << want;
+      continue;
+    }
+    if (kind == "exactly") {
+      EXPECT_TRUE(DivergesExactly(shown, want)) << input << "\n  printed: " << shown.text << "\n  wanted: " << want;
       continue;
     }
     ++values;
@@ -195,6 +211,18 @@ TEST(NumericIntegralVectors, NearSingularIntegrands) {
 TEST(NumericIntegralVectors, ClosePolesOfAnEvenDip) {
   for (const char* directive : {"--angle rad --standard", "--angle rad --decimal"})
     for (int half : {0, 1}) RunBlock(directive, half, 8, kDipPairFile);
+}
+
+// tools/oracles/numeric/mixed_pole_integrals.txt
+// (tools/oracles/mixed_pole_integral_oracle.py): a double pole beside a
+// simple one at +-sqrt(b) (1/((t-1)^2 (t^2-2)) from 0 to 3 showed
+// -infinity, f taking both signs beside sqrt(2)), bounds on the poles, and
+// double poles of an even dip 1E-4 apart whose numerator has one sign at
+// both (the ones of 2 - 2cos(t) + t^4 - 10^-8 were refused, Timed out).
+// Each must print its own divergence, no refusal.
+TEST(NumericIntegralVectors, EvenPolesBesideOthers) {
+  for (const char* directive : {"--angle rad --standard", "--angle rad --decimal"})
+    for (int half : {0, 1}) RunBlock(directive, half, 10, kMixedPoleFile);
 }
 
 }  // namespace

@@ -57,6 +57,11 @@ bool CasEndPeriodWindows(const CasNode* node, CasNode** first, CasNode** last);
 // f at x = at as a double; NaN where it has no real value or raises an
 // error other than a break, which passes. Only reads.
 double CasValueNear(const CasNode* f, const CasNode* x, double at);
+// The sign code of g at x = at (only read) from guaranteed bounds of its
+// exact value; kCasSignUnknown where they do not tell. A break passes.
+int CasProvenSignAt(const CasNode* g, const CasNode* x, const CasNode* at);
+// The same at a place read to double precision.
+int CasProvenSignAtPlace(const CasNode* g, const CasNode* x, double place);
 // A bound as a double: +/-HUGE_VAL for the infinities, NaN when it has no
 // real value. Only reads.
 double CasBoundDouble(const CasNode* bound);
@@ -66,8 +71,10 @@ void CasCollectTanCosines(const CasNode* t, CasNode** product);
 // When every pole of f is of even order, so that f keeps its sign across
 // each: f's factors other than its even negative powers (fresh), none of
 // them with a pole, which give f's sign beside each pole; as t^2 - 10^-14
-// of (t^2 - 10^-14)/(t^2/2 - 10^-14)^2. Else null. Only reads f.
-CasNode* CasSignBesideEvenPoles(const CasNode* f, const CasNode* x);
+// of (t^2 - 10^-14)/(t^2/2 - 10^-14)^2. Else null. Only reads f. Where
+// bases is given, it receives the product of those powers' bases (fresh),
+// whose zeros are the poles.
+CasNode* CasSignBesideEvenPoles(const CasNode* f, const CasNode* x, CasNode** bases = nullptr);
 // The divergence of f at the pole x = c (an equation from the solver): 1,
 // -1 or 0. The bounds are given ordered.
 int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper);

@@ -19,6 +19,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
@@ -155,33 +156,74 @@ CasNode* DenominatorZeros(const CasNode* node, const CasNode* x) {
   return CasSolveForVariable(denominator, x);
 }
 
+// A constant built from numbers by sums, products and rational powers
+// (1 - sqrt(2)), whose signs guaranteed bounds tell. Not acosh(1 + 10^-13):
+// its argument rounds to 1 in 13 digits, and so the bounds miss it.
+bool IsRadicalConstant(const CasNode* t) {
+  if (CasIsRealNumber(t) != 0) return true;
+  if (t->opcode == kOpSum || t->opcode == kOpProduct || t->opcode == kOpNegate || t->opcode == kOpSqrt) {
+    for (const CasNode* operand : cas::OperandsOf(t))
+      if (!IsRadicalConstant(operand)) return false;
+    return true;
+  }
+  return t->opcode == kOpPower && t->count == 2 && IsRadicalConstant(t->u.links.first) &&
+         CasIsRealNumber(CasSecondOperand(t)) != 0;
+}
+
+// Whether the pole c has a place on the real line: a real constant, or a
+// real radical (sqrt(2), which the series reads as well).
+bool IsPlacedPole(const CasNode* c) {
+  return CasIsRealConstant(c) != 0 || (IsRadicalConstant(c) && CasApproximatesToReal(c) != 0);
+}
+
+// The sign of a series coefficient: of a real number, or of a constant
+// with a real value (the coefficient at sqrt(2) holds sqrt(2)) where its
+// guaranteed bounds tell; else 0.
+int CoefficientSign(const CasNode* coefficient) {
+  if (CasIsRealNumber(coefficient) != 0) {
+    if (CasIsZero(coefficient) != 0) return 0;
+    return CasNumberIsNegative(coefficient) != 0 ? -1 : 1;
+  }
+  if ((coefficient->flags & kCasFlagConstant) == 0) return 0;
+  // Guaranteed bounds only: at acosh(1 + 10^-13) the 13-digit value of the
+  // numerator had the wrong sign.
+  CasBounds bounds{};
+  if (!CasValueBounds(coefficient, &bounds)) return 0;
+  const int sign = CasBoundsSign(bounds);
+  return sign == kCasSignPositive ? 1 : sign == kCasSignNegative ? -1 : 0;
+}
+
 // The divergence at one pole, and whether f takes both signs beside it: a
-// pole of odd order inside the range.
+// pole of odd order inside the range. unread: the pole lies inside the
+// range (bounds included) but its series gave no leading term.
 struct PoleReading {
   int sign = 0;
   bool bothSigns = false;
+  bool unread = false;
 };
 
 PoleReading ReadPole(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper) {
   const CasNode* x = CasSecondOperand(node);
   if (solution->opcode != kOpEqual || solution->count != 2 || CasTreesEqual(solution->u.links.first, x) == 0) return {};
   const CasNode* c = CasSecondOperand(solution);
-  if (CasIsRealConstant(c) == 0) return {};
+  if (!IsPlacedPole(c)) return {};
   if (Below(c, lower) != 0 || Below(upper, c) != 0) return {};
   CasNode* terms = SeriesTerms(node->u.links.first, x, c);
   if (terms == nullptr || terms->opcode != kOpList || terms->count == 0) {
     CasFreeTree(terms);
-    return {};
+    PoleReading none;
+    none.unread = true;
+    return none;
   }
   // The most negative exponent ends the list.
   const CasNode* last = CasLastOperand(terms);
   const CasNode* exponent = last->u.links.first;
   const CasNode* coefficient = CasSecondOperand(last);
   PoleReading reading;
-  if (exponent->opcode == kOpInteger && CasNumberIsNegative(exponent) != 0 && CasIsRealNumber(coefficient) != 0 &&
-      CasIsZero(coefficient) == 0) {
-    const int sigma = CasNumberIsNegative(coefficient) != 0 ? -1 : 1;
-    if (!IsOddInteger(exponent)) reading.sign = sigma;
+  if (exponent->opcode == kOpInteger && CasNumberIsNegative(exponent) != 0) {
+    const int sigma = CoefficientSign(coefficient);
+    if (sigma == 0) reading.unread = true;
+    else if (!IsOddInteger(exponent)) reading.sign = sigma;
     else if (AtBound(c, lower)) reading.sign = sigma;
     else if (AtBound(c, upper)) reading.sign = -sigma;
     else reading.bothSigns = true;
@@ -210,15 +252,19 @@ int CasPoleDivergenceSign(const CasNode* node) {
     CasFreeTree(solutions);
     return none ? 0 : 2;
   }
+  // Every pole in the range counts, whatever order the solver lists them
+  // in: a pole inside where f takes both signs leaves no one infinity (the
+  // pole at a bound of 1/((t+3)t) from -3 to 15 gave -infinity), nor does
+  // one of another sign, nor one whose series gives no sign.
   int s = 0;
-  if (solutions->opcode == kOpList && solutions->count > 0) {
-    const std::vector<const CasNode*> list = cas::OperandsOf(solutions);
-    s = CasPoleSignAt(node, list[0], lo, hi);
-    // A pole inside where f takes both signs leaves no one infinity: the
-    // pole at a bound of 1/((t+3)t) from -3 to 15 gave -infinity.
-    for (std::size_t i = 1; i < list.size() && s != 0; ++i) {
-      const PoleReading t = ReadPole(node, list[i], lo, hi);
-      if (t.bothSigns || (t.sign != 0 && t.sign != s)) s = 0;
+  if (solutions->opcode == kOpList) {
+    for (const CasNode* solution : cas::OperandsOf(solutions)) {
+      const PoleReading t = ReadPole(node, solution, lo, hi);
+      if (t.bothSigns || t.unread || (t.sign != 0 && s != 0 && t.sign != s)) {
+        s = 0;
+        break;
+      }
+      if (t.sign != 0) s = t.sign;
     }
   }
   CasFreeTree(solutions);
@@ -235,23 +281,28 @@ int CasHasInteriorPole(const CasNode* node) {
   CasNode* solutions = DenominatorZeros(node, x);
   if (solutions == nullptr) return 0;
   int found = 0;
+  bool unread = false;
   for (const CasNode* s : solutions->opcode == kOpList ? cas::OperandsOf(solutions) : std::vector<const CasNode*>{}) {
-    if (found != 0 || s->opcode != kOpEqual || s->count != 2 || CasTreesEqual(s->u.links.first, x) == 0) continue;
+    if (s->opcode != kOpEqual || s->count != 2 || CasTreesEqual(s->u.links.first, x) == 0) continue;
     const CasNode* c = CasSecondOperand(s);
-    if (CasIsRealConstant(c) == 0 || Below(c, lo) != 0 || Below(hi, c) != 0) continue;
+    if (!IsPlacedPole(c) || Below(c, lo) != 0 || Below(hi, c) != 0) continue;
     if (AtBound(c, lo) || AtBound(c, hi)) continue;
     CasNode* terms = SeriesTerms(node->u.links.first, x, c);
     if (terms != nullptr && terms->opcode == kOpList && terms->count > 0) {
       const CasNode* exponent = CasLastOperand(terms)->u.links.first;
-      found = NotIntegrable(exponent) ? 1 : 0;
+      if (NotIntegrable(exponent)) found = 1;
+    } else {
+      // A pole the series cannot read may be one of even order beside
+      // others of its sign: the reading beside the poles judges them all.
+      unread = true;
     }
     CasFreeTree(terms);
   }
   CasFreeTree(solutions);
-  return found;
+  return unread ? 0 : found;
 }
 
-CasNode* CasSignBesideEvenPoles(const CasNode* f, const CasNode* x) {
+CasNode* CasSignBesideEvenPoles(const CasNode* f, const CasNode* x, CasNode** bases) {
   // Without a pole: no x in the denominator but under e's powers (e^-t
   // - 1 + t), nor under a tangent.
   const auto never0 = [&](const CasNode* d) {
@@ -278,12 +329,14 @@ CasNode* CasSignBesideEvenPoles(const CasNode* f, const CasNode* x) {
   bool poles = false;
   bool all = true;
   CasNode* rest = CasNewIntegerFromInt(1);
+  CasNode* zeros = CasNewIntegerFromInt(1);
   const auto take = [&](const CasNode* g) {
     if (g->opcode == kOpPower && g->count == 2 && CasTreeContains(x, g) != 0) {
       const CasNode* exponent = CasSecondOperand(g);
       if (exponent->opcode == kOpInteger && CasNumberIsNegative(exponent) != 0 && !IsOddInteger(exponent) &&
           tame(g->u.links.first)) {
         poles = true;
+        zeros = CasMakeProduct(zeros, CasCopyTree(g->u.links.first));
         return;
       }
     }
@@ -295,7 +348,12 @@ CasNode* CasSignBesideEvenPoles(const CasNode* f, const CasNode* x) {
   } else {
     take(f);
   }
-  if (all && poles) return rest;
+  if (all && poles) {
+    if (bases != nullptr) *bases = zeros;
+    else CasFreeTree(zeros);
+    return rest;
+  }
+  CasFreeTree(zeros);
   CasFreeTree(rest);
   return nullptr;
 }
@@ -366,6 +424,44 @@ int PoleSideSign(const CasNode* f, const CasNode* x, double c, int side, double 
   return 0;
 }
 
+// The sign code of the bases beside a zero of theirs at c, on one side:
+// told by guaranteed bounds of the exact value, else by its 13-digit value
+// where that grows as a simple zero does, twice as far out twice as large
+// (cosh(t) has only wide bounds; its 13-digit noise near a zero of
+// cosh(t) - 1 - 10^-13 reads any sign). kCasSignUnknown where neither tells.
+int BaseSignBeside(const CasNode* bases, const CasNode* x, double c, double step) {
+  const int proven = CasProvenSignAtPlace(bases, x, c + step);
+  if (proven == kCasSignPositive || proven == kCasSignNegative) return proven;
+  const double near = CasValueNear(bases, x, c + step);
+  const double far = CasValueNear(bases, x, c + 2 * step);
+  if (std::isnan(near) || std::isnan(far) || near == 0 || (near > 0) != (far > 0)) return kCasSignUnknown;
+  const double ratio = far / near;
+  if (ratio < 1.5 || ratio > 2.5) return kCasSignUnknown;
+  return near > 0 ? kCasSignPositive : kCasSignNegative;
+}
+
+// The sign of f at c where every pole of f is of even order: the sign of
+// the factors without a pole (signPart) at c, where the poles' bases have
+// a zero within room of c and signPart keeps one sign over that room, the
+// latter told by guaranteed bounds of the exact values. f grows as
+// signPart(c)/g^2 there on both sides, however close the next pole;
+// reading f beside c falls on the 13-digit cancellation of g. 0 where
+// either is not so, as where 13 digits placed c farther from the zero than
+// room.
+int EvenPoleSign(const CasNode* signPart, const CasNode* bases, const CasNode* x, double c, double room) {
+  const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
+  const int below = BaseSignBeside(bases, x, c, -room);
+  const int above = BaseSignBeside(bases, x, c, room);
+  if (!told(below) || !told(above) || below == above) return 0;
+  int sign = kCasSignZero;
+  for (const double k : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
+    const int s = CasProvenSignAtPlace(signPart, x, c + k * room);
+    if (!told(s) || (sign != kCasSignZero && s != sign)) return 0;
+    sign = s;
+  }
+  return sign == kCasSignPositive ? 1 : -1;
+}
+
 }  // namespace
 
 int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
@@ -393,7 +489,8 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
   for (const CasNode* p : cas::OperandsOf(points)) places.push_back(CasBoundDouble(p));
   // Across a pole of even order f keeps its sign; half way to a
   // neighbour it may have changed sign at a zero of its own.
-  CasNode* signPart = CasSignBesideEvenPoles(f, x);
+  CasNode* bases = nullptr;
+  CasNode* signPart = CasSignBesideEvenPoles(f, x, &bases);
   const bool keepsSign = signPart != nullptr;
   for (const CasNode* p : cas::OperandsOf(points)) {
     const double c = CasBoundDouble(p);
@@ -414,6 +511,20 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
     // keeps the sign it has half way ((t^3 - 2)^2 - 10^-18 showed infinity,
     // read from outside the pair only); no value there leaves it unknown.
     const double readable = kNearestReadable * std::fmax(1.0, std::fabs(c));
+    if (keepsSign) {
+      // Within the range, and narrower than a pair of poles, which shows
+      // no sign change of the bases across it. Poles found twice in the
+      // noise of their 13 digits, or close neighbours, need no room of
+      // their own: any pole within it has signPart's sign.
+      const double inside = std::fmin(c - lo, hi - c);
+      int s = 0;
+      for (double room = 1e-5 * std::fmax(1.0, std::fabs(c)); s == 0 && room >= readable; room /= 10)
+        if (room < inside) s = EvenPoleSign(signPart, bases, x, c, room);
+      if (s != 0) {
+        add(s);
+        continue;
+      }
+    }
     const auto halfWay = [&](int s, double room) {
       const double half = CasValueNear(f, x, c + s * room / 2);
       if (std::isnan(half) || half == 0) unreadable = true;
@@ -451,6 +562,7 @@ int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points) {
     if (!even && over == 0 && beneath != 0 && fromAbove && std::isfinite(above)) halfWay(1, above);
   }
   CasFreeTree(signPart);
+  CasFreeTree(bases);
   if (mixed) return 2;
   if (unreadable) return 3;
   if (sign == 0) return 0;

@@ -163,32 +163,6 @@ double Bottom(const CasNode* g, const CasNode* x, double a, double b, int sign =
   return gc <= gd ? c : d;
 }
 
-// The sign code of g at the point from guaranteed bounds of its exact
-// value; kCasSignUnknown where they do not tell.
-int ProvenSignAt(const CasNode* g, const CasNode* x, const CasNode* at) {
-  if (CasErrorDepth() >= kCasErrorFrameSlots) return kCasSignUnknown;
-  int sign = kCasSignUnknown;
-  const CasErrorCode code = cas::RunGuarded([&] {
-    CasNode* value = CasCopyTree(g);
-    CasReplaceSubtree(&value, x, at);
-    CasBounds bounds{};
-    if (CasValueBounds(value, &bounds)) sign = CasBoundsSign(bounds);
-    CasFreeTree(value);
-  });
-  if (code == kCasErrBreak) CasRaiseError(code);
-  return code == kCasOk ? sign : kCasSignUnknown;
-}
-
-// The same, at a place read to double precision.
-int ProvenSignAtPlace(const CasNode* g, const CasNode* x, double place) {
-  BcdReal r;
-  BcdFromDouble(place, r);
-  CasNode* leaf = CasNewRealLeaf(r);
-  const int sign = ProvenSignAt(g, x, leaf);
-  CasFreeTree(leaf);
-  return sign;
-}
-
 // Whether g reads the one sign at points spread between a and b.
 bool SignThroughout(const CasNode* g, const CasNode* x, double a, double b, bool positive) {
   constexpr int kParts = 8;
@@ -247,7 +221,7 @@ void ScanFactor(const CasNode* g, const CasNode* x, const Grid& grid, std::vecto
       const double deepest = Bottom(g, x, at[i - 1], at[i + 1], v[i] > 0 ? 1 : -1);
       const double beyond = CasValueNear(g, x, deepest);
       if (!std::isnan(beyond) && beyond != 0 && (beyond > 0) != (v[i] > 0) &&
-          ProvenSignAtPlace(g, x, deepest) != (beyond > 0 ? kCasSignNegative : kCasSignPositive)) {
+          CasProvenSignAtPlace(g, x, deepest) != (beyond > 0 ? kCasSignNegative : kCasSignPositive)) {
         const double first = Bisect(g, x, at[i - 1], deepest, v[i - 1]);
         const double second = Bisect(g, x, deepest, at[i + 1], beyond);
         if (SignThroughout(g, x, first, second, beyond > 0)) {
@@ -289,8 +263,8 @@ BoundSide SideOfBound(const CasNode* g, const CasNode* x, const Grid& grid, doub
   for (const double bound : {grid.lo, grid.hi}) {
     if (std::isinf(bound) || std::fabs(c - bound) > kNearBound * unit) continue;
     const double inside = bound + (bound == grid.lo ? 2 : -2) * kNearBound * unit;
-    const int inwardSign = ProvenSignAtPlace(g, x, inside);
-    const int atSign = ProvenSignAt(g, x, bound == grid.lo ? low : high);
+    const int inwardSign = CasProvenSignAtPlace(g, x, inside);
+    const int atSign = CasProvenSignAt(g, x, bound == grid.lo ? low : high);
     const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
     if (told(inwardSign) && told(atSign)) return inwardSign != atSign ? BoundSide::Inside : BoundSide::Outside;
     BcdReal r;
@@ -322,6 +296,29 @@ CasNode* InsideLeaf(double c, const CasNode* low, const CasNode* high, bool near
 }
 
 }  // namespace
+
+int CasProvenSignAt(const CasNode* g, const CasNode* x, const CasNode* at) {
+  if (CasErrorDepth() >= kCasErrorFrameSlots) return kCasSignUnknown;
+  int sign = kCasSignUnknown;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* value = CasCopyTree(g);
+    CasReplaceSubtree(&value, x, at);
+    CasBounds bounds{};
+    if (CasValueBounds(value, &bounds)) sign = CasBoundsSign(bounds);
+    CasFreeTree(value);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  return code == kCasOk ? sign : kCasSignUnknown;
+}
+
+int CasProvenSignAtPlace(const CasNode* g, const CasNode* x, double place) {
+  BcdReal r;
+  BcdFromDouble(place, r);
+  CasNode* leaf = CasNewRealLeaf(r);
+  const int sign = CasProvenSignAt(g, x, leaf);
+  CasFreeTree(leaf);
+  return sign;
+}
 
 int CasScannedPoleDivergence(const CasNode* node) {
   if (node == nullptr || node->opcode != kOpIntegral || node->count != 4) return 0;

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Writes tools/oracles/numeric/mixed_pole_integrals.txt: definite integrals
+over poles of even order beside others, where one signed infinity is easily
+claimed for an integral that has none, or none given for one that has it:
+
+  rational  1/((t-a)^2 (t^2-b)) and 1/((t^2-a)^2 (t^2-b)), with b square or
+            not (a simple pole at +-sqrt(2) gave -infinity, where f takes
+            both signs beside it), times 1 or (t+c); the range around the
+            poles, beside them, or ending at one; convergent neighbours
+            where the range holds none;
+  even      (t^2 - c e)/(D - e)^2 with D an even dip (2 - 2cos(t) + t^4,
+            2 - 2cos(t), t - ln(1+t), cosh(t) - 1) and e = 10^-8..10^-10:
+            two double poles a few 1E-5 apart, the numerator of one sign at
+            both (one signed infinity); reading f 1E-5 beside them falls on
+            D's 13-digit cancellation, and the answer was refused.
+
+Truth: poles by sympy (rational) or mpmath's findroot at 40 digits (dips);
+a divergent integral's sign from the integrand just beside each pole on the
+range's side, negated for exchanged bounds, signs that differ giving
+Undefined (near_singular_integral_oracle.diverges); values by mpmath's quad
+split at the poles nearby.
+
+Line: <casline input> => <want> <kind>, as in secant_integrals.txt; kind
+"exactly" is a divergence that must print as wanted, with no refusal.
+
+    python3 tools/oracles/mixed_pole_integral_oracle.py   # writes the file
+    python3 tools/oracles/mixed_pole_integral_oracle.py --rows N SEED
+        # N lines a mode of the same families, for a volume check
+"""
+import os
+import random
+import sys
+
+import mpmath as mp
+import sympy as sp
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import near_singular_integral_oracle as near  # noqa: E402
+import secant_integral_oracle as sec  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "numeric", "mixed_pole_integrals.txt")
+mp.mp.dps = 40
+T = sp.Symbol("t", real=True)
+
+# Even dips with a double zero at 0: text, function, half its second
+# derivative there.
+DIPS = [
+    ("2-2cos(t)+t^4", lambda t: 2 - 2 * mp.cos(t) + t ** 4, mp.mpf(1)),
+    ("2-2cos(t)", lambda t: 2 - 2 * mp.cos(t), mp.mpf(1)),
+    ("t-ln(1+t)", lambda t: t - mp.log(1 + t), mp.mpf(1) / 2),
+    ("cosh(t)-1", lambda t: mp.cosh(t) - 1, mp.mpf(1) / 2),
+]
+
+
+def number(x):
+    return mp.nstr(mp.mpf(x), 4)
+
+
+def rational(r):
+    a = r.choice([1, 2, -1, 3])
+    b = r.choice([2, 3, 5, 6, 7, 4, 9])
+    square = r.choice(["(t-(%d))^2" % a, "(t^2-%d)^2" % abs(a)])
+    numerator = r.choice([("1", 1), ("(t+4)", T + 4), ("(t-5)", T - 5)])
+    text = "%s/(%s*(t^2-%d))" % (numerator[0], square, b)
+    f_sym = numerator[1] / (sp.sympify(square.replace("^", "**"), locals={"t": T}) * (T ** 2 - b))
+    poles = sorted(set(float(p) for p in sp.solve(sp.denom(sp.together(f_sym)), T)))
+    exact_poles = sorted(set(sp.solve(sp.denom(sp.together(f_sym)), T)), key=float)
+    f = sp.lambdify(T, f_sym, "mpmath")
+    where = r.choice(["around", "around", "beside", "at"])
+    if where == "at":
+        # One bound on a pole, typed exactly (sqrt(b) or an integer).
+        p = r.choice(exact_poles)
+        other = mp.mpf(round(float(p) + r.choice([-1, 1]) * r.uniform(0.3, 3.5), 1))
+        typed = sp.sstr(p).replace("**", "^").replace("sqrt", "√")
+        lower, upper = (typed, number(other)) if r.random() < 0.5 else (number(other), typed)
+        lo_v, hi_v = (mp.mpf(float(p)), other) if lower == typed else (other, mp.mpf(float(p)))
+    else:
+        if where == "around":
+            x0, x1 = r.uniform(-4, 0.5), r.uniform(0.5, 4)
+        else:
+            # Between two neighbouring poles, or past the last.
+            edges = [-6.0] + poles + [6.0]
+            i = r.randrange(len(edges) - 1)
+            x0, x1 = sorted(r.uniform(edges[i] + 0.05, edges[i + 1] - 0.05) for _ in range(2))
+        x0, x1 = round(x0, 1), round(x1, 1)
+        if abs(x1 - x0) < 0.1 or any(abs(x - p) < 0.05 for x in (x0, x1) for p in poles):
+            return None
+        if r.random() < 0.3:
+            x0, x1 = x1, x0
+        lower, upper = number(x0), number(x1)
+        lo_v, hi_v = mp.mpf(lower), mp.mpf(upper)
+    lo, hi = min(lo_v, hi_v), max(lo_v, hi_v)
+    inside = [mp.mpf(p) for p in poles if lo - mp.mpf(10) ** -30 <= p <= hi + mp.mpf(10) ** -30]
+    line = "∫(%s,t,%s,%s)" % (text, lower, upper)
+    if inside:
+        # Bounds on a pole are read from inside the range only.
+        want = near.diverges(f, inside, lo, hi, lo_v > hi_v, side=mp.mpf(10) ** -9)
+        return line, want, "exactly"
+    if where == "at":
+        return None
+    value = near.oriented(lo_v, hi_v, near.quad_split(f, lo, hi, []))
+    return line, near.fmt(value), "value"
+
+
+def even(r):
+    dtext, d, half = r.choice(DIPS)
+    k = r.randint(8, 10)
+    eps = mp.mpf(10) ** -k
+    c, ctext = r.choice([(mp.mpf(1) / 4, "1/4*10^(-%d)"), (mp.mpf(4), "4*10^(-%d)"), (mp.mpf(6), "6*10^(-%d)")])
+    lower = mp.mpf(round(r.uniform(-1.0, -0.1), 2))
+    upper = mp.mpf(round(r.uniform(0.1, 1.0), 2))
+    if r.random() < 0.5:
+        lower, upper = upper, lower
+    tol = r.choice(["", ",0", ",10^(-8)"])
+    w = mp.sqrt(eps / half)
+    f = lambda t: (t ** 2 - c * eps) / (d(t) - eps) ** 2  # noqa: E731
+    poles = sorted(mp.findroot(lambda t: d(t) - eps, s * w) for s in (-1, 1))
+    line = "∫((t^2-%s)/(%s-10^(-%d))^2,t,%s,%s%s)" % (ctext % k, dtext, k, number(lower), number(upper), tol)
+    want = near.diverges(f, poles, min(lower, upper), max(lower, upper), lower > upper,
+                         side=(poles[1] - poles[0]) / 100)
+    return line, want, "exactly"
+
+
+def rows(per_mode, seed):
+    r = random.Random(seed)
+    out = []
+    for decimal in (False, True):
+        block = []
+        while len(block) < per_mode:
+            row = rational(r) if len(block) % 3 != 2 else even(r)
+            if row is not None:
+                block.append("%s => %s %s" % row)
+        out.append(("--angle rad --%s" % ("decimal" if decimal else "standard"), block))
+    return out
+
+
+def main():
+    if len(sys.argv) > 3 and sys.argv[1] == "--rows":
+        for directive, block in rows(int(sys.argv[2]), int(sys.argv[3])):
+            print(directive)
+            print("\n".join(block))
+        return
+    sec.write_blocks(OUT, "mixed_pole_integral_oracle.py", rows(per_mode=30, seed=1931))
+
+
+if __name__ == "__main__":
+    main()
