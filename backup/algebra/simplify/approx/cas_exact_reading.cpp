@@ -185,13 +185,13 @@ bool IsRationalFactor(const CasNode* node) {
 
 bool ScalesASumByRationals(const CasNode* node);
 
-// A sum, abs or minus, or a whole power of one or of a product that scales
-// one ((r-sin(7))^2, (3*(r-sin(7)))^2).
+// A sum, abs or minus, or a whole power or root of one or of a product
+// that scales one ((r-sin(7))^2, (3*(r-sin(7)))^2, abs((r-sin(7))/3)^(1/2)).
 bool IsOneSum(const CasNode* node) {
   const std::uint8_t op = node->opcode;
   if (op == kOpPower && node->count == 2)
     return (IsOneSum(node->u.links.first) || ScalesASumByRationals(node->u.links.first)) &&
-           node->u.links.cells->operand->opcode == kOpInteger;
+           (node->u.links.cells->operand->opcode == kOpInteger || node->u.links.cells->operand->opcode == kOpFraction);
   return op == kOpSum || op == kOpSubtract || op == kOpAbs || op == kOpNegate;
 }
 
@@ -252,15 +252,20 @@ bool RealScalesSource(const CasNode* node) {
 }
 
 // In Degree mode an angle with pi in it is read in degrees all the same
-// (pi a number like any other), which the bounds would read as radians.
-bool DegreeAngleWithPi(const CasNode* node) {
-  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
-  if ((node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan) &&
-      CasTreeHasOpcode(node, kOpPi) != 0)
-    return true;
-  for (const CasNode* operand : cas::OperandsOf(node))
-    if (DegreeAngleWithPi(operand)) return true;
-  return false;
+// (pi a number like any other), where the bounds read such an angle as
+// radians: the reading (owned) with each such angle A written as
+// A*pi/180, in place.
+CasNode* DegreeAnglesWithPiAsRadians(CasNode* node) {
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return node;
+  node->u.links.first = DegreeAnglesWithPiAsRadians(node->u.links.first);
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = DegreeAnglesWithPiAsRadians(cell->operand);
+  if ((node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan) && node->count == 1 &&
+      CasTreeHasOpcode(node->u.links.first, kOpPi) != 0)
+    node->u.links.first = CasNewBinary(
+        kOpProduct, node->u.links.first,
+        CasNewBinary(kOpProduct, CasNewPi(), CasNewBinary(kOpPower, CasNewIntegerFromShort(180), CasNewMinusOne())));
+  return node;
 }
 
 // More than a unit of the 13th digit of exact between the two reals.
@@ -358,17 +363,31 @@ CasNode* CasExactReadingOf(const CasNode* command) {
   const bool worth = CasTreeHasOpcode(reading, kOpReal) != 0 &&
                      CasTreeHasOpcodePair(reading, kOpSum, kOpSubtract) != 0 &&
                      (reader.wholePart_ || HoldsSource(reading)) && !RealScalesSource(reading) &&
-                     !(CasGetAngleMode() == 0 && DegreeAngleWithPi(reading)) && CasCountNodes(reading) <= kMostNodes;
-  if (worth) return reading;
+                     CasCountNodes(reading) <= kMostNodes;
+  if (worth) return CasGetAngleMode() == 0 ? DegreeAnglesWithPiAsRadians(reading) : reading;
   CasFreeTree(reading);
   return nullptr;
 }
 
 CasNode* CasSettleOnExactReading(CasNode* reading, CasNode* value) {
   if (reading == nullptr) return value;
+  // A list settles element by element: {(6.936563656918-(e+(3/2+e)))/17}
+  // showed {0}.
+  if (value != nullptr && value->opcode == kOpList && reading->opcode == kOpList && value->count == reading->count &&
+      value->count > 0 && value->u.links.first != nullptr) {
+    value->u.links.first = CasSettleOnExactReading(CasCopyTree(reading->u.links.first), value->u.links.first);
+    const CasOperandCell* read = reading->u.links.cells;
+    for (CasOperandCell* cell = value->u.links.cells; cell != nullptr && read != nullptr;
+         cell = cell->next, read = read->next)
+      cell->operand = CasSettleOnExactReading(CasCopyTree(read->operand), cell->operand);
+    CasFreeTree(reading);
+    return value;
+  }
   BcdReal stepped{};
   const bool real = value != nullptr && value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite;
-  const bool zero = value != nullptr && value->opcode == kOpInteger && CasIsZero(value);
+  // Undefined where the steps divided by a difference that came out 0
+  // (1/(3.2360679775-(sqrt(5)+1))): the bounds find the value there is.
+  const bool zero = value != nullptr && ((value->opcode == kOpInteger && CasIsZero(value)) || value->opcode == kOpUndefined);
   if (real) stepped = value->u.real;
   // Most lines are settled without the bounds: their value is proven
   // within a step of the one shown.
