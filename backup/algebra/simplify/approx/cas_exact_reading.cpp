@@ -5,6 +5,7 @@
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -16,6 +17,7 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_reading_estimate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 
 namespace {
 
@@ -350,6 +352,64 @@ bool MayBeWorthReading(const CasNode* command) {
   return needs.All();
 }
 
+bool ShowsTrue(const CasNode* value) {
+  return value->opcode == kOpTrue || CasErrorNodeHasCode(value, kCasErrTrue) != 0;
+}
+
+bool IsTruth(const CasNode* value) {
+  return ShowsTrue(value) || value->opcode == kOpFalse || CasErrorNodeHasCode(value, kCasErrFalse) != 0;
+}
+
+// Whether a relation holds between sides whose bounds parted with sign.
+bool Holds(std::uint8_t relation, int sign) {
+  switch (relation) {
+    case kOpLess:
+    case kOpLessEqual:
+      return sign == kCasSignNegative;
+    case kOpGreater:
+    case kOpGreaterEqual:
+      return sign == kCasSignPositive;
+    case kOpEqual:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// A truth or a sign (value, owned) that the steps took from a difference
+// come out as noise: 13*(6.49538718633-(e+(18/17+e)))/11<0 was TRUE for a
+// difference of +1.4E-13. Where the bounds of the reading's sides part,
+// their side is shown; elsewhere (sides the bounds cannot tell apart) the
+// value as it was.
+CasNode* SettleDecision(const CasNode* reading, CasNode* value) {
+  const CasNode* relation = reading->opcode == kOpJudge && reading->count == 1 ? reading->u.links.first : reading;
+  if (IsTruth(value) && CasIsRelation(relation) != 0 && relation->count == 2) {
+    const int sign = CasCompareByDigits(relation->u.links.first, relation->u.links.cells->operand);
+    if (sign != kCasSignPositive && sign != kCasSignNegative) return value;
+    const bool holds = Holds(relation->opcode, sign);
+    if (holds == ShowsTrue(value)) return value;
+    if (value->opcode == kOpTrue || value->opcode == kOpFalse) {
+      value->opcode = holds ? kOpTrue : kOpFalse;
+      return value;
+    }
+    CasFreeTree(value);
+    return CasNewErrorNode(holds ? kCasErrTrue : kCasErrFalse);
+  }
+  const bool number = (value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite) ||
+                      value->opcode == kOpInteger;
+  if (reading->opcode != kOpSignum || reading->count != 1 || !number) return value;
+  CasNode* zero = CasNewZero();
+  const int sign = CasCompareByDigits(reading->u.links.first, zero);
+  CasFreeTree(zero);
+  if (sign != kCasSignPositive && sign != kCasSignNegative) return value;
+  const bool positive = sign == kCasSignPositive;
+  if (value->opcode == kOpReal ? (BcdToDouble(value->u.real) > 0) == positive && BcdToDouble(value->u.real) != 0
+                               : CasIsOne(value) == positive && (CasIsOne(value) || CasIsMinusOne(value)))
+    return value;
+  CasFreeTree(value);
+  return positive ? CasNewOne() : CasNewMinusOne();
+}
+
 }  // namespace
 
 CasNode* CasExactReadingOf(const CasNode* command) {
@@ -383,11 +443,17 @@ CasNode* CasSettleOnExactReading(CasNode* reading, CasNode* value) {
     CasFreeTree(reading);
     return value;
   }
+  if (value != nullptr && (IsTruth(value) || reading->opcode == kOpSignum)) {
+    value = SettleDecision(reading, value);
+    CasFreeTree(reading);
+    return value;
+  }
   BcdReal stepped{};
   const bool real = value != nullptr && value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite;
   // Undefined where the steps divided by a difference that came out 0
   // (1/(3.2360679775-(sqrt(5)+1))): the bounds find the value there is.
-  const bool zero = value != nullptr && ((value->opcode == kOpInteger && CasIsZero(value)) || value->opcode == kOpUndefined);
+  const bool zero = value != nullptr && ((value->opcode == kOpInteger && CasIsZero(value)) ||
+                                         value->opcode == kOpUndefined || value->opcode == kOpInfinity);
   if (real) stepped = value->u.real;
   // Most lines are settled without the bounds: their value is proven
   // within a step of the one shown.
