@@ -352,12 +352,16 @@ bool MayBeWorthReading(const CasNode* command) {
   return needs.All();
 }
 
+// A relation of numbers alone that holds everywhere shows TRUE, and one
+// with no solution FALSE.
 bool ShowsTrue(const CasNode* value) {
-  return value->opcode == kOpTrue || CasErrorNodeHasCode(value, kCasErrTrue) != 0;
+  return value->opcode == kOpTrue || CasErrorNodeHasCode(value, kCasErrTrue) != 0 ||
+         CasErrorNodeHasCode(value, kCasErrIdentity) != 0;
 }
 
 bool IsTruth(const CasNode* value) {
-  return ShowsTrue(value) || value->opcode == kOpFalse || CasErrorNodeHasCode(value, kCasErrFalse) != 0;
+  return ShowsTrue(value) || value->opcode == kOpFalse || CasErrorNodeHasCode(value, kCasErrFalse) != 0 ||
+         CasErrorNodeHasCode(value, kCasErrNoSolution) != 0;
 }
 
 // Whether a relation holds between sides whose bounds parted with sign.
