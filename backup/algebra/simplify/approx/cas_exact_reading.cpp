@@ -71,6 +71,7 @@ class Reader {
       default:
         break;
     }
+    if (node->opcode == kOpPi || node->opcode == kOpE) return Bare(node);
     if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return node;
     node->u.links.first = Read(node->u.links.first);
     for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
@@ -79,6 +80,7 @@ class Reader {
         node->u.links.first->opcode == kOpReal && IsNumberLeaf(node->u.links.first))
       return WholePart(node);
     if ((node->opcode == kOpAsin || node->opcode == kOpAcos) && node->count == 1) return AsArcTan(node);
+    if (node->opcode == kOpDivide && node->count == 2) return AsProduct(node);
     return node;
   }
 
@@ -95,6 +97,23 @@ class Reader {
     CasNode* whole = NumberOrNull(CasEvaluate(CasCopyTree(node)));
     if (whole != nullptr) wholePart_ = true;
     return Replace(node, whole);
+  }
+
+  // The Assistant writes pi and e with the value it shows beside them,
+  // and a quotient as written: read as the constant, and as a product
+  // with the divisor's reciprocal, the forms the bounds read.
+  static CasNode* Bare(CasNode* node) {
+    if (node->count == 0) return node;
+    const bool pi = node->opcode == kOpPi;
+    CasFreeTree(node);
+    return pi ? CasNewPi() : CasNewE();
+  }
+
+  static CasNode* AsProduct(CasNode* node) {
+    CasNode* dividend = CasCopyTree(node->u.links.first);
+    CasNode* divisor = CasCopyTree(node->u.links.cells->operand);
+    CasFreeTree(node);
+    return CasNewBinary(kOpProduct, dividend, CasNewBinary(kOpPower, divisor, CasNewMinusOne()));
   }
 
   // sin^-1 x as tan^-1 of x/sqrt(1-x^2), which the bounds read, and
@@ -459,9 +478,16 @@ CasNode* CasSettleOnExactReading(CasNode* reading, CasNode* value) {
   const bool zero = value != nullptr && ((value->opcode == kOpInteger && CasIsZero(value)) ||
                                          value->opcode == kOpUndefined || value->opcode == kOpInfinity);
   if (real) stepped = value->u.real;
+  // A root of a difference shows the reading's own 13 digits: a step
+  // off them is more than half a unit of the root, and the root of a
+  // quotient rounded first, (abs((7.141592653591-(pi+8/2))/13))^(1/2),
+  // ended in 427 for 427.55.
+  const bool root = reading->opcode == kOpSqrt ||
+                    (reading->opcode == kOpPower && reading->count == 2 &&
+                     reading->u.links.cells->operand->opcode == kOpFraction);
   // Most lines are settled without the bounds: their value is proven
   // within a step of the one shown.
-  if (real && CasReadingWithinAStep(reading, stepped)) {
+  if (real && !root && CasReadingWithinAStep(reading, stepped)) {
     CasFreeTree(reading);
     return value;
   }
@@ -469,7 +495,8 @@ CasNode* CasSettleOnExactReading(CasNode* reading, CasNode* value) {
   CasNode* exact = real || zero ? CasConstantByDigits(reading, 13, true) : nullptr;
   CasFreeTree(reading);
   if (exact == nullptr) return value;
-  if (!OffByMoreThanAUnit(exact->u.real, stepped)) {
+  const bool off = root ? BcdToDouble(exact->u.real) != BcdToDouble(stepped) : OffByMoreThanAUnit(exact->u.real, stepped);
+  if (!off) {
     CasFreeTree(exact);
     return value;
   }
