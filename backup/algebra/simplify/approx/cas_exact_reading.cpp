@@ -403,8 +403,11 @@ bool Holds(std::uint8_t relation, int sign) {
 // come out as noise: 13*(6.49538718633-(e+(18/17+e)))/11<0 was TRUE for a
 // difference of +1.4E-13. Where the bounds of the reading's sides part,
 // their side is shown; elsewhere (sides the bounds cannot tell apart) the
-// value as it was.
+// value as it was. Beside a value read back (r=sin(0.5)+1/3 after
+// sin(0.5)+1/3->r) the decision is the 13-digit one, as the relation
+// itself takes it.
 CasNode* SettleDecision(const CasNode* reading, CasNode* value) {
+  if (CasReadingBack() != 0) return value;
   const CasNode* relation = reading->opcode == kOpJudge && reading->count == 1 ? reading->u.links.first : reading;
   if (IsTruth(value) && CasIsRelation(relation) != 0 && relation->count == 2) {
     const int sign = CasCompareByDigits(relation->u.links.first, relation->u.links.cells->operand);
