@@ -1686,31 +1686,45 @@ bool IsExactPiArithmetic(const CasNode* node) {
 // beside the tree itself the copy of a depth-8 nest of such quotients
 // (2,400 nodes) filled the node pool, and the line ended with Insufficient
 // Memory where the usual road gives its value.
-bool EvaluateQuotientPiSum(CasNode** slot, bool wholes, bool* tried) {
-  constexpr int kLargestCopy = 1536;
+constexpr int kLargestQuotientCopy = 1536;
+
+// Whether such a product (read, not changed) is worth reading on a copy.
+bool IsQuotientPiSumToRead(CasNode* product, bool wholes) {
   std::int64_t m = 1;
   std::int64_t n = 1;
-  if (readingQuotient || QuotientSum(*slot, &m, &n) == nullptr || (n == 1 && !wholes) || IsExactPiArithmetic(*slot) ||
-      CasCountNodes(*slot) > kLargestCopy)
-    return false;
-  *tried = true;
-  CasNode* copy = CasCopyTree(*slot);
+  return !readingQuotient && QuotientSum(product, &m, &n) != nullptr && (n != 1 || wholes) &&
+         !IsExactPiArithmetic(product) && CasCountNodes(product) <= kLargestQuotientCopy;
+}
+
+// The sum of such a product (a copy, owned) read with m/n inside its
+// exact parts; the slot of that sum in the copy, or null where it is no
+// such reading.
+CasNode** ReadQuotientPiSum(CasNode* copy, PiSum* read, bool rationals = false) {
+  std::int64_t m = 1;
+  std::int64_t n = 1;
   CasNode** sum = QuotientSum(copy, &m, &n);
+  if (sum == nullptr) return nullptr;
   if (HoldsNestedPiSum(*sum)) FlattenNestedPiSum(sum);
   QuotientReadScope reading;
+  const bool taken = (*sum)->opcode == kOpSum && ReadPiSum(sum, read, rationals) == PiSumReading::kRead &&
+                     ScalePart(&read->exact.numerator, m) && ScalePart(&read->exact.whole, m) &&
+                     ScalePart(&read->exact.denominator, n) && ScalePart(&read->exact.wholeDenominator, n);
+  if (!taken) return nullptr;
+  read->exact.termScale = m;
+  read->exact.termDivisor = n;
+  return sum;
+}
+
+bool EvaluateQuotientPiSum(CasNode** slot, bool wholes, bool* tried) {
+  if (!IsQuotientPiSumToRead(*slot, wholes)) return false;
+  *tried = true;
+  CasNode* copy = CasCopyTree(*slot);
   PiSum read;
   const auto value = [&read](const std::vector<BcdReal>& terms, BcdReal* out) {
     return BcdPiMultipleSum(read.exact, terms.data(), static_cast<int>(terms.size()), *out);
   };
-  bool taken = (*sum)->opcode == kOpSum && ReadPiSum(sum, &read) == PiSumReading::kRead &&
-               ScalePart(&read.exact.numerator, m) && ScalePart(&read.exact.whole, m) &&
-               ScalePart(&read.exact.denominator, n) && ScalePart(&read.exact.wholeDenominator, n);
-  if (taken) {
-    read.exact.termScale = m;
-    read.exact.termDivisor = n;
-    taken = TakePiSumValue(read, sum, value);
-  }
-  if (!taken) {
+  CasNode** sum = ReadQuotientPiSum(copy, &read);
+  if (sum == nullptr || !TakePiSumValue(read, sum, value)) {
     CasFreeTree(copy);
     return false;
   }
@@ -2276,6 +2290,41 @@ bool NamedPiDegreeTrig(CasNode** slot, const CasNode* held) {
   return true;
 }
 
+// sin, cos or tan at *slot of the degree angle read into read, whose sum
+// stands at *at within the tree *owned: the function of the wide sum (or
+// the pole) put at *slot. False, with *owned freed and *slot unchanged,
+// where the wide sum is out of reach.
+bool TakeDegreeTrigOfRead(CasNode** slot, const PiSum& read, CasNode** owned, CasNode** at) {
+  const BcdDegreeFunction function = DegreeFunctionOf((*slot)->opcode);
+  const auto value = [&read, function](const std::vector<BcdReal>& terms, BcdReal* out) {
+    return BcdDegreeTrigOfPiMultipleSum(function, read.exact, terms.data(), static_cast<int>(terms.size()), *out) ==
+           kBcdDegreeDone;
+  };
+  // The pi parts cancelled on an odd multiple of 90 (tan(1000pi-(1000pi-630.))):
+  // the pole, as tan(630.) has it.
+  BcdReal unused{};
+  if (read.list == nullptr &&
+      BcdDegreeTrigOfPiMultipleSum(function, read.exact, read.reals.data(), static_cast<int>(read.reals.size()),
+                                   unused) == kBcdDegreePole) {
+    CasFreeTree(*owned);
+    CasFreeTree(*slot);
+    *slot = CasNewUnsignedInfinity();
+    return true;
+  }
+  if (!TakePiSumValue(read, at, value)) {
+    CasFreeTree(*owned);
+    return false;
+  }
+  CasNode* result = *at;
+  if (at != owned) {
+    *at = CasNewZero();
+    CasFreeTree(*owned);
+  }
+  CasFreeTree(*slot);
+  *slot = result;
+  return true;
+}
+
 // sin, cos or tan in degrees of a held angle that is a sum of multiples of
 // pi beside typed reals and rationals (2224168pi+6987430.), or a whole
 // multiple of one: the function is taken on the wide sum in degrees, as
@@ -2294,34 +2343,26 @@ bool EvaluateDegreePiSumTrig(CasNode** slot) {
   if (IsPiTerm(held)) return PiMultipleDegreeTrig(slot, held);
   if (NamedPiDegreeTrig(slot, held)) return true;
   if (held->opcode != kOpSum && held->opcode != kOpProduct) return false;
+  // A quotient's m/n is taken inside the wide sum, as the plain quotient
+  // takes it: the quotient rounded first and its sine rounded again was a
+  // unit off (sin((0.1415926535901-(pi+-15/5))/17)).
+  if (IsQuotientPiSumToRead(const_cast<CasNode*>(held), false)) {
+    CasNode* copy = CasCopyTree(held);
+    PiSum read;
+    CasNode** sum = ReadQuotientPiSum(copy, &read, true);
+    if (sum != nullptr) return TakeDegreeTrigOfRead(slot, read, &copy, sum);
+    CasFreeTree(copy);
+  }
   CasNode* degrees = CasCopyTree(held);
   FlattenNestedPiSum(&degrees);
   PiSum read;
   const PiSumReading reading =
       degrees->opcode == kOpProduct ? ReadScaledPiSum(&degrees, &read, true) : ReadPiSum(&degrees, &read, true);
-  const BcdDegreeFunction function = DegreeFunctionOf(trig->opcode);
-  const auto value = [&read, function](const std::vector<BcdReal>& terms, BcdReal* out) {
-    return BcdDegreeTrigOfPiMultipleSum(function, read.exact, terms.data(), static_cast<int>(terms.size()), *out) ==
-           kBcdDegreeDone;
-  };
-  // The pi parts cancelled on an odd multiple of 90 (tan(1000pi-(1000pi-630.))):
-  // the pole, as tan(630.) has it.
-  BcdReal unused{};
-  if (reading == PiSumReading::kRead && read.list == nullptr &&
-      BcdDegreeTrigOfPiMultipleSum(function, read.exact, read.reals.data(), static_cast<int>(read.reals.size()),
-                                   unused) == kBcdDegreePole) {
-    CasFreeTree(degrees);
-    CasFreeTree(trig);
-    *slot = CasNewUnsignedInfinity();
-    return true;
-  }
-  if (reading != PiSumReading::kRead || !TakePiSumValue(read, &degrees, value)) {
+  if (reading != PiSumReading::kRead) {
     CasFreeTree(degrees);
     return false;
   }
-  CasFreeTree(trig);
-  *slot = degrees;
-  return true;
+  return TakeDegreeTrigOfRead(slot, read, &degrees, &degrees);
 }
 
 // A power or root has its operands valued with no quotient of a pi sum

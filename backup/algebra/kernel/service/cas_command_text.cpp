@@ -123,10 +123,9 @@ CasNode* Evaluate(CasNode* tree, const Entry& entry) {
   tree = cas::EvaluateByMode(tree);
 
   if (entry.numberOut) {
-    if (tree->opcode == kOpError) {
-      CasFreeTree(reading);
-      return tree;
-    }
+    // A relation's truth word too is settled on the reading: decided on a
+    // difference the steps left as noise, it was the wrong one.
+    if (tree->opcode == kOpError) return CasSettleOnExactReading(reading, tree);
     if (CasHasNestedList(tree)) CasRaiseError(kCasErrArgumentType);
   }
 

@@ -5,6 +5,7 @@
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -16,6 +17,7 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_reading_estimate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ class Reader {
       default:
         break;
     }
+    if (node->opcode == kOpPi || node->opcode == kOpE) return Bare(node);
     if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return node;
     node->u.links.first = Read(node->u.links.first);
     for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
@@ -77,6 +80,7 @@ class Reader {
         node->u.links.first->opcode == kOpReal && IsNumberLeaf(node->u.links.first))
       return WholePart(node);
     if ((node->opcode == kOpAsin || node->opcode == kOpAcos) && node->count == 1) return AsArcTan(node);
+    if (node->opcode == kOpDivide && node->count == 2) return AsProduct(node);
     return node;
   }
 
@@ -93,6 +97,23 @@ class Reader {
     CasNode* whole = NumberOrNull(CasEvaluate(CasCopyTree(node)));
     if (whole != nullptr) wholePart_ = true;
     return Replace(node, whole);
+  }
+
+  // The Assistant writes pi and e with the value it shows beside them,
+  // and a quotient as written: read as the constant, and as a product
+  // with the divisor's reciprocal, the forms the bounds read.
+  static CasNode* Bare(CasNode* node) {
+    if (node->count == 0) return node;
+    const bool pi = node->opcode == kOpPi;
+    CasFreeTree(node);
+    return pi ? CasNewPi() : CasNewE();
+  }
+
+  static CasNode* AsProduct(CasNode* node) {
+    CasNode* dividend = CasCopyTree(node->u.links.first);
+    CasNode* divisor = CasCopyTree(node->u.links.cells->operand);
+    CasFreeTree(node);
+    return CasNewBinary(kOpProduct, dividend, CasNewBinary(kOpPower, divisor, CasNewMinusOne()));
   }
 
   // sin^-1 x as tan^-1 of x/sqrt(1-x^2), which the bounds read, and
@@ -185,13 +206,13 @@ bool IsRationalFactor(const CasNode* node) {
 
 bool ScalesASumByRationals(const CasNode* node);
 
-// A sum, abs or minus, or a whole power of one or of a product that scales
-// one ((r-sin(7))^2, (3*(r-sin(7)))^2).
+// A sum, abs or minus, or a whole power or root of one or of a product
+// that scales one ((r-sin(7))^2, (3*(r-sin(7)))^2, abs((r-sin(7))/3)^(1/2)).
 bool IsOneSum(const CasNode* node) {
   const std::uint8_t op = node->opcode;
   if (op == kOpPower && node->count == 2)
     return (IsOneSum(node->u.links.first) || ScalesASumByRationals(node->u.links.first)) &&
-           node->u.links.cells->operand->opcode == kOpInteger;
+           (node->u.links.cells->operand->opcode == kOpInteger || node->u.links.cells->operand->opcode == kOpFraction);
   return op == kOpSum || op == kOpSubtract || op == kOpAbs || op == kOpNegate;
 }
 
@@ -252,15 +273,20 @@ bool RealScalesSource(const CasNode* node) {
 }
 
 // In Degree mode an angle with pi in it is read in degrees all the same
-// (pi a number like any other), which the bounds would read as radians.
-bool DegreeAngleWithPi(const CasNode* node) {
-  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
-  if ((node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan) &&
-      CasTreeHasOpcode(node, kOpPi) != 0)
-    return true;
-  for (const CasNode* operand : cas::OperandsOf(node))
-    if (DegreeAngleWithPi(operand)) return true;
-  return false;
+// (pi a number like any other), where the bounds read such an angle as
+// radians: the reading (owned) with each such angle A written as
+// A*pi/180, in place.
+CasNode* DegreeAnglesWithPiAsRadians(CasNode* node) {
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return node;
+  node->u.links.first = DegreeAnglesWithPiAsRadians(node->u.links.first);
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = DegreeAnglesWithPiAsRadians(cell->operand);
+  if ((node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan) && node->count == 1 &&
+      CasTreeHasOpcode(node->u.links.first, kOpPi) != 0)
+    node->u.links.first = CasNewBinary(
+        kOpProduct, node->u.links.first,
+        CasNewBinary(kOpProduct, CasNewPi(), CasNewBinary(kOpPower, CasNewIntegerFromShort(180), CasNewMinusOne())));
+  return node;
 }
 
 // More than a unit of the 13th digit of exact between the two reals.
@@ -345,6 +371,71 @@ bool MayBeWorthReading(const CasNode* command) {
   return needs.All();
 }
 
+// A relation of numbers alone that holds everywhere shows TRUE, and one
+// with no solution FALSE.
+bool ShowsTrue(const CasNode* value) {
+  return value->opcode == kOpTrue || CasErrorNodeHasCode(value, kCasErrTrue) != 0 ||
+         CasErrorNodeHasCode(value, kCasErrIdentity) != 0;
+}
+
+bool IsTruth(const CasNode* value) {
+  return ShowsTrue(value) || value->opcode == kOpFalse || CasErrorNodeHasCode(value, kCasErrFalse) != 0 ||
+         CasErrorNodeHasCode(value, kCasErrNoSolution) != 0;
+}
+
+// Whether a relation holds between sides whose bounds parted with sign.
+bool Holds(std::uint8_t relation, int sign) {
+  switch (relation) {
+    case kOpLess:
+    case kOpLessEqual:
+      return sign == kCasSignNegative;
+    case kOpGreater:
+    case kOpGreaterEqual:
+      return sign == kCasSignPositive;
+    case kOpEqual:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// A truth or a sign (value, owned) that the steps took from a difference
+// come out as noise: 13*(6.49538718633-(e+(18/17+e)))/11<0 was TRUE for a
+// difference of +1.4E-13. Where the bounds of the reading's sides part,
+// their side is shown; elsewhere (sides the bounds cannot tell apart) the
+// value as it was. Beside a value read back (r=sin(0.5)+1/3 after
+// sin(0.5)+1/3->r) the decision is the 13-digit one, as the relation
+// itself takes it.
+CasNode* SettleDecision(const CasNode* reading, CasNode* value) {
+  if (CasReadingBack() != 0) return value;
+  const CasNode* relation = reading->opcode == kOpJudge && reading->count == 1 ? reading->u.links.first : reading;
+  if (IsTruth(value) && CasIsRelation(relation) != 0 && relation->count == 2) {
+    const int sign = CasCompareByDigits(relation->u.links.first, relation->u.links.cells->operand);
+    if (sign != kCasSignPositive && sign != kCasSignNegative) return value;
+    const bool holds = Holds(relation->opcode, sign);
+    if (holds == ShowsTrue(value)) return value;
+    if (value->opcode == kOpTrue || value->opcode == kOpFalse) {
+      value->opcode = holds ? kOpTrue : kOpFalse;
+      return value;
+    }
+    CasFreeTree(value);
+    return CasNewErrorNode(holds ? kCasErrTrue : kCasErrFalse);
+  }
+  const bool number = (value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite) ||
+                      value->opcode == kOpInteger;
+  if (reading->opcode != kOpSignum || reading->count != 1 || !number) return value;
+  CasNode* zero = CasNewZero();
+  const int sign = CasCompareByDigits(reading->u.links.first, zero);
+  CasFreeTree(zero);
+  if (sign != kCasSignPositive && sign != kCasSignNegative) return value;
+  const bool positive = sign == kCasSignPositive;
+  if (value->opcode == kOpReal ? (BcdToDouble(value->u.real) > 0) == positive && BcdToDouble(value->u.real) != 0
+                               : CasIsOne(value) == positive && (CasIsOne(value) || CasIsMinusOne(value)))
+    return value;
+  CasFreeTree(value);
+  return positive ? CasNewOne() : CasNewMinusOne();
+}
+
 }  // namespace
 
 CasNode* CasExactReadingOf(const CasNode* command) {
@@ -358,21 +449,48 @@ CasNode* CasExactReadingOf(const CasNode* command) {
   const bool worth = CasTreeHasOpcode(reading, kOpReal) != 0 &&
                      CasTreeHasOpcodePair(reading, kOpSum, kOpSubtract) != 0 &&
                      (reader.wholePart_ || HoldsSource(reading)) && !RealScalesSource(reading) &&
-                     !(CasGetAngleMode() == 0 && DegreeAngleWithPi(reading)) && CasCountNodes(reading) <= kMostNodes;
-  if (worth) return reading;
+                     CasCountNodes(reading) <= kMostNodes;
+  if (worth) return CasGetAngleMode() == 0 ? DegreeAnglesWithPiAsRadians(reading) : reading;
   CasFreeTree(reading);
   return nullptr;
 }
 
 CasNode* CasSettleOnExactReading(CasNode* reading, CasNode* value) {
   if (reading == nullptr) return value;
+  // A list settles element by element: {(6.936563656918-(e+(3/2+e)))/17}
+  // showed {0}.
+  if (value != nullptr && value->opcode == kOpList && reading->opcode == kOpList && value->count == reading->count &&
+      value->count > 0 && value->u.links.first != nullptr) {
+    value->u.links.first = CasSettleOnExactReading(CasCopyTree(reading->u.links.first), value->u.links.first);
+    const CasOperandCell* read = reading->u.links.cells;
+    for (CasOperandCell* cell = value->u.links.cells; cell != nullptr && read != nullptr;
+         cell = cell->next, read = read->next)
+      cell->operand = CasSettleOnExactReading(CasCopyTree(read->operand), cell->operand);
+    CasFreeTree(reading);
+    return value;
+  }
+  if (value != nullptr && (IsTruth(value) || reading->opcode == kOpSignum)) {
+    value = SettleDecision(reading, value);
+    CasFreeTree(reading);
+    return value;
+  }
   BcdReal stepped{};
   const bool real = value != nullptr && value->opcode == kOpReal && BcdKindOf(value->u.real) == BcdKind::Finite;
-  const bool zero = value != nullptr && value->opcode == kOpInteger && CasIsZero(value);
+  // Undefined where the steps divided by a difference that came out 0
+  // (1/(3.2360679775-(sqrt(5)+1))): the bounds find the value there is.
+  const bool zero = value != nullptr && ((value->opcode == kOpInteger && CasIsZero(value)) ||
+                                         value->opcode == kOpUndefined || value->opcode == kOpInfinity);
   if (real) stepped = value->u.real;
+  // A root of a difference shows the reading's own 13 digits: a step
+  // off them is more than half a unit of the root, and the root of a
+  // quotient rounded first, (abs((7.141592653591-(pi+8/2))/13))^(1/2),
+  // ended in 427 for 427.55.
+  const bool root = reading->opcode == kOpSqrt ||
+                    (reading->opcode == kOpPower && reading->count == 2 &&
+                     reading->u.links.cells->operand->opcode == kOpFraction);
   // Most lines are settled without the bounds: their value is proven
   // within a step of the one shown.
-  if (real && CasReadingWithinAStep(reading, stepped)) {
+  if (real && !root && CasReadingWithinAStep(reading, stepped)) {
     CasFreeTree(reading);
     return value;
   }
@@ -380,7 +498,8 @@ CasNode* CasSettleOnExactReading(CasNode* reading, CasNode* value) {
   CasNode* exact = real || zero ? CasConstantByDigits(reading, 13, true) : nullptr;
   CasFreeTree(reading);
   if (exact == nullptr) return value;
-  if (!OffByMoreThanAUnit(exact->u.real, stepped)) {
+  const bool off = root ? BcdToDouble(exact->u.real) != BcdToDouble(stepped) : OffByMoreThanAUnit(exact->u.real, stepped);
+  if (!off) {
     CasFreeTree(exact);
     return value;
   }
