@@ -168,13 +168,32 @@ bool HasLogicOrTruthValueBelow(const CasNode* tree) {
 
 bool CasHasLogicOrTruthValue(const CasNode* tree) { return GuardOperandHits(tree); }
 
-int CasCheckOperands(CasNode** slot) {
+namespace {
+
+// GuardOperandHits with the condition of every piecewise passed over.
+bool HitsBesideConditions(const CasNode* tree) {
+  if (!GuardOperandHits(tree)) return false;
+  if (tree->opcode != kOpPiecewise) {
+    if (kGuardNodeKinds[tree->opcode] != kGuardInner || tree->u.links.first == nullptr) return true;
+    if (HitsBesideConditions(tree->u.links.first)) return true;
+  }
+  cas::RecursionGuard guard;
+  for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    if (HitsBesideConditions(cell->operand)) return true;
+  return false;
+}
+
+int CheckOperandsWith(CasNode** slot, bool (*hits)(const CasNode*)) {
   if (slot == nullptr || *slot == nullptr) CasRaiseError(kCasErrInternal);
   CasNode* node = *slot;
   if (!CasIsLeaf(node) && AnyDirectOperand(node, IsString)) return Replace(slot, kCasErrArgumentType);
-  if (GuardOperandHits(node)) return Replace(slot, kCasErrSyntax);
+  if (hits(node)) return Replace(slot, kCasErrSyntax);
   return CasCollapseErrors(slot);
 }
+
+}  // namespace
+
+int CasCheckOperands(CasNode** slot) { return CheckOperandsWith(slot, GuardOperandHits); }
 
 void CasRejectNoSolutionIdentity(CasNode** slot) {
   if (slot == nullptr) CasRaiseError(kCasErrInternal);
@@ -183,6 +202,12 @@ void CasRejectNoSolutionIdentity(CasNode** slot) {
 
 int CasCheckOperandsStrict(CasNode** slot) {
   if (!CasCheckOperands(slot)) return 0;
+  CasRejectNoSolutionIdentity(slot);
+  return 1;
+}
+
+int CasCheckOperandsStrictBesideConditions(CasNode** slot) {
+  if (!CheckOperandsWith(slot, HitsBesideConditions)) return 0;
   CasRejectNoSolutionIdentity(slot);
   return 1;
 }

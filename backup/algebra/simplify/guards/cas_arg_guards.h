@@ -34,6 +34,10 @@ int CasCheckOperands(CasNode** slot);
 // No Solution or Identity in the slot becomes error 43.
 void CasRejectNoSolutionIdentity(CasNode** slot);
 int CasCheckOperandsStrict(CasNode** slot);
+// The same for the sum and product signs, where the condition of a
+// piecewise may join relations with and, or, not and xor: it decides one
+// term at a time and is no logic in the sign's own operands.
+int CasCheckOperandsStrictBesideConditions(CasNode** slot);
 int CasCollapseErrorsStrict(CasNode** slot);
 // Some operand holds a held or calculus form: the node is flagged final
 // (left unevaluated) and 1 returned.
