@@ -17,6 +17,10 @@
 // tools/oracles/long_range_pieces_oracle.py writes
 // tools/oracles/judge_value/long_range_pieces.txt: sums and products of
 // mods and piecewise choices of the index past 255 values.
+// tools/oracles/logic_piece_quotient_oracle.py writes
+// tools/oracles/judge_value/logic_piece_quotient.txt: piecewise conditions
+// joined by and, or, not and xor in signs, seq and integrals, and Decimal
+// number parts of the index over a stored whole number.
 // tools/oracles/stored_index_bodies_oracle.py writes
 // tools/oracles/judge_value/stored_index_bodies.txt: the same nested bodies
 // with values stored under the index names, middle sums of int, intg or
@@ -175,6 +179,15 @@ TEST(ValueBodyVectors, InnerPiecewiseWaitsForTheOuterIndex) {
 // not an overflow of its other factors.
 TEST(ValueBodyVectors, StoredIndexNamesStayBoundToTheirSigns) {
   CheckModedVectorFile("stored_index_bodies.txt", 60);
+}
+
+// A piecewise condition joining relations of the index with and, or, not
+// or xor decides each term (the sign or integral gave Invalid Syntax), and
+// in Decimal mode int, intg and frac of the index over a stored whole
+// number are taken exactly (k/j of a stored 7 was k times a rounded 1/7,
+// and int at k = 7 gave 0).
+TEST(ValueBodyVectors, LogicConditionsAndStoredDivisorsDecideEachTerm) {
+  CheckModedVectorFile("logic_piece_quotient.txt", 60);
 }
 
 // A piecewise on the index waits for each of its values, inside another
