@@ -81,6 +81,35 @@ def logic_integral(rng):
     return "∫(piecewise(%s,%s,0),x,0,20)" % (text, body), value
 
 
+def mod_relation(rng):
+    m = rng.randint(2, 5)
+    r = rng.randrange(m)
+    return "mod(k,%d)=%d" % (m, r), (lambda k: k % m == r)
+
+
+def logic_arithmetic(rng):
+    """The piecewise inside a product, power or sum of the term, its
+    condition a relation joined with a mod test, over up to 1200 values."""
+    (ta, fa), (tb, fb) = relation(rng), mod_relation(rng)
+    word, join = rng.choice(LOGIC[:2])
+    holds = lambda k: join(fa(k), fb(k))
+    lo = rng.randint(-300, 50)
+    hi = lo + rng.randint(0, 1200)
+    a, b, c = rng.randint(-3, 3), rng.randint(-4, 4), rng.randint(-5, 5)
+    shape = rng.randrange(3)
+    if shape == 0:
+        g, text = (lambda k: k * (a if holds(k) else b) + c), "k*piecewise(%s %s %s,%d,%d)+(%d)"
+    elif shape == 1:
+        g, text = (lambda k: (k if holds(k) else b) ** 2), "piecewise(%s %s %s,k,%d)^2"
+        text = text % (ta, word, tb, b)
+        return "Σ(%s,k,%d,%d)" % (text, lo, hi), sum(g(k) for k in range(lo, hi + 1))
+    else:
+        g = lambda k: -1 if holds(k) else 1
+        return ("Π(piecewise(%s %s %s,-1,1),k,%d,%d)" % (ta, word, tb, lo, hi),
+                math.prod(g(k) for k in range(lo, hi + 1)))
+    return "Σ(%s,k,%d,%d)" % (text % (ta, word, tb, a, b, c), lo, hi), sum(g(k) for k in range(lo, hi + 1))
+
+
 def one_relation(rng):
     """Neighbour: the same bodies with a single relation."""
     text, holds = relation(rng)
@@ -129,6 +158,7 @@ def shown_value(value, mode):
 
 FAMILIES = [("Sums and products of a piecewise joining relations of the index", logic_sums),
             ("seq of a piecewise joining relations of the index", logic_seq),
+            ("The piecewise in arithmetic of the term, a mod test joined, up to 1200 values", logic_arithmetic),
             ("Integrals of a piecewise joining relations of x", logic_integral),
             ("Neighbours: a piecewise on one relation", one_relation),
             ("int, intg and frac of the index over a stored whole number", lambda rng: stored_quotient(rng, True)),

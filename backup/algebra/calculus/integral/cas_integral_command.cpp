@@ -185,7 +185,7 @@ CasNode* CasEvalIntegral(CasNode* node) {
 
 CasNode* CasIntegrate(CasNode* node) {
   if (node == nullptr || node->opcode != kOpIntegral || node->count < 2) CasRaiseError(kCasErrInternal);
-  if (CasCheckOperandsStrictBesideConditions(&node) != 0) return node;
+  if (CasCheckOperandsStrict(&node) != 0) return node;
   if (CasCollapseErrors(&node) != 0) return node;
   if (CasTreeAnyNode(node, CasIsRelation) != 0 && CasTreeHasOpcode(node, kOpPiecewise) == 0)
     return CasReplaceByError(node, kCasErrArgumentType);

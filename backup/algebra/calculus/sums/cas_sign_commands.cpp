@@ -152,7 +152,7 @@ CasNode* Front(CasNode** slot, bool isSum, Range* range) {
     CasFreeTree(node);
     return CasNewErrorNode(kCasErrArgumentType);
   }
-  if (CasCheckOperandsStrictBesideConditions(slot) != 0) return *slot;
+  if (CasCheckOperandsStrict(slot) != 0) return *slot;
   node = *slot;
   const bool relation = isSum ? HoldsRelation(node) : HoldsRelation(node->u.links.first);
   if (relation) return CasReplaceByError(node, kCasErrArgumentType);

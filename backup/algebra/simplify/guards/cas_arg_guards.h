@@ -24,7 +24,8 @@
 // or 247.
 int CasHasTruthValue(const CasNode* tree);
 // The test of CasCheckOperands: a logical operator anywhere outside calls,
-// or a truth value anywhere (CasHasTruthValue).
+// or a truth value anywhere (CasHasTruthValue), the condition of a
+// piecewise apart.
 bool CasHasLogicOrTruthValue(const CasNode* tree);
 
 // Sums, products, powers and several editing and calculus commands: a
@@ -34,10 +35,6 @@ int CasCheckOperands(CasNode** slot);
 // No Solution or Identity in the slot becomes error 43.
 void CasRejectNoSolutionIdentity(CasNode** slot);
 int CasCheckOperandsStrict(CasNode** slot);
-// The same for the sum and product signs, where the condition of a
-// piecewise may join relations with and, or, not and xor: it decides one
-// term at a time and is no logic in the sign's own operands.
-int CasCheckOperandsStrictBesideConditions(CasNode** slot);
 int CasCollapseErrorsStrict(CasNode** slot);
 // Some operand holds a held or calculus form: the node is flagged final
 // (left unevaluated) and 1 returned.
