@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Sums, products, seq and integrals of a piecewise whose condition joins
-relations of the index with and, or, not and xor, and Decimal sums and seq
-of int, intg and frac of the index over a stored whole number, with
-neighbours (one relation, a typed divisor), in Standard, Decimal and
-Assistant modes, valued in exact Fractions.
+relations of the index with and, or, not and xor, Decimal sums and seq of
+int, intg and frac of the index over a stored whole number, and mod of
+expressions holding a stored name, with neighbours (one relation, a typed
+divisor) in Standard, Decimal and Assistant modes,
+valued in exact Fractions (floored mod).
 
 Output: tools/oracles/judge_value/logic_piece_quotient.txt, a moded vector
 file in the format and with the kinds of sign_piece_bodies_oracle.py.
@@ -137,7 +138,31 @@ def stored_quotient(rng, stored):
     return setup + "Σ(%s(%s),k,%d,%d)" % (name, arg, lo, hi), sum(values)
 
 
+class ReadsBack(int):
+    """A value the Assistant may show in any form (a mod of a stored name
+    stays as written): what Standard mode reads from it must be the value."""
+
+
+def stored_mod(rng):
+    """mod of an expression holding a stored j, alone or in a sum."""
+    j = rng.randint(2, 9)
+    a, b, m = rng.choice([-2, -1, 1, 2, 3]), rng.randint(-6, 6), rng.randint(2, 7)
+    kind = rng.randrange(3)
+    if kind == 0:
+        text, value = "mod(%d*j+(%d),%d)" % (a, b, m), (a * j + b) % m
+    elif kind == 1:
+        text, value = "mod(%d-j,j)" % b, (b - j) % j
+    else:
+        lo = rng.randint(-3, 3)
+        hi = lo + rng.randint(0, 8)
+        text = "Σ(mod(k-j+(%d),j),k,%d,%d)" % (b, lo, hi)
+        value = sum((k - j + b) % j for k in range(lo, hi + 1))
+    return "> %d->j\n%s" % (j, text), ReadsBack(value)
+
+
 def shown_value(value, mode):
+    if isinstance(value, ReadsBack):
+        return str(int(value)), "reads" if mode == "Assistant" else ("near" if mode == "Decimal" else "exact")
     if isinstance(value, Fraction) and value.denominator != 1:
         if mode == "Decimal":
             with decimal.localcontext() as context:
@@ -162,7 +187,8 @@ FAMILIES = [("Sums and products of a piecewise joining relations of the index", 
             ("Integrals of a piecewise joining relations of x", logic_integral),
             ("Neighbours: a piecewise on one relation", one_relation),
             ("int, intg and frac of the index over a stored whole number", lambda rng: stored_quotient(rng, True)),
-            ("Neighbours: the divisor typed", lambda rng: stored_quotient(rng, False))]
+            ("Neighbours: the divisor typed", lambda rng: stored_quotient(rng, False)),
+            ("mod of an expression holding a stored name", stored_mod)]
 
 MODES = [("--standard", "Standard"), ("--decimal", "Decimal"), ("--display assistant", "Assistant")]
 
