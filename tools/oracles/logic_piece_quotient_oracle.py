@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Sums, products, seq and integrals of a piecewise whose condition joins
 relations of the index with and, or, not and xor, Decimal sums and seq of
-int, intg and frac of the index over a stored whole number, and mod of
-expressions holding a stored name, with neighbours (one relation, a typed
+int, intg and frac of the index over a stored whole number, sums of mod and
+piecewise of the index beside a stored whole number, mod of expressions
+holding a stored name, and seq of products of -1 up to the outer index, with neighbours (one relation, a typed
 divisor) in Standard, Decimal and Assistant modes,
 valued in exact Fractions (floored mod).
 
@@ -138,9 +139,45 @@ def stored_quotient(rng, stored):
     return setup + "Σ(%s(%s),k,%d,%d)" % (name, arg, lo, hi), sum(values)
 
 
+class ReadsList(list):
+    """A list the Assistant may show in any form (see ReadsBack)."""
+
+
 class ReadsBack(int):
     """A value the Assistant may show in any form (a mod of a stored name
     stays as written): what Standard mode reads from it must be the value."""
+
+
+def stored_pieces(rng):
+    """Σ of a mod or a piecewise of the index beside a stored j, over up to
+    2000 values."""
+    j = rng.randint(-3, 9)
+    lo = rng.randint(-5, 5)
+    hi = lo + rng.randint(0, 2000)
+    b, m = rng.randint(-6, 6), rng.randint(2, 7)
+    if rng.random() < 0.5:
+        text = "Σ(mod(k+j+(%d),%d),k,%d,%d)" % (b, m, lo, hi)
+        value = sum((k + j + b) % m for k in range(lo, hi + 1))
+    else:
+        op, holds = rng.choice(PIECE_OPS)
+        text = "Σ(piecewise(k+(%d)%s2*j,k,k*j),k,%d,%d)" % (b, op, lo, hi)
+        value = sum(k if holds(k + b, 2 * j) else k * j for k in range(lo, hi + 1))
+    return "> %d->j\n%s" % (j, text), ReadsBack(value)
+
+
+def signed_products(rng):
+    """seq of a product of -1 whose upper bound holds the outer index: the
+    Assistant's power of -1 to a sum of whole numbers is real. A bound below
+    1 runs down: the product from 1 to -1 is 1 over the product from 0 to 0,
+    so |j+c| factors of -1 in every case."""
+    c = rng.randint(-2, 8)
+    a = rng.randint(1, 5)
+    b = a + rng.randint(0, 4)
+    if rng.random() < 0.5:
+        line = "seq(Π(piecewise(j-1<2*j,-1,1),k,1,j+(%d)),j,%d,%d)" % (c, a, b)
+    else:
+        line = "seq(Π(-1,k,1,j+(%d)),j,%d,%d)" % (c, a, b)
+    return line, ReadsList([(-1) ** abs(j + c) for j in range(a, b + 1)])
 
 
 def stored_mod(rng):
@@ -161,6 +198,8 @@ def stored_mod(rng):
 
 
 def shown_value(value, mode):
+    if isinstance(value, ReadsList):
+        return "{%s}" % ",".join(str(v) for v in value), "reads" if mode == "Assistant" else "exact"
     if isinstance(value, ReadsBack):
         return str(int(value)), "reads" if mode == "Assistant" else ("near" if mode == "Decimal" else "exact")
     if isinstance(value, Fraction) and value.denominator != 1:
@@ -188,7 +227,9 @@ FAMILIES = [("Sums and products of a piecewise joining relations of the index", 
             ("Neighbours: a piecewise on one relation", one_relation),
             ("int, intg and frac of the index over a stored whole number", lambda rng: stored_quotient(rng, True)),
             ("Neighbours: the divisor typed", lambda rng: stored_quotient(rng, False)),
-            ("mod of an expression holding a stored name", stored_mod)]
+            ("mod of an expression holding a stored name", stored_mod),
+            ("mod and piecewise of the index beside a stored whole number", stored_pieces),
+            ("seq of products of -1 up to a bound holding the outer index", signed_products)]
 
 MODES = [("--standard", "Standard"), ("--decimal", "Decimal"), ("--display assistant", "Assistant")]
 

@@ -4,6 +4,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
@@ -33,6 +34,17 @@ bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
     case kOpIntg:
     case kOpFrac:
     case kOpMod:
+    case kOpPiecewise:
+    case kOpEqual:
+    case kOpLess:
+    case kOpGreater:
+    case kOpLessEqual:
+    case kOpGreaterEqual:
+    case kOpNotEqual:
+    case kOpAnd:
+    case kOpOr:
+    case kOpNot:
+    case kOpXor:
       break;
     default:
       return false;
@@ -43,12 +55,25 @@ bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
   return true;
 }
 
-// A number-part function whose argument holds the index.
-bool TakesNumberPartOfIndex(const CasNode* node, const CasNode* index) {
+// A number-part function whose argument holds the index; with names set,
+// a mod or a piecewise holding the index too.
+bool TakesNumberPartOfIndex(const CasNode* node, const CasNode* index, bool names = false) {
   if (node == nullptr || CasIsLeaf(node)) return false;
-  if (IsNumberPart(node) && node->count == 1 && CasTreeContains(index, node->u.links.first) != 0) return true;
+  const bool piece = IsNumberPart(node) || (names && (node->opcode == kOpMod || node->opcode == kOpPiecewise));
+  if (piece && node->count >= 1 && CasTreeContains(index, node) != 0) return true;
   for (const CasNode* operand : cas::OperandsOf(node))
-    if (TakesNumberPartOfIndex(operand, index)) return true;
+    if (TakesNumberPartOfIndex(operand, index, names)) return true;
+  return false;
+}
+
+// A name other than the index: a stored value, read as a 13-digit real in
+// a decimal command (a mod of k+j-3 of a stored 7 left the sum standing).
+bool HoldsOtherName(const CasNode* node, const CasNode* index) {
+  if (node == nullptr) return false;
+  if (node->opcode == kOpName) return CasTreesEqual(node, index) == 0;
+  if (CasIsLeaf(node)) return false;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (HoldsOtherName(operand, index)) return true;
   return false;
 }
 
@@ -87,7 +112,10 @@ CasNode* EvaluateExactNumberPartTerms(CasNode* node) {
   // The term as typed, under the index's protection.
   const CasNode* term = node->u.links.first;
   while (term->opcode == kOpProtect && term->count >= 1) term = term->u.links.first;
-  if (index == nullptr || index->opcode != kOpName || !TakesNumberPartOfIndex(term, index)) return nullptr;
+  if (index == nullptr || index->opcode != kOpName) return nullptr;
+  if (!TakesNumberPartOfIndex(term, index) &&
+      !(HoldsOtherName(term, index) && TakesNumberPartOfIndex(term, index, true)))
+    return nullptr;
   bool first = true;
   for (const CasNode* operand : cas::OperandsOf(node)) {
     if (!IsRationalArithmetic(first ? term : operand)) return nullptr;
