@@ -17,6 +17,11 @@
 // tools/oracles/long_range_pieces_oracle.py writes
 // tools/oracles/judge_value/long_range_pieces.txt: sums and products of
 // mods and piecewise choices of the index past 255 values.
+// tools/oracles/logic_piece_quotient_oracle.py writes
+// tools/oracles/judge_value/logic_piece_quotient.txt: piecewise conditions
+// joined by and, or, not and xor in signs, seq and integrals, Decimal
+// number parts of the index over a stored whole number, and Assistant mods
+// of expressions holding a stored name.
 // tools/oracles/stored_index_bodies_oracle.py writes
 // tools/oracles/judge_value/stored_index_bodies.txt: the same nested bodies
 // with values stored under the index names, middle sums of int, intg or
@@ -79,7 +84,9 @@ TEST(ValueBodyVectors, AWaitingPiecewiseWithoutItsValueTakesItsLastBranch) {
 // A line's printed answer against its want, of one of the generator's
 // kinds: exact text; a Decimal number to its last digit; an Assistant value
 // worked out (no sign, seq, mod or piecewise left) that Standard mode
-// prints as want; a sign left standing with its body's function in it.
+// prints as want; an Assistant answer of any form that Standard mode
+// prints as want (reads); a sign left standing with its body's function in
+// it.
 // The Assistant's answer is read back in Standard mode on the same session
 // (the core is process-wide), and the modes are put back after it.
 bool PrintsWant(casline::Session& session, const casline::Options& modes, const std::string& want,
@@ -88,9 +95,10 @@ bool PrintsWant(casline::Session& session, const casline::Options& modes, const 
   if (!shown.ok) return false;
   if (kind == "exact") return shown.text == want;
   if (kind == "near") return vectortext::MatchesToTheLastDigit(shown.text, want, false);
-  if (kind == "value") {
-    for (const char* left : {"\xE2\x88\x91", "\xE2\x88\x8F", "seq(", "mod(", "piecewise("})
-      if (shown.text.find(left) != std::string::npos) return false;
+  if (kind == "value" || kind == "reads") {
+    if (kind == "value")
+      for (const char* left : {"\xE2\x88\x91", "\xE2\x88\x8F", "seq(", "mod(", "piecewise("})
+        if (shown.text.find(left) != std::string::npos) return false;
     session.SetModes(casline::Options{});
     const casline::ShownLine value = session.Run(shown.text, false);
     session.SetModes(modes);
@@ -178,6 +186,17 @@ TEST(ValueBodyVectors, InnerPiecewiseWaitsForTheOuterIndex) {
 // not an overflow of its other factors.
 TEST(ValueBodyVectors, StoredIndexNamesStayBoundToTheirSigns) {
   CheckModedVectorFile("stored_index_bodies.txt", 60);
+}
+
+// A piecewise condition joining relations of the index with and, or, not
+// or xor decides each term (the sign or integral gave Invalid Syntax), and
+// in Decimal mode int, intg and frac of the index over a stored whole
+// number are taken exactly (k/j of a stored 7 was k times a rounded 1/7,
+// and int at k = 7 gave 0); an Assistant mod of an expression holding a
+// stored name is not reduced as for an integer name (after 2->j,
+// mod(j+1,3) was 1+j).
+TEST(ValueBodyVectors, LogicConditionsAndStoredDivisorsDecideEachTerm) {
+  CheckModedVectorFile("logic_piece_quotient.txt", 60);
 }
 
 // A piecewise on the index waits for each of its values, inside another

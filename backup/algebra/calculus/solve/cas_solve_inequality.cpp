@@ -194,8 +194,31 @@ void SortPoints(std::vector<Point>& points) {
   points = merged;
 }
 
-// The sign test of d and the domain at the sample (consumed).
-bool HoldsAt(const CasNode* d, const std::vector<CasNode*>& domain, std::uint8_t op, const CasNode* x, CasNode* s) {
+// The sign of d at the exact sample when its approximation is too small to
+// trust: beside a root a tenth of its size from zero (x+e-2.7182818284534 at
+// about -5.6E-12) the 13-digit value of d at the sample was noise, and
+// No Solution came back. False, for the approximation to decide, when it
+// is no real, is large enough, or the bounds cannot tell either.
+bool SignAtExactSample(const CasNode* d, const CasNode* x, const CasNode* exact, const CasNode* approx,
+                       const CasNode* value, int* sign) {
+  if (exact == nullptr || !CasIsRealNumber(value)) return false;
+  if (CasIsZero(value) == 0) {
+    CasNode* scale = CasApproximate(CasMakeProduct(CasMakeSum(CasMakeUnary(kOpAbs, CasCopyTree(approx)), CasNewOne()),
+                                                   CasMakePower(CasNewTen(), CasNewIntegerFromShort(-6))));
+    const bool large = CasCompareAbsTrees(value, scale) == 1;
+    CasFreeTree(scale);
+    if (large) return false;
+  }
+  CasNode* v = CasSubstituteFreeAndEval(CasCopyTree(d), x, exact);
+  *sign = CasTreeHasOpcode(v, kOpName) != 0 ? kCasSignUnknown : CasCompareWithZero(v);
+  CasFreeTree(v);
+  return *sign == kCasSignPositive || *sign == kCasSignNegative || *sign == kCasSignZero;
+}
+
+// The sign test of d and the domain at the sample (consumed; exact, the
+// same sample as typed, may be null).
+bool HoldsAt(const CasNode* d, const std::vector<CasNode*>& domain, std::uint8_t op, const CasNode* x, CasNode* s,
+             CasNode* exact = nullptr) {
   bool holds = true;
   for (const CasNode* arg : domain) {
     CasNode* v = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(arg), x, s));
@@ -204,25 +227,33 @@ bool HoldsAt(const CasNode* d, const std::vector<CasNode*>& domain, std::uint8_t
   }
   if (holds) {
     CasNode* v = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(d), x, s));
-    const bool negative = (CasIsRealNumber(v) && CasCompareWithZero(v) == kCasSignNegative) || CasIsMinusInfinity(v);
-    const bool positive = (CasIsRealNumber(v) && CasCompareWithZero(v) == kCasSignPositive) || CasIsPlusInfinity(v);
+    bool negative = (CasIsRealNumber(v) && CasCompareWithZero(v) == kCasSignNegative) || CasIsMinusInfinity(v);
+    bool positive = (CasIsRealNumber(v) && CasCompareWithZero(v) == kCasSignPositive) || CasIsPlusInfinity(v);
+    if (int sign = kCasSignUnknown; SignAtExactSample(d, x, exact, s, v, &sign)) {
+      negative = sign == kCasSignNegative;
+      positive = sign == kCasSignPositive;
+    }
     holds = (op == kOpLess || op == kOpLessEqual) ? negative : positive;
     CasFreeTree(v);
   }
   CasFreeTree(s);
+  CasFreeTree(exact);
   return holds;
 }
 
-CasNode* Sample(const CasNode* left, const CasNode* right) {
+// The sample between two points (either may be null), exact.
+CasNode* ExactSample(const CasNode* left, const CasNode* right) {
   if (left != nullptr && right != nullptr)
-    return CasApproximate(CasMakeQuotient(CasMakeSum(CasCopyTree(left), CasCopyTree(right)), CasNewTwo()));
+    return CasMakeQuotient(CasMakeSum(CasCopyTree(left), CasCopyTree(right)), CasNewTwo());
   const CasNode* r = left != nullptr ? left : right;
   const int sign = left != nullptr ? 1 : -1;
   CasNode* step = CasIsZero(r) ? CasNewOne()
                                : CasMakeQuotient(CasMakeUnary(kOpAbs, CasCopyTree(r)), CasNewTen());
   if (sign < 0) step = CasMultiplyExpand(CasNewMinusOne(), step);
-  return CasApproximate(CasMakeSum(CasCopyTree(r), step));
+  return CasMakeSum(CasCopyTree(r), step);
 }
+
+CasNode* Sample(const CasNode* left, const CasNode* right) { return CasApproximate(ExactSample(left, right)); }
 
 // The ln and log arguments (the second operand of a two-operand log).
 void CollectDomain(const CasNode* t, std::vector<CasNode*>& out) {
@@ -323,7 +354,11 @@ CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallba
   for (std::size_t i = 0; i <= points.size(); ++i) {
     const CasNode* left = i == 0 ? nullptr : points[i - 1].approx;
     const CasNode* right = i == points.size() ? nullptr : points[i].approx;
-    holds.push_back(HoldsAt(d, domain, op, x, left == nullptr && right == nullptr ? CasNewZero() : Sample(left, right)));
+    const bool none = left == nullptr && right == nullptr;
+    CasNode* exact = none ? nullptr
+                          : CasEvaluate(ExactSample(i == 0 ? nullptr : points[i - 1].exact,
+                                                    i == points.size() ? nullptr : points[i].exact));
+    holds.push_back(HoldsAt(d, domain, op, x, none ? CasNewZero() : Sample(left, right), exact));
     if (i < points.size()) {
       bool in = !Strict(op) && !points[i].pole;
       if (in) {

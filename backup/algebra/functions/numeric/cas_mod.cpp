@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/numeric/cas_mod_bounds.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
@@ -12,9 +13,11 @@
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
@@ -25,6 +28,8 @@
 namespace {
 
 bool HasName(const CasNode* t) { return CasTreeHasOpcodePair(t, kOpName, kOpString) != 0; }
+
+int IsStoredName(const CasNode* t) { return t->opcode == kOpName && CasNameKeepsItself(t) == 0 ? 1 : 0; }
 
 CasNode* ModNegate(CasNode* t) { return CasMultiplyExpand(CasNewMinusOne(), t); }
 
@@ -389,6 +394,14 @@ CasNode* CasEvalMod(CasNode* node) {
   // Reducing a name as an integer is right for a symbolic answer only: a
   // graph's name takes real values point by point (mod(x,3) at 13.3 is 1.3).
   if (CasNamesAreReals() != 0 && (aNames || bNames)) return node;
+  // Assistant mode leaves a stored name unread, but a mod reduced as for an
+  // integer name is right for a name with no value only: after 2->j,
+  // mod(j+1,3) was 1+j, worth 3, not 0. The names' values are read.
+  if (CasIsAssistMode() != 0 && (CasTreeAnyNode(a0, IsStoredName) != 0 || CasTreeAnyNode(b0, IsStoredName) != 0)) {
+    CasNode* value = CasEvalInAlgebraMode(node);
+    CasFreeTree(node);
+    return value;
+  }
   CasNode* a = CasCopyTree(a0);
   CasNode* b = CasCopyTree(b0);
   CasNode* result = nullptr;

@@ -16,6 +16,7 @@
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/eval/cas_typed_abs.h"
 #include "backup/algebra/kernel/eval/cas_approx_named_form.h"
+#include "backup/algebra/kernel/eval/cas_exact_number_part_terms.h"
 #include "backup/algebra/kernel/eval/cas_typed_index_terms.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -1245,6 +1246,7 @@ CasNode* CasEvaluate(CasNode* tree) {
       return value;
     }
   if (CasNode* terms = cas::EvaluateTypedIndexTerms(tree)) return terms;
+  if (CasNode* terms = cas::EvaluateExactNumberPartTerms(tree)) return terms;
   if (CasNode* value = cas::EvaluateTypedAbs(tree)) return value;
   const cas::ApproxNamedForm namedForm(tree);
   // The held forms are never evaluated inside.

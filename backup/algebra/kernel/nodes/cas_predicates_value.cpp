@@ -2,12 +2,16 @@
 // against 0 and 1. Values are approximated on copies under a guard, so a
 // failing approximation answers 0; a break still raises.
 
+#include <cstdint>
+
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_small_integer.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
@@ -27,6 +31,42 @@ bool ValueHoldsName(const CasNode* tree) { return CasTreeHasOpcodePair(tree, kOp
 bool FractionDenominatorEven(const CasNode* fraction) {
   const CasNode* denominator = ValueSecondOf(fraction);
   return denominator != nullptr && denominator->opcode == kOpInteger && (BigMagnitude(denominator->u.integer)[0] & 1) == 0;
+}
+
+// An exponent written as sums, products and negations of whole numbers
+// (the Assistant keeps 6+3 as typed once 3 is put in for j): its value as
+// n/d, d positive; false for any other, or past reach.
+bool WrittenRational(const CasNode* node, std::int64_t* n, std::int64_t* d, int depth = 0) {
+  if (node == nullptr || depth > 20) return false;
+  if (node->opcode == kOpInteger) {
+    *d = 1;
+    return CasSmallIntegerValue(node, n);
+  }
+  const bool sum = node->opcode == kOpSum;
+  if (node->opcode == kOpNegate && node->count == 1) {
+    if (!WrittenRational(node->u.links.first, n, d, depth + 1)) return false;
+    *n = -*n;
+    return true;
+  }
+  if (!sum && node->opcode != kOpProduct) return false;
+  *n = sum ? 0 : 1;
+  *d = 1;
+  for (const CasNode* operand : cas::OperandsOf(node)) {
+    std::int64_t a = 0;
+    std::int64_t b = 1;
+    if (!WrittenRational(operand, &a, &b, depth + 1)) return false;
+    std::int64_t left = 0;
+    std::int64_t right = 0;
+    if (sum ? (__builtin_mul_overflow(*n, b, &left) || __builtin_mul_overflow(a, *d, &right) ||
+               __builtin_add_overflow(left, right, n) || __builtin_mul_overflow(*d, b, d))
+            : (__builtin_mul_overflow(*n, a, n) || __builtin_mul_overflow(*d, b, d)))
+      return false;
+    if (*n % *d == 0) {
+      *n /= *d;
+      *d = 1;
+    }
+  }
+  return true;
 }
 
 // The approximate value of work(copy of node) as a finite real; false when
@@ -122,6 +162,9 @@ int CasContainsNonReal(const CasNode* tree) {
     const CasNode* exponent = ValueSecondOf(tree);
     if (exponent->opcode == kOpInteger) return 0;
     if (exponent->opcode == kOpFraction) return CasComplexAllowed() || FractionDenominatorEven(exponent) ? 1 : 0;
+    std::int64_t n = 0;
+    std::int64_t d = 1;
+    if (WrittenRational(exponent, &n, &d) && d == 1) return 0;
     if (!ValueHoldsName(exponent)) return 1;
   }
   if (CasContainsNonReal(tree->u.links.first)) return 1;

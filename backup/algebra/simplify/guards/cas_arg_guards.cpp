@@ -26,13 +26,15 @@ static_assert(!CasIsLeafOpcode(kOpAnd) && !CasIsLeafOpcode(kOpOr) && !CasIsLeafO
 bool GuardWalkEnters(const CasNode* operand) { return operand != nullptr && !CasIsLeaf(operand); }
 
 // CasTreeAnyNode with the logical-operator test written out (calls are not
-// entered): this walk runs over the operands of most calls.
+// entered, nor the condition of a piecewise, where logic belongs): this
+// walk runs over the operands of most calls.
 bool HasLogic(const CasNode* tree) {
   if (tree == nullptr) return false;
   if (CasIsLogicalOp(tree->opcode)) return true;
   if (CasIsLeaf(tree) || tree->opcode == kOpCall) return false;
   cas::RecursionGuard guard;
-  if (GuardWalkEnters(tree->u.links.first) && HasLogic(tree->u.links.first)) return true;
+  if (tree->opcode != kOpPiecewise && GuardWalkEnters(tree->u.links.first) && HasLogic(tree->u.links.first))
+    return true;
   for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
     if (GuardWalkEnters(cell->operand) && HasLogic(cell->operand)) return true;
   return false;
@@ -158,7 +160,9 @@ bool HasLogicOrTruthValueBelow(const CasNode* tree) {
   if (kind == kGuardCall || tree->u.links.first == nullptr) return HasLogic(tree) || CasHasTruthValue(tree) != 0;
   if (kind == kGuardError && IsTruthErrorNode(tree)) return true;
   cas::RecursionGuard guard;
-  if (GuardOperandHits(tree->u.links.first)) return true;
+  // A piecewise's condition is where logic belongs: one joining relations
+  // with and or or, waiting in a sign's term for the index, is a value.
+  if (tree->opcode != kOpPiecewise && GuardOperandHits(tree->u.links.first)) return true;
   for (const CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
     if (GuardOperandHits(cell->operand)) return true;
   return false;

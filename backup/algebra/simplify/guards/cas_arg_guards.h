@@ -24,7 +24,8 @@
 // or 247.
 int CasHasTruthValue(const CasNode* tree);
 // The test of CasCheckOperands: a logical operator anywhere outside calls,
-// or a truth value anywhere (CasHasTruthValue).
+// or a truth value anywhere (CasHasTruthValue), the condition of a
+// piecewise apart.
 bool CasHasLogicOrTruthValue(const CasNode* tree);
 
 // Sums, products, powers and several editing and calculus commands: a

@@ -1,0 +1,139 @@
+#include "backup/algebra/kernel/eval/cas_exact_number_part_terms.h"
+
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
+
+namespace {
+
+bool IsNumberPart(const CasNode* node) {
+  return node->opcode == kOpInt || node->opcode == kOpIntg || node->opcode == kOpFrac;
+}
+
+// Numbers and names under the operations of rational arithmetic and the
+// number-part functions.
+bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
+  if (node == nullptr || depth > 40) return false;
+  switch (node->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+    case kOpReal:
+    case kOpName:
+      return true;
+    case kOpSum:
+    case kOpProduct:
+    case kOpPower:
+    case kOpNegate:
+    case kOpDivide:
+    case kOpInt:
+    case kOpIntg:
+    case kOpFrac:
+    case kOpMod:
+    case kOpPiecewise:
+    case kOpEqual:
+    case kOpLess:
+    case kOpGreater:
+    case kOpLessEqual:
+    case kOpGreaterEqual:
+    case kOpNotEqual:
+    case kOpAnd:
+    case kOpOr:
+    case kOpNot:
+    case kOpXor:
+      break;
+    default:
+      return false;
+  }
+  if (node->count == 0) return false;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (!IsRationalArithmetic(operand, depth + 1)) return false;
+  return true;
+}
+
+// A number-part function whose argument holds the index; with names set,
+// a mod or a piecewise holding the index too.
+bool TakesNumberPartOfIndex(const CasNode* node, const CasNode* index, bool names = false) {
+  if (node == nullptr || CasIsLeaf(node)) return false;
+  const bool piece = IsNumberPart(node) || (names && (node->opcode == kOpMod || node->opcode == kOpPiecewise));
+  if (piece && node->count >= 1 && CasTreeContains(index, node) != 0) return true;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (TakesNumberPartOfIndex(operand, index, names)) return true;
+  return false;
+}
+
+// A name other than the index: a stored value, read as a 13-digit real in
+// a decimal command (a mod of k+j-3 of a stored 7 left the sum standing).
+bool HoldsOtherName(const CasNode* node, const CasNode* index) {
+  if (node == nullptr) return false;
+  if (node->opcode == kOpName) return CasTreesEqual(node, index) == 0;
+  if (CasIsLeaf(node)) return false;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (HoldsOtherName(operand, index)) return true;
+  return false;
+}
+
+bool IsExactNumber(const CasNode* node) {
+  return node != nullptr && (node->opcode == kOpInteger || node->opcode == kOpFraction);
+}
+
+bool IsExactValue(const CasNode* node) {
+  if (IsExactNumber(node)) return true;
+  if (node == nullptr || node->opcode != kOpList) return false;
+  for (const CasNode* element : cas::OperandsOf(node))
+    if (!IsExactNumber(element)) return false;
+  return true;
+}
+
+// The decimal command off for a scope, back on after it, also when an
+// error frame leaves it.
+class ExactScope {
+ public:
+  ExactScope() { CasSetDecimalCommand(0); }
+  ~ExactScope() { CasSetDecimalCommand(1); }
+  ExactScope(const ExactScope&) = delete;
+  ExactScope& operator=(const ExactScope&) = delete;
+};
+
+}  // namespace
+
+namespace cas {
+
+CasNode* EvaluateExactNumberPartTerms(CasNode* node) {
+  if (node == nullptr || CasDecimalCommand() == 0 || CasIsAssistMode() != 0) return nullptr;
+  const bool sign = (node->opcode == kOpSumSign || node->opcode == kOpProductSign) && node->count == 4;
+  const bool seq = node->opcode == kOpSeq && (node->count == 4 || node->count == 5);
+  if (!sign && !seq) return nullptr;
+  const CasNode* index = CasSecondOperand(node);
+  // The term as typed, under the index's protection.
+  const CasNode* term = node->u.links.first;
+  while (term->opcode == kOpProtect && term->count >= 1) term = term->u.links.first;
+  if (index == nullptr || index->opcode != kOpName) return nullptr;
+  if (!TakesNumberPartOfIndex(term, index) &&
+      !(HoldsOtherName(term, index) && TakesNumberPartOfIndex(term, index, true)))
+    return nullptr;
+  bool first = true;
+  for (const CasNode* operand : cas::OperandsOf(node)) {
+    if (!IsRationalArithmetic(first ? term : operand)) return nullptr;
+    first = false;
+  }
+  CasNode* exact = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    const ExactScope scope;
+    exact = CasEvaluate(CasRealsToRationals(CasCopyTree(node)));
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk) return nullptr;
+  if (!IsExactValue(exact)) {
+    CasFreeTree(exact);
+    return nullptr;
+  }
+  CasFreeTree(node);
+  return exact;
+}
+
+}  // namespace cas
