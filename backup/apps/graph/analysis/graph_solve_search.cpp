@@ -4,6 +4,7 @@
 #include "backup/apps/graph/analysis/graph_solve_search.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -210,22 +211,71 @@ int GraphSolveSearch::SettledSlope(const BcdReal& x, BcdReal* slope) {
 
 int GraphSolveSearch::Level(const BcdReal& x, BcdReal* value) {
   if (levelCompiled_ == nullptr) return Value(x, value);
-  return GraphEvalCompiled(levelCompiled_, "x", x, 0, value);
+  const int member = (item_.flags & kItemList) != 0 ? member_ : 0;
+  return GraphEvalCompiled(levelCompiled_, "x", x, member, value);
+}
+
+namespace {
+
+// The compiled form of an engine text; null where it does not compile.
+std::uint8_t* CompileEngineText(const std::string& text) {
+  CalcString tokens;
+  int status = 0;
+  TokStringToTokenForm(tokens, CalcString(text.c_str()), &status);
+  if (status != 0 || tokens.Text()[0] == '\0') return nullptr;
+  CasErrorCode code = 0;
+  return AppCompileFunctionText(tokens.Text(), AppHeapAllocate, &code);
+}
+
+// Whether the text names the variable x (as a whole name, not inside xc).
+bool NamesX(const std::string& t) {
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const auto b = static_cast<unsigned char>(t[i]);
+    if (b >= 0x80) {
+      ++i;
+      continue;
+    }
+    if (std::isalpha(b) == 0) continue;
+    std::size_t end = i;
+    while (end < t.size() && static_cast<unsigned char>(t[end]) < 0x80 &&
+           (std::isalnum(static_cast<unsigned char>(t[end])) != 0 || t[end] == '_')) {
+      ++end;
+    }
+    if (t.compare(i, end - i, "x") == 0) return true;
+    i = end - 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool GraphSolveSearch::ConstantTerm(const std::string& term) {
+  if (NamesX(term)) return false;
+  std::uint8_t* compiled = CompileEngineText(term);
+  if (compiled == nullptr) return false;
+  // A stored name holds a number when it reads the same across the view.
+  bool constant = true;
+  BcdReal first{};
+  const BcdReal points[3] = {lowBound_, Half(Add(lowBound_, highBound_)), highBound_};
+  for (int i = 0; i < 3 && constant; ++i) {
+    BcdReal v{};
+    const int code = GraphEvalCompiled(compiled, "x", points[i], 0, &v);
+    constant = code == 0 && Finite(v) && (i == 0 || BcdValIsZero(Sub(v, first)) != 0);
+    if (i == 0) first = v;
+  }
+  AppHeapRelease(compiled);
+  return constant;
 }
 
 void GraphSolveSearch::PrepareLevel() {
   if (levelPrepared_) return;
   levelPrepared_ = true;
   levelText_ = GraphEngineText(item_.text);
-  if (parameter_ || (item_.flags & kItemList) != 0) return;
-  const std::string varying = GraphVaryingPart(levelText_);
+  if (parameter_) return;
+  const std::string varying =
+      GraphVaryingPart(levelText_, [this](const std::string& term) { return ConstantTerm(term); });
   if (varying.empty()) return;
-  CalcString tokens;
-  int status = 0;
-  TokStringToTokenForm(tokens, CalcString(varying.c_str()), &status);
-  if (status != 0 || tokens.Text()[0] == '\0') return;
-  CasErrorCode code = 0;
-  levelCompiled_ = AppCompileFunctionText(tokens.Text(), AppHeapAllocate, &code);
+  levelCompiled_ = CompileEngineText(varying);
   if (levelCompiled_ != nullptr) levelText_ = varying;
 }
 

@@ -149,6 +149,9 @@ class GraphSolveSearch {
   // beside a large constant; the value itself where there are none.
   int Level(const BcdReal& x, BcdReal* value);
   void PrepareLevel();
+  // Whether a term added to the graph (a stored name) is a constant: no x
+  // in it, and one finite value across the view.
+  bool ConstantTerm(const std::string& term);
   GraphComponentEval ValueEval();
 
   GraphView& view_;
