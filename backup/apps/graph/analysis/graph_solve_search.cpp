@@ -770,7 +770,78 @@ int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& tar
     }
     given = true;
   }
+  if (const int code = CrossingsInside(direction, lower, upper, target, previous, &x, &found); code != 0) return code;
+  if (found) {
+    *solution = x;
+    return 0;
+  }
   return given ? kSearchNotFound : failure;
+}
+
+int GraphSolveSearch::CrossingsInside(int direction, const BcdReal& lower, const BcdReal& upper, const BcdReal& target,
+                                      const BcdReal& previous, BcdReal* x, bool* found) {
+  *found = false;
+  BcdReal ends[2] = {};
+  if (const int code = Difference(lower, target, &ends[0]); code != 0) return code;
+  if (const int code = Difference(upper, target, &ends[1]); code != 0) return code;
+  const int sign = SignClass(ends[0]);
+  if ((sign != 1 && sign != -1) || SignClass(ends[1]) != sign) return 0;
+  // The value nearest 0 between the ends, by golden sections of sign * v,
+  // until one of the other sign turns up.
+  const BcdReal golden = Div(Int(381966), Int(1000000));
+  BcdReal a = lower;
+  BcdReal b = upper;
+  BcdReal c = Add(a, Mul(Sub(b, a), golden));
+  BcdReal d = Sub(b, Mul(Sub(b, a), golden));
+  BcdReal vc{};
+  BcdReal vd{};
+  if (const int code = Difference(c, target, &vc); code != 0) return code;
+  if (const int code = Difference(d, target, &vd); code != 0) return code;
+  BcdReal other{};
+  bool crossed = false;
+  for (int i = 0; i < 70 && !crossed; ++i) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    const int sc = SignClass(vc);
+    const int sd = SignClass(vd);
+    if (sc == 2 || sd == 2 || sc == 0 || sd == 0) return 0;  // a gap, or a touching 0 the walk takes
+    if (sc != sign || sd != sign) {
+      other = sc != sign ? c : d;
+      crossed = true;
+      break;
+    }
+    if (BcdValIsZero(Sub(c, d)) != 0) return 0;  // down to x's own digits
+    const bool leftLower = sign > 0 ? Less(vc, vd) : Less(vd, vc);
+    if (leftLower) {
+      b = d;
+      d = c;
+      vd = vc;
+      c = Add(a, Mul(Sub(b, a), golden));
+      if (const int code = Difference(c, target, &vc); code != 0) return code;
+    } else {
+      a = c;
+      c = d;
+      vc = vd;
+      d = Sub(b, Mul(Sub(b, a), golden));
+      if (const int code = Difference(d, target, &vd); code != 0) return code;
+    }
+  }
+  if (!crossed) return 0;
+  // Two crossings around the value of the other sign, in the walk's order.
+  const BcdReal halves[2][2] = {{lower, other}, {other, upper}};
+  for (int side = 0; side < 2; ++side) {
+    const auto& half = halves[direction == kKeyRight ? side : 1 - side];
+    BcdReal root{};
+    bool ok = false;
+    if (const int code = Bisect(half[0], half[1], target, &root, &ok); code != 0) return code;
+    if (!ok) continue;
+    if (!GraphIsNoSolution(previous) && (!Beyond(direction, root, previous) || GraphRelativelyClose(previous, root))) {
+      continue;
+    }
+    *x = root;
+    *found = true;
+    return 0;
+  }
+  return 0;
 }
 
 int GraphSolveSearch::RootAtEnd(const BcdReal& lower, const BcdReal& upper, const BcdReal& end, const BcdReal& target,
