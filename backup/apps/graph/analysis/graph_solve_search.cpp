@@ -421,21 +421,18 @@ int GraphSolveSearch::SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const 
   return 0;
 }
 
-int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
-  if (IsZero(*x)) return 0;
-  BcdReal v{};
-  if (const int code = Difference(*x, target, &v); code != 0) return code;
-  if (!Finite(v) || !IsZero(v)) return 0;
-  const BcdReal digit = PowerOfTen(BcdExponent(*x) - 12);
-  const BcdReal reachLimit = Half(step_);
-  BcdReal edges[2] = {*x, *x};
+int GraphSolveSearch::ZeroRun(const BcdReal& target, const BcdReal& x, const BcdReal& reachLimit, BcdReal edges[2],
+                              BcdReal offs[2], bool* bounded) {
+  *bounded = false;
+  const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
+  edges[0] = edges[1] = x;
   for (int side = 0; side < 2; ++side) {
     // Out by doubling to a value off the run, then halving to its edge.
     BcdReal off{};
     bool ended = false;
     for (BcdReal reach = digit; !ended; reach = Mul(reach, Int(2))) {
-      if (Less(reachLimit, reach)) return 0;  // 0 over a stretch the view shows: not a rounding's run
-      const BcdReal point = side == 0 ? Sub(*x, reach) : Add(*x, reach);
+      if (Less(reachLimit, reach)) return 0;
+      const BcdReal point = side == 0 ? Sub(x, reach) : Add(x, reach);
       BcdReal f{};
       if (const int code = Difference(point, target, &f); code != 0) return code;
       if (Finite(f) && IsZero(f)) {
@@ -456,11 +453,100 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
         off = middle;
       }
     }
+    offs[side] = off;
   }
+  *bounded = true;
+  return 0;
+}
+
+std::string GraphSolveSearch::ExactText() const {
+  if (parameter_ || (item_.flags & kItemList) != 0) return {};
+  const std::string text = GraphEngineText(item_.text);
+  if (second_ == nullptr) return text;
+  if ((second_->flags & kItemList) != 0) return {};
+  return "(" + text + ")-(" + GraphEngineText(second_->text) + ")";
+}
+
+int GraphSolveSearch::ExactCrossing(const BcdReal& from, const BcdReal& to, const BcdReal& target, BcdReal* x,
+                                    bool* found) {
+  *found = false;
+  const std::string text = ExactText();
+  if (text.empty()) return 0;
+  const BcdReal offset = second_ != nullptr ? Int(0) : target;
+  const auto sign = [&](const std::string& point, int* s) { return GraphExactSignAt(text, "x", point, offset, s); };
+  BcdReal lo = Less(from, to) ? from : to;
+  BcdReal hi = Less(from, to) ? to : from;
+  int signs[2] = {};
+  if (const int code = sign(GraphExactFraction(lo), &signs[0]); code != 0) return code;
+  if (const int code = sign(GraphExactFraction(hi), &signs[1]); code != 0) return code;
+  if (signs[0] == 2 || signs[1] == 2 || signs[0] * signs[1] >= 0) return 0;
+  // Halving down to neighbouring decimal reals...
+  for (int i = 0; i < 200; ++i) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    const BcdReal middle = Add(lo, Half(Sub(hi, lo)));
+    if (BcdValIsZero(Sub(middle, lo)) != 0 || BcdValIsZero(Sub(middle, hi)) != 0) break;
+    int s = 2;
+    if (const int code = sign(GraphExactFraction(middle), &s); code != 0) return code;
+    if (s == 2) return 0;
+    if (s == 0) {
+      *x = Round(middle, 13);
+      *found = true;
+      return 0;
+    }
+    (s == signs[0] ? lo : hi) = middle;
+  }
+  // ...then the one nearer the crossing, by the sign halfway between.
+  int s = 2;
+  const std::string between = "(" + GraphExactFraction(lo) + "+" + GraphExactFraction(hi) + ")/2";
+  if (const int code = sign(between, &s); code != 0) return code;
+  if (s == 2) return 0;
+  *x = Round(s == signs[0] ? hi : lo, 13);
+  *found = true;
+  return 0;
+}
+
+int GraphSolveSearch::RunReach(const BcdReal& x, const BcdReal& target, BcdReal* reach) {
+  // 0 over a stretch the view shows is the graph's own, unless the exact
+  // value there is not 0: then the run is the values' rounding, however
+  // wide ((x + 1) - (1 + 10^-7 / 3) reads 0 over 1E-12 about 3.3E-8).
+  *reach = Half(step_);
+  const std::string text = ExactText();
+  if (text.empty()) return 0;
+  int sign = 2;
+  if (const int code = GraphExactSign(text, "x", x, second_ != nullptr ? Int(0) : target, &sign); code != 0) return code;
+  if (sign == 1 || sign == -1) *reach = Sub(highBound_, lowBound_);
+  return 0;
+}
+
+int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
+  if (IsZero(*x)) return 0;
+  BcdReal v{};
+  if (const int code = Difference(*x, target, &v); code != 0) return code;
+  if (!Finite(v) || !IsZero(v)) return 0;
+  const BcdReal digit = PowerOfTen(BcdExponent(*x) - 12);
+  BcdReal edges[2] = {};
+  BcdReal offs[2] = {};
+  bool bounded = false;
+  BcdReal reach{};
+  if (const int code = RunReach(*x, target, &reach); code != 0) return code;
+  if (const int code = ZeroRun(target, *x, reach, edges, offs, &bounded); code != 0 || !bounded) return code;
   if (BcdValIsZero(Sub(edges[0], edges[1])) != 0) return 0;
+  // The exact values part the run's two sides: the crossing between them
+  // to x's own 13 digits, however wide the run. An x-Cal value is only
+  // the 13 digits the dialog kept, so there the run's shared digits come
+  // first: what the user typed may differ in the digits beyond.
+  const bool typedTarget = second_ == nullptr && !IsZero(target);
+  bool exact = false;
+  BcdReal crossing{};
+  if (!typedTarget) {
+    if (const int code = ExactCrossing(offs[0], offs[1], target, &crossing, &exact); code != 0) return code;
+    if (exact) {
+      *x = crossing;
+      return 0;
+    }
+  }
   // The crossing lies within a digit of the run: x keeps the digits that
-  // every point there rounds to. A run too wide to leave kLeastRunDigits
-  // is a flat function's, whose x the refinement's own roundings give.
+  // every point there rounds to.
   const BcdReal low = Sub(edges[0], digit);
   const BcdReal high = Add(edges[1], digit);
   for (int digits = 13; digits >= kLeastRunDigits; --digits) {
@@ -470,6 +556,30 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
       return 0;
     }
   }
+  // A run too wide to leave kLeastRunDigits: the exact crossing where the
+  // engine gives one, else a flat function's x from the refinement's own
+  // roundings.
+  if (typedTarget) {
+    if (const int code = ExactCrossing(offs[0], offs[1], target, &crossing, &exact); code != 0) return code;
+    if (exact) *x = crossing;
+  }
+  return 0;
+}
+
+int GraphSolveSearch::SameZeroRun(const BcdReal& target, const BcdReal& previous, const BcdReal& x, bool* same) {
+  *same = false;
+  if (GraphIsNoSolution(previous) || !Finite(previous) || IsZero(x)) return 0;
+  BcdReal at{};
+  if (const int code = Difference(x, target, &at); code != 0) return code;
+  if (!Finite(at) || !IsZero(at)) return 0;
+  BcdReal edges[2] = {};
+  BcdReal offs[2] = {};
+  bool bounded = false;
+  BcdReal reach{};
+  if (const int code = RunReach(x, target, &reach); code != 0) return code;
+  if (const int code = ZeroRun(target, x, reach, edges, offs, &bounded); code != 0 || !bounded) return code;
+  const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
+  *same = !Less(previous, Sub(edges[0], digit)) && !Less(Add(edges[1], digit), previous);
   return 0;
 }
 
@@ -1051,7 +1161,12 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
     BcdReal v{};
     if (const int code = Difference(x, target, &v); code != 0) return code;
     const bool sameAsPrevious = !GraphIsNoSolution(*previous) && BcdValIsZero(Sub(x, *previous)) != 0;
+    bool inPreviousRun = false;
     if (Finite(v) && IsZero(v) && !sameAsPrevious && !GraphIsNoSolution(*previous) &&
+        Beyond(direction, x, *previous) && !GraphRelativelyClose(*previous, x)) {
+      if (const int code = SameZeroRun(target, *previous, x, &inPreviousRun); code != 0) return code;
+    }
+    if (Finite(v) && IsZero(v) && !sameAsPrevious && !inPreviousRun && !GraphIsNoSolution(*previous) &&
         Beyond(direction, x, *previous) && !GraphRelativelyClose(*previous, x)) {
       BcdReal solution = x;
       if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
@@ -1065,7 +1180,11 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
       if (signChange || close) {
         BcdReal solution{};
         const int result = Refine(direction, lastX, target, *previous, &solution);
-        if (result != kSearchNotFound) {
+        bool again = false;
+        if (result == 0) {
+          if (const int code = SameZeroRun(target, *previous, solution, &again); code != 0) return code;
+        }
+        if (result != kSearchNotFound && !again) {
           if (result == 0) {
             if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
             *previous = solution;
@@ -1079,7 +1198,11 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
       if (finite && !signChange && !close && haveChange && Less(Mul(lastChange, Int(4)), change)) {
         BcdReal solution{};
         const int result = BesideAJump(direction, lastX, x, target, *previous, &solution);
-        if (result != kSearchNotFound) {
+        bool again = false;
+        if (result == 0) {
+          if (const int code = SameZeroRun(target, *previous, solution, &again); code != 0) return code;
+        }
+        if (result != kSearchNotFound && !again) {
           if (result == 0) {
             if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
             *previous = solution;

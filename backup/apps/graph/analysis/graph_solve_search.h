@@ -126,6 +126,23 @@ class GraphSolveSearch {
   // graph's own, and one that leaves fewer than 10 digits a flat
   // function's: both leave *x.
   int SettleZeroRun(const BcdReal& target, BcdReal* x);
+  // The run of 13-digit values reading 0 around x (whose value reads 0):
+  // its outermost points edges[] and the first points off it offs[];
+  // *bounded false when it reaches past reachLimit on a side.
+  int ZeroRun(const BcdReal& target, const BcdReal& x, const BcdReal& reachLimit, BcdReal edges[2], BcdReal offs[2],
+              bool* bounded);
+  // How far a run of 0s around x may reach and still be the rounding's.
+  int RunReach(const BcdReal& x, const BcdReal& target, BcdReal* reach);
+  // Whether x, whose value reads 0, lies in the run of 0s that holds
+  // previous: one crossing however wide its run, not one per grid step.
+  int SameZeroRun(const BcdReal& target, const BcdReal& previous, const BcdReal& x, bool* same);
+  // The engine text of the difference (f, or f - g for Intersect); empty
+  // for a list or a parameter graph.
+  std::string ExactText() const;
+  // The crossing between from and to, whose exact differences
+  // (GraphExactSignAt) have opposite signs, by halving on those signs to
+  // x's 13 digits; *found false where the engine cannot tell the signs.
+  int ExactCrossing(const BcdReal& from, const BcdReal& to, const BcdReal& target, BcdReal* x, bool* found);
   bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
   // Whether the values run into x without a jump: a crossing found where
   // the value is not exactly 0 (x - 1 beside int(x) + x - 1 at 1 comes as
