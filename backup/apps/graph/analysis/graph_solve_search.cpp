@@ -880,17 +880,24 @@ int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& tar
     }
     given = true;
   }
-  if (const int code = CrossingsInside(direction, lower, upper, target, previous, &x, &found); code != 0) return code;
+  bool seen = false;
+  const bool crawled = failure == kSearchCantSolve;
+  if (const int code = CrossingsInside(direction, lower, upper, target, previous, crawled, &x, &found, &seen);
+      code != 0) {
+    return code;
+  }
   if (found) {
     *solution = x;
     return 0;
   }
-  return given ? kSearchNotFound : failure;
+  return given || seen ? kSearchNotFound : failure;
 }
 
 int GraphSolveSearch::CrossingsInside(int direction, const BcdReal& lower, const BcdReal& upper, const BcdReal& target,
-                                      const BcdReal& previous, BcdReal* x, bool* found) {
+                                      const BcdReal& previous, bool crawled, BcdReal* x, bool* found,
+                                      bool* seen) {
   *found = false;
+  *seen = false;
   BcdReal ends[2] = {};
   if (const int code = Difference(lower, target, &ends[0]); code != 0) return code;
   if (const int code = Difference(upper, target, &ends[1]); code != 0) return code;
@@ -907,6 +914,16 @@ int GraphSolveSearch::CrossingsInside(int direction, const BcdReal& lower, const
   BcdReal vd{};
   if (const int code = Difference(c, target, &vc); code != 0) return code;
   if (const int code = Difference(d, target, &vd); code != 0) return code;
+  // Only a dip towards 0 between the ends can hold a value of the other
+  // sign: a step along which the values run one way holds none. Newton
+  // crawling to its limit shows a dip beside a root of high order that
+  // the first two points may miss.
+  const auto below = [&](const BcdReal& v, const BcdReal& end) {
+    return Finite(v) && (sign > 0 ? Less(v, end) : Less(end, v));
+  };
+  const bool dips = (below(vc, ends[0]) && below(vc, ends[1])) || (below(vd, ends[0]) && below(vd, ends[1])) ||
+                    SignClass(vc) == -sign || SignClass(vd) == -sign || crawled;
+  if (!dips) return 0;
   BcdReal other{};
   bool crossed = false;
   for (int i = 0; i < 70 && !crossed; ++i) {
@@ -945,6 +962,7 @@ int GraphSolveSearch::CrossingsInside(int direction, const BcdReal& lower, const
     if (const int code = Bisect(half[0], half[1], target, &root, &ok); code != 0) return code;
     if (!ok) continue;
     if (!GraphIsNoSolution(previous) && (!Beyond(direction, root, previous) || GraphRelativelyClose(previous, root))) {
+      *seen = true;  // given before
       continue;
     }
     *x = root;

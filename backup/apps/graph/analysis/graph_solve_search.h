@@ -101,9 +101,10 @@ class GraphSolveSearch {
   // Two crossings inside one step whose ends share a sign ((x - 1/3)^3
   // (x - 1/3 - 10^-6) dips below 0 for a millionth): the value of the other
   // sign found by golden sections towards the value nearest 0, then the
-  // first crossing beside it in the walk's order beyond previous.
+  // first crossing beside it in the walk's order beyond previous; *seen
+  // when one was given before. crawled: Newton ran out of steps there.
   int CrossingsInside(int direction, const BcdReal& lower, const BcdReal& upper, const BcdReal& target,
-                      const BcdReal& previous, BcdReal* x, bool* found);
+                      const BcdReal& previous, bool crawled, BcdReal* x, bool* found, bool* seen);
   // Whether at (difference v there) is the 13-digit value nearest the
   // crossing: 0 there; or nearer 0 than its neighbours, with a sign change
   // beside it that is no jump; or, beside a run of values that read 0, the
