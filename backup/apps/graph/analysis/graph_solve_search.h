@@ -120,12 +120,14 @@ class GraphSolveSearch {
   // beside it. 0 with *solution, 21 when there is none.
   int BesideAJump(int direction, const BcdReal& from, const BcdReal& to, const BcdReal& target,
                   const BcdReal& previous, BcdReal* solution);
-  // *x, a crossing whose value reads 0, cut to the digits shared by the
-  // whole run of 13-digit values around it that read 0: a difference's
-  // rounding (x - (5^(1/2) - 2) reads 0 from 0.2360679774996 to ...5005)
-  // leaves the rest uncertain. A run wider than half a grid step is the
-  // graph's own, and one that leaves fewer than 10 digits a flat
-  // function's: both leave *x.
+  // *x, a crossing whose value reads 0 over a run of 13-digit values (a
+  // difference's rounding: x - (5^(1/2) - 2) reads 0 from 0.2360679774996
+  // to ...5005), put where the exact values change sign across the run,
+  // to 13 digits. Where the engine cannot tell their signs, or for an
+  // x-Cal value, x is cut to the digits the whole run shares. A run wider
+  // than half a grid step whose exact value is 0 (or unknown) is the
+  // graph's own, and one that leaves fewer than 10 digits with no exact
+  // signs a flat function's: both leave *x.
   int SettleZeroRun(const BcdReal& target, BcdReal* x);
   // The run of 13-digit values reading 0 around x (whose value reads 0):
   // its outermost points edges[] and the first points off it offs[];
