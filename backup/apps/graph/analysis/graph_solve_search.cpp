@@ -527,18 +527,22 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
   BcdReal edges[2] = {};
   BcdReal offs[2] = {};
   bool bounded = false;
-  BcdReal reach{};
-  if (const int code = RunReach(*x, target, &reach); code != 0) return code;
+  // An x-Cal value that fills the 13 digits the dialog kept (7/3) may
+  // differ from what the user typed beyond them, so the exact values do
+  // not place x there, and the run keeps the reach of the values' own
+  // rounding. A shorter one (1000, 0.5) is the value typed.
+  const bool typedTarget = second_ == nullptr && !IsZero(target) && BcdValIsZero(Sub(Round(target, 10), target)) == 0;
+  BcdReal reach = Half(step_);
+  if (!typedTarget) {
+    if (const int code = RunReach(*x, target, &reach); code != 0) return code;
+  }
   if (const int code = ZeroRun(target, *x, reach, edges, offs, &bounded); code != 0 || !bounded) return code;
   if (BcdValIsZero(Sub(edges[0], edges[1])) != 0) return 0;
   // The exact values part the run's two sides: the crossing between them
-  // to x's own 13 digits, however wide the run. An x-Cal value is only
-  // the 13 digits the dialog kept, so there the run's shared digits come
-  // first: what the user typed may differ in the digits beyond.
-  const bool typedTarget = second_ == nullptr && !IsZero(target);
-  bool exact = false;
-  BcdReal crossing{};
+  // to x's own 13 digits, however wide the run.
   if (!typedTarget) {
+    bool exact = false;
+    BcdReal crossing{};
     if (const int code = ExactCrossing(offs[0], offs[1], target, &crossing, &exact); code != 0) return code;
     if (exact) {
       *x = crossing;
@@ -556,13 +560,8 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
       return 0;
     }
   }
-  // A run too wide to leave kLeastRunDigits: the exact crossing where the
-  // engine gives one, else a flat function's x from the refinement's own
-  // roundings.
-  if (typedTarget) {
-    if (const int code = ExactCrossing(offs[0], offs[1], target, &crossing, &exact); code != 0) return code;
-    if (exact) *x = crossing;
-  }
+  // A run too wide to leave kLeastRunDigits is a flat function's, whose x
+  // the refinement's own roundings give.
   return 0;
 }
 

@@ -124,10 +124,11 @@ class GraphSolveSearch {
   // difference's rounding: x - (5^(1/2) - 2) reads 0 from 0.2360679774996
   // to ...5005), put where the exact values change sign across the run,
   // to 13 digits. Where the engine cannot tell their signs, or for an
-  // x-Cal value, x is cut to the digits the whole run shares. A run wider
-  // than half a grid step whose exact value is 0 (or unknown) is the
-  // graph's own, and one that leaves fewer than 10 digits with no exact
-  // signs a flat function's: both leave *x.
+  // x-Cal value of more than 10 digits (7/3 rounded), x is cut to the
+  // digits the whole run shares. A run wider than half a grid step whose
+  // exact value is 0 (or unknown, or beside such an x-Cal value) is the
+  // graph's own, and one that leaves fewer than 10 digits a flat
+  // function's: both leave *x.
   int SettleZeroRun(const BcdReal& target, BcdReal* x);
   // The run of 13-digit values reading 0 around x (whose value reads 0):
   // its outermost points edges[] and the first points off it offs[];
