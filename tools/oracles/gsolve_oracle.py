@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """G-Solve answers in the standard view, from mpmath at 30 digits.
 
-Writes backup/apps/graph/tests/data/gsolve_vectors.txt, read by the graph
-analysis tests (gsolve_oracle_test.cpp). The view is the reset one: x from
+Writes backup/apps/graph/tests/data/gsolve_vectors.txt and, for the narrow
+views where every pixel lies within half a y pixel of 0 (jumps, runs of
+values reading 0, two roots in one pixel), gsolve_narrow_vectors.txt beside
+it, both read by the graph analysis tests (gsolve_oracle_test.cpp). The view is the reset one: x from
 -7.7 to 7.7. For each case the answers in that range, sorted ascending:
 
     root <f>: <x> ...            zeros of f
@@ -46,6 +48,7 @@ import mpmath
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "backup", "apps", "graph", "tests",
                    "data", "gsolve_vectors.txt")
+OUT_NARROW = os.path.join(os.path.dirname(OUT), "gsolve_narrow_vectors.txt")
 mpmath.mp.dps = 30
 LOW = mpmath.mpf("-7.7")
 HIGH = mpmath.mpf("7.7")
@@ -430,6 +433,61 @@ def large_constant_lines():
     return lines
 
 
+def wide_jump_lines():
+    """Jumps over 0 far larger than what one digit of x moves the values
+    beside them, with no root: every command must refuse them, however
+    much the jump dominates the values 10 and 100 digits out."""
+    m = mpmath.mpf
+    cbrt3, root2 = mpmath.cbrt(3), mpmath.sqrt(2)
+    sgn_abs = lambda x: mpmath.sign(x - cbrt3) * (m(10)**-7 + abs(x - cbrt3))
+    cube_root = [
+        ("root", "(x-3^(1/3))+10^(-9)*signum(x-3^(1/3))", lambda x: (x - cbrt3) + m(10)**-9 * mpmath.sign(x - cbrt3)),
+        ("intersect", "signum(x-3^(1/3))*(10^(-7)+abs(x-3^(1/3)))+x/3|x/3", sgn_abs),
+    ]
+    square_root = [
+        ("xcal", "(x-2^(1/2))+10^(-9)*signum(x-2^(1/2))+5=5", lambda x: (x - root2) + m(10)**-9 * mpmath.sign(x - root2)),
+    ]
+    degrees = lambda k: lambda x: sin_deg(x - root2) + m(10)**-k * mpmath.sign(x - root2)
+    return (view_lines("1.44217257030741", "1.44227257030741", cube_root) +
+            view_lines("1.4111135623731", "1.4211135623731", square_root) +
+            view_lines("1.4126635623731", "1.4176635623731",
+                       [("root", "sin(x-2^(1/2))+10^(-11)*signum(x-2^(1/2))", degrees(11))], degrees=True) +
+            view_lines("-150", "250", [("root", "sin(x-2^(1/2))+10^(-9)*signum(x-2^(1/2))", degrees(9))], degrees=True))
+
+
+def wide_run_lines():
+    """Values that read 0 over a run wider than a relative 1E-6 (the
+    rounding of a sum beside 1 or 1000): one answer per run, every digit
+    it shows right ("%")."""
+    m = mpmath.mpf
+    third7 = m(10)**-7 / 3
+    tiny = [("root", "(x+1)-(1+10^(-7)/3)", lambda x: x - third7)]
+    lines = view_lines("0.000000033", "0.000000034", tiny) + view_lines("0.0000000333", "0.000000033343", tiny)
+    lines += view_lines("-7.7", "7.7", [
+        ("intersect", "(x+2/7)^3+1000|1000", lambda x: (x + m(2) / 7)**3),
+        ("xcal", "-3*(x-(7/9))+1000=1000", lambda x: -3 * (x - m(7) / 9)),
+    ])
+    lines += view_lines("-0.3077142857146", "0.0002857142854",
+                        [("intersect", "1*(x-(-2/7))+1000|1000", lambda x: x + m(2) / 7)])
+    return [line.replace(": ", ": %", 1) if not line.startswith("mode") else line for line in lines]
+
+
+def close_pair_lines():
+    """Two sign changes inside one pixel, the grid's values on either side
+    of one sign: both roots, in closed form (a triple root and a simple one
+    10^-6 or 10^-5 beyond it)."""
+    m = mpmath.mpf
+    third, root2 = m(1) / 3, mpmath.sqrt(2)
+    lines = []
+    for low, high in (("0.3", "0.34"), ("0.2", "0.4")):
+        lines.append("mode rad %s %s" % (low, high))
+        for kind, subject in (("root", "(x-1/3)^3*(x-1/3-10^(-6))"), ("intersect", "(x-1/3)^3*(x-1/3-10^(-6))|0*x")):
+            lines.append("%s %s: %s" % (kind, subject, " ".join(text(x) for x in (third, third + m(10)**-6))))
+    lines.append("mode rad -7.7 7.7")
+    lines.append("root (x-2^(1/2))^3*(x-2^(1/2)-10^(-5)): %s" % " ".join(text(x) for x in (root2, root2 + m(10)**-5)))
+    return lines
+
+
 def main():
     lines = []
     for name in ["x^2-1", "x^3-3*x", "sin(x)", "(x-2)^2", "1/x", "(x-1)*(x-1.0000001)"]:
@@ -454,8 +512,14 @@ def main():
     lines.extend(zero_run_lines())
     lines.extend(inflection_lines())
     lines.extend(large_constant_lines())
+    lines.append("min (x-2/7)^2+2*10^10|x>0: %s~%s" % (text(mpmath.mpf(2) / 7), mpmath.nstr(mpmath.mpf("1e-9"), 3)))
     with open(OUT, "w", encoding="ascii") as out:
         out.write("\n".join(lines) + "\n")
+    # Slow views (every pixel of them lies within half a y pixel of 0) in
+    # a file of their own.
+    narrow = wide_jump_lines() + wide_run_lines() + close_pair_lines()
+    with open(OUT_NARROW, "w", encoding="ascii") as out:
+        out.write("\n".join(narrow) + "\n")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include "backup/apps/graph/analysis/graph_solve_search.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -210,22 +211,71 @@ int GraphSolveSearch::SettledSlope(const BcdReal& x, BcdReal* slope) {
 
 int GraphSolveSearch::Level(const BcdReal& x, BcdReal* value) {
   if (levelCompiled_ == nullptr) return Value(x, value);
-  return GraphEvalCompiled(levelCompiled_, "x", x, 0, value);
+  const int member = (item_.flags & kItemList) != 0 ? member_ : 0;
+  return GraphEvalCompiled(levelCompiled_, "x", x, member, value);
+}
+
+namespace {
+
+// The compiled form of an engine text; null where it does not compile.
+std::uint8_t* CompileEngineText(const std::string& text) {
+  CalcString tokens;
+  int status = 0;
+  TokStringToTokenForm(tokens, CalcString(text.c_str()), &status);
+  if (status != 0 || tokens.Text()[0] == '\0') return nullptr;
+  CasErrorCode code = 0;
+  return AppCompileFunctionText(tokens.Text(), AppHeapAllocate, &code);
+}
+
+// Whether the text names the variable x (as a whole name, not inside xc).
+bool NamesX(const std::string& t) {
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const auto b = static_cast<unsigned char>(t[i]);
+    if (b >= 0x80) {
+      ++i;
+      continue;
+    }
+    if (std::isalpha(b) == 0) continue;
+    std::size_t end = i;
+    while (end < t.size() && static_cast<unsigned char>(t[end]) < 0x80 &&
+           (std::isalnum(static_cast<unsigned char>(t[end])) != 0 || t[end] == '_')) {
+      ++end;
+    }
+    if (t.compare(i, end - i, "x") == 0) return true;
+    i = end - 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool GraphSolveSearch::ConstantTerm(const std::string& term) {
+  if (NamesX(term)) return false;
+  std::uint8_t* compiled = CompileEngineText(term);
+  if (compiled == nullptr) return false;
+  // A stored name holds a number when it reads the same across the view.
+  bool constant = true;
+  BcdReal first{};
+  const BcdReal points[3] = {lowBound_, Half(Add(lowBound_, highBound_)), highBound_};
+  for (int i = 0; i < 3 && constant; ++i) {
+    BcdReal v{};
+    const int code = GraphEvalCompiled(compiled, "x", points[i], 0, &v);
+    constant = code == 0 && Finite(v) && (i == 0 || BcdValIsZero(Sub(v, first)) != 0);
+    if (i == 0) first = v;
+  }
+  AppHeapRelease(compiled);
+  return constant;
 }
 
 void GraphSolveSearch::PrepareLevel() {
   if (levelPrepared_) return;
   levelPrepared_ = true;
   levelText_ = GraphEngineText(item_.text);
-  if (parameter_ || (item_.flags & kItemList) != 0) return;
-  const std::string varying = GraphVaryingPart(levelText_);
+  if (parameter_) return;
+  const std::string varying =
+      GraphVaryingPart(levelText_, [this](const std::string& term) { return ConstantTerm(term); });
   if (varying.empty()) return;
-  CalcString tokens;
-  int status = 0;
-  TokStringToTokenForm(tokens, CalcString(varying.c_str()), &status);
-  if (status != 0 || tokens.Text()[0] == '\0') return;
-  CasErrorCode code = 0;
-  levelCompiled_ = AppCompileFunctionText(tokens.Text(), AppHeapAllocate, &code);
+  levelCompiled_ = CompileEngineText(varying);
   if (levelCompiled_ != nullptr) levelText_ = varying;
 }
 
@@ -371,21 +421,18 @@ int GraphSolveSearch::SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const 
   return 0;
 }
 
-int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
-  if (IsZero(*x)) return 0;
-  BcdReal v{};
-  if (const int code = Difference(*x, target, &v); code != 0) return code;
-  if (!Finite(v) || !IsZero(v)) return 0;
-  const BcdReal digit = PowerOfTen(BcdExponent(*x) - 12);
-  const BcdReal reachLimit = Half(step_);
-  BcdReal edges[2] = {*x, *x};
+int GraphSolveSearch::ZeroRun(const BcdReal& target, const BcdReal& x, const BcdReal& reachLimit, BcdReal edges[2],
+                              BcdReal offs[2], bool* bounded) {
+  *bounded = false;
+  const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
+  edges[0] = edges[1] = x;
   for (int side = 0; side < 2; ++side) {
     // Out by doubling to a value off the run, then halving to its edge.
     BcdReal off{};
     bool ended = false;
     for (BcdReal reach = digit; !ended; reach = Mul(reach, Int(2))) {
-      if (Less(reachLimit, reach)) return 0;  // 0 over a stretch the view shows: not a rounding's run
-      const BcdReal point = side == 0 ? Sub(*x, reach) : Add(*x, reach);
+      if (Less(reachLimit, reach)) return 0;
+      const BcdReal point = side == 0 ? Sub(x, reach) : Add(x, reach);
       BcdReal f{};
       if (const int code = Difference(point, target, &f); code != 0) return code;
       if (Finite(f) && IsZero(f)) {
@@ -406,11 +453,104 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
         off = middle;
       }
     }
+    offs[side] = off;
   }
+  *bounded = true;
+  return 0;
+}
+
+std::string GraphSolveSearch::ExactText() const {
+  if (parameter_ || (item_.flags & kItemList) != 0) return {};
+  const std::string text = GraphEngineText(item_.text);
+  if (second_ == nullptr) return text;
+  if ((second_->flags & kItemList) != 0) return {};
+  return "(" + text + ")-(" + GraphEngineText(second_->text) + ")";
+}
+
+int GraphSolveSearch::ExactCrossing(const BcdReal& from, const BcdReal& to, const BcdReal& target, BcdReal* x,
+                                    bool* found) {
+  *found = false;
+  const std::string text = ExactText();
+  if (text.empty()) return 0;
+  const BcdReal offset = second_ != nullptr ? Int(0) : target;
+  const auto sign = [&](const std::string& point, int* s) { return GraphExactSignAt(text, "x", point, offset, s); };
+  BcdReal lo = Less(from, to) ? from : to;
+  BcdReal hi = Less(from, to) ? to : from;
+  int signs[2] = {};
+  if (const int code = sign(GraphExactFraction(lo), &signs[0]); code != 0) return code;
+  if (const int code = sign(GraphExactFraction(hi), &signs[1]); code != 0) return code;
+  if (signs[0] == 2 || signs[1] == 2 || signs[0] * signs[1] >= 0) return 0;
+  // Halving down to neighbouring decimal reals...
+  for (int i = 0; i < 200; ++i) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    const BcdReal middle = Add(lo, Half(Sub(hi, lo)));
+    if (BcdValIsZero(Sub(middle, lo)) != 0 || BcdValIsZero(Sub(middle, hi)) != 0) break;
+    int s = 2;
+    if (const int code = sign(GraphExactFraction(middle), &s); code != 0) return code;
+    if (s == 2) return 0;
+    if (s == 0) {
+      *x = Round(middle, 13);
+      *found = true;
+      return 0;
+    }
+    (s == signs[0] ? lo : hi) = middle;
+  }
+  // ...then the one nearer the crossing, by the sign halfway between.
+  int s = 2;
+  const std::string between = "(" + GraphExactFraction(lo) + "+" + GraphExactFraction(hi) + ")/2";
+  if (const int code = sign(between, &s); code != 0) return code;
+  if (s == 2) return 0;
+  *x = Round(s == signs[0] ? hi : lo, 13);
+  *found = true;
+  return 0;
+}
+
+int GraphSolveSearch::RunReach(const BcdReal& x, const BcdReal& target, BcdReal* reach) {
+  // 0 over a stretch the view shows is the graph's own, unless the exact
+  // value there is not 0: then the run is the values' rounding, however
+  // wide ((x + 1) - (1 + 10^-7 / 3) reads 0 over 1E-12 about 3.3E-8).
+  *reach = Half(step_);
+  const std::string text = ExactText();
+  if (text.empty()) return 0;
+  int sign = 2;
+  if (const int code = GraphExactSign(text, "x", x, second_ != nullptr ? Int(0) : target, &sign); code != 0) return code;
+  if (sign == 1 || sign == -1) *reach = Sub(highBound_, lowBound_);
+  return 0;
+}
+
+int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
+  if (IsZero(*x)) return 0;
+  BcdReal v{};
+  if (const int code = Difference(*x, target, &v); code != 0) return code;
+  if (!Finite(v) || !IsZero(v)) return 0;
+  const BcdReal digit = PowerOfTen(BcdExponent(*x) - 12);
+  BcdReal edges[2] = {};
+  BcdReal offs[2] = {};
+  bool bounded = false;
+  // An x-Cal value that fills the 13 digits the dialog kept (7/3) may
+  // differ from what the user typed beyond them, so the exact values do
+  // not place x there, and the run keeps the reach of the values' own
+  // rounding. A shorter one (1000, 0.5) is the value typed.
+  const bool typedTarget = second_ == nullptr && !IsZero(target) && BcdValIsZero(Sub(Round(target, 10), target)) == 0;
+  BcdReal reach = Half(step_);
+  if (!typedTarget) {
+    if (const int code = RunReach(*x, target, &reach); code != 0) return code;
+  }
+  if (const int code = ZeroRun(target, *x, reach, edges, offs, &bounded); code != 0 || !bounded) return code;
   if (BcdValIsZero(Sub(edges[0], edges[1])) != 0) return 0;
+  // The exact values part the run's two sides: the crossing between them
+  // to x's own 13 digits, however wide the run.
+  if (!typedTarget) {
+    bool exact = false;
+    BcdReal crossing{};
+    if (const int code = ExactCrossing(offs[0], offs[1], target, &crossing, &exact); code != 0) return code;
+    if (exact) {
+      *x = crossing;
+      return 0;
+    }
+  }
   // The crossing lies within a digit of the run: x keeps the digits that
-  // every point there rounds to. A run too wide to leave kLeastRunDigits
-  // is a flat function's, whose x the refinement's own roundings give.
+  // every point there rounds to.
   const BcdReal low = Sub(edges[0], digit);
   const BcdReal high = Add(edges[1], digit);
   for (int digits = 13; digits >= kLeastRunDigits; --digits) {
@@ -420,6 +560,25 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
       return 0;
     }
   }
+  // A run too wide to leave kLeastRunDigits is a flat function's, whose x
+  // the refinement's own roundings give.
+  return 0;
+}
+
+int GraphSolveSearch::SameZeroRun(const BcdReal& target, const BcdReal& previous, const BcdReal& x, bool* same) {
+  *same = false;
+  if (GraphIsNoSolution(previous) || !Finite(previous) || IsZero(x)) return 0;
+  BcdReal at{};
+  if (const int code = Difference(x, target, &at); code != 0) return code;
+  if (!Finite(at) || !IsZero(at)) return 0;
+  BcdReal edges[2] = {};
+  BcdReal offs[2] = {};
+  bool bounded = false;
+  BcdReal reach{};
+  if (const int code = RunReach(x, target, &reach); code != 0) return code;
+  if (const int code = ZeroRun(target, x, reach, edges, offs, &bounded); code != 0 || !bounded) return code;
+  const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
+  *same = !Less(previous, Sub(edges[0], digit)) && !Less(Add(edges[1], digit), previous);
   return 0;
 }
 
@@ -720,7 +879,96 @@ int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& tar
     }
     given = true;
   }
-  return given ? kSearchNotFound : failure;
+  bool seen = false;
+  const bool crawled = failure == kSearchCantSolve;
+  if (const int code = CrossingsInside(direction, lower, upper, target, previous, crawled, &x, &found, &seen);
+      code != 0) {
+    return code;
+  }
+  if (found) {
+    *solution = x;
+    return 0;
+  }
+  return given || seen ? kSearchNotFound : failure;
+}
+
+int GraphSolveSearch::CrossingsInside(int direction, const BcdReal& lower, const BcdReal& upper, const BcdReal& target,
+                                      const BcdReal& previous, bool crawled, BcdReal* x, bool* found,
+                                      bool* seen) {
+  *found = false;
+  *seen = false;
+  BcdReal ends[2] = {};
+  if (const int code = Difference(lower, target, &ends[0]); code != 0) return code;
+  if (const int code = Difference(upper, target, &ends[1]); code != 0) return code;
+  const int sign = SignClass(ends[0]);
+  if ((sign != 1 && sign != -1) || SignClass(ends[1]) != sign) return 0;
+  // The value nearest 0 between the ends, by golden sections of sign * v,
+  // until one of the other sign turns up.
+  const BcdReal golden = Div(Int(381966), Int(1000000));
+  BcdReal a = lower;
+  BcdReal b = upper;
+  BcdReal c = Add(a, Mul(Sub(b, a), golden));
+  BcdReal d = Sub(b, Mul(Sub(b, a), golden));
+  BcdReal vc{};
+  BcdReal vd{};
+  if (const int code = Difference(c, target, &vc); code != 0) return code;
+  if (const int code = Difference(d, target, &vd); code != 0) return code;
+  // Only a dip towards 0 between the ends can hold a value of the other
+  // sign: a step along which the values run one way holds none. Newton
+  // crawling to its limit shows a dip beside a root of high order that
+  // the first two points may miss.
+  const auto below = [&](const BcdReal& v, const BcdReal& end) {
+    return Finite(v) && (sign > 0 ? Less(v, end) : Less(end, v));
+  };
+  const bool dips = (below(vc, ends[0]) && below(vc, ends[1])) || (below(vd, ends[0]) && below(vd, ends[1])) ||
+                    SignClass(vc) == -sign || SignClass(vd) == -sign || crawled;
+  if (!dips) return 0;
+  BcdReal other{};
+  bool crossed = false;
+  for (int i = 0; i < 70 && !crossed; ++i) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    const int sc = SignClass(vc);
+    const int sd = SignClass(vd);
+    if (sc == 2 || sd == 2 || sc == 0 || sd == 0) return 0;  // a gap, or a touching 0 the walk takes
+    if (sc != sign || sd != sign) {
+      other = sc != sign ? c : d;
+      crossed = true;
+      break;
+    }
+    if (BcdValIsZero(Sub(c, d)) != 0) return 0;  // down to x's own digits
+    const bool leftLower = sign > 0 ? Less(vc, vd) : Less(vd, vc);
+    if (leftLower) {
+      b = d;
+      d = c;
+      vd = vc;
+      c = Add(a, Mul(Sub(b, a), golden));
+      if (const int code = Difference(c, target, &vc); code != 0) return code;
+    } else {
+      a = c;
+      c = d;
+      vc = vd;
+      d = Sub(b, Mul(Sub(b, a), golden));
+      if (const int code = Difference(d, target, &vd); code != 0) return code;
+    }
+  }
+  if (!crossed) return 0;
+  // Two crossings around the value of the other sign, in the walk's order.
+  const BcdReal halves[2][2] = {{lower, other}, {other, upper}};
+  for (int side = 0; side < 2; ++side) {
+    const auto& half = halves[direction == kKeyRight ? side : 1 - side];
+    BcdReal root{};
+    bool ok = false;
+    if (const int code = Bisect(half[0], half[1], target, &root, &ok); code != 0) return code;
+    if (!ok) continue;
+    if (!GraphIsNoSolution(previous) && (!Beyond(direction, root, previous) || GraphRelativelyClose(previous, root))) {
+      *seen = true;  // given before
+      continue;
+    }
+    *x = root;
+    *found = true;
+    return 0;
+  }
+  return 0;
 }
 
 int GraphSolveSearch::RootAtEnd(const BcdReal& lower, const BcdReal& upper, const BcdReal& end, const BcdReal& target,
@@ -930,7 +1178,12 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
     BcdReal v{};
     if (const int code = Difference(x, target, &v); code != 0) return code;
     const bool sameAsPrevious = !GraphIsNoSolution(*previous) && BcdValIsZero(Sub(x, *previous)) != 0;
+    bool inPreviousRun = false;
     if (Finite(v) && IsZero(v) && !sameAsPrevious && !GraphIsNoSolution(*previous) &&
+        Beyond(direction, x, *previous) && !GraphRelativelyClose(*previous, x)) {
+      if (const int code = SameZeroRun(target, *previous, x, &inPreviousRun); code != 0) return code;
+    }
+    if (Finite(v) && IsZero(v) && !sameAsPrevious && !inPreviousRun && !GraphIsNoSolution(*previous) &&
         Beyond(direction, x, *previous) && !GraphRelativelyClose(*previous, x)) {
       BcdReal solution = x;
       if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
@@ -944,7 +1197,11 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
       if (signChange || close) {
         BcdReal solution{};
         const int result = Refine(direction, lastX, target, *previous, &solution);
-        if (result != kSearchNotFound) {
+        bool again = false;
+        if (result == 0) {
+          if (const int code = SameZeroRun(target, *previous, solution, &again); code != 0) return code;
+        }
+        if (result != kSearchNotFound && !again) {
           if (result == 0) {
             if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
             *previous = solution;
@@ -958,7 +1215,11 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
       if (finite && !signChange && !close && haveChange && Less(Mul(lastChange, Int(4)), change)) {
         BcdReal solution{};
         const int result = BesideAJump(direction, lastX, x, target, *previous, &solution);
-        if (result != kSearchNotFound) {
+        bool again = false;
+        if (result == 0) {
+          if (const int code = SameZeroRun(target, *previous, solution, &again); code != 0) return code;
+        }
+        if (result != kSearchNotFound && !again) {
           if (result == 0) {
             if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
             *previous = solution;

@@ -98,6 +98,13 @@ class GraphSolveSearch {
   // change sign beside it and run into it: *found false otherwise.
   int RootAtEnd(const BcdReal& lower, const BcdReal& upper, const BcdReal& end, const BcdReal& target, BcdReal* x,
                 bool* found);
+  // Two crossings inside one step whose ends share a sign ((x - 1/3)^3
+  // (x - 1/3 - 10^-6) dips below 0 for a millionth): the value of the other
+  // sign found by golden sections towards the value nearest 0, then the
+  // first crossing beside it in the walk's order beyond previous; *seen
+  // when one was given before. crawled: Newton ran out of steps there.
+  int CrossingsInside(int direction, const BcdReal& lower, const BcdReal& upper, const BcdReal& target,
+                      const BcdReal& previous, bool crawled, BcdReal* x, bool* found, bool* seen);
   // Whether at (difference v there) is the 13-digit value nearest the
   // crossing: 0 there; or nearer 0 than its neighbours, with a sign change
   // beside it that is no jump; or, beside a run of values that read 0, the
@@ -113,13 +120,33 @@ class GraphSolveSearch {
   // beside it. 0 with *solution, 21 when there is none.
   int BesideAJump(int direction, const BcdReal& from, const BcdReal& to, const BcdReal& target,
                   const BcdReal& previous, BcdReal* solution);
-  // *x, a crossing whose value reads 0, cut to the digits shared by the
-  // whole run of 13-digit values around it that read 0: a difference's
-  // rounding (x - (5^(1/2) - 2) reads 0 from 0.2360679774996 to ...5005)
-  // leaves the rest uncertain. A run wider than half a grid step is the
+  // *x, a crossing whose value reads 0 over a run of 13-digit values (a
+  // difference's rounding: x - (5^(1/2) - 2) reads 0 from 0.2360679774996
+  // to ...5005), put where the exact values change sign across the run,
+  // to 13 digits. Where the engine cannot tell their signs, or for an
+  // x-Cal value of more than 10 digits (7/3 rounded), x is cut to the
+  // digits the whole run shares. A run wider than half a grid step whose
+  // exact value is 0 (or unknown, or beside such an x-Cal value) is the
   // graph's own, and one that leaves fewer than 10 digits a flat
   // function's: both leave *x.
   int SettleZeroRun(const BcdReal& target, BcdReal* x);
+  // The run of 13-digit values reading 0 around x (whose value reads 0):
+  // its outermost points edges[] and the first points off it offs[];
+  // *bounded false when it reaches past reachLimit on a side.
+  int ZeroRun(const BcdReal& target, const BcdReal& x, const BcdReal& reachLimit, BcdReal edges[2], BcdReal offs[2],
+              bool* bounded);
+  // How far a run of 0s around x may reach and still be the rounding's.
+  int RunReach(const BcdReal& x, const BcdReal& target, BcdReal* reach);
+  // Whether x, whose value reads 0, lies in the run of 0s that holds
+  // previous: one crossing however wide its run, not one per grid step.
+  int SameZeroRun(const BcdReal& target, const BcdReal& previous, const BcdReal& x, bool* same);
+  // The engine text of the difference (f, or f - g for Intersect); empty
+  // for a list or a parameter graph.
+  std::string ExactText() const;
+  // The crossing between from and to, whose exact differences
+  // (GraphExactSignAt) have opposite signs, by halving on those signs to
+  // x's 13 digits; *found false where the engine cannot tell the signs.
+  int ExactCrossing(const BcdReal& from, const BcdReal& to, const BcdReal& target, BcdReal* x, bool* found);
   bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
   // Whether the values run into x without a jump: a crossing found where
   // the value is not exactly 0 (x - 1 beside int(x) + x - 1 at 1 comes as
@@ -149,6 +176,9 @@ class GraphSolveSearch {
   // beside a large constant; the value itself where there are none.
   int Level(const BcdReal& x, BcdReal* value);
   void PrepareLevel();
+  // Whether a term added to the graph (a stored name) is a constant: no x
+  // in it, and one finite value across the view.
+  bool ConstantTerm(const std::string& term);
   GraphComponentEval ValueEval();
 
   GraphView& view_;

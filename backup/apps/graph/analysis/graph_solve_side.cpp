@@ -180,6 +180,13 @@ int GraphJumpsWithinADigit(const BcdReal& x, const BcdReal& at, const BcdReal& s
   // as much again for a root's curve, and the noise twice over.
   const BcdReal expected = Div(Mul(out10, out10), out100);
   const BcdReal allowed = Add(Mul(expected, Div(Int(3), Int(2))), Mul(noise, Int(2)));
-  *jumps = Less(allowed, BcdValAbs(at));
+  // Nor may x's value exceed what one digit of x moves the values on this
+  // side, twice over: a root's own digits leave at most half of that,
+  // while a jump large beside the slope leaves all of the jump (10^-9
+  // beside a slope of 1 dominates the values 10 and 100 digits out too).
+  const BcdReal oneDigit = BcdValAbs(Sub(out[0], BcdValAbs(at)));
+  const BcdReal move = Less(oneDigit, slope) ? slope : oneDigit;
+  const BcdReal moved = Add(Mul(move, Int(2)), Mul(noise, Int(2)));
+  *jumps = Less(allowed, BcdValAbs(at)) || Less(moved, BcdValAbs(at));
   return 0;
 }

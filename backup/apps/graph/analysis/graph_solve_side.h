@@ -41,7 +41,8 @@ int GraphJudgeSide(const BcdReal& x, const BcdReal& at, const BcdReal& far, int 
 // the rate at which they run in, and `at` stands well above where that
 // rate brings them at one digit, more than the values' own noise there (a
 // root of any order leaves no more; (x - a) + 10^-11 signum(x - a) leaves
-// ten times its slope's digit). No verdict when no neighbour changes sign,
+// ten times its slope's digit), or stands above twice what one digit of x
+// moves them. No verdict when no neighbour changes sign,
 // those values do not grow away from x, or `at` is within the rounding of
 // what was subtracted.
 int GraphJumpsWithinADigit(const BcdReal& x, const BcdReal& at, const BcdReal& size, const BcdReal& digit,

@@ -56,9 +56,11 @@ bool VaryingTerms(const std::string& t, std::vector<VaryingTerm>* terms) {
       ++i;
       continue;
     }
-    if (t[i] == '(') ++depth;
-    if (t[i] == ')' && --depth < 0) return false;
-    if (std::strchr("{}[]\"", t[i]) != nullptr && t[i] != '\0') return false;  // lists, matrices, strings
+    // A list's braces hold their members as brackets do: the numbers
+    // added outside them are added to every member.
+    if (t[i] == '(' || t[i] == '{') ++depth;
+    if ((t[i] == ')' || t[i] == '}') && --depth < 0) return false;
+    if (std::strchr("[]\"", t[i]) != nullptr && t[i] != '\0') return false;  // matrices, strings
     if (depth == 0 && std::strchr(",|=<>", t[i]) != nullptr && t[i] != '\0') return false;
     if (depth != 0 || (t[i] != '+' && t[i] != '-')) continue;
     // A sign that follows an operator, a bracket, an exponent mark or
@@ -77,9 +79,30 @@ bool VaryingTerms(const std::string& t, std::vector<VaryingTerm>* terms) {
   return true;
 }
 
+// The first '|' outside brackets: the condition after it is kept whole.
+std::size_t VaryingCondition(const std::string& t) {
+  int depth = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const auto b = static_cast<unsigned char>(t[i]);
+    if (b >= 0x80 && b <= 0xFE) {
+      ++i;
+      continue;
+    }
+    if (t[i] == '(' || t[i] == '{' || t[i] == '[') ++depth;
+    if (t[i] == ')' || t[i] == '}' || t[i] == ']') --depth;
+    if (depth == 0 && t[i] == '|') return i;
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
-std::string GraphVaryingPart(const std::string& text) {
+std::string GraphVaryingPart(const std::string& text, const GraphConstantTerm& isConstant) {
+  const std::size_t bar = VaryingCondition(text);
+  if (bar != std::string::npos) {
+    const std::string left = GraphVaryingPart(text.substr(0, bar), isConstant);
+    return left.empty() ? std::string() : left + text.substr(bar);
+  }
   std::string t = text;
   while (VaryingWrapped(t)) t = t.substr(1, t.size() - 2);
   std::vector<VaryingTerm> terms;
@@ -88,7 +111,7 @@ std::string GraphVaryingPart(const std::string& text) {
   bool dropped = false;
   for (const VaryingTerm& term : terms) {
     if (term.text.empty()) return {};
-    if (VaryingPlainNumber(term.text)) {
+    if (VaryingPlainNumber(term.text) || (isConstant && isConstant(term.text))) {
       dropped = true;
       continue;
     }

@@ -13,6 +13,8 @@
 #include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/tests/graph_window_fixture.h"
+#include "backup/memstore/store/mcs_folders.h"
+#include "backup/memstore/variables/mcs_var_numbers.h"
 
 namespace {
 
@@ -280,6 +282,50 @@ TEST_F(GraphWindowGsolve, MaxAndMinBesideALargeConstantInItsYView) {
     const std::vector<double> xs = StepRight(w, row.command, &boxes);
     EXPECT_EQ(boxes, 0);
     ASSERT_EQ(xs.size(), row.points.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], row.points[i], 1e-9 * std::max(1.0, std::fabs(row.points[i]))) << i;
+    if (w->Mode() == kGraphModeStepping) Key(w, 27);
+  }
+}
+
+// The constant beside the top written as a stored name, added to a list,
+// or before a condition: Max and Min still compare the part that moves.
+TEST_F(GraphWindowGsolve, MaxAndMinBesideAStoredConstantAListOrACondition) {
+  const double pi = std::acos(-1.0);
+  char folder[16] = {};
+  McsGetCurrentFolder(folder, nullptr, nullptr);
+  char name[] = "a";
+  const BcdReal big = Real("20000000000");
+  ASSERT_EQ(McsStoreReal(folder, name, big.bytes), 0);
+  struct Row {
+    const char* f;
+    int command;
+    std::vector<double> points;  // closed forms
+  } rows[] = {
+      {"sin(x)+a", kSolveMax, {-1.5 * pi, 0.5 * pi}},
+      {"a-cos(x)", kSolveMin, {-2 * pi, 0, 2 * pi}},
+      {"(x-2/7)^2+2*10^10|x>0", kSolveMin, {2.0 / 7}},
+      {"{sin(x),cos(x)}+2*10^10", kSolveMin, {-0.5 * pi, 1.5 * pi}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.f);
+    SetXView("-7.7", "7.7");
+    GraphWindow* w = Redraw(row.f);
+    ASSERT_NE(w, nullptr);
+    graphwindowtest::DialogRun closeBoxes({});
+    Signal(w, row.command);
+    // A list offers its first member to choose: EXE takes it.
+    if (w->Mode() == kGraphModeChoosing) Key(w, 13);
+    std::vector<double> xs;
+    if (w->Mode() == kGraphModeStepping) {
+      xs.push_back(D(w->Point().x));
+      for (int i = 0; i < 6; ++i) {
+        Key(w, 609);
+        if (w->Mode() != kGraphModeStepping || D(w->Point().x) == xs.back()) break;
+        xs.push_back(D(w->Point().x));
+      }
+    }
+    EXPECT_EQ(closeBoxes.Closed(), 0);
+    ASSERT_EQ(xs.size(), row.points.size()) << testing::PrintToString(xs);
     for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], row.points[i], 1e-9 * std::max(1.0, std::fabs(row.points[i]))) << i;
     if (w->Mode() == kGraphModeStepping) Key(w, 27);
   }

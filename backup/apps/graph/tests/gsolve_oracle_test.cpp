@@ -67,8 +67,8 @@ double RoundedTo(double value, int digits) {
   return std::strtod(text, nullptr);
 }
 
-std::vector<OracleLine> ReadOracle() {
-  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/gsolve_vectors.txt");
+std::vector<OracleLine> ReadOracle(const char* file = "gsolve_vectors.txt") {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/graph/tests/data/" + file);
   std::vector<OracleLine> lines;
   std::string text;
   OracleLine mode;
@@ -158,11 +158,24 @@ class GsolveOracle : public graphtest::GraphViewTest {
     }
     return found;
   }
+  void CheckLines(const std::vector<OracleLine>& lines);
 };
 
 TEST_F(GsolveOracle, AnswersMatchTheOracle) {
   const auto lines = ReadOracle();
   ASSERT_GE(lines.size(), 20u);
+  CheckLines(lines);
+}
+
+// Jumps over 0 far above what a digit of x moves the values, runs of values
+// reading 0 wider than a relative 1E-6, and two roots inside one pixel.
+TEST_F(GsolveOracle, NarrowViewsMatchTheOracle) {
+  const auto lines = ReadOracle("gsolve_narrow_vectors.txt");
+  ASSERT_GE(lines.size(), 10u);
+  CheckLines(lines);
+}
+
+void GsolveOracle::CheckLines(const std::vector<OracleLine>& lines) {
   for (const OracleLine& line : lines) {
     SCOPED_TRACE(line.kind + " " + line.f + " " + line.g + " " + line.at + (line.degrees ? " (degrees)" : ""));
     if (!line.low.empty()) {

@@ -394,6 +394,39 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
   return DerivativeAt(f, variable, ExactPoint(s), out, approximate);
 }
 
+std::string GraphExactFraction(const BcdReal& s) { return ExactPoint(s); }
+
+int GraphExactSignAt(const std::string& f, const char* variable, const std::string& point, const BcdReal& offset,
+                     int* sign) {
+  *sign = 2;
+  if (!Finite(offset) || f.empty()) return 0;
+  std::string difference = "(" + GraphPutVariable(GraphExactDecimals(f), variable, "(" + point + ")") + ")";
+  if (!IsZero(offset)) difference += "-" + ExactPoint(offset);
+  // signum leaves 0 unsigned; the difference itself then reads 0.
+  for (const std::string& command : {"signum(" + difference + ")", difference}) {
+    std::string text;
+    bool rational = false;
+    if (const int code = Answer(command, &text, &rational); code != 0) return code;
+    double value = 0;
+    if (!rational || !ReadRational(text, &value)) continue;
+    if (value == 0) {
+      *sign = 0;
+      return 0;
+    }
+    if (std::fabs(value) == 1 && command[0] == 's') {
+      *sign = static_cast<int>(value);
+      return 0;
+    }
+  }
+  return 0;
+}
+
+int GraphExactSign(const std::string& f, const char* variable, const BcdReal& s, const BcdReal& offset, int* sign) {
+  *sign = 2;
+  if (!Finite(s)) return 0;
+  return GraphExactSignAt(f, variable, ExactPoint(s), offset, sign);
+}
+
 namespace {
 
 // How far the engine's approximate slope of a smooth text at s may be

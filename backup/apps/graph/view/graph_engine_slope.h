@@ -27,6 +27,19 @@ std::string GraphEngineText(const std::string& tokenText);
 // 0, or a break.
 int GraphEngineDerivative(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* out,
                           double* approximate);
+// The sign of the text's exact value at s less offset (both put in as
+// fractions of their stored digits): -1, 0 or 1 where the engine decides
+// it (a rational text, or a constant such as 2^(1/2) it compares on its
+// own digits), else 2. Where 13-digit values read 0 over a run, this
+// still parts the run's two sides. 0, or a break.
+int GraphExactSign(const std::string& text, const char* variable, const BcdReal& s, const BcdReal& offset, int* sign);
+// The same at a point written as an engine text (a fraction, or the
+// middle of two: finer than a decimal real holds).
+int GraphExactSignAt(const std::string& text, const char* variable, const std::string& point, const BcdReal& offset,
+                     int* sign);
+// s as an exact fraction of its stored digits, as the engine reads it.
+std::string GraphExactFraction(const BcdReal& s);
+
 // *d, the difference quotients' derivative of the text at s, checked
 // against the engine's (GraphCheckedDerivative); 0, or a break. None where
 // f has no value at s. Where the text has a break (frac, mod, int,
