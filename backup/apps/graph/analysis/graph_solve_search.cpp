@@ -109,7 +109,7 @@ BcdReal GraphNoSolution() { return ErrorValue(3); }
 bool GraphIsNoSolution(const BcdReal& v) { return IsErrorValue(v, 3); }
 
 GraphSolveSearch::GraphSolveSearch(GraphView& view, int item, int member, int secondItem, int secondMember)
-    : view_(view), item_(view.Item(item)), member_(member) {
+    : item_(view.Item(item)), member_(member) {
   parameter_ = (item_.flags & kItemPolar) != 0;
   CasErrorCode code = 0;
   compiled_ = AppCompileFunctionText(item_.text.c_str(), AppHeapAllocate, &code);

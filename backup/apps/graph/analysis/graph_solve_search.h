@@ -181,7 +181,6 @@ class GraphSolveSearch {
   bool ConstantTerm(const std::string& term);
   GraphComponentEval ValueEval();
 
-  GraphView& view_;
   const GraphPlotItem& item_;
   int member_;
   const GraphPlotItem* second_ = nullptr;
