@@ -13,6 +13,10 @@
 - (u - sin u)/(u - tan u) and 1/(tan u - u) with u = x + x^2, x - x^2
   at 0, where u - tan u starts at x^3 only once the x^2 of tan(u) has
   cancelled against the x^2 of u;
+- (u^(k u) - 1)/(u ln u) with names in k, in a factor beside it or in the
+  point (u = e^(x - 1) - 1, x - 1, x - c, x - a, 1 - cos(x - 1)), written as
+  the limit less its answer, which must print 0: the answer, an expression
+  in the names, is checked against mpmath at two sets of values for them;
 - neighbours whose quotient method takes much room or large numbers:
   ln(2x + 4)/(2x + 4)^(5/3) + (1 - cos(2x + 4))^(-1/2) at -2 from above,
   and in Complex mode (x - 7) ln(3 - x) at 3, whose value is
@@ -139,6 +143,16 @@ LINES = [
      lambda x: (x + 5) * difference_quotient(1 - mpmath.cos(x - 1), 3, mpmath.mpf(7) / 4), 1, 1),
     ("real", "lim(((1-cos(x-1))^(7/4*(1-cos(x-1)))-(1-cos(x-1))^(k*(1-cos(x-1))))/((1-cos(x-1))*ln(1-cos(x-1))),x,1,1)|k=3",
      lambda x: difference_quotient(1 - mpmath.cos(x - 1), mpmath.mpf(7) / 4, 3), 1, 1),
+    # u = e^(x - 1) - 1 with k holding a name given its value afterwards: the exponential
+    # divided out of the whole quotient had kept the derivatives from cancelling
+    ("real", "lim(((ℯ^(x-1)-1)^(2*a*(ℯ^(x-1)-1))-1)/((ℯ^(x-1)-1)*ln(ℯ^(x-1)-1)),x,1,1)|a=5/2",
+     lambda x: k_quotient(e_minus_one(x), 5), 1, 1),
+    ("real", "lim(a*(((ℯ^(x-1)-1)^(2*a*(ℯ^(x-1)-1))-1)/((ℯ^(x-1)-1)*ln(ℯ^(x-1)-1))),x,1,1)|a=-1",
+     lambda x: -k_quotient(e_minus_one(x), -2), 1, 1),
+    ("real", "lim(3*(((ℯ^(x-1)-1)^(2*a*(ℯ^(x-1)-1))-1)/((ℯ^(x-1)-1)*ln(ℯ^(x-1)-1))),x,1,1)|a=1/4",
+     lambda x: 3 * k_quotient(e_minus_one(x), mpmath.mpf(1) / 2), 1, 1),
+    ("real", "lim(((ℯ^(x-1)-1)^((ℯ^(x-1)-1)*(-3))-1)/((ℯ^(x-1)-1)*ln(ℯ^(x-1)-1)),x,1,1)",
+     lambda x: k_quotient(e_minus_one(x), -3), 1, 1),
     # infinity minus infinity where the ratio to the slower term is 0 times two infinities
     ("real", "lim(ln((2x+4)^(1000))/(2x+4)^(2)+(1-cos(2x+4))^(-1/2),x,-2,1)", lambda x: log_over_square(x, 1000), -2, 1),
     ("real", "lim(ln((2x+4)^(300))/(2x+4)^(2)+(1-cos(2x+4))^(-1/2),x,-2,1)", lambda x: log_over_square(x, 300), -2, 1),
@@ -160,7 +174,53 @@ LINES = [
 ]
 
 
-def side(fn, a, d):
+def e_minus_one(x):
+    return mpmath.exp(x - 1) - 1
+
+
+# (line, its answer in the names a, b, c, function of x and the names' values, point, direction)
+NAMED = [
+    ("lim(((ℯ^(x-1)-1)^(2*a*(ℯ^(x-1)-1))-1)/((ℯ^(x-1)-1)*ln(ℯ^(x-1)-1)),x,1,1)", "2*a",
+     lambda x, n: k_quotient(e_minus_one(x), 2 * n["a"]), lambda n: 1, 1),
+    ("lim(a*(((ℯ^(x-1)-1)^(2*a*(ℯ^(x-1)-1))-1)/((ℯ^(x-1)-1)*ln(ℯ^(x-1)-1))),x,1,1)", "2*a^2",
+     lambda x, n: n["a"] * k_quotient(e_minus_one(x), 2 * n["a"]), lambda n: 1, 1),
+    ("lim((x+b)*(((x-1)^((a+1)*(x-1))-1)/((x-1)*ln(x-1))),x,1,1)", "(a+1)*(b+1)",
+     lambda x, n: (x + n["b"]) * k_quotient(x - 1, n["a"] + 1), lambda n: 1, 1),
+    ("lim((x+b)*(((x-c)^(a*b*(x-c))-1)/((x-c)*ln(x-c))),x,c,1)", "a*b*(b+c)",
+     lambda x, n: (x + n["b"]) * k_quotient(x - n["c"], n["a"] * n["b"]), lambda n: n["c"], 1),
+    ("lim((x+5)*(((x-a)^(7/4*(x-a))-1)/((x-a)*ln(x-a))),x,a,1)", "7/4*(a+5)",
+     lambda x, n: (x + 5) * k_quotient(x - n["a"], mpmath.mpf(7) / 4), lambda n: n["a"], 1),
+    ("lim(b*(((1-cos(x-1))^(a*(1-cos(x-1)))-1)/((1-cos(x-1))*ln(1-cos(x-1)))),x,1,1)", "a*b",
+     lambda x, n: n["b"] * k_quotient(1 - mpmath.cos(x - 1), n["a"]), lambda n: 1, 1),
+    ("lim(-1+(x-1)^((a+1)*(x-1)),x,1,1)", "0", lambda x, n: -1 + (x - 1) ** ((n["a"] + 1) * (x - 1)), lambda n: 1, 1),
+]
+# (line, function of x and the names' values, point, direction): a limit that is an infinity
+# of the sign of -a, printed as such; mpmath reads -infinity at a > 0 and +infinity at a < 0
+SIGN_OF_MINUS_A = [
+    ("lim((1-(x-1)^(2*a*(x-1)))/(1-x),x,1,1)", lambda x, n: (1 - (x - 1) ** (2 * n["a"] * (x - 1))) / (1 - x), 1, 1),
+]
+SAMPLES = [{"a": mpmath.mpf("0.73"), "b": mpmath.mpf("1.9"), "c": mpmath.mpf("0.4")},
+           {"a": mpmath.mpf("-1.3"), "b": mpmath.mpf("2.6"), "c": mpmath.mpf("-0.7")}]
+
+
+def named_line(line, answer, fn, point, d):
+    for names in SAMPLES:
+        value = side_value(lambda x: fn(x, names), point(names), d)
+        want = eval(answer.replace("^", "**"), {}, dict(names))
+        if isinstance(value, str) or abs(value - want) > 1e-9 * max(1, abs(want)):
+            raise ValueError("answer not confirmed: " + line)
+    return "%s-(%s) => 0" % (line, answer)
+
+
+def sign_line(line, fn, point, d):
+    signs = [side_value(lambda x: fn(x, names), point, d) for names in SAMPLES]
+    if signs != ["-∞", "∞"]:
+        raise ValueError("not an infinity of the sign of -a: " + line)
+    return "%s => -∞×signum(a)" % line
+
+
+def side_value(fn, a, d):
+    """The side's limit as a number, or the text of a signed infinity."""
     near, nearer, nearest = (mpmath.mpc(fn(a + d * h)) for h in STEPS)
     if abs(nearest) > 1e25 and abs(nearest) > 1e6 * abs(nearer):
         if abs(nearest.imag) > 1e-6 * abs(nearest):
@@ -171,8 +231,16 @@ def side(fn, a, d):
         return "∞" if rise > 0 else "-∞"
     if abs(nearest - nearer) > 1e-10 * max(1, abs(nearest)) or abs(nearest.imag) > 1e-10:
         raise ValueError("no limit read")
-    value = Fraction(float(nearest.real)).limit_denominator(100)
-    if abs(mpmath.mpf(value.numerator) / value.denominator - nearest.real) > 1e-12:
+    return nearest.real
+
+
+def side(fn, a, d):
+    value = side_value(fn, a, d)
+    if isinstance(value, str):
+        return value
+    number = value
+    value = Fraction(float(number)).limit_denominator(100)
+    if abs(mpmath.mpf(value.numerator) / value.denominator - number) > 1e-12:
         raise ValueError("not a small fraction")
     return str(value)
 
@@ -196,6 +264,13 @@ def main():
         for m, line, fn, a, d in LINES:
             if m == mode:
                 out.append("%s => %s" % (line, expected(fn, a, d)))
+        if mode == "real":
+            out.append("# (u^(k u) - 1)/(u ln u) with names in k, in a factor or in the point: the limit less its answer")
+            for line, answer, fn, point, d in NAMED:
+                out.append(named_line(line, answer, fn, point, d))
+            out.append("# 0 to a power holding a name inside a logarithm: an infinity or a number by its sign")
+            for line, fn, point, d in SIGN_OF_MINUS_A:
+                out.append(sign_line(line, fn, point, d))
     with open(OUT, "w") as f:
         f.write("\n".join(out) + "\n")
 

@@ -6,6 +6,7 @@
 #include "backup/algebra/calculus/limits/cas_limit.h"
 
 #include "backup/algebra/calculus/limits/cas_limit_internal.h"
+#include "backup/algebra/calculus/limits/cas_limit_structure.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/shared/cas_within_pool.h"
 #include "backup/algebra/calculus/sums/cas_taylor.h"
@@ -207,7 +208,10 @@ CasNode* CasLimit(CasNode* node) {
   CasNode* a = CasCopyTree(operands[2]);
   if (CasTreeHasOpcodePair(e, kOpLn, kOpLog) != 0) e = CombineLogs(e);
   if (CasTreeHasOpcode(e, kOpE) != 0 && CasTreeHasOpcode(e, kOpComplex) != 0) e = CasExpToTrig(e);
-  e = CasDivideByDominantPower(e, x);
+  // At a finite point a 0^0 power u^(k u) is no exponential to divide by,
+  // and e^(1 - x) spread over (e^(x - 1) - 1)^(k (e^(x - 1) - 1)) - 1 and its
+  // quotient kept the derivatives from cancelling.
+  if (a->opcode == kOpInfinity || !CasHoldsZeroToZeroPower(e, x, a)) e = CasDivideByDominantPower(e, x);
   bool negated = false;
   if (CasIsMinusInfinity(a) != 0) {
     CasNode* minusX = CasMakeProduct(CasNewMinusOne(), CasCopyTree(x));

@@ -64,6 +64,20 @@ bool SumCancels(const CasNode* value) {
 
 }  // namespace
 
+namespace {
+
+int IsZeroToUnsignedPower(const CasNode* node) {
+  if (node->opcode != kOpPower || node->count != 2 || CasIsZero(node->u.links.first) == 0) return 0;
+  const int sign = CasCompareWithZero(CasSecondOperand(node));
+  return sign == kCasSignPositive || sign == kCasSignNegative ? 0 : 1;
+}
+
+}  // namespace
+
+bool HoldsZeroToUnsignedPower(const CasNode* limit) {
+  return limit != nullptr && CasTreeAnyNode(limit, IsZeroToUnsignedPower) != 0;
+}
+
 bool ValueCancels(const CasNode* value) {
   if (value == nullptr || value->count < 2) return false;
   if (value->opcode != kOpSum && value->opcode != kOpProduct) return false;

@@ -40,6 +40,9 @@ bool IsDecimalValue(const CasNode* value);
 bool NumeratorCancelsAt(const CasNode* tree, const CasNode* variable, const CasNode* point);
 // Written through i: holds the imaginary unit or a complex number.
 bool LooksNonReal(const CasNode* tree);
+// Holds 0 to a power whose sign is not known (0^(2 a)): 0, 1 or an
+// infinity by the value of a name, so no finite value to work with.
+bool HoldsZeroToUnsignedPower(const CasNode* limit);
 // Frees the four inputs.
 void FreeInputs(CasNode* expression, CasNode* variable, CasNode* point, CasNode* direction);
 // -1, 0 or 1: the sign of a direction (a real number; anything else 0).

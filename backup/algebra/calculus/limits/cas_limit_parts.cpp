@@ -408,7 +408,8 @@ CasNode* FinitePairLimit(const CasNode* zero, const CasNode* infinite, const Cas
   CasNode* pair = RawProduct(CasCopyTree(zero), CasCopyTree(infinite));
   CasNode* limit = CasLimitLHopital(pair, variable, point, direction, depth, mode);
   CasFreeTree(pair);
-  if (IsUndecided(limit) || CasTreeHasOpcode(limit, kOpError) != 0 || HoldsInfinity(limit)) {
+  if (IsUndecided(limit) || CasTreeHasOpcode(limit, kOpError) != 0 || HoldsInfinity(limit) ||
+      HoldsZeroToUnsignedPower(limit)) {
     CasFreeTree(limit);
     return nullptr;
   }

@@ -122,11 +122,12 @@ void ZeroToZeroPowers(const CasNode* tree, const CasNode* variable, const CasNod
 // normalisation runs (other temporary names count from 0 and 100).
 constexpr std::int16_t kHeldPowerName = 700;
 
-// The 0^0 powers u^(k u) are held as names through the normalisation:
-// split into factors, (1 - x)^(1 - x) became (1 - x) (1 - x)^(-x), 0 times
-// infinity, and in a sum -1 + (1 - x)^(1 - x) the routes for infinity minus
-// infinity then read -1 in Complex mode.
-CasNode* Normalise(CasNode* r, const CasNode* variable, const CasNode* point, const CasNode* direction, int mode) {
+// The 0^0 powers u^(k u) held as names while step rewrites r: split into
+// factors, (1 - x)^(1 - x) became (1 - x) (1 - x)^(-x), 0 times infinity,
+// and in a sum -1 + (1 - x)^(1 - x) the routes for infinity minus infinity
+// then read -1 in Complex mode.
+CasNode* WithZeroToZeroHeld(CasNode* r, const CasNode* variable, const CasNode* point,
+                            const std::function<CasNode*(CasNode*)>& step) {
   std::vector<const CasNode*> found;
   ZeroToZeroPowers(r, variable, point, &found);
   std::vector<CasNode*> powers;
@@ -136,15 +137,23 @@ CasNode* Normalise(CasNode* r, const CasNode* variable, const CasNode* point, co
     names.push_back(CasNewIndexedTempName(static_cast<std::int16_t>(kHeldPowerName + names.size())));
   }
   for (std::size_t i = 0; i < powers.size(); ++i) CasReplaceAndEval(&r, powers[i], names[i]);
-  r = CasCombineLogTerms(r, variable, point, direction);
-  r = CasExpand(r);
-  r = CasEvaluate(CasMergeEqualExponents(CasSplitExponents(r)));
-  if (mode == 1 && r->opcode == kOpSum && CasCountNodes(r) < 200) r = CasFactorRationalSquareFree(r);
+  r = step(r);
   for (std::size_t i = 0; i < powers.size(); ++i) {
     CasReplaceAndEval(&r, names[i], powers[i]);
     CasFreeTree(names[i]);
     CasFreeTree(powers[i]);
   }
+  return r;
+}
+
+CasNode* Normalise(CasNode* r, const CasNode* variable, const CasNode* point, const CasNode* direction, int mode) {
+  r = WithZeroToZeroHeld(r, variable, point, [&](CasNode* t) {
+    t = CasCombineLogTerms(t, variable, point, direction);
+    t = CasExpand(t);
+    t = CasEvaluate(CasMergeEqualExponents(CasSplitExponents(t)));
+    if (mode == 1 && t->opcode == kOpSum && CasCountNodes(t) < 200) t = CasFactorRationalSquareFree(t);
+    return t;
+  });
   return LogArgsTrigToExp(r);
 }
 
@@ -442,7 +451,9 @@ CasNode* FunctionOfLimits(const CasNode* s, const CasNode* variable, const CasNo
   std::vector<CasNode*> limits;
   for (const CasNode* operand : Operands(s)) {
     CasNode* limit = SubLimit(operand, variable, point, direction, depth, mode);
-    if (IsUndecided(limit)) {
+    // ln(0^(2 a)) is an infinity or a number by the sign of a.
+    const bool logOfUnsigned = (s->opcode == kOpLn || s->opcode == kOpLog) && HoldsZeroToUnsignedPower(limit);
+    if (IsUndecided(limit) || logOfUnsigned) {
       CasFreeTree(limit);
       for (CasNode* done : limits) CasFreeTree(done);
       return Failed();
@@ -493,6 +504,12 @@ CasNode* ByKind(CasNode* s, const CasNode* variable, const CasNode* point, const
 
 }  // namespace
 
+bool CasHoldsZeroToZeroPower(const CasNode* tree, const CasNode* variable, const CasNode* point) {
+  std::vector<const CasNode*> found;
+  ZeroToZeroPowers(tree, variable, point, &found);
+  return !found.empty();
+}
+
 void CasSplitQuotientByVar(const CasNode* tree, const CasNode* variable, CasNode** constant, CasNode** rest) {
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
@@ -521,7 +538,11 @@ CasNode* CasLimitByStructure(CasNode* tree, CasNode* variable, CasNode* point, C
   // decides nothing (Real mode only: in Complex mode the routes after it can
   // lose an infinity's non-real direction).
   CasNode* given = mode == 0 && tree->opcode == kOpSum && CasGetComplexMode() == 1 ? CasCopyTree(tree) : nullptr;
-  if (CasCountNodes(tree) < 100) tree = CasToCommonDenominator(tree);
+  // Held whole: over a common denominator -1 + u^(k u) became
+  // -(-1 + u^(-k u)) u^(k u), whose factor's limit turned it back, over and
+  // over at the same depth, until the pool ran out.
+  if (CasCountNodes(tree) < 100)
+    tree = WithZeroToZeroHeld(tree, variable, point, [](CasNode* t) { return CasToCommonDenominator(t); });
   CasNode* c = nullptr;
   CasNode* r = nullptr;
   CasSplitQuotientByVar(tree, variable, &c, &r);

@@ -33,5 +33,8 @@ CasNode* CasLimitLHopital(const CasNode* product, const CasNode* variable, const
 // quotient of their derivatives as given; 199 when none decides.
 CasNode* CasLimitQuotient(const CasNode* numerator, const CasNode* denominator, const CasNode* variable,
                           const CasNode* point, const CasNode* direction, int depth, int mode);
+// True when the tree holds a power u^(k u) whose base and exponent are both
+// 0 at the point.
+bool CasHoldsZeroToZeroPower(const CasNode* tree, const CasNode* variable, const CasNode* point);
 // 1 when the tree stays bounded near the point.
 int CasIsBoundedNear(const CasNode* tree, const CasNode* variable, const CasNode* point, const CasNode* direction);
