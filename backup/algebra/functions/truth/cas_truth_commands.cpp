@@ -77,6 +77,18 @@ CasNode* TermsWithoutName(const CasNode* side, bool* constant) {
   return total;
 }
 
+// Whether the terms of a side that hold no name cancel to within 10^-9 of
+// 0: rounded, sqrt(3)-1.7320508075689 (truly -2.3E-14) became +9.99E-14,
+// and with x+y = -1-10^-13 put in, x+y+sqrt(3)-1.7320508075689 <> -1 read
+// as -1 <> -1.
+bool SideNearZero(const CasNode* side) {
+  bool constant = false;
+  CasNode* terms = TermsWithoutName(side, &constant);
+  const bool near = constant && IsNearZeroConstant(terms);
+  CasFreeTree(terms);
+  return near;
+}
+
 }  // namespace
 
 bool CasIsNearTie(const CasNode* node) {
@@ -88,7 +100,7 @@ bool CasIsNearTie(const CasNode* node) {
                                    TermsWithoutName(CasSecondOperand(node), &constant));
   const bool near = constant && IsNearZeroConstant(gap);
   CasFreeTree(gap);
-  return near;
+  return near || SideNearZero(node->u.links.first) || SideNearZero(CasSecondOperand(node));
 }
 
 namespace {
