@@ -294,6 +294,36 @@ def root_beside_offset_integral(rng, relations):
     return line, 2 if holds(ends[0]) else 4
 
 
+# Offsets that leave a term nearer 0 than 10^-14.
+TINY_OFFSETS = [("3*10^(-15)", 3 * TEN ** -15), ("-3*10^(-15)", -3 * TEN ** -15), ("1_E-15", TEN ** -15)]
+# A fraction and the typed real it nearly is.
+FRACTIONS = [("1/7", "0.142857142857143"), ("2/3", "0.666666666666667"), ("1/3", "0.333333333333333"),
+             ("5/7", "0.714285714285714"), ("4/9", "0.444444444444444")]
+
+
+def fraction_beside_with(rng, relations):
+    """_sum over the index of a piecewise, or seq(judge), whose side holds a
+    fraction less the typed real it nearly is, beside a small value given by
+    a with or written in and a step of the index."""
+    while True:
+        fs, t = rng.choice(FRACTIONS)
+        rel, holds = rng.choice(relations)
+        os_, o = rng.choice(OFFSETS[1:] + TINY_OFFSETS)
+        ss, s = rng.choice(ROOT_STEPS)
+        lo, hi = index_range(rng)
+        ds = [o + k * s + mp.mpf(fs.split("/")[0]) / int(fs.split("/")[1]) - mp.mpf(t) for k in range(lo, hi + 1)]
+        # A term within 10^-14 of 0 is kept where reading it as 0 decides
+        # it the same way.
+        if all(d == 0 or abs(d) >= TEN ** -14 or holds(d) == holds(0) for d in ds):
+            break
+    if rng.random() < 0.6:
+        line = "_sum(piecewise(x+k*%s+%s-%s%s0,1,2),k,%d,%d)|x=%s" % (ss, fs, t, rel, lo, hi, os_)
+        return line, sum(1 if holds(d) else 2 for d in ds)
+    plus = os_ if os_.startswith("-") else "+" + os_
+    line = "seq(judge(%s-%s+k*%s%s%s0),k,%d,%d)" % (fs, t, ss, plus, rel, lo, hi)
+    return line, signed_rows("seq(judge", rel, holds, ds)
+
+
 # Drawn from a random source of their own, so that the rows above stay as
 # they were; the not-equal of every mode is among their relations.
 ROOT_FAMILIES = [
@@ -302,6 +332,7 @@ ROOT_FAMILIES = [
     ("two names given beside a root and its typed real", root_beside_two_names),
     ("an index step beside whole multiples of logs, = and <>", log_step_not_equal),
     ("an integral beside a root, its typed real and an offset", root_beside_offset_integral),
+    ("a fraction beside its typed real and a small value", fraction_beside_with),
 ]
 
 
@@ -336,8 +367,9 @@ def main():
                     line, value = make(rng, relations)
                     write_row(fh, line, value, mode)
             for group, make in ROOT_FAMILIES:
-                # The Assistant does not read a stored name in a sum's body.
-                if make is root_beside_stored and mode == "Decimal Assistant":
+                # The Assistant does not read a stored name in a sum's body,
+                # and under its with a fraction's real still meets rounding.
+                if make in (root_beside_stored, fraction_beside_with) and mode == "Decimal Assistant":
                     continue
                 fh.write("# %s (%s)\n" % (group, mode))
                 for _ in range(count):

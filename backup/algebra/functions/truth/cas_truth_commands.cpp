@@ -66,7 +66,7 @@ CasNode* TermsWithoutName(const CasNode* side, bool* constant) {
   CasNode* total = CasNewZero();
   auto add = [&total, constant](const CasNode* term) {
     if (CasTreeHasOpcode(term, kOpName) != 0) return;
-    if (CasIsNumber(term) == 0 && CasIsNumericConstant(term) != 0) *constant = true;
+    if ((CasIsNumber(term) == 0 && CasIsNumericConstant(term) != 0) || term->opcode == kOpFraction) *constant = true;
     total = CasMakeSum(total, CasCopyTree(term));
   };
   if (side->opcode == kOpSum) {
