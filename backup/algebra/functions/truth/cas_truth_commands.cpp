@@ -61,7 +61,8 @@ bool IsNearZeroConstant(const CasNode* node) {
 }
 
 // The terms of a relation's side that hold no name, added up; *constant
-// is set when one of them is a constant that is no number.
+// is set when one of them is a constant that is no number, or a fraction,
+// whose typed real beside it (1/7-0.142857142857143) cancels it as nearly.
 CasNode* TermsWithoutName(const CasNode* side, bool* constant) {
   CasNode* total = CasNewZero();
   auto add = [&total, constant](const CasNode* term) {
