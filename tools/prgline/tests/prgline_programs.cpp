@@ -205,6 +205,19 @@ TEST_F(PrglinePrograms, RunningAFunctionGivesItsValue) {
   EXPECT_EQ(memstore::LocalDepth(), 0);
 }
 
+// A root less the real it nearly is, beside a small offset and a step of
+// the index: a function's sum or seq and a program's sum in Decimal give
+// what a loop over the same terms gives (sqrt(5)-2.2360679774998 is
+// -1.03E-14, so the offset 3E-14 makes every term hold and -5E-14 the
+// first fail).
+TEST_F(PrglinePrograms, SumsBesideARootAndItsRealMatchTheirLoop) {
+  EXPECT_EQ(Run("rootsum(3*10^(-14))"), (Lines{"RESULT 3", "END"}));
+  EXPECT_EQ(Run("rootsum(-5*10^(-14))"), (Lines{"RESULT 4", "END"}));
+  EXPECT_EQ(Run("rootseq()"), (Lines{"RESULT {TRUE,TRUE,TRUE}", "END"}));
+  EXPECT_EQ(Run("rootloop(3*10^(-14))"), (Lines{"PRINT 3", "PRINT 3", "END"}));
+  EXPECT_EQ(Run("rootloop(-5*10^(-14))"), (Lines{"PRINT 4", "PRINT 4", "END"}));
+}
+
 // A drawing error shows its box while the program runs: nobody is there
 // to answer it, so the transcript has its message and the box takes its
 // default answer (OK): the drawing command fails quietly and the run ends,

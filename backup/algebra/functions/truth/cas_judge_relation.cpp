@@ -106,6 +106,21 @@ CasNode* DecideBySolving(CasNode* judge) {
   return SolverAnswer(CasSolveCore(judge, &numericAllowed), relation);
 }
 
+// An equation or not-equal on names that get their values later (the body
+// of seq or a with, a sum's index): solving it may say no value or every
+// value holds, yet the values put in decide it exactly. Solving
+// -5+k/10^3+2*ln(3)<>0 in a decimal command gathered the logs into an
+// overflowing power and found no solution, so the sum of
+// piecewise(...,1,2) at k = 0 took the 2 of a false relation. Such an
+// answer is left undecided for the values to decide.
+CasNode* DecideEqualityBySolving(CasNode* judge) {
+  const bool waits = CasNamesAwaitValues() != 0 || CasHoldsSignIndex(judge->u.links.first) != 0;
+  CasNode* decided = DecideBySolving(judge);
+  if (!waits || (CasErrorNodeHasCode(decided, kCasErrTrue) == 0 && CasErrorNodeHasCode(decided, kCasErrFalse) == 0))
+    return decided;
+  return Decided(decided, kCasErrUndefined);
+}
+
 // A relation between real constants decided by the guaranteed bounds the
 // relation handlers use, never by rounded approximations; one the bounds
 // cannot decide is undefined, so that no reader takes it as a truth value.
@@ -249,11 +264,11 @@ CasNode* DecideRelation(CasNode* judge) {
     case kOpEqual:
       if (identical || zero) return Decided(judge, kCasErrTrue);
       if (constant) return Decided(judge, kCasErrFalse);
-      return DecideBySolving(judge);
+      return DecideEqualityBySolving(judge);
     case kOpNotEqual:
       if (identical || zero) return Decided(judge, kCasErrFalse);
       if (constant) return Decided(judge, kCasErrTrue);
-      return DecideBySolving(judge);
+      return DecideEqualityBySolving(judge);
     default:
       break;
   }

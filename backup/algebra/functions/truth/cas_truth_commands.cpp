@@ -61,12 +61,13 @@ bool IsNearZeroConstant(const CasNode* node) {
 }
 
 // The terms of a relation's side that hold no name, added up; *constant
-// is set when one of them is a constant that is no number.
+// is set when one of them is a constant that is no number, or a fraction,
+// whose typed real beside it (1/7-0.142857142857143) cancels it as nearly.
 CasNode* TermsWithoutName(const CasNode* side, bool* constant) {
   CasNode* total = CasNewZero();
   auto add = [&total, constant](const CasNode* term) {
     if (CasTreeHasOpcode(term, kOpName) != 0) return;
-    if (CasIsNumber(term) == 0 && CasIsNumericConstant(term) != 0) *constant = true;
+    if ((CasIsNumber(term) == 0 && CasIsNumericConstant(term) != 0) || term->opcode == kOpFraction) *constant = true;
     total = CasMakeSum(total, CasCopyTree(term));
   };
   if (side->opcode == kOpSum) {
@@ -75,6 +76,18 @@ CasNode* TermsWithoutName(const CasNode* side, bool* constant) {
     add(side);
   }
   return total;
+}
+
+// Whether the terms of a side that hold no name cancel to within 10^-9 of
+// 0: rounded, sqrt(3)-1.7320508075689 (truly -2.3E-14) became +9.99E-14,
+// and with x+y = -1-10^-13 put in, x+y+sqrt(3)-1.7320508075689 <> -1 read
+// as -1 <> -1.
+bool SideNearZero(const CasNode* side) {
+  bool constant = false;
+  CasNode* terms = TermsWithoutName(side, &constant);
+  const bool near = constant && IsNearZeroConstant(terms);
+  CasFreeTree(terms);
+  return near;
 }
 
 }  // namespace
@@ -88,7 +101,7 @@ bool CasIsNearTie(const CasNode* node) {
                                    TermsWithoutName(CasSecondOperand(node), &constant));
   const bool near = constant && IsNearZeroConstant(gap);
   CasFreeTree(gap);
-  return near;
+  return near || SideNearZero(node->u.links.first) || SideNearZero(CasSecondOperand(node));
 }
 
 namespace {

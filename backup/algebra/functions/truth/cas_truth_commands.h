@@ -17,5 +17,7 @@ CasNode* CasEvalPiecewise(CasNode* node);
 // A relation whose sides, names aside, differ by a constant within 10^-9 of
 // 0, though neither side holds one: 2.7182818284534 < e+k at k = 0 is
 // decided exactly, while solving it for k, or rounding its sides, picks
-// the side by the rounding of the gap.
+// the side by the rounding of the gap. So is one with a side whose
+// name-free terms cancel so (x+sqrt(3)-1.7320508075689 <> -1): the values
+// put in may bring the sides that near.
 bool CasIsNearTie(const CasNode* relation);

@@ -615,7 +615,7 @@ bool EvaluateConstantSum(CasNode** slot) {
   bool surd = false;
   for (CasNode** operand : slots) surd = surd || IsSurdValue(*operand);
   if (surd) ExactRealsBesideConstant(slots, true);
-  else ExactRealsBesideNumber(sum, slots);
+  ExactRealsBesideNumber(sum, slots);
   return true;
 }
 

@@ -283,10 +283,7 @@ CasNode* SettleRelationSides(CasNode* relation) {
   // x+k+cos(2)+0.416146836547=0 became x+k-9.997558337E-14=0, and at
   // x = -1, k = 1 the rounding, not the gap, decided it; a real kept, the
   // k = 0 of seq added to it rounded it to 13 digits.
-  // Not the Assistant's not-equal: its own road, given exact sides, took
-  // the second value of piecewise(2+k*10^(-13)+ln(2)!=0,1,2) at k = 0.
-  const bool assistNotEqual = CasIsAssistMode() != 0 && relation->opcode == kOpNotEqual;
-  if (names && !assistNotEqual && (CasNamesAwaitValues() != 0 || CasHoldsSignIndex(relation) != 0) &&
+  if (names && (CasNamesAwaitValues() != 0 || CasHoldsSignIndex(relation) != 0) &&
       CasIsNearTie(relation)) {
     first = CasRealsToRationals(first);
     second = CasRealsToRationals(second);
