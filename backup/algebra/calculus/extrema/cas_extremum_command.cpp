@@ -26,6 +26,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -837,6 +838,12 @@ CasNode* ExtremumCore(CasNode* node, bool isMin) {
   CasNode* answer = nullptr;
   Exit exit = Exit::Numeric;
   if (!FinishedInRoom([&] {
+        // A Decimal command takes the exact road a Standard one takes and
+        // shows its answer in decimals: its points and values rounded to 13
+        // digits, an end a hair off a peak (cos(2x) + 1 at 180 - 1E-8
+        // degrees) would tie with the peak, and the end be listed.
+        cas::ModeScope exactly;
+        exactly.DecimalCommand(0).DecimalMode(0);
         exit = AbsShortcut(p, &answer);
         if (exit == Exit::Answer && answer == nullptr) exit = GeneralMethod(p, &answer);
       })) {

@@ -30,13 +30,6 @@ namespace {
 constexpr double kDecimalRounding = 1e-11;
 
 CasNode* Substituted(const CasNode* g, const CasNode* x, const CasNode* point) {
-  // A decimal command reads its value at an exact point exactly, as a
-  // Standard one does: rounded to 13 digits, the value at an end a hair
-  // off a peak (cos(2x) + 1 at 180 - 1E-8 degrees) equals the peak's, and
-  // the end would be listed beside it.
-  cas::ModeScope exactly;
-  if (CasTreeHasOpcode(point, kOpReal) == 0 && CasTreeHasOpcode(g, kOpReal) == 0)
-    exactly.DecimalCommand(0).DecimalMode(0);
   CasNode* copy = CasCopyTree(g);
   CasReplaceAndEval(&copy, x, point);
   return CasEvaluate(copy);
