@@ -35,6 +35,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
@@ -760,6 +761,25 @@ bool FinishedInRoom(Work&& work) {
   return true;
 }
 
+// The answer (taken over) with the points of its equations after the
+// first in decimals; the value stays as it is.
+CasNode* WithDecimalPoints(CasNode* answer) {
+  if (answer->opcode != kOpList) return answer;
+  CasNode* list = CasNewNode(kOpList, 0);
+  bool first = true;
+  for (const CasNode* item : cas::OperandsOf(answer)) {
+    if (first || item->opcode != kOpEqual) {
+      CasAppendOperand(list, CasCopyTree(item));
+    } else {
+      CasAppendOperand(list, CasNewBinary(kOpEqual, CasCopyTree(item->u.links.first),
+                                          CasApproximate(CasCopyTree(CasSecondOperand(item)))));
+    }
+    first = false;
+  }
+  CasFreeTree(answer);
+  return list;
+}
+
 bool IsListOrMatrix(const CasNode* node) { return node->opcode == kOpList || CasIsMatrix(node) != 0; }
 
 // A bound of the four- and five-operand forms: no relation, no name, real.
@@ -850,8 +870,11 @@ CasNode* ExtremumCore(CasNode* node, bool isMin) {
     answer = nullptr;
     exit = Exit::Numeric;
   }
-  // An exact answer that lists many points of a range, or a long exact
-  // value, is left to the numeric search, which finds the extremum.
+  // An exact answer that lists many members far out (125659 pi/2, ...) is
+  // given with its points in decimals; one that does not fit even so, or a
+  // long exact value, is left to the numeric search, which finds the
+  // extremum.
+  if (exit == Exit::Answer && !CasFitsAnswerRoom(answer)) answer = WithDecimalPoints(answer);
   if (exit == Exit::Answer && !CasFitsAnswerRoom(answer)) {
     CasFreeTree(answer);
     answer = nullptr;
