@@ -85,15 +85,19 @@ CasNode* FloorByComparison(const CasNode* s) {
   if (!std::isfinite(d) || std::fabs(d) > kMostComparedFloor) return nullptr;
   // d is s to far better than a half: the floor is round(d) or one below.
   const long long nearest = std::llround(d);
+  // The sign of s - k, the whole part cancelled first: far out
+  // (31415 + 1/(10^14 pi)) the two differ past the digits that bounds on
+  // each side alone hold.
+  auto signAgainst = [&](long long k) {
+    CasNode* difference = CasMakeDifference(CasCopyTree(s), CasNewIntegerFromInt(static_cast<int>(k)));
+    const int sign = CasCompareWithZero(difference);
+    CasFreeTree(difference);
+    return sign;
+  };
   for (long long k = nearest - 1; k <= nearest; ++k) {
-    CasNode* below = CasNewIntegerFromInt(static_cast<int>(k));
-    CasNode* above = CasNewIntegerFromInt(static_cast<int>(k + 1));
-    const int fromBelow = CasCompareValues(s, below);
-    const bool inside = (fromBelow == kCasSignZero || fromBelow == kCasSignPositive) &&
-                        CasCompareValues(s, above) == kCasSignNegative;
-    CasFreeTree(above);
-    if (inside) return below;
-    CasFreeTree(below);
+    const int fromBelow = signAgainst(k);
+    if ((fromBelow == kCasSignZero || fromBelow == kCasSignPositive) && signAgainst(k + 1) == kCasSignNegative)
+      return CasNewIntegerFromInt(static_cast<int>(k));
   }
   return nullptr;
 }
