@@ -762,13 +762,19 @@ bool FinishedInRoom(Work&& work) {
 }
 
 // The answer (taken over) with the points of its equations after the
-// first in decimals; the value stays as it is.
+// first in decimals; the value stays as it is. An answer with a family or
+// a name among its points is kept as it is: its decimals would not be the
+// points themselves.
 CasNode* WithDecimalPoints(CasNode* answer) {
   if (answer->opcode != kOpList) return answer;
+  for (const CasNode* item : cas::OperandsOf(answer))
+    if (item != answer->u.links.first &&
+        (item->opcode != kOpEqual || CasTreeHasOpcodePair(CasSecondOperand(item), kOpConstn, kOpName) != 0))
+      return answer;
   CasNode* list = CasNewNode(kOpList, 0);
   bool first = true;
   for (const CasNode* item : cas::OperandsOf(answer)) {
-    if (first || item->opcode != kOpEqual) {
+    if (first) {
       CasAppendOperand(list, CasCopyTree(item));
     } else {
       CasAppendOperand(list, CasNewBinary(kOpEqual, CasCopyTree(item->u.links.first),
