@@ -9,7 +9,8 @@ degrees. Each end is a member, or a member moved by 10^-d (d from 6 to
 every member inside the closed range, decided at 60 digits; an end that
 is no member is never a point (its value falls short of the extremum).
 Ranges hold 1 to 100 members; they start near 0 or far out (up to 3E6
-units).
+units). Beside them, five-operand lines over a range narrower than the
+numeric search's steps (1 to 1 + 10^-13), whose truth is the better end.
 
   extremum_periodic_ends_oracle.py --vectors
       writes tools/oracles/numeric/extremum_periodic_ends.txt, rows of
@@ -143,6 +144,28 @@ NAMED = [
 ]
 
 
+# Five-operand lines over a range narrower than the numeric search's steps:
+# the better end, the truth read from the function at both ends.
+NARROW = [
+    ("fMin", "x^2", lambda x: x ** 2, "1", "1+10^(-13)"),
+    ("fMin", "x^2", lambda x: x ** 2, "1000", "1000+10^(-10)"),
+    ("fMax", "x^2", lambda x: x ** 2, "-1-10^(-13)", "-1"),
+    ("fMin", "1/x", lambda x: 1 / x, "2", "2+10^(-13)"),
+    ("fMin", "sin(x)", mpmath.sin, "-1.5707963267949", "-1.5707963267948"),
+    ("fMax", "cos(x)", mpmath.cos, "3", "3+10^(-12)"),
+]
+
+
+def narrow_rows():
+    rows = []
+    for kind, text, f, lo, hi in NARROW:
+        ends = [exact(lo), exact(hi)]
+        values = [f(e) for e in ends]
+        best = min(values) if kind == "fMin" else max(values)
+        rows.append(Row("%s(%s,x,%s,%s,4)" % (kind, text, lo, hi), best, [ends[values.index(best)]]))
+    return rows
+
+
 def exact(text):
     return MP(eval(text.replace("^", "**"), {"__builtins__": {}}, {"pi": mpmath.pi}))
 
@@ -155,6 +178,8 @@ def vector_groups():
         rows = rows_for(rng, degrees, False, 6) + rows_for(rng, degrees, True, 3)
         rows += [Row(line, exact(value), [exact(p) for p in points])
                  for m, line, value, points in NAMED if m == mode]
+        if mode == "--standard":
+            rows += narrow_rows()
         groups.append((mode, rows))
     return groups
 
