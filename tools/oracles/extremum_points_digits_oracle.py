@@ -355,7 +355,8 @@ def truth(case):
     vals = [g(t) for t in grid]
     spread = max(vals) - min(vals)
     near = max(vals) - MP("0.05") * spread
-    cands = [a, b]
+    # a top within a step of an end shows no turn on the grid
+    cands = [a, b, golden(g, grid[0], grid[1]), golden(g, grid[n - 1], grid[n])]
     for i in range(1, n):
         if vals[i] >= vals[i - 1] and vals[i] >= vals[i + 1] and vals[i] >= near:
             cands.append(golden(g, grid[i - 1], grid[i + 1]))
@@ -367,11 +368,13 @@ def truth(case):
     scored = sorted(((g(t), t) for t in cands), key=lambda p: p[1])
     best = max(v for v, _ in scored)
     same = MP(10) ** -12 * max(1, abs(best))
+    # Of two candidates one point apart, the better stands for it: an end
+    # a hair outside a top is no point where the value is taken.
     points = []
-    for v, t in scored:
+    for v, t in sorted(scored, key=lambda p: -p[0]):
         if best - v <= same and not any(abs(t - p) <= MP(10) ** -7 * max(1, abs(t)) for p in points):
             points.append(t)
-    return sign * best, points
+    return sign * best, sorted(points)
 
 
 # ---- reading and judging answers ----

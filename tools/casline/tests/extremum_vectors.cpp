@@ -12,7 +12,9 @@
 // one of several equal peaks. Every point shown besides the true one must
 // take the shown value: peaks equal to the shown digits are all listed. A line "tolerance 1e-8" holds the values of
 // the rows after it to that share instead; after a line "only standard"
-// the rows run in Standard mode alone.
+// the rows run in Standard mode alone. Waves over ranges whose ends lie on
+// or a hair off their extremum's points are read against exact truth
+// (tools/oracles/extremum_periodic_ends_oracle.py).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +38,7 @@ const fs::path kFolder = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / 
 const fs::path kVectors = kFolder / "extremum_oscillating.txt";
 const fs::path kMultimodal = kFolder / "extremum_multimodal.txt";
 const fs::path kPointsDigits = kFolder / "extremum_points_digits.txt";
+const fs::path kPeriodicEnds = kFolder / "extremum_periodic_ends.txt";
 
 // The printed number, or its value approximated by the engine when it is
 // an exact form (2^(1/2)×ⅇ^(-1/4×π)/2).
@@ -194,12 +197,12 @@ double ClaimedUnit(const std::string& text, double value) {
   return std::pow(10.0, -std::max(places, std::min(4, 10 - wholeDigits)));
 }
 
-// Equal extrema at many points (periodic kinks and tops, equal spikes) in
-// each mode its lines name: the value to the digits shown, and every point
-// where it is taken shown once, within one unit of its last digit.
-TEST(ExtremumVectors, EveryEqualPointIsShownOnceWithOnlyTrueDigits) {
-  std::ifstream in(kPointsDigits);
-  ASSERT_TRUE(in) << "cannot read " << kPointsDigits;
+// Each row of the file in the modes its "--" lines name: the value to the
+// digits shown, and every point where it is taken shown once, within one
+// unit of its last digit.
+void ExpectEveryPointShownOnce(const fs::path& vectors, int leastRows) {
+  std::ifstream in(vectors);
+  ASSERT_TRUE(in) << "cannot read " << vectors;
   casline::Session session;
   ASSERT_TRUE(session.Start(casline::Options{}));
   int rows = 0;
@@ -257,7 +260,19 @@ TEST(ExtremumVectors, EveryEqualPointIsShownOnceWithOnlyTrueDigits) {
       EXPECT_EQ(hits[i], 1) << line << " printed " << shown.text << ": x=" << truePoints[i] << " shown " << hits[i]
                             << " times";
   }
-  EXPECT_GE(rows, 15) << "the vector file was read";
+  EXPECT_GE(rows, leastRows) << "the vector file was read";
+}
+
+// Equal extrema at many points (periodic kinks and tops, equal spikes).
+TEST(ExtremumVectors, EveryEqualPointIsShownOnceWithOnlyTrueDigits) { ExpectEveryPointShownOnce(kPointsDigits, 15); }
+
+// Waves whose ends lie on, or 1E-6 to 1E-14 off, members of the family
+// where the extremum is taken, near 0 and far out, in radians and
+// degrees, Standard and Decimal: the members inside each shown once; an
+// end a hair outside a member, or a hair inside it, is no point of its
+// own.
+TEST(ExtremumVectors, EndsOnOrAHairOffAMemberListEachMemberInsideOnce) {
+  ExpectEveryPointShownOnce(kPeriodicEnds, 40);
 }
 
 // Close peaks centred on decimals: in Decimal mode the peaks' tops are

@@ -26,6 +26,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -34,6 +35,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
@@ -759,6 +761,31 @@ bool FinishedInRoom(Work&& work) {
   return true;
 }
 
+// The answer (taken over) with the points of its equations after the
+// first in decimals; the value stays as it is. An answer with a family or
+// a name among its points is kept as it is: its decimals would not be the
+// points themselves.
+CasNode* WithDecimalPoints(CasNode* answer) {
+  if (answer->opcode != kOpList) return answer;
+  for (const CasNode* item : cas::OperandsOf(answer))
+    if (item != answer->u.links.first &&
+        (item->opcode != kOpEqual || CasTreeHasOpcodePair(CasSecondOperand(item), kOpConstn, kOpName) != 0))
+      return answer;
+  CasNode* list = CasNewNode(kOpList, 0);
+  bool first = true;
+  for (const CasNode* item : cas::OperandsOf(answer)) {
+    if (first) {
+      CasAppendOperand(list, CasCopyTree(item));
+    } else {
+      CasAppendOperand(list, CasNewBinary(kOpEqual, CasCopyTree(item->u.links.first),
+                                          CasApproximate(CasCopyTree(CasSecondOperand(item)))));
+    }
+    first = false;
+  }
+  CasFreeTree(answer);
+  return list;
+}
+
 bool IsListOrMatrix(const CasNode* node) { return node->opcode == kOpList || CasIsMatrix(node) != 0; }
 
 // A bound of the four- and five-operand forms: no relation, no name, real.
@@ -837,14 +864,23 @@ CasNode* ExtremumCore(CasNode* node, bool isMin) {
   CasNode* answer = nullptr;
   Exit exit = Exit::Numeric;
   if (!FinishedInRoom([&] {
+        // A Decimal command takes the exact road a Standard one takes and
+        // shows its answer in decimals: its points and values rounded to 13
+        // digits, an end a hair off a peak (cos(2x) + 1 at 180 - 1E-8
+        // degrees) would tie with the peak, and the end be listed.
+        cas::ModeScope exactly;
+        exactly.DecimalCommand(0).DecimalMode(0);
         exit = AbsShortcut(p, &answer);
         if (exit == Exit::Answer && answer == nullptr) exit = GeneralMethod(p, &answer);
       })) {
     answer = nullptr;
     exit = Exit::Numeric;
   }
-  // An exact answer that lists many points of a range, or a long exact
-  // value, is left to the numeric search, which finds the extremum.
+  // An exact answer that lists many members far out (125659 pi/2, ...) is
+  // given with its points in decimals; one that does not fit even so, or a
+  // long exact value, is left to the numeric search, which finds the
+  // extremum.
+  if (exit == Exit::Answer && !CasFitsAnswerRoom(answer)) answer = WithDecimalPoints(answer);
   if (exit == Exit::Answer && !CasFitsAnswerRoom(answer)) {
     CasFreeTree(answer);
     answer = nullptr;

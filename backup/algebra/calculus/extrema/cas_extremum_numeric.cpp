@@ -156,6 +156,37 @@ bool ReachesBoundNearZero(int mode, NumPointFunction& f, const BcdReal& lower, c
   return true;
 }
 
+// Error 16 (Domain), which the search gives for a range narrower than its
+// steps can split (1 to 1 + 10^-13).
+constexpr int kDomainCode = 16;
+constexpr double kNarrowestSearched = 1e-11;
+
+bool NarrowerThanSteps(const BcdReal& lower, const BcdReal& upper) {
+  const double a = BcdToDouble(lower);
+  const double b = BcdToDouble(upper);
+  return b - a <= kNarrowestSearched * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
+}
+
+// The better of the two ends of such a range (the lower one on a tie), as
+// the search's contract gives it; status 27 when neither has a real value.
+int BetterEnd(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, int complexMode,
+              BcdReal& x, BcdReal& value) {
+  cas::ModeScope scope(1, complexMode);
+  bool any = false;
+  for (const BcdReal* end : {&lower, &upper}) {
+    BcdComplex v{};
+    if (f.Evaluate(num::Complex(*end), v) != 0 || BcdComplexKind(v) != BcdComplexIsReal ||
+        BcdKindOf(v.re) != BcdKind::Finite)
+      continue;
+    const double there = BcdToDouble(v.re);
+    if (any && !(mode == 1 ? there > BcdToDouble(value) : there < BcdToDouble(value))) continue;
+    any = true;
+    x = *end;
+    value = v.re;
+  }
+  return any ? 0 : kCantSolve;
+}
+
 }  // namespace cas::extrema::windows
 
 int CasExtremumOverInfiniteRange(int mode, NumPointFunction& f, const BcdReal& lower, const BcdReal& upper,
@@ -316,10 +347,20 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
   const std::vector<cas::extrema::SpikeSeed> seeds =
       period.has_value() ? std::vector<cas::extrema::SpikeSeed>{} : cas::extrema::SpikeSeeds(searched, variable);
   std::vector<BcdReal> ties;
+  // A finite range narrower than the search's steps has no inside to
+  // scan: the better end answers where the search reports Domain.
+  auto orBetterEnd = [&](NumStoredExprPoint& point, int found) {
+    namespace w = cas::extrema::windows;
+    const bool domain =
+        found == w::kDomainCode || (BcdKindOf(x) == BcdKind::Error && BcdErrorCode(x) == w::kDomainCode);
+    if (infinite || !domain || !w::NarrowerThanSteps(lower, upper)) return found;
+    ties.clear();
+    return w::BetterEnd(mode, point, lower, upper, complexMode, x, value);
+  };
   const int status = CasRunOnStoredExpr(searched, variable, [&](NumStoredExprPoint& point) {
     if (period.has_value())
-      return CasExtremumOverPeriod(mode, point, lower, upper, *period, places, complexMode,
-                                   cas::extrema::windows::kMostRangeIntervals, x, value, &ties);
+      return orBetterEnd(point, CasExtremumOverPeriod(mode, point, lower, upper, *period, places, complexMode,
+                                                      cas::extrema::windows::kMostRangeIntervals, x, value, &ties));
     if (infinite && quasiBound.has_value() &&
         cas::extrema::windows::ReachesBoundNearZero(mode, point, searchLower, searchUpper, places, complexMode,
                                                     *quasiBound, x, value))
@@ -338,8 +379,9 @@ CasNode* CasExtremumNumeric(const CasNode* expression, const CasNode* variable, 
         return cas::extrema::windows::kCantSolve;
       return 0;
     }
-    return CasExtremumOverFiniteRange(isMin != 0 ? 0 : 1, point, lower, upper, places, complexMode,
-                                      cas::extrema::windows::kMostRangeIntervals, x, value, &ties, &seeds);
+    return orBetterEnd(point, CasExtremumOverFiniteRange(mode, point, lower, upper, places, complexMode,
+                                                         cas::extrema::windows::kMostRangeIntervals, x, value,
+                                                         &ties, &seeds));
   });
   CasFreeTree(turned);
   if (status == 0 && shift != 0 && BcdKindOf(x) == BcdKind::Finite)

@@ -2,11 +2,13 @@
 // answers, and the interval filters that also write periodic families out
 // as their members.
 
+#include <cmath>
 #include <vector>
 
 #include "backup/algebra/calculus/constants/cas_integer_constants.h"
 #include "backup/algebra/calculus/extrema/cas_extremum.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_internal.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/solve/cas_solve_numeric.h"
@@ -43,6 +45,9 @@ CasNode* WithScratchIndex(const CasNode* point) {
 
 namespace {
 
+// Floors past this are left to intg: the comparisons count in ints.
+constexpr double kMostComparedFloor = 1e9;
+
 bool Inside(const CasNode* p, Interval range, bool open) {
   auto below = [&](const CasNode* a, const CasNode* b) {  // a < b (a <= b when closed)
     if (CasIsMinusInfinity(a) != 0 || CasIsPlusInfinity(b) != 0) return true;
@@ -73,14 +78,53 @@ int SolveAtBound(const CasNode* family, const CasNode* n, const CasNode* bound, 
   return found;
 }
 
+// The integer k with k <= s < k + 1, by exact comparisons beside s's
+// approximation; null where they do not tell.
+CasNode* FloorByComparison(const CasNode* s) {
+  const double d = ApproxRealValue(CasCopyTree(s));
+  if (!std::isfinite(d) || std::fabs(d) > kMostComparedFloor) return nullptr;
+  // d is s to far better than a half: the floor is round(d) or one below.
+  const long long nearest = std::llround(d);
+  // The sign of s - k, the whole part cancelled first: far out
+  // (31415 + 1/(10^14 pi)) the two differ past the digits that bounds on
+  // each side alone hold.
+  auto signAgainst = [&](long long k) {
+    CasNode* difference = CasMakeDifference(CasCopyTree(s), CasNewIntegerFromInt(static_cast<int>(k)));
+    const int sign = CasCompareWithZero(difference);
+    CasFreeTree(difference);
+    return sign;
+  };
+  for (long long k = nearest - 1; k <= nearest; ++k) {
+    const int fromBelow = signAgainst(k);
+    if ((fromBelow == kCasSignZero || fromBelow == kCasSignPositive) && signAgainst(k + 1) == kCasSignNegative)
+      return CasNewIntegerFromInt(static_cast<int>(k));
+  }
+  return nullptr;
+}
+
+// The floor of an exact real: intg reads it from its digits, and where s
+// lies closer to an integer than they reach (3 - 3/(10^14 pi), the index of
+// an end a hair inside a member) gives no integer; the comparisons do.
+CasNode* Floor(const CasNode* s) {
+  CasNode* whole = CasMakeUnary(kOpIntg, CasCopyTree(s));
+  if (whole->opcode == kOpInteger || CasTreeHasOpcode(s, kOpReal) != 0) return whole;
+  CasNode* compared = FloorByComparison(s);
+  if (compared == nullptr) return whole;
+  CasFreeTree(whole);
+  return compared;
+}
+
 CasNode* Ceiling(const CasNode* s) {
   CasNode* negated = CasMakeProduct(CasNewMinusOne(), CasCopyTree(s));
-  return CasMakeProduct(CasNewMinusOne(), CasMakeUnary(kOpIntg, negated));
+  CasNode* floor = Floor(negated);
+  CasFreeTree(negated);
+  return CasMakeProduct(CasNewMinusOne(), floor);
 }
-CasNode* Floor(const CasNode* s) { return CasMakeUnary(kOpIntg, CasCopyTree(s)); }
 
-CasNode* Member(const CasNode* family, const CasNode* n, int index) {
-  CasNode* value = CasNewIntegerFromInt(index);
+// The member at index start + offset; the index as a tree, as far out
+// (10^5 periods) it passes the short the engine's counts fit.
+CasNode* Member(const CasNode* family, const CasNode* n, const CasNode* start, int offset) {
+  CasNode* value = CasMakeSum(CasCopyTree(start), CasNewIntegerFromInt(offset));
   CasNode* point = CasSubstituteFreeAndEval(CasCopyTree(family), n, value);
   CasFreeTree(value);
   return CasEvaluate(point);
@@ -122,7 +166,7 @@ int FilterPoint(const CasNode* point, const CasNode* variable, Interval range, b
     if (order == kCasSignZero) {
       outcome = kOutside;
       if (s->opcode == kOpInteger && (!open)) {
-        kept->push_back(Member(family, n, CasIntegerToShort(s)));
+        kept->push_back(Member(family, n, s, 0));
         outcome = kKept;
       }
     } else if (order == kCasSignNegative || order == kCasSignPositive) {
@@ -142,9 +186,8 @@ int FilterPoint(const CasNode* point, const CasNode* variable, Interval range, b
         const bool few = CasCompareValues(span, limit) == kCasSignNegative;
         CasFreeTree(limit);
         if (few) {
-          const int a = CasIntegerToShort(start);
-          const int b = CasIntegerToShort(end);
-          for (int i = a; i <= b; ++i) kept->push_back(Member(family, n, i));
+          const int count = CasIntegerToShort(span);
+          for (int i = 0; i <= count; ++i) kept->push_back(Member(family, n, start, i));
         } else {
           kept->push_back(CasCopyTree(point));
         }
