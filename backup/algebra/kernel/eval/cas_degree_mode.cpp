@@ -57,32 +57,52 @@ CasNode* DropLeadingDecimalOne(CasNode* tree) {
 
 namespace {
 
-// The whole-number terms of a sum taken to 0 .. 359: a whole multiple of
-// the sum then loses the sum's whole turns and keeps its own form, which
-// the double-angle rules still meet (cos(2(225-144/pi)) beside
-// sin(135+144/pi)).
-CasNode* WholeTurnsOff(CasNode* sum) {
-  if (sum->u.links.first != nullptr && sum->u.links.first->opcode == kOpInteger)
-    sum->u.links.first = CasReduceModulo(sum->u.links.first, CasNewIntegerFromShort(360));
-  for (CasOperandCell* cell = sum->u.links.cells; cell != nullptr; cell = cell->next)
-    if (cell->operand->opcode == kOpInteger) cell->operand = CasReduceModulo(cell->operand, CasNewIntegerFromShort(360));
-  return sum;
+bool IsWholeTurns(const CasNode* term) {
+  if (term == nullptr || term->opcode != kOpInteger) return false;
+  CasNode* rest = CasReduceModulo(CasCopyTree(term), CasNewIntegerFromShort(360));
+  const bool whole = CasIsZero(rest) != 0;
+  CasFreeTree(rest);
+  return whole;
 }
 
-// 1 when the sum has whole-number terms and each is a whole number of
-// quarter turns: its multiples then come out in the angle itself, as the
-// quarter-turn rules bring sin(a+90) to cos(a).
-bool InQuarterTurns(const CasNode* sum) {
-  bool any = false;
-  for (const CasNode* term : cas::OperandsOf(sum)) {
-    if (term->opcode != kOpInteger) continue;
-    CasNode* rest = CasReduceModulo(CasCopyTree(term), CasNewIntegerFromShort(90));
-    const bool quarter = CasIsZero(rest) != 0;
-    CasFreeTree(rest);
-    if (!quarter) return false;
-    any = true;
+// Whole turns inside a negation or a whole multiple taken off, the form
+// kept: the period rules only see the sum the scale multiplies out, so
+// sin(-(51/pi+360)) kept its turn where -sin(51/pi+360) lost it. The
+// sign, multiple and sum stay as typed, as sin(a+180), cos(2(a+90)) and
+// sin(a+90) must still meet the rules that bring them to one form.
+CasNode* NestedWholeTurnsOff(CasNode* tree, bool nested);
+
+CasNode* TermWholeTurnsOff(CasNode* term, bool nested) {
+  if (!nested || !IsWholeTurns(term)) return NestedWholeTurnsOff(term, nested);
+  CasFreeTree(term);
+  return CasNewIntegerFromShort(0);
+}
+
+CasNode* NestedWholeTurnsOff(CasNode* tree, bool nested) {
+  if (tree == nullptr || CasIsLeaf(tree)) return tree;
+  cas::RecursionGuard guard;
+  if (tree->opcode == kOpSum) {
+    tree->u.links.first = TermWholeTurnsOff(tree->u.links.first, nested);
+    for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+      cell->operand = TermWholeTurnsOff(cell->operand, nested);
+    return tree;
   }
-  return any;
+  if (tree->opcode == kOpNegate && tree->count == 1) {
+    tree->u.links.first = NestedWholeTurnsOff(tree->u.links.first, true);
+    return tree;
+  }
+  if (tree->opcode == kOpProduct && tree->u.links.first != nullptr) {
+    // Whole factors (-1 2 of -(2(a+360))) and one other.
+    CasNode** other = nullptr;
+    if (tree->u.links.first->opcode != kOpInteger) other = &tree->u.links.first;
+    for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next) {
+      if (cell->operand->opcode == kOpInteger) continue;
+      if (other != nullptr) return tree;
+      other = &cell->operand;
+    }
+    if (other != nullptr) *other = NestedWholeTurnsOff(*other, true);
+  }
+  return tree;
 }
 
 }  // namespace
@@ -90,28 +110,8 @@ bool InQuarterTurns(const CasNode* sum) {
 CasNode* CasScaleToRadians(CasNode* tree) {
   CasNode* factor = CasMakeQuotient(CasNewPi(), CasNewOneEighty());
   if (CasIsAssistMode()) return CasNewBinary(kOpProduct, factor, tree);
-  // A constant angle's sign, or a whole multiplier of a sum in quarter
-  // turns, joins the scale, so that the sum is multiplied out and its turns
-  // come out as multiples of pi/2 that the period rules take off:
-  // -(51/pi+360) is -17/60-2pi, where pi/180 times the negated sum kept the
-  // turn and sin(-a) no longer met -sin(a). Other multiples of a sum only
-  // lose its whole turns. An angle with a name keeps its form (cos(2(x+y))).
-  if (CasTreeHasOpcode(tree, kOpName) == 0) {
-    if (tree->opcode == kOpNegate && tree->count == 1 && tree->u.links.first != nullptr) {
-      factor = CasMakeProduct(CasNewMinusOne(), factor);
-      tree = CasUnwrap(tree);
-    }
-    if (tree->opcode == kOpProduct && tree->count == 2 && tree->u.links.cells != nullptr &&
-        tree->u.links.first->opcode == kOpInteger && tree->u.links.cells->operand->opcode == kOpSum) {
-      if (CasIsNegSmallInt(tree->u.links.first, 1) != 0 || InQuarterTurns(tree->u.links.cells->operand)) {
-        CasNode* number = nullptr;
-        CasSplitBinary(tree, &number, &tree);
-        factor = CasMakeProduct(number, factor);
-      } else {
-        tree->u.links.cells->operand = WholeTurnsOff(tree->u.links.cells->operand);
-      }
-    }
-  }
+  // An angle with a name keeps its form (cos(2(x+360)) beside sin(x)).
+  if (CasTreeHasOpcode(tree, kOpName) == 0) tree = NestedWholeTurnsOff(tree, false);
   return CasMultiplyExpand(factor, tree);
 }
 

@@ -897,10 +897,22 @@ bool IsConstantTrigEquality(const CasNode* tree) {
 // Such a judge whose sides the exact work proves equal, decided so (tree
 // taken over); else null. Worked out in 13 digits, sin(a+2pi)^2 rounds
 // twice where sin(a)^2 rounds once, and sin(a+2pi)^2+cos(a+2pi)^2 <> 1 came
-// out true. An exact difference that is not zero proves nothing here.
+// out true. An exact difference that is not zero proves nothing here. The
+// exact work may run out of nodes ((18+242/pi)ʳ expands far): it gets a
+// bounded share of the pool and gives back what it took, so that the
+// decimal road still has its room.
 CasNode* ProvenEquality(CasNode* tree) {
-  CasNode* value = EvaluateDecisionExactly(tree);
-  if (value == nullptr) return nullptr;
+  const std::uint32_t freeBytes = kCasPoolBytes - cas::PoolBytesInUse();
+  cas::PoolMark mark;
+  CasNode* value = nullptr;
+  {
+    cas::PoolBudget budget(freeBytes / 4 * 3);
+    value = EvaluateDecisionExactly(tree);
+  }
+  if (value == nullptr) {
+    mark.ReleaseNewBlocks();
+    return nullptr;
+  }
   const CasErrorCode proven = tree->u.links.first->opcode == kOpEqual ? kCasErrTrue : kCasErrFalse;
   if (!CasErrorNodeHasCode(value, proven)) {
     CasFreeTree(value);
