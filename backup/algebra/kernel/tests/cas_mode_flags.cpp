@@ -93,12 +93,15 @@ TEST_F(ModeFlags, DegreePassBeforeEvaluation) {
       {"(+ (tan 90) (atan y))", "(+ (tan (* 1/2 pi)) (* 180 (^ pi -1) (atan y)))"},
       {"(ln x)", "(ln x)"},
       {"x", "x"},
-      // A sign, or a multiple of a sum in quarter turns, is multiplied out
-      // so that the turns show; other multiples only lose whole turns, and
-      // an angle with a name keeps its form.
-      {"(sin (* -1 (+ (* 51 (^ pi -1)) 360)))", "(sin (+ -17/60 (* -2 pi)))"},
-      {"(cos (* 2 (+ (* -6 (^ pi -1)) 90)))", "(cos (+ -1/15 pi))"},
-      {"(cos (* 2 (+ 585 (* -144 (^ pi -1)))))", "(cos (* 1/90 (+ 225 (* -144 (^ pi -1))) pi))"},
+      // Whole turns inside a sign or a whole multiple come off in place and
+      // the form stays; turns of the outer sum are left to the period
+      // rules, other turns stay, and an angle with a name keeps its form.
+      {"(sin (* -1 (+ (* 51 (^ pi -1)) 360)))", "(sin (* -1/180 pi (+ (* 51 (^ pi -1)) 0)))"},
+      {"(sin (* -1 2 (+ (* 51 (^ pi -1)) -720)))", "(sin (* -1/90 pi (+ (* 51 (^ pi -1)) 0)))"},
+      {"(sin (+ (* -1 (+ (* 5 (^ pi -1)) 180 360)) 360))", "(sin (+ (* 2 pi) (* -1/180 pi (+ (* 5 (^ pi -1)) 180 0))))"},
+      {"(cos (* 2 (+ (* -6 (^ pi -1)) 90)))", "(cos (* 1/90 pi (+ (* -6 (^ pi -1)) 90)))"},
+      {"(cos (* 2 (+ 585 (* -144 (^ pi -1)))))", "(cos (* 1/90 (+ 585 (* -144 (^ pi -1))) pi))"},
+      {"(cos (* 2 3 (+ 1 (* 2 (^ pi -1)))))", "(cos (* 1/30 (+ 1 (* 2 (^ pi -1))) pi))"},
       {"(cos (* 2 (+ x 360)))", "(cos (* 1/90 pi (+ x 360)))"},
   };
   for (const Row& row : rows) {
