@@ -922,6 +922,37 @@ CasNode* ProvenEquality(CasNode* tree) {
   return value;
 }
 
+// A condition of a decimal piecewise as judge(condition) would decide it:
+// one the exact work proves (an = whose sides are equal, or such a <>)
+// becomes 0=0 or 0<>0, so that the piecewise and the judge agree where the
+// 13-digit sides differ in the last digit. Others stay as they are.
+CasNode* ProveEqualityCondition(CasNode* condition) {
+  if (condition == nullptr || (condition->opcode != kOpEqual && condition->opcode != kOpNotEqual)) return condition;
+  CasNode* judge = CasNewUnary(kOpJudge, CasCopyTree(condition));
+  if (!IsConstantTrigEquality(judge)) {
+    CasFreeTree(judge);
+    return condition;
+  }
+  CasNode* proven = ProvenEquality(judge);
+  if (proven == nullptr) {
+    CasFreeTree(judge);
+    return condition;
+  }
+  CasFreeTree(proven);
+  const std::uint8_t opcode = condition->opcode;
+  CasFreeTree(condition);
+  return CasNewBinary(opcode, CasNewIntegerFromShort(0), CasNewIntegerFromShort(0));
+}
+
+// The conditions of a piecewise: its odd operands that a value follows.
+void ProveEqualityConditions(CasNode* tree) {
+  if (tree->opcode != kOpPiecewise || tree->u.links.first == nullptr || tree->u.links.cells == nullptr) return;
+  tree->u.links.first = ProveEqualityCondition(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells->next; cell != nullptr && cell->next != nullptr;
+       cell = cell->next->next)
+    cell->operand = ProveEqualityCondition(cell->operand);
+}
+
 }  // namespace
 
 // pi, e, or a root or power of a number, as typed.
@@ -1234,6 +1265,7 @@ CasNode* CasEvaluate(CasNode* tree) {
     }
   if (IsConstantTrigEquality(tree))
     if (CasNode* value = ProvenEquality(tree)) return value;
+  ProveEqualityConditions(tree);
   if (IsExactNumberPart(tree))
     if (CasNode* value = NumberPartValue(tree)) return value;
   // A judge or piecewise decided in radian mode works its operands out
