@@ -7,6 +7,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_flatten.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -65,44 +66,93 @@ bool IsWholeTurns(const CasNode* term) {
   return whole;
 }
 
-// Whole turns inside a negation or a whole multiple taken off, the form
-// kept: the period rules only see the sum the scale multiplies out, so
-// sin(-(51/pi+360)) kept its turn where -sin(51/pi+360) lost it. The
-// sign, multiple and sum stay as typed, as sin(a+180), cos(2(a+90)) and
-// sin(a+90) must still meet the rules that bring them to one form.
-CasNode* NestedWholeTurnsOff(CasNode* tree, bool nested);
+// A number of degrees built of numbers and pi alone (k/pi, d°): scaled, it
+// comes out as a plain number beside multiples of pi. A radian mark or an
+// inverse function stays whole instead, as the double-angle rules meet
+// sin⁻¹(x) and (c+k/pi)ʳ only in the form they were typed in.
+bool IsNumberOverPi(const CasNode* node) {
+  switch (node->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+    case kOpPi:
+      return true;
+    case kOpProduct:
+    case kOpPower:
+    case kOpDegreeMark:
+      for (const CasNode* operand : cas::OperandsOf(node))
+        if (!IsNumberOverPi(operand)) return false;
+      return true;
+    default:
+      return false;
+  }
+}
 
-CasNode* TermWholeTurnsOff(CasNode* term, bool nested) {
-  if (!nested || !IsWholeTurns(term)) return NestedWholeTurnsOff(term, nested);
+// 1 when the sum has whole-number terms and each is a whole number of
+// quarter turns, its other terms numbers over pi: its multiples then come out in the angle itself, as the
+// quarter-turn rules bring sin(a+90) to cos(a) and cos(2(a+90)) must meet
+// 1-2sin(a+90)^2 in that form.
+bool InQuarterTurns(const CasNode* sum) {
+  bool any = false;
+  for (const CasNode* term : cas::OperandsOf(sum)) {
+    if (term->opcode != kOpInteger) {
+      if (!IsNumberOverPi(term)) return false;
+      continue;
+    }
+    CasNode* rest = CasReduceModulo(CasCopyTree(term), CasNewIntegerFromShort(90));
+    const bool quarter = CasIsZero(rest) != 0;
+    CasFreeTree(rest);
+    if (!quarter) return false;
+    any = true;
+  }
+  return any;
+}
+
+CasNode* NestedTurnsOff(CasNode* tree, bool nested);
+
+CasNode* TermTurnsOff(CasNode* term, bool nested) {
+  term = NestedTurnsOff(term, nested);
+  if (!nested || !IsWholeTurns(term)) return term;
   CasFreeTree(term);
   return CasNewIntegerFromShort(0);
 }
 
-CasNode* NestedWholeTurnsOff(CasNode* tree, bool nested) {
+// A constant angle brought to one form wherever its parts sit, so that an
+// identity's sides meet: inside a sign or a whole multiple, whole turns
+// come off in place (the period rules only see the sum the scale multiplies
+// out: sin(-(51/pi+360)) kept its turn where -sin(51/pi+360) lost it), and
+// a whole multiple of a sum in quarter turns is multiplied out at any
+// depth, so that its turns show alike in tan(3(a+90)+180) and tan(3(a+90)).
+// Other signs, multiples and sums stay as typed: cos(2(225+a)) must still
+// meet sin(225+a) in the double-angle rules.
+CasNode* NestedTurnsOff(CasNode* tree, bool nested) {
   if (tree == nullptr || CasIsLeaf(tree)) return tree;
   cas::RecursionGuard guard;
   if (tree->opcode == kOpSum) {
-    tree->u.links.first = TermWholeTurnsOff(tree->u.links.first, nested);
+    tree->u.links.first = TermTurnsOff(tree->u.links.first, nested);
     for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
-      cell->operand = TermWholeTurnsOff(cell->operand, nested);
-    return tree;
+      cell->operand = TermTurnsOff(cell->operand, nested);
+    return CasFlattenSums(tree);
   }
   if (tree->opcode == kOpNegate && tree->count == 1) {
-    tree->u.links.first = NestedWholeTurnsOff(tree->u.links.first, true);
-    return tree;
+    tree->u.links.first = NestedTurnsOff(tree->u.links.first, true);
+    if (tree->u.links.first->opcode != kOpSum || !InQuarterTurns(tree->u.links.first)) return tree;
+    return NestedTurnsOff(CasMultiplyExpand(CasNewMinusOne(), CasUnwrap(tree)), nested);
   }
-  if (tree->opcode == kOpProduct && tree->u.links.first != nullptr) {
-    // Whole factors (-1 2 of -(2(a+360))) and one other.
-    CasNode** other = nullptr;
-    if (tree->u.links.first->opcode != kOpInteger) other = &tree->u.links.first;
-    for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next) {
-      if (cell->operand->opcode == kOpInteger) continue;
-      if (other != nullptr) return tree;
-      other = &cell->operand;
-    }
-    if (other != nullptr) *other = NestedWholeTurnsOff(*other, true);
+  if (tree->opcode != kOpProduct || tree->u.links.first == nullptr) return tree;
+  // Whole factors (-1 2 of -(2(a+360))) and one other.
+  CasNode** other = nullptr;
+  if (tree->u.links.first->opcode != kOpInteger) other = &tree->u.links.first;
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next) {
+    if (cell->operand->opcode == kOpInteger) continue;
+    if (other != nullptr) return tree;
+    other = &cell->operand;
   }
-  return tree;
+  if (other == nullptr) return tree;
+  *other = NestedTurnsOff(*other, true);
+  if ((*other)->opcode != kOpSum || !InQuarterTurns(*other)) return tree;
+  CasNode* sum = *other;
+  *other = CasNewIntegerFromShort(1);
+  return NestedTurnsOff(CasMultiplyExpand(CasSimplifyProduct(tree), sum), nested);
 }
 
 }  // namespace
@@ -111,7 +161,7 @@ CasNode* CasScaleToRadians(CasNode* tree) {
   CasNode* factor = CasMakeQuotient(CasNewPi(), CasNewOneEighty());
   if (CasIsAssistMode()) return CasNewBinary(kOpProduct, factor, tree);
   // An angle with a name keeps its form (cos(2(x+360)) beside sin(x)).
-  if (CasTreeHasOpcode(tree, kOpName) == 0) tree = NestedWholeTurnsOff(tree, false);
+  if (CasTreeHasOpcode(tree, kOpName) == 0) tree = NestedTurnsOff(tree, false);
   return CasMultiplyExpand(factor, tree);
 }
 
