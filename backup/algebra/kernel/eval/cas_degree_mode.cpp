@@ -58,8 +58,16 @@ CasNode* DropLeadingDecimalOne(CasNode* tree) {
 
 namespace {
 
+// The whole number of degrees a term is, typed plain or marked (90°); else
+// null.
+const CasNode* WholeDegrees(const CasNode* term) {
+  if (term != nullptr && term->opcode == kOpDegreeMark && term->count == 1) term = term->u.links.first;
+  return term != nullptr && term->opcode == kOpInteger ? term : nullptr;
+}
+
 bool IsWholeTurns(const CasNode* term) {
-  if (term == nullptr || term->opcode != kOpInteger) return false;
+  term = WholeDegrees(term);
+  if (term == nullptr) return false;
   CasNode* rest = CasReduceModulo(CasCopyTree(term), CasNewIntegerFromShort(360));
   const bool whole = CasIsZero(rest) != 0;
   CasFreeTree(rest);
@@ -94,11 +102,12 @@ bool IsNumberOverPi(const CasNode* node) {
 bool InQuarterTurns(const CasNode* sum) {
   bool any = false;
   for (const CasNode* term : cas::OperandsOf(sum)) {
-    if (term->opcode != kOpInteger) {
+    const CasNode* degrees = WholeDegrees(term);
+    if (degrees == nullptr) {
       if (!IsNumberOverPi(term)) return false;
       continue;
     }
-    CasNode* rest = CasReduceModulo(CasCopyTree(term), CasNewIntegerFromShort(90));
+    CasNode* rest = CasReduceModulo(CasCopyTree(degrees), CasNewIntegerFromShort(90));
     const bool quarter = CasIsZero(rest) != 0;
     CasFreeTree(rest);
     if (!quarter) return false;
