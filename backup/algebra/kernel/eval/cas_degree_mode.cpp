@@ -13,6 +13,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/integers/cas_big_gcd.h"
 
@@ -65,13 +66,13 @@ const CasNode* WholeDegrees(const CasNode* term) {
   return term != nullptr && term->opcode == kOpInteger ? term : nullptr;
 }
 
-bool IsWholeTurns(const CasNode* term) {
-  term = WholeDegrees(term);
-  if (term == nullptr) return false;
-  CasNode* rest = CasReduceModulo(CasCopyTree(term), CasNewIntegerFromShort(360));
-  const bool whole = CasIsZero(rest) != 0;
-  CasFreeTree(rest);
-  return whole;
+// A whole number of degrees less its whole turns, its sign kept (-450 is
+// -90, 585 is 225, -360 is 0).
+CasNode* WholeTurnsOff(CasNode* degrees) {
+  const bool negative = CasIsNegativeConstant(degrees) != 0;
+  if (negative) degrees = CasIntegerNegate(degrees);
+  degrees = CasReduceModulo(degrees, CasNewIntegerFromShort(360));
+  return negative ? CasIntegerNegate(degrees) : degrees;
 }
 
 // A number of degrees built of numbers and pi alone (k/pi, d°): scaled, it
@@ -118,16 +119,29 @@ bool InQuarterTurns(const CasNode* sum) {
 
 CasNode* NestedTurnsOff(CasNode* tree, bool nested);
 
+// A whole power of a whole number, as 10^15 is typed.
+bool IsWholePower(const CasNode* term) {
+  return term->opcode == kOpPower && term->count == 2 && term->u.links.first != nullptr &&
+         term->u.links.first->opcode == kOpInteger && term->u.links.cells != nullptr &&
+         term->u.links.cells->operand->opcode == kOpInteger && CasIsNegativeConstant(term->u.links.cells->operand) == 0;
+}
+
 CasNode* TermTurnsOff(CasNode* term, bool nested) {
   term = NestedTurnsOff(term, nested);
-  if (!nested || !IsWholeTurns(term)) return term;
-  CasFreeTree(term);
-  return CasNewIntegerFromShort(0);
+  if (nested && IsWholePower(term)) {
+    cas::ModeScope exact;
+    exact.DecimalCommand(0);
+    term = CasEvaluate(term);
+  }
+  if (!nested || WholeDegrees(term) == nullptr) return term;
+  if (term->opcode == kOpInteger) return WholeTurnsOff(term);
+  term->u.links.first = WholeTurnsOff(term->u.links.first);
+  return term;
 }
 
 // A constant angle brought to one form wherever its parts sit, so that an
 // identity's sides meet: inside a sign or a whole multiple, whole turns
-// come off in place (the period rules only see the sum the scale multiplies
+// come off its whole numbers in place (the period rules only see the sum the scale multiplies
 // out: sin(-(51/pi+360)) kept its turn where -sin(51/pi+360) lost it), and
 // a whole multiple of a sum in quarter turns is multiplied out at any
 // depth, so that its turns show alike in tan(3(a+90)+180) and tan(3(a+90)).
