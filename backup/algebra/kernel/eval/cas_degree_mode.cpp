@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_small_integer.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/integers/cas_big_gcd.h"
 
@@ -97,9 +98,9 @@ bool IsNumberOverPi(const CasNode* node) {
 }
 
 // 1 when the sum has whole-number terms and each is a whole number of
-// quarter turns, its other terms numbers over pi: its multiples then come out in the angle itself, as the
-// quarter-turn rules bring sin(a+90) to cos(a) and cos(2(a+90)) must meet
-// 1-2sin(a+90)^2 in that form.
+// quarter turns, its other terms numbers over pi: its multiples then come
+// out in the angle itself, as the quarter-turn rules bring sin(a+90) to
+// cos(a) and cos(2(a+90)) must meet 1-2sin(a+90)^2 in that form.
 bool InQuarterTurns(const CasNode* sum) {
   bool any = false;
   for (const CasNode* term : cas::OperandsOf(sum)) {
@@ -119,11 +120,14 @@ bool InQuarterTurns(const CasNode* sum) {
 
 CasNode* NestedTurnsOff(CasNode* tree, bool nested);
 
-// A whole power of a whole number, as 10^15 is typed.
+// A whole power of a whole number, as 10^15 is typed, small enough to work
+// out.
 bool IsWholePower(const CasNode* term) {
+  constexpr std::int64_t kMostExponent = 1000;
+  std::int64_t exponent = 0;
   return term->opcode == kOpPower && term->count == 2 && term->u.links.first != nullptr &&
          term->u.links.first->opcode == kOpInteger && term->u.links.cells != nullptr &&
-         term->u.links.cells->operand->opcode == kOpInteger && CasIsNegativeConstant(term->u.links.cells->operand) == 0;
+         CasSmallIntegerValue(term->u.links.cells->operand, &exponent) && exponent >= 0 && exponent <= kMostExponent;
 }
 
 CasNode* TermTurnsOff(CasNode* term, bool nested) {
@@ -140,9 +144,10 @@ CasNode* TermTurnsOff(CasNode* term, bool nested) {
 }
 
 // A constant angle brought to one form wherever its parts sit, so that an
-// identity's sides meet: inside a sign or a whole multiple, whole turns
-// come off its whole numbers in place (the period rules only see the sum the scale multiplies
-// out: sin(-(51/pi+360)) kept its turn where -sin(51/pi+360) lost it), and
+// identity's sides meet: inside a sign or a whole multiple, its whole
+// numbers lose their whole turns in place (the period rules only see the
+// sum the scale multiplies out: sin(-(51/pi+360)) kept its turn where
+// -sin(51/pi+360) lost it), and
 // a whole multiple of a sum in quarter turns is multiplied out at any
 // depth, so that its turns show alike in tan(3(a+90)+180) and tan(3(a+90)).
 // Other signs, multiples and sums stay as typed: cos(2(225+a)) must still
