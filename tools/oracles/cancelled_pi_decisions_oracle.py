@@ -18,6 +18,12 @@ Groups (a fixed seed):
   radian mode with 2pi beside a fraction or a k/pi angle marked in degrees;
   neighbours: the same without the turn and with a quarter turn, whose
   whole multiples keep their own form.
+- identities whose angle is negated or multiplied with a turn inside it, or
+  with a turn beside such an angle (sin(-(a+180)+360) = sin(-(a+180)),
+  cos(-(-(a+270))) = cos(-(a+270)), cos(2(-(a+360))) = 1-2sin(-(a+360))^2),
+  a being k/pi, (c)ʳ, (c+k/pi)ʳ or sin⁻¹(x), in degree mode; both sides must
+  reach one form. Truth and the near misses (a side off by 1/1000) are
+  checked in mpmath.
 - radian mode, Standard: int of a sine or cosine whose fraction is past the
   radian functions' limit, which has no decimal value to floor ("stays":
   int( is printed back, no error).
@@ -175,6 +181,80 @@ def turn_identity_rows(rnd, count, radians):
     return rows
 
 
+def degree_sin(x):
+    return mpmath.sin(x * PI / 180)
+
+
+def degree_cos(x):
+    return mpmath.cos(x * PI / 180)
+
+
+def degree_tan(x):
+    return mpmath.tan(x * PI / 180)
+
+
+def nested_angle(rnd, standard):
+    """An angle with a turn inside a negation or a multiple: (text, degrees).
+    The Standard judge does not prove the double angle of a multiple of
+    (c+k/pi)ʳ beside a quarter turn (that constant = stays unproven there), so
+    in Standard mode such an angle takes whole or half turns only."""
+    kind = rnd.random()
+    k = rnd.randint(-400, 400) or 1
+    if kind < 0.5:
+        a = ('%d/pi' % k, k / PI)
+    elif kind < 0.7:
+        c = rnd.randint(-12, 12) or 1
+        a = ('(%d/3)\u02b3' % c, mpmath.mpf(c) / 3 * 180 / PI)
+    elif kind < 0.85:
+        c = rnd.randint(-20, 20)
+        a = ('(%d+%d/pi)\u02b3' % (c, k), (c + k / PI) * 180 / PI)
+    else:
+        n = rnd.choice([-9, -7, -3, -1, 1, 3, 7, 9])
+        a = ('sin\u207b\u00b9(%d/10)' % n, mpmath.asin(mpmath.mpf(n) / 10) * 180 / PI)
+    t = rnd.choice([360, -360, 720, 180, 90, 270])
+    if standard and kind >= 0.7 and kind < 0.85 and t in (90, 270):
+        t += 90
+    inner = '(%s+%d)' % (a[0], t)
+    m = rnd.choice([2, 3, -2])
+    wrap, factor = rnd.choice([('-%s', -1), ('-(-%s)', 1), ('%d*%%s' % m, m), ('-(%d*%%s)' % m, -m),
+                               ('%d*(-%%s)' % m, -m)])
+    return wrap % inner, factor * (a[1] + t)
+
+
+# (left, right) over an angle b, as text and as a value.
+NESTED_IDENTITIES = [
+    ('sin({b}+360)', 'sin({b})', lambda b: degree_sin(b + 360), degree_sin),
+    ('sin({b}+180)', '-sin({b})', lambda b: degree_sin(b + 180), lambda b: -degree_sin(b)),
+    ('cos({b}+-360)', 'cos({b})', lambda b: degree_cos(b - 360), degree_cos),
+    ('tan({b}+180)', 'tan({b})', lambda b: degree_tan(b + 180), degree_tan),
+    ('sin(-({b}))', '-sin({b})', lambda b: degree_sin(-b), lambda b: -degree_sin(b)),
+    ('cos(-({b}))', 'cos({b})', lambda b: degree_cos(-b), degree_cos),
+    ('cos(2*({b}))', '1-2*sin({b})^2', lambda b: degree_cos(2 * b), lambda b: 1 - 2 * degree_sin(b) ** 2),
+    ('sin(2*({b}))', '2*sin({b})*cos({b})', lambda b: degree_sin(2 * b), lambda b: 2 * degree_sin(b) * degree_cos(b)),
+    ('cos(90-({b}))', 'sin({b})', lambda b: degree_cos(90 - b), degree_sin),
+]
+
+
+def nested_turn_rows(rnd, count, standard):
+    rows = []
+    while len(rows) < count:
+        left, right, lv, rv = rnd.choice(NESTED_IDENTITIES)
+        b, value = nested_angle(rnd, standard)
+        l, r = left.format(b=b), right.format(b=b)
+        near = rnd.random() < 0.2
+        if near:
+            r += '+1/1000'
+        same = abs(lv(value) - rv(value) - (mpmath.mpf(1) / 1000 if near else 0)) < mpmath.mpf(10) ** -40
+        form = rnd.randint(0, 2)
+        if form == 0:
+            rows.append(('judge(%s=%s)' % (l, r), 'TRUE' if same else 'FALSE'))
+        elif form == 1:
+            rows.append(('judge(%s<>%s)' % (l, r), 'FALSE' if same else 'TRUE'))
+        else:
+            rows.append(('piecewise(%s=%s,1,2)' % (l, r), '1' if same else '2'))
+    return rows
+
+
 def past_limit_rows(rnd, count):
     rows = []
     for _ in range(count):
@@ -210,6 +290,12 @@ def main():
         out.append('--angle %s %s' % (unit, modes))
         out.append('# identities across a whole turn, %s' % modes)
         out += ['%s => %s exact' % row for row in turn_identity_rows(rnd, 40, unit == 'rad')]
+        out.append('')
+    rnd = random.Random(2031)
+    for modes in ['--standard', '--standard --complex', '--decimal', '--decimal --complex']:
+        out.append('--angle deg %s' % modes)
+        out.append('# identities over a negated or multiplied angle with a turn, %s' % modes)
+        out += ['%s => %s exact' % row for row in nested_turn_rows(rnd, 60, 'standard' in modes)]
         out.append('')
     with open(OUT, 'w') as f:
         f.write('\n'.join(out))

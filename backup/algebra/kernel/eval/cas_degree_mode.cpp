@@ -7,11 +7,14 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_flatten.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/kernel/numbers/cas_small_integer.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/integers/cas_big_gcd.h"
 
@@ -57,26 +60,56 @@ CasNode* DropLeadingDecimalOne(CasNode* tree) {
 
 namespace {
 
-// The whole-number terms of a sum taken to 0 .. 359: a whole multiple of
-// the sum then loses the sum's whole turns and keeps its own form, which
-// the double-angle rules still meet (cos(2(225-144/pi)) beside
-// sin(135+144/pi)).
-CasNode* WholeTurnsOff(CasNode* sum) {
-  if (sum->u.links.first != nullptr && sum->u.links.first->opcode == kOpInteger)
-    sum->u.links.first = CasReduceModulo(sum->u.links.first, CasNewIntegerFromShort(360));
-  for (CasOperandCell* cell = sum->u.links.cells; cell != nullptr; cell = cell->next)
-    if (cell->operand->opcode == kOpInteger) cell->operand = CasReduceModulo(cell->operand, CasNewIntegerFromShort(360));
-  return sum;
+// The whole number of degrees a term is, typed plain or marked (90°); else
+// null.
+const CasNode* WholeDegrees(const CasNode* term) {
+  if (term != nullptr && term->opcode == kOpDegreeMark && term->count == 1) term = term->u.links.first;
+  return term != nullptr && term->opcode == kOpInteger ? term : nullptr;
+}
+
+// A whole number of degrees less its whole turns, its sign kept (-450 is
+// -90, 585 is 225, -360 is 0).
+CasNode* WholeTurnsOff(CasNode* degrees) {
+  const bool negative = CasIsNegativeConstant(degrees) != 0;
+  if (negative) degrees = CasIntegerNegate(degrees);
+  degrees = CasReduceModulo(degrees, CasNewIntegerFromShort(360));
+  return negative ? CasIntegerNegate(degrees) : degrees;
+}
+
+// A number of degrees built of numbers and pi alone (k/pi, d°): scaled, it
+// comes out as a plain number beside multiples of pi. A radian mark or an
+// inverse function stays whole instead, as the double-angle rules meet
+// sin⁻¹(x) and (c+k/pi)ʳ only in the form they were typed in.
+bool IsNumberOverPi(const CasNode* node) {
+  switch (node->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+    case kOpPi:
+      return true;
+    case kOpProduct:
+    case kOpPower:
+    case kOpDegreeMark:
+      for (const CasNode* operand : cas::OperandsOf(node))
+        if (!IsNumberOverPi(operand)) return false;
+      return true;
+    default:
+      return false;
+  }
 }
 
 // 1 when the sum has whole-number terms and each is a whole number of
-// quarter turns: its multiples then come out in the angle itself, as the
-// quarter-turn rules bring sin(a+90) to cos(a).
+// quarter turns, its other terms numbers over pi: its multiples then come
+// out in the angle itself, as the quarter-turn rules bring sin(a+90) to
+// cos(a) and cos(2(a+90)) must meet 1-2sin(a+90)^2 in that form.
 bool InQuarterTurns(const CasNode* sum) {
   bool any = false;
   for (const CasNode* term : cas::OperandsOf(sum)) {
-    if (term->opcode != kOpInteger) continue;
-    CasNode* rest = CasReduceModulo(CasCopyTree(term), CasNewIntegerFromShort(90));
+    const CasNode* degrees = WholeDegrees(term);
+    if (degrees == nullptr) {
+      if (!IsNumberOverPi(term)) return false;
+      continue;
+    }
+    CasNode* rest = CasReduceModulo(CasCopyTree(degrees), CasNewIntegerFromShort(90));
     const bool quarter = CasIsZero(rest) != 0;
     CasFreeTree(rest);
     if (!quarter) return false;
@@ -85,33 +118,78 @@ bool InQuarterTurns(const CasNode* sum) {
   return any;
 }
 
+CasNode* NestedTurnsOff(CasNode* tree, bool nested);
+
+// A whole power of a whole number, as 10^15 is typed, small enough to work
+// out.
+bool IsWholePower(const CasNode* term) {
+  constexpr std::int64_t kMostExponent = 1000;
+  std::int64_t exponent = 0;
+  return term->opcode == kOpPower && term->count == 2 && term->u.links.first != nullptr &&
+         term->u.links.first->opcode == kOpInteger && term->u.links.cells != nullptr &&
+         CasSmallIntegerValue(term->u.links.cells->operand, &exponent) && exponent >= 0 && exponent <= kMostExponent;
+}
+
+CasNode* TermTurnsOff(CasNode* term, bool nested) {
+  term = NestedTurnsOff(term, nested);
+  if (nested && IsWholePower(term)) {
+    cas::ModeScope exact;
+    exact.DecimalCommand(0);
+    term = CasEvaluate(term);
+  }
+  if (!nested || WholeDegrees(term) == nullptr) return term;
+  if (term->opcode == kOpInteger) return WholeTurnsOff(term);
+  term->u.links.first = WholeTurnsOff(term->u.links.first);
+  return term;
+}
+
+// A constant angle brought to one form wherever its parts sit, so that an
+// identity's sides meet: inside a sign or a whole multiple, its whole
+// numbers lose their whole turns in place (the period rules only see the
+// sum the scale multiplies out: sin(-(51/pi+360)) kept its turn where
+// -sin(51/pi+360) lost it), and
+// a whole multiple of a sum in quarter turns is multiplied out at any
+// depth, so that its turns show alike in tan(3(a+90)+180) and tan(3(a+90)).
+// Other signs, multiples and sums stay as typed: cos(2(225+a)) must still
+// meet sin(225+a) in the double-angle rules.
+CasNode* NestedTurnsOff(CasNode* tree, bool nested) {
+  if (tree == nullptr || CasIsLeaf(tree)) return tree;
+  cas::RecursionGuard guard;
+  if (tree->opcode == kOpSum) {
+    tree->u.links.first = TermTurnsOff(tree->u.links.first, nested);
+    for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+      cell->operand = TermTurnsOff(cell->operand, nested);
+    return CasFlattenSums(tree);
+  }
+  if (tree->opcode == kOpNegate && tree->count == 1) {
+    tree->u.links.first = NestedTurnsOff(tree->u.links.first, true);
+    if (tree->u.links.first->opcode != kOpSum || !InQuarterTurns(tree->u.links.first)) return tree;
+    return NestedTurnsOff(CasMultiplyExpand(CasNewMinusOne(), CasUnwrap(tree)), nested);
+  }
+  if (tree->opcode != kOpProduct || tree->u.links.first == nullptr) return tree;
+  // Whole factors (-1 2 of -(2(a+360))) and one other.
+  CasNode** other = nullptr;
+  if (tree->u.links.first->opcode != kOpInteger) other = &tree->u.links.first;
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next) {
+    if (cell->operand->opcode == kOpInteger) continue;
+    if (other != nullptr) return tree;
+    other = &cell->operand;
+  }
+  if (other == nullptr) return tree;
+  *other = NestedTurnsOff(*other, true);
+  if ((*other)->opcode != kOpSum || !InQuarterTurns(*other)) return tree;
+  CasNode* sum = *other;
+  *other = CasNewIntegerFromShort(1);
+  return NestedTurnsOff(CasMultiplyExpand(CasSimplifyProduct(tree), sum), nested);
+}
+
 }  // namespace
 
 CasNode* CasScaleToRadians(CasNode* tree) {
   CasNode* factor = CasMakeQuotient(CasNewPi(), CasNewOneEighty());
   if (CasIsAssistMode()) return CasNewBinary(kOpProduct, factor, tree);
-  // A constant angle's sign, or a whole multiplier of a sum in quarter
-  // turns, joins the scale, so that the sum is multiplied out and its turns
-  // come out as multiples of pi/2 that the period rules take off:
-  // -(51/pi+360) is -17/60-2pi, where pi/180 times the negated sum kept the
-  // turn and sin(-a) no longer met -sin(a). Other multiples of a sum only
-  // lose its whole turns. An angle with a name keeps its form (cos(2(x+y))).
-  if (CasTreeHasOpcode(tree, kOpName) == 0) {
-    if (tree->opcode == kOpNegate && tree->count == 1 && tree->u.links.first != nullptr) {
-      factor = CasMakeProduct(CasNewMinusOne(), factor);
-      tree = CasUnwrap(tree);
-    }
-    if (tree->opcode == kOpProduct && tree->count == 2 && tree->u.links.cells != nullptr &&
-        tree->u.links.first->opcode == kOpInteger && tree->u.links.cells->operand->opcode == kOpSum) {
-      if (CasIsNegSmallInt(tree->u.links.first, 1) != 0 || InQuarterTurns(tree->u.links.cells->operand)) {
-        CasNode* number = nullptr;
-        CasSplitBinary(tree, &number, &tree);
-        factor = CasMakeProduct(number, factor);
-      } else {
-        tree->u.links.cells->operand = WholeTurnsOff(tree->u.links.cells->operand);
-      }
-    }
-  }
+  // An angle with a name keeps its form (cos(2(x+360)) beside sin(x)).
+  if (CasTreeHasOpcode(tree, kOpName) == 0) tree = NestedTurnsOff(tree, false);
   return CasMultiplyExpand(factor, tree);
 }
 

@@ -895,10 +895,22 @@ bool IsConstantTrigEquality(const CasNode* tree) {
 // Such a judge whose sides the exact work proves equal, decided so (tree
 // taken over); else null. Worked out in 13 digits, sin(a+2pi)^2 rounds
 // twice where sin(a)^2 rounds once, and sin(a+2pi)^2+cos(a+2pi)^2 <> 1 came
-// out true. An exact difference that is not zero proves nothing here.
+// out true. An exact difference that is not zero proves nothing here. The
+// exact work may run out of nodes ((18+242/pi)ʳ expands far): it gets a
+// bounded share of the pool and gives back what it took, so that the
+// decimal road still has its room.
 CasNode* ProvenEquality(CasNode* tree) {
-  CasNode* value = EvaluateDecisionExactly(tree);
-  if (value == nullptr) return nullptr;
+  const std::uint32_t freeBytes = kCasPoolBytes - cas::PoolBytesInUse();
+  cas::PoolMark mark;
+  CasNode* value = nullptr;
+  {
+    cas::PoolBudget budget(freeBytes / 4 * 3);
+    value = EvaluateDecisionExactly(tree);
+  }
+  if (value == nullptr) {
+    mark.ReleaseNewBlocks();
+    return nullptr;
+  }
   const CasErrorCode proven = tree->u.links.first->opcode == kOpEqual ? kCasErrTrue : kCasErrFalse;
   if (!CasErrorNodeHasCode(value, proven)) {
     CasFreeTree(value);
@@ -906,6 +918,37 @@ CasNode* ProvenEquality(CasNode* tree) {
   }
   CasFreeTree(tree);
   return value;
+}
+
+// A condition of a decimal piecewise as judge(condition) would decide it:
+// one the exact work proves (an = whose sides are equal, or such a <>)
+// becomes 0=0 or 0<>0, so that the piecewise and the judge agree where the
+// 13-digit sides differ in the last digit. Others stay as they are.
+CasNode* ProveEqualityCondition(CasNode* condition) {
+  if (condition == nullptr || (condition->opcode != kOpEqual && condition->opcode != kOpNotEqual)) return condition;
+  CasNode* judge = CasNewUnary(kOpJudge, CasCopyTree(condition));
+  if (!IsConstantTrigEquality(judge)) {
+    CasFreeTree(judge);
+    return condition;
+  }
+  CasNode* proven = ProvenEquality(judge);
+  if (proven == nullptr) {
+    CasFreeTree(judge);
+    return condition;
+  }
+  CasFreeTree(proven);
+  const std::uint8_t opcode = condition->opcode;
+  CasFreeTree(condition);
+  return CasNewBinary(opcode, CasNewIntegerFromShort(0), CasNewIntegerFromShort(0));
+}
+
+// The conditions of a piecewise: its odd operands that a value follows.
+void ProveEqualityConditions(CasNode* tree) {
+  if (tree->opcode != kOpPiecewise || tree->u.links.first == nullptr || tree->u.links.cells == nullptr) return;
+  tree->u.links.first = ProveEqualityCondition(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells->next; cell != nullptr && cell->next != nullptr;
+       cell = cell->next->next)
+    cell->operand = ProveEqualityCondition(cell->operand);
 }
 
 }  // namespace
@@ -1220,6 +1263,7 @@ CasNode* CasEvaluate(CasNode* tree) {
     }
   if (IsConstantTrigEquality(tree))
     if (CasNode* value = ProvenEquality(tree)) return value;
+  ProveEqualityConditions(tree);
   if (IsExactNumberPart(tree))
     if (CasNode* value = NumberPartValue(tree)) return value;
   // A judge or piecewise decided in radian mode works its operands out

@@ -93,12 +93,21 @@ TEST_F(ModeFlags, DegreePassBeforeEvaluation) {
       {"(+ (tan 90) (atan y))", "(+ (tan (* 1/2 pi)) (* 180 (^ pi -1) (atan y)))"},
       {"(ln x)", "(ln x)"},
       {"x", "x"},
-      // A sign, or a multiple of a sum in quarter turns, is multiplied out
-      // so that the turns show; other multiples only lose whole turns, and
-      // an angle with a name keeps its form.
-      {"(sin (* -1 (+ (* 51 (^ pi -1)) 360)))", "(sin (+ -17/60 (* -2 pi)))"},
+      // Whole turns inside a sign or a whole multiple come off in place
+      // (-(a+10^15) loses 10^15-280) and
+      // a whole multiple of a sum in quarter turns is multiplied out at any
+      // depth; turns of the outer sum are left to the period rules, other
+      // multiples keep their form, and so does an angle with a name.
+      {"(sin (* -1 (+ (* 51 (^ pi -1)) 360)))", "(sin -17/60)"},
+      {"(sin (* -1 2 (+ (* 51 (^ pi -1)) -720)))", "(sin -17/30)"},
+      {"(sin (+ (* -1 (+ (* 5 (^ pi -1)) 180 360)) 360))", "(sin (+ -1/36 pi))"},
       {"(cos (* 2 (+ (* -6 (^ pi -1)) 90)))", "(cos (+ -1/15 pi))"},
       {"(cos (* 2 (+ 585 (* -144 (^ pi -1)))))", "(cos (* 1/90 (+ 225 (* -144 (^ pi -1))) pi))"},
+      {"(cos (* 2 3 (+ 1 (* 2 (^ pi -1)))))", "(cos (* 1/30 (+ 1 (* 2 (^ pi -1))) pi))"},
+      {"(tan (+ (* 3 (+ (* 2 (^ pi -1)) 90)) 180))", "(tan (+ 1/30 (* 5/2 pi)))"},
+      {"(cos (* 2 (* 3 (+ (* 101 (^ pi -1)) 270))))", "(cos (+ 101/30 pi))"},
+      {"(sin (* -1 (* 2 (+ (* 4 (^ pi -1)) 180))))", "(sin -2/45)"},
+      {"(sin (* -1 (+ (* 1 (^ pi -1)) (^ 10 15))))", "(sin (* -1/180 pi (+ (* 1 (^ pi -1)) 280)))"},
       {"(cos (* 2 (+ x 360)))", "(cos (* 1/90 pi (+ x 360)))"},
   };
   for (const Row& row : rows) {
