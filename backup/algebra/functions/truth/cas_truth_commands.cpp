@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/functions/truth/cas_judge_relation.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -9,6 +10,7 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -30,6 +32,17 @@ bool CommandIsFalseLike(const CasNode* tree) {
 CasNode* ClearedFinal(CasNode* tree) {
   tree->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
   return tree;
+}
+
+// A condition (consumed) evaluated in full. Assistant mode leaves stored
+// names unread, which left a condition on one undecided: after 7->j,
+// piecewise(j>3,9,2) took the 2 and judge(j>3) was Undefined.
+CasNode* EvaluatedCondition(CasNode* condition) {
+  ClearedFinal(condition);
+  if (CasIsAssistMode() == 0 || CasTreeAnyNode(condition, CasIsStoredName) == 0) return CasEvaluate(condition);
+  CasNode* value = CasEvalInAlgebraMode(condition);
+  CasFreeTree(condition);
+  return value;
 }
 
 // Operand k (from 0) of the node, copied; the node is freed.
@@ -141,7 +154,7 @@ CasNode* CasEvalJudge(CasNode* node) {
   if (node == nullptr || node->opcode != kOpJudge || node->count != 1) CasRaiseError(kCasErrInternal);
   const CasNode* e = node->u.links.first;
   if (e->opcode == kOpList || e->opcode == kOpMatrix) return CasReplaceByError(node, kCasErrArgumentType);
-  node->u.links.first = CasEvaluate(ClearedFinal(node->u.links.first));
+  node->u.links.first = EvaluatedCondition(node->u.links.first);
   // As a piecewise does, an undecided judge on a name waits in the body of
   // a seq or with for the value put in: judge(x>0)|x=2 is true.
   CasNode* waiting = CasNamesAwaitValues() != 0 && CasTreeHasOpcode(node->u.links.first, kOpName) != 0
@@ -171,7 +184,7 @@ CasNode* CasEvalPiecewise(CasNode* node) {
     if (CommandIsFalseLike(node->u.links.first)) return TakeCopyOf(node, 2);
     return node;
   }
-  CasNode* condition = CasEvaluate(ClearedFinal(CasCopyTree(node->u.links.first)));
+  CasNode* condition = EvaluatedCondition(CasCopyTree(node->u.links.first));
   // A condition on Undefined, stored or computed (signum(0)>0 is the error
   // node), is no undecided condition on a name: it has no value, and
   // neither has the choice, unless a value for that case is given.
