@@ -34,15 +34,40 @@ CasNode* ClearedFinal(CasNode* tree) {
   return tree;
 }
 
+// Operators under which a name may be bound to a value of their own.
+bool BindsNames(std::uint8_t opcode) {
+  return opcode == kOpWith || opcode == kOpSumSign || opcode == kOpProductSign || opcode == kOpSeq ||
+         opcode == kOpIntegral || opcode == kOpSolve;
+}
+
+// A stored name that no enclosing sum or product binds as its index.
+int IsFreeStoredName(const CasNode* node) { return CasIsStoredName(node) != 0 && CasHoldsSignIndex(node) == 0; }
+
+// The tree (owned) with each free stored name put in as its value, read as
+// the algebra reads it; what an inner sign, seq or with binds is left alone.
+CasNode* StoredNamesRead(CasNode* tree) {
+  if (IsFreeStoredName(tree) != 0) {
+    CasNode* value = CasEvalInAlgebraMode(tree);
+    CasFreeTree(tree);
+    return value;
+  }
+  if (CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr || BindsNames(tree->opcode)) return tree;
+  tree->u.links.first = StoredNamesRead(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = StoredNamesRead(cell->operand);
+  return tree;
+}
+
 // A condition (consumed) evaluated in full. Assistant mode leaves stored
 // names unread, which left a condition on one undecided: after 7->j,
 // piecewise(j>3,9,2) took the 2 and judge(j>3) was Undefined.
 CasNode* EvaluatedCondition(CasNode* condition) {
   ClearedFinal(condition);
-  if (CasIsAssistMode() == 0 || CasTreeAnyNode(condition, CasIsStoredName) == 0) return CasEvaluate(condition);
-  CasNode* value = CasEvalInAlgebraMode(condition);
-  CasFreeTree(condition);
-  return value;
+  // In the body of a seq or with the names wait: one it gives a value may
+  // hold a stored one too, and is read once the value is put in.
+  if (CasIsAssistMode() != 0 && CasNamesAwaitValues() == 0 && CasTreeAnyNode(condition, IsFreeStoredName) != 0)
+    condition = StoredNamesRead(condition);
+  return CasEvaluate(condition);
 }
 
 // Operand k (from 0) of the node, copied; the node is freed.
