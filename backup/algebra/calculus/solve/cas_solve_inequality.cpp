@@ -10,6 +10,7 @@
 
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -19,6 +20,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
@@ -144,6 +146,24 @@ bool AtomsAllow(const CasNode* n, const CasNode* d, const CasNode* x) {
 
 // ---- points and samples ----
 
+// The decimal value of a root (borrowed). In 13-digit steps a root whose
+// radicand cancels, sqrt(314159265358985-10^14*pi)/10^7, came out 0 for
+// either sign and the two points merged; where bounds on the exact root
+// prove the steps off, the digits they fix serve. A decimal command keeps
+// its 13-digit steps, in which such a tie is no root at all.
+CasNode* RootValue(const CasNode* v) {
+  CasNode* a = CasApproximate(CasCopyTree(v));
+  if (CasDecimalCommand() != 0 || (a->opcode != kOpReal && a->opcode != kOpInteger)) return a;
+  BcdReal stepped{};
+  CasNodeToBcdReal(a, &stepped);
+  if (CasIsZero(a) == 0 && !CasDecimalProvenOff(v, stepped, 1.0)) return a;
+  bool known = false;
+  CasNode* sure = CasSureDigitsOfConstant(v, &known);
+  if (sure == nullptr) return a;
+  CasFreeTree(a);
+  return sure;
+}
+
 // Adds the roots of f (consumed) as points; false when they cannot be used.
 bool AddRoots(CasNode* f, const CasNode* x, bool pole, std::vector<Point>& points) {
   CasNode* roots = CasSolveForVariable(f, x);
@@ -165,7 +185,7 @@ bool AddRoots(CasNode* f, const CasNode* x, bool pole, std::vector<Point>& point
       ok = false;
       break;
     }
-    CasNode* a = CasApproximate(CasCopyTree(v));
+    CasNode* a = RootValue(v);
     if (!CasIsRealNumber(a)) {
       CasFreeTree(a);
       continue;
