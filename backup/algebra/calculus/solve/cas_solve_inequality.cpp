@@ -19,6 +19,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
@@ -164,6 +165,17 @@ CasNode* RootValue(const CasNode* v) {
   return sure;
 }
 
+// A square root of a base that bounds prove negative: beside a near tie,
+// x^2+pi>3.14159265358979, the root is no real, though its 13-digit value
+// is the real 0.
+int IsRootOfNegative(const CasNode* t) {
+  if (t->opcode != kOpPower || t->count != 2 || CasTreeHasOpcode(t, kOpName) != 0) return 0;
+  CasNode* half = CasNewHalf();
+  const bool root = CasTreesEqual(CasSecondOperand(t), half) != 0;
+  CasFreeTree(half);
+  return root && CasCompareWithZero(t->u.links.first) == kCasSignNegative ? 1 : 0;
+}
+
 // Adds the roots of f (consumed) as points; false when they cannot be used.
 bool AddRoots(CasNode* f, const CasNode* x, bool pole, std::vector<Point>& points) {
   CasNode* roots = CasSolveForVariable(f, x);
@@ -180,7 +192,7 @@ bool AddRoots(CasNode* f, const CasNode* x, bool pole, std::vector<Point>& point
     }
     const CasNode* v = CasSecondOperand(e);
     if (CasTreesEqual(v, x)) continue;  // every value: no split point
-    if (CasTreeHasOpcode(v, kOpComplex)) continue;
+    if (CasTreeHasOpcode(v, kOpComplex) || CasTreeAnyNode(v, IsRootOfNegative) != 0) continue;
     if (CasTreeHasOpcodeTriple(v, kOpName, kOpConst, kOpConstn) || CasTreeHasOpcodeTriple(v, kOpAsin, kOpAcos, kOpAtan)) {
       ok = false;
       break;
@@ -375,7 +387,7 @@ CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallba
     const CasNode* left = i == 0 ? nullptr : points[i - 1].approx;
     const CasNode* right = i == points.size() ? nullptr : points[i].approx;
     const bool none = left == nullptr && right == nullptr;
-    CasNode* exact = none ? nullptr
+    CasNode* exact = none ? CasNewZero()
                           : CasEvaluate(ExactSample(i == 0 ? nullptr : points[i - 1].exact,
                                                     i == points.size() ? nullptr : points[i].exact));
     holds.push_back(HoldsAt(d, domain, op, x, none ? CasNewZero() : Sample(left, right), exact));
