@@ -20,8 +20,9 @@
 // tools/oracles/logic_piece_quotient_oracle.py writes
 // tools/oracles/judge_value/logic_piece_quotient.txt: piecewise conditions
 // joined by and, or, not and xor in signs, seq and integrals, Decimal
-// number parts of the index over a stored whole number, and Assistant mods
-// of expressions holding a stored name.
+// number parts of the index over a stored whole number (also beside
+// constants and in nested sums and seq), Assistant mods of expressions
+// holding a stored name, and piecewise conditions on a stored name.
 // tools/oracles/stored_index_bodies_oracle.py writes
 // tools/oracles/judge_value/stored_index_bodies.txt: the same nested bodies
 // with values stored under the index names, middle sums of int, intg or
@@ -194,7 +195,10 @@ TEST(ValueBodyVectors, StoredIndexNamesStayBoundToTheirSigns) {
 // number are taken exactly (k/j of a stored 7 was k times a rounded 1/7,
 // and int at k = 7 gave 0); an Assistant mod of an expression holding a
 // stored name is not reduced as for an integer name (after 2->j,
-// mod(j+1,3) was 1+j).
+// mod(j+1,3) was 1+j); an Assistant piecewise reads the stored names of its
+// condition (after 7->j, piecewise(j>3,9,2) took the 2); and the number
+// part stays exact beside pi or k! and in a sum over i up to i (after
+// 7->j, the sum of int(k/j)*pi at k = 7 was 0).
 TEST(ValueBodyVectors, LogicConditionsAndStoredDivisorsDecideEachTerm) {
   CheckModedVectorFile("logic_piece_quotient.txt", 60);
 }

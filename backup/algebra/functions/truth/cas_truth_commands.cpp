@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/functions/truth/cas_judge_relation.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -9,6 +10,7 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -30,6 +32,42 @@ bool CommandIsFalseLike(const CasNode* tree) {
 CasNode* ClearedFinal(CasNode* tree) {
   tree->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
   return tree;
+}
+
+// Operators under which a name may be bound to a value of their own.
+bool BindsNames(std::uint8_t opcode) {
+  return opcode == kOpWith || opcode == kOpSumSign || opcode == kOpProductSign || opcode == kOpSeq ||
+         opcode == kOpIntegral || opcode == kOpSolve;
+}
+
+// A stored name that no enclosing sum or product binds as its index.
+int IsFreeStoredName(const CasNode* node) { return CasIsStoredName(node) != 0 && CasHoldsSignIndex(node) == 0; }
+
+// The tree (owned) with each free stored name put in as its value, read as
+// the algebra reads it; what an inner sign, seq or with binds is left alone.
+CasNode* StoredNamesRead(CasNode* tree) {
+  if (IsFreeStoredName(tree) != 0) {
+    CasNode* value = CasEvalInAlgebraMode(tree);
+    CasFreeTree(tree);
+    return value;
+  }
+  if (CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr || BindsNames(tree->opcode)) return tree;
+  tree->u.links.first = StoredNamesRead(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = StoredNamesRead(cell->operand);
+  return tree;
+}
+
+// A condition (consumed) evaluated in full. Assistant mode leaves stored
+// names unread, which left a condition on one undecided: after 7->j,
+// piecewise(j>3,9,2) took the 2 and judge(j>3) was Undefined.
+CasNode* EvaluatedCondition(CasNode* condition) {
+  ClearedFinal(condition);
+  // In the body of a seq or with the names wait: one it gives a value may
+  // hold a stored one too, and is read once the value is put in.
+  if (CasIsAssistMode() != 0 && CasNamesAwaitValues() == 0 && CasTreeAnyNode(condition, IsFreeStoredName) != 0)
+    condition = StoredNamesRead(condition);
+  return CasEvaluate(condition);
 }
 
 // Operand k (from 0) of the node, copied; the node is freed.
@@ -154,7 +192,7 @@ CasNode* CasEvalJudge(CasNode* node) {
   if (node == nullptr || node->opcode != kOpJudge || node->count != 1) CasRaiseError(kCasErrInternal);
   const CasNode* e = node->u.links.first;
   if (e->opcode == kOpList || e->opcode == kOpMatrix) return CasReplaceByError(node, kCasErrArgumentType);
-  node->u.links.first = CasEvaluate(ClearedFinal(node->u.links.first));
+  node->u.links.first = EvaluatedCondition(node->u.links.first);
   // As a piecewise does, an undecided judge on a name waits in the body of
   // a seq or with for the value put in: judge(x>0)|x=2 is true.
   CasNode* waiting = CasNamesAwaitValues() != 0 && CasTreeHasOpcode(node->u.links.first, kOpName) != 0
@@ -184,7 +222,7 @@ CasNode* CasEvalPiecewise(CasNode* node) {
     if (CommandIsFalseLike(node->u.links.first)) return TakeCopyOf(node, 2);
     return node;
   }
-  CasNode* condition = CasEvaluate(ClearedFinal(CasCopyTree(node->u.links.first)));
+  CasNode* condition = EvaluatedCondition(CasCopyTree(node->u.links.first));
   // A condition on Undefined, stored or computed (signum(0)>0 is the error
   // node), is no undecided condition on a name: it has no value, and
   // neither has the choice, unless a value for that case is given.

@@ -850,6 +850,7 @@ CasNode* EvaluateSolveExactly(CasNode* tree, bool sureDigits = false) {
   }
   if (with) UnmarkSolutions(tree);
   if (sureDigits && IsSolutionList(tree)) CasSolutionsBySureDigits(tree);
+  if (!with) CasTinyInequalityBoundsBySureDigits(tree);
   return CasApproximate(tree);
 }
 
