@@ -625,17 +625,24 @@ bool EvaluateConstantSum(CasNode** slot) {
 // level, each valued its subtree once in the copy and again after a failed
 // read, twice the work per level of nesting.
 bool readingQuotient = false;
+// The same for a nested pi sum read flat on its copy.
+bool readingFlatSum = false;
 
-class QuotientReadScope {
+// Sets *Flag (or keeps it set) for the scope's life.
+template <bool* Flag>
+class ReadScope {
  public:
-  explicit QuotientReadScope(bool on = true) : previous_(readingQuotient) { readingQuotient = previous_ || on; }
-  ~QuotientReadScope() { readingQuotient = previous_; }
-  QuotientReadScope(const QuotientReadScope&) = delete;
-  QuotientReadScope& operator=(const QuotientReadScope&) = delete;
+  explicit ReadScope(bool on = true) : previous_(*Flag) { *Flag = previous_ || on; }
+  ~ReadScope() { *Flag = previous_; }
+  ReadScope(const ReadScope&) = delete;
+  ReadScope& operator=(const ReadScope&) = delete;
 
  private:
   bool previous_;
 };
+
+using QuotientReadScope = ReadScope<&readingQuotient>;
+using FlatReadScope = ReadScope<&readingFlatSum>;
 
 bool EvaluateQuotient(CasNode** slot) {
   CasNode* product = *slot;
@@ -1920,11 +1927,11 @@ bool HoldsNestedPiSum(const CasNode* sum) {
 // (tried tells it was): a copy at every level of a chain held them all
 // at once and filled the node pool.
 bool EvaluateNestedPiSum(CasNode** slot, bool* tried) {
-  if (readingQuotient || !HoldsNestedPiSum(*slot)) return false;
+  if (readingFlatSum || !HoldsNestedPiSum(*slot)) return false;
   *tried = true;
   CasNode* flat = CasCopyTree(*slot);
   FlattenNestedPiSum(&flat);
-  QuotientReadScope reading;
+  FlatReadScope reading;
   PiSum read;
   const auto sum = [&read](const std::vector<BcdReal>& terms, BcdReal* value) {
     return BcdPiMultipleSum(read.exact, terms.data(), static_cast<int>(terms.size()), *value);
@@ -1950,7 +1957,7 @@ bool EvaluatePiSum(CasNode** slot) {
   if (DistributeOverPiList(slot)) return true;
   bool tried = false;
   if (EvaluateNestedPiSum(slot, &tried)) return true;
-  QuotientReadScope once(tried);
+  FlatReadScope once(tried);
   PiSum read;
   switch (ReadPiSum(slot, &read)) {
     case PiSumReading::kNone: return false;
