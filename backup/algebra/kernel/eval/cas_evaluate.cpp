@@ -918,9 +918,10 @@ CasNode* ProvenEquality(CasNode* tree) {
   return value;
 }
 
-// A bare = or <> of such constants, decided as its judge is (relation
-// taken over where proven); else null. Its sides in 13 digits put
-// sin(1/pi)^2+cos(1/pi)^2=1 in degrees as FALSE, while judge of it is TRUE.
+// A bare = or <> of such constants in degrees, decided as its judge is
+// (relation taken over where proven); else null. Its sides in 13 digits
+// through the degree pass put sin(1/pi)^2+cos(1/pi)^2=1 as FALSE, while
+// judge of it is TRUE. In radians the sides' own decision stands.
 CasNode* ProvenBareEquality(CasNode* relation) {
   CasNode* judge = CasNewUnaryRaw(kOpJudge, CasCopyTree(relation));
   CasNode* value = ProvenEquality(judge);
@@ -1244,7 +1245,7 @@ CasNode* CasEvaluate(CasNode* tree) {
     }
   if (IsConstantTrigEquality(tree))
     if (CasNode* value = ProvenEquality(tree)) return value;
-  if (IsConstantTrigRelation(tree))
+  if (CasGetAngleMode() == 0 && IsConstantTrigRelation(tree))
     if (CasNode* value = ProvenBareEquality(tree)) return value;
   if (IsExactNumberPart(tree))
     if (CasNode* value = NumberPartValue(tree)) return value;
