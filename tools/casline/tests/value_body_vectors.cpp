@@ -30,6 +30,9 @@
 // tools/oracles/near_tie_with_sums_oracle.py writes
 // tools/oracles/judge_value/near_tie_with_sums.txt: sums under a with
 // beside constants that cancel to near 0.
+// tools/oracles/deep_judge_with_oracle.py writes
+// tools/oracles/judge_value/deep_judge_with.txt: judge and piecewise of a
+// name against a deep constant, decided once the with's value comes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -44,7 +47,7 @@
 
 namespace value_body_vectors {
 
-void CheckFile(const std::string& file, const casline::Options& options) {
+void CheckFile(const std::string& file, const casline::Options& options, int minimum = 31) {
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/judge_value/" + file);
   casline::Session session;
   ASSERT_TRUE(session.Start(options));
@@ -57,7 +60,7 @@ void CheckFile(const std::string& file, const casline::Options& options) {
     const casline::ShownLine shown = session.Run(fields[0], false);
     EXPECT_TRUE(shown.ok && shown.text == fields[1]) << fields[0] << " gave " << shown.text << ", not " << fields[1];
   }
-  EXPECT_GT(rows, 30) << "the vector file was not read";
+  EXPECT_GE(rows, minimum) << "the vector file was not read";
 }
 
 TEST(ValueBodyVectors, BodiesAreEvaluatedAtTheirValues) { CheckFile("value_bodies.txt", casline::Options{}); }
@@ -68,6 +71,14 @@ TEST(ValueBodyVectors, ADecimalWithThatCannotDecideExactlyDecidesByTheValue) {
   casline::Options decimal;
   decimal.decimalMode = 1;
   CheckFile("decimal_with_bodies.txt", decimal);
+}
+
+// Solved for the name before the value comes, such a relation filled the
+// node pool; the with's value decides it.
+TEST(ValueBodyVectors, ADeepConstantAgainstAWaitingNameIsDecidedByItsValue) {
+  casline::Options decimal;
+  decimal.decimalMode = 1;
+  CheckFile("deep_judge_with.txt", decimal, 6);
 }
 
 TEST(ValueBodyVectors, AWaitingPiecewiseWithoutItsValueTakesItsLastBranch) {

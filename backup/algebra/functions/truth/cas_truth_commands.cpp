@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
@@ -167,18 +168,26 @@ bool WaitsForExactValues(const CasNode* condition) {
   return CasTreeHasOpcode(condition, kOpName) != 0 && HoldsNearZeroConstant(condition);
 }
 
-// Decides a condition on a name that will still get its value; null when
-// the decision overflows. Solved for the name, -1+k/10^12+ln(7)>0 gathered
-// its logs into ln(7^(10^12)), while each value put in decides it at once.
+// Decides a condition on a name that will still get its value, on a copy
+// of tree; null when the decision overflows or fills the pool. Solved for
+// the name, -1+k/10^12+ln(7)>0 gathered its logs into ln(7^(10^12)), and
+// x<ln(3+ln(3+cos(...))) grew past the pool in the solver's simplification,
+// while each value put in decides it at once. The copy is made under the
+// mark, so a full pool gives back all the attempt took and tree stays whole.
 template <typename Decide>
-CasNode* DecidedUnlessOverflow(Decide&& decide) {
+CasNode* DecidedUnlessOverflow(const CasNode* tree, Decide&& decide) {
+  cas::PoolMark mark;
   CasNode* decided = nullptr;
   bool ran = false;
   const CasErrorCode code = cas::RunGuarded([&] {
     ran = true;
-    decided = decide();
+    decided = decide(CasCopyTree(tree));
   });
-  if (!ran) return decide();
+  if (!ran) return decide(CasCopyTree(tree));
+  if (code == kCasErrMemory) {
+    mark.ReleaseNewBlocks();
+    return nullptr;
+  }
   if (code == kCasErrOverflow) return nullptr;
   if (code != kCasOk) CasRaiseError(code);
   if (CasErrorNodeHasCode(decided, kCasErrOverflow) == 0) return decided;
@@ -198,8 +207,13 @@ CasNode* CasEvalJudge(CasNode* node) {
   CasNode* waiting = CasNamesAwaitValues() != 0 && CasTreeHasOpcode(node->u.links.first, kOpName) != 0
                          ? CasNewUnaryRaw(kOpJudge, CasCopyTree(node->u.links.first))
                          : nullptr;
-  CasNode* decided = waiting != nullptr ? DecidedUnlessOverflow([node] { return CasJudgeRelation(node); })
-                                         : CasJudgeRelation(node);
+  CasNode* decided = nullptr;
+  if (waiting != nullptr) {
+    decided = DecidedUnlessOverflow(node, [](CasNode* copy) { return CasJudgeRelation(copy); });
+    CasFreeTree(node);
+  } else {
+    decided = CasJudgeRelation(node);
+  }
   if (decided == nullptr) return waiting;
   if (waiting != nullptr &&
       (decided->opcode != kOpError || CasIsUndefinedValue(decided) || WaitsForExactValues(waiting->u.links.first))) {
@@ -241,8 +255,13 @@ CasNode* CasEvalPiecewise(CasNode* node) {
     CasFreeTree(condition);
     return node;
   }
-  CasNode* decided = waits ? DecidedUnlessOverflow([condition] { return CasMakeUnary(kOpJudge, condition); })
-                           : CasMakeUnary(kOpJudge, condition);
+  CasNode* decided = nullptr;
+  if (waits) {
+    decided = DecidedUnlessOverflow(condition, [](CasNode* copy) { return CasMakeUnary(kOpJudge, copy); });
+    CasFreeTree(condition);
+  } else {
+    decided = CasMakeUnary(kOpJudge, condition);
+  }
   if (decided == nullptr) return node;
   if (CommandIsTrueLike(decided)) {
     CasFreeTree(decided);
