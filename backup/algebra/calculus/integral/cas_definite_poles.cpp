@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/series/cas_series.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -51,6 +52,9 @@ bool AtBound(const CasNode* c, const CasNode* b) {
 
 // Whether a leading exponent e makes |f| grow at least as 1/|x - c|: a
 // smaller growth, as of 1/t^(1/3) at 0, is integrable.
+// Whether a series' most negative exponent shows a pole.
+bool ShowsPole(const CasNode* e) { return e->opcode == kOpInteger && CasNumberIsNegative(e) != 0; }
+
 bool NotIntegrable(const CasNode* e) {
   if (CasIsRealNumber(e) == 0 || CasNumberIsNegative(e) == 0) return false;
   CasNode* minusOne = CasNewMinusOne();
@@ -176,6 +180,21 @@ bool IsPlacedPole(const CasNode* c) {
   return CasIsRealConstant(c) != 0 || (IsRadicalConstant(c) && CasApproximatesToReal(c) != 0);
 }
 
+// Whether the pole c may lie in [lo, hi], bounds included. A decimal c,
+// from the root finder, counts unless it lies clearly outside: its last
+// digits may fall on either side of a bound.
+bool MayLieIn(const CasNode* c, const CasNode* lo, const CasNode* hi) {
+  if (c->opcode != kOpReal) return Below(c, lo) == 0 && Below(hi, c) == 0;
+  const double v = CasBoundDouble(c);
+  const double doubt = 1e-7 * std::fmax(1.0, std::fabs(v));
+  return !(v < CasBoundDouble(lo) - doubt) && !(v > CasBoundDouble(hi) + doubt);
+}
+
+// Whether x = c is a solution placing a pole at c.
+bool IsPoleAt(const CasNode* solution, const CasNode* x) {
+  return solution->opcode == kOpEqual && solution->count == 2 && CasTreesEqual(solution->u.links.first, x) != 0;
+}
+
 // The sign of a series coefficient: of a real number, or of a constant
 // with a real value (the coefficient at sqrt(2) holds sqrt(2)) where its
 // guaranteed bounds tell; else 0.
@@ -202,12 +221,65 @@ struct PoleReading {
   bool unread = false;
 };
 
+// The poles at the zeros of a solution the solver left unsolved (t^3 - 3t
+// + 1 = 0), placed by the root finder: each read from f's sign on either
+// side 1E-6 out, where guaranteed bounds show the solution's own sign
+// change across and tell f's sign. Unread where a zero in the range cannot
+// be placed so, or lies at a bound. A break passes.
+PoleReading ReadUnsolved(const CasNode* node, const CasNode* solution, const CasNode* lo, const CasNode* hi) {
+  PoleReading unread;
+  unread.unread = true;
+  if (solution->opcode != kOpEqual || solution->count != 2) return unread;
+  const CasNode* x = CasSecondOperand(node);
+  CasNode* u = CasIsZero(CasSecondOperand(solution)) != 0
+                   ? CasCopyTree(solution->u.links.first)
+                   : CasEvaluate(CasMakeDifference(CasCopyTree(solution->u.links.first),
+                                                   CasCopyTree(CasSecondOperand(solution))));
+  CasNode* zeros = CasNumericRealZeros(u, x);
+  if (zeros == nullptr || zeros->opcode != kOpList) {
+    CasFreeTree(u);
+    if (zeros != nullptr) {
+      CasFreeTree(zeros);
+      CasRaiseError(kCasErrBreak);
+    }
+    return unread;
+  }
+  const double a = CasBoundDouble(lo);
+  const double b = CasBoundDouble(hi);
+  const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
+  PoleReading reading;
+  for (const CasNode* z : cas::OperandsOf(zeros)) {
+    if (!IsPoleAt(z, x) || CasIsRealConstant(CasSecondOperand(z)) == 0) {
+      reading = unread;
+      break;
+    }
+    if (!MayLieIn(CasSecondOperand(z), lo, hi)) continue;
+    const double r = CasBoundDouble(CasSecondOperand(z));
+    const double step = 1e-6 * std::fmax(1.0, std::fabs(r));
+    const int uBelow = CasProvenSignAtPlace(u, x, r - step);
+    const int uAbove = CasProvenSignAtPlace(u, x, r + step);
+    const int below = CasProvenSignAtPlace(node->u.links.first, x, r - step);
+    const int above = CasProvenSignAtPlace(node->u.links.first, x, r + step);
+    if (!(a < r - step && r + step < b) || !told(uBelow) || !told(uAbove) || uBelow == uAbove || !told(below) ||
+        !told(above)) {
+      reading = unread;
+      break;
+    }
+    const int sign = below == kCasSignPositive ? 1 : -1;
+    if (below != above || (reading.sign != 0 && reading.sign != sign)) reading.bothSigns = true;
+    reading.sign = sign;
+  }
+  CasFreeTree(zeros);
+  CasFreeTree(u);
+  if (reading.bothSigns) reading.sign = 0;
+  return reading;
+}
+
 PoleReading ReadPole(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper) {
   const CasNode* x = CasSecondOperand(node);
-  if (solution->opcode != kOpEqual || solution->count != 2 || CasTreesEqual(solution->u.links.first, x) == 0) return {};
+  if (!IsPoleAt(solution, x)) return ReadUnsolved(node, solution, lower, upper);
   const CasNode* c = CasSecondOperand(solution);
-  if (!IsPlacedPole(c)) return {};
-  if (Below(c, lower) != 0 || Below(upper, c) != 0) return {};
+  if (!IsPlacedPole(c) || !MayLieIn(c, lower, upper)) return {};
   CasNode* terms = SeriesTerms(node->u.links.first, x, c);
   if (terms == nullptr || terms->opcode != kOpList || terms->count == 0) {
     CasFreeTree(terms);
@@ -220,7 +292,9 @@ PoleReading ReadPole(const CasNode* node, const CasNode* solution, const CasNode
   const CasNode* exponent = last->u.links.first;
   const CasNode* coefficient = CasSecondOperand(last);
   PoleReading reading;
-  if (exponent->opcode == kOpInteger && CasNumberIsNegative(exponent) != 0) {
+  // About a decimal pole the series shows none.
+  if (!ShowsPole(exponent) && c->opcode == kOpReal) reading.unread = true;
+  if (ShowsPole(exponent)) {
     const int sigma = CoefficientSign(coefficient);
     if (sigma == 0) reading.unread = true;
     else if (!IsOddInteger(exponent)) reading.sign = sigma;
@@ -283,14 +357,21 @@ int CasHasInteriorPole(const CasNode* node) {
   int found = 0;
   bool unread = false;
   for (const CasNode* s : solutions->opcode == kOpList ? cas::OperandsOf(solutions) : std::vector<const CasNode*>{}) {
-    if (s->opcode != kOpEqual || s->count != 2 || CasTreesEqual(s->u.links.first, x) == 0) continue;
+    // An unsolved pole that cannot be read is left out, and the others
+    // decide: never one infinity beside it.
+    if (!IsPoleAt(s, x)) {
+      const PoleReading unsolved = ReadUnsolved(node, s, lo, hi);
+      if (unsolved.bothSigns || unsolved.sign != 0) found = 1;
+      continue;
+    }
     const CasNode* c = CasSecondOperand(s);
-    if (!IsPlacedPole(c) || Below(c, lo) != 0 || Below(hi, c) != 0) continue;
+    if (!IsPlacedPole(c) || !MayLieIn(c, lo, hi)) continue;
     if (AtBound(c, lo) || AtBound(c, hi)) continue;
     CasNode* terms = SeriesTerms(node->u.links.first, x, c);
     if (terms != nullptr && terms->opcode == kOpList && terms->count > 0) {
       const CasNode* exponent = CasLastOperand(terms)->u.links.first;
       if (NotIntegrable(exponent)) found = 1;
+      else if (!ShowsPole(exponent) && c->opcode == kOpReal) unread = true;
     } else {
       // A pole the series cannot read may be one of even order beside
       // others of its sign: the reading beside the poles judges them all.
