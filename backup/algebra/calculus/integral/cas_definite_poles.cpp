@@ -16,6 +16,7 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -82,6 +83,26 @@ CasNode* SeriesTerms(const CasNode* f, const CasNode* x, const CasNode* c) {
   CasNode* terms = CasCopyTree(CasFourthOperand(node));
   CasFreeTree(node);
   return terms;
+}
+
+// SeriesTerms where the series may run out of room, as about a radical
+// pole of a product of many powers: then null, with outOfRoom set and what
+// it took given back.
+CasNode* SeriesTermsInRoom(const CasNode* f, const CasNode* x, const CasNode* c, bool* outOfRoom) {
+  *outOfRoom = false;
+  if (CasIsRealConstant(c) != 0) return SeriesTerms(f, x, c);
+  if (CasErrorDepth() >= kCasErrorFrameSlots / 2) {
+    *outOfRoom = true;
+    return nullptr;
+  }
+  cas::PoolMark mark;
+  CasNode* terms = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { terms = SeriesTerms(f, x, c); });
+  if (code == kCasOk) return terms;
+  if (code != kCasErrMemory) CasRaiseError(code);
+  mark.ReleaseNewBlocks();
+  *outOfRoom = true;
+  return nullptr;
 }
 
 }  // namespace
@@ -221,6 +242,35 @@ struct PoleReading {
   bool unread = false;
 };
 
+// The pole near r read from f's sign on either side 1E-6 out, told by
+// guaranteed bounds; where u is given, its own sign change across shows a
+// zero of it there. Unread where either is not told, or where that
+// reaches past a bound. A break passes.
+PoleReading SignsBeside(const CasNode* f, const CasNode* x, double r, const CasNode* u, const CasNode* lo,
+                        const CasNode* hi) {
+  const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
+  PoleReading reading;
+  const double step = 1e-6 * std::fmax(1.0, std::fabs(r));
+  if (!(CasBoundDouble(lo) < r - step && r + step < CasBoundDouble(hi))) {
+    reading.unread = true;
+    return reading;
+  }
+  if (u != nullptr) {
+    const int below = CasProvenSignAtPlace(u, x, r - step);
+    const int above = CasProvenSignAtPlace(u, x, r + step);
+    if (!told(below) || !told(above) || below == above) {
+      reading.unread = true;
+      return reading;
+    }
+  }
+  const int below = CasProvenSignAtPlace(f, x, r - step);
+  const int above = CasProvenSignAtPlace(f, x, r + step);
+  if (!told(below) || !told(above)) reading.unread = true;
+  else if (below != above) reading.bothSigns = true;
+  else reading.sign = below == kCasSignPositive ? 1 : -1;
+  return reading;
+}
+
 // The poles at the zeros of a solution the solver left unsolved (t^3 - 3t
 // + 1 = 0), placed by the root finder: each read from f's sign on either
 // side 1E-6 out, where guaranteed bounds show the solution's own sign
@@ -244,9 +294,6 @@ PoleReading ReadUnsolved(const CasNode* node, const CasNode* solution, const Cas
     }
     return unread;
   }
-  const double a = CasBoundDouble(lo);
-  const double b = CasBoundDouble(hi);
-  const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
   PoleReading reading;
   for (const CasNode* z : cas::OperandsOf(zeros)) {
     if (!IsPoleAt(z, x) || CasIsRealConstant(CasSecondOperand(z)) == 0) {
@@ -254,20 +301,13 @@ PoleReading ReadUnsolved(const CasNode* node, const CasNode* solution, const Cas
       break;
     }
     if (!MayLieIn(CasSecondOperand(z), lo, hi)) continue;
-    const double r = CasBoundDouble(CasSecondOperand(z));
-    const double step = 1e-6 * std::fmax(1.0, std::fabs(r));
-    const int uBelow = CasProvenSignAtPlace(u, x, r - step);
-    const int uAbove = CasProvenSignAtPlace(u, x, r + step);
-    const int below = CasProvenSignAtPlace(node->u.links.first, x, r - step);
-    const int above = CasProvenSignAtPlace(node->u.links.first, x, r + step);
-    if (!(a < r - step && r + step < b) || !told(uBelow) || !told(uAbove) || uBelow == uAbove || !told(below) ||
-        !told(above)) {
+    const PoleReading one = SignsBeside(node->u.links.first, x, CasBoundDouble(CasSecondOperand(z)), u, lo, hi);
+    if (one.unread) {
       reading = unread;
       break;
     }
-    const int sign = below == kCasSignPositive ? 1 : -1;
-    if (below != above || (reading.sign != 0 && reading.sign != sign)) reading.bothSigns = true;
-    reading.sign = sign;
+    if (one.bothSigns || (reading.sign != 0 && reading.sign != one.sign)) reading.bothSigns = true;
+    if (one.sign != 0) reading.sign = one.sign;
   }
   CasFreeTree(zeros);
   CasFreeTree(u);
@@ -280,7 +320,16 @@ PoleReading ReadPole(const CasNode* node, const CasNode* solution, const CasNode
   if (!IsPoleAt(solution, x)) return ReadUnsolved(node, solution, lower, upper);
   const CasNode* c = CasSecondOperand(solution);
   if (!IsPlacedPole(c) || !MayLieIn(c, lower, upper)) return {};
-  CasNode* terms = SeriesTerms(node->u.links.first, x, c);
+  bool outOfRoom = false;
+  CasNode* terms = SeriesTermsInRoom(node->u.links.first, x, c, &outOfRoom);
+  if (outOfRoom) {
+    if (AtBound(c, lower) || AtBound(c, upper)) {
+      PoleReading none;
+      none.unread = true;
+      return none;
+    }
+    return SignsBeside(node->u.links.first, x, CasBoundDouble(c), nullptr, lower, upper);
+  }
   if (terms == nullptr || terms->opcode != kOpList || terms->count == 0) {
     CasFreeTree(terms);
     PoleReading none;
@@ -367,7 +416,14 @@ int CasHasInteriorPole(const CasNode* node) {
     const CasNode* c = CasSecondOperand(s);
     if (!IsPlacedPole(c) || !MayLieIn(c, lo, hi)) continue;
     if (AtBound(c, lo) || AtBound(c, hi)) continue;
-    CasNode* terms = SeriesTerms(node->u.links.first, x, c);
+    bool outOfRoom = false;
+    CasNode* terms = SeriesTermsInRoom(node->u.links.first, x, c, &outOfRoom);
+    if (outOfRoom) {
+      const PoleReading beside = SignsBeside(node->u.links.first, x, CasBoundDouble(c), nullptr, lo, hi);
+      if (beside.bothSigns || beside.sign != 0) found = 1;
+      else unread = true;
+      continue;
+    }
     if (terms != nullptr && terms->opcode == kOpList && terms->count > 0) {
       const CasNode* exponent = CasLastOperand(terms)->u.links.first;
       if (NotIntegrable(exponent)) found = 1;
