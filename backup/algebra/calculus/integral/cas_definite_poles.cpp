@@ -242,31 +242,75 @@ struct PoleReading {
   bool unread = false;
 };
 
-// The pole near r read from f's sign on either side 1E-6 out, told by
-// guaranteed bounds; where u is given, its own sign change across shows a
-// zero of it there. Unread where either is not told, or where that
-// reaches past a bound. A break passes.
+// The polynomial u of a solution the solver left unsolved (u = 0, as t^3
+// - 3t + 1 = 0), fresh; null for anything else.
+CasNode* UnsolvedPolynomial(const CasNode* solution) {
+  if (solution->opcode != kOpEqual || solution->count != 2) return nullptr;
+  if (CasIsZero(CasSecondOperand(solution)) != 0) return CasCopyTree(solution->u.links.first);
+  return CasEvaluate(CasMakeDifference(CasCopyTree(solution->u.links.first), CasCopyTree(CasSecondOperand(solution))));
+}
+
+// The real zeros {x = r} of u by the root finder, or null. A break passes.
+CasNode* RootFinderZeros(const CasNode* u, const CasNode* x) {
+  CasNode* zeros = CasNumericRealZeros(u, x);
+  if (zeros != nullptr && zeros->opcode != kOpList) {
+    CasFreeTree(zeros);
+    CasRaiseError(kCasErrBreak);
+  }
+  return zeros;
+}
+
+// The places of all the poles the solutions give, by value: placed ones,
+// and the root finder's zeros of unsolved ones. A break passes.
+std::vector<double> PolePlaces(const CasNode* solutions, const CasNode* x) {
+  std::vector<double> places;
+  if (solutions->opcode != kOpList) return places;
+  for (const CasNode* s : cas::OperandsOf(solutions)) {
+    if (IsPoleAt(s, x)) {
+      if (IsPlacedPole(CasSecondOperand(s))) places.push_back(CasBoundDouble(CasSecondOperand(s)));
+      continue;
+    }
+    CasNode* u = UnsolvedPolynomial(s);
+    CasNode* zeros = u != nullptr ? RootFinderZeros(u, x) : nullptr;
+    if (zeros != nullptr)
+      for (const CasNode* z : cas::OperandsOf(zeros))
+        if (IsPoleAt(z, x)) places.push_back(CasBoundDouble(CasSecondOperand(z)));
+    CasFreeTree(zeros);
+    CasFreeTree(u);
+  }
+  return places;
+}
+
+// The pole near r read from f's sign on either side, told by guaranteed
+// bounds: 1E-6 out, or a quarter of the way to the nearest other pole (two
+// simple poles 2.4E-7 apart read as one of even order from outside the
+// pair). Where u is given, its own sign change across shows a zero of it
+// there. Unread where either is not told, where another pole cannot be
+// told apart from r, or where the reading reaches past a bound. A break
+// passes.
 PoleReading SignsBeside(const CasNode* f, const CasNode* x, double r, const CasNode* u, const CasNode* lo,
-                        const CasNode* hi) {
+                        const CasNode* hi, const std::vector<double>& places) {
   const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
   PoleReading reading;
-  const double step = 1e-6 * std::fmax(1.0, std::fabs(r));
-  if (!(CasBoundDouble(lo) < r - step && r + step < CasBoundDouble(hi))) {
-    reading.unread = true;
-    return reading;
+  reading.unread = true;
+  const double scale = std::fmax(1.0, std::fabs(r));
+  double step = 1e-6 * scale;
+  int same = 0;
+  for (const double q : places) {
+    if (std::fabs(q - r) <= 1e-10 * scale) ++same;
+    else step = std::fmin(step, std::fabs(q - r) / 4);
   }
+  if (same > 1 || !(CasBoundDouble(lo) < r - step && r + step < CasBoundDouble(hi))) return reading;
   if (u != nullptr) {
     const int below = CasProvenSignAtPlace(u, x, r - step);
     const int above = CasProvenSignAtPlace(u, x, r + step);
-    if (!told(below) || !told(above) || below == above) {
-      reading.unread = true;
-      return reading;
-    }
+    if (!told(below) || !told(above) || below == above) return reading;
   }
   const int below = CasProvenSignAtPlace(f, x, r - step);
   const int above = CasProvenSignAtPlace(f, x, r + step);
-  if (!told(below) || !told(above)) reading.unread = true;
-  else if (below != above) reading.bothSigns = true;
+  if (!told(below) || !told(above)) return reading;
+  reading.unread = false;
+  if (below != above) reading.bothSigns = true;
   else reading.sign = below == kCasSignPositive ? 1 : -1;
   return reading;
 }
@@ -276,22 +320,15 @@ PoleReading SignsBeside(const CasNode* f, const CasNode* x, double r, const CasN
 // side 1E-6 out, where guaranteed bounds show the solution's own sign
 // change across and tell f's sign. Unread where a zero in the range cannot
 // be placed so, or lies at a bound. A break passes.
-PoleReading ReadUnsolved(const CasNode* node, const CasNode* solution, const CasNode* lo, const CasNode* hi) {
+PoleReading ReadUnsolved(const CasNode* node, const CasNode* solution, const CasNode* lo, const CasNode* hi,
+                         const std::vector<double>& places) {
   PoleReading unread;
   unread.unread = true;
-  if (solution->opcode != kOpEqual || solution->count != 2) return unread;
   const CasNode* x = CasSecondOperand(node);
-  CasNode* u = CasIsZero(CasSecondOperand(solution)) != 0
-                   ? CasCopyTree(solution->u.links.first)
-                   : CasEvaluate(CasMakeDifference(CasCopyTree(solution->u.links.first),
-                                                   CasCopyTree(CasSecondOperand(solution))));
-  CasNode* zeros = CasNumericRealZeros(u, x);
-  if (zeros == nullptr || zeros->opcode != kOpList) {
+  CasNode* u = UnsolvedPolynomial(solution);
+  CasNode* zeros = u != nullptr ? RootFinderZeros(u, x) : nullptr;
+  if (zeros == nullptr) {
     CasFreeTree(u);
-    if (zeros != nullptr) {
-      CasFreeTree(zeros);
-      CasRaiseError(kCasErrBreak);
-    }
     return unread;
   }
   PoleReading reading;
@@ -301,7 +338,8 @@ PoleReading ReadUnsolved(const CasNode* node, const CasNode* solution, const Cas
       break;
     }
     if (!MayLieIn(CasSecondOperand(z), lo, hi)) continue;
-    const PoleReading one = SignsBeside(node->u.links.first, x, CasBoundDouble(CasSecondOperand(z)), u, lo, hi);
+    const PoleReading one =
+        SignsBeside(node->u.links.first, x, CasBoundDouble(CasSecondOperand(z)), u, lo, hi, places);
     if (one.unread) {
       reading = unread;
       break;
@@ -315,9 +353,10 @@ PoleReading ReadUnsolved(const CasNode* node, const CasNode* solution, const Cas
   return reading;
 }
 
-PoleReading ReadPole(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper) {
+PoleReading ReadPole(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper,
+                     const std::vector<double>& places) {
   const CasNode* x = CasSecondOperand(node);
-  if (!IsPoleAt(solution, x)) return ReadUnsolved(node, solution, lower, upper);
+  if (!IsPoleAt(solution, x)) return ReadUnsolved(node, solution, lower, upper, places);
   const CasNode* c = CasSecondOperand(solution);
   if (!IsPlacedPole(c) || !MayLieIn(c, lower, upper)) return {};
   bool outOfRoom = false;
@@ -328,7 +367,7 @@ PoleReading ReadPole(const CasNode* node, const CasNode* solution, const CasNode
       none.unread = true;
       return none;
     }
-    return SignsBeside(node->u.links.first, x, CasBoundDouble(c), nullptr, lower, upper);
+    return SignsBeside(node->u.links.first, x, CasBoundDouble(c), nullptr, lower, upper, places);
   }
   if (terms == nullptr || terms->opcode != kOpList || terms->count == 0) {
     CasFreeTree(terms);
@@ -358,7 +397,7 @@ PoleReading ReadPole(const CasNode* node, const CasNode* solution, const CasNode
 }  // namespace
 
 int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper) {
-  return ReadPole(node, solution, lower, upper).sign;
+  return ReadPole(node, solution, lower, upper, {}).sign;
 }
 
 int CasPoleDivergenceSign(const CasNode* node) {
@@ -381,8 +420,9 @@ int CasPoleDivergenceSign(const CasNode* node) {
   // one of another sign, nor one whose series gives no sign.
   int s = 0;
   if (solutions->opcode == kOpList) {
+    const std::vector<double> places = PolePlaces(solutions, CasSecondOperand(node));
     for (const CasNode* solution : cas::OperandsOf(solutions)) {
-      const PoleReading t = ReadPole(node, solution, lo, hi);
+      const PoleReading t = ReadPole(node, solution, lo, hi, places);
       if (t.bothSigns || t.unread || (t.sign != 0 && s != 0 && t.sign != s)) {
         s = 0;
         break;
@@ -405,11 +445,12 @@ int CasHasInteriorPole(const CasNode* node) {
   if (solutions == nullptr) return 0;
   int found = 0;
   bool unread = false;
+  const std::vector<double> places = PolePlaces(solutions, x);
   for (const CasNode* s : solutions->opcode == kOpList ? cas::OperandsOf(solutions) : std::vector<const CasNode*>{}) {
     // An unsolved pole that cannot be read is left out, and the others
     // decide: never one infinity beside it.
     if (!IsPoleAt(s, x)) {
-      const PoleReading unsolved = ReadUnsolved(node, s, lo, hi);
+      const PoleReading unsolved = ReadUnsolved(node, s, lo, hi, places);
       if (unsolved.bothSigns || unsolved.sign != 0) found = 1;
       continue;
     }
@@ -419,7 +460,7 @@ int CasHasInteriorPole(const CasNode* node) {
     bool outOfRoom = false;
     CasNode* terms = SeriesTermsInRoom(node->u.links.first, x, c, &outOfRoom);
     if (outOfRoom) {
-      const PoleReading beside = SignsBeside(node->u.links.first, x, CasBoundDouble(c), nullptr, lo, hi);
+      const PoleReading beside = SignsBeside(node->u.links.first, x, CasBoundDouble(c), nullptr, lo, hi, places);
       if (beside.bothSigns || beside.sign != 0) found = 1;
       else unread = true;
       continue;
