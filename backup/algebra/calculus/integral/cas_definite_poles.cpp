@@ -51,11 +51,11 @@ bool AtBound(const CasNode* c, const CasNode* b) {
   return CasIsSignedInfinity(b) == 0 && CasCompareValues(c, b) == kCasSignZero;
 }
 
-// Whether a leading exponent e makes |f| grow at least as 1/|x - c|: a
-// smaller growth, as of 1/t^(1/3) at 0, is integrable.
 // Whether a series' most negative exponent shows a pole.
 bool ShowsPole(const CasNode* e) { return e->opcode == kOpInteger && CasNumberIsNegative(e) != 0; }
 
+// Whether a leading exponent e makes |f| grow at least as 1/|x - c|: a
+// smaller growth, as of 1/t^(1/3) at 0, is integrable.
 bool NotIntegrable(const CasNode* e) {
   if (CasIsRealNumber(e) == 0 || CasNumberIsNegative(e) == 0) return false;
   CasNode* minusOne = CasNewMinusOne();
