@@ -14,6 +14,12 @@ claimed for an integral that has none, or none given for one that has it:
             both (one signed infinity); reading f 1E-5 beside them falls on
             D's 13-digit cancellation, and the answer was refused.
 
+  unsolved  c/(S P^e): an even pole S beside the zeros of a cubic or
+            quintic P that the solver gives only as decimals (a simple pole
+            at a root of t^3 - 3t + 1 was passed over and one signed
+            infinity claimed), and heavy products of radical poles whose
+            series run out of room.
+
 Truth: poles by sympy (rational) or mpmath's findroot at 40 digits (dips);
 a divergent integral's sign from the integrand just beside each pole on the
 range's side, negated for exchanged bounds, signs that differ giving
@@ -122,6 +128,72 @@ def even(r):
     return line, want, "exactly"
 
 
+UNSOLVED = ["(t^3-3*t+1)", "(t^3-2*t-2)", "(t^5-t-1)", "(t^3-t-1)", "(t^3-4*t+2)"]
+SQUARES = ["(t-1)^2", "(t-2)^2", "(t-(1/2))^2", "(t+1)^2", "(t^2-2)^2"]
+
+
+def unsolved(r):
+    p = r.choice(UNSOLVED)
+    e = r.choice([1, 1, 2])
+    square = r.choice(SQUARES)
+    numerator = r.choice(["1", "t", "(t^2+1)", "(-2)"])
+    text = "%s/(%s*%s%s)" % (numerator, square, p, "^%d" % e if e > 1 else "")
+    f_sym = sp.sympify(text.replace("^", "**"), locals={"t": T})
+    den = sp.Poly(sp.denom(sp.together(f_sym)), T)
+    poles = sorted(set(mp.mpf(str(sp.N(z, 45))) for z in den.real_roots()))
+    f = sp.lambdify(T, f_sym, "mpmath")
+    x0, x1 = round(r.uniform(-3, 3), 1), round(r.uniform(-3, 3), 1)
+    if abs(x1 - x0) < 0.1 or any(abs(x - p) < 0.05 for x in (x0, x1) for p in poles):
+        return None
+    lower, upper = number(x0), number(x1)
+    lo_v, hi_v = mp.mpf(lower), mp.mpf(upper)
+    lo, hi = min(lo_v, hi_v), max(lo_v, hi_v)
+    inside = [q for q in poles if lo < q < hi]
+    line = "∫(%s,t,%s,%s)" % (text, lower, upper)
+    if inside:
+        return line, near.diverges(f, inside, lo, hi, lo_v > hi_v, side=mp.mpf(10) ** -9), "exactly"
+    value = near.oriented(lo_v, hi_v, near.quad_split(f, lo, hi, []))
+    return line, near.fmt(value), "value"
+
+
+# Products of many powers whose series about a radical pole run out of
+# room; a simple or triple pole inside, or one at a bound.
+HEAVY = [
+    ("(1-2*t^2)/((t^2-2)^2*(t^2-3*t+1)^3*(t^2-8)^3)", "0.9", "-0.5"),
+    ("(t^2+1)/((t^2-8)^3*(t^2-3*t+1)^3*(t^3-3*t+1)^2)", "2", "-1"),
+    ("(t-1)/((t^4-2)^3*(t^2-3*t+1)^3*(t+1)^2)", "(3+√(5))/2", "√(3)"),
+]
+
+
+def heavy():
+    out = []
+    for text, lower, upper in HEAVY:
+        f_sym = sp.sympify(text.replace("^", "**"), locals={"t": T})
+        f = sp.lambdify(T, f_sym, "mpmath")
+        lo_v = mp.mpf(str(sp.N(sp.sympify(lower.replace("√", "sqrt")), 45)))
+        hi_v = mp.mpf(str(sp.N(sp.sympify(upper.replace("√", "sqrt")), 45)))
+        lo, hi = min(lo_v, hi_v), max(lo_v, hi_v)
+        den = sp.Poly(sp.denom(sp.together(f_sym)), T)
+        poles = [q for q in (mp.mpf(str(sp.N(z, 45))) for z in den.real_roots())
+                 if lo - mp.mpf(10) ** -30 <= q <= hi + mp.mpf(10) ** -30]
+        want = near.diverges(f, sorted(set(poles)), lo, hi, lo_v > hi_v, side=mp.mpf(10) ** -9)
+        out.append("∫(%s,t,%s,%s) => %s exactly" % (text, lower, upper, want))
+    return out
+
+
+def unsolved_rows(per_mode, seed):
+    r = random.Random(seed)
+    out = []
+    for decimal in (False, True):
+        block = heavy() if decimal else []
+        while len(block) < per_mode:
+            row = unsolved(r)
+            if row is not None:
+                block.append("%s => %s %s" % row)
+        out.append(("--angle rad --%s" % ("decimal" if decimal else "standard"), block))
+    return out
+
+
 def rows(per_mode, seed):
     r = random.Random(seed)
     out = []
@@ -137,11 +209,13 @@ def rows(per_mode, seed):
 
 def main():
     if len(sys.argv) > 3 and sys.argv[1] == "--rows":
-        for directive, block in rows(int(sys.argv[2]), int(sys.argv[3])):
+        n, seed = int(sys.argv[2]), int(sys.argv[3])
+        for directive, block in rows(n, seed) + unsolved_rows(n, seed):
             print(directive)
             print("\n".join(block))
         return
-    sec.write_blocks(OUT, "mixed_pole_integral_oracle.py", rows(per_mode=30, seed=1931))
+    sec.write_blocks(OUT, "mixed_pole_integral_oracle.py",
+                     rows(per_mode=30, seed=1931) + unsolved_rows(per_mode=20, seed=3172))
 
 
 if __name__ == "__main__":

@@ -43,18 +43,6 @@ double AbsCutValue(const CasNode* t) {
 
 bool AbsCutNear(double a, double b) { return std::fabs(a - b) <= 1e-7 * std::fmax(1.0, std::fabs(a)); }
 
-// The real zeros of the polynomial u in x as decimals, or null when u is
-// not such a polynomial or the root finder fails; the error node Break.
-CasNode* NumericZeros(const CasNode* u, const CasNode* x) {
-  if (CasIsPolynomialIn(u, x) == 0 || CasHasOtherUnknowns(u, x) != 0) return nullptr;
-  const int degree = CasTotalDegree(u, x);
-  if (degree < 1 || degree > 30) return nullptr;
-  CasNode* roots = CasNumericPolyRoots(CasCopyTree(u), x, degree, 1);
-  if (roots->opcode == kOpList || CasErrorNodeHasCode(roots, kCasErrBreak) != 0) return roots;
-  CasFreeTree(roots);
-  return nullptr;
-}
-
 // The zeros strictly inside (lo, hi), in increasing order, then hi: the
 // solver's exact zeros, periodic families enumerated over the range. A
 // polynomial's zeros are counted numerically as well: a zero the solver
@@ -82,7 +70,7 @@ CasNode* CutPoints(const CasNode* solutions, const CasNode* u, const CasNode* x,
         cuts.push_back(CasCopyTree(c));
     CasFreeTree(inRange);
   }
-  CasNode* numeric = NumericZeros(u, x);
+  CasNode* numeric = CasNumericRealZeros(u, x);
   if (numeric != nullptr && numeric->opcode != kOpList) {
     for (CasNode* c : cuts) CasFreeTree(c);
     return numeric;
@@ -257,4 +245,14 @@ CasNode* CasDefiniteAbsSplit(const CasNode* node, CasNode** pair) {
   CasFreeTree(CasSecondOperand(*pair));
   (*pair)->u.links.cells->operand = CasNewZero();
   return total;
+}
+
+CasNode* CasNumericRealZeros(const CasNode* u, const CasNode* x) {
+  if (CasIsPolynomialIn(u, x) == 0 || CasHasOtherUnknowns(u, x) != 0) return nullptr;
+  const int degree = CasTotalDegree(u, x);
+  if (degree < 1 || degree > 30) return nullptr;
+  CasNode* roots = CasNumericPolyRoots(CasCopyTree(u), x, degree, 1);
+  if (roots->opcode == kOpList || CasErrorNodeHasCode(roots, kCasErrBreak) != 0) return roots;
+  CasFreeTree(roots);
+  return nullptr;
 }

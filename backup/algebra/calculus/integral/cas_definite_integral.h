@@ -62,6 +62,10 @@ double CasValueNear(const CasNode* f, const CasNode* x, double at);
 int CasProvenSignAt(const CasNode* g, const CasNode* x, const CasNode* at);
 // The same at a place read to double precision.
 int CasProvenSignAtPlace(const CasNode* g, const CasNode* x, double place);
+// The real zeros {x = r} of the polynomial u in x as decimals, or null
+// when u is not such a polynomial or the root finder fails; the error
+// node Break. Only reads.
+CasNode* CasNumericRealZeros(const CasNode* u, const CasNode* x);
 // A bound as a double: +/-HUGE_VAL for the infinities, NaN when it has no
 // real value. Only reads.
 double CasBoundDouble(const CasNode* bound);

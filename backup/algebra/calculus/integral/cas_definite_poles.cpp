@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/series/cas_series.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -15,6 +16,7 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -49,6 +51,9 @@ bool AtBound(const CasNode* c, const CasNode* b) {
   return CasIsSignedInfinity(b) == 0 && CasCompareValues(c, b) == kCasSignZero;
 }
 
+// Whether a series' most negative exponent shows a pole.
+bool ShowsPole(const CasNode* e) { return e->opcode == kOpInteger && CasNumberIsNegative(e) != 0; }
+
 // Whether a leading exponent e makes |f| grow at least as 1/|x - c|: a
 // smaller growth, as of 1/t^(1/3) at 0, is integrable.
 bool NotIntegrable(const CasNode* e) {
@@ -78,6 +83,26 @@ CasNode* SeriesTerms(const CasNode* f, const CasNode* x, const CasNode* c) {
   CasNode* terms = CasCopyTree(CasFourthOperand(node));
   CasFreeTree(node);
   return terms;
+}
+
+// SeriesTerms where the series may run out of room, as about a radical
+// pole of a product of many powers: then null, with outOfRoom set and what
+// it took given back.
+CasNode* SeriesTermsInRoom(const CasNode* f, const CasNode* x, const CasNode* c, bool* outOfRoom) {
+  *outOfRoom = false;
+  if (CasIsRealConstant(c) != 0) return SeriesTerms(f, x, c);
+  if (CasErrorDepth() >= kCasErrorFrameSlots / 2) {
+    *outOfRoom = true;
+    return nullptr;
+  }
+  cas::PoolMark mark;
+  CasNode* terms = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { terms = SeriesTerms(f, x, c); });
+  if (code == kCasOk) return terms;
+  if (code != kCasErrMemory) CasRaiseError(code);
+  mark.ReleaseNewBlocks();
+  *outOfRoom = true;
+  return nullptr;
 }
 
 }  // namespace
@@ -176,6 +201,21 @@ bool IsPlacedPole(const CasNode* c) {
   return CasIsRealConstant(c) != 0 || (IsRadicalConstant(c) && CasApproximatesToReal(c) != 0);
 }
 
+// Whether the pole c may lie in [lo, hi], bounds included. A decimal c,
+// from the root finder, counts unless it lies clearly outside: its last
+// digits may fall on either side of a bound.
+bool MayLieIn(const CasNode* c, const CasNode* lo, const CasNode* hi) {
+  if (c->opcode != kOpReal) return Below(c, lo) == 0 && Below(hi, c) == 0;
+  const double v = CasBoundDouble(c);
+  const double doubt = 1e-7 * std::fmax(1.0, std::fabs(v));
+  return !(v < CasBoundDouble(lo) - doubt) && !(v > CasBoundDouble(hi) + doubt);
+}
+
+// Whether x = c is a solution placing a pole at c.
+bool IsPoleAt(const CasNode* solution, const CasNode* x) {
+  return solution->opcode == kOpEqual && solution->count == 2 && CasTreesEqual(solution->u.links.first, x) != 0;
+}
+
 // The sign of a series coefficient: of a real number, or of a constant
 // with a real value (the coefficient at sqrt(2) holds sqrt(2)) where its
 // guaranteed bounds tell; else 0.
@@ -202,13 +242,133 @@ struct PoleReading {
   bool unread = false;
 };
 
-PoleReading ReadPole(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper) {
+// The polynomial u of a solution the solver left unsolved (u = 0, as t^3
+// - 3t + 1 = 0), fresh; null for anything else.
+CasNode* UnsolvedPolynomial(const CasNode* solution) {
+  if (solution->opcode != kOpEqual || solution->count != 2) return nullptr;
+  if (CasIsZero(CasSecondOperand(solution)) != 0) return CasCopyTree(solution->u.links.first);
+  return CasEvaluate(CasMakeDifference(CasCopyTree(solution->u.links.first), CasCopyTree(CasSecondOperand(solution))));
+}
+
+// The real zeros {x = r} of u by the root finder, or null. A break passes.
+CasNode* RootFinderZeros(const CasNode* u, const CasNode* x) {
+  CasNode* zeros = CasNumericRealZeros(u, x);
+  if (zeros != nullptr && zeros->opcode != kOpList) {
+    CasFreeTree(zeros);
+    CasRaiseError(kCasErrBreak);
+  }
+  return zeros;
+}
+
+// The places of all the poles the solutions give, by value: placed ones,
+// and the root finder's zeros of unsolved ones. A break passes.
+std::vector<double> PolePlaces(const CasNode* solutions, const CasNode* x) {
+  std::vector<double> places;
+  if (solutions->opcode != kOpList) return places;
+  for (const CasNode* s : cas::OperandsOf(solutions)) {
+    if (IsPoleAt(s, x)) {
+      if (IsPlacedPole(CasSecondOperand(s))) places.push_back(CasBoundDouble(CasSecondOperand(s)));
+      continue;
+    }
+    CasNode* u = UnsolvedPolynomial(s);
+    CasNode* zeros = u != nullptr ? RootFinderZeros(u, x) : nullptr;
+    if (zeros != nullptr)
+      for (const CasNode* z : cas::OperandsOf(zeros))
+        if (IsPoleAt(z, x)) places.push_back(CasBoundDouble(CasSecondOperand(z)));
+    CasFreeTree(zeros);
+    CasFreeTree(u);
+  }
+  return places;
+}
+
+// The pole near r read from f's sign on either side, told by guaranteed
+// bounds: 1E-6 out, or a quarter of the way to the nearest other pole (two
+// simple poles 2.4E-7 apart read as one of even order from outside the
+// pair). Where u is given, its own sign change across shows a zero of it
+// there. Unread where either is not told, where another pole cannot be
+// told apart from r, or where the reading reaches past a bound. A break
+// passes.
+PoleReading SignsBeside(const CasNode* f, const CasNode* x, double r, const CasNode* u, const CasNode* lo,
+                        const CasNode* hi, const std::vector<double>& places) {
+  const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
+  PoleReading reading;
+  reading.unread = true;
+  const double scale = std::fmax(1.0, std::fabs(r));
+  double step = 1e-6 * scale;
+  int same = 0;
+  for (const double q : places) {
+    if (std::fabs(q - r) <= 1e-10 * scale) ++same;
+    else step = std::fmin(step, std::fabs(q - r) / 4);
+  }
+  if (same > 1 || !(CasBoundDouble(lo) < r - step && r + step < CasBoundDouble(hi))) return reading;
+  if (u != nullptr) {
+    const int below = CasProvenSignAtPlace(u, x, r - step);
+    const int above = CasProvenSignAtPlace(u, x, r + step);
+    if (!told(below) || !told(above) || below == above) return reading;
+  }
+  const int below = CasProvenSignAtPlace(f, x, r - step);
+  const int above = CasProvenSignAtPlace(f, x, r + step);
+  if (!told(below) || !told(above)) return reading;
+  reading.unread = false;
+  if (below != above) reading.bothSigns = true;
+  else reading.sign = below == kCasSignPositive ? 1 : -1;
+  return reading;
+}
+
+// The poles at the zeros of a solution the solver left unsolved (t^3 - 3t
+// + 1 = 0), placed by the root finder: each read from f's sign on either
+// side 1E-6 out, where guaranteed bounds show the solution's own sign
+// change across and tell f's sign. Unread where a zero in the range cannot
+// be placed so, or lies at a bound. A break passes.
+PoleReading ReadUnsolved(const CasNode* node, const CasNode* solution, const CasNode* lo, const CasNode* hi,
+                         const std::vector<double>& places) {
+  PoleReading unread;
+  unread.unread = true;
   const CasNode* x = CasSecondOperand(node);
-  if (solution->opcode != kOpEqual || solution->count != 2 || CasTreesEqual(solution->u.links.first, x) == 0) return {};
+  CasNode* u = UnsolvedPolynomial(solution);
+  CasNode* zeros = u != nullptr ? RootFinderZeros(u, x) : nullptr;
+  if (zeros == nullptr) {
+    CasFreeTree(u);
+    return unread;
+  }
+  PoleReading reading;
+  for (const CasNode* z : cas::OperandsOf(zeros)) {
+    if (!IsPoleAt(z, x) || CasIsRealConstant(CasSecondOperand(z)) == 0) {
+      reading = unread;
+      break;
+    }
+    if (!MayLieIn(CasSecondOperand(z), lo, hi)) continue;
+    const PoleReading one =
+        SignsBeside(node->u.links.first, x, CasBoundDouble(CasSecondOperand(z)), u, lo, hi, places);
+    if (one.unread) {
+      reading = unread;
+      break;
+    }
+    if (one.bothSigns || (reading.sign != 0 && reading.sign != one.sign)) reading.bothSigns = true;
+    if (one.sign != 0) reading.sign = one.sign;
+  }
+  CasFreeTree(zeros);
+  CasFreeTree(u);
+  if (reading.bothSigns) reading.sign = 0;
+  return reading;
+}
+
+PoleReading ReadPole(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper,
+                     const std::vector<double>& places) {
+  const CasNode* x = CasSecondOperand(node);
+  if (!IsPoleAt(solution, x)) return ReadUnsolved(node, solution, lower, upper, places);
   const CasNode* c = CasSecondOperand(solution);
-  if (!IsPlacedPole(c)) return {};
-  if (Below(c, lower) != 0 || Below(upper, c) != 0) return {};
-  CasNode* terms = SeriesTerms(node->u.links.first, x, c);
+  if (!IsPlacedPole(c) || !MayLieIn(c, lower, upper)) return {};
+  bool outOfRoom = false;
+  CasNode* terms = SeriesTermsInRoom(node->u.links.first, x, c, &outOfRoom);
+  if (outOfRoom) {
+    if (AtBound(c, lower) || AtBound(c, upper)) {
+      PoleReading none;
+      none.unread = true;
+      return none;
+    }
+    return SignsBeside(node->u.links.first, x, CasBoundDouble(c), nullptr, lower, upper, places);
+  }
   if (terms == nullptr || terms->opcode != kOpList || terms->count == 0) {
     CasFreeTree(terms);
     PoleReading none;
@@ -220,7 +380,9 @@ PoleReading ReadPole(const CasNode* node, const CasNode* solution, const CasNode
   const CasNode* exponent = last->u.links.first;
   const CasNode* coefficient = CasSecondOperand(last);
   PoleReading reading;
-  if (exponent->opcode == kOpInteger && CasNumberIsNegative(exponent) != 0) {
+  // About a decimal pole the series shows none.
+  if (!ShowsPole(exponent) && c->opcode == kOpReal) reading.unread = true;
+  if (ShowsPole(exponent)) {
     const int sigma = CoefficientSign(coefficient);
     if (sigma == 0) reading.unread = true;
     else if (!IsOddInteger(exponent)) reading.sign = sigma;
@@ -235,7 +397,7 @@ PoleReading ReadPole(const CasNode* node, const CasNode* solution, const CasNode
 }  // namespace
 
 int CasPoleSignAt(const CasNode* node, const CasNode* solution, const CasNode* lower, const CasNode* upper) {
-  return ReadPole(node, solution, lower, upper).sign;
+  return ReadPole(node, solution, lower, upper, {}).sign;
 }
 
 int CasPoleDivergenceSign(const CasNode* node) {
@@ -258,8 +420,9 @@ int CasPoleDivergenceSign(const CasNode* node) {
   // one of another sign, nor one whose series gives no sign.
   int s = 0;
   if (solutions->opcode == kOpList) {
+    const std::vector<double> places = PolePlaces(solutions, CasSecondOperand(node));
     for (const CasNode* solution : cas::OperandsOf(solutions)) {
-      const PoleReading t = ReadPole(node, solution, lo, hi);
+      const PoleReading t = ReadPole(node, solution, lo, hi, places);
       if (t.bothSigns || t.unread || (t.sign != 0 && s != 0 && t.sign != s)) {
         s = 0;
         break;
@@ -282,15 +445,30 @@ int CasHasInteriorPole(const CasNode* node) {
   if (solutions == nullptr) return 0;
   int found = 0;
   bool unread = false;
+  const std::vector<double> places = PolePlaces(solutions, x);
   for (const CasNode* s : solutions->opcode == kOpList ? cas::OperandsOf(solutions) : std::vector<const CasNode*>{}) {
-    if (s->opcode != kOpEqual || s->count != 2 || CasTreesEqual(s->u.links.first, x) == 0) continue;
+    // An unsolved pole that cannot be read is left out, and the others
+    // decide: never one infinity beside it.
+    if (!IsPoleAt(s, x)) {
+      const PoleReading unsolved = ReadUnsolved(node, s, lo, hi, places);
+      if (unsolved.bothSigns || unsolved.sign != 0) found = 1;
+      continue;
+    }
     const CasNode* c = CasSecondOperand(s);
-    if (!IsPlacedPole(c) || Below(c, lo) != 0 || Below(hi, c) != 0) continue;
+    if (!IsPlacedPole(c) || !MayLieIn(c, lo, hi)) continue;
     if (AtBound(c, lo) || AtBound(c, hi)) continue;
-    CasNode* terms = SeriesTerms(node->u.links.first, x, c);
+    bool outOfRoom = false;
+    CasNode* terms = SeriesTermsInRoom(node->u.links.first, x, c, &outOfRoom);
+    if (outOfRoom) {
+      const PoleReading beside = SignsBeside(node->u.links.first, x, CasBoundDouble(c), nullptr, lo, hi, places);
+      if (beside.bothSigns || beside.sign != 0) found = 1;
+      else unread = true;
+      continue;
+    }
     if (terms != nullptr && terms->opcode == kOpList && terms->count > 0) {
       const CasNode* exponent = CasLastOperand(terms)->u.links.first;
       if (NotIntegrable(exponent)) found = 1;
+      else if (!ShowsPole(exponent) && c->opcode == kOpReal) unread = true;
     } else {
       // A pole the series cannot read may be one of even order beside
       // others of its sign: the reading beside the poles judges them all.
