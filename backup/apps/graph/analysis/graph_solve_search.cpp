@@ -421,8 +421,8 @@ int GraphSolveSearch::SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const 
   return 0;
 }
 
-int GraphSolveSearch::ZeroRun(const BcdReal& target, const BcdReal& x, const BcdReal& reachLimit, BcdReal edges[2],
-                              BcdReal offs[2], bool* bounded) {
+int GraphSolveSearch::ZeroRun(const BcdReal& target, const BcdReal& x, const BcdReal& reachLimit, bool clip,
+                              BcdReal edges[2], BcdReal offs[2], bool* bounded) {
   *bounded = false;
   const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
   edges[0] = edges[1] = x;
@@ -430,19 +430,31 @@ int GraphSolveSearch::ZeroRun(const BcdReal& target, const BcdReal& x, const Bcd
     // Out by doubling to a value off the run, then halving to its edge.
     BcdReal off{};
     bool ended = false;
+    bool clipped = false;
     for (BcdReal reach = digit; !ended; reach = Mul(reach, Int(2))) {
-      if (Less(reachLimit, reach)) return 0;
-      const BcdReal point = side == 0 ? Sub(x, reach) : Add(x, reach);
+      BcdReal point = side == 0 ? Sub(x, reach) : Add(x, reach);
+      const BcdReal& bound = side == 0 ? lowBound_ : highBound_;
+      if (clip && (side == 0 ? !Less(bound, point) : !Less(point, bound))) {
+        point = bound;
+        clipped = true;
+      } else if (Less(reachLimit, reach)) {
+        return 0;
+      }
       BcdReal f{};
       if (const int code = Difference(point, target, &f); code != 0) return code;
       if (Finite(f) && IsZero(f)) {
         edges[side] = point;
+        if (clipped) {
+          // The run goes on past the view: what the view shows of it.
+          off = point;
+          ended = true;
+        }
       } else {
         off = point;
         ended = true;
       }
     }
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 60 && BcdValIsZero(Sub(off, edges[side])) == 0; ++i) {
       const BcdReal middle = Half(Add(edges[side], off));
       if (BcdValIsZero(Sub(middle, edges[side])) != 0 || BcdValIsZero(Sub(middle, off)) != 0) break;
       BcdReal f{};
@@ -505,16 +517,20 @@ int GraphSolveSearch::ExactCrossing(const BcdReal& from, const BcdReal& to, cons
   return 0;
 }
 
-int GraphSolveSearch::RunReach(const BcdReal& x, const BcdReal& target, BcdReal* reach) {
+int GraphSolveSearch::RunReach(const BcdReal& x, const BcdReal& target, BcdReal* reach, bool* rounding) {
   // 0 over a stretch the view shows is the graph's own, unless the exact
   // value there is not 0: then the run is the values' rounding, however
   // wide ((x + 1) - (1 + 10^-7 / 3) reads 0 over 1E-12 about 3.3E-8).
   *reach = Half(step_);
+  *rounding = false;
   const std::string text = ExactText();
   if (text.empty()) return 0;
   int sign = 2;
   if (const int code = GraphExactSign(text, "x", x, second_ != nullptr ? Int(0) : target, &sign); code != 0) return code;
-  if (sign == 1 || sign == -1) *reach = Sub(highBound_, lowBound_);
+  if (sign == 1 || sign == -1) {
+    *reach = Sub(highBound_, lowBound_);
+    *rounding = true;
+  }
   return 0;
 }
 
@@ -533,10 +549,13 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
   // rounding. A shorter one (1000, 0.5) is the value typed.
   const bool typedTarget = second_ == nullptr && !IsZero(target) && BcdValIsZero(Sub(Round(target, 10), target)) == 0;
   BcdReal reach = Half(step_);
+  bool rounding = false;
   if (!typedTarget) {
-    if (const int code = RunReach(*x, target, &reach); code != 0) return code;
+    if (const int code = RunReach(*x, target, &reach, &rounding); code != 0) return code;
   }
-  if (const int code = ZeroRun(target, *x, reach, edges, offs, &bounded); code != 0 || !bounded) return code;
+  if (const int code = ZeroRun(target, *x, reach, rounding, edges, offs, &bounded); code != 0 || !bounded) {
+    return code;
+  }
   if (BcdValIsZero(Sub(edges[0], edges[1])) != 0) return 0;
   // The exact values part the run's two sides: the crossing between them
   // to x's own 13 digits, however wide the run.
@@ -575,8 +594,9 @@ int GraphSolveSearch::SameZeroRun(const BcdReal& target, const BcdReal& previous
   BcdReal offs[2] = {};
   bool bounded = false;
   BcdReal reach{};
-  if (const int code = RunReach(x, target, &reach); code != 0) return code;
-  if (const int code = ZeroRun(target, x, reach, edges, offs, &bounded); code != 0 || !bounded) return code;
+  bool rounding = false;
+  if (const int code = RunReach(x, target, &reach, &rounding); code != 0) return code;
+  if (const int code = ZeroRun(target, x, reach, rounding, edges, offs, &bounded); code != 0 || !bounded) return code;
   const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
   *same = !Less(previous, Sub(edges[0], digit)) && !Less(Add(edges[1], digit), previous);
   return 0;
