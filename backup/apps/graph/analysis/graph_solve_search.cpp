@@ -30,6 +30,8 @@ using namespace graphbcd;
 namespace {
 
 constexpr int kSearchNotFound = 21;
+// Grid steps of a run whose exact signs are read (a view holds 155).
+constexpr int kMaxRunSamples = 160;
 constexpr int kSearchCantSolve = 27;
 constexpr int kRangeError = 28;
 constexpr int kSearchBreak = 1;
@@ -534,7 +536,8 @@ int GraphSolveSearch::RunReach(const BcdReal& x, const BcdReal& target, BcdReal*
   return 0;
 }
 
-int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
+int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot, BcdReal run[2]) {
+  if (noRoot != nullptr) *noRoot = false;
   if (IsZero(*x)) return 0;
   BcdReal v{};
   if (const int code = Difference(*x, target, &v); code != 0) return code;
@@ -565,6 +568,32 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
     if (const int code = ExactCrossing(offs[0], offs[1], target, &crossing, &exact); code != 0) return code;
     if (exact) {
       *x = crossing;
+      return 0;
+    }
+  }
+  if (rounding && noRoot != nullptr && (!Less(lowBound_, edges[0]) || !Less(edges[1], highBound_))) {
+    // A run the view cuts off whose exact values keep one sign on both
+    // sides and at every grid step between: the view shows no crossing
+    // there, only the rounding.
+    const std::string text = ExactText();
+    const BcdReal offset = second_ != nullptr ? Int(0) : target;
+    int first = 2;
+    if (const int code = GraphExactSign(text, "x", offs[0], offset, &first); code != 0) return code;
+    bool oneSign = first == 1 || first == -1;
+    BcdReal at = offs[0];
+    for (int i = 0; oneSign && i <= kMaxRunSamples; ++i) {
+      at = Less(at, offs[1]) ? Add(at, step_) : offs[1];
+      if (Less(offs[1], at)) at = offs[1];
+      int s = 2;
+      if (const int code = GraphExactSign(text, "x", at, offset, &s); code != 0) return code;
+      oneSign = s == first;
+      if (BcdValIsZero(Sub(at, offs[1])) != 0) break;
+      if (i == kMaxRunSamples) oneSign = false;
+    }
+    if (oneSign) {
+      *noRoot = true;
+      run[0] = edges[0];
+      run[1] = edges[1];
       return 0;
     }
   }
@@ -1186,6 +1215,14 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
   // The change over the step before the last: a jump changes far more.
   BcdReal lastChange{};
   bool haveChange = false;
+  // A run of 0s found to hold no crossing: the walk passes over it.
+  bool skipping = false;
+  BcdReal run[2] = {};
+  const auto skipRun = [&] {
+    skipping = true;
+    return direction == kKeyRight ? run[1] : run[0];
+  };
+  BcdReal skipEnd{};
   const BcdReal start = *position;
   for (int walked = 0;; ++walked, k += delta) {
     if (ShellPollBreak() != 0) return kSearchBreak;
@@ -1197,6 +1234,14 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
     if (walked > kMaxGridSteps + 2) return kRangeError;
     BcdReal v{};
     if (const int code = Difference(x, target, &v); code != 0) return code;
+    if (skipping && !Beyond(direction, x, skipEnd)) {
+      lastX = x;
+      lastV = v;
+      haveLast = true;
+      haveChange = false;
+      continue;
+    }
+    skipping = false;
     const bool sameAsPrevious = !GraphIsNoSolution(*previous) && BcdValIsZero(Sub(x, *previous)) != 0;
     bool inPreviousRun = false;
     if (Finite(v) && IsZero(v) && !sameAsPrevious && !GraphIsNoSolution(*previous) &&
@@ -1206,10 +1251,14 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
     if (Finite(v) && IsZero(v) && !sameAsPrevious && !inPreviousRun && !GraphIsNoSolution(*previous) &&
         Beyond(direction, x, *previous) && !GraphRelativelyClose(*previous, x)) {
       BcdReal solution = x;
-      if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
-      *previous = solution;
-      *position = x;
-      return 0;
+      bool noRoot = false;
+      if (const int code = SettleZeroRun(target, &solution, &noRoot, run); code != 0) return code;
+      if (!noRoot) {
+        *previous = solution;
+        *position = x;
+        return 0;
+      }
+      skipEnd = skipRun();
     }
     if (haveLast) {
       const bool signChange = SignClass(v) != SignClass(lastV) && SignClass(v) != 0 && SignClass(lastV) != 0;
@@ -1222,12 +1271,16 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
           if (const int code = SameZeroRun(target, *previous, solution, &again); code != 0) return code;
         }
         if (result != kSearchNotFound && !again) {
+          bool noRoot = false;
           if (result == 0) {
-            if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
-            *previous = solution;
-            *position = direction == kKeyRight ? lastX : x;
+            if (const int code = SettleZeroRun(target, &solution, &noRoot, run); code != 0) return code;
+            if (!noRoot) {
+              *previous = solution;
+              *position = direction == kKeyRight ? lastX : x;
+            }
           }
-          return result;
+          if (!noRoot) return result;
+          skipEnd = skipRun();
         }
       }
       const bool finite = Finite(v) && Finite(lastV);
@@ -1240,12 +1293,16 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
           if (const int code = SameZeroRun(target, *previous, solution, &again); code != 0) return code;
         }
         if (result != kSearchNotFound && !again) {
+          bool noRoot = false;
           if (result == 0) {
-            if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
-            *previous = solution;
-            *position = direction == kKeyRight ? lastX : x;
+            if (const int code = SettleZeroRun(target, &solution, &noRoot, run); code != 0) return code;
+            if (!noRoot) {
+              *previous = solution;
+              *position = direction == kKeyRight ? lastX : x;
+            }
           }
-          return result;
+          if (!noRoot) return result;
+          skipEnd = skipRun();
         }
       }
       haveChange = finite;

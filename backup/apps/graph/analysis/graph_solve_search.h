@@ -129,7 +129,9 @@ class GraphSolveSearch {
   // exact value is 0 (or unknown, or beside such an x-Cal value) is the
   // graph's own, and one that leaves fewer than 10 digits a flat
   // function's: both leave *x.
-  int SettleZeroRun(const BcdReal& target, BcdReal* x);
+  // *noRoot (when asked) for a run of the rounding that reaches the view's
+  // edge with the exact values of one sign on both sides: run[] its edges.
+  int SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot = nullptr, BcdReal run[2] = nullptr);
   // The run of 13-digit values reading 0 around x (whose value reads 0):
   // its outermost points edges[] and the first points off it offs[];
   // *bounded false when it reaches past reachLimit on a side. clip: a run
