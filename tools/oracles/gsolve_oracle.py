@@ -476,10 +476,12 @@ def wide_run_lines():
         ("xcal", "(x+2/7)^3+1000=1000", cube),
         ("root", "(x+2/7)^3+1000-1000", cube),
     ])
+    # The same run beside the root, with no crossing in the view.
+    lines += view_lines("-0.2856", "-0.2854", [("intersect", "(x+2/7)^3+1000|1000", cube)])
     tenth3 = lambda x: x - m(10) / 3
     lines += view_lines("2.1", "5.4333", [("intersect", "0.001*(x-10/3)+2*10^10|2*10^10", tenth3)])
     lines += view_lines("3.33", "3.34", [("intersect", "(x-10/3)+2*10^10|2*10^10", tenth3)])
-    return [line.replace(": ", ": %", 1) if not line.startswith("mode") else line for line in lines]
+    return [line if line.startswith("mode") or line.endswith(": ") else line.replace(": ", ": %", 1) for line in lines]
 
 
 def close_pair_lines():
