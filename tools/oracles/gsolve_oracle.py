@@ -469,7 +469,19 @@ def wide_run_lines():
     ])
     lines += view_lines("-0.3077142857146", "0.0002857142854",
                         [("intersect", "1*(x-(-2/7))+1000|1000", lambda x: x + m(2) / 7)])
-    return [line.replace(": ", ": %", 1) if not line.startswith("mode") else line for line in lines]
+    # Runs that go on past the view's edges: the whole view reads 0.
+    cube = lambda x: (x + m(2) / 7)**3
+    lines += view_lines("-0.2858", "-0.2856", [
+        ("intersect", "(x+2/7)^3+1000|1000", cube),
+        ("xcal", "(x+2/7)^3+1000=1000", cube),
+        ("root", "(x+2/7)^3+1000-1000", cube),
+    ])
+    # The same run beside the root, with no crossing in the view.
+    lines += view_lines("-0.2856", "-0.2854", [("intersect", "(x+2/7)^3+1000|1000", cube)])
+    tenth3 = lambda x: x - m(10) / 3
+    lines += view_lines("2.1", "5.4333", [("intersect", "0.001*(x-10/3)+2*10^10|2*10^10", tenth3)])
+    lines += view_lines("3.33", "3.34", [("intersect", "(x-10/3)+2*10^10|2*10^10", tenth3)])
+    return [line if line.startswith("mode") or line.endswith(": ") else line.replace(": ", ": %", 1) for line in lines]
 
 
 def close_pair_lines():

@@ -30,6 +30,8 @@ using namespace graphbcd;
 namespace {
 
 constexpr int kSearchNotFound = 21;
+// Grid steps of a run whose exact signs are read (a view holds 155).
+constexpr int kMaxRunSamples = 160;
 constexpr int kSearchCantSolve = 27;
 constexpr int kRangeError = 28;
 constexpr int kSearchBreak = 1;
@@ -421,8 +423,8 @@ int GraphSolveSearch::SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const 
   return 0;
 }
 
-int GraphSolveSearch::ZeroRun(const BcdReal& target, const BcdReal& x, const BcdReal& reachLimit, BcdReal edges[2],
-                              BcdReal offs[2], bool* bounded) {
+int GraphSolveSearch::ZeroRun(const BcdReal& target, const BcdReal& x, const BcdReal& reachLimit, bool clip,
+                              BcdReal edges[2], BcdReal offs[2], bool* bounded) {
   *bounded = false;
   const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
   edges[0] = edges[1] = x;
@@ -430,19 +432,31 @@ int GraphSolveSearch::ZeroRun(const BcdReal& target, const BcdReal& x, const Bcd
     // Out by doubling to a value off the run, then halving to its edge.
     BcdReal off{};
     bool ended = false;
+    bool clipped = false;
     for (BcdReal reach = digit; !ended; reach = Mul(reach, Int(2))) {
-      if (Less(reachLimit, reach)) return 0;
-      const BcdReal point = side == 0 ? Sub(x, reach) : Add(x, reach);
+      BcdReal point = side == 0 ? Sub(x, reach) : Add(x, reach);
+      const BcdReal& bound = side == 0 ? lowBound_ : highBound_;
+      if (clip && (side == 0 ? !Less(bound, point) : !Less(point, bound))) {
+        point = bound;
+        clipped = true;
+      } else if (Less(reachLimit, reach)) {
+        return 0;
+      }
       BcdReal f{};
       if (const int code = Difference(point, target, &f); code != 0) return code;
       if (Finite(f) && IsZero(f)) {
         edges[side] = point;
+        if (clipped) {
+          // The run goes on past the view: what the view shows of it.
+          off = point;
+          ended = true;
+        }
       } else {
         off = point;
         ended = true;
       }
     }
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 60 && BcdValIsZero(Sub(off, edges[side])) == 0; ++i) {
       const BcdReal middle = Half(Add(edges[side], off));
       if (BcdValIsZero(Sub(middle, edges[side])) != 0 || BcdValIsZero(Sub(middle, off)) != 0) break;
       BcdReal f{};
@@ -505,20 +519,25 @@ int GraphSolveSearch::ExactCrossing(const BcdReal& from, const BcdReal& to, cons
   return 0;
 }
 
-int GraphSolveSearch::RunReach(const BcdReal& x, const BcdReal& target, BcdReal* reach) {
+int GraphSolveSearch::RunReach(const BcdReal& x, const BcdReal& target, BcdReal* reach, bool* rounding) {
   // 0 over a stretch the view shows is the graph's own, unless the exact
   // value there is not 0: then the run is the values' rounding, however
   // wide ((x + 1) - (1 + 10^-7 / 3) reads 0 over 1E-12 about 3.3E-8).
   *reach = Half(step_);
+  *rounding = false;
   const std::string text = ExactText();
   if (text.empty()) return 0;
   int sign = 2;
   if (const int code = GraphExactSign(text, "x", x, second_ != nullptr ? Int(0) : target, &sign); code != 0) return code;
-  if (sign == 1 || sign == -1) *reach = Sub(highBound_, lowBound_);
+  if (sign == 1 || sign == -1) {
+    *reach = Sub(highBound_, lowBound_);
+    *rounding = true;
+  }
   return 0;
 }
 
-int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
+int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot, BcdReal run[2]) {
+  if (noRoot != nullptr) *noRoot = false;
   if (IsZero(*x)) return 0;
   BcdReal v{};
   if (const int code = Difference(*x, target, &v); code != 0) return code;
@@ -533,10 +552,13 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
   // rounding. A shorter one (1000, 0.5) is the value typed.
   const bool typedTarget = second_ == nullptr && !IsZero(target) && BcdValIsZero(Sub(Round(target, 10), target)) == 0;
   BcdReal reach = Half(step_);
+  bool rounding = false;
   if (!typedTarget) {
-    if (const int code = RunReach(*x, target, &reach); code != 0) return code;
+    if (const int code = RunReach(*x, target, &reach, &rounding); code != 0) return code;
   }
-  if (const int code = ZeroRun(target, *x, reach, edges, offs, &bounded); code != 0 || !bounded) return code;
+  if (const int code = ZeroRun(target, *x, reach, rounding, edges, offs, &bounded); code != 0 || !bounded) {
+    return code;
+  }
   if (BcdValIsZero(Sub(edges[0], edges[1])) != 0) return 0;
   // The exact values part the run's two sides: the crossing between them
   // to x's own 13 digits, however wide the run.
@@ -546,6 +568,32 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x) {
     if (const int code = ExactCrossing(offs[0], offs[1], target, &crossing, &exact); code != 0) return code;
     if (exact) {
       *x = crossing;
+      return 0;
+    }
+  }
+  if (rounding && noRoot != nullptr && (!Less(lowBound_, edges[0]) || !Less(edges[1], highBound_))) {
+    // A run the view cuts off whose exact values keep one sign on both
+    // sides and at every grid step between: the view shows no crossing
+    // there, only the rounding.
+    const std::string text = ExactText();
+    const BcdReal offset = second_ != nullptr ? Int(0) : target;
+    int first = 2;
+    if (const int code = GraphExactSign(text, "x", offs[0], offset, &first); code != 0) return code;
+    bool oneSign = first == 1 || first == -1;
+    BcdReal at = offs[0];
+    for (int i = 0; oneSign && i <= kMaxRunSamples; ++i) {
+      at = Less(at, offs[1]) ? Add(at, step_) : offs[1];
+      if (Less(offs[1], at)) at = offs[1];
+      int s = 2;
+      if (const int code = GraphExactSign(text, "x", at, offset, &s); code != 0) return code;
+      oneSign = s == first;
+      if (BcdValIsZero(Sub(at, offs[1])) != 0) break;
+      if (i == kMaxRunSamples) oneSign = false;
+    }
+    if (oneSign) {
+      *noRoot = true;
+      run[0] = edges[0];
+      run[1] = edges[1];
       return 0;
     }
   }
@@ -575,8 +623,9 @@ int GraphSolveSearch::SameZeroRun(const BcdReal& target, const BcdReal& previous
   BcdReal offs[2] = {};
   bool bounded = false;
   BcdReal reach{};
-  if (const int code = RunReach(x, target, &reach); code != 0) return code;
-  if (const int code = ZeroRun(target, x, reach, edges, offs, &bounded); code != 0 || !bounded) return code;
+  bool rounding = false;
+  if (const int code = RunReach(x, target, &reach, &rounding); code != 0) return code;
+  if (const int code = ZeroRun(target, x, reach, rounding, edges, offs, &bounded); code != 0 || !bounded) return code;
   const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
   *same = !Less(previous, Sub(edges[0], digit)) && !Less(Add(edges[1], digit), previous);
   return 0;
@@ -1166,6 +1215,14 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
   // The change over the step before the last: a jump changes far more.
   BcdReal lastChange{};
   bool haveChange = false;
+  // A run of 0s found to hold no crossing: the walk passes over it.
+  bool skipping = false;
+  BcdReal run[2] = {};
+  const auto skipRun = [&] {
+    skipping = true;
+    return direction == kKeyRight ? run[1] : run[0];
+  };
+  BcdReal skipEnd{};
   const BcdReal start = *position;
   for (int walked = 0;; ++walked, k += delta) {
     if (ShellPollBreak() != 0) return kSearchBreak;
@@ -1177,6 +1234,14 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
     if (walked > kMaxGridSteps + 2) return kRangeError;
     BcdReal v{};
     if (const int code = Difference(x, target, &v); code != 0) return code;
+    if (skipping && !Beyond(direction, x, skipEnd)) {
+      lastX = x;
+      lastV = v;
+      haveLast = true;
+      haveChange = false;
+      continue;
+    }
+    skipping = false;
     const bool sameAsPrevious = !GraphIsNoSolution(*previous) && BcdValIsZero(Sub(x, *previous)) != 0;
     bool inPreviousRun = false;
     if (Finite(v) && IsZero(v) && !sameAsPrevious && !GraphIsNoSolution(*previous) &&
@@ -1186,10 +1251,14 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
     if (Finite(v) && IsZero(v) && !sameAsPrevious && !inPreviousRun && !GraphIsNoSolution(*previous) &&
         Beyond(direction, x, *previous) && !GraphRelativelyClose(*previous, x)) {
       BcdReal solution = x;
-      if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
-      *previous = solution;
-      *position = x;
-      return 0;
+      bool noRoot = false;
+      if (const int code = SettleZeroRun(target, &solution, &noRoot, run); code != 0) return code;
+      if (!noRoot) {
+        *previous = solution;
+        *position = x;
+        return 0;
+      }
+      skipEnd = skipRun();
     }
     if (haveLast) {
       const bool signChange = SignClass(v) != SignClass(lastV) && SignClass(v) != 0 && SignClass(lastV) != 0;
@@ -1202,12 +1271,16 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
           if (const int code = SameZeroRun(target, *previous, solution, &again); code != 0) return code;
         }
         if (result != kSearchNotFound && !again) {
+          bool noRoot = false;
           if (result == 0) {
-            if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
-            *previous = solution;
-            *position = direction == kKeyRight ? lastX : x;
+            if (const int code = SettleZeroRun(target, &solution, &noRoot, run); code != 0) return code;
+            if (!noRoot) {
+              *previous = solution;
+              *position = direction == kKeyRight ? lastX : x;
+            }
           }
-          return result;
+          if (!noRoot) return result;
+          skipEnd = skipRun();
         }
       }
       const bool finite = Finite(v) && Finite(lastV);
@@ -1220,12 +1293,16 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
           if (const int code = SameZeroRun(target, *previous, solution, &again); code != 0) return code;
         }
         if (result != kSearchNotFound && !again) {
+          bool noRoot = false;
           if (result == 0) {
-            if (const int code = SettleZeroRun(target, &solution); code != 0) return code;
-            *previous = solution;
-            *position = direction == kKeyRight ? lastX : x;
+            if (const int code = SettleZeroRun(target, &solution, &noRoot, run); code != 0) return code;
+            if (!noRoot) {
+              *previous = solution;
+              *position = direction == kKeyRight ? lastX : x;
+            }
           }
-          return result;
+          if (!noRoot) return result;
+          skipEnd = skipRun();
         }
       }
       haveChange = finite;

@@ -129,14 +129,19 @@ class GraphSolveSearch {
   // exact value is 0 (or unknown, or beside such an x-Cal value) is the
   // graph's own, and one that leaves fewer than 10 digits a flat
   // function's: both leave *x.
-  int SettleZeroRun(const BcdReal& target, BcdReal* x);
+  // *noRoot (when asked) for a run of the rounding that reaches the view's
+  // edge with the exact values of one sign on both sides: run[] its edges.
+  int SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot = nullptr, BcdReal run[2] = nullptr);
   // The run of 13-digit values reading 0 around x (whose value reads 0):
   // its outermost points edges[] and the first points off it offs[];
-  // *bounded false when it reaches past reachLimit on a side.
-  int ZeroRun(const BcdReal& target, const BcdReal& x, const BcdReal& reachLimit, BcdReal edges[2], BcdReal offs[2],
-              bool* bounded);
-  // How far a run of 0s around x may reach and still be the rounding's.
-  int RunReach(const BcdReal& x, const BcdReal& target, BcdReal* reach);
+  // *bounded false when it reaches past reachLimit on a side. clip: a run
+  // that goes on past the view ends at the view's edge, which is then its
+  // edge and its first point off it.
+  int ZeroRun(const BcdReal& target, const BcdReal& x, const BcdReal& reachLimit, bool clip, BcdReal edges[2],
+              BcdReal offs[2], bool* bounded);
+  // How far a run of 0s around x may reach and still be the rounding's;
+  // *rounding when the exact value at x is not 0.
+  int RunReach(const BcdReal& x, const BcdReal& target, BcdReal* reach, bool* rounding);
   // Whether x, whose value reads 0, lies in the run of 0s that holds
   // previous: one crossing however wide its run, not one per grid step.
   int SameZeroRun(const BcdReal& target, const BcdReal& previous, const BcdReal& x, bool* same);
