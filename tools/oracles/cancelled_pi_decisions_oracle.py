@@ -24,6 +24,11 @@ Groups (a fixed seed):
   a being k/pi, (c)ʳ, (c+k/pi)ʳ or sin⁻¹(x), in degree mode; both sides must
   reach one form. Truth and the near misses (a side off by 1/1000) are
   checked in mpmath.
+- int of 10^9 (10^6 in Decimal) times a sine or cosine of a negated or
+  multiplied sum that holds a typed multiple n*(k/pi), a quarter turn and
+  another m/pi term (-(2*(2/pi)+90+1/pi)); neighbours: the same sum bare,
+  which is not multiplied out. Truncated toward 0 in mpmath; values within
+  1/1000 of a whole number are left out.
 - radian mode, Standard: int of a sine or cosine whose fraction is past the
   radian functions' limit, which has no decimal value to floor ("stays":
   int( is printed back, no error).
@@ -255,6 +260,32 @@ def nested_turn_rows(rnd, count, standard):
     return rows
 
 
+def nested_multiple_rows(rnd, count, scale):
+    rows = []
+    while len(rows) < count:
+        f = rnd.choice(['sin', 'cos'])
+        n, k, m = rnd.choice([2, 3, -2, 4]), rnd.choice([-5, -3, -1, 1, 2, 5, 333]), rnd.choice([-78, -3, -1, 1, 2])
+        turn = rnd.choice([90, 180, 270, 360, -90, -180, 450])
+        terms = ['%d*(%d/pi)' % (n, k), str(turn), '%d/pi' % m]
+        rnd.shuffle(terms)
+        inner = '+'.join(terms)
+        degrees = n * mpmath.mpf(k) / PI + turn + mpmath.mpf(m) / PI
+        wrap = rnd.random()
+        if wrap < 0.6:
+            text, degrees = '-(%s)' % inner, -degrees
+        elif wrap < 0.85:
+            outer = rnd.choice([2, 3, -2])
+            text, degrees = '%d*(%s)' % (outer, inner), outer * degrees
+        else:
+            text = inner
+        v = degrees_value(f, degrees) * mpmath.mpf(10) ** scale
+        if abs(v - mpmath.nint(v)) < mpmath.mpf(1) / 1000:
+            continue
+        truth = int(mpmath.floor(v)) if v >= 0 else int(mpmath.ceil(v))
+        rows.append(('int(%s(%s)*10^%d)' % (f, text, scale), str(truth)))
+    return rows
+
+
 def past_limit_rows(rnd, count):
     rows = []
     for _ in range(count):
@@ -296,6 +327,12 @@ def main():
         out.append('--angle deg %s' % modes)
         out.append('# identities over a negated or multiplied angle with a turn, %s' % modes)
         out += ['%s => %s exact' % row for row in nested_turn_rows(rnd, 60, 'standard' in modes)]
+        out.append('')
+    rnd = random.Random(2032)
+    for modes, scale in [('--standard', 9), ('--standard --complex', 9), ('--decimal', 6)]:
+        out.append('--angle deg %s' % modes)
+        out.append('# int of a negated or multiplied sum with a nested multiple, %s' % modes)
+        out += ['%s => %s exact' % row for row in nested_multiple_rows(rnd, 60, scale)]
         out.append('')
     with open(OUT, 'w') as f:
         f.write('\n'.join(out))
