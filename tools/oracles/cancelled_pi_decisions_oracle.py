@@ -29,6 +29,10 @@ Groups (a fixed seed):
   another m/pi term (-(2*(2/pi)+90+1/pi)); neighbours: the same sum bare,
   which is not multiplied out. Truncated toward 0 in mpmath; values within
   1/1000 of a whole number are left out.
+- Standard mode: double and triple angles of sin⁻¹(x) in degrees, bare or
+  with a turn inside a negation (cos(2(-(sin⁻¹(x)+360))) = 1-2sin(...)^2),
+  and cos(2sin⁻¹(x)) against its rational value 1-2x^2; near misses off by
+  1/1000.
 - radian mode, Standard: int of a sine or cosine whose fraction is past the
   radian functions' limit, which has no decimal value to floor ("stays":
   int( is printed back, no error).
@@ -286,6 +290,44 @@ def nested_multiple_rows(rnd, count, scale):
     return rows
 
 
+def inverse_angle_rows(rnd, count):
+    rows = []
+    while len(rows) < count:
+        n = rnd.choice([-9, -7, -6, -3, -1, 1, 3, 6, 7, 9])
+        x = mpmath.mpf(n) / 10
+        a = 'sin\u207b\u00b9(%d/10)' % n
+        degrees = mpmath.asin(x) * 180 / PI
+        t = rnd.choice([0, 360, 720, -360])
+        if t:
+            a, degrees = rnd.choice([('-(%s+%d)' % (a, t), -(degrees + t)), ('(%s+%d)' % (a, t), degrees + t)])
+        shape = rnd.randint(0, 3)
+        if shape == 0:
+            l, r = 'cos(2*(%s))' % a, '1-2*sin(%s)^2' % a
+            lv, rv = degree_cos(2 * degrees), 1 - 2 * degree_sin(degrees) ** 2
+        elif shape == 1:
+            l, r = 'sin(2*(%s))' % a, '2*sin(%s)*cos(%s)' % (a, a)
+            lv, rv = degree_sin(2 * degrees), 2 * degree_sin(degrees) * degree_cos(degrees)
+        elif shape == 2:
+            l, r = 'sin(3*(%s))' % a, '3*sin(%s)-4*sin(%s)^3' % (a, a)
+            lv, rv = degree_sin(3 * degrees), 3 * degree_sin(degrees) - 4 * degree_sin(degrees) ** 3
+        else:
+            s2 = degree_sin(degrees) ** 2
+            v = 1 - 2 * mpmath.nint(s2 * 100) / 100
+            l, r = 'cos(2*(%s))' % a, '%d/50' % int(mpmath.nint(v * 50))
+            lv, rv = degree_cos(2 * degrees), v
+        if rnd.random() < 0.2:
+            r, rv = r + '+1/1000', rv + mpmath.mpf(1) / 1000
+        same = abs(lv - rv) < mpmath.mpf(10) ** -40
+        form = rnd.randint(0, 2)
+        if form == 0:
+            rows.append(('judge(%s=%s)' % (l, r), 'TRUE' if same else 'FALSE'))
+        elif form == 1:
+            rows.append(('judge(%s<>%s)' % (l, r), 'FALSE' if same else 'TRUE'))
+        else:
+            rows.append(('piecewise(%s=%s,1,2)' % (l, r), '1' if same else '2'))
+    return rows
+
+
 def past_limit_rows(rnd, count):
     rows = []
     for _ in range(count):
@@ -333,6 +375,12 @@ def main():
         out.append('--angle deg %s' % modes)
         out.append('# int of a negated or multiplied sum with a nested multiple, %s' % modes)
         out += ['%s => %s exact' % row for row in nested_multiple_rows(rnd, 60, scale)]
+        out.append('')
+    rnd = random.Random(2033)
+    for modes in ['--standard', '--standard --complex']:
+        out.append('--angle deg %s' % modes)
+        out.append('# double and triple angles of sin\u207b\u00b9, %s' % modes)
+        out += ['%s => %s exact' % row for row in inverse_angle_rows(rnd, 50)]
         out.append('')
     with open(OUT, 'w') as f:
         f.write('\n'.join(out))
