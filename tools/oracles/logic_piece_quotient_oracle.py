@@ -3,22 +3,31 @@
 relations of the index with and, or, not and xor, Decimal sums and seq of
 int, intg and frac of the index over a stored whole number, sums of mod and
 piecewise of the index beside a stored whole number, mod of expressions
-holding a stored name, and seq of products of -1 up to the outer index, with neighbours (one relation, a typed
-divisor) in Standard, Decimal and Assistant modes,
-valued in exact Fractions (floored mod).
+holding a stored name, seq of products of -1 up to the outer index, and a
+piecewise whose condition holds a stored name, with neighbours (one
+relation, a typed divisor) in Standard, Decimal and Assistant modes, valued
+in exact Fractions (floored mod); then, in Decimal mode only, number parts
+of the index over a stored name beside pi, e, roots and factorials, and in
+sums and seq nested over them, valued with mpmath at 30 digits.
 
 Output: tools/oracles/judge_value/logic_piece_quotient.txt, a moded vector
 file in the format and with the kinds of sign_piece_bodies_oracle.py.
 Read by tools/casline/tests/value_body_vectors.cpp.
 
 Run:  python3 tools/oracles/logic_piece_quotient_oracle.py [count] [out] [seed]
-(count cases of each family, 6 by default; a volume check takes more, with
+(count cases of each family, 6 by default and 10 for the rows appended after
+them; a volume check takes more, with
 another seed.)
 """
 
 import decimal
 import math
+import os
+import random
+import sys
 from fractions import Fraction
+
+import mpmath
 
 from sign_piece_bodies_oracle import PIECE_OPS, shown, want_of, write_family_rows
 
@@ -231,8 +240,105 @@ FAMILIES = [("Sums and products of a piecewise joining relations of the index", 
             ("mod and piecewise of the index beside a stored whole number", stored_pieces),
             ("seq of products of -1 up to a bound holding the outer index", signed_products)]
 
+def stored_condition(rng):
+    """A piecewise whose condition compares a stored j, bare, or in a sum or
+    product of the index beside it."""
+    j = rng.randint(-4, 9)
+    op, holds = rng.choice(PIECE_OPS)
+    c = rng.randint(-3, 8)
+    kind = rng.randrange(3)
+    if kind == 0:
+        a, b = rng.sample(range(-5, 10), 2)
+        text, value = "piecewise(j%s%d,%d,%d)" % (op, c, a, b), a if holds(j, c) else b
+    elif kind == 1:
+        lo = rng.randint(-3, 5)
+        hi = lo + rng.randint(0, 25)
+        text = "Σ(piecewise(k%sj+(%d),k^2,2),k,%d,%d)" % (op, c, lo, hi)
+        value = sum(k * k if holds(k, j + c) else 2 for k in range(lo, hi + 1))
+    else:
+        lo = rng.randint(-3, 3)
+        hi = lo + rng.randint(0, 8)
+        text = "Π(piecewise(j%s%d,0,1)+piecewise(k>j or k<-j,1,0),k,%d,%d)" % (op, c, lo, hi)
+        value = math.prod((0 if holds(j, c) else 1) + (1 if (k > j or k < -j) else 0) for k in range(lo, hi + 1))
+    return "> %d->j\n%s" % (j, text), ReadsBack(value)
+
+
+CONSTANT_FACTORS = [("π", lambda k: mpmath.pi), ("ℯ", lambda k: mpmath.e), ("√(2)", lambda k: mpmath.sqrt(2)),
+                    ("k!", lambda k: mpmath.factorial(k)), ("1/k!", lambda k: 1 / mpmath.factorial(k)),
+                    ("√(k+1)", lambda k: mpmath.sqrt(k + 1))]
+
+
+def mp_of(q):
+    return mpmath.mpf(q.numerator) / q.denominator if isinstance(q, Fraction) else mpmath.mpf(q)
+
+
+def near_text(value):
+    return mpmath.nstr(mpmath.mpf(value), 20, strip_zeros=False).replace("e", "ᴇ") if value != 0 else "0"
+
+
+def stored_quotient_constants(rng, stored):
+    """Σ of int, intg or frac of k/j times a constant or a factorial, j
+    stored (or typed)."""
+    name, part = rng.choice(NUMBER_PARTS)
+    j = rng.choice([-3, 2, 3, 7, 9])
+    factor, value_of = rng.choice(CONSTANT_FACTORS)
+    lo = rng.randint(0, 8)
+    hi = lo + rng.randint(0, 10)
+    total = mpmath.fsum(mp_of(part(Fraction(k, j))) * value_of(k) for k in range(lo, hi + 1))
+    line = "Σ(%s(k/%s)*%s,k,%d,%d)" % (name, "j" if stored else "(%d)" % j, factor, lo, hi)
+    return ("> %d->j\n" % j if stored else "") + line, near_text(total)
+
+
+def nested_quotients(rng):
+    """A sum or seq over i of a sum of a number part of k/j up to i."""
+    name, part = rng.choice(NUMBER_PARTS)
+    j = rng.choice([-3, 2, 3, 7])
+    lo = rng.randint(-2, 6)
+    hi = lo + rng.randint(0, 5)
+    inner = lambda i: sum((part(Fraction(k, j)) for k in range(1, i + 1)), Fraction(0)) if i >= 1 else \
+        -sum((part(Fraction(k, j)) for k in range(i + 1, 1)), Fraction(0))
+    setup = "> %d->j\n" % j
+    if name != "frac" and rng.random() < 0.5:
+        return setup + "seq(Σ(%s(k/j),k,1,i),i,%d,%d)" % (name, lo, hi), "{%s}" % ",".join(
+            str(int(inner(i))) for i in range(lo, hi + 1))
+    total = sum((inner(i) for i in range(lo, hi + 1)), Fraction(0))
+    return setup + "Σ(Σ(%s(k/j),k,1,i),i,%d,%d)" % (name, lo, hi), near_text(mp_of(total))
+
+
+# Decimal only: the want is the value to 20 digits (near) or a list of
+# whole numbers (exact).
+DECIMAL_FAMILIES = [("Number parts of k over a stored name beside constants", lambda rng: stored_quotient_constants(rng, True)),
+                    ("Neighbours: the divisor typed, beside constants", lambda rng: stored_quotient_constants(rng, False)),
+                    ("Sums and seq over i of sums of number parts of k over a stored name up to i", nested_quotients)]
+
+
+def append_stored_name_rows(count, out, seed):
+    """Appends, with a generator of its own so that the rows above stay as
+    they are, the stored-condition rows in every mode and the Decimal-only
+    families."""
+    rng = random.Random(seed + 1000)
+    with open(out, "a", encoding="utf-8") as fh:
+        for directive, mode in MODES:
+            fh.write("%s\n# A piecewise whose condition holds a stored name (%s)\n" % (directive, mode))
+            for _ in range(count):
+                line, value = stored_condition(rng)
+                rule, kind = shown_value(value, mode)
+                fh.write("%s => %s %s\n" % (line, rule, kind))
+        fh.write("--decimal\n")
+        for group, make in DECIMAL_FAMILIES:
+            fh.write("# %s (Decimal)\n" % group)
+            for _ in range(count):
+                line, want = make(rng)
+                fh.write("%s => %s %s\n" % (line, want, "exact" if want.startswith("{") else "near"))
+
+
 MODES = [("--standard", "Standard"), ("--decimal", "Decimal"), ("--display assistant", "Assistant")]
 
 if __name__ == "__main__":
+    mpmath.mp.dps = 30
     write_family_rows("logic_piece_quotient_oracle.py", "logic_piece_quotient.txt", 6, 23, FAMILIES, MODES,
                       shown_value)
+    append_stored_name_rows(int(sys.argv[1]) if len(sys.argv) > 1 else 10,
+                            sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(os.path.abspath(
+                                __file__)), "judge_value", "logic_piece_quotient.txt"),
+                            int(sys.argv[3]) if len(sys.argv) > 3 else 23)

@@ -4,7 +4,10 @@ square root of 2) less a typed decimal within a few units of its 12th to
 14th digit of the constant, and neighbours a thousandth or more away: the
 answer is the one interval past that root, whatever its sign. mpmath (60
 digits) picks decimals on both sides of the constant and checks the root's
-sign, so that both signs are in the rows.
+sign, so that both signs are in the rows. Then quadratics x^2 + K against
+a decimal of up to 15 digits a few units of its last from K (pi, e or ln(2)):
+two roots of about 10^-7 either side of 0 when the decimal is above K, no
+root when it is below; the Decimal rows show the roots to 10 digits.
 
 Output: backup/algebra/tests/cases/near_tie_inequality_oracle.txt, a case
 file (tools/casline/tests/case_files.cpp).
@@ -53,6 +56,39 @@ def row(rng, typed, shown, value, near):
     return "%s => {x%s%s}" % (line, SHOWN[op], bound), root_sign
 
 
+QUADRATIC_CONSTANTS = [("pi", mpmath.pi), ("_e", mpmath.e), ("ln(2)", mpmath.log(2))]
+ALL = {"<": "No Solution", "<=": "No Solution", ">": "{x=x}", ">=": "{x=x}"}
+
+
+def shown10(value):
+    """A Decimal mode number below 10^-3: 10 significant digits, trailing
+    zeros dropped, with the exponent mark."""
+    mantissa, exponent = mpmath.nstr(value, 10, min_fixed=1, max_fixed=0).split("e")
+    if "." in mantissa:
+        mantissa = mantissa.rstrip("0").rstrip(".")
+    return "%sᴇ%d" % (mantissa, int(exponent))
+
+
+def quadratic_row(rng, typed, value):
+    """(line, answer, decimal) with decimal set when the answer is for
+    Decimal mode (roots shown as numbers)."""
+    # At most 15 digits typed: a longer decimal is read rounded.
+    places = rng.choice([12, 13, 14] if value > 1 else [13, 14, 15])
+    text, c = typed_decimal(rng, value, places, True)
+    gap = mpmath.mpf(c.numerator) / c.denominator - value
+    op = rng.choice(list(SHOWN))
+    line = ("solve(x^2+%s-%s%s0,x)" % (typed, text, op) if rng.random() < 0.5
+            else "solve(x^2+%s%s%s,x)" % (typed, op, text))
+    if gap < 0:
+        return line, ALL[op], False
+    r = shown10(mpmath.sqrt(gap))
+    s = SHOWN[op]
+    if op in ("<", "<="):
+        return line, "{-%s%sx%s%s}" % (r, s, s, r), True
+    inner = "<" if op == ">" else "≤"
+    return line, "{x%s-%s,%s%sx}" % (inner, r, r, inner), True
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 16
     here = os.path.dirname(os.path.abspath(__file__))
@@ -71,6 +107,15 @@ def main():
                     signs.add(sign)
                     fh.write(line + "\n")
                 assert count < 4 or len(signs) == 2, "rows of one sign only"
+        rows = {False: [], True: []}
+        for typed, value in QUADRATIC_CONSTANTS:
+            for _ in range(count):
+                line, answer, decimal = quadratic_row(rng, typed, value)
+                rows[decimal].append("%s => %s" % (line, answer))
+        fh.write("# x^2 + a constant against a typed decimal just below it: no root\n")
+        fh.writelines(r + "\n" for r in rows[False])
+        fh.write("--decimal\n# x^2 + a constant against a typed decimal just above it: roots near 0\n")
+        fh.writelines(r + "\n" for r in rows[True])
 
 
 if __name__ == "__main__":

@@ -31,5 +31,22 @@ TEST(MarkedAngleDecisionVectors, DecisionsMatchTheOracle) {
   EXPECT_GT(checked, 300) << "the vector file was not read";
 }
 
+// tools/oracles/judge_value/bare_trig_relations.txt (written by
+// tools/oracles/bare_trig_relations_oracle.py, mpmath): = and <> typed bare
+// between trig constants decide as their judge does; in degrees their
+// 13-digit sides put sin(1/pi)^2+cos(1/pi)^2=1 as FALSE.
+TEST(MarkedAngleDecisionVectors, BareTrigRelationsDecideAsTheirJudge) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "judge_value" / "bare_trig_relations.txt",
+      [](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
+        ASSERT_EQ(line.second, "exact") << line.input;
+        EXPECT_TRUE(shown.ok && shown.text == line.first)
+            << "[" << line.group << "] " << line.input << " gave " << shown.text << ", not " << line.first;
+      },
+      &checked);
+  EXPECT_GT(checked, 200) << "the vector file was not read";
+}
+
 }  // namespace
 }  // namespace marked_angle_decisions

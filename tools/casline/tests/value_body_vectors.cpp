@@ -20,8 +20,9 @@
 // tools/oracles/logic_piece_quotient_oracle.py writes
 // tools/oracles/judge_value/logic_piece_quotient.txt: piecewise conditions
 // joined by and, or, not and xor in signs, seq and integrals, Decimal
-// number parts of the index over a stored whole number, and Assistant mods
-// of expressions holding a stored name.
+// number parts of the index over a stored whole number (also beside
+// constants and in nested sums and seq), Assistant mods of expressions
+// holding a stored name, and piecewise conditions on a stored name.
 // tools/oracles/stored_index_bodies_oracle.py writes
 // tools/oracles/judge_value/stored_index_bodies.txt: the same nested bodies
 // with values stored under the index names, middle sums of int, intg or
@@ -29,6 +30,9 @@
 // tools/oracles/near_tie_with_sums_oracle.py writes
 // tools/oracles/judge_value/near_tie_with_sums.txt: sums under a with
 // beside constants that cancel to near 0.
+// tools/oracles/deep_judge_with_oracle.py writes
+// tools/oracles/judge_value/deep_judge_with.txt: judge and piecewise of a
+// name against a deep constant, decided once the with's value comes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,7 +47,7 @@
 
 namespace value_body_vectors {
 
-void CheckFile(const std::string& file, const casline::Options& options) {
+void CheckFile(const std::string& file, const casline::Options& options, int minimum = 31) {
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/judge_value/" + file);
   casline::Session session;
   ASSERT_TRUE(session.Start(options));
@@ -56,7 +60,7 @@ void CheckFile(const std::string& file, const casline::Options& options) {
     const casline::ShownLine shown = session.Run(fields[0], false);
     EXPECT_TRUE(shown.ok && shown.text == fields[1]) << fields[0] << " gave " << shown.text << ", not " << fields[1];
   }
-  EXPECT_GT(rows, 30) << "the vector file was not read";
+  EXPECT_GE(rows, minimum) << "the vector file was not read";
 }
 
 TEST(ValueBodyVectors, BodiesAreEvaluatedAtTheirValues) { CheckFile("value_bodies.txt", casline::Options{}); }
@@ -67,6 +71,14 @@ TEST(ValueBodyVectors, ADecimalWithThatCannotDecideExactlyDecidesByTheValue) {
   casline::Options decimal;
   decimal.decimalMode = 1;
   CheckFile("decimal_with_bodies.txt", decimal);
+}
+
+// Solved for the name before the value comes, such a relation filled the
+// node pool; the with's value decides it.
+TEST(ValueBodyVectors, ADeepConstantAgainstAWaitingNameIsDecidedByItsValue) {
+  casline::Options decimal;
+  decimal.decimalMode = 1;
+  CheckFile("deep_judge_with.txt", decimal, 6);
 }
 
 TEST(ValueBodyVectors, AWaitingPiecewiseWithoutItsValueTakesItsLastBranch) {
@@ -194,7 +206,10 @@ TEST(ValueBodyVectors, StoredIndexNamesStayBoundToTheirSigns) {
 // number are taken exactly (k/j of a stored 7 was k times a rounded 1/7,
 // and int at k = 7 gave 0); an Assistant mod of an expression holding a
 // stored name is not reduced as for an integer name (after 2->j,
-// mod(j+1,3) was 1+j).
+// mod(j+1,3) was 1+j); an Assistant piecewise reads the stored names of its
+// condition (after 7->j, piecewise(j>3,9,2) took the 2); and the number
+// part stays exact beside pi or k! and in a sum over i up to i (after
+// 7->j, the sum of int(k/j)*pi at k = 7 was 0).
 TEST(ValueBodyVectors, LogicConditionsAndStoredDivisorsDecideEachTerm) {
   CheckModedVectorFile("logic_piece_quotient.txt", 60);
 }

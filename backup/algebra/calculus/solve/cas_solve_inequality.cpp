@@ -10,6 +10,7 @@
 
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -18,7 +19,9 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
@@ -144,6 +147,35 @@ bool AtomsAllow(const CasNode* n, const CasNode* d, const CasNode* x) {
 
 // ---- points and samples ----
 
+// The decimal value of a root (borrowed). In 13-digit steps a root whose
+// radicand cancels, sqrt(314159265358985-10^14*pi)/10^7, came out 0 for
+// either sign and the two points merged; where bounds on the exact root
+// prove the steps off, the digits they fix serve. A decimal command keeps
+// its 13-digit steps, in which such a tie is no root at all.
+CasNode* RootValue(const CasNode* v) {
+  CasNode* a = CasApproximate(CasCopyTree(v));
+  if (CasDecimalCommand() != 0 || (a->opcode != kOpReal && a->opcode != kOpInteger)) return a;
+  BcdReal stepped{};
+  CasNodeToBcdReal(a, &stepped);
+  if (CasIsZero(a) == 0 && !CasDecimalProvenOff(v, stepped, 1.0)) return a;
+  bool known = false;
+  CasNode* sure = CasSureDigitsOfConstant(v, &known);
+  if (sure == nullptr) return a;
+  CasFreeTree(a);
+  return sure;
+}
+
+// A square root of a base that bounds prove negative: beside a near tie,
+// x^2+pi>3.14159265358979, the root is no real, though its 13-digit value
+// is the real 0.
+int IsRootOfNegative(const CasNode* t) {
+  if (t->opcode != kOpPower || t->count != 2 || CasTreeHasOpcode(t, kOpName) != 0) return 0;
+  CasNode* half = CasNewHalf();
+  const bool root = CasTreesEqual(CasSecondOperand(t), half) != 0;
+  CasFreeTree(half);
+  return root && CasCompareWithZero(t->u.links.first) == kCasSignNegative ? 1 : 0;
+}
+
 // Adds the roots of f (consumed) as points; false when they cannot be used.
 bool AddRoots(CasNode* f, const CasNode* x, bool pole, std::vector<Point>& points) {
   CasNode* roots = CasSolveForVariable(f, x);
@@ -160,12 +192,12 @@ bool AddRoots(CasNode* f, const CasNode* x, bool pole, std::vector<Point>& point
     }
     const CasNode* v = CasSecondOperand(e);
     if (CasTreesEqual(v, x)) continue;  // every value: no split point
-    if (CasTreeHasOpcode(v, kOpComplex)) continue;
+    if (CasTreeHasOpcode(v, kOpComplex) || CasTreeAnyNode(v, IsRootOfNegative) != 0) continue;
     if (CasTreeHasOpcodeTriple(v, kOpName, kOpConst, kOpConstn) || CasTreeHasOpcodeTriple(v, kOpAsin, kOpAcos, kOpAtan)) {
       ok = false;
       break;
     }
-    CasNode* a = CasApproximate(CasCopyTree(v));
+    CasNode* a = RootValue(v);
     if (!CasIsRealNumber(a)) {
       CasFreeTree(a);
       continue;
@@ -355,7 +387,7 @@ CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallba
     const CasNode* left = i == 0 ? nullptr : points[i - 1].approx;
     const CasNode* right = i == points.size() ? nullptr : points[i].approx;
     const bool none = left == nullptr && right == nullptr;
-    CasNode* exact = none ? nullptr
+    CasNode* exact = none ? CasNewZero()
                           : CasEvaluate(ExactSample(i == 0 ? nullptr : points[i - 1].exact,
                                                     i == points.size() ? nullptr : points[i].exact));
     holds.push_back(HoldsAt(d, domain, op, x, none ? CasNewZero() : Sample(left, right), exact));

@@ -29,8 +29,6 @@ namespace {
 
 bool HasName(const CasNode* t) { return CasTreeHasOpcodePair(t, kOpName, kOpString) != 0; }
 
-int IsStoredName(const CasNode* t) { return t->opcode == kOpName && CasNameKeepsItself(t) == 0 ? 1 : 0; }
-
 CasNode* ModNegate(CasNode* t) { return CasMultiplyExpand(CasNewMinusOne(), t); }
 
 CasNode* Undefined(CasNode* a, CasNode* b) {
@@ -397,7 +395,7 @@ CasNode* CasEvalMod(CasNode* node) {
   // Assistant mode leaves a stored name unread, but a mod reduced as for an
   // integer name is right for a name with no value only: after 2->j,
   // mod(j+1,3) was 1+j, worth 3, not 0. The names' values are read.
-  if (CasIsAssistMode() != 0 && (CasTreeAnyNode(a0, IsStoredName) != 0 || CasTreeAnyNode(b0, IsStoredName) != 0)) {
+  if (CasIsAssistMode() != 0 && (CasTreeAnyNode(a0, CasIsStoredName) != 0 || CasTreeAnyNode(b0, CasIsStoredName) != 0)) {
     CasNode* value = CasEvalInAlgebraMode(node);
     CasFreeTree(node);
     return value;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/functions/truth/cas_judge_relation.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -9,7 +10,9 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
@@ -30,6 +33,42 @@ bool CommandIsFalseLike(const CasNode* tree) {
 CasNode* ClearedFinal(CasNode* tree) {
   tree->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
   return tree;
+}
+
+// Operators under which a name may be bound to a value of their own.
+bool BindsNames(std::uint8_t opcode) {
+  return opcode == kOpWith || opcode == kOpSumSign || opcode == kOpProductSign || opcode == kOpSeq ||
+         opcode == kOpIntegral || opcode == kOpSolve;
+}
+
+// A stored name that no enclosing sum or product binds as its index.
+int IsFreeStoredName(const CasNode* node) { return CasIsStoredName(node) != 0 && CasHoldsSignIndex(node) == 0; }
+
+// The tree (owned) with each free stored name put in as its value, read as
+// the algebra reads it; what an inner sign, seq or with binds is left alone.
+CasNode* StoredNamesRead(CasNode* tree) {
+  if (IsFreeStoredName(tree) != 0) {
+    CasNode* value = CasEvalInAlgebraMode(tree);
+    CasFreeTree(tree);
+    return value;
+  }
+  if (CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr || BindsNames(tree->opcode)) return tree;
+  tree->u.links.first = StoredNamesRead(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = StoredNamesRead(cell->operand);
+  return tree;
+}
+
+// A condition (consumed) evaluated in full. Assistant mode leaves stored
+// names unread, which left a condition on one undecided: after 7->j,
+// piecewise(j>3,9,2) took the 2 and judge(j>3) was Undefined.
+CasNode* EvaluatedCondition(CasNode* condition) {
+  ClearedFinal(condition);
+  // In the body of a seq or with the names wait: one it gives a value may
+  // hold a stored one too, and is read once the value is put in.
+  if (CasIsAssistMode() != 0 && CasNamesAwaitValues() == 0 && CasTreeAnyNode(condition, IsFreeStoredName) != 0)
+    condition = StoredNamesRead(condition);
+  return CasEvaluate(condition);
 }
 
 // Operand k (from 0) of the node, copied; the node is freed.
@@ -129,18 +168,26 @@ bool WaitsForExactValues(const CasNode* condition) {
   return CasTreeHasOpcode(condition, kOpName) != 0 && HoldsNearZeroConstant(condition);
 }
 
-// Decides a condition on a name that will still get its value; null when
-// the decision overflows. Solved for the name, -1+k/10^12+ln(7)>0 gathered
-// its logs into ln(7^(10^12)), while each value put in decides it at once.
+// Decides a condition on a name that will still get its value, on a copy
+// of tree; null when the decision overflows or fills the pool. Solved for
+// the name, -1+k/10^12+ln(7)>0 gathered its logs into ln(7^(10^12)), and
+// x<ln(3+ln(3+cos(...))) grew past the pool in the solver's simplification,
+// while each value put in decides it at once. The copy is made under the
+// mark, so a full pool gives back all the attempt took and tree stays whole.
 template <typename Decide>
-CasNode* DecidedUnlessOverflow(Decide&& decide) {
+CasNode* DecidedUnlessOverflow(const CasNode* tree, Decide&& decide) {
+  cas::PoolMark mark;
   CasNode* decided = nullptr;
   bool ran = false;
   const CasErrorCode code = cas::RunGuarded([&] {
     ran = true;
-    decided = decide();
+    decided = decide(CasCopyTree(tree));
   });
-  if (!ran) return decide();
+  if (!ran) return decide(CasCopyTree(tree));
+  if (code == kCasErrMemory) {
+    mark.ReleaseNewBlocks();
+    return nullptr;
+  }
   if (code == kCasErrOverflow) return nullptr;
   if (code != kCasOk) CasRaiseError(code);
   if (CasErrorNodeHasCode(decided, kCasErrOverflow) == 0) return decided;
@@ -154,14 +201,19 @@ CasNode* CasEvalJudge(CasNode* node) {
   if (node == nullptr || node->opcode != kOpJudge || node->count != 1) CasRaiseError(kCasErrInternal);
   const CasNode* e = node->u.links.first;
   if (e->opcode == kOpList || e->opcode == kOpMatrix) return CasReplaceByError(node, kCasErrArgumentType);
-  node->u.links.first = CasEvaluate(ClearedFinal(node->u.links.first));
+  node->u.links.first = EvaluatedCondition(node->u.links.first);
   // As a piecewise does, an undecided judge on a name waits in the body of
   // a seq or with for the value put in: judge(x>0)|x=2 is true.
   CasNode* waiting = CasNamesAwaitValues() != 0 && CasTreeHasOpcode(node->u.links.first, kOpName) != 0
                          ? CasNewUnaryRaw(kOpJudge, CasCopyTree(node->u.links.first))
                          : nullptr;
-  CasNode* decided = waiting != nullptr ? DecidedUnlessOverflow([node] { return CasJudgeRelation(node); })
-                                         : CasJudgeRelation(node);
+  CasNode* decided = nullptr;
+  if (waiting != nullptr) {
+    decided = DecidedUnlessOverflow(node, [](CasNode* copy) { return CasJudgeRelation(copy); });
+    CasFreeTree(node);
+  } else {
+    decided = CasJudgeRelation(node);
+  }
   if (decided == nullptr) return waiting;
   if (waiting != nullptr &&
       (decided->opcode != kOpError || CasIsUndefinedValue(decided) || WaitsForExactValues(waiting->u.links.first))) {
@@ -184,7 +236,7 @@ CasNode* CasEvalPiecewise(CasNode* node) {
     if (CommandIsFalseLike(node->u.links.first)) return TakeCopyOf(node, 2);
     return node;
   }
-  CasNode* condition = CasEvaluate(ClearedFinal(CasCopyTree(node->u.links.first)));
+  CasNode* condition = EvaluatedCondition(CasCopyTree(node->u.links.first));
   // A condition on Undefined, stored or computed (signum(0)>0 is the error
   // node), is no undecided condition on a name: it has no value, and
   // neither has the choice, unless a value for that case is given.
@@ -203,8 +255,13 @@ CasNode* CasEvalPiecewise(CasNode* node) {
     CasFreeTree(condition);
     return node;
   }
-  CasNode* decided = waits ? DecidedUnlessOverflow([condition] { return CasMakeUnary(kOpJudge, condition); })
-                           : CasMakeUnary(kOpJudge, condition);
+  CasNode* decided = nullptr;
+  if (waits) {
+    decided = DecidedUnlessOverflow(condition, [](CasNode* copy) { return CasMakeUnary(kOpJudge, copy); });
+    CasFreeTree(condition);
+  } else {
+    decided = CasMakeUnary(kOpJudge, condition);
+  }
   if (decided == nullptr) return node;
   if (CommandIsTrueLike(decided)) {
     CasFreeTree(decided);

@@ -625,17 +625,24 @@ bool EvaluateConstantSum(CasNode** slot) {
 // level, each valued its subtree once in the copy and again after a failed
 // read, twice the work per level of nesting.
 bool readingQuotient = false;
+// The same for a nested pi sum read flat on its copy.
+bool readingFlatSum = false;
 
-class QuotientReadScope {
+// Sets *Flag (or keeps it set) for the scope's life.
+template <bool* Flag>
+class ReadScope {
  public:
-  explicit QuotientReadScope(bool on = true) : previous_(readingQuotient) { readingQuotient = previous_ || on; }
-  ~QuotientReadScope() { readingQuotient = previous_; }
-  QuotientReadScope(const QuotientReadScope&) = delete;
-  QuotientReadScope& operator=(const QuotientReadScope&) = delete;
+  explicit ReadScope(bool on = true) : previous_(*Flag) { *Flag = previous_ || on; }
+  ~ReadScope() { *Flag = previous_; }
+  ReadScope(const ReadScope&) = delete;
+  ReadScope& operator=(const ReadScope&) = delete;
 
  private:
   bool previous_;
 };
+
+using QuotientReadScope = ReadScope<&readingQuotient>;
+using FlatReadScope = ReadScope<&readingFlatSum>;
 
 bool EvaluateQuotient(CasNode** slot) {
   CasNode* product = *slot;
@@ -1916,11 +1923,15 @@ bool HoldsNestedPiSum(const CasNode* sum) {
 // one then joined the typed real and the fraction in a 13-digit step
 // beside pi: signum(3.474925986923-(pi+1/3)) was 1, where the same terms
 // written flat give -1. False, with nothing changed, when the flat sum is
-// no such reading.
-bool EvaluateNestedPiSum(CasNode** slot) {
-  if (!HoldsNestedPiSum(*slot)) return false;
+// no such reading. Read once per outermost such sum, as a quotient is
+// (tried tells it was): a copy at every level of a chain held them all
+// at once and filled the node pool.
+bool EvaluateNestedPiSum(CasNode** slot, bool* tried) {
+  if (readingFlatSum || !HoldsNestedPiSum(*slot)) return false;
+  *tried = true;
   CasNode* flat = CasCopyTree(*slot);
   FlattenNestedPiSum(&flat);
+  FlatReadScope reading;
   PiSum read;
   const auto sum = [&read](const std::vector<BcdReal>& terms, BcdReal* value) {
     return BcdPiMultipleSum(read.exact, terms.data(), static_cast<int>(terms.size()), *value);
@@ -1944,7 +1955,9 @@ bool EvaluateNestedPiSum(CasNode** slot) {
 // operands evaluated as usual. False when the sum holds no pi term.
 bool EvaluatePiSum(CasNode** slot) {
   if (DistributeOverPiList(slot)) return true;
-  if (EvaluateNestedPiSum(slot)) return true;
+  bool tried = false;
+  if (EvaluateNestedPiSum(slot, &tried)) return true;
+  FlatReadScope once(tried);
   PiSum read;
   switch (ReadPiSum(slot, &read)) {
     case PiSumReading::kNone: return false;
@@ -2026,8 +2039,11 @@ bool EvaluateRadianPiTrig(CasNode** slot) {
 // decimal is formed:
 // the inner sum rounded first left its residue beside the wide pi, and
 // tan(32pi-(32pi-90.0)) was a large number, not Undefined. Appended to
-// terms; false, with terms as they were, past a bound on their count.
-bool AppendFlatTerms(const CasNode* term, bool negative, std::vector<CasNode*>* terms) {
+// terms; false, with terms as they were, past a bound on their count or
+// on the nodes they copy (*room, taken from as they are copied): each
+// repeat copies its terms whole, and a chain of 2*(pi-(...)) with deep
+// quotients inside filled the node pool with them.
+bool AppendFlatTerms(const CasNode* term, bool negative, std::vector<CasNode*>* terms, int* room) {
   constexpr std::size_t kMostTerms = 64;
   std::int64_t m = 1;
   const CasNode* inner = nullptr;
@@ -2041,6 +2057,8 @@ bool AppendFlatTerms(const CasNode* term, bool negative, std::vector<CasNode*>* 
   }
   if (inner == nullptr) {
     if (terms->size() >= kMostTerms) return false;
+    *room -= CasCountNodes(term);
+    if (*room < 0) return false;
     CasNode* copy = CasCopyTree(term);
     terms->push_back(negative ? CasNewUnary(kOpNegate, copy) : copy);
     return true;
@@ -2049,7 +2067,7 @@ bool AppendFlatTerms(const CasNode* term, bool negative, std::vector<CasNode*>* 
   const bool sign = negative != (m < 0);
   for (std::int64_t i = 0; i < (m < 0 ? -m : m); ++i)
     for (const CasNode* operand : cas::OperandsOf(inner))
-      if (!AppendFlatTerms(operand, sign, terms)) {
+      if (!AppendFlatTerms(operand, sign, terms, room)) {
         for (std::size_t k = before; k < terms->size(); ++k) CasFreeTree((*terms)[k]);
         terms->resize(before);
         return false;
@@ -2073,7 +2091,8 @@ void FlattenNestedPiSum(CasNode** slot) {
   }
   if (!nested) return;
   std::vector<CasNode*> terms;
-  if (!AppendFlatTerms(sum, false, &terms)) return;
+  int room = kLargestQuotientCopy;
+  if (!AppendFlatTerms(sum, false, &terms, &room)) return;
   CasFreeTree(sum);
   *slot = CasNewNodeOver(kOpSum, terms);
 }
@@ -2379,13 +2398,19 @@ bool EvaluateRootOrPower(CasNode** slot) {
 // A product: a quotient of a pi sum read as one sum, else the usual
 // quotient and product roads. After a failed read these leave the
 // quotients nested in it to the usual road: the read valued them already.
+// So do the plain operands of a product none of them takes (2*(pi-ss)/7,
+// its 2/7 a fraction): valued outside the scope, each nested quotient was
+// read again on its copy, and a chain of them cost the square of its depth.
 bool EvaluateDecimalProduct(CasNode** slot, bool degrees) {
   if (degrees && EvaluateDegreeInverse(slot)) return true;
   if (!degrees && EvaluateScaledPiSum(slot)) return true;
   bool tried = false;
   if (EvaluateQuotientPiSum(slot, degrees, &tried)) return true;
   QuotientReadScope once(tried);
-  return EvaluateQuotient(slot) || EvaluateConstantProduct(slot) || EvaluateWrittenProduct(slot);
+  if (EvaluateQuotient(slot) || EvaluateConstantProduct(slot) || EvaluateWrittenProduct(slot)) return true;
+  if (!tried) return false;
+  CasMapOperands(slot, CasEvaluate);
+  return true;
 }
 
 }  // namespace

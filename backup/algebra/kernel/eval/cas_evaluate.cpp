@@ -850,6 +850,7 @@ CasNode* EvaluateSolveExactly(CasNode* tree, bool sureDigits = false) {
   }
   if (with) UnmarkSolutions(tree);
   if (sureDigits && IsSolutionList(tree)) CasSolutionsBySureDigits(tree);
+  if (!with) CasTinyInequalityBoundsBySureDigits(tree);
   return CasApproximate(tree);
 }
 
@@ -882,9 +883,16 @@ CasNode* EvaluateDecisionExactly(const CasNode* with) {
 // A judge of = or <> over constants with sin, cos or tan in a decimal
 // command, whose angles the exact work reads as the mode does (not a
 // degree angle whose pi cancels beside arg or a polar form).
+bool IsConstantTrigRelation(const CasNode* relation);
+
 bool IsConstantTrigEquality(const CasNode* tree) {
-  if (tree->opcode != kOpJudge || tree->count != 1 || CasDecimalCommand() == 0 || CasIsAssistMode()) return false;
-  const CasNode* relation = tree->u.links.first;
+  if (tree->opcode != kOpJudge || tree->count != 1) return false;
+  return IsConstantTrigRelation(tree->u.links.first);
+}
+
+// The relation of such a judge, also typed bare.
+bool IsConstantTrigRelation(const CasNode* relation) {
+  if (CasDecimalCommand() == 0 || CasIsAssistMode()) return false;
   if (relation == nullptr || (relation->opcode != kOpEqual && relation->opcode != kOpNotEqual) ||
       relation->count != 2 || CasTreeHasOpcodeTriple(relation, kOpSin, kOpCos, kOpTan) == 0 ||
       CasTreeHasOpcodeTriple(relation, kOpName, kOpString, kOpAns) != 0)
@@ -949,6 +957,21 @@ void ProveEqualityConditions(CasNode* tree) {
   for (CasOperandCell* cell = tree->u.links.cells->next; cell != nullptr && cell->next != nullptr;
        cell = cell->next->next)
     cell->operand = ProveEqualityCondition(cell->operand);
+}
+
+// A bare = or <> of such constants in degrees, decided as its judge is
+// (relation taken over where proven); else null. Its sides in 13 digits
+// through the degree pass put sin(1/pi)^2+cos(1/pi)^2=1 as FALSE, while
+// judge of it is TRUE. In radians the sides' own decision stands.
+CasNode* ProvenBareEquality(CasNode* relation) {
+  CasNode* judge = CasNewUnaryRaw(kOpJudge, CasCopyTree(relation));
+  CasNode* value = ProvenEquality(judge);
+  if (value == nullptr) {
+    CasFreeTree(judge);
+    return nullptr;
+  }
+  CasFreeTree(relation);
+  return value;
 }
 
 }  // namespace
@@ -1264,6 +1287,8 @@ CasNode* CasEvaluate(CasNode* tree) {
   if (IsConstantTrigEquality(tree))
     if (CasNode* value = ProvenEquality(tree)) return value;
   ProveEqualityConditions(tree);
+  if (CasGetAngleMode() == 0 && IsConstantTrigRelation(tree))
+    if (CasNode* value = ProvenBareEquality(tree)) return value;
   if (IsExactNumberPart(tree))
     if (CasNode* value = NumberPartValue(tree)) return value;
   // A judge or piecewise decided in radian mode works its operands out

@@ -1,5 +1,8 @@
 #include "backup/algebra/kernel/eval/cas_exact_number_part_terms.h"
 
+#include <vector>
+
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -7,24 +10,48 @@
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
+
+// An exact constant beyond this many nodes costs more to carry than the
+// steps it mends.
+constexpr int kMostConstantNodes = 4000;
 
 bool IsNumberPart(const CasNode* node) {
   return node->opcode == kOpInt || node->opcode == kOpIntg || node->opcode == kOpFrac;
 }
 
-// Numbers and names under the operations of rational arithmetic and the
-// number-part functions.
-bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
+// Numbers, names, pi and e under the operations of rational arithmetic,
+// the number-part functions, the elementary functions and inner signs and
+// seqs: what an exact evaluation works out without rounding a number part.
+bool IsExactlyWorkable(const CasNode* node, int depth = 0) {
   if (node == nullptr || depth > 40) return false;
   switch (node->opcode) {
     case kOpInteger:
     case kOpFraction:
     case kOpReal:
     case kOpName:
+    case kOpPi:
+    case kOpE:
       return true;
+    case kOpFactorial:
+    case kOpSqrt:
+    case kOpAbs:
+    case kOpExp:
+    case kOpLn:
+    case kOpLog:
+    case kOpSin:
+    case kOpCos:
+    case kOpTan:
+    case kOpMax:
+    case kOpMin:
+    case kOpSumSign:
+    case kOpProductSign:
+    case kOpSeq:
+    case kOpProtect:
+    case kOpUnprotect:
     case kOpSum:
     case kOpProduct:
     case kOpPower:
@@ -51,19 +78,34 @@ bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
   }
   if (node->count == 0) return false;
   for (const CasNode* operand : cas::OperandsOf(node))
-    if (!IsRationalArithmetic(operand, depth + 1)) return false;
+    if (!IsExactlyWorkable(operand, depth + 1)) return false;
   return true;
 }
 
-// A number-part function whose argument holds the index; with names set,
-// a mod or a piecewise holding the index too.
-bool TakesNumberPartOfIndex(const CasNode* node, const CasNode* index, bool names = false) {
+bool BindsIndex(const CasNode* node) {
+  return (node->opcode == kOpSumSign || node->opcode == kOpProductSign || node->opcode == kOpSeq) && node->count >= 2 &&
+         CasSecondOperand(node)->opcode == kOpName;
+}
+
+// A number-part function whose argument holds an index (the node's own or
+// that of a sign or seq around it inside the term); with names set, a mod
+// or a piecewise holding one too.
+bool TakesNumberPartOfIndex(const CasNode* node, std::vector<const CasNode*>* indices, bool names = false) {
   if (node == nullptr || CasIsLeaf(node)) return false;
   const bool piece = IsNumberPart(node) || (names && (node->opcode == kOpMod || node->opcode == kOpPiecewise));
-  if (piece && node->count >= 1 && CasTreeContains(index, node) != 0) return true;
+  if (piece && node->count >= 1)
+    for (const CasNode* index : *indices)
+      if (CasTreeContains(index, node) != 0) return true;
+  const bool binds = BindsIndex(node);
+  if (binds) indices->push_back(CasSecondOperand(node));
+  bool takes = false;
   for (const CasNode* operand : cas::OperandsOf(node))
-    if (TakesNumberPartOfIndex(operand, index, names)) return true;
-  return false;
+    if (TakesNumberPartOfIndex(operand, indices, names)) {
+      takes = true;
+      break;
+    }
+  if (binds) indices->pop_back();
+  return takes;
 }
 
 // A name other than the index: a stored value, read as a 13-digit real in
@@ -81,11 +123,23 @@ bool IsExactNumber(const CasNode* node) {
   return node != nullptr && (node->opcode == kOpInteger || node->opcode == kOpFraction);
 }
 
+// A constant of pi, e, roots and functions of numbers, nothing left of a
+// number part, sign or choice: the command approximates it once.
+bool IsExactConstant(const CasNode* node) {
+  if (node == nullptr || CasIsNumericConstant(node) == 0 || CasCountNodes(node) > kMostConstantNodes) return false;
+  return CasTreeAnyNode(node, [](const CasNode* n) {
+           return IsNumberPart(n) || n->opcode == kOpMod || n->opcode == kOpPiecewise ||
+                          n->opcode == kOpSumSign || n->opcode == kOpProductSign || n->opcode == kOpSeq
+                      ? 1
+                      : 0;
+         }) == 0;
+}
+
 bool IsExactValue(const CasNode* node) {
-  if (IsExactNumber(node)) return true;
+  if (IsExactNumber(node) || IsExactConstant(node)) return true;
   if (node == nullptr || node->opcode != kOpList) return false;
   for (const CasNode* element : cas::OperandsOf(node))
-    if (!IsExactNumber(element)) return false;
+    if (!IsExactNumber(element) && !IsExactConstant(element)) return false;
   return true;
 }
 
@@ -113,12 +167,13 @@ CasNode* EvaluateExactNumberPartTerms(CasNode* node) {
   const CasNode* term = node->u.links.first;
   while (term->opcode == kOpProtect && term->count >= 1) term = term->u.links.first;
   if (index == nullptr || index->opcode != kOpName) return nullptr;
-  if (!TakesNumberPartOfIndex(term, index) &&
-      !(HoldsOtherName(term, index) && TakesNumberPartOfIndex(term, index, true)))
+  std::vector<const CasNode*> indices{index};
+  if (!TakesNumberPartOfIndex(term, &indices) &&
+      !(HoldsOtherName(term, index) && TakesNumberPartOfIndex(term, &indices, true)))
     return nullptr;
   bool first = true;
   for (const CasNode* operand : cas::OperandsOf(node)) {
-    if (!IsRationalArithmetic(first ? term : operand)) return nullptr;
+    if (!IsExactlyWorkable(first ? term : operand)) return nullptr;
     first = false;
   }
   CasNode* exact = nullptr;

@@ -12,11 +12,13 @@
 namespace cas {
 
 // The exact value of *node (taken over) when it is such a form: its
-// operands rational arithmetic of numbers and names (no list, matrix or
-// function besides int, intg, frac, mod and piecewise, with relations and
-// logic in its condition), not in Assistant mode, and the
-// value a number or a list of numbers. Null, with the tree unchanged, for
-// any other.
+// operands numbers, names, pi and e under rational arithmetic, int, intg,
+// frac, mod, piecewise (relations and logic in its condition), roots, abs,
+// max, min, factorials, exp, ln, log, sin, cos, tan and inner sums,
+// products and seqs (the number part may take their index), not in
+// Assistant mode, and the value a number, a constant with nothing of a
+// number part, sign or choice left in it, or a list of them. Null, with
+// the tree unchanged, for any other.
 CasNode* EvaluateExactNumberPartTerms(CasNode* node);
 
 }  // namespace cas

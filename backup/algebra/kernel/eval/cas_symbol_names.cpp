@@ -204,6 +204,10 @@ int CasNameKeepsItself(const CasNode* name) {
   return CasVariableIsUnset(item);
 }
 
+int CasIsStoredName(const CasNode* node) {
+  return node != nullptr && node->opcode == kOpName && CasNameKeepsItself(node) == 0 ? 1 : 0;
+}
+
 int CasNameHoldsUndefined(const CasNode* node) {
   if (node == nullptr || node->opcode != kOpName) return 0;
   CasNode* value = CasCopyTree(node);

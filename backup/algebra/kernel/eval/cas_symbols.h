@@ -58,6 +58,9 @@ bool CasReadStoredName(const CasNode* name, CasNode** value, CasErrorCode* code,
 // evaluating anything; 0 when it would replace it, and for the answer,
 // sequence names and system variables, which it does not decide.
 int CasNameKeepsItself(const CasNode* name);
+// 1 for a name leaf that CasNameValue would replace by a stored value (a
+// tree walk's predicate); 0 otherwise.
+int CasIsStoredName(const CasNode* node);
 // 1 for a name leaf whose stored value is Undefined; reads only (a failed
 // lookup counts as 0). Assistant mode leaves names unread, so a judge asks
 // this before its operand is worked on.

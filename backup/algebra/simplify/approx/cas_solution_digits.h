@@ -18,3 +18,11 @@
 // the bounds do not read, or bounds at the most digits tried leave it
 // unsettled (a value of 0 among them); the others are rewritten all the same.
 bool CasSolutionsBySureDigits(CasNode* answer);
+
+// Each bound of an inequality and each value of a solution x = c in the
+// answer (one relation, a chain or a list of them) that is an exact real constant whose 13-digit steps round it
+// to 0 or miss its 13th digit is replaced by the digits bounds on it fix:
+// beside a near tie,
+// -sqrt(314159265358985-10^14 pi)/10^7 < x < sqrt(...)/10^7 came out as
+// 0 < x < 0, FALSE. The others stay for the approximation.
+void CasTinyInequalityBoundsBySureDigits(CasNode* answer);

@@ -69,7 +69,13 @@ int CasTakeLogTerm(CasNode** slot, std::uint8_t op, CasNode** collected) {
     factor = CasCopyTree(term->u.links.first);
   } else if (term->opcode == kOpProduct && term->count == 2 && CasIsRationalNumber(term->u.links.first) &&
              LogIsOpOf(term->u.links.cells->operand, op) && KnownPositive(term->u.links.cells->operand->u.links.first)) {
-    factor = CasMakePower(CasCopyTree(term->u.links.cells->operand->u.links.first), CasCopyTree(term->u.links.first));
+    // r ln(a) joins as ln(a^r) only where a^r can be worked: beside a
+    // typed 0.69314718056, 12500000000 ln(2) overflowed the whole solve.
+    const CasErrorCode code = cas::RunGuarded([&] {
+      factor = CasMakePower(CasCopyTree(term->u.links.cells->operand->u.links.first), CasCopyTree(term->u.links.first));
+    });
+    if (code == kCasErrOverflow) return 0;
+    if (code != kCasOk) CasRaiseError(code);
   } else if (LogIsOpOf(term, op)) {
     bool allPositive = true;
     if (*collected != nullptr)
