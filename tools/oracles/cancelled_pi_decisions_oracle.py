@@ -33,6 +33,9 @@ Groups (a fixed seed):
   with a turn inside a negation (cos(2(-(sin⁻¹(x)+360))) = 1-2sin(...)^2),
   and cos(2sin⁻¹(x)) against its rational value 1-2x^2; near misses off by
   1/1000.
+- Decimal Assistant, degree and radian mode: sin(a)^2+cos(a)^2 against 1
+  (near misses off by 1/1000), a being d°, k/pi or (c)ʳ under a sign, a
+  multiple or beside a turn: the 13-digit squares must not be kept apart.
 - radian mode, Standard: int of a sine or cosine whose fraction is past the
   radian functions' limit, which has no decimal value to floor ("stays":
   int( is printed back, no error).
@@ -328,6 +331,32 @@ def inverse_angle_rows(rnd, count):
     return rows
 
 
+def assistant_square_rows(rnd, count):
+    rows = []
+    while len(rows) < count:
+        kind = rnd.randint(0, 2)
+        if kind == 0:
+            a = '%d\u00b0' % rnd.randint(-400, 400)
+        elif kind == 1:
+            a = '%d/pi' % (rnd.randint(-400, 400) or 1)
+        else:
+            a = '(%d)\u02b3' % (rnd.randint(-12, 12) or 1)
+        t = rnd.choice([360, -360, 180, 90])
+        a = rnd.choice(['-(%s+%d)' % (a, t), '2*(%s)' % a, '-(%s)' % a, '(%s+%d)' % (a, t), a])
+        r, same = '1', True
+        if rnd.random() < 0.25:
+            r, same = '1+1/1000', False
+        l = 'sin(%s)^2+cos(%s)^2' % (a, a)
+        form = rnd.randint(0, 2)
+        if form == 0:
+            rows.append(('judge(%s=%s)' % (l, r), 'TRUE' if same else 'FALSE'))
+        elif form == 1:
+            rows.append(('judge(%s<>%s)' % (l, r), 'FALSE' if same else 'TRUE'))
+        else:
+            rows.append(('piecewise(%s=%s,1,2)' % (l, r), '1' if same else '2'))
+    return rows
+
+
 def past_limit_rows(rnd, count):
     rows = []
     for _ in range(count):
@@ -381,6 +410,12 @@ def main():
         out.append('--angle deg %s' % modes)
         out.append('# double and triple angles of sin\u207b\u00b9, %s' % modes)
         out += ['%s => %s exact' % row for row in inverse_angle_rows(rnd, 50)]
+        out.append('')
+    rnd = random.Random(2034)
+    for unit in ['deg', 'rad']:
+        out.append('--angle %s --decimal --display assistant' % unit)
+        out.append('# squares of sine and cosine in the Assistant, %s' % unit)
+        out += ['%s => %s exact' % row for row in assistant_square_rows(rnd, 40)]
         out.append('')
     with open(OUT, 'w') as f:
         f.write('\n'.join(out))
