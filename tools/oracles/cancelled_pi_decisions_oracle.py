@@ -24,6 +24,18 @@ Groups (a fixed seed):
   a being k/pi, (c)ʳ, (c+k/pi)ʳ or sin⁻¹(x), in degree mode; both sides must
   reach one form. Truth and the near misses (a side off by 1/1000) are
   checked in mpmath.
+- int of 10^9 (10^6 in Decimal) times a sine or cosine of a negated or
+  multiplied sum that holds a typed multiple n*(k/pi), a quarter turn and
+  another m/pi term (-(2*(2/pi)+90+1/pi)); neighbours: the same sum bare,
+  which is not multiplied out. Truncated toward 0 in mpmath; values within
+  1/1000 of a whole number are left out.
+- Standard mode: double and triple angles of sin⁻¹(x) in degrees, bare or
+  with a turn inside a negation (cos(2(-(sin⁻¹(x)+360))) = 1-2sin(...)^2),
+  and cos(2sin⁻¹(x)) against its rational value 1-2x^2; near misses off by
+  1/1000.
+- Decimal Assistant, degree and radian mode: sin(a)^2+cos(a)^2 against 1
+  (near misses off by 1/1000), a being d°, k/pi or (c)ʳ under a sign, a
+  multiple or beside a turn: the 13-digit squares must not be kept apart.
 - radian mode, Standard: int of a sine or cosine whose fraction is past the
   radian functions' limit, which has no decimal value to floor ("stays":
   int( is printed back, no error).
@@ -255,6 +267,96 @@ def nested_turn_rows(rnd, count, standard):
     return rows
 
 
+def nested_multiple_rows(rnd, count, scale):
+    rows = []
+    while len(rows) < count:
+        f = rnd.choice(['sin', 'cos'])
+        n, k, m = rnd.choice([2, 3, -2, 4]), rnd.choice([-5, -3, -1, 1, 2, 5, 333]), rnd.choice([-78, -3, -1, 1, 2])
+        turn = rnd.choice([90, 180, 270, 360, -90, -180, 450])
+        terms = ['%d*(%d/pi)' % (n, k), str(turn), '%d/pi' % m]
+        rnd.shuffle(terms)
+        inner = '+'.join(terms)
+        degrees = n * mpmath.mpf(k) / PI + turn + mpmath.mpf(m) / PI
+        wrap = rnd.random()
+        if wrap < 0.6:
+            text, degrees = '-(%s)' % inner, -degrees
+        elif wrap < 0.85:
+            outer = rnd.choice([2, 3, -2])
+            text, degrees = '%d*(%s)' % (outer, inner), outer * degrees
+        else:
+            text = inner
+        v = degrees_value(f, degrees) * mpmath.mpf(10) ** scale
+        if abs(v - mpmath.nint(v)) < mpmath.mpf(1) / 1000:
+            continue
+        truth = int(mpmath.floor(v)) if v >= 0 else int(mpmath.ceil(v))
+        rows.append(('int(%s(%s)*10^%d)' % (f, text, scale), str(truth)))
+    return rows
+
+
+def inverse_angle_rows(rnd, count):
+    rows = []
+    while len(rows) < count:
+        n = rnd.choice([-9, -7, -6, -3, -1, 1, 3, 6, 7, 9])
+        x = mpmath.mpf(n) / 10
+        a = 'sin\u207b\u00b9(%d/10)' % n
+        degrees = mpmath.asin(x) * 180 / PI
+        t = rnd.choice([0, 360, 720, -360])
+        if t:
+            a, degrees = rnd.choice([('-(%s+%d)' % (a, t), -(degrees + t)), ('(%s+%d)' % (a, t), degrees + t)])
+        shape = rnd.randint(0, 3)
+        if shape == 0:
+            l, r = 'cos(2*(%s))' % a, '1-2*sin(%s)^2' % a
+            lv, rv = degree_cos(2 * degrees), 1 - 2 * degree_sin(degrees) ** 2
+        elif shape == 1:
+            l, r = 'sin(2*(%s))' % a, '2*sin(%s)*cos(%s)' % (a, a)
+            lv, rv = degree_sin(2 * degrees), 2 * degree_sin(degrees) * degree_cos(degrees)
+        elif shape == 2:
+            l, r = 'sin(3*(%s))' % a, '3*sin(%s)-4*sin(%s)^3' % (a, a)
+            lv, rv = degree_sin(3 * degrees), 3 * degree_sin(degrees) - 4 * degree_sin(degrees) ** 3
+        else:
+            s2 = degree_sin(degrees) ** 2
+            v = 1 - 2 * mpmath.nint(s2 * 100) / 100
+            l, r = 'cos(2*(%s))' % a, '%d/50' % int(mpmath.nint(v * 50))
+            lv, rv = degree_cos(2 * degrees), v
+        if rnd.random() < 0.2:
+            r, rv = r + '+1/1000', rv + mpmath.mpf(1) / 1000
+        same = abs(lv - rv) < mpmath.mpf(10) ** -40
+        form = rnd.randint(0, 2)
+        if form == 0:
+            rows.append(('judge(%s=%s)' % (l, r), 'TRUE' if same else 'FALSE'))
+        elif form == 1:
+            rows.append(('judge(%s<>%s)' % (l, r), 'FALSE' if same else 'TRUE'))
+        else:
+            rows.append(('piecewise(%s=%s,1,2)' % (l, r), '1' if same else '2'))
+    return rows
+
+
+def assistant_square_rows(rnd, count):
+    rows = []
+    while len(rows) < count:
+        kind = rnd.randint(0, 2)
+        if kind == 0:
+            a = '%d\u00b0' % rnd.randint(-400, 400)
+        elif kind == 1:
+            a = '%d/pi' % (rnd.randint(-400, 400) or 1)
+        else:
+            a = '(%d)\u02b3' % (rnd.randint(-12, 12) or 1)
+        t = rnd.choice([360, -360, 180, 90])
+        a = rnd.choice(['-(%s+%d)' % (a, t), '2*(%s)' % a, '-(%s)' % a, '(%s+%d)' % (a, t), a])
+        r, same = '1', True
+        if rnd.random() < 0.25:
+            r, same = '1+1/1000', False
+        l = 'sin(%s)^2+cos(%s)^2' % (a, a)
+        form = rnd.randint(0, 2)
+        if form == 0:
+            rows.append(('judge(%s=%s)' % (l, r), 'TRUE' if same else 'FALSE'))
+        elif form == 1:
+            rows.append(('judge(%s<>%s)' % (l, r), 'FALSE' if same else 'TRUE'))
+        else:
+            rows.append(('piecewise(%s=%s,1,2)' % (l, r), '1' if same else '2'))
+    return rows
+
+
 def past_limit_rows(rnd, count):
     rows = []
     for _ in range(count):
@@ -296,6 +398,24 @@ def main():
         out.append('--angle deg %s' % modes)
         out.append('# identities over a negated or multiplied angle with a turn, %s' % modes)
         out += ['%s => %s exact' % row for row in nested_turn_rows(rnd, 60, 'standard' in modes)]
+        out.append('')
+    rnd = random.Random(2032)
+    for modes, scale in [('--standard', 9), ('--standard --complex', 9), ('--decimal', 6)]:
+        out.append('--angle deg %s' % modes)
+        out.append('# int of a negated or multiplied sum with a nested multiple, %s' % modes)
+        out += ['%s => %s exact' % row for row in nested_multiple_rows(rnd, 60, scale)]
+        out.append('')
+    rnd = random.Random(2033)
+    for modes in ['--standard', '--standard --complex']:
+        out.append('--angle deg %s' % modes)
+        out.append('# double and triple angles of sin\u207b\u00b9, %s' % modes)
+        out += ['%s => %s exact' % row for row in inverse_angle_rows(rnd, 50)]
+        out.append('')
+    rnd = random.Random(2034)
+    for unit in ['deg', 'rad']:
+        out.append('--angle %s --decimal --display assistant' % unit)
+        out.append('# squares of sine and cosine in the Assistant, %s' % unit)
+        out += ['%s => %s exact' % row for row in assistant_square_rows(rnd, 40)]
         out.append('')
     with open(OUT, 'w') as f:
         f.write('\n'.join(out))

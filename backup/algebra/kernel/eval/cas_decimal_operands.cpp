@@ -572,6 +572,15 @@ CasNode* SpreadScaledSums(CasNode* sum) {
 // -2E-11 (truly +1.5E-12) and its relation with 0 the wrong way. False,
 // with nothing evaluated, outside a relation's side or for a sum with no
 // typed constant.
+// A real typed among the sum's own terms (-2.718281828459 too), before
+// they are worked out; a real in the angle of a sine is no such term.
+bool HoldsTypedReal(const CasNode* sum) {
+  for (const CasNode* operand : cas::OperandsOf(sum))
+    if (CasTreeHasOpcode(operand, kOpReal) != 0 && CasTreeHasOpcodeTriple(operand, kOpSin, kOpCos, kOpTan) == 0)
+      return true;
+  return false;
+}
+
 // A finite real among the operands with another number beside it.
 bool RealBesideNumber(const std::vector<CasNode**>& slots) {
   int numbers = 0;
@@ -604,6 +613,9 @@ bool EvaluateConstantSum(CasNode** slot) {
   for (const CasNode* operand : cas::OperandsOf(sum)) constant = constant || IsTypedConstant(operand);
   if (!constant) return false;
   *slot = sum = SpreadScaledSums(sum);
+  // Only a typed real stays exact: the 13-digit values of sin(a)^2 and
+  // cos(a)^2, kept apart, summed to 0.99999999999998 beside 1.
+  const bool typedReal = HoldsTypedReal(sum);
   std::vector<CasNode**> slots = OperandSlots(sum);
   for (CasNode** operand : slots)
     if (!EvaluateOperand(slot, operand)) return true;
@@ -615,7 +627,7 @@ bool EvaluateConstantSum(CasNode** slot) {
   bool surd = false;
   for (CasNode** operand : slots) surd = surd || IsSurdValue(*operand);
   if (surd) ExactRealsBesideConstant(slots, true);
-  ExactRealsBesideNumber(sum, slots);
+  if (typedReal) ExactRealsBesideNumber(sum, slots);
   return true;
 }
 
@@ -1971,7 +1983,8 @@ bool EvaluatePiSum(CasNode** slot) {
       break;
     }
   }
-  if (EvaluatePiTerms(slot)) ExactRealsBesideNumber(*slot, OperandSlots(*slot));
+  const bool typedReal = HoldsTypedReal(*slot);
+  if (EvaluatePiTerms(slot) && typedReal) ExactRealsBesideNumber(*slot, OperandSlots(*slot));
   return true;
 }
 

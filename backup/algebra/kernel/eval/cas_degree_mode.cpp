@@ -120,6 +120,21 @@ bool InQuarterTurns(const CasNode* sum) {
 
 CasNode* NestedTurnsOff(CasNode* tree, bool nested);
 
+// The sum's products and powers of numbers and pi worked out exactly before
+// it is multiplied out: the expansion merges like terms of a typed nested
+// product by its outer factor alone, so 2(2/pi)+1/pi came out as 3/pi.
+CasNode* WorkOutNumbersOverPi(CasNode* sum) {
+  const auto workOut = [](CasNode* term) {
+    if ((term->opcode != kOpProduct && term->opcode != kOpPower) || CasTreeHasOpcode(term, kOpDegreeMark) != 0)
+      return term;
+    cas::ModeScope exact;
+    exact.DecimalMode(0).DecimalCommand(0);
+    return CasEvaluate(term);
+  };
+  CasMapOperands(&sum, workOut);
+  return sum;
+}
+
 // A whole power of a whole number, as 10^15 is typed, small enough to work
 // out.
 bool IsWholePower(const CasNode* term) {
@@ -164,7 +179,7 @@ CasNode* NestedTurnsOff(CasNode* tree, bool nested) {
   if (tree->opcode == kOpNegate && tree->count == 1) {
     tree->u.links.first = NestedTurnsOff(tree->u.links.first, true);
     if (tree->u.links.first->opcode != kOpSum || !InQuarterTurns(tree->u.links.first)) return tree;
-    return NestedTurnsOff(CasMultiplyExpand(CasNewMinusOne(), CasUnwrap(tree)), nested);
+    return NestedTurnsOff(CasMultiplyExpand(CasNewMinusOne(), WorkOutNumbersOverPi(CasUnwrap(tree))), nested);
   }
   if (tree->opcode != kOpProduct || tree->u.links.first == nullptr) return tree;
   // Whole factors (-1 2 of -(2(a+360))) and one other.
@@ -180,7 +195,7 @@ CasNode* NestedTurnsOff(CasNode* tree, bool nested) {
   if ((*other)->opcode != kOpSum || !InQuarterTurns(*other)) return tree;
   CasNode* sum = *other;
   *other = CasNewIntegerFromShort(1);
-  return NestedTurnsOff(CasMultiplyExpand(CasSimplifyProduct(tree), sum), nested);
+  return NestedTurnsOff(CasMultiplyExpand(CasSimplifyProduct(tree), WorkOutNumbersOverPi(sum)), nested);
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
@@ -114,6 +117,38 @@ TEST_F(ModeFlags, DegreePassBeforeEvaluation) {
     SCOPED_TRACE(row.input);
     EXPECT_EQ(Run([&] { return Text(CasApplyDegreeMode(Tree(row.input))); }), row.expected);
   }
+}
+
+// The angle the degree pass leaves, worked out in decimals, against the
+// typed angle in degrees: the pass may move whole turns but never the
+// value. Typed nested multiples n(k/pi) beside another k/pi term and a
+// quarter turn once lost their own k when the sign or multiple was
+// multiplied out.
+TEST_F(ModeFlags, DegreePassKeepsTheAngleOfNestedMultiples) {
+  const double pi = std::acos(-1.0);
+  for (const int outer : {-1, 2, 3, -2})
+    for (const int n : {2, 3, -2, 4})
+      for (const int k : {-5, -1, 2, 333})
+        for (const int turn : {90, 180, 270, 360, -90, 0})
+          for (const int m : {-78, -1, 1}) {
+            const std::string inner = "(+ (* " + std::to_string(n) + " (* " + std::to_string(k) + " (^ pi -1))) " +
+                                      std::to_string(turn) + " (* " + std::to_string(m) + " (^ pi -1)))";
+            const std::string angle = "(* " + std::to_string(outer) + " " + inner + ")";
+            SCOPED_TRACE(angle);
+            const double degrees = outer * (n * k / pi + turn + m / pi);
+            double left = 0;
+            CasResetPool();
+            const CasErrorCode code = Raised([&] {
+              CasNode* scaled = CasApplyDegreeMode(Tree("(sin " + angle + ")"));
+              ASSERT_EQ(scaled->opcode, kOpSin);
+              CasNode* value = CasApproximate(CasCopyTree(scaled->u.links.first));
+              ASSERT_EQ(value->opcode, kOpReal);
+              left = BcdToDouble(value->u.real);
+            });
+            ASSERT_EQ(code, kCasOk);
+            EXPECT_NEAR(std::sin(left), std::sin(degrees * pi / 180), 1e-9);
+            EXPECT_NEAR(std::cos(left), std::cos(degrees * pi / 180), 1e-9);
+          }
 }
 
 TEST_F(ModeFlags, DegreePassAfterEvaluation) {

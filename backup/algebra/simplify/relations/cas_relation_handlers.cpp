@@ -198,6 +198,11 @@ CasNode* CasEvalEquation(CasNode* node) {
   if (SideIsString(node)) return CasReplaceByError(node, kCasErrArgumentType);
   if (CasNode* answer = ErrorAnswer(node)) return answer;
   if (CasIsAssistMode()) return node;
+  // A pi-free angle of the degree pass is a radian one, as in the
+  // inequalities below: read as degrees, cos(2sin⁻¹(9/10)) = -31/50 was
+  // refuted.
+  cas::ModeScope unit;
+  if (CasReadsPiFreeAnglesInRadians(node) != 0) unit.AngleMode(1);
   if (BothExact(node)) {
     if (!ExactDifferenceIsZero(HandlerLeft(node), HandlerRight(node))) return CasReplaceByError(node, kCasErrNoSolution);
     return node;
