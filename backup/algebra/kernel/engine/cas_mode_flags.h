@@ -73,6 +73,9 @@ int CasNamesAwaitValues();
 // 1 when the tree holds the index of a sum or product whose body is being
 // evaluated (cas::ValueBodyScope): that name gets its values afterwards.
 int CasHoldsSignIndex(const CasNode* tree);
+// The same for the index of a sum or product only, an integral's variable
+// left out.
+int CasHoldsSumIndex(const CasNode* tree);
 
 // 1 while a graph or table function is compiled, or the body of a with
 // that gives names values is evaluated (cas::RealNamesScope): its names
