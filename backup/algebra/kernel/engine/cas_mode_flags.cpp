@@ -4,6 +4,7 @@
 
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 
 namespace {
@@ -76,7 +77,10 @@ bool HoldsIndex(const CasNode* tree, bool withIntegrals) {
 }  // namespace
 
 int CasHoldsSignIndex(const CasNode* tree) { return HoldsIndex(tree, true) ? 1 : 0; }
-int CasHoldsSumIndex(const CasNode* tree) { return HoldsIndex(tree, false) ? 1 : 0; }
+int CasKeepsWaitingTieExact(const CasNode* tree) {
+  if (CasNamesAwaitValues() != 0 || HoldsIndex(tree, false)) return 1;
+  return HoldsIndex(tree, true) && CasTreeHasOpcodePair(tree, kOpLn, kOpLog) == 0 ? 1 : 0;
+}
 int CasNamesAreReals() { return cas::TheEngine().realNamesDepth > 0 ? 1 : 0; }
 int CasRealsAreRounded() { return cas::TheEngine().roundedRealsDepth > 0 ? 1 : 0; }
 int CasNumericRequest() { return cas::TheEngine().numericRequest != 0 ? 1 : 0; }

@@ -588,12 +588,11 @@ bool RealBesideNumber(const std::vector<CasNode**>& slots) {
 // added to stays the exact decimal typed: 0+e-2.71828182845906 rounded the
 // real to 2.718281828459 and the side came out positive. So do the reals
 // of a side whose names get their values later (x+k-1+e-2.71828182845905
-// at x = 1, k = 0 would meet that rounding then). An integral's variable
-// gets no values put in: its pieces are solved for on the settled side.
+// at x = 1, k = 0 would meet that rounding then).
 void ExactRealsBesideNumber(const CasNode* sum, const std::vector<CasNode**>& slots) {
   if (CasKeepConstantsBesideReals() == 0 || !RealBesideNumber(slots)) return;
   ExactRealsBesideConstant(slots, true);
-  if (CasTreeHasOpcode(sum, kOpName) == 0 || (CasNamesAwaitValues() == 0 && CasHoldsSumIndex(sum) == 0)) return;
+  if (CasTreeHasOpcode(sum, kOpName) == 0 || CasKeepsWaitingTieExact(sum) == 0) return;
   for (CasNode** operand : slots)
     if (IsFiniteReal(*operand)) *operand = CasRealsToRationals(*operand);
 }

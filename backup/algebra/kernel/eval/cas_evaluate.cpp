@@ -282,11 +282,8 @@ CasNode* SettleRelationSides(CasNode* relation) {
   // typed reals as the exact decimals they are: settled,
   // x+k+cos(2)+0.416146836547=0 became x+k-9.997558337E-14=0, and at
   // x = -1, k = 1 the rounding, not the gap, decided it; a real kept, the
-  // k = 0 of seq added to it rounded it to 13 digits. An integral's
-  // variable is solved for instead, where a log beside the fractions of
-  // those reals overflowed.
-  if (names && (CasNamesAwaitValues() != 0 || CasHoldsSumIndex(relation) != 0) &&
-      CasIsNearTie(relation)) {
+  // k = 0 of seq added to it rounded it to 13 digits.
+  if (names && CasKeepsWaitingTieExact(relation) != 0 && CasIsNearTie(relation)) {
     first = CasRealsToRationals(first);
     second = CasRealsToRationals(second);
     return relation;
