@@ -218,6 +218,18 @@ TEST_F(PrglinePrograms, SumsBesideARootAndItsRealMatchTheirLoop) {
   EXPECT_EQ(Run("rootloop(-5*10^(-14))"), (Lines{"PRINT 4", "PRINT 4", "END"}));
 }
 
+// The root passed as an argument, its typed real and the offset beside it
+// in the body: sqrt(2)-1.4142135623731 is -4.9E-15 and e^2-7.38905609893065
+// is +2.3E-16, so with the offset -10^-15 only k = 0 holds. Read at the
+// argument's leaf, the typed real was added to the offset in 13 digits.
+TEST_F(PrglinePrograms, ARootPassedInBesideItsRealIsDecidedExactly) {
+  const Lines first{"RESULT {TRUE,FALSE,FALSE}", "END"};
+  EXPECT_EQ(Run("rootarg(sqrt(2),-1_E-15)"), first);
+  EXPECT_EQ(Run("rootarg(sqrt(2),0)"), first);
+  EXPECT_EQ(Run("exparg(_e^2,-1_E-15)"), first);
+  EXPECT_EQ(Run("rootargp(sqrt(2),-1_E-15)"), (Lines{"PRINT {TRUE,FALSE,FALSE}", "END"}));
+}
+
 // A drawing error shows its box while the program runs: nobody is there
 // to answer it, so the transcript has its message and the box takes its
 // default answer (OK): the drawing command fails quietly and the run ends,

@@ -4,6 +4,7 @@
 
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/memstore/system/sys_setup_flags.h"
 
 namespace {
@@ -55,18 +56,30 @@ int CasHoldIndexedDegreeAngles() {
 }
 int CasNamesAwaitValues() { return cas::TheEngine().valueBodyDepth > 0 ? 1 : 0; }
 
-int CasHoldsSignIndex(const CasNode* tree) {
-  const std::vector<CasName>& indices = cas::TheEngine().signIndexNames;
-  if (tree == nullptr || indices.empty()) return 0;
+namespace {
+
+bool HoldsIndex(const CasNode* tree, bool withIntegrals) {
+  const auto& indices = cas::TheEngine().signIndexNames;
+  if (tree == nullptr || indices.empty()) return false;
   if (tree->opcode == kOpName) {
-    for (const CasName& index : indices)
-      if (std::memcmp(index.bytes, tree->u.name.bytes, sizeof index.bytes) == 0) return 1;
-    return 0;
+    for (const auto& index : indices)
+      if ((withIntegrals || !index.integral) &&
+          std::memcmp(index.name.bytes, tree->u.name.bytes, sizeof index.name.bytes) == 0)
+        return true;
+    return false;
   }
-  if (CasIsLeaf(tree)) return 0;
+  if (CasIsLeaf(tree)) return false;
   for (const CasNode* operand : cas::OperandsOf(tree))
-    if (CasHoldsSignIndex(operand) != 0) return 1;
-  return 0;
+    if (HoldsIndex(operand, withIntegrals)) return true;
+  return false;
+}
+
+}  // namespace
+
+int CasHoldsSignIndex(const CasNode* tree) { return HoldsIndex(tree, true) ? 1 : 0; }
+int CasKeepsWaitingTieExact(const CasNode* tree) {
+  if (CasNamesAwaitValues() != 0 || HoldsIndex(tree, false)) return 1;
+  return HoldsIndex(tree, true) && CasTreeHasOpcodePair(tree, kOpLn, kOpLog) == 0 ? 1 : 0;
 }
 int CasNamesAreReals() { return cas::TheEngine().realNamesDepth > 0 ? 1 : 0; }
 int CasRealsAreRounded() { return cas::TheEngine().roundedRealsDepth > 0 ? 1 : 0; }

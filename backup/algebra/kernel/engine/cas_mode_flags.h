@@ -73,6 +73,12 @@ int CasNamesAwaitValues();
 // 1 when the tree holds the index of a sum or product whose body is being
 // evaluated (cas::ValueBodyScope): that name gets its values afterwards.
 int CasHoldsSignIndex(const CasNode* tree);
+// 1 where the names of the tree get their values later and a near tie on
+// them keeps its exact sides for those values: in seq or a with, on a
+// sum's or product's index, and on an integral's variable beside no log.
+// The integral solves for its pieces instead, and a log beside the exact
+// fractions of typed reals gathered into an overflowing power there.
+int CasKeepsWaitingTieExact(const CasNode* tree);
 
 // 1 while a graph or table function is compiled, or the body of a with
 // that gives names values is evaluated (cas::RealNamesScope): its names

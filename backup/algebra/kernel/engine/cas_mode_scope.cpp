@@ -95,7 +95,7 @@ ValueBodyScope::ValueBodyScope(const CasNode* node) {
       node->count >= 2) {
     const CasNode* index = CasSecondOperand(node);
     index_ = index->opcode == kOpName;
-    if (index_) TheEngine().signIndexNames.push_back(index->u.name);
+    if (index_) TheEngine().signIndexNames.push_back({index->u.name, node->opcode == kOpIntegral});
   }
 }
 

@@ -93,8 +93,14 @@ class Engine {
   // Of those, the bodies of seq and with, whose names get values.
   int valueBodyDepth = 0;
   // The indices of the sums and products whose bodies are being
-  // evaluated, innermost last: each gets its values after its body.
-  std::vector<CasName> signIndexNames;
+  // evaluated, innermost last: each gets its values after its body. An
+  // integral's variable is among them, marked: it gets its values by
+  // solving for the pieces, not by being put in.
+  struct SignIndex {
+    CasName name;
+    bool integral;
+  };
+  std::vector<SignIndex> signIndexNames;
   // Depth of function texts being compiled for point evaluation (and of
   // with bodies whose names get values): there a name stands for any real,
   // not for an integer.

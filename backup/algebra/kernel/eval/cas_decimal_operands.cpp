@@ -27,6 +27,7 @@
 #include "backup/algebra/kernel/eval/cas_decimal_step.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
@@ -601,16 +602,31 @@ bool RealBesideNumber(const std::vector<CasNode**>& slots) {
 void ExactRealsBesideNumber(const CasNode* sum, const std::vector<CasNode**>& slots) {
   if (CasKeepConstantsBesideReals() == 0 || !RealBesideNumber(slots)) return;
   ExactRealsBesideConstant(slots, true);
-  if (CasTreeHasOpcode(sum, kOpName) == 0 || (CasNamesAwaitValues() == 0 && CasHoldsSignIndex(sum) == 0)) return;
+  if (CasTreeHasOpcode(sum, kOpName) == 0 || CasKeepsWaitingTieExact(sum) == 0) return;
   for (CasNode** operand : slots)
     if (IsFiniteReal(*operand)) *operand = CasRealsToRationals(*operand);
+}
+
+// A program's local holding such a constant (a function's argument
+// sqrt(2)): read at its leaf, beside another argument's 0 the typed real of
+// c-1.4142135623731+o was rounded to 13 digits before the relation saw it.
+bool LocalTypedConstant(const CasNode* node) {
+  if (node->opcode != kOpName || CasNamesAwaitValues() == 0) return false;
+  CasNode* value = nullptr;
+  CasErrorCode code = kCasOk;
+  int local = 0;
+  if (!CasReadStoredName(node, &value, &code, &local)) return false;
+  const bool constant = local != 0 && IsTypedConstant(value);
+  if (value != nullptr) CasFreeTree(value);
+  return constant;
 }
 
 bool EvaluateConstantSum(CasNode** slot) {
   CasNode* sum = *slot;
   if (CasKeepConstantsBesideReals() == 0 || IsFinal(sum)) return false;
   bool constant = false;
-  for (const CasNode* operand : cas::OperandsOf(sum)) constant = constant || IsTypedConstant(operand);
+  for (const CasNode* operand : cas::OperandsOf(sum))
+    constant = constant || IsTypedConstant(operand) || LocalTypedConstant(operand);
   if (!constant) return false;
   *slot = sum = SpreadScaledSums(sum);
   // Only a typed real stays exact: the 13-digit values of sin(a)^2 and

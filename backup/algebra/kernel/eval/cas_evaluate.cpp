@@ -283,8 +283,7 @@ CasNode* SettleRelationSides(CasNode* relation) {
   // x+k+cos(2)+0.416146836547=0 became x+k-9.997558337E-14=0, and at
   // x = -1, k = 1 the rounding, not the gap, decided it; a real kept, the
   // k = 0 of seq added to it rounded it to 13 digits.
-  if (names && (CasNamesAwaitValues() != 0 || CasHoldsSignIndex(relation) != 0) &&
-      CasIsNearTie(relation)) {
+  if (names && CasKeepsWaitingTieExact(relation) != 0 && CasIsNearTie(relation)) {
     first = CasRealsToRationals(first);
     second = CasRealsToRationals(second);
     return relation;
