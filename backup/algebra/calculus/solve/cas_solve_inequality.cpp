@@ -226,21 +226,14 @@ void SortPoints(std::vector<Point>& points) {
   points = merged;
 }
 
-// The sign of d at the exact sample when its approximation is too small to
-// trust: beside a root a tenth of its size from zero (x+e-2.7182818284534 at
-// about -5.6E-12) the 13-digit value of d at the sample was noise, and
-// No Solution came back. False, for the approximation to decide, when it
-// is no real, is large enough, or the bounds cannot tell either.
-bool SignAtExactSample(const CasNode* d, const CasNode* x, const CasNode* exact, const CasNode* approx,
-                       const CasNode* value, int* sign) {
-  if (exact == nullptr || !CasIsRealNumber(value)) return false;
-  if (CasIsZero(value) == 0) {
-    CasNode* scale = CasApproximate(CasMakeProduct(CasMakeSum(CasMakeUnary(kOpAbs, CasCopyTree(approx)), CasNewOne()),
-                                                   CasMakePower(CasNewTen(), CasNewIntegerFromShort(-6))));
-    const bool large = CasCompareAbsTrees(value, scale) == 1;
-    CasFreeTree(scale);
-    if (large) return false;
-  }
+// The sign of d at the exact sample, decided by bounds where they can: the
+// 13-digit value of d is noise when its terms are far larger than d, as
+// beside a root a tenth of its size from zero (x+e-2.7182818284534 at about
+// -5.6E-12) or with 12500000000 ln(2)-8664339757, and a guessed sign gave a
+// wrong set. False, for the approximation to decide, when the bounds cannot
+// tell.
+bool SignAtExactSample(const CasNode* d, const CasNode* x, const CasNode* exact, int* sign) {
+  if (exact == nullptr) return false;
   CasNode* v = CasSubstituteFreeAndEval(CasCopyTree(d), x, exact);
   *sign = CasTreeHasOpcode(v, kOpName) != 0 ? kCasSignUnknown : CasCompareWithZero(v);
   CasFreeTree(v);
@@ -261,7 +254,7 @@ bool HoldsAt(const CasNode* d, const std::vector<CasNode*>& domain, std::uint8_t
     CasNode* v = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(d), x, s));
     bool negative = (CasIsRealNumber(v) && CasCompareWithZero(v) == kCasSignNegative) || CasIsMinusInfinity(v);
     bool positive = (CasIsRealNumber(v) && CasCompareWithZero(v) == kCasSignPositive) || CasIsPlusInfinity(v);
-    if (int sign = kCasSignUnknown; SignAtExactSample(d, x, exact, s, v, &sign)) {
+    if (int sign = kCasSignUnknown; SignAtExactSample(d, x, exact, &sign)) {
       negative = sign == kCasSignNegative;
       positive = sign == kCasSignPositive;
     }
