@@ -1,3 +1,4 @@
+#include <cstdio>
 // Inequalities through roots and poles: the difference of the sides is
 // split into numerator and denominator, their zeros found exactly, sorted
 // by value, and every open piece of the line between them (and every root)
@@ -198,6 +199,13 @@ bool AddRoots(CasNode* f, const CasNode* x, bool pole, std::vector<Point>& point
       break;
     }
     CasNode* a = RootValue(v);
+    if (a->opcode == kOpError) {
+      // A root that cannot be placed, 1000000/3 log(2) worked as the log of
+      // 2^(1000000/3): dropping it gave one sign for the whole line.
+      CasFreeTree(a);
+      CasFreeTree(roots);
+      CasRaiseError(kCasErrOverflow);
+    }
     if (!CasIsRealNumber(a)) {
       CasFreeTree(a);
       continue;
@@ -240,6 +248,28 @@ bool SignAtExactSample(const CasNode* d, const CasNode* x, const CasNode* exact,
   return *sign == kCasSignPositive || *sign == kCasSignNegative || *sign == kCasSignZero;
 }
 
+// Whether the 13-digit value v of d at the sample s stands clear of the
+// rounding of d's terms there: 12500000000 ln(2)-8664339757 loses all but
+// 3 of its 13 digits.
+bool AboveNoise(const CasNode* d, const CasNode* x, const CasNode* s, const CasNode* v) {
+  if (!CasIsRealNumber(v)) return true;
+  std::vector<const CasNode*> terms;
+  if (d->opcode == kOpSum) terms = cas::OperandsOf(d);
+  else terms.push_back(d);
+  bool clear = true;
+  for (const CasNode* term : terms) {
+    CasNode* t = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(term), x, s));
+    if (!CasIsRealNumber(t)) {
+      CasFreeTree(t);
+      return false;
+    }
+    CasNode* noise = CasApproximate(CasMakeProduct(CasMakeUnary(kOpAbs, t), CasMakePower(CasNewTen(), CasNewIntegerFromShort(-10))));
+    clear = clear && CasCompareAbsTrees(v, noise) == 1;
+    CasFreeTree(noise);
+  }
+  return clear;
+}
+
 // The sign test of d and the domain at the sample (consumed; exact, the
 // same sample as typed, may be null).
 bool HoldsAt(const CasNode* d, const std::vector<CasNode*>& domain, std::uint8_t op, const CasNode* x, CasNode* s,
@@ -257,6 +287,10 @@ bool HoldsAt(const CasNode* d, const std::vector<CasNode*>& domain, std::uint8_t
     if (int sign = kCasSignUnknown; SignAtExactSample(d, x, exact, &sign)) {
       negative = sign == kCasSignNegative;
       positive = sign == kCasSignPositive;
+    } else if (exact != nullptr && !AboveNoise(d, x, s, v)) {
+      // No bounds and a value lost in the digits of its terms: a guessed
+      // sign would be a wrong set, so the solve stops as it did before.
+      CasRaiseError(kCasErrOverflow);
     }
     holds = (op == kOpLess || op == kOpLessEqual) ? negative : positive;
     CasFreeTree(v);
