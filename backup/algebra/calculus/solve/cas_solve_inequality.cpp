@@ -1,4 +1,3 @@
-#include <cstdio>
 // Inequalities through roots and poles: the difference of the sides is
 // split into numerator and denominator, their zeros found exactly, sorted
 // by value, and every open piece of the line between them (and every root)
