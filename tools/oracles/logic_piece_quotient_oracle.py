@@ -334,6 +334,39 @@ def append_stored_name_rows(count, out, seed):
 
 MODES = [("--standard", "Standard"), ("--decimal", "Decimal"), ("--display assistant", "Assistant")]
 
+POWER_SIDES = [("k^2", lambda k: k * k), ("2*k^2", lambda k: 2 * k * k), ("k^2+k", lambda k: k * k + k)]
+EQUALITY_OPS = [("=", lambda a, b: a == b), ("≠", lambda a, b: a != b)]
+
+
+def power_relation(rng):
+    """Σ or Π of a piecewise joining k^2 (2k^2, k^2+k) = or ≠ a stored m plus
+    a whole number, often negative, with a relation of the index."""
+    m = rng.randint(-8, 3)
+    (side, f), (op, holds) = rng.choice(POWER_SIDES), rng.choice(EQUALITY_OPS)
+    c = rng.randint(-3, 3)
+    (other, g), (word, join) = rng.choice([(">", lambda a, b: a > b), ("<", lambda a, b: a < b)]), rng.choice(LOGIC[:2])
+    c2 = rng.randint(-1, 6)
+    lo = rng.randint(-2, 2)
+    hi = lo + rng.randint(0, 4)
+    cond = lambda k: join(holds(f(k), m + c), g(k, c2))
+    text = "piecewise(%s%sm+(%d) %s k%s%d,2,1)" % (side, op, c, word, other, c2)
+    if rng.random() < 0.5:
+        return "> %d->m\nΣ(%s,k,%d,%d)" % (m, text, lo, hi), ReadsBack(sum(2 if cond(k) else 1 for k in range(lo, hi + 1)))
+    return "> %d->m\nΠ(%s,k,%d,%d)" % (m, text, lo, hi), ReadsBack(math.prod(2 if cond(k) else 1 for k in range(lo, hi + 1)))
+
+
+def append_power_relation_rows(count, out, seed):
+    """Appends, with a generator of its own, the power relations against a
+    stored name in the Assistant."""
+    rng = random.Random(seed + 2000)
+    with open(out, "a", encoding="utf-8") as fh:
+        for directive, mode in (MODES[2],):
+            fh.write("%s\n# Σ and Π of a power of the index = or ≠ a stored name (%s)\n" % (directive, mode))
+            for _ in range(2 * count):
+                line, value = power_relation(rng)
+                rule, kind = shown_value(value, mode)
+                fh.write("%s => %s %s\n" % (line, rule, kind))
+
 if __name__ == "__main__":
     mpmath.mp.dps = 30
     write_family_rows("logic_piece_quotient_oracle.py", "logic_piece_quotient.txt", 6, 23, FAMILIES, MODES,
@@ -342,3 +375,7 @@ if __name__ == "__main__":
                             sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(os.path.abspath(
                                 __file__)), "judge_value", "logic_piece_quotient.txt"),
                             int(sys.argv[3]) if len(sys.argv) > 3 else 23)
+    append_power_relation_rows(int(sys.argv[1]) if len(sys.argv) > 1 else 10,
+                               sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(os.path.abspath(
+                                   __file__)), "judge_value", "logic_piece_quotient.txt"),
+                               int(sys.argv[3]) if len(sys.argv) > 3 else 23)

@@ -8,6 +8,10 @@ sign, so that both signs are in the rows. Then quadratics x^2 + K against
 a decimal of up to 15 digits a few units of its last from K (pi, e or ln(2)):
 two roots of about 10^-7 either side of 0 when the decimal is above K, no
 root when it is below; the Decimal rows show the roots to 10 digits.
+Last, N ln(a) with N from 10^8 to 10^13 against an integer a few units
+from it, where 13-digit values of the two keep 3 digits or none of the
+difference: the linear and quadratic sets, exact (their own random stream,
+so the rows above stay as they were).
 
 Output: backup/algebra/tests/cases/near_tie_inequality_oracle.txt, a case
 file (tools/casline/tests/case_files.cpp).
@@ -89,6 +93,36 @@ def quadratic_row(rng, typed, value):
     return line, "{x%s-%s,%s%sx}" % (inner, r, r, inner), True
 
 
+LOG_BASES = [(2, mpmath.log(2)), (3, mpmath.log(3))]
+INNER = {"<": "<", "<=": "≤", ">": "<", ">=": "≤"}
+
+
+def large_log_rows(rng, count):
+    """Linear and quadratic rows with a large multiple of ln(a) (truth from
+    mpmath's sign of the gap)."""
+    rows = []
+    for a, ln in LOG_BASES:
+        for _ in range(count):
+            n = rng.choice([1, 125, 5, 7]) * 10 ** rng.randint(8, 12)
+            d = int(mpmath.nint(n * ln)) + rng.choice([-2, -1, 1, 2])
+            gap = d - n * ln
+            op = rng.choice(list(SHOWN))
+            term = "%d*ln(%d)" % (n, a)
+            bound = "%d-%d×ln(%d)" % (d, n, a)
+            rows.append("solve(x+%s-%d%s0,x) => {x%s%s}" % (term, d, op, SHOWN[op], bound))
+            line = "solve(x^2+%s-%d%s0,x)" % (term, d, op)
+            if gap < 0:
+                rows.append("%s => %s" % (line, ALL[op]))
+                continue
+            r = "(%s)^(1/2)" % bound
+            s = INNER[op]
+            if op in ("<", "<="):
+                rows.append("%s => {-%s%sx%s%s}" % (line, r, s, s, r))
+            else:
+                rows.append("%s => {x%s-%s,%s%sx}" % (line, s, r, r, s))
+    return rows
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 16
     here = os.path.dirname(os.path.abspath(__file__))
@@ -116,6 +150,8 @@ def main():
         fh.writelines(r + "\n" for r in rows[False])
         fh.write("--decimal\n# x^2 + a constant against a typed decimal just above it: roots near 0\n")
         fh.writelines(r + "\n" for r in rows[True])
+        fh.write("--standard\n# x or x^2 + N ln(a) against an integer a few units from it\n")
+        fh.writelines(r + "\n" for r in large_log_rows(random.Random(17), count))
 
 
 if __name__ == "__main__":

@@ -198,6 +198,13 @@ bool AddRoots(CasNode* f, const CasNode* x, bool pole, std::vector<Point>& point
       break;
     }
     CasNode* a = RootValue(v);
+    if (a->opcode == kOpError) {
+      // A root that cannot be placed, 1000000/3 log(2) worked as the log of
+      // 2^(1000000/3): dropping it gave one sign for the whole line.
+      CasFreeTree(a);
+      CasFreeTree(roots);
+      CasRaiseError(kCasErrOverflow);
+    }
     if (!CasIsRealNumber(a)) {
       CasFreeTree(a);
       continue;
@@ -226,25 +233,40 @@ void SortPoints(std::vector<Point>& points) {
   points = merged;
 }
 
-// The sign of d at the exact sample when its approximation is too small to
-// trust: beside a root a tenth of its size from zero (x+e-2.7182818284534 at
-// about -5.6E-12) the 13-digit value of d at the sample was noise, and
-// No Solution came back. False, for the approximation to decide, when it
-// is no real, is large enough, or the bounds cannot tell either.
-bool SignAtExactSample(const CasNode* d, const CasNode* x, const CasNode* exact, const CasNode* approx,
-                       const CasNode* value, int* sign) {
-  if (exact == nullptr || !CasIsRealNumber(value)) return false;
-  if (CasIsZero(value) == 0) {
-    CasNode* scale = CasApproximate(CasMakeProduct(CasMakeSum(CasMakeUnary(kOpAbs, CasCopyTree(approx)), CasNewOne()),
-                                                   CasMakePower(CasNewTen(), CasNewIntegerFromShort(-6))));
-    const bool large = CasCompareAbsTrees(value, scale) == 1;
-    CasFreeTree(scale);
-    if (large) return false;
-  }
+// The sign of d at the exact sample, decided by bounds where they can: the
+// 13-digit value of d is noise when its terms are far larger than d, as
+// beside a root a tenth of its size from zero (x+e-2.7182818284534 at about
+// -5.6E-12) or with 12500000000 ln(2)-8664339757, and a guessed sign gave a
+// wrong set. False, for the approximation to decide, when the bounds cannot
+// tell.
+bool SignAtExactSample(const CasNode* d, const CasNode* x, const CasNode* exact, int* sign) {
+  if (exact == nullptr) return false;
   CasNode* v = CasSubstituteFreeAndEval(CasCopyTree(d), x, exact);
   *sign = CasTreeHasOpcode(v, kOpName) != 0 ? kCasSignUnknown : CasCompareWithZero(v);
   CasFreeTree(v);
   return *sign == kCasSignPositive || *sign == kCasSignNegative || *sign == kCasSignZero;
+}
+
+// Whether the 13-digit value v of d at the sample s stands clear of the
+// rounding of d's terms there: 12500000000 ln(2)-8664339757 loses all but
+// 3 of its 13 digits.
+bool AboveNoise(const CasNode* d, const CasNode* x, const CasNode* s, const CasNode* v) {
+  if (!CasIsRealNumber(v)) return true;
+  std::vector<const CasNode*> terms;
+  if (d->opcode == kOpSum) terms = cas::OperandsOf(d);
+  else terms.push_back(d);
+  bool clear = true;
+  for (const CasNode* term : terms) {
+    CasNode* t = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(term), x, s));
+    if (!CasIsRealNumber(t)) {
+      CasFreeTree(t);
+      return false;
+    }
+    CasNode* noise = CasApproximate(CasMakeProduct(CasMakeUnary(kOpAbs, t), CasMakePower(CasNewTen(), CasNewIntegerFromShort(-10))));
+    clear = clear && CasCompareAbsTrees(v, noise) == 1;
+    CasFreeTree(noise);
+  }
+  return clear;
 }
 
 // The sign test of d and the domain at the sample (consumed; exact, the
@@ -261,9 +283,13 @@ bool HoldsAt(const CasNode* d, const std::vector<CasNode*>& domain, std::uint8_t
     CasNode* v = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(d), x, s));
     bool negative = (CasIsRealNumber(v) && CasCompareWithZero(v) == kCasSignNegative) || CasIsMinusInfinity(v);
     bool positive = (CasIsRealNumber(v) && CasCompareWithZero(v) == kCasSignPositive) || CasIsPlusInfinity(v);
-    if (int sign = kCasSignUnknown; SignAtExactSample(d, x, exact, s, v, &sign)) {
+    if (int sign = kCasSignUnknown; SignAtExactSample(d, x, exact, &sign)) {
       negative = sign == kCasSignNegative;
       positive = sign == kCasSignPositive;
+    } else if (exact != nullptr && !AboveNoise(d, x, s, v)) {
+      // No bounds and a value lost in the digits of its terms: a guessed
+      // sign would be a wrong set, so the solve stops as it did before.
+      CasRaiseError(kCasErrOverflow);
     }
     holds = (op == kOpLess || op == kOpLessEqual) ? negative : positive;
     CasFreeTree(v);

@@ -59,6 +59,8 @@ CasNode* StoredNamesRead(CasNode* tree) {
   return tree;
 }
 
+int IsNonRealError(const CasNode* node) { return CasErrorNodeHasCode(node, kCasErrNonReal); }
+
 // A condition (consumed) evaluated in full. Assistant mode leaves stored
 // names unread, which left a condition on one undecided: after 7->j,
 // piecewise(j>3,9,2) took the 2 and judge(j>3) was Undefined.
@@ -66,9 +68,21 @@ CasNode* EvaluatedCondition(CasNode* condition) {
   ClearedFinal(condition);
   // In the body of a seq or with the names wait: one it gives a value may
   // hold a stored one too, and is read once the value is put in.
-  if (CasIsAssistMode() != 0 && CasNamesAwaitValues() == 0 && CasTreeAnyNode(condition, IsFreeStoredName) != 0)
-    condition = StoredNamesRead(condition);
-  return CasEvaluate(condition);
+  if (CasIsAssistMode() == 0 || CasNamesAwaitValues() != 0 || CasTreeAnyNode(condition, IsFreeStoredName) == 0)
+    return CasEvaluate(condition);
+  // A value read in may make a relation on a free name one with no real
+  // solution, k^2=-1 beside -2->m, which the Assistant then refuses as
+  // Non-Real; the condition as written is decided as before.
+  CasNode* written = CasCopyTree(condition);
+  CasNode* evaluated = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { evaluated = CasEvaluate(StoredNamesRead(condition)); });
+  if (code == kCasOk && CasTreeAnyNode(evaluated, IsNonRealError) == 0) {
+    CasFreeTree(written);
+    return evaluated;
+  }
+  if (code != kCasOk && code != kCasErrNonReal) CasRaiseError(code);
+  CasFreeTree(evaluated);
+  return CasEvaluate(written);
 }
 
 // Operand k (from 0) of the node, copied; the node is freed.
