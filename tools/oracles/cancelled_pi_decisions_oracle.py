@@ -193,6 +193,16 @@ def turn_identity_rows(rnd, count, radians):
     return rows
 
 
+def decision_row(rnd, l, r, same):
+    """l = r as a judge of =, a judge of <> or a piecewise choice, drawn by rnd."""
+    form = rnd.randint(0, 2)
+    if form == 0:
+        return ('judge(%s=%s)' % (l, r), 'TRUE' if same else 'FALSE')
+    if form == 1:
+        return ('judge(%s<>%s)' % (l, r), 'FALSE' if same else 'TRUE')
+    return ('piecewise(%s=%s,1,2)' % (l, r), '1' if same else '2')
+
+
 def degree_sin(x):
     return mpmath.sin(x * PI / 180)
 
@@ -257,13 +267,7 @@ def nested_turn_rows(rnd, count, standard):
         if near:
             r += '+1/1000'
         same = abs(lv(value) - rv(value) - (mpmath.mpf(1) / 1000 if near else 0)) < mpmath.mpf(10) ** -40
-        form = rnd.randint(0, 2)
-        if form == 0:
-            rows.append(('judge(%s=%s)' % (l, r), 'TRUE' if same else 'FALSE'))
-        elif form == 1:
-            rows.append(('judge(%s<>%s)' % (l, r), 'FALSE' if same else 'TRUE'))
-        else:
-            rows.append(('piecewise(%s=%s,1,2)' % (l, r), '1' if same else '2'))
+        rows.append(decision_row(rnd, l, r, same))
     return rows
 
 
@@ -321,13 +325,7 @@ def inverse_angle_rows(rnd, count):
         if rnd.random() < 0.2:
             r, rv = r + '+1/1000', rv + mpmath.mpf(1) / 1000
         same = abs(lv - rv) < mpmath.mpf(10) ** -40
-        form = rnd.randint(0, 2)
-        if form == 0:
-            rows.append(('judge(%s=%s)' % (l, r), 'TRUE' if same else 'FALSE'))
-        elif form == 1:
-            rows.append(('judge(%s<>%s)' % (l, r), 'FALSE' if same else 'TRUE'))
-        else:
-            rows.append(('piecewise(%s=%s,1,2)' % (l, r), '1' if same else '2'))
+        rows.append(decision_row(rnd, l, r, same))
     return rows
 
 
@@ -347,13 +345,7 @@ def assistant_square_rows(rnd, count):
         if rnd.random() < 0.25:
             r, same = '1+1/1000', False
         l = 'sin(%s)^2+cos(%s)^2' % (a, a)
-        form = rnd.randint(0, 2)
-        if form == 0:
-            rows.append(('judge(%s=%s)' % (l, r), 'TRUE' if same else 'FALSE'))
-        elif form == 1:
-            rows.append(('judge(%s<>%s)' % (l, r), 'FALSE' if same else 'TRUE'))
-        else:
-            rows.append(('piecewise(%s=%s,1,2)' % (l, r), '1' if same else '2'))
+        rows.append(decision_row(rnd, l, r, same))
     return rows
 
 
