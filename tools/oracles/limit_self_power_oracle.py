@@ -153,6 +153,11 @@ LINES = [
      lambda x: 3 * k_quotient(e_minus_one(x), mpmath.mpf(1) / 2), 1, 1),
     ("real", "lim(((ℯ^(x-1)-1)^((ℯ^(x-1)-1)*(-3))-1)/((ℯ^(x-1)-1)*ln(ℯ^(x-1)-1)),x,1,1)",
      lambda x: k_quotient(e_minus_one(x), -3), 1, 1),
+    # a name given 0 afterwards makes u^(a u) - 1 vanish: the limit is 0, not the generic answer's signum(0)
+    ("real", "lim(((x-1)^(a*(x-1))-1)/(x-1),x,1,1)|a=0", lambda x: ((x - 1) ** (0 * (x - 1)) - 1) / (x - 1), 1, 1),
+    ("real", "lim(((ℯ^(x-2)-1)^(a*(ℯ^(x-2)-1))-1)/(ℯ^(x-2)-1),x,2,1)|a=0",
+     lambda x: minus_one_over(mpmath.exp(x - 2) - 1, 0), 2, 1),
+    ("real", "lim((1-(x-1)^(2*a*(x-1)))/(1-x),x,1,1)|{a=0,b=1}", lambda x: (1 - (x - 1) ** (0 * (x - 1))) / (1 - x), 1, 1),
     # infinity minus infinity where the ratio to the slower term is 0 times two infinities
     ("real", "lim(ln((2x+4)^(1000))/(2x+4)^(2)+(1-cos(2x+4))^(-1/2),x,-2,1)", lambda x: log_over_square(x, 1000), -2, 1),
     ("real", "lim(ln((2x+4)^(300))/(2x+4)^(2)+(1-cos(2x+4))^(-1/2),x,-2,1)", lambda x: log_over_square(x, 300), -2, 1),
@@ -165,6 +170,9 @@ LINES = [
      lambda x: (x + 5) * spread_quotient(x), 2, -1),
     ("complex", "lim((x+5)*(((1-cos(x))^(3(1-cos(x)))-1)/((1-cos(x))*ln(1-cos(x)))),x,0)",
      lambda x: (x + 5) * k_quotient(1 - mpmath.cos(x), 3), 0, 0),
+    ("complex", "lim(((ℯ^(x-2)-1)^(a*(ℯ^(x-2)-1))-1)/(ℯ^(x-2)-1),x,2,1)|a=0",
+     lambda x: minus_one_over(mpmath.exp(x - 2) - 1, 0), 2, 1),
+    ("decimal", "lim(((x-1)^(a*(x-1))-1)/(x-1),x,1,1)|a=0", lambda x: ((x - 1) ** (0 * (x - 1)) - 1) / (x - 1), 1, 1),
     ("decimal", "lim((x+5)*(((ln(1+x))^(-1*(ln(1+x)))-1)/(ln(1+x))),x,0,1)", lambda x: (x + 5) * ln_quotient(x), 0, 1),
     ("decimal", "lim(((x-1)^(2*(x-1))-1)/((x-1)*ln(x-1)),x,1,1)", lambda x: k_quotient(x - 1, 2), 1, 1),
     ("decimal", "lim((x+5)*((1-(1-cos(x))^(2(1-cos(x))))/((1-cos(x))*ln(1-cos(x)))),x,0,1)",
