@@ -205,7 +205,13 @@ NAMED = [
 # (line, function of x and the names' values, point, direction): a limit that is an infinity
 # of the sign of -a, printed as such; mpmath reads -infinity at a > 0 and +infinity at a < 0
 SIGN_OF_MINUS_A = [
-    ("lim((1-(x-1)^(2*a*(x-1)))/(1-x),x,1,1)", lambda x, n: (1 - (x - 1) ** (2 * n["a"] * (x - 1))) / (1 - x), 1, 1),
+    ("real", "lim((1-(x-1)^(2*a*(x-1)))/(1-x),x,1,1)", lambda x, n: (1 - (x - 1) ** (2 * n["a"] * (x - 1))) / (1 - x), 1, 1),
+    # ln(u^a) with u to 0 from above is a ln(u)
+    ("real", "lim(ln(x^a)+a,x,0,1)", lambda x, n: mpmath.log(x ** n["a"]) + n["a"], 0, 1),
+    ("real", "lim(ln((-x)^a),x,0,-1)", lambda x, n: mpmath.log((-x) ** n["a"]), 0, -1),
+    ("complex", "lim(((x-1)^(a*(x-1))-1)/(x-1),x,1,1)", lambda x, n: ((x - 1) ** (n["a"] * (x - 1)) - 1) / (x - 1), 1, 1),
+    ("complex", "lim(a*ln(x)+a,x,0,1)", lambda x, n: n["a"] * mpmath.log(x) + n["a"], 0, 1),
+    ("complex", "lim(ln(x^a),x,0,1)", lambda x, n: mpmath.log(x ** n["a"]), 0, 1),
 ]
 SAMPLES = [{"a": mpmath.mpf("0.73"), "b": mpmath.mpf("1.9"), "c": mpmath.mpf("0.4")},
            {"a": mpmath.mpf("-1.3"), "b": mpmath.mpf("2.6"), "c": mpmath.mpf("-0.7")}]
@@ -276,9 +282,11 @@ def main():
             out.append("# (u^(k u) - 1)/(u ln u) with names in k, in a factor or in the point: the limit less its answer")
             for line, answer, fn, point, d in NAMED:
                 out.append(named_line(line, answer, fn, point, d))
+        if mode != "decimal":
             out.append("# 0 to a power holding a name inside a logarithm: an infinity or a number by its sign")
-            for line, fn, point, d in SIGN_OF_MINUS_A:
-                out.append(sign_line(line, fn, point, d))
+            for m, line, fn, point, d in SIGN_OF_MINUS_A:
+                if m == mode:
+                    out.append(sign_line(line, fn, point, d))
     with open(OUT, "w") as f:
         f.write("\n".join(out) + "\n")
 
