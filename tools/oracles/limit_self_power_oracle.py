@@ -153,6 +153,11 @@ LINES = [
      lambda x: 3 * k_quotient(e_minus_one(x), mpmath.mpf(1) / 2), 1, 1),
     ("real", "lim(((ℯ^(x-1)-1)^((ℯ^(x-1)-1)*(-3))-1)/((ℯ^(x-1)-1)*ln(ℯ^(x-1)-1)),x,1,1)",
      lambda x: k_quotient(e_minus_one(x), -3), 1, 1),
+    # a name given 0 afterwards makes u^(a u) - 1 vanish: the limit is 0, not the generic answer's signum(0)
+    ("real", "lim(((x-1)^(a*(x-1))-1)/(x-1),x,1,1)|a=0", lambda x: ((x - 1) ** (0 * (x - 1)) - 1) / (x - 1), 1, 1),
+    ("real", "lim(((ℯ^(x-2)-1)^(a*(ℯ^(x-2)-1))-1)/(ℯ^(x-2)-1),x,2,1)|a=0",
+     lambda x: minus_one_over(mpmath.exp(x - 2) - 1, 0), 2, 1),
+    ("real", "lim((1-(x-1)^(2*a*(x-1)))/(1-x),x,1,1)|{a=0,b=1}", lambda x: (1 - (x - 1) ** (0 * (x - 1))) / (1 - x), 1, 1),
     # infinity minus infinity where the ratio to the slower term is 0 times two infinities
     ("real", "lim(ln((2x+4)^(1000))/(2x+4)^(2)+(1-cos(2x+4))^(-1/2),x,-2,1)", lambda x: log_over_square(x, 1000), -2, 1),
     ("real", "lim(ln((2x+4)^(300))/(2x+4)^(2)+(1-cos(2x+4))^(-1/2),x,-2,1)", lambda x: log_over_square(x, 300), -2, 1),
@@ -165,6 +170,9 @@ LINES = [
      lambda x: (x + 5) * spread_quotient(x), 2, -1),
     ("complex", "lim((x+5)*(((1-cos(x))^(3(1-cos(x)))-1)/((1-cos(x))*ln(1-cos(x)))),x,0)",
      lambda x: (x + 5) * k_quotient(1 - mpmath.cos(x), 3), 0, 0),
+    ("complex", "lim(((ℯ^(x-2)-1)^(a*(ℯ^(x-2)-1))-1)/(ℯ^(x-2)-1),x,2,1)|a=0",
+     lambda x: minus_one_over(mpmath.exp(x - 2) - 1, 0), 2, 1),
+    ("decimal", "lim(((x-1)^(a*(x-1))-1)/(x-1),x,1,1)|a=0", lambda x: ((x - 1) ** (0 * (x - 1)) - 1) / (x - 1), 1, 1),
     ("decimal", "lim((x+5)*(((ln(1+x))^(-1*(ln(1+x)))-1)/(ln(1+x))),x,0,1)", lambda x: (x + 5) * ln_quotient(x), 0, 1),
     ("decimal", "lim(((x-1)^(2*(x-1))-1)/((x-1)*ln(x-1)),x,1,1)", lambda x: k_quotient(x - 1, 2), 1, 1),
     ("decimal", "lim((x+5)*((1-(1-cos(x))^(2(1-cos(x))))/((1-cos(x))*ln(1-cos(x)))),x,0,1)",
@@ -197,7 +205,13 @@ NAMED = [
 # (line, function of x and the names' values, point, direction): a limit that is an infinity
 # of the sign of -a, printed as such; mpmath reads -infinity at a > 0 and +infinity at a < 0
 SIGN_OF_MINUS_A = [
-    ("lim((1-(x-1)^(2*a*(x-1)))/(1-x),x,1,1)", lambda x, n: (1 - (x - 1) ** (2 * n["a"] * (x - 1))) / (1 - x), 1, 1),
+    ("real", "lim((1-(x-1)^(2*a*(x-1)))/(1-x),x,1,1)", lambda x, n: (1 - (x - 1) ** (2 * n["a"] * (x - 1))) / (1 - x), 1, 1),
+    # ln(u^a) with u to 0 from above is a ln(u)
+    ("real", "lim(ln(x^a)+a,x,0,1)", lambda x, n: mpmath.log(x ** n["a"]) + n["a"], 0, 1),
+    ("real", "lim(ln((-x)^a),x,0,-1)", lambda x, n: mpmath.log((-x) ** n["a"]), 0, -1),
+    ("complex", "lim(((x-1)^(a*(x-1))-1)/(x-1),x,1,1)", lambda x, n: ((x - 1) ** (n["a"] * (x - 1)) - 1) / (x - 1), 1, 1),
+    ("complex", "lim(a*ln(x)+a,x,0,1)", lambda x, n: n["a"] * mpmath.log(x) + n["a"], 0, 1),
+    ("complex", "lim(ln(x^a),x,0,1)", lambda x, n: mpmath.log(x ** n["a"]), 0, 1),
 ]
 SAMPLES = [{"a": mpmath.mpf("0.73"), "b": mpmath.mpf("1.9"), "c": mpmath.mpf("0.4")},
            {"a": mpmath.mpf("-1.3"), "b": mpmath.mpf("2.6"), "c": mpmath.mpf("-0.7")}]
@@ -268,9 +282,11 @@ def main():
             out.append("# (u^(k u) - 1)/(u ln u) with names in k, in a factor or in the point: the limit less its answer")
             for line, answer, fn, point, d in NAMED:
                 out.append(named_line(line, answer, fn, point, d))
+        if mode != "decimal":
             out.append("# 0 to a power holding a name inside a logarithm: an infinity or a number by its sign")
-            for line, fn, point, d in SIGN_OF_MINUS_A:
-                out.append(sign_line(line, fn, point, d))
+            for m, line, fn, point, d in SIGN_OF_MINUS_A:
+                if m == mode:
+                    out.append(sign_line(line, fn, point, d))
     with open(OUT, "w") as f:
         f.write("\n".join(out) + "\n")
 

@@ -208,9 +208,10 @@ CasNode* CasLimit(CasNode* node) {
   CasNode* a = CasCopyTree(operands[2]);
   if (CasTreeHasOpcodePair(e, kOpLn, kOpLog) != 0) e = CombineLogs(e);
   if (CasTreeHasOpcode(e, kOpE) != 0 && CasTreeHasOpcode(e, kOpComplex) != 0) e = CasExpToTrig(e);
-  // At a finite point a 0^0 power u^(k u) is no exponential to divide by,
-  // and e^(1 - x) spread over (e^(x - 1) - 1)^(k (e^(x - 1) - 1)) - 1 and its
-  // quotient kept the derivatives from cancelling.
+  // Deliberately skipped at a finite point when e holds a 0^0 power u^(k u):
+  // that is no exponential to divide by, and e^(1 - x) spread over
+  // (e^(x - 1) - 1)^(k (e^(x - 1) - 1)) - 1 kept the quotient's derivatives
+  // from cancelling, so the usual route read a wrong 0 (2a is the limit).
   if (a->opcode == kOpInfinity || !CasHoldsZeroToZeroPower(e, x, a)) e = CasDivideByDominantPower(e, x);
   bool negated = false;
   if (CasIsMinusInfinity(a) != 0) {

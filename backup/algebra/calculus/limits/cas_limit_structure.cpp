@@ -445,6 +445,26 @@ int TurnsWithoutLimit(const CasNode* node) {
   return turns ? 1 : 0;
 }
 
+// ln(u^k) with u tending to 0 from above and k a real free of the variable
+// is k ln(u), whose limit the sign of k decides; null otherwise.
+CasNode* LogOfPowerLimit(const CasNode* s, const CasNode* variable, const CasNode* point, const CasNode* direction,
+                         int depth, int mode) {
+  if (s->opcode != kOpLn || s->count != 1 || s->u.links.first->opcode != kOpPower) return nullptr;
+  const CasNode* base = s->u.links.first->u.links.first;
+  const CasNode* exponent = CasSecondOperand(s->u.links.first);
+  if (CasTreeContains(variable, exponent) != 0 || CasTreeHasOpcodePair(exponent, kOpComplex, kOpSymbolicComplex) != 0)
+    return nullptr;
+  if (CasLimitSignNear(base, variable, point, direction, depth + 1, mode) != 1) return nullptr;
+  CasNode* product = CasMakeProduct(CasCopyTree(exponent), CasMakeUnary(kOpLn, CasCopyTree(base)));
+  CasNode* limit = SubLimit(product, variable, point, direction, depth + 1, mode);
+  CasFreeTree(product);
+  if (IsUndecided(limit) || HoldsZeroToUnsignedPower(limit)) {
+    CasFreeTree(limit);
+    return nullptr;
+  }
+  return limit;
+}
+
 CasNode* FunctionOfLimits(const CasNode* s, const CasNode* variable, const CasNode* point, const CasNode* direction,
                           int depth, int mode, bool* functionRow) {
   *functionRow = true;
@@ -453,6 +473,11 @@ CasNode* FunctionOfLimits(const CasNode* s, const CasNode* variable, const CasNo
     CasNode* limit = SubLimit(operand, variable, point, direction, depth, mode);
     // ln(0^(2 a)) is an infinity or a number by the sign of a.
     const bool logOfUnsigned = (s->opcode == kOpLn || s->opcode == kOpLog) && HoldsZeroToUnsignedPower(limit);
+    if (logOfUnsigned && limits.empty())
+      if (CasNode* split = LogOfPowerLimit(s, variable, point, direction, depth, mode)) {
+        CasFreeTree(limit);
+        return split;
+      }
     if (IsUndecided(limit) || logOfUnsigned) {
       CasFreeTree(limit);
       for (CasNode* done : limits) CasFreeTree(done);

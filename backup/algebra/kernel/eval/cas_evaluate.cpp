@@ -35,6 +35,7 @@
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
+#include "backup/algebra/kernel/eval/cas_with_limit_values.h"
 #include "backup/algebra/kernel/eval/cas_with_sign_bounds.h"
 #include "backup/algebra/kernel/eval/cas_with_undefined.h"
 #include "backup/algebra/simplify/operators/cas_root_reading.h"
@@ -1275,6 +1276,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   if (tree->opcode == kOpWith) {
     cas::NameUndefinedConditions(tree);
     cas::WithValuesIntoSignBounds(tree);
+    cas::WithValuesIntoLimits(tree);
   }
   if (ApproxInsideWith(&tree)) return CasEvaluate(tree);
   if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
+#include "backup/algebra/kernel/eval/cas_with_given.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -16,35 +16,6 @@
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 
 namespace {
-
-struct Given {
-  const CasNode* name;
-  const CasNode* value;
-};
-
-// A value the bound can take as typed: a real constant without names.
-bool IsRealConstant(const CasNode* value) {
-  return CasIsNumericConstant(value) != 0 && CasTreeHasOpcodePair(value, kOpName, kOpAns) == 0 &&
-         CasTreeHasOpcodePair(value, kOpComplex, kOpSymbolicComplex) == 0 &&
-         CasTreeHasOpcodePair(value, kOpList, kOpMatrix) == 0;
-}
-
-void CollectGiven(const CasNode* condition, std::vector<Given>& given, std::vector<const CasNode*>& twice) {
-  if (condition->opcode == kOpEqual) {
-    if (condition->count != 2 || condition->u.links.first->opcode != kOpName) return;
-    const CasNode* name = condition->u.links.first;
-    for (const Given& g : given)
-      if (CasTreesEqual(g.name, name) != 0) {
-        twice.push_back(name);
-        return;
-      }
-    given.push_back({name, condition->u.links.cells->operand});
-    return;
-  }
-  if (CasIsLeaf(condition) || (condition->opcode != kOpList && condition->opcode != kOpAnd)) return;
-  for (const CasNode* operand : cas::OperandsOf(condition))
-    if (operand != nullptr) CollectGiven(operand, given, twice);
-}
 
 // The sign's closed form F(hi) - F(lo - 1) holds where hi - lo is a whole
 // number, for a reversed range too. Left to it, a long range of sines
@@ -79,7 +50,7 @@ bool IsSign(const CasNode* node) {
 // The values put into the sign bounds under node; bound holds the indexes
 // of the signs around it, whose names there stand for the index. Whether
 // anything changed (a changed node is no longer a finished value).
-bool IntoBounds(CasNode* node, const std::vector<Given>& given, std::vector<const CasNode*>& bound) {
+bool IntoBounds(CasNode* node, const std::vector<cas::WithGiven>& given, std::vector<const CasNode*>& bound) {
   if (node == nullptr || CasIsLeaf(node) || node->u.links.first == nullptr) return false;
   cas::RecursionGuard guard;
   bool changed = false;
@@ -97,7 +68,7 @@ bool IntoBounds(CasNode* node, const std::vector<Given>& given, std::vector<cons
     for (int i = 0; i < 2; ++i) {
       if (IntoBounds(bounds[i]->operand, given, bound)) changed = true;
       filled[i] = CasCopyTree(bounds[i]->operand);
-      for (const Given& g : given)
+      for (const cas::WithGiven& g : given)
         if (!isBound(g.name) && CasSubstitute(&filled[i], g.name, g.value, 0) != 0) any = true;
     }
     // A whole number of steps and a free index: the closed form holds.
@@ -135,15 +106,7 @@ namespace cas {
 void WithValuesIntoSignBounds(CasNode* with) {
   if (with == nullptr || with->opcode != kOpWith || with->count != 2) return;
   if (CasTreeHasOpcodePair(with->u.links.first, kOpSumSign, kOpProductSign) == 0) return;
-  std::vector<Given> given;
-  std::vector<const CasNode*> twice;
-  CollectGiven(with->u.links.cells->operand, given, twice);
-  std::vector<Given> used;
-  for (const Given& g : given) {
-    bool repeated = false;
-    for (const CasNode* name : twice) repeated = repeated || CasTreesEqual(name, g.name) != 0;
-    if (!repeated && IsRealConstant(g.value)) used.push_back(g);
-  }
+  const std::vector<cas::WithGiven> used = cas::WithGivenRealConstants(with);
   if (used.empty()) return;
   std::vector<const CasNode*> bound;
   if (IntoBounds(with->u.links.first, used, bound)) with->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
