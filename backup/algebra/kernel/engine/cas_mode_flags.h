@@ -110,3 +110,20 @@ void CasSetSolveAnsweredNone(int on);
 // far; an exact try compares it before and after.
 unsigned CasUndecidedChoices();
 void CasCountUndecidedChoice();
+
+namespace cas {
+
+// The decimal command off for a scope and as it was after it, an error
+// unwinding through it included: exact work inside a decimal command.
+class ExactCommandScope {
+ public:
+  ExactCommandScope() : decimal_(CasDecimalCommand()) { CasSetDecimalCommand(0); }
+  ~ExactCommandScope() { CasSetDecimalCommand(decimal_); }
+  ExactCommandScope(const ExactCommandScope&) = delete;
+  ExactCommandScope& operator=(const ExactCommandScope&) = delete;
+
+ private:
+  int decimal_;
+};
+
+}  // namespace cas

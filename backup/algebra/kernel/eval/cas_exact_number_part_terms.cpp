@@ -143,16 +143,6 @@ bool IsExactValue(const CasNode* node) {
   return true;
 }
 
-// The decimal command off for a scope, back on after it, also when an
-// error frame leaves it.
-class ExactScope {
- public:
-  ExactScope() { CasSetDecimalCommand(0); }
-  ~ExactScope() { CasSetDecimalCommand(1); }
-  ExactScope(const ExactScope&) = delete;
-  ExactScope& operator=(const ExactScope&) = delete;
-};
-
 }  // namespace
 
 namespace cas {
@@ -178,7 +168,7 @@ CasNode* EvaluateExactNumberPartTerms(CasNode* node) {
   }
   CasNode* exact = nullptr;
   const CasErrorCode code = cas::RunGuarded([&] {
-    const ExactScope scope;
+    const cas::ExactCommandScope scope;
     exact = CasEvaluate(CasRealsToRationals(CasCopyTree(node)));
   });
   if (code == kCasErrBreak) CasRaiseError(code);

@@ -54,16 +54,6 @@ bool ExactParts(const CasNode* node, bool* real, bool* exact) {
   return true;
 }
 
-// The command's decimal switch off for its lifetime, back on after, an
-// error unwinding through it included.
-class ExactScope {
- public:
-  ExactScope() { CasSetDecimalCommand(0); }
-  ~ExactScope() { CasSetDecimalCommand(1); }
-  ExactScope(const ExactScope&) = delete;
-  ExactScope& operator=(const ExactScope&) = delete;
-};
-
 }  // namespace
 }  // namespace typed_abs
 
@@ -82,7 +72,7 @@ CasNode* cas::EvaluateTypedAbs(CasNode* node) {
   const CasErrorCode code = RunGuarded([&] {
     CasNode* exactAbs = nullptr;
     {
-      ExactScope scope;
+      cas::ExactCommandScope scope;
       exactAbs = CasEvaluate(CasRealsToRationals(CasCopyTree(node)));
     }
     if (CasIsRationalNumber(exactAbs) != 0) {

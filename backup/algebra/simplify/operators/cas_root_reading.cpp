@@ -20,17 +20,6 @@ namespace {
 constexpr long double kNoiseShare = 1e-11L;
 constexpr int kPoints = 4;  // enough to see a degree above 2
 
-class ExactScope {
- public:
-  ExactScope() : decimal_(CasDecimalCommand()) { CasSetDecimalCommand(0); }
-  ~ExactScope() { CasSetDecimalCommand(decimal_); }
-  ExactScope(const ExactScope&) = delete;
-  ExactScope& operator=(const ExactScope&) = delete;
-
- private:
-  int decimal_;
-};
-
 // A square root, or a power to a fraction, of something with a name in it
 // (a coefficient read as the root of a fraction is a number).
 bool HoldsRoot(const CasNode* node) {
@@ -145,7 +134,7 @@ bool EntryLeavesNoise(const CasNode* entry) {
 }  // namespace
 
 bool CasRootReadingLeavesNoise(const CasNode* answer) {
-  ExactScope exact;
+  cas::ExactCommandScope exact;
   CasNode* worked = CasEvaluate(CasCopyTree(answer));
   bool noise = false;
   if (worked->opcode == kOpList) {
