@@ -11,7 +11,11 @@ root when it is below; the Decimal rows show the roots to 10 digits.
 Last, N ln(a) with N from 10^8 to 10^13 against an integer a few units
 from it, where 13-digit values of the two keep 3 digits or none of the
 difference: the linear and quadratic sets, exact (their own random stream,
-so the rows above stay as they were).
+so the rows above stay as they were). Then, in Decimal mode, base-10 logs:
+N log(a) against a decimal of 3 places nearest it, and x^2 or (x-s)^2 +
+log(7) against a decimal a few units of its 13th or 14th place, whose
+13-digit values keep none of the 10 shown digits: Overflow; beside them
+gaps wide enough for the 10 digits, shown (their own stream too).
 
 Output: backup/algebra/tests/cases/near_tie_inequality_oracle.txt, a case
 file (tools/casline/tests/case_files.cpp).
@@ -123,6 +127,59 @@ def large_log_rows(rng, count):
     return rows
 
 
+def shown(value):
+    """A Decimal mode number: 10 significant digits, trailing zeros dropped,
+    with the exponent mark below 10^-3."""
+    if abs(value) < mpmath.mpf("1e-3"):
+        return shown10(value)
+    text = mpmath.nstr(value, 10, min_fixed=-4, max_fixed=12, strip_zeros=True)
+    return text[:-2] if text.endswith(".0") else text
+
+
+def noise_rows(rng, count):
+    """Decimal rows whose root is lost in the 13-digit values of the terms
+    (Overflow), and neighbours shown to 10 digits."""
+    rows = ["solve(2*x+900000000000*log(2)-270926996097.583=0,x) => error Overflow",
+            "solve(x^2+log(7)-0.84509804001427>0,x) => error Overflow",
+            "solve((x-3)^2+log(7)-0.8450980400143<0,x) => error Overflow"]
+    log7 = mpmath.log10(7)
+    for _ in range(count):
+        a = rng.choice([2, 3, 7])
+        n = rng.choice([1, 3, 9, 125]) * 10 ** rng.randint(9, 11)
+        d = mpmath.nint(n * mpmath.log10(a) * 1000) + rng.choice([-2, -1, 1, 2])
+        gap = d / 1000 - n * mpmath.log10(a)
+        assert abs(gap) < n * mpmath.log10(a) * mpmath.mpf("1e-10")
+        op = rng.choice(["=", "<", ">="])
+        rows.append("solve(%d*x+%d*log(%d)-%s%s0,x) => error Overflow"
+                    % (rng.choice([1, 2, 3]), n, a, mpmath.nstr(d / 1000, 20, min_fixed=-30, max_fixed=30), op))
+    for _ in range(count):
+        s = rng.choice([0, 1, 3, -2])
+        places = rng.choice([13, 14])
+        text, c = typed_decimal(rng, log7, places, True)
+        gap = mpmath.mpf(c.numerator) / c.denominator - log7
+        if gap < 0:
+            continue
+        square = "x^2" if s == 0 else "(x-(%d))^2" % s
+        op = rng.choice(list(SHOWN))
+        rows.append("solve(%s+log(7)-%s%s0,x) => error Overflow" % (square, text, op))
+    for _ in range(count):
+        s = rng.choice([0, 1, 3, -2])
+        # Wide enough that the 13-digit values keep the shown digits.
+        gap = mpmath.mpf(rng.randint(1, 9)) / 10 ** (3 if s == 0 else 7)
+        text = mpmath.nstr(log7 + gap, 15, strip_zeros=True)
+        g = mpmath.mpf(text) - log7
+        square = "x^2" if s == 0 else "(x-(%d))^2" % s
+        op = rng.choice(list(SHOWN))
+        lo, hi = shown(s - mpmath.sqrt(g)), shown(s + mpmath.sqrt(g))
+        line = "solve(%s+log(7)-%s%s0,x)" % (square, text, op)
+        if op in ("<", "<="):
+            rows.append("%s => {%s%sx%s%s}" % (line, lo, SHOWN[op], SHOWN[op], hi))
+        else:
+            inner = "<" if op == ">" else "≤"
+            rows.append("%s => {x%s%s,%s%sx}" % (line, inner, lo, hi, inner))
+    return rows
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 16
     here = os.path.dirname(os.path.abspath(__file__))
@@ -152,6 +209,9 @@ def main():
         fh.writelines(r + "\n" for r in rows[True])
         fh.write("--standard\n# x or x^2 + N ln(a) against an integer a few units from it\n")
         fh.writelines(r + "\n" for r in large_log_rows(random.Random(17), count))
+        fh.write("--decimal\n# N log(a), x^2 or (x-s)^2 + log(7) against a decimal the 13-digit values\n"
+                 "# cannot tell from it: Overflow; beside them, wider gaps shown\n")
+        fh.writelines(r + "\n" for r in noise_rows(random.Random(19), count))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,8 @@
 #include "backup/algebra/simplify/approx/cas_solution_digits.h"
 
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
@@ -31,13 +34,72 @@ bool IsInequality(const CasNode* node) {
          node->opcode == kOpGreaterEqual;
 }
 
+// The tree (taken over) with each sum moved by 1e-13 of its largest term:
+// what the 13-digit values of its terms may miss it by.
+CasNode* MovedByRounding(CasNode* c) {
+  if (c == nullptr || CasIsLeaf(c)) return c;
+  CasMapOperands(&c, MovedByRounding);
+  if (c->opcode != kOpSum) return c;
+  CasNode* largest = nullptr;
+  for (const CasNode* term : cas::OperandsOf(c)) {
+    CasNode* t = CasApproximate(CasCopyTree(term));
+    if (!CasIsRealNumber(t) || (largest != nullptr && CasCompareAbsTrees(t, largest) != 1)) {
+      CasFreeTree(t);
+      continue;
+    }
+    CasFreeTree(largest);
+    largest = t;
+  }
+  if (largest == nullptr) return c;
+  return CasMakeSum(c, CasMakeProduct(CasMakeUnary(kOpAbs, largest), CasMakePower(CasNewTen(), CasNewIntegerFromShort(-13))));
+}
+
+// Whether the 13-digit value of the constant (borrowed) is 0 or moves in
+// its 10 shown digits when its sums move by their rounding: a cancelling
+// sum left noise (2x + 9E11 log(2) - 270926996097.583 = 0 stepped to
+// x = 0), while one under a larger term (1 + sqrt(c)) may not. An
+// infinity from finite parts is lost as well.
+bool CancelsPastSteps(const CasNode* c) {
+  CasNode* stepped = CasApproximate(CasCopyTree(c));
+  if (!CasIsRealNumber(stepped)) {
+    // A finite constant stepped to an infinity: log(1/3^(10^10/3)) put its
+    // power past the reals before the log took it back.
+    const bool lost = CasTreeHasOpcode(c, kOpInfinity) == 0 && CasTreeHasOpcode(stepped, kOpInfinity) != 0;
+    CasFreeTree(stepped);
+    return lost;
+  }
+  CasNode* moved = CasApproximate(MovedByRounding(CasCopyTree(c)));
+  bool lost = CasIsZero(stepped) != 0 || !CasIsRealNumber(moved);
+  if (!lost) {
+    CasNode* shift = CasApproximate(CasMakeDifference(CasCopyTree(moved), CasCopyTree(stepped)));
+    CasNode* unit = CasApproximate(CasMakeProduct(CasCopyTree(stepped), CasMakePower(CasNewTen(), CasNewIntegerFromShort(-10))));
+    lost = CasCompareAbsTrees(shift, unit) == 1;
+    CasFreeTree(shift);
+    CasFreeTree(unit);
+  }
+  CasFreeTree(stepped);
+  CasFreeTree(moved);
+  return lost;
+}
+
 // The sure digits of a constant (borrowed) free of names and reals, where
 // its 13-digit steps give 0 or miss them by more than a unit of the 13th
-// digit; null where the steps stand.
+// digit; null where the steps stand. A constant the bounds cannot settle
+// whose steps cancel stops the work with Overflow: its digits would be
+// noise shown as a bound.
 CasNode* SureDigitsWhereStepsMiss(const CasNode* bound) {
-  if (CasIsLeaf(bound) || CasTreeHasOpcodePair(bound, kOpName, kOpReal) != 0) return nullptr;
-  CasNode* sure = CasConstantByDigits(bound);
-  if (sure == nullptr) return nullptr;
+  if (CasIsLeaf(bound) || CasTreeHasOpcode(bound, kOpName) != 0) return nullptr;
+  CasNode* sure = CasTreeHasOpcode(bound, kOpReal) != 0 ? nullptr : CasConstantByDigits(bound);
+  if (sure == nullptr) {
+    // Only a log the bounds did not read is judged; terms past the reals
+    // (10^600 under a root) cannot be moved, and keep the steps as before.
+    if (CasTreeHasOpcodePair(bound, kOpLog, kOpLn) == 0) return nullptr;
+    bool lost = false;
+    const CasErrorCode code = cas::RunGuarded([&] { lost = CancelsPastSteps(bound); });
+    if (code != kCasOk && code != kCasErrOverflow) CasRaiseError(code);
+    if (lost) CasRaiseError(kCasErrOverflow);
+    return nullptr;
+  }
   CasNode* stepped = CasApproximate(CasCopyTree(bound));
   CasNode* miss = CasApproximate(CasMakeDifference(CasCopyTree(sure), CasCopyTree(stepped)));
   CasNode* unit = CasApproximate(CasMakeProduct(CasCopyTree(sure), CasMakePower(CasNewTen(), CasNewIntegerFromShort(-12))));

@@ -24,5 +24,8 @@ bool CasSolutionsBySureDigits(CasNode* answer);
 // to 0 or miss its 13th digit is replaced by the digits bounds on it fix:
 // beside a near tie,
 // -sqrt(314159265358985-10^14 pi)/10^7 < x < sqrt(...)/10^7 came out as
-// 0 < x < 0, FALSE. The others stay for the approximation.
+// 0 < x < 0, FALSE. The others stay for the approximation. Raises
+// Overflow where bounds cannot settle such a constant and a sum in it
+// cancels past the 13-digit steps (its 10 shown digits move when its
+// sums move by their rounding).
 void CasTinyInequalityBoundsBySureDigits(CasNode* answer);
