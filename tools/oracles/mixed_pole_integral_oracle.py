@@ -23,6 +23,9 @@ claimed for an integral that has none, or none given for one that has it:
             zero lies within 1E-6 of the even pole, so f's signs read that
             far out differ while f has one sign at the pole (Undefined was
             claimed for an infinity).
+  past      c/(S P^2) with one bound 1E-8..1E-12 past a root of P, outside
+            the range: that root is no pole of the integral (it was counted
+            as one that cannot be read, and Undefined given).
 
 Truth: poles by sympy (rational) or mpmath's findroot at 40 digits (dips);
 a divergent integral's sign from the integrand just beside each pole on the
@@ -186,6 +189,31 @@ def beside(r):
     return line, near.diverges(f, inside, lo, hi, lo_v > hi_v, side=mp.mpf(10) ** -12), "exactly"
 
 
+def past(r):
+    p = r.choice(UNSOLVED)
+    square = r.choice(SQUARES)
+    numerator = r.choice(["1", "t", "(-1)"])
+    text = "%s/(%s*%s^2)" % (numerator, square, p)
+    f_sym = sp.sympify(text.replace("^", "**"), locals={"t": T})
+    poles = sorted(set(mp.mpf(str(sp.N(z, 45)))
+                       for z in sp.Poly(sp.denom(sp.together(f_sym)), T).real_roots()))
+    root = r.choice([mp.mpf(str(sp.N(z, 45))) for z in sp.Poly(sp.sympify(p.replace("^", "**"), locals={"t": T}), T).real_roots()])
+    away = r.choice([-1, 1])
+    edge = mp.nstr(root + away * mp.mpf(10) ** -r.randint(8, 12), 25)
+    other = round(float(root) + away * r.uniform(0.5, 3), 1)
+    if any(abs(other - q) < 0.05 for q in poles):
+        return None
+    lower, upper = (edge, number(other)) if r.random() < 0.6 else (number(other), edge)
+    lo_v, hi_v = mp.mpf(lower), mp.mpf(upper)
+    lo, hi = min(lo_v, hi_v), max(lo_v, hi_v)
+    inside = [q for q in poles if lo < q < hi]
+    if not inside:
+        return None
+    f = sp.lambdify(T, f_sym, "mpmath")
+    line = "∫(%s,t,%s,%s)" % (text, lower, upper)
+    return line, near.diverges(f, inside, lo, hi, lo_v > hi_v, side=mp.mpf(10) ** -20), "exactly"
+
+
 # Products of many powers whose series about a radical pole run out of
 # room; a simple or triple pole inside, or one at a bound.
 HEAVY = [
@@ -230,7 +258,7 @@ def beside_rows(per_mode, seed):
     for decimal in (False, True):
         block = []
         while len(block) < per_mode:
-            row = beside(r)
+            row = beside(r) if len(block) % 2 == 0 else past(r)
             if row is not None:
                 block.append("%s => %s %s" % row)
         out.append(("--angle rad --%s" % ("decimal" if decimal else "standard"), block))

@@ -346,6 +346,19 @@ PoleReading SignsBeside(const CasNode* f, const CasNode* x, double r, const CasN
   return reading;
 }
 
+// Whether the root finder's zero r of u, just past a bound of [lo, hi],
+// is proven to lie outside: u changes sign between the bound and the place
+// as far again past r, so the zero is between them.
+bool ProvenOutside(const CasNode* u, const CasNode* x, double r, const CasNode* lo, const CasNode* hi) {
+  const bool below = r < CasBoundDouble(lo);
+  if (!below && !(r > CasBoundDouble(hi))) return false;
+  const CasNode* bound = below ? lo : hi;
+  const int atBound = CasProvenSignAt(u, x, bound);
+  const int past = CasProvenSignAtPlace(u, x, r - (CasBoundDouble(bound) - r));
+  const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
+  return told(atBound) && told(past) && atBound != past;
+}
+
 // The poles at the zeros of a solution the solver left unsolved (t^3 - 3t
 // + 1 = 0), placed by the root finder: each read from f's sign on either
 // side 1E-6 out, where guaranteed bounds show the solution's own sign
@@ -368,7 +381,8 @@ PoleReading ReadUnsolved(const CasNode* node, const CasNode* solution, const Cas
       reading = unread;
       break;
     }
-    if (!MayLieIn(CasSecondOperand(z), lo, hi)) continue;
+    if (!MayLieIn(CasSecondOperand(z), lo, hi) || ProvenOutside(u, x, CasBoundDouble(CasSecondOperand(z)), lo, hi))
+      continue;
     const PoleReading one =
         SignsBeside(node->u.links.first, x, CasBoundDouble(CasSecondOperand(z)), u, lo, hi, places);
     if (one.unread) {
