@@ -19,6 +19,13 @@ claimed for an integral that has none, or none given for one that has it:
             at a root of t^3 - 3t + 1 was passed over and one signed
             infinity claimed), and heavy products of radical poles whose
             series run out of room.
+  beside    (t-d)/P^2 with d a root of P cut to 6 digits: the numerator's
+            zero lies within 1E-6 of the even pole, so f's signs read that
+            far out differ while f has one sign at the pole (Undefined was
+            claimed for an infinity).
+  past      c/(S P^2) with one bound 1E-8..1E-12 past a root of P, outside
+            the range: that root is no pole of the integral (it was counted
+            as one that cannot be read, and Undefined given).
 
 Truth: poles by sympy (rational) or mpmath's findroot at 40 digits (dips);
 a divergent integral's sign from the integrand just beside each pole on the
@@ -156,6 +163,57 @@ def unsolved(r):
     return line, near.fmt(value), "value"
 
 
+def beside(r):
+    p = r.choice(UNSOLVED)
+    den = sp.Poly(sp.sympify(p.replace("^", "**"), locals={"t": T}), T)
+    roots = [mp.mpf(str(sp.N(z, 45))) for z in den.real_roots()]
+    root = r.choice(roots)
+    cut = "%.6f" % float(root)
+    d = mp.mpf(cut)
+    if abs(d - root) < mp.mpf(10) ** -10:
+        return None
+    text = "(t-(%s))/%s^2" % (cut, p)
+    coefficients = [mp.mpf(int(c)) for c in den.all_coeffs()]
+    f = lambda t: (t - d) / mp.polyval(coefficients, t) ** 2  # noqa: E731
+    x0 = round(float(root) + r.choice([-1, 1]) * r.uniform(0.2, 1.5), 1)
+    x1 = round(float(root) + (1 if x0 < root else -1) * r.uniform(0.2, 1.5), 1)
+    if any(abs(x - q) < 0.05 for x in (x0, x1) for q in roots):
+        return None
+    if r.random() < 0.3:
+        x0, x1 = x1, x0
+    lower, upper = number(x0), number(x1)
+    lo_v, hi_v = mp.mpf(lower), mp.mpf(upper)
+    lo, hi = min(lo_v, hi_v), max(lo_v, hi_v)
+    inside = [q for q in roots if lo < q < hi]
+    line = "∫(%s,t,%s,%s)" % (text, lower, upper)
+    return line, near.diverges(f, inside, lo, hi, lo_v > hi_v, side=mp.mpf(10) ** -12), "exactly"
+
+
+def past(r):
+    p = r.choice(UNSOLVED)
+    square = r.choice(SQUARES)
+    numerator = r.choice(["1", "t", "(-1)"])
+    text = "%s/(%s*%s^2)" % (numerator, square, p)
+    f_sym = sp.sympify(text.replace("^", "**"), locals={"t": T})
+    poles = sorted(set(mp.mpf(str(sp.N(z, 45)))
+                       for z in sp.Poly(sp.denom(sp.together(f_sym)), T).real_roots()))
+    root = r.choice([mp.mpf(str(sp.N(z, 45))) for z in sp.Poly(sp.sympify(p.replace("^", "**"), locals={"t": T}), T).real_roots()])
+    away = r.choice([-1, 1])
+    edge = mp.nstr(root + away * mp.mpf(10) ** -r.randint(8, 12), 25)
+    other = round(float(root) + away * r.uniform(0.5, 3), 1)
+    if any(abs(other - q) < 0.05 for q in poles):
+        return None
+    lower, upper = (edge, number(other)) if r.random() < 0.6 else (number(other), edge)
+    lo_v, hi_v = mp.mpf(lower), mp.mpf(upper)
+    lo, hi = min(lo_v, hi_v), max(lo_v, hi_v)
+    inside = [q for q in poles if lo < q < hi]
+    if not inside:
+        return None
+    f = sp.lambdify(T, f_sym, "mpmath")
+    line = "∫(%s,t,%s,%s)" % (text, lower, upper)
+    return line, near.diverges(f, inside, lo, hi, lo_v > hi_v, side=mp.mpf(10) ** -20), "exactly"
+
+
 # Products of many powers whose series about a radical pole run out of
 # room; a simple or triple pole inside, or one at a bound.
 HEAVY = [
@@ -194,6 +252,19 @@ def unsolved_rows(per_mode, seed):
     return out
 
 
+def beside_rows(per_mode, seed):
+    r = random.Random(seed)
+    out = []
+    for decimal in (False, True):
+        block = []
+        while len(block) < per_mode:
+            row = beside(r) if len(block) % 2 == 0 else past(r)
+            if row is not None:
+                block.append("%s => %s %s" % row)
+        out.append(("--angle rad --%s" % ("decimal" if decimal else "standard"), block))
+    return out
+
+
 def rows(per_mode, seed):
     r = random.Random(seed)
     out = []
@@ -210,12 +281,13 @@ def rows(per_mode, seed):
 def main():
     if len(sys.argv) > 3 and sys.argv[1] == "--rows":
         n, seed = int(sys.argv[2]), int(sys.argv[3])
-        for directive, block in rows(n, seed) + unsolved_rows(n, seed):
+        for directive, block in rows(n, seed) + unsolved_rows(n, seed) + beside_rows(n, seed):
             print(directive)
             print("\n".join(block))
         return
     sec.write_blocks(OUT, "mixed_pole_integral_oracle.py",
-                     rows(per_mode=30, seed=1931) + unsolved_rows(per_mode=20, seed=3172))
+                     rows(per_mode=30, seed=1931) + unsolved_rows(per_mode=20, seed=3172) +
+                     beside_rows(per_mode=12, seed=5519))
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 // The error node Break (1) from the solver or the evaluator is passed back.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 
 // The offset variable of the splitting, a name of the single character "0".
 CasNode* CasNewOffsetName();
@@ -62,6 +63,11 @@ double CasValueNear(const CasNode* f, const CasNode* x, double at);
 int CasProvenSignAt(const CasNode* g, const CasNode* x, const CasNode* at);
 // The same at a place read to double precision.
 int CasProvenSignAtPlace(const CasNode* g, const CasNode* x, double place);
+// Guaranteed bounds of g at x = at (only read): false where they are not
+// known. A break passes.
+bool CasProvenBoundsAt(const CasNode* g, const CasNode* x, const CasNode* at, CasBounds* out);
+// The same at a place read to double precision.
+bool CasProvenBoundsAtPlace(const CasNode* g, const CasNode* x, double place, CasBounds* out);
 // The real zeros {x = r} of the polynomial u in x as decimals, or null
 // when u is not such a polynomial or the root finder fails; the error
 // node Break. Only reads.

@@ -281,16 +281,36 @@ std::vector<double> PolePlaces(const CasNode* solutions, const CasNode* x) {
   return places;
 }
 
+// f beside a pole: its sign and the least and most of |f|, from guaranteed
+// bounds; false where they do not tell the sign. A break passes.
+struct Side {
+  int sign = 0;
+  long double least = 0;
+  long double most = 0;
+};
+
+bool SideAt(const CasNode* f, const CasNode* x, double place, Side* side) {
+  CasBounds bounds{};
+  if (!CasProvenBoundsAtPlace(f, x, place, &bounds)) return false;
+  const int sign = CasBoundsSign(bounds);
+  if (sign != kCasSignPositive && sign != kCasSignNegative) return false;
+  side->sign = sign;
+  side->least = std::fmin(std::fabs(bounds.low), std::fabs(bounds.high));
+  side->most = std::fmax(std::fabs(bounds.low), std::fabs(bounds.high));
+  return true;
+}
+
 // The pole near r read from f's sign on either side, told by guaranteed
 // bounds: 1E-6 out, or a quarter of the way to the nearest other pole (two
 // simple poles 2.4E-7 apart read as one of even order from outside the
 // pair). Where u is given, its own sign change across shows a zero of it
 // there. Unread where either is not told, where another pole cannot be
-// told apart from r, or where the reading reaches past a bound. A break
-// passes.
+// told apart from r, or where the reading reaches past a bound. The signs
+// must hold at a hundredth and a ten-thousandth of that distance too, with
+// |f| growing at least tenfold at each: else a large regular part, or a
+// numerator zero beside r, may be what the signs show. A break passes.
 PoleReading SignsBeside(const CasNode* f, const CasNode* x, double r, const CasNode* u, const CasNode* lo,
                         const CasNode* hi, const std::vector<double>& places) {
-  const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
   PoleReading reading;
   reading.unread = true;
   const double scale = std::fmax(1.0, std::fabs(r));
@@ -304,15 +324,39 @@ PoleReading SignsBeside(const CasNode* f, const CasNode* x, double r, const CasN
   if (u != nullptr) {
     const int below = CasProvenSignAtPlace(u, x, r - step);
     const int above = CasProvenSignAtPlace(u, x, r + step);
+    const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
     if (!told(below) || !told(above) || below == above) return reading;
   }
-  const int below = CasProvenSignAtPlace(f, x, r - step);
-  const int above = CasProvenSignAtPlace(f, x, r + step);
-  if (!told(below) || !told(above)) return reading;
+  Side farBelow;
+  Side farAbove;
+  if (!SideAt(f, x, r - step, &farBelow) || !SideAt(f, x, r + step, &farAbove)) return reading;
+  for (int k = 0; k < 2; ++k) {
+    step /= 100;
+    Side below;
+    Side above;
+    if (!SideAt(f, x, r - step, &below) || !SideAt(f, x, r + step, &above)) return reading;
+    if (below.sign != farBelow.sign || above.sign != farAbove.sign) return reading;
+    if (below.least < 10 * farBelow.most || above.least < 10 * farAbove.most) return reading;
+    farBelow = below;
+    farAbove = above;
+  }
   reading.unread = false;
-  if (below != above) reading.bothSigns = true;
-  else reading.sign = below == kCasSignPositive ? 1 : -1;
+  if (farBelow.sign != farAbove.sign) reading.bothSigns = true;
+  else reading.sign = farBelow.sign == kCasSignPositive ? 1 : -1;
   return reading;
+}
+
+// Whether the root finder's zero r of u, just past a bound of [lo, hi],
+// is proven to lie outside: u changes sign between the bound and the place
+// as far again past r, so the zero is between them.
+bool ProvenOutside(const CasNode* u, const CasNode* x, double r, const CasNode* lo, const CasNode* hi) {
+  const bool below = r < CasBoundDouble(lo);
+  if (!below && !(r > CasBoundDouble(hi))) return false;
+  const CasNode* bound = below ? lo : hi;
+  const int atBound = CasProvenSignAt(u, x, bound);
+  const int past = CasProvenSignAtPlace(u, x, r - (CasBoundDouble(bound) - r));
+  const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
+  return told(atBound) && told(past) && atBound != past;
 }
 
 // The poles at the zeros of a solution the solver left unsolved (t^3 - 3t
@@ -337,7 +381,8 @@ PoleReading ReadUnsolved(const CasNode* node, const CasNode* solution, const Cas
       reading = unread;
       break;
     }
-    if (!MayLieIn(CasSecondOperand(z), lo, hi)) continue;
+    if (!MayLieIn(CasSecondOperand(z), lo, hi) || ProvenOutside(u, x, CasBoundDouble(CasSecondOperand(z)), lo, hi))
+      continue;
     const PoleReading one =
         SignsBeside(node->u.links.first, x, CasBoundDouble(CasSecondOperand(z)), u, lo, hi, places);
     if (one.unread) {

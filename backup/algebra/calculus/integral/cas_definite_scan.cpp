@@ -297,27 +297,36 @@ CasNode* InsideLeaf(double c, const CasNode* low, const CasNode* high, bool near
 
 }  // namespace
 
-int CasProvenSignAt(const CasNode* g, const CasNode* x, const CasNode* at) {
-  if (CasErrorDepth() >= kCasErrorFrameSlots) return kCasSignUnknown;
-  int sign = kCasSignUnknown;
+bool CasProvenBoundsAt(const CasNode* g, const CasNode* x, const CasNode* at, CasBounds* out) {
+  if (CasErrorDepth() >= kCasErrorFrameSlots) return false;
+  bool known = false;
   const CasErrorCode code = cas::RunGuarded([&] {
     CasNode* value = CasCopyTree(g);
     CasReplaceSubtree(&value, x, at);
-    CasBounds bounds{};
-    if (CasValueBounds(value, &bounds)) sign = CasBoundsSign(bounds);
+    known = CasValueBounds(value, out);
     CasFreeTree(value);
   });
   if (code == kCasErrBreak) CasRaiseError(code);
-  return code == kCasOk ? sign : kCasSignUnknown;
+  return code == kCasOk && known;
 }
 
-int CasProvenSignAtPlace(const CasNode* g, const CasNode* x, double place) {
+int CasProvenSignAt(const CasNode* g, const CasNode* x, const CasNode* at) {
+  CasBounds bounds{};
+  return CasProvenBoundsAt(g, x, at, &bounds) ? CasBoundsSign(bounds) : kCasSignUnknown;
+}
+
+bool CasProvenBoundsAtPlace(const CasNode* g, const CasNode* x, double place, CasBounds* out) {
   BcdReal r;
   BcdFromDouble(place, r);
   CasNode* leaf = CasNewRealLeaf(r);
-  const int sign = CasProvenSignAt(g, x, leaf);
+  const bool known = CasProvenBoundsAt(g, x, leaf, out);
   CasFreeTree(leaf);
-  return sign;
+  return known;
+}
+
+int CasProvenSignAtPlace(const CasNode* g, const CasNode* x, double place) {
+  CasBounds bounds{};
+  return CasProvenBoundsAtPlace(g, x, place, &bounds) ? CasBoundsSign(bounds) : kCasSignUnknown;
 }
 
 int CasScannedPoleDivergence(const CasNode* node) {
