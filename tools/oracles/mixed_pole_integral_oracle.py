@@ -239,43 +239,31 @@ def heavy():
     return out
 
 
-def unsolved_rows(per_mode, seed):
+def mode_blocks(per_mode, seed, draw, first=lambda decimal: []):
+    """per_mode rows in Standard and in Decimal; draw(r, n) makes the nth
+    row of a block, or None to draw again."""
     r = random.Random(seed)
     out = []
     for decimal in (False, True):
-        block = heavy() if decimal else []
+        block = first(decimal)
         while len(block) < per_mode:
-            row = unsolved(r)
+            row = draw(r, len(block))
             if row is not None:
                 block.append("%s => %s %s" % row)
         out.append(("--angle rad --%s" % ("decimal" if decimal else "standard"), block))
     return out
+
+
+def unsolved_rows(per_mode, seed):
+    return mode_blocks(per_mode, seed, lambda r, n: unsolved(r), lambda decimal: heavy() if decimal else [])
 
 
 def beside_rows(per_mode, seed):
-    r = random.Random(seed)
-    out = []
-    for decimal in (False, True):
-        block = []
-        while len(block) < per_mode:
-            row = beside(r) if len(block) % 2 == 0 else past(r)
-            if row is not None:
-                block.append("%s => %s %s" % row)
-        out.append(("--angle rad --%s" % ("decimal" if decimal else "standard"), block))
-    return out
+    return mode_blocks(per_mode, seed, lambda r, n: beside(r) if n % 2 == 0 else past(r))
 
 
 def rows(per_mode, seed):
-    r = random.Random(seed)
-    out = []
-    for decimal in (False, True):
-        block = []
-        while len(block) < per_mode:
-            row = rational(r) if len(block) % 3 != 2 else even(r)
-            if row is not None:
-                block.append("%s => %s %s" % row)
-        out.append(("--angle rad --%s" % ("decimal" if decimal else "standard"), block))
-    return out
+    return mode_blocks(per_mode, seed, lambda r, n: rational(r) if n % 3 != 2 else even(r))
 
 
 def main():
