@@ -70,6 +70,14 @@ def number(x):
     return mp.nstr(mp.mpf(x), 4)
 
 
+def typed_bounds(r, x0, x1):
+    """x0..x1 typed to 4 digits, swapped three times in ten, with their values."""
+    if r.random() < 0.3:
+        x0, x1 = x1, x0
+    lower, upper = number(x0), number(x1)
+    return lower, upper, mp.mpf(lower), mp.mpf(upper)
+
+
 def rational(r):
     a = r.choice([1, 2, -1, 3])
     b = r.choice([2, 3, 5, 6, 7, 4, 9])
@@ -99,10 +107,7 @@ def rational(r):
         x0, x1 = round(x0, 1), round(x1, 1)
         if abs(x1 - x0) < 0.1 or any(abs(x - p) < 0.05 for x in (x0, x1) for p in poles):
             return None
-        if r.random() < 0.3:
-            x0, x1 = x1, x0
-        lower, upper = number(x0), number(x1)
-        lo_v, hi_v = mp.mpf(lower), mp.mpf(upper)
+        lower, upper, lo_v, hi_v = typed_bounds(r, x0, x1)
     lo, hi = min(lo_v, hi_v), max(lo_v, hi_v)
     inside = [mp.mpf(p) for p in poles if lo - mp.mpf(10) ** -30 <= p <= hi + mp.mpf(10) ** -30]
     line = "∫(%s,t,%s,%s)" % (text, lower, upper)
@@ -179,10 +184,7 @@ def beside(r):
     x1 = round(float(root) + (1 if x0 < root else -1) * r.uniform(0.2, 1.5), 1)
     if any(abs(x - q) < 0.05 for x in (x0, x1) for q in roots):
         return None
-    if r.random() < 0.3:
-        x0, x1 = x1, x0
-    lower, upper = number(x0), number(x1)
-    lo_v, hi_v = mp.mpf(lower), mp.mpf(upper)
+    lower, upper, lo_v, hi_v = typed_bounds(r, x0, x1)
     lo, hi = min(lo_v, hi_v), max(lo_v, hi_v)
     inside = [q for q in roots if lo < q < hi]
     line = "∫(%s,t,%s,%s)" % (text, lower, upper)
