@@ -5,6 +5,7 @@
 // 3 times the evaluations alone.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ struct Sheet {
     GuiStartRoot(nullptr);
     SysStartCore(0);
     PrgStartProgramCore();
-    MathEditorInstall();
+    if (MathEditorInstall() == 0) std::abort();
     MainStartApplication();
     main = new AppMainWindow(geo::Make(0, 0, 159, 239), 40);
     GuiGetRoot()->Add(main, 0);

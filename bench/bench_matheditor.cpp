@@ -5,6 +5,7 @@
 // under 1 ms; and saving and loading a 10,000-node tree, each under 2 ms.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ struct Editor {
     GuiStartRoot(nullptr);
     std::string error;
     linkfonts::InstallKitGlyphSource(ROMWRIGHT_BIN_DIR, &error);
-    MathEditorInstall();
+    if (MathEditorInstall() == 0) std::abort();
     MathEmptyNodeCreate();
     window = new Window(geo::Make(0, 0, 159, 239), 0);
     GuiGetRoot()->Add(window, 1);
