@@ -274,6 +274,20 @@ TEST(DegreeWorkedAngleVectors, MultiplesOfInverseFunctionsKeepTheirDegrees) {
   EXPECT_GT(checked, 400);
 }
 
+// Whole parts of 10^p times trig of c + k/pi degrees whose floor 13 right
+// digits fix (tools/oracles/numeric/degree_number_parts.txt, written by
+// tools/oracles/degree_number_part_oracle.py, mpmath): taken on sure bounds.
+// The value worked out in 13-digit steps was off past its 12th digit, and
+// int(tan(-(-7°+90+-1/pi^2))*10^9) was Overflow for -8026970545, or with
+// the Assistant display int(tan(-(-360°+90+-3/pi))*10^9) a unit off.
+TEST(DegreeWorkedAngleVectors, WholePartsOfDegreeTrigFixedByThirteenDigits) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "degree_number_parts.txt", CheckLine,
+      &checked);
+  EXPECT_GT(checked, 1000);
+}
+
 // Relations between constants with such an angle: decided on the radian
 // angle (sin(180/pi)<0.5 held, the sine read as that of 1 degree). In
 // Standard mode a false relation shows No Solution and a true one stands.
