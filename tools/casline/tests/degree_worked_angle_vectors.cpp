@@ -161,6 +161,12 @@ void CheckLine(const vectortext::ModedLine& line, const casline::ShownLine& show
   if (line.second.rfind("sure", 0) == 0 && line.second.size() > 4) sureDigits = std::stoi(line.second.substr(4));
   // "roundN": every digit shown is the value's rounding, at least N of them.
   const bool rounding = line.second.rfind("round", 0) == 0;
+  // "text": printed as it is written (TRUE, FALSE).
+  if (line.second == "text") {
+    EXPECT_TRUE(shown.ok && vectortext::Trim(shown.text) == line.first)
+        << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  wanted:  " << line.first;
+    return;
+  }
   // "rel11": within 1E-11 of the wanted value, relatively.
   const bool relative = line.second == "rel11";
   for (std::size_t i = 0; ok && i < want.size(); ++i)
@@ -286,6 +292,19 @@ TEST(DegreeWorkedAngleVectors, WholePartsOfDegreeTrigFixedByThirteenDigits) {
       fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "degree_number_parts.txt", CheckLine,
       &checked);
   EXPECT_GT(checked, 1000);
+}
+
+// Judges across whole turns and quarter turns, and in Standard mode between
+// sides apart past their 13th digit (tools/oracles/numeric/
+// degree_turn_judges.txt, written by tools/oracles/degree_turn_judge_oracle.py,
+// mpmath): with the Assistant display tan(5/pi+180)=tan(5/pi) was FALSE,
+// one side kept as typed and the other rounded.
+TEST(DegreeWorkedAngleVectors, JudgesAcrossTurnsAndPastThirteenDigits) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "degree_turn_judges.txt", CheckLine,
+      &checked);
+  EXPECT_GT(checked, 250);
 }
 
 // Relations between constants with such an angle: decided on the radian
