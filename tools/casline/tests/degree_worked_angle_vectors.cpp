@@ -104,6 +104,15 @@ bool RoundedDigits(const std::string& got, const std::string& want, int digits) 
   return rounded == g.digits && exponent == g.exponent;
 }
 
+bool WithinRelative(const std::string& got, const std::string& want, long double tolerance) {
+  Number g, w;
+  if (!Parse(got, &g) || !Parse(want, &w) || g.digits.empty() || w.digits.empty()) return false;
+  const auto value = [](const Number& n) {
+    return (n.negative ? -1.0L : 1.0L) * std::stold("0." + n.digits) * std::pow(10.0L, n.exponent + 1);
+  };
+  return std::fabs(value(g) - value(w)) <= tolerance * std::fabs(value(w));
+}
+
 std::vector<std::string> Elements(const std::string& text) {
   const std::string t = vectortext::Trim(text);
   if (t.size() < 2 || t.front() != '{' || t.back() != '}') return {t};
@@ -133,6 +142,9 @@ TEST(DegreeWorkedAngleVectors, ParsesPrintedNumbers) {
   EXPECT_FALSE(RoundedDigits("-7.90754649563\xE1\xB4\x87-5", "-7.9075464956385009632E-5", 11));
   EXPECT_FALSE(RoundedDigits("-7.90754649564\xE1\xB4\x87-5", "-7.9075464956385009632E-5", 13));
   EXPECT_TRUE(RoundedDigits("10", "9.99999999999996E0", 1));
+  EXPECT_TRUE(WithinRelative("-0.5312500000004", "-5.3125E-1", 1e-11L));
+  EXPECT_FALSE(WithinRelative("0.9997893662391", "3.8461538461538462E-1", 1e-11L));
+  EXPECT_FALSE(WithinRelative("cos(2*2)", "3.8461538461538462E-1", 1e-11L));
 }
 
 // One vector line: each element as its kind asks.
@@ -149,8 +161,17 @@ void CheckLine(const vectortext::ModedLine& line, const casline::ShownLine& show
   if (line.second.rfind("sure", 0) == 0 && line.second.size() > 4) sureDigits = std::stoi(line.second.substr(4));
   // "roundN": every digit shown is the value's rounding, at least N of them.
   const bool rounding = line.second.rfind("round", 0) == 0;
+  // "text": printed as it is written (TRUE, FALSE).
+  if (line.second == "text") {
+    EXPECT_TRUE(shown.ok && vectortext::Trim(shown.text) == line.first)
+        << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  wanted:  " << line.first;
+    return;
+  }
+  // "rel11": within 1E-11 of the wanted value, relatively.
+  const bool relative = line.second == "rel11";
   for (std::size_t i = 0; ok && i < want.size(); ++i)
-    ok = rounding ? RoundedDigits(got[i], want[i], std::stoi(line.second.substr(5)))
+    ok = relative ? WithinRelative(got[i], want[i], 1e-11L)
+         : rounding ? RoundedDigits(got[i], want[i], std::stoi(line.second.substr(5)))
          : line.second.rfind("sure", 0) == 0 ? SureDigits(got[i], want[i], sureDigits)
                                              : Matches(got[i], want[i], exact, digits, units);
   EXPECT_TRUE(ok) << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text
@@ -242,6 +263,48 @@ TEST(DegreeWorkedAngleVectors, CancelledPiDegreesAndLargeRadianFractions) {
       fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "cancelled_pi_angles.txt", CheckLine,
       &checked);
   EXPECT_GT(checked, 200);
+}
+
+// Multiples and sums of inverse functions (tools/oracles/numeric/
+// inverse_trig_multiples.txt, written by
+// tools/oracles/inverse_trig_multiple_oracle.py, mpmath): their results are
+// degrees, and once the scale to radians cancelled the pi of 180/pi the
+// angle lost its unit and was read as degrees again: cos(2*tan^-1(2/3))
+// showed 0.9997893662391 for 5/13, and approx() of sin(4*cos^-1(5/7)) with
+// the Assistant display 0.0540922932 for 0.0408.
+TEST(DegreeWorkedAngleVectors, MultiplesOfInverseFunctionsKeepTheirDegrees) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "inverse_trig_multiples.txt", CheckLine,
+      &checked);
+  EXPECT_GT(checked, 400);
+}
+
+// Whole parts of 10^p times trig of c + k/pi degrees whose floor 13 right
+// digits fix (tools/oracles/numeric/degree_number_parts.txt, written by
+// tools/oracles/degree_number_part_oracle.py, mpmath): taken on sure bounds.
+// The value worked out in 13-digit steps was off past its 12th digit, and
+// int(tan(-(-7°+90+-1/pi^2))*10^9) was Overflow for -8026970545, or with
+// the Assistant display int(tan(-(-360°+90+-3/pi))*10^9) a unit off.
+TEST(DegreeWorkedAngleVectors, WholePartsOfDegreeTrigFixedByThirteenDigits) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "degree_number_parts.txt", CheckLine,
+      &checked);
+  EXPECT_GT(checked, 1000);
+}
+
+// Judges across whole turns and quarter turns, and in Standard mode between
+// sides apart past their 13th digit (tools/oracles/numeric/
+// degree_turn_judges.txt, written by tools/oracles/degree_turn_judge_oracle.py,
+// mpmath): with the Assistant display tan(5/pi+180)=tan(5/pi) was FALSE,
+// one side kept as typed and the other rounded.
+TEST(DegreeWorkedAngleVectors, JudgesAcrossTurnsAndPastThirteenDigits) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "degree_turn_judges.txt", CheckLine,
+      &checked);
+  EXPECT_GT(checked, 250);
 }
 
 // Relations between constants with such an angle: decided on the radian

@@ -113,6 +113,15 @@ CasNode* FloorOfQuotient(const CasNode* x, const CasNode* m, bool* noValue) {
   }
   const double value = BcdToDouble(q->u.real);
   const double spread = std::fabs(value) * kCasApproximationSpread;
+  // Of exact operands the floor that 13 right digits fix is taken on sure
+  // bounds, not on the value: worked out in 13-digit steps, 10^9
+  // tan(83-1/pi^2) in degrees was 8026970544.996 for 8026970545.043.
+  if (CasTreeHasOpcode(x, kOpReal) == 0 && CasTreeHasOpcode(m, kOpReal) == 0) {
+    if (CasNode* f = CasBoundedFloor(x, m, kCasApproximationSpread)) {
+      CasFreeTree(q);
+      return f;
+    }
+  }
   if (!std::isfinite(value) || std::floor(value - spread) != std::floor(value + spread)) {
     CasFreeTree(q);
     return nullptr;

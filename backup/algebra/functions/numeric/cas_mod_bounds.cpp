@@ -105,9 +105,12 @@ bool QuotientBounds(const CasBounds& x, const CasBounds& m, CasBounds* out) {
 // The floor of x/m as a whole long double, when the operands' bounds (xb,
 // mb) fix it. The quotient is bounded from theirs: made a node, a real
 // over 3 would be rounded to 13 digits first.
-bool FixedFloor(const CasBounds& xb, const CasBounds& mb, long double* floor) {
+bool FixedFloor(const CasBounds& xb, const CasBounds& mb, long double* floor, long double spread = 0) {
   CasBounds q{};
   if (!QuotientBounds(xb, mb, &q)) return false;
+  const long double widened = std::max(std::fabs(q.low), std::fabs(q.high)) * spread;
+  q.low -= widened;
+  q.high += widened;
   const long double low = std::floor(q.low);
   if (low != std::floor(q.high) || std::fabs(low) >= kLargestExactFloor) return false;
   *floor = low;
@@ -131,11 +134,11 @@ CasNode* CasShortRealsExact(CasNode* t) {
   return t;
 }
 
-CasNode* CasBoundedFloor(const CasNode* x, const CasNode* m) {
+CasNode* CasBoundedFloor(const CasNode* x, const CasNode* m, long double quotientSpread) {
   CasBounds xb{};
   CasBounds mb{};
   long double floor = 0;
-  return BoundsOf(x, Spread(x), &xb) && BoundsOf(m, Spread(m), &mb) && FixedFloor(xb, mb, &floor)
+  return BoundsOf(x, Spread(x), &xb) && BoundsOf(m, Spread(m), &mb) && FixedFloor(xb, mb, &floor, quotientSpread)
              ? IntegerOfWhole(floor)
              : nullptr;
 }

@@ -35,8 +35,9 @@ CasNode* CasShortRealsExact(CasNode* t);
 
 // floor(x/m) of numeric constants as an integer node where bounds on the
 // quotient fix it, widened by the spread of each operand holding a rounded
-// real; null where they leave it open or it passes 9E18.
-CasNode* CasBoundedFloor(const CasNode* x, const CasNode* m);
+// real, and the quotient's bounds by the given relative spread; null where
+// they leave it open or it passes 9E18.
+CasNode* CasBoundedFloor(const CasNode* x, const CasNode* m, long double quotientSpread = 0);
 
 // x mod m (both taken over), a rounded real among them: a real leaf of the
 // digits that the operands' bounds fix, or error node 15 (Overflow) where

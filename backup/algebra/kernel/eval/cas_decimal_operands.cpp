@@ -40,6 +40,7 @@
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/sets/cas_error_search.h"
@@ -886,11 +887,31 @@ bool IsExactPiAngle(const CasNode* angle) {
          (angle->flags & kCasFlagConstant) != 0;
 }
 
+bool IsRationalAngle(const CasNode* node) { return node->opcode == kOpInteger || node->opcode == kOpFraction; }
+
 // opcode of a pi-free radian angle, the way the radian unit takes it: a
 // real leaf or an error, null for anything else.
 CasNode* CancelledPiRadianTrig(std::uint8_t opcode, const CasNode* radians) {
   cas::ModeScope inRadians;
   inRadians.AngleMode(1);
+  // An irrational angle keeps the digits its exact form's bounds fix, as
+  // approx does in radians: worked out in steps of 13 digits,
+  // cos(tan^-1(2/3)+tan^-1(1/2)) was five units off in the last digit.
+  if (!IsRationalAngle(radians)) {
+    // Only the number is asked for: the display's form has no say in it.
+    inRadians.AssistMode(0);
+    CasNode* exact = nullptr;
+    {
+      cas::ModeScope standard;
+      standard.DecimalCommand(0);
+      exact = CasEvaluate(CasNewUnary(opcode, CasCopyTree(radians)));
+    }
+    CasNode* value = CasKeepSureDigitsOf(exact, CasApproximateResult(CasCopyTree(exact)));
+    CasFreeTree(exact);
+    if (value->opcode == kOpReal || value->opcode == kOpError) return value;
+    CasFreeTree(value);
+    return nullptr;
+  }
   CasNode* value = CasEvaluate(CasNewUnary(opcode, CasCopyTree(radians)));
   if (value->opcode != kOpReal && value->opcode != kOpError) value = CasApproximate(value);
   if (value->opcode == kOpReal || value->opcode == kOpError) return value;
@@ -905,7 +926,16 @@ CasNode* CancelledPiExact(CasNode* tree) {
   return CasEvaluate(tree);
 }
 
-bool IsRationalAngle(const CasNode* node) { return node->opcode == kOpInteger || node->opcode == kOpFraction; }
+// The pi-free radian part of a cancelled angle: a rational, or an exact
+// constant such as sqrt(2) or 2*tan^-1(2/3) (the pass's inverse functions
+// are in radians). Left to the later roads, such a part lost its scale and
+// was read as degrees: cos(2*tan^-1(2/3)) came out as the cosine of 1.18
+// degrees.
+bool IsCancelledRadianPart(const CasNode* node) {
+  if (IsRationalAngle(node)) return !CasIsZero(node);
+  return (node->flags & kCasFlagConstant) != 0 && CasTreeHasOpcodePair(node, kOpPi, kOpReal) == 0 &&
+         CasTreeHasOpcodeTriple(node, kOpName, kOpConst, kOpConstn) == 0;
+}
 
 // sin, cos or tan of an angle in degrees holding pi that the scale to
 // radians cancels (180/pi degrees is 1 radian, 3600/pi + 90 is 20 + pi/2):
@@ -944,7 +974,7 @@ CasNode* DegreeTrigOfCancelledPi(std::uint8_t opcode, const CasNode* degrees) {
   CasNode* value = nullptr;
   // Only whole quarter turns are added here (the sine or cosine of q pi is
   // 0); other rational degrees beside k/pi keep the road of pi sums.
-  if (IsRationalAngle(a) && !CasIsZero(a) && IsRationalAngle(q) && (CasIsZero(c) || CasIsZero(s))) {
+  if (IsCancelledRadianPart(a) && IsRationalAngle(q) && (CasIsZero(c) || CasIsZero(s))) {
     const bool swaps = CasIsZero(c);
     const std::uint8_t function = opcode == kOpTan ? kOpTan : ((opcode == kOpSin) != swaps ? kOpSin : kOpCos);
     value = CancelledPiRadianTrig(function, a);

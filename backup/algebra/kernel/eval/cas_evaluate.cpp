@@ -892,7 +892,7 @@ bool IsConstantTrigEquality(const CasNode* tree) {
 
 // The relation of such a judge, also typed bare.
 bool IsConstantTrigRelation(const CasNode* relation) {
-  if (CasDecimalCommand() == 0 || CasIsAssistMode()) return false;
+  if (CasDecimalCommand() == 0) return false;
   if (relation == nullptr || (relation->opcode != kOpEqual && relation->opcode != kOpNotEqual) ||
       relation->count != 2 || CasTreeHasOpcodeTriple(relation, kOpSin, kOpCos, kOpTan) == 0 ||
       CasTreeHasOpcodeTriple(relation, kOpName, kOpString, kOpAns) != 0)
@@ -913,6 +913,11 @@ CasNode* ProvenEquality(CasNode* tree) {
   CasNode* value = nullptr;
   {
     cas::PoolBudget budget(freeBytes / 4 * 3);
+    // Only the truth is asked for: with the Assistant display the sides
+    // stayed as typed, and tan(5/pi+180)=tan(5/pi) was decided on a
+    // 13-digit side beside an exact one.
+    cas::ModeScope algebra;
+    algebra.AssistMode(0);
     value = EvaluateDecisionExactly(tree);
   }
   if (value == nullptr) {
