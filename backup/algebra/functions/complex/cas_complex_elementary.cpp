@@ -5,6 +5,8 @@
 #include "backup/algebra/kernel/decimal_math/bcd_complex_inverse_hyperbolic.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex_inverse_trig.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex_tan.h"
+#include "backup/algebra/kernel/decimal_math/bcd_hyperbolic.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -16,6 +18,8 @@
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/elementary/cas_ln_exp.h"
+
+#include <numbers>
 
 using cas::complexutil::FirstOf;
 using cas::complexutil::IsComplexValue;
@@ -366,11 +370,34 @@ CasNode* CasComplexArcCosh(CasNode* node) {
   return Ln(Add(z, Mul(below, above)));
 }
 
+namespace {
+
+// tanh^-1 of a decimal x with |x| > 1 (taken over): arctanh(1/x) -
+// sgn(x)·i·pi/2, the value the formula gives. In 13-digit steps its
+// ln(1 + x) - ln(1 - x) cancelled (tanh^-1(346.25) kept 11 digits of its
+// real part, tanh^-1(1.0000001) 8).
+CasNode* ArcTanhOfDecimalBeyondOne(CasNode* x) {
+  BcdReal re = x->u.real;
+  const bool negative = CasNumberIsNegative(x);
+  CasFreeTree(x);
+  BcdAtanhRealPartBeyondOne(re);
+  const CasErrorCode error = CasRealStatusToError(re);
+  if (error != kCasOk) return CasNewErrorNode(error);
+  BcdReal im{};
+  BcdFromDouble(negative ? std::numbers::pi / 2 : -std::numbers::pi / 2, im);
+  CasNode* result = CasMakeComplexForm(CasNewRealLeaf(CasRealFlushUnderflow(re)), CasNewRealLeaf(im));
+  result->flags |= kCasFlagConstant;
+  return result;
+}
+
+}  // namespace
+
 CasNode* CasComplexArcTanh(CasNode* node) {
   NeedNode(node, kOpAtanh);
   CasNode* a = node->u.links.first;
   if (!IsComplexValue(a) && CasCompareAbsWithOne(a) != kCasSignPositive) return CasDispatch(node);
   CasNode* z = CasUnwrap(node);
+  if (z->opcode == kOpReal) return ArcTanhOfDecimalBeyondOne(z);
   if (IsPureImaginaryValue(z)) return TimesI(Fn(kOpAtan, ImaginaryOf(z)));
   if (CasNode* value = DecimalInverse(z, BcdComplexAtanh)) return value;
   // (ln(1 + z) - ln(1 - z)) / 2

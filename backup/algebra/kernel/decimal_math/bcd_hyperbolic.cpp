@@ -79,3 +79,17 @@ BcdStatus BcdAtanh(BcdReal& x) {
   }
   return Result(std::atanh(v), x);
 }
+
+BcdStatus BcdAtanhRealPartBeyondOne(BcdReal& x) {
+  BcdStatus status = 0;
+  if (SettleUnary(x, status)) return status;
+  const double v = Read(x);
+  if (!(std::fabs(v) > 1.0)) return MakeError(x, BcdErrDomain);
+  if (std::isinf(v)) return Result(0.0, x);
+  BcdReal magnitude = x;
+  BcdAbs(magnitude);
+  long double t = 0;
+  if (!BcdMinusOne(magnitude, &t)) return MakeError(x, BcdErrDomain);
+  const long double value = std::log1p(2 / t) / 2;
+  return Result(static_cast<double>(v < 0 ? -value : value), x);
+}
