@@ -318,6 +318,7 @@ CasNode* CasComplexArcTan(CasNode* node) {
     Parts(t, &a, &b);
     return CasMakeComplexForm(CasMultiplyExpand(CasNewMinusOne(), b), a);
   }
+  if (CasNode* value = DecimalInverse(z, BcdComplexAtan)) return value;
   // (i/2)(ln(1 - i z) - ln(1 + i z))
   CasNode* iz = Mul(ImagUnitForm(), z);
   CasNode* minus = Ln(Add(CasNewOne(), Neg(CasCopyTree(iz))));

@@ -37,3 +37,7 @@ BcdStatus BcdComplexAcosh(BcdComplex& z) {
 BcdStatus BcdComplexAtanh(BcdComplex& z) {
   return Apply(z, [](std::complex<double> v) { return std::atanh(v); });
 }
+
+BcdStatus BcdComplexAtan(BcdComplex& z) {
+  return Apply(z, [](std::complex<double> v) { return std::atan(v); });
+}
