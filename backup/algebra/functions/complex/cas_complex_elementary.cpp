@@ -6,6 +6,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_complex_inverse_trig.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex_tan.h"
 #include "backup/algebra/kernel/decimal_math/bcd_hyperbolic.h"
+#include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -344,7 +345,16 @@ namespace {
 // cosh^-1 of a real below 1 (taken over): i·arccos x on [-1, 1), and
 // arccosh |x| + i·pi below -1, the value on the cut's upper side.
 CasNode* ArcCoshOfDecimalBelowOne(CasNode* x) {
-  if (CasCompareAbsWithOne(x) != kCasSignPositive) return CasMakeComplexForm(CasNewZero(), Fn(kOpAcos, x));
+  if (CasCompareAbsWithOne(x) != kCasSignPositive) {
+    // arccos on the exact digits: near 1 its value is the root of a
+    // distance the double reading of x loses.
+    BcdReal angle = x->u.real;
+    CasFreeTree(x);
+    BcdAcosRadians(angle);
+    const CasErrorCode error = CasRealStatusToError(angle);
+    if (error != kCasOk) return CasNewErrorNode(error);
+    return CasMakeComplexForm(CasNewZero(), CasNewRealLeaf(CasRealFlushUnderflow(angle)));
+  }
   CasNode* re = ArcCoshOfAbs(x);
   // pi times the real 1 goes through the decimal arithmetic like the other part.
   return CasMakeComplexForm(re, CasMakeProduct(CasNewPi(), CasNewRealLeaf(CasRealOne())));
