@@ -91,3 +91,15 @@ BcdStatus BcdComplexAcos(BcdComplex& z) {
     *im = negativeIm ? height : -height;
   });
 }
+
+BcdStatus BcdComplexAtanhExact(BcdComplex& z) {
+  using namespace bcd_complex_inverse_trig_detail;
+  return Apply(z, [](const Moduli& m, bool negativeRe, bool negativeIm, Long* re, Long* im) {
+    const Long oneMinusX = -m.xm1;
+    const Long y2 = m.y * m.y;
+    const Long real = std::log1p(4 * m.x / (oneMinusX * oneMinusX + y2)) / 4;
+    const Long angle = std::atan2(2 * m.y, oneMinusX * (1 + m.x) - y2) / 2;
+    *re = negativeRe ? -real : real;
+    *im = negativeIm ? -angle : angle;
+  });
+}

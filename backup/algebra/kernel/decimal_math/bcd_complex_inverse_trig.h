@@ -18,3 +18,7 @@
 
 BcdStatus BcdComplexAsin(BcdComplex& z);
 BcdStatus BcdComplexAcos(BcdComplex& z);
+// arctanh z = (log1p(4x / ((1 - x)^2 + y^2)) + 2i atan2(2y, (1 - x)(1 + x) -
+// y^2)) / 4 for x >= 0 (odd in z), 1 - |x| exact: near +-1 the double
+// reading of x kept a few digits of it.
+BcdStatus BcdComplexAtanhExact(BcdComplex& z);
