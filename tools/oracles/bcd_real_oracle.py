@@ -4,9 +4,11 @@
 Every decimal-real result is a double result rounded half up to 13
 significant digits, except the significant-digit roundings of a value in the
 double range, done on its decimal digits, and sin, cos and tan in radians,
-whose angle is reduced on its exact digits: those are mpmath's values at the
-decimal as written (50 digits), rounded half up to 13 digits, and a value
-within 1E-3 of a unit of the last digit from a tie is left out. Python's
+whose angle is reduced on its exact digits, and ln between 0.5 and 2, acosh
+below 2 and atanh from 0.5 in magnitude, which take the distance from 1 on
+the exact digits: those are mpmath's values at the decimal as written (50
+digits), rounded half up to 13 digits, and a value within 1E-3 of a unit of
+the last digit from a tie is left out. Python's
 float runs on the same C library functions and
 its decimal module rounds the exact binary value of a float, so the two
 together compute the expected digits independently of the C++ code.
@@ -213,7 +215,18 @@ def logarithm(fn, lowest):
     return op
 
 
-op_ln = logarithm(math.log, 0.0)
+# Arguments whose digits beyond the double's lie in their distance from 1.
+NEAR_ONE = [("1.000000001",), ("1.0000000000001",), ("1.000123456789",), ("1.5",), ("1.999999999999",),
+            ("0.999999999",), ("0.9999999999999",), ("0.9876543210123",), ("0.5000000000001",), ("0.75",)]
+
+
+def op_ln(a):
+    x = read(a)
+    if 0.5 < x < 2.0:
+        return exact_value("log", a)
+    return logarithm(math.log, 0.0)(a)
+
+
 op_log10 = logarithm(math.log10, 0.0)
 op_ln1p = logarithm(math.log1p, -1.0)
 
@@ -229,13 +242,13 @@ def forward(fn):
         if (unit == 0 and abs(x) >= 9e9) or (unit == 1 and abs(x) >= 1.57079632679489e8) or math.isinf(x):
             raise Error(16)
         if unit == 1:
-            return exact_radians(fn.__name__, a)
+            return exact_value(fn.__name__, a)
         r = x * RAD_PER_DEG if unit == 0 else (x * RAD_PER_GRAD)
         return kernel(fn(r))
     return op
 
 
-def exact_radians(name, text):
+def exact_value(name, text):
     """The 13-digit value at the decimal as written, or None near a tie."""
     with mpmath.workdps(50):
         v = getattr(mpmath, name)(mpmath.mpf(text))
@@ -318,6 +331,8 @@ def op_acosh(a):
     x = read(a)
     if x < 1:
         raise Error(17)
+    if x < 2.0:
+        return exact_value("acosh", a)
     return kernel(math.acosh(x))
 
 
@@ -331,6 +346,8 @@ def op_atanh(a):
         return "+inf"
     if x == -1:
         return "-inf"
+    if abs(x) >= 0.5:
+        return exact_value("atanh", a)
     return kernel(math.atanh(x))
 
 
@@ -610,7 +627,7 @@ def cases(rng):
     group("pow10", "pow10", op_pow10, [("2",), ("308.25",), ("309",), ("-330",), ("+inf",), ("-inf",)] + singles(60, -3, 2))
     for name, fn in (("ln", op_ln), ("log10", op_log10)):
         group(name, name, fn, [("0",), ("1",), ("10",), ("-1",), ("+inf",), ("-inf",), ("1E500",), ("1E-400",)] +
-              singles(150, -320, 320, False) + singles(5, -3, 3, True))
+              singles(150, -320, 320, False) + singles(5, -3, 3, True) + (NEAR_ONE if name == "ln" else []))
     group("ln1p", "ln1p", op_ln1p, [("-1",), ("-1.5",), ("0",), ("1E-12",), ("+inf",), ("-inf",)] + singles(80, -15, 3, False) +
           [(value(rng, -10, -1, negative=True),) for _ in range(20)])
 
@@ -660,8 +677,9 @@ def cases(rng):
         group(name, name, fn, hyp + singles(60, -12, 2))
     group("asinh", "asinh", op_asinh, hyp + [("1E-10",), ("1E200",), ("5E999",), ("-5E999",), ("4.99999999999999E999",)] + singles(80, -20, 300))
     group("acosh", "acosh", op_acosh, hyp + [("1.0000000001",), ("1E200",), ("5E999",), ("0.5",)] +
-          [(value(rng, 0, 300, negative=False),) for _ in range(60)])
-    group("atanh", "atanh", op_atanh, hyp + [("1E-10",), ("0.99999999999999",), ("1.5",)] + singles(60, -15, -1))
+          [(value(rng, 0, 300, negative=False),) for _ in range(60)] + [r for r in NEAR_ONE if float(r[0]) >= 1])
+    group("atanh", "atanh", op_atanh, hyp + [("1E-10",), ("0.99999999999999",), ("1.5",)] + singles(60, -15, -1) +
+          [r for r in NEAR_ONE if float(r[0]) < 1] + [("-" + r[0],) for r in NEAR_ONE if float(r[0]) < 1])
 
     pow_rows = [("-8", "3"), ("-8", "0.3333333333333"), ("0", "0"), ("0", "-1"), ("0", "2"), ("-inf", "3"),
                 ("-inf", "0.5"), ("-inf", "2"), ("-inf", "-2"), ("-inf", "0"), ("-inf", "+inf"), ("+inf", "0"),

@@ -3,8 +3,9 @@
 // tools/oracles/numeric/complex_decimal.txt, complex_quotients.txt,
 // complex_ln_near_one.txt and
 // inverse_cuts.txt (written by
-// tools/oracles/complex_decimal_oracle.py) and inverse_hyperbolic.txt
-// (tools/oracles/inverse_hyperbolic_oracle.py) runs through
+// tools/oracles/complex_decimal_oracle.py), inverse_hyperbolic.txt
+// (tools/oracles/inverse_hyperbolic_oracle.py) and decimal_trig_digits.txt
+// (tools/oracles/decimal_trig_digits_oracle.py) runs through
 // casline's line road, and each printed part must match the oracle's
 // within 1e-11 of that part's own size (a quotient's parts digit for
 // digit); a part the oracle has as 0 must
@@ -88,6 +89,16 @@ TEST(ComplexDecimalVectors, InverseFunctionsTakeTheirPrincipalValuesOnTheCuts) {
 // part keeps its 13 digits, in Decimal mode and under approx alike.
 TEST(ComplexDecimalVectors, InverseHyperbolicFunctionsKeepTheirDigitsWhereTheFormulasCancel) {
   CheckEachComplexPart(kNumericVectorFolder / "inverse_hyperbolic.txt", kPartTolerance);
+}
+
+// tan far from the real axis (nearly +-i, its real part below the range
+// zero), arcsine and arccosine where iz nearly cancels the root, arctangent
+// near its branch points, and the inverse functions of reals within a few
+// units of 1: every part keeps its 13 digits, in radians and degrees and
+// under approx (tan(1+355i) printed 0, arcsin(0.1+100i) had 1.00005E-3 for
+// 9.9995E-4, arccosh(1.000000001) was off from the 8th digit).
+TEST(ComplexDecimalVectors, TrigonometricFunctionsKeepTheirDigitsWhereTheFormulasFail) {
+  CheckEachComplexPart(kNumericVectorFolder / "decimal_trig_digits.txt", kPartTolerance);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ CasNode* CasEvalCompToPol(CasNode* node) {
   CasFreeTree(z);
   CasNode* theta = polar.theta;
   if (Degrees()) theta = CasNewUnary(kOpDegreeMark, theta);
-  CasNode* w = CasHoldNonPolynomialParts(CasMakeProduct(theta, CasNewImagUnit()));
+  CasNode* w = CasHoldNonPolynomialParts(CasNewBinaryRaw(kOpProduct, theta, CasNewImagUnit()));
   CasNode* exponential = CasNewUnary(kOpInertFixed, CasNewPowerNode(CasNewE(), w));
   CasNode* result = WithModulus(polar.r, exponential);
   if (Approximating()) result = CasNewUnaryRaw(kOpCompToPol, result);
@@ -99,6 +99,7 @@ CasNode* CasEvalCompToTrig(CasNode* node) {
   if (Degrees()) theta = CasExpand(CasMakeQuotient(CasMakeProduct(theta, CasNewPi()), CasNewOneEighty()));
   CasNode* c = CasNewUnary(kOpInert, CasNewUnary(kOpCos, CasCopyTree(theta)));
   CasNode* s = CasNewUnary(kOpInert, CasNewUnary(kOpSin, theta));
-  CasNode* t = CasMakeSum(c, CasNewBinaryRaw(kOpProduct, s, CasNewImagUnit()));
+  CasNode* i = CasNewUnary(kOpInert, CasNewImagUnit());
+  CasNode* t = CasNewBinaryRaw(kOpSum, c, CasNewBinaryRaw(kOpProduct, s, i));
   return WithModulus(polar.r, t);
 }

@@ -3,6 +3,11 @@
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_complex_util.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex_inverse_hyperbolic.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex_inverse_trig.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex_tan.h"
+#include "backup/algebra/kernel/decimal_math/bcd_hyperbolic.h"
+#include "backup/algebra/kernel/decimal_math/bcd_trig.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -14,6 +19,8 @@
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/elementary/cas_ln_exp.h"
+
+#include <numbers>
 
 using cas::complexutil::FirstOf;
 using cas::complexutil::IsComplexValue;
@@ -55,6 +62,53 @@ CasNode* ImaginaryOf(CasNode* z) { return CasDropFirstOperand(z); }
 CasNode* WithTimesI(CasNode* node, std::uint8_t opcode, CasNode* (*rule)(CasNode*)) {
   CasNode* z = CasUnwrap(node);
   return rule(CasNewUnary(opcode, Mul(ImagUnitForm(), z)));
+}
+
+}  // namespace
+
+namespace {
+
+// The decimal value of a real number part, or false.
+bool DecimalPart(const CasNode* x, BcdReal* out) {
+  CasNode* real = CasNumberToReal(CasCopyTree(x));
+  const bool ok = real->opcode == kOpReal;
+  if (ok) *out = real->u.real;
+  CasFreeTree(real);
+  return ok;
+}
+
+// The parts' decimal values of a complex number in a decimal command;
+// false outside one or for a part that has no decimal value.
+bool DecimalParts(const CasNode* z, BcdComplex* w) {
+  if (!CasDecimalCommand() || z->opcode != kOpComplex || z->count != 2 || !CasIsNumber(z)) return false;
+  return DecimalPart(FirstOf(z), &w->re) && DecimalPart(SecondOf(z), &w->im);
+}
+
+// A computed decimal complex value as a form (an error part as its error
+// node); a real part below the double range is zero.
+CasNode* DecimalForm(BcdComplex w) {
+  const CasErrorCode error = CasRealStatusToError(w.re);
+  if (error != kCasOk) return CasNewErrorNode(error);
+  CasNode* result =
+      CasMakeComplexForm(CasNewRealLeaf(CasRealFlushUnderflow(w.re)), CasNewRealLeaf(CasRealFlushUnderflow(w.im)));
+  result->flags |= kCasFlagConstant;
+  return result;
+}
+
+// The value of an inverse function of a complex number in a decimal
+// command, computed on the parts' decimal values: the logarithm formulas
+// cancel in 13-digit steps (z + sqrt(1 + z^2) for a large negative real
+// part, the imaginary part of a root beside a large real part, 1 + z beside
+// a small z, iz beside sqrt(1 - z^2)), down to a wrong quadrant. Null, with
+// z kept, where the value is left to the formulas: outside a decimal
+// command, a part beyond the double range, or a zero imaginary part (on a
+// cut).
+CasNode* DecimalInverse(CasNode* z, BcdStatus (*f)(BcdComplex&)) {
+  BcdComplex w{};
+  if (!DecimalParts(z, &w) || !BcdComplexInverseHyperbolicFits(w)) return nullptr;
+  CasFreeTree(z);
+  f(w);
+  return DecimalForm(w);
 }
 
 }  // namespace
@@ -149,14 +203,26 @@ CasNode* TimesI(CasNode* fy) {
   return CasMakeComplexForm(CasNewZero(), fy);
 }
 
+// tan z in a decimal command far from the real axis, where sinh^2 y of the
+// formula leaves the range (the value is nearly +-i); null with z kept
+// elsewhere.
+CasNode* DecimalTanFarFromAxis(CasNode* z) {
+  BcdComplex w{};
+  if (!DecimalParts(z, &w) || !BcdComplexTanFar(w)) return nullptr;
+  CasFreeTree(z);
+  return DecimalForm(w);
+}
+
 }  // namespace
 
 CasNode* CasComplexTan(CasNode* node) {
   NeedNode(node, kOpTan);
   if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
+  CasNode* z = CasUnwrap(node);
+  if (CasNode* value = DecimalTanFarFromAxis(z)) return value;
   CasNode* x = nullptr;
   CasNode* y = nullptr;
-  Parts(CasUnwrap(node), &x, &y);
+  Parts(z, &x, &y);
   if (CasIsZero(x)) {
     CasFreeTree(x);
     return TimesI(Fn(kOpTanh, y));
@@ -191,12 +257,27 @@ CasNode* CasComplexTanh(CasNode* node) {
   return Mul(MinusImagUnitForm(), WithTimesI(node, kOpTan, CasComplexTan));
 }
 
+namespace {
+
+// ln(sqrt(x^2 - 1) + |x|), arccosh |x|, for a real x with |x| > 1. A
+// decimal x takes arccosh itself: in 13-digit steps x^2 - 1 keeps few
+// digits of a small distance from 1 (arccos(1.0000000001) was off from
+// the 8th digit).
+CasNode* ArcCoshOfAbs(CasNode* x) {
+  if (x->opcode == kOpReal) return Fn(kOpAcosh, Fn(kOpAbs, x));
+  CasNode* root = CasMakePower(CasMakeDifference(CasMakePower(CasCopyTree(x), CasNewTwo()), CasNewOne()), CasNewHalf());
+  return Fn(kOpLn, CasMakeSum(root, Fn(kOpAbs, x)));
+}
+
+}  // namespace
+
 CasNode* CasComplexArcSin(CasNode* node) {
   NeedNode(node, kOpAsin);
   CasNode* a = node->u.links.first;
   if (IsComplexValue(a)) {
     CasNode* z = CasUnwrap(node);
     if (IsPureImaginaryValue(z)) return TimesI(Fn(kOpAsinh, ImaginaryOf(z)));
+    if (CasNode* value = DecimalInverse(z, BcdComplexAsin)) return value;
     // -i ln(i z + sqrt(1 - z^2))
     CasNode* root = Pow(Add(CasNewOne(), Neg(Pow(CasCopyTree(z), CasNewTwo()))), CasNewHalf());
     CasNode* inner = Add(Mul(ImagUnitForm(), z), root);
@@ -209,9 +290,7 @@ CasNode* CasComplexArcSin(CasNode* node) {
   CasNode* re = CasNewBinary(kOpProduct, CasNewHalf(), CasCopyTree(sign));
   CasAppendOperand(re, CasNewPi());
   re = CasDispatch(re);
-  CasNode* root = CasMakePower(CasMakeDifference(CasMakePower(CasCopyTree(x), CasNewTwo()), CasNewOne()), CasNewHalf());
-  CasNode* ln = Fn(kOpLn, CasMakeSum(root, Fn(kOpAbs, x)));
-  CasNode* im = CasMultiplyExpand(CasNewMinusOne(), CasMakeProduct(sign, ln));
+  CasNode* im = CasMultiplyExpand(CasNewMinusOne(), CasMakeProduct(sign, ArcCoshOfAbs(x)));
   return CasMakeComplexForm(re, im);
 }
 
@@ -219,8 +298,12 @@ CasNode* CasComplexArcCos(CasNode* node) {
   NeedNode(node, kOpAcos);
   CasNode* a = node->u.links.first;
   if (!IsComplexValue(a) && CasCompareAbsWithOne(a) != kCasSignPositive) return CasDispatch(node);
+  CasNode* z = CasUnwrap(node);
+  if (IsComplexValue(z)) {
+    if (CasNode* value = DecimalInverse(z, BcdComplexAcos)) return value;
+  }
   // pi/2 - arcsin z
-  CasNode* arcsin = CasComplexArcSin(CasNewUnary(kOpAsin, CasUnwrap(node)));
+  CasNode* arcsin = CasComplexArcSin(CasNewUnary(kOpAsin, z));
   return Add(CasMakeProduct(CasNewHalf(), CasNewPi()), Neg(arcsin));
 }
 
@@ -236,6 +319,7 @@ CasNode* CasComplexArcTan(CasNode* node) {
     Parts(t, &a, &b);
     return CasMakeComplexForm(CasMultiplyExpand(CasNewMinusOne(), b), a);
   }
+  if (CasNode* value = DecimalInverse(z, BcdComplexAtan)) return value;
   // (i/2)(ln(1 - i z) - ln(1 + i z))
   CasNode* iz = Mul(ImagUnitForm(), z);
   CasNode* minus = Ln(Add(CasNewOne(), Neg(CasCopyTree(iz))));
@@ -244,46 +328,13 @@ CasNode* CasComplexArcTan(CasNode* node) {
   return Mul(CasMakeComplexForm(CasNewZero(), CasNewHalf()), difference);
 }
 
-namespace {
-
-// The decimal value of a real number part, or false.
-bool DecimalPart(const CasNode* x, BcdReal* out) {
-  CasNode* real = CasNumberToReal(CasCopyTree(x));
-  const bool ok = real->opcode == kOpReal;
-  if (ok) *out = real->u.real;
-  CasFreeTree(real);
-  return ok;
-}
-
-// The value of an inverse hyperbolic function of a complex number in a
-// decimal command, computed on the parts' decimal values: the logarithm
-// formulas cancel in 13-digit steps (z + sqrt(1 + z^2) for a large negative
-// real part, the imaginary part of a root beside a large real part, 1 + z
-// beside a small z), down to a wrong quadrant. Null, with z kept, where the
-// value is left to the formulas: outside a decimal command, a part beyond
-// the double range, or a zero imaginary part (on a cut).
-CasNode* DecimalInverseHyperbolic(CasNode* z, BcdStatus (*f)(BcdComplex&)) {
-  if (!CasDecimalCommand() || z->opcode != kOpComplex || z->count != 2 || !CasIsNumber(z)) return nullptr;
-  BcdComplex w{};
-  if (!DecimalPart(FirstOf(z), &w.re) || !DecimalPart(SecondOf(z), &w.im)) return nullptr;
-  if (!BcdComplexInverseHyperbolicFits(w)) return nullptr;
-  CasFreeTree(z);
-  f(w);
-  const CasErrorCode error = CasRealStatusToError(w.re);
-  if (error != kCasOk) return CasNewErrorNode(error);
-  CasNode* result = CasMakeComplexForm(CasNewRealLeaf(w.re), CasNewRealLeaf(w.im));
-  result->flags |= kCasFlagConstant;
-  return result;
-}
-
-}  // namespace
 
 CasNode* CasComplexArcSinh(CasNode* node) {
   NeedNode(node, kOpAsinh);
   if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
   CasNode* z = CasUnwrap(node);
   if (IsPureImaginaryValue(z)) return TimesI(Fn(kOpAsin, ImaginaryOf(z)));
-  if (CasNode* value = DecimalInverseHyperbolic(z, BcdComplexAsinh)) return value;
+  if (CasNode* value = DecimalInverse(z, BcdComplexAsinh)) return value;
   // ln(z + sqrt(1 + z^2))
   CasNode* root = Pow(Add(CasNewOne(), Pow(CasCopyTree(z), CasNewTwo())), CasNewHalf());
   return Ln(Add(z, root));
@@ -292,11 +343,19 @@ CasNode* CasComplexArcSinh(CasNode* node) {
 namespace {
 
 // cosh^-1 of a real below 1 (taken over): i·arccos x on [-1, 1), and
-// ln(|x| + sqrt(x^2 - 1)) + i·pi below -1, the value on the cut's upper side.
+// arccosh |x| + i·pi below -1, the value on the cut's upper side.
 CasNode* ArcCoshOfDecimalBelowOne(CasNode* x) {
-  if (CasCompareAbsWithOne(x) != kCasSignPositive) return CasMakeComplexForm(CasNewZero(), Fn(kOpAcos, x));
-  CasNode* root = CasMakePower(CasMakeDifference(CasMakePower(CasCopyTree(x), CasNewTwo()), CasNewOne()), CasNewHalf());
-  CasNode* re = Fn(kOpLn, CasMakeSum(root, Fn(kOpAbs, x)));
+  if (CasCompareAbsWithOne(x) != kCasSignPositive) {
+    // arccos on the exact digits: near 1 its value is the root of a
+    // distance the double reading of x loses.
+    BcdReal angle = x->u.real;
+    CasFreeTree(x);
+    BcdAcosRadians(angle);
+    const CasErrorCode error = CasRealStatusToError(angle);
+    if (error != kCasOk) return CasNewErrorNode(error);
+    return CasMakeComplexForm(CasNewZero(), CasNewRealLeaf(CasRealFlushUnderflow(angle)));
+  }
+  CasNode* re = ArcCoshOfAbs(x);
   // pi times the real 1 goes through the decimal arithmetic like the other part.
   return CasMakeComplexForm(re, CasMakeProduct(CasNewPi(), CasNewRealLeaf(CasRealOne())));
 }
@@ -314,7 +373,7 @@ CasNode* CasComplexArcCosh(CasNode* node) {
     return ArcCoshOfDecimalBelowOne(CasUnwrap(node));
   }
   CasNode* z = CasUnwrap(node);
-  if (CasNode* value = DecimalInverseHyperbolic(z, BcdComplexAcosh)) return value;
+  if (CasNode* value = DecimalInverse(z, BcdComplexAcosh)) return value;
   // ln(z + sqrt(z - 1) sqrt(z + 1))
   CasNode* minusOne = Mul(CasNewMinusOne(), CasNewOne());
   CasNode* below = Pow(Add(CasCopyTree(z), minusOne), CasNewHalf());
@@ -322,13 +381,36 @@ CasNode* CasComplexArcCosh(CasNode* node) {
   return Ln(Add(z, Mul(below, above)));
 }
 
+namespace {
+
+// tanh^-1 of a decimal x with |x| > 1 (taken over): arctanh(1/x) -
+// sgn(x)·i·pi/2, the value the formula gives. In 13-digit steps its
+// ln(1 + x) - ln(1 - x) cancelled (tanh^-1(346.25) kept 11 digits of its
+// real part, tanh^-1(1.0000001) 8).
+CasNode* ArcTanhOfDecimalBeyondOne(CasNode* x) {
+  BcdReal re = x->u.real;
+  const bool negative = CasNumberIsNegative(x);
+  CasFreeTree(x);
+  BcdAtanhRealPartBeyondOne(re);
+  const CasErrorCode error = CasRealStatusToError(re);
+  if (error != kCasOk) return CasNewErrorNode(error);
+  BcdReal im{};
+  BcdFromDouble(negative ? std::numbers::pi / 2 : -std::numbers::pi / 2, im);
+  CasNode* result = CasMakeComplexForm(CasNewRealLeaf(CasRealFlushUnderflow(re)), CasNewRealLeaf(im));
+  result->flags |= kCasFlagConstant;
+  return result;
+}
+
+}  // namespace
+
 CasNode* CasComplexArcTanh(CasNode* node) {
   NeedNode(node, kOpAtanh);
   CasNode* a = node->u.links.first;
   if (!IsComplexValue(a) && CasCompareAbsWithOne(a) != kCasSignPositive) return CasDispatch(node);
   CasNode* z = CasUnwrap(node);
+  if (z->opcode == kOpReal) return ArcTanhOfDecimalBeyondOne(z);
   if (IsPureImaginaryValue(z)) return TimesI(Fn(kOpAtan, ImaginaryOf(z)));
-  if (CasNode* value = DecimalInverseHyperbolic(z, BcdComplexAtanh)) return value;
+  if (CasNode* value = DecimalInverse(z, BcdComplexAtanh)) return value;
   // (ln(1 + z) - ln(1 - z)) / 2
   CasNode* plus = Ln(Add(CasNewOne(), CasCopyTree(z)));
   CasNode* minus = Ln(Add(CasNewOne(), Neg(z)));

@@ -49,13 +49,13 @@ TEST_F(NumberParts, CompToPolWritesTheExponentialForm) {
     const char* tree;
     const char* expected;
   } rows[] = {
-      {"(compToPol (c 1 1))", "(InertTimes (^ 2 1/2) (InertFixed (^ e (* (Inert (c 0 1/4)) pi))))"},
-      {"(compToPol (c 0 1))", "(InertFixed (^ e (* (Inert (c 0 1/2)) pi)))"},  // no factor 1
+      {"(compToPol (c 1 1))", "(InertTimes (^ 2 1/2) (InertFixed (^ e (* 1/4 pi (Inert (c 0 1))))))"},
+      {"(compToPol (c 0 1))", "(InertFixed (^ e (* 1/2 pi (Inert (c 0 1)))))"},  // no factor 1
       {"(compToPol 3)", "3"},                                        // a positive real
       {"(compToPol -2)", "-2"},                                      // a negative real
       {"(compToPol 0)", "0"},
       {"(compToPol x)", "x"},                                        // arg stays unevaluated
-      {"(compToPol (list (c 0 1) 3))", "(list (InertFixed (^ e (* (Inert (c 0 1/2)) pi))) 3)"},
+      {"(compToPol (list (c 0 1) 3))", "(list (InertFixed (^ e (* 1/2 pi (Inert (c 0 1))))) 3)"},
       {"(compToPol (< x 1))", "err43"},
       {"(compToPol \"a\")", "err2"},
   };
@@ -67,26 +67,27 @@ TEST_F(NumberParts, CompToPolWritesTheExponentialForm) {
 
 TEST_F(NumberParts, CompToTrigWritesCosinePlusSine) {
   EXPECT_EQ(Evaluated("(compToTrig (c 1 1))"),
-            "(InertTimes (^ 2 1/2) (+ (* (Inert (sin (* 1/4 pi))) (c 0 1)) (Inert (cos (* 1/4 pi)))))");
+            "(InertTimes (^ 2 1/2) (+ (Inert (cos (* 1/4 pi))) (* (Inert (sin (* 1/4 pi))) (Inert (c 0 1)))))");
   EXPECT_EQ(Evaluated("(compToTrig (c 0 2))"),
-            "(InertTimes 2 (+ (* (Inert (sin (* 1/2 pi))) (c 0 1)) (Inert (cos (* 1/2 pi)))))");
+            "(InertTimes 2 (+ (Inert (cos (* 1/2 pi))) (* (Inert (sin (* 1/2 pi))) (Inert (c 0 1)))))");
   EXPECT_EQ(Evaluated("(compToTrig -5)"), "-5");
 }
 
 TEST_F(NumberParts, DegreeModeMarksTheAngleOnlyInThePolarForm) {
   cas::ModeScope degrees;
   degrees.AngleMode(0);
-  EXPECT_EQ(Evaluated("(compToPol (c 1 1))"), "(InertTimes (^ 2 1/2) (InertFixed (^ e (* (Inert (c 0 1)) (#184 45)))))");
+  EXPECT_EQ(Evaluated("(compToPol (c 1 1))"), "(InertTimes (^ 2 1/2) (InertFixed (^ e (* (#184 45) (Inert (c 0 1))))))");
   // compToTrig works in radians and leaves the display to show degrees.
   EXPECT_EQ(Evaluated("(compToTrig (c 1 1))"),
-            "(InertTimes (^ 2 1/2) (+ (* (Inert (sin (* 1/4 pi))) (c 0 1)) (Inert (cos (* 1/4 pi)))))");
+            "(InertTimes (^ 2 1/2) (+ (Inert (cos (* 1/4 pi))) (* (Inert (sin (* 1/4 pi))) (Inert (c 0 1)))))");
 }
 
 TEST_F(NumberParts, DecimalPolarFormIsWrappedOnceMore) {
   CasSetDecimalMode(1);
   const std::string shown = Evaluated("(compToPol (c 1 1))");
   CasSetDecimalMode(0);
-  EXPECT_EQ(shown, "(compToPol (InertTimes r1.414213562373 (InertFixed (^ e (Inert (c r0 r7.853981633974E-1))))))");
+  EXPECT_EQ(shown,
+            "(compToPol (InertTimes r1.414213562373 (InertFixed (^ e (* (Inert r7.853981633974E-1) (Inert (c 0 1)))))))");
 }
 
 TEST_F(NumberParts, ModValueRefusesWhatIsNoNumber) {

@@ -24,3 +24,6 @@ bool BcdComplexInverseHyperbolicFits(const BcdComplex& z);
 BcdStatus BcdComplexAsinh(BcdComplex& z);
 BcdStatus BcdComplexAcosh(BcdComplex& z);
 BcdStatus BcdComplexAtanh(BcdComplex& z);
+// The arctangent, whose logarithm formula (i/2)(ln(1 - iz) - ln(1 + iz))
+// cancels the same way: it is -i arctanh(iz).
+BcdStatus BcdComplexAtan(BcdComplex& z);

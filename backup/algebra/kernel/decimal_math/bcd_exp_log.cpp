@@ -7,6 +7,7 @@
 
 #include "backup/algebra/kernel/decimal/bcd_access.h"
 #include "backup/algebra/kernel/decimal/bcd_wide.h"
+#include "backup/algebra/kernel/decimal_math/bcd_long_read.h"
 
 #include <cmath>
 #include <limits>
@@ -47,6 +48,13 @@ BcdStatus BcdSqrt(BcdReal& x) { return SqrtT(x); }
 BcdStatus BcdWideSqrt(BcdWideReal& x) { return SqrtT(x); }
 BcdStatus BcdExp(BcdReal& x) { return Apply(x, [](double v) { return std::exp(v); }); }
 BcdStatus BcdPow10(BcdReal& x) { return Apply(x, [](double v) { return std::pow(10.0, v); }); }
-BcdStatus BcdLn(BcdReal& x) { return Logarithm(x, 0.0, [](double v) { return std::log(v); }); }
+// Near 1 the logarithm depends on x - 1 alone, taken on the exact digits:
+// ln(1.000000001) read as a double was off from the 8th digit.
+BcdStatus BcdLn(BcdReal& x) {
+  long double t = 0;
+  const double v = BcdKindOf(x) == BcdKind::Finite ? BcdToDouble(x) : 0.0;
+  const bool nearOne = v > 0.5 && v < 2.0 && BcdMinusOne(x, &t);
+  return Logarithm(x, 0.0, [nearOne, t](double w) { return nearOne ? static_cast<double>(std::log1p(t)) : std::log(w); });
+}
 BcdStatus BcdLog10(BcdReal& x) { return Logarithm(x, 0.0, [](double v) { return std::log10(v); }); }
 BcdStatus BcdLn1p(BcdReal& x) { return Logarithm(x, -1.0, [](double v) { return std::log1p(v); }); }

@@ -7,6 +7,9 @@
 #include "backup/algebra/kernel/decimal_math/bcd_hyperbolic.h"
 
 #include "backup/algebra/kernel/decimal/bcd_access.h"
+#include "backup/algebra/kernel/decimal_math/bcd_long_read.h"
+
+#include "backup/algebra/kernel/decimal/bcd_sign.h"
 
 #include <cmath>
 #include <limits>
@@ -52,6 +55,8 @@ BcdStatus BcdAcosh(BcdReal& x) {
   if (k == BcdKind::Finite && Word(x) < kBcdNegativeWord && BeyondLimit(x)) return MakeError(x, BcdErrDomain);
   const double v = Read(x);
   if (v < 1.0) return MakeError(x, BcdErrNotReal);
+  long double t = 0;
+  if (v < 2.0 && BcdMinusOne(x, &t)) return Result(static_cast<double>(std::log1p(t + std::sqrt(t * (2 + t)))), x);
   return Result(std::acosh(v), x);
 }
 
@@ -63,5 +68,28 @@ BcdStatus BcdAtanh(BcdReal& x) {
   if (std::fabs(v) > 1.0) return MakeError(x, BcdErrNotReal);
   if (v == 1.0) return Result(kHyperbolicInf, x);
   if (v == -1.0) return Result(-kHyperbolicInf, x);
+  // atanh x = sgn x * log1p(2|x| / (1 - |x|)) / 2, 1 - |x| exact.
+  BcdReal magnitude = x;
+  BcdAbs(magnitude);
+  long double t = 0;
+  if (std::fabs(v) >= 0.5 && BcdMinusOne(magnitude, &t)) {
+    const long double a = std::fabs(static_cast<long double>(v));
+    const long double value = std::log1p(2 * a / -t) / 2;
+    return Result(static_cast<double>(v < 0 ? -value : value), x);
+  }
   return Result(std::atanh(v), x);
+}
+
+BcdStatus BcdAtanhRealPartBeyondOne(BcdReal& x) {
+  BcdStatus status = 0;
+  if (SettleUnary(x, status)) return status;
+  const double v = Read(x);
+  if (!(std::fabs(v) > 1.0)) return MakeError(x, BcdErrDomain);
+  if (std::isinf(v)) return Result(0.0, x);
+  BcdReal magnitude = x;
+  BcdAbs(magnitude);
+  long double t = 0;
+  if (!BcdMinusOne(magnitude, &t)) return MakeError(x, BcdErrDomain);
+  const long double value = std::log1p(2 / t) / 2;
+  return Result(static_cast<double>(v < 0 ? -value : value), x);
 }

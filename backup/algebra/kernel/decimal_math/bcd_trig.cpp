@@ -11,6 +11,8 @@
 #include "backup/algebra/kernel/decimal/bcd_access.h"
 #include "backup/algebra/kernel/decimal/bcd_pack.h"
 #include "backup/algebra/kernel/decimal/bcd_wide.h"
+#include "backup/algebra/kernel/decimal/bcd_sign.h"
+#include "backup/algebra/kernel/decimal_math/bcd_long_read.h"
 #include "backup/algebra/kernel/decimal_math/bcd_quadrant_trig.h"
 #include "backup/algebra/kernel/decimal_math/bcd_radian_quadrant.h"
 
@@ -141,4 +143,18 @@ BcdStatus BcdDegreesToUnit(BcdReal& x, std::uint16_t unit) {
 }
 BcdStatus BcdRadiansToUnit(BcdReal& x, std::uint16_t unit) {
   return Convert(x, unit, BcdRadians, 180.0 / kPi, 200.0 / kPi);
+}
+
+BcdStatus BcdAcosRadians(BcdReal& x) {
+  BcdStatus status = 0;
+  if (SettleUnary(x, status)) return status;
+  if (IsInfinite(Kind(x)) || std::fabs(Read(x)) > 1.0) return MakeError(x, BcdErrNotReal);
+  const double v = Read(x);
+  BcdReal magnitude = x;
+  BcdAbs(magnitude);
+  long double t = 0;
+  if (std::fabs(v) < 0.5 || !BcdMinusOne(magnitude, &t)) return Result(std::acos(v), x);
+  // The half angle from the nearer end: acos|x| = 2 asin(sqrt((1 - |x|) / 2)).
+  const long double a = 2 * std::asin(std::sqrt(-t / 2));
+  return Result(static_cast<double>(v < 0 ? std::numbers::pi_v<long double> - a : a), x);
 }
