@@ -1357,6 +1357,11 @@ int CasWithDecidesOnValues(const CasNode* node) {
   return GivesAValue(CasSecondOperand(node)) && CasTreeHasOpcodePair(WithBody(node), kOpPiecewise, kOpJudge) != 0;
 }
 
+int CasWithTakesLimitOnValues(const CasNode* node) {
+  if (node->opcode != kOpWith || node->count != 2) return 0;
+  return GivesAValue(CasSecondOperand(node)) && CasTreeHasOpcode(WithBody(node), kOpLim) != 0 ? 1 : 0;
+}
+
 int CasIndexGivesModulusValues(const CasNode* node) {
   if (node->opcode != kOpSeq && node->opcode != kOpSumSign && node->opcode != kOpProductSign) return 0;
   return node->count >= 2 && CasTreeHasOpcode(node->u.links.first, kOpMod) != 0 ? 1 : 0;
