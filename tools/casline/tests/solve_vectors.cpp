@@ -153,4 +153,37 @@ TEST(SolveVectors, AnswersMeanWhatTheOracleSolves) {
   EXPECT_GT(checked, 0);
 }
 
+// A Decimal solve whose bound holds a log and cancels in its 13-digit
+// steps stops with Overflow only where the bounds cannot fix the ten
+// digits shown either: 1000 log 2 against 301.0299 is known to 16
+// digits, yet the solve stopped. Each shown bound must be the true one
+// (mpmath) to within a unit of the ninth digit.
+TEST(SolveVectors, LogBoundsTheBoundsFixAreShownNotRefused) {
+  const struct {
+    const char* line;
+    const char* relation;  // what stands between x and the value
+    double truth;
+  } cases[] = {
+      {"solve(x+1000*log(2)-301.0299=0,x)", "=", -9.5663981197396526e-5},
+      {"solve(x+1000*log(2)-301.0299<0,x)", "<", -9.5663981197396526e-5},
+      {"solve(2*x+1000*log(3)-477.12=0,x)", "=", -6.2735983121637378e-4},
+      {"solve(x+1000*ln(3)-1098.6=0,x)", "=", -1.2288668109691395e-2},
+  };
+  casline::Options options;
+  options.decimalMode = 1;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(options));
+  for (const auto& c : cases) {
+    const casline::ShownLine shown = session.Run(c.line, false);
+    const std::string head = std::string("{x") + c.relation;
+    ASSERT_TRUE(shown.ok && shown.text.rfind(head, 0) == 0 && shown.text.back() == '}')
+        << c.line << " printed " << shown.text;
+    Complex v;
+    ASSERT_TRUE(ParsePrinted(shown.text.substr(head.size(), shown.text.size() - head.size() - 1), &v))
+        << c.line << " printed " << shown.text;
+    EXPECT_EQ(v.imag(), 0) << c.line;
+    EXPECT_LT(std::abs(v.real() - c.truth), 1e-8 * std::abs(c.truth)) << c.line << " printed " << shown.text;
+  }
+}
+
 }  // namespace
