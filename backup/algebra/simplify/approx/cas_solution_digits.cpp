@@ -122,7 +122,16 @@ CasNode* SureDigitsWhereStepsMiss(const CasNode* bound) {
     if (CasNode* digits = TenSureDigits(bound)) return digits;
     CasRaiseError(kCasErrOverflow);
   }
-  CasNode* stepped = CasApproximate(CasCopyTree(bound));
+  // Steps that fail where the digits settle (a root of a radicand whose
+  // 13-digit value came out below 0, Non-Real for a real root) leave the
+  // digits.
+  CasNode* stepped = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { stepped = CasApproximate(CasCopyTree(bound)); });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  if (code != kCasOk || !CasIsRealNumber(stepped)) {
+    CasFreeTree(stepped);
+    return sure;
+  }
   CasNode* miss = CasApproximate(CasMakeDifference(CasCopyTree(sure), CasCopyTree(stepped)));
   CasNode* unit = CasApproximate(CasMakeProduct(CasCopyTree(sure), CasMakePower(CasNewTen(), CasNewIntegerFromShort(-12))));
   const bool off = CasIsZero(stepped) != 0 || CasCompareAbsTrees(miss, unit) == 1;
