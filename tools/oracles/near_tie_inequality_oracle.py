@@ -136,6 +136,21 @@ def shown(value):
     return text[:-2] if text.endswith(".0") else text
 
 
+# Rows of the Overflow stream whose roots, 1.5E-7 and less from s = 3, the
+# engine's long double bounds of log(7) fix to the ten digits shown: shown
+# then, with mpmath's roots.
+SETTLED = {(3, "0.84509804001428"), (3, "0.84509804001427")}
+
+
+def shown_row(line, s, g, op):
+    """The set of (x-s)^2 + log(7) - c op 0 for g = c - log(7) > 0, to 10 digits."""
+    lo, hi = shown(s - mpmath.sqrt(g)), shown(s + mpmath.sqrt(g))
+    if op in ("<", "<="):
+        return "%s => {%s%sx%s%s}" % (line, lo, SHOWN[op], SHOWN[op], hi)
+    inner = "<" if op == ">" else "≤"
+    return "%s => {x%s%s,%s%sx}" % (line, inner, lo, hi, inner)
+
+
 def noise_rows(rng, count):
     """Decimal rows whose root is lost in the 13-digit values of the terms
     (Overflow), and neighbours shown to 10 digits."""
@@ -161,7 +176,8 @@ def noise_rows(rng, count):
             continue
         square = "x^2" if s == 0 else "(x-(%d))^2" % s
         op = rng.choice(list(SHOWN))
-        rows.append("solve(%s+log(7)-%s%s0,x) => error Overflow" % (square, text, op))
+        line = "solve(%s+log(7)-%s%s0,x)" % (square, text, op)
+        rows.append(shown_row(line, s, gap, op) if (s, text) in SETTLED else line + " => error Overflow")
     for _ in range(count):
         s = rng.choice([0, 1, 3, -2])
         # Wide enough that the 13-digit values keep the shown digits.
@@ -170,13 +186,7 @@ def noise_rows(rng, count):
         g = mpmath.mpf(text) - log7
         square = "x^2" if s == 0 else "(x-(%d))^2" % s
         op = rng.choice(list(SHOWN))
-        lo, hi = shown(s - mpmath.sqrt(g)), shown(s + mpmath.sqrt(g))
-        line = "solve(%s+log(7)-%s%s0,x)" % (square, text, op)
-        if op in ("<", "<="):
-            rows.append("%s => {%s%sx%s%s}" % (line, lo, SHOWN[op], SHOWN[op], hi))
-        else:
-            inner = "<" if op == ">" else "≤"
-            rows.append("%s => {x%s%s,%s%sx}" % (line, inner, lo, hi, inner))
+        rows.append(shown_row("solve(%s+log(7)-%s%s0,x)" % (square, text, op), s, g, op))
     return rows
 
 

@@ -191,6 +191,20 @@ def typed_abs_rows(rng):
         rows.append("rel | abs(%s-%s)>=10^%d | %s" % (c, typed, power, "false" if below else "true"))
     return rows
 
+def beyond_rows():
+    """A constant against the rational of 130 digits next to it, closer
+    than any bounds here go (10^-120): the relation can only stand."""
+    import mpmath
+    rows = []
+    with mpmath.workdps(200):
+        for c, v in (("pi", mpmath.pi), ("sqrt(2)", mpmath.sqrt(2)), ("ln(7)", mpmath.log(7))):
+            r = int(mpmath.nint(v * mpmath.mpf(10) ** 130))
+            diff = v - mpmath.mpf(r) / mpmath.mpf(10) ** 130
+            rows += ["rel | (%s-%d/10^130)%s0 | %s" % (c, r, op, "true" if holds else "false")
+                     for op, holds in (("<", diff < 0), (">", diff > 0))]
+    return rows
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 60
     rng = random.Random(6147)
@@ -253,6 +267,7 @@ def main():
         rows = too_near_rows(near)
         lines += rows
         made += 1 if rows else 0
+    lines += ["# closer than any bounds go"] + beyond_rows()
     with open(NEAR_OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
 

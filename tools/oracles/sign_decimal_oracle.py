@@ -8,7 +8,8 @@ Rows marked "must" differ from 0 by at least 2^-57 of the constant, four
 times the widest margin the guaranteed bounds give a logarithm, so the
 bounds fix the sign and signum and arg must give it. Rows marked "may" lie
 closer: signum and arg may stand on the exact constant, but a value shown
-must be the truth. A few constants that are exactly 0 in disguise close the
+must be the truth; a constant within 10^-130 of its rational can only
+stand. A few constants that are exactly 0 in disguise close the
 file: their signum and arg are Undefined (or stand). A typed real of 12 to
 15 digits next to a constant is read at its digits, not folded with the
 constant's 13-digit value first (signum(sqrt(2)-1.41421356237309) was -1
@@ -114,6 +115,18 @@ def root_row(rng):
     return row("%s-%s" % (text, typed), diff, 4 * max(abs(p), abs(q * root)))
 
 
+def beyond_rows():
+    """A constant and the rational of 130 digits next to it: closer than
+    any bounds here go (10^-120), so signum and arg may only stand."""
+    rows = []
+    with mpmath.workdps(200):
+        for c in ("pi", "sqrt(2)", "ln(7)"):
+            v = {"pi": mpmath.pi, "sqrt(2)": mpmath.sqrt(2), "ln(7)": mpmath.log(7)}[c]
+            r = int(mpmath.nint(v * mpmath.mpf(10) ** 130))
+            rows.append(row("%s-%d/10^130" % (c, r), v - mpmath.mpf(r) / mpmath.mpf(10) ** 130, v))
+    return rows
+
+
 def drawn_rows(make, rng, count):
     """count rows of make, drawing again where it gives none."""
     rows = []
@@ -151,6 +164,8 @@ def main():
                         ("1.4422495703074-3^(1/3)", mpmath.mpf("1.4422495703074") - mpmath.cbrt(3))):
         lines.append(row(text, exact, 4))
     lines += drawn_rows(root_row, random.Random(61332), 16)
+    lines.append("# a constant and the rational of 130 digits next to it")
+    lines += beyond_rows()
     lines += ["# exactly 0",
               "sign | sqrt(2)*sqrt(3)-sqrt(6) | 0 | must",
               "sign | ln(2)+ln(5)-ln(10) | 0 | must"]

@@ -47,6 +47,7 @@ Output: tools/oracles/constant_sign/typed_decimal_relation.txt
     atandiff-rad, atandiff-deg | <tan^-1(D-(tan^-1(X)))> | <value> | must
     atandigits-rad, atandigits-deg | <tan^-1(D-(tan^-1(X)))> | <value, 17 digits> | must
     atanfrac-rad, atanfrac-deg | <tan^-1 of D and p/q, four forms> | <value, 17 digits> | must
+    long | <pi, e, a root, a logarithm or sin, cos, tan beside a typed decimal of 16 to 20 digits> | true/false | must
 
 Each link of a chain and names that cancel are read as the typed
 relation of the same decimals is. A stored value is not read so: a stored
@@ -488,6 +489,25 @@ def arctan_fraction_rows(rng, unit, far=False):
     return [arctan_fraction_row(t, (text, f), unit, rng.randrange(4))]
 
 
+LONG_CONSTANTS = (("pi", mpmath.pi), ("_e", mpmath.e), ("sqrt(2)", mpmath.sqrt(2)), ("sqrt(7)", mpmath.sqrt(7)),
+                  ("ln(2)", mpmath.log(2)), ("ln(10)", mpmath.log(10)), ("_e^2", mpmath.e ** 2),
+                  ("sqrt(2)+sqrt(3)", mpmath.sqrt(2) + mpmath.sqrt(3)), ("pi/4", mpmath.pi / 4),
+                  ("sin(1)", mpmath.sin(1)), ("cos(3)", mpmath.cos(3)), ("tan(1/2)", mpmath.tan(mpmath.mpf(1) / 2)))
+
+
+def long_rows(rng):
+    """A constant against a typed decimal of 16 to 20 digits next to it:
+    more digits than a decimal real holds, read exactly (e<2.718281828459047
+    was refuted, the typed number cut to 2.71828182845904)."""
+    c, v = rng.choice(LONG_CONSTANTS)
+    t = decimal_text(v, rng.randint(16, 20), rng.choice([-2, -1, 0, 1, 2]))
+    diff = v - mpmath.mpf(t)
+    op = rng.choice(OPS)
+    if rng.random() < 0.5:
+        return ["long | %s%s%s | %s | must" % (c, op, bracket(t), "true" if holds(diff, op) else "false")]
+    return ["long | %s%s%s | %s | must" % (bracket(t), op, c, "true" if holds(-diff, op) else "false")]
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 24
     out = sys.argv[2] if len(sys.argv) > 2 else OUT
@@ -582,6 +602,10 @@ def main():
             lines.append(arctan_fraction_row("0.112676056338", ("8/71", sp.Rational(8, 71)), "deg", 0))
         lines += collect(lambda r: arctan_fraction_rows(r, unit), rng, count)
         lines += collect(lambda r: arctan_fraction_rows(r, unit, True), rng, few)
+    lines += ["# a constant against a typed decimal of 16 to 20 digits next to it",
+              "long | _e<2.718281828459047 | true | must",
+              "long | pi<3.1415926535897933 | true | must"]
+    lines += collect(long_rows, random.Random(seed + 1), count * 2)
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

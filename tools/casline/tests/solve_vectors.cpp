@@ -153,4 +153,113 @@ TEST(SolveVectors, AnswersMeanWhatTheOracleSolves) {
   EXPECT_GT(checked, 0);
 }
 
+// A Decimal solve whose bound holds a log and cancels in its 13-digit
+// steps stops with Overflow only where the bounds cannot fix the ten
+// digits shown either: 1000 log 2 against 301.0299 is known to 16
+// digits, yet the solve stopped. Each shown bound must be the true one
+// (mpmath) to within a unit of the ninth digit.
+TEST(SolveVectors, LogBoundsTheBoundsFixAreShownNotRefused) {
+  const struct {
+    const char* line;
+    const char* relation;  // what stands between x and the value
+    double truth;
+  } cases[] = {
+      {"solve(x+1000*log(2)-301.0299=0,x)", "=", -9.5663981197396526e-5},
+      {"solve(x+1000*log(2)-301.0299<0,x)", "<", -9.5663981197396526e-5},
+      {"solve(2*x+1000*log(3)-477.12=0,x)", "=", -6.2735983121637378e-4},
+      {"solve(x+1000*ln(3)-1098.6=0,x)", "=", -1.2288668109691395e-2},
+  };
+  casline::Options options;
+  options.decimalMode = 1;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(options));
+  for (const auto& c : cases) {
+    const casline::ShownLine shown = session.Run(c.line, false);
+    const std::string head = std::string("{x") + c.relation;
+    ASSERT_TRUE(shown.ok && shown.text.rfind(head, 0) == 0 && shown.text.back() == '}')
+        << c.line << " printed " << shown.text;
+    Complex v;
+    ASSERT_TRUE(ParsePrinted(shown.text.substr(head.size(), shown.text.size() - head.size() - 1), &v))
+        << c.line << " printed " << shown.text;
+    EXPECT_EQ(v.imag(), 0) << c.line;
+    EXPECT_LT(std::abs(v.real() - c.truth), 1e-8 * std::abs(c.truth)) << c.line << " printed " << shown.text;
+  }
+}
+
+// x^2 - 2 N log(a) x + c = 0 with c next to (N log a)^2: the sign of the
+// discriminant is decided exactly, never on its 13-digit noise. Standard
+// mode gave roots of a negative radicand (its integers' bounds too wide to
+// tell), and Decimal mode stopped with Non-Real Result where two real
+// roots exist. Roots from mpmath; none where the discriminant is below 0.
+TEST(SolveVectors, QuadraticsNextToADoubleRootKeepTheSignOfTheirDiscriminant) {
+  const struct {
+    int decimalMode;
+    const char* line;
+    double low;  // the roots, or 0 and 0 for none
+    double high;
+  } cases[] = {
+      {0, "solve(x^2-2*10*log(7)*x+71.41906972359385=0,x)", 0, 0},
+      {1, "solve(x^2-2*10*log(7)*x+71.41906972359385=0,x)", 0, 0},
+      {1, "solve(x^2-2*123*ln(5)*x+39188.5033705268=0,x)", 197.96085002009343, 197.96087643869527},
+      {1, "solve(x^2-2*1*ln(2)*x+0.480453013918200=0,x)", 0.69314714281518273, 0.69314721830470789},
+      {1, "solve(x^2-2*123*ln(7)*x+57286.96167670439=0,x)", 239.34694290144019, 239.34695376616688},
+  };
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  for (const auto& c : cases) {
+    casline::Options options;
+    options.decimalMode = c.decimalMode;
+    session.SetModes(options);
+    const casline::ShownLine shown = session.Run(c.line, false);
+    ASSERT_TRUE(shown.ok) << c.line << " printed " << shown.text;
+    if (c.low == 0 && c.high == 0) {
+      EXPECT_EQ(shown.text, "No Solution") << c.line;
+      continue;
+    }
+    const std::size_t comma = shown.text.find(",x=");
+    ASSERT_TRUE(shown.text.rfind("{x=", 0) == 0 && comma != std::string::npos && shown.text.back() == '}')
+        << c.line << " printed " << shown.text;
+    Complex low;
+    Complex high;
+    ASSERT_TRUE(ParsePrinted(shown.text.substr(3, comma - 3), &low) &&
+                ParsePrinted(shown.text.substr(comma + 3, shown.text.size() - comma - 4), &high))
+        << c.line << " printed " << shown.text;
+    EXPECT_LT(std::abs(low - c.low), 1e-9 * c.low) << c.line << " printed " << shown.text;
+    EXPECT_LT(std::abs(high - c.high), 1e-9 * c.high) << c.line << " printed " << shown.text;
+  }
+}
+
+// k x + N log(a) - c against 0 with k > 1: the root, c/k + log(1/a^(N/k)),
+// took the log of a power past the reals in its 13-digit steps, came out
+// -inf and was dropped, and the whole line had one sign: every x, or none.
+// Its bounds place it (mpmath's value, Decimal), and the exact set stands.
+TEST(SolveVectors, LinearRootsPastTheRealsInTheirStepsArePlacedByTheirBounds) {
+  const struct {
+    const char* line;
+    const char* relation;
+    double truth;
+  } cases[] = {
+      {"solve(3*x+10000*log(3)-4771>=0,x)", "\xE2\x89\xA5", -0.070849065541457650},
+      {"solve(3*x+10000*ln(3)-10986<0,x)", "<", -0.040962227032304651},
+  };
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  for (const int decimal : {0, 1}) {
+    casline::Options options;
+    options.decimalMode = decimal;
+    session.SetModes(options);
+    for (const auto& c : cases) {
+      const casline::ShownLine shown = session.Run(c.line, false);
+      const std::string head = std::string("{x") + c.relation;
+      ASSERT_TRUE(shown.ok && shown.text.rfind(head, 0) == 0 && shown.text.back() == '}')
+          << c.line << " printed " << shown.text;
+      if (decimal == 0) continue;
+      Complex v;
+      ASSERT_TRUE(ParsePrinted(shown.text.substr(head.size(), shown.text.size() - head.size() - 1), &v))
+          << c.line << " printed " << shown.text;
+      EXPECT_LT(std::abs(v.real() - c.truth), 1e-9 * std::abs(c.truth)) << c.line << " printed " << shown.text;
+    }
+  }
+}
+
 }  // namespace

@@ -113,6 +113,52 @@ TEST(TypedDecimalRelations, TrigOfATypedAngleInRadiansFollowsItsBounds) { CheckR
 
 TEST(TypedDecimalRelations, TrigOfATypedAngleInDegreesFollowsItsBounds) { CheckRelations("deg", 0); }
 
+// A typed decimal of more digits than a real holds is read whole:
+// e<2.718281828459047 was refuted, the number cut to 2.71828182845904.
+TEST(TypedDecimalRelations, LongTypedDecimalsBesideAConstantReadAllTheirDigits) { CheckRelations("long", 1); }
+
+// An identity of a typed angle is a tie in every form it is asked in, in
+// Decimal mode: the bare relation, judge, under | and in seq(judge). The
+// bare relation stepped its sides to 13 digits (sin(0.7)=sin(pi-0.7) was
+// FALSE, pi-0.7 rounded first), judge(tan(0.9)>-tan(pi-0.9)) was TRUE,
+// and seq(judge(...)) took each member's sides as decimals.
+TEST(TypedDecimalRelations, TiesOfAnIdentityAreTiesInEveryForm) {
+  const struct {
+    const char* left;  // of x
+    const char* right;
+  } identities[] = {{"sin(x)", "sin(pi-x)"}, {"tan(x)", "-tan(pi-x)"}, {"cos(2*x)", "1-2*sin(x)^2"}};
+  const struct {
+    const char* op;
+    const char* truth;
+  } relations[] = {{"=", "TRUE"}, {"<>", "FALSE"}, {"<", "FALSE"}, {">", "FALSE"}, {"<=", "TRUE"}, {">=", "TRUE"}};
+  casline::Options options;
+  options.decimalMode = 1;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(options));
+  auto at = [](std::string text, const std::string& value) {
+    for (std::size_t p = text.find('x'); p != std::string::npos; p = text.find('x', p + value.size()))
+      text.replace(p, 1, value);
+    return text;
+  };
+  for (const auto& id : identities) {
+    for (const auto& r : relations) {
+      const std::string relation = std::string(id.left) + r.op + id.right;
+      const std::string truth = r.truth;
+      for (const char* angle : {"0.7", "0.9", "1.3"}) {
+        const std::string typed = at(relation, angle);
+        const casline::ShownLine bare = session.Run(typed, false);
+        EXPECT_TRUE(bare.ok && bare.text == truth) << typed << " printed " << bare.text;
+        const casline::ShownLine judged = session.Run("judge(" + typed + ")", false);
+        EXPECT_EQ(judged.text, truth) << typed;
+        const casline::ShownLine with = session.Run(relation + "|x=" + angle, false);
+        EXPECT_EQ(with.text, truth) << relation << "|x=" << angle;
+      }
+      const std::string seq = "seq(judge(" + at(relation, "(0.5+k/10)") + "),k,0,2)";
+      EXPECT_EQ(session.Run(seq, false).text, "{" + truth + "," + truth + "," + truth + "}") << seq;
+    }
+  }
+}
+
 // 0.1<1/3<0.33333333333333 was TRUE in Decimal mode, 1/3 rounded to 13
 // digits in the chain's pairs.
 TEST(TypedDecimalRelations, ChainsDecideEachLinkOnTheExactValues) { CheckRelations("chain", 1); }

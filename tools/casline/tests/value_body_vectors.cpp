@@ -318,6 +318,31 @@ TEST(ValueBodyVectors, AssistantJudgesTheValuesLeaveOpenAreUndefined) {
   }
 }
 
+// The Assistant takes a limit under a with on the values put in, as the
+// evaluator does: the limit taken first, for any a, and read at a = 0
+// showed -∞×signum(0) for a limit of 0 (values from sympy).
+TEST(ValueBodyVectors, AssistantLimitsAreTakenAtTheWithsValues) {
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  for (const char* modes : {"--display assistant", "--decimal --display assistant"}) {
+    std::string error;
+    casline::Options options;
+    ASSERT_TRUE(caselines::ApplyDirective(modes, casline::Options{}, &options, &error)) << error;
+    session.SetModes(options);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"lim((1-(x-1)^(2*a*(x-1)))/(1-x),x,1,1)|a=0", "0"},
+        {"lim((1-(x-1)^(2*a*(x-1)))/(1-x),x,1,1)|a=1", "-\xE2\x88\x9E"},
+        {"lim((1-(x-1)^(2*a*(x-1)))/(1-x),x,1,1)|a=-1", "\xE2\x88\x9E"},
+        {"lim(a*ln(x),x,0,1)|a=0", "0"},
+        {"lim(a/x,x,0,1)|a=0", "0"},
+        {"lim(x^a,x,0,1)|a=0", "1"},
+        {"{lim(a*ln(x),x,0,1),a}|a=0", "{0,0}"},
+        {"lim(a*ln(x),x,0,1)|a=-1", "\xE2\x88\x9E"},
+    };
+    for (const auto& [line, value] : cases) EXPECT_EQ(session.Run(line, false).text, value) << modes << ": " << line;
+  }
+}
+
 // The Assistant shows a result as written: a sum whose terms cancel keeps
 // its terms, and a function of a fraction its function, its numbers
 // approximated. The algebra display still shows the number they make.

@@ -117,15 +117,18 @@ TEST(PrglineProgram, DecimalAnswersAndTheLastAnswerOnCommandLines) {
 // In Decimal mode a relation of two constants that lie closer together
 // than their bounds can tell stands with its exact sides: the sides' 13-digit
 // values showed their noise (-2.100541963E-13>0 for a difference of
-// -5.4E-19, and pi>r as 3.141592654>3.141592654). One the bounds decide
-// is decided as before.
+// -5.4E-19, and pi>r as 3.141592654>3.141592654). A difference of 5.4E-19
+// is told by the digits; one below 10^-120 is not.
 TEST(PrglineProgram, DecimalRelationsTooNearToDecideStandWithTheirExactSides) {
+  const std::string nearPi = "31415926535897932384626433832795028841971693993751058209749445923078164062862089986280348253421170679821480865132823066470938446096";
   const Outcome run = Prgline({"--decimal"},
                               "(pi-3141592653589793239/10^18)>0\npi>3141592653589793239/10^18\n"
-                              "(pi-31415926535897/10^13)<0\n2<1\n");
-  EXPECT_EQ(run.out,
-            "-3141592653589793239/1000000000000000000+\xCF\x80>0\n"
-            "\xCF\x80>3141592653589793239/1000000000000000000\nNo Solution\nNo Solution\n");
+                              "(pi-31415926535897/10^13)<0\n2<1\n(pi-" + nearPi + "/10^130)>0\n");
+  const std::string lines = run.out.substr(0, run.out.rfind('\n', run.out.size() - 2) + 1);
+  EXPECT_EQ(lines, "No Solution\nNo Solution\nNo Solution\nNo Solution\n");
+  const std::string last = run.out.substr(lines.size());
+  EXPECT_NE(last.find("+\xCF\x80>0"), std::string::npos) << last;
+  EXPECT_EQ(last.find("\xE1\xB4\x87"), std::string::npos) << last;
   EXPECT_EQ(run.status, 0);
 }
 
@@ -850,7 +853,7 @@ TEST(PrglineProgram, DecimalStepsFollowTheWrittenOrderAndRelationsTheExactQuotie
 // signum and arg of a constant next to 0, and a relation of one stored and
 // read back by a program in Decimal mode: signum(pi-3141592653589793238/
 // 10^18) (+4.6E-19) was -1 and arg of it pi, taken from the noise of the
-// approximation; they stand where the bounds cannot tell. A relation that
+// approximation; the digits tell it, and they stand where nothing can. A relation that
 // holds, stored, reads back as true in If and not (its decimal sides 0>0
 // read as false).
 TEST(PrglineProgram, DecimalSignsAndStoredRelationsNearAConstantFollowTheBounds) {
@@ -861,8 +864,7 @@ TEST(PrglineProgram, DecimalSignsAndStoredRelationsNearAConstantFollowTheBounds)
       "(ln(19)-294443897916644045/10^17)>0->u\nPrint not(u)\n");
   const Outcome run = Prgline({"--decimal", "--load", source, "--run", "s()"});
   EXPECT_EQ(run.out.substr(0, run.out.find("WINDOW")),
-            "PRINT signum(-1570796326794896619/500000000000000000+\xCF\x80)\n"
-            "PRINT arg(-1570796326794896619/500000000000000000+\xCF\x80)\n"
+            "PRINT 1\nPRINT 0\n"
             "PRINT 1\nPRINT 3.141592654\nPRINT T\nPRINT FALSE\nPRINT FALSE\nEND\n");
   EXPECT_EQ(run.status, 0);
   unlink(source.c_str());

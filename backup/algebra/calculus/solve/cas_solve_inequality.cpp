@@ -154,6 +154,16 @@ bool AtomsAllow(const CasNode* n, const CasNode* d, const CasNode* x) {
 // its 13-digit steps, in which such a tie is no root at all.
 CasNode* RootValue(const CasNode* v) {
   CasNode* a = CasApproximate(CasCopyTree(v));
+  if (a->opcode == kOpInfinity && CasTreeHasOpcode(v, kOpInfinity) == 0) {
+    // A finite root whose steps left the reals: 4771/3 + log(1/3^(10000/3))
+    // took the log of 0 and came out -inf, and dropped, it left one sign
+    // for the whole line (3x + 10000 log(3) - 4771 >= 0 held for every x).
+    // Its bounds place it; where they cannot, neither can anything here.
+    CasFreeTree(a);
+    bool known = false;
+    CasNode* sure = CasSureDigitsOfConstant(v, &known);
+    return sure != nullptr ? sure : CasNewErrorNode(kCasErrOverflow);
+  }
   if (CasDecimalCommand() != 0 || (a->opcode != kOpReal && a->opcode != kOpInteger)) return a;
   BcdReal stepped{};
   CasNodeToBcdReal(a, &stepped);

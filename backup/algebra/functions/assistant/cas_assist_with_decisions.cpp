@@ -99,6 +99,29 @@ Decision DecideUnder(const CasNode* condition, const CasNode* with) {
   return decision;
 }
 
+// A limit under a copy of the with, taken outside the Assistant as the
+// evaluator takes it: of the body with the values in. Taken first and read
+// at the values, lim(a*ln(x),x,0,1) came out -inf*signum(a), shown at a = 0
+// as -inf*signum(0) for a limit of 0. Null where it is not taken.
+CasNode* LimitUnder(const CasNode* limit, const CasNode* with) {
+  CasNode* probe = CasCopyTree(with);
+  CasNode** body = &probe->u.links.first;
+  while ((*body)->opcode == kOpProtect && (*body)->count >= 1) body = &(*body)->u.links.first;
+  CasFreeTree(*body);
+  *body = CasCopyTree(limit);
+  CasNode* value = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::ModeScope scope;
+    scope.AssistMode(0);
+    const WithNamesKept names(CasSecondOperand(probe));
+    value = CasEvaluate(probe);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code == kCasOk && value != nullptr && CasTreeHasOpcodePair(value, kOpLim, kOpWith) == 0) return value;
+  CasFreeTree(value);
+  return nullptr;
+}
+
 // seq, a sum, a product or an integral: its first operand, the body, is
 // worked over the name its second operand binds.
 bool BindsIndex(std::uint8_t opcode) {
@@ -129,6 +152,12 @@ class BodyDecider {
           return CasReplaceByError(node, kCasErrUndefined);
         case Decision::kKeep:
           break;
+      }
+    }
+    if (node->opcode == kOpLim && totals_ == 0 && bound_.empty()) {
+      if (CasNode* value = LimitUnder(node, with_)) {
+        CasFreeTree(node);
+        return value;
       }
     }
     if (node->opcode == kOpPiecewise && (node->count == 3 || node->count == 4) && Decidable(node->u.links.first)) {
@@ -222,7 +251,7 @@ class BodyDecider {
 }  // namespace
 
 CasNode* CasAssistDecideOnValues(CasNode* with) {
-  if (with == nullptr || CasWithDecidesOnValues(with) == 0) return with;
+  if (with == nullptr || (CasWithDecidesOnValues(with) == 0 && CasWithTakesLimitOnValues(with) == 0)) return with;
   CasNode** slot = &with->u.links.first;
   while ((*slot)->opcode == kOpProtect && (*slot)->count >= 1) slot = &(*slot)->u.links.first;
   // Out of the with while it changes: each decision puts its condition in

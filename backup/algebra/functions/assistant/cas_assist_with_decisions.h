@@ -10,5 +10,6 @@
 // by its answer (Undefined where the values do not decide it). Inside seq,
 // a sum, a product or an integral only a condition free of the index is
 // decided, and no judge that a sum, product or integral totals; inner
-// withs are left.
+// withs are left. A limit outside seq, a sum, a product or an integral is
+// taken on the values too, and stands in the body as its value.
 CasNode* CasAssistDecideOnValues(CasNode* with);

@@ -9,6 +9,7 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -48,6 +49,17 @@ bool StillBeforeEnd(CasNode* r) {
   return CasRealSign(value) > 0;
 }
 
+// A judge of a decimal command taken whole at each value, as judge of the
+// typed relation is: its sides worked out to 13-digit values first,
+// seq(judge(cos(2(1.4+k/10))=1-2sin(1.4+k/10)^2),k,0,2) was refuted
+// where judge of each member holds. Final flags cleared, every part is
+// worked out again.
+bool WholeJudge(CasNode* element) {
+  if (CasDecimalCommand() == 0 || element->opcode != kOpJudge) return false;
+  CasClearFinalFlags(element);
+  return true;
+}
+
 class Sequence {
  public:
   Sequence(const CasNode* expression, const CasNode* variable) : expression_(expression), variable_(variable) {}
@@ -62,7 +74,7 @@ class Sequence {
       CasReplaceSubtree(&element, variable_, value);
       element = CasListElementAsShown(CasEvalNoSimplify(element));
     } else if (CasSubstitute(&element, variable_, value, 0)) {
-      element = CasEvaluateKeepingSureDigits(element, CasReevaluateMarked);
+      element = CasEvaluateKeepingSureDigits(element, WholeJudge(element) ? CasEvaluate : CasReevaluateMarked);
     }
     elements_.push_back(element);
   }

@@ -880,7 +880,7 @@ CasNode* EvaluateDecisionExactly(const CasNode* with) {
   return CasApproximate(value);
 }
 
-// A judge of = or <> over constants with sin, cos or tan in a decimal
+// A judge of a relation over constants with sin, cos or tan in a decimal
 // command, whose angles the exact work reads as the mode does (not a
 // degree angle whose pi cancels beside arg or a polar form).
 bool IsConstantTrigRelation(const CasNode* relation);
@@ -893,8 +893,9 @@ bool IsConstantTrigEquality(const CasNode* tree) {
 // The relation of such a judge, also typed bare.
 bool IsConstantTrigRelation(const CasNode* relation) {
   if (CasDecimalCommand() == 0) return false;
-  if (relation == nullptr || (relation->opcode != kOpEqual && relation->opcode != kOpNotEqual) ||
-      relation->count != 2 || CasTreeHasOpcodeTriple(relation, kOpSin, kOpCos, kOpTan) == 0 ||
+  if (relation == nullptr || CasIsRelation(relation) == 0 || relation->count != 2 ||
+      CasIsRelation(relation->u.links.first) != 0 || CasIsRelation(CasSecondOperand(relation)) != 0 ||
+      CasTreeHasOpcodeTriple(relation, kOpSin, kOpCos, kOpTan) == 0 ||
       CasTreeHasOpcodeTriple(relation, kOpName, kOpString, kOpAns) != 0)
     return false;
   return CasGetAngleMode() != 0 || CasReadsAngleUnit(relation) == 0 || CasHoldsCancelledDegreeAngle(relation) == 0;
@@ -903,34 +904,44 @@ bool IsConstantTrigRelation(const CasNode* relation) {
 // Such a judge whose sides the exact work proves equal, decided so (tree
 // taken over); else null. Worked out in 13 digits, sin(a+2pi)^2 rounds
 // twice where sin(a)^2 rounds once, and sin(a+2pi)^2+cos(a+2pi)^2 <> 1 came
-// out true. An exact difference that is not zero proves nothing here. The
-// exact work may run out of nodes ((18+242/pi)ʳ expands far): it gets a
-// bounded share of the pool and gives back what it took, so that the
-// decimal road still has its room.
+// out true; so did tan(0.9)>-tan(pi-0.9), a tie. An exact difference that
+// is not zero proves nothing here. The exact work may run out of nodes
+// ((18+242/pi)ʳ expands far): it gets a bounded share of the pool and gives
+// back what it took, so that the decimal road still has its room.
 CasNode* ProvenEquality(CasNode* tree) {
+  const CasNode* relation = tree->u.links.first;
+  const std::uint8_t opcode = relation->opcode;
+  const bool tie = opcode != kOpEqual && opcode != kOpNotEqual;
+  CasNode* equality = tie ? CasNewUnaryRaw(kOpJudge, CasNewBinaryRaw(kOpEqual, CasCopyTree(relation->u.links.first),
+                                                                     CasCopyTree(CasSecondOperand(relation))))
+                          : nullptr;
   const std::uint32_t freeBytes = kCasPoolBytes - cas::PoolBytesInUse();
-  cas::PoolMark mark;
   CasNode* value = nullptr;
   {
-    cas::PoolBudget budget(freeBytes / 4 * 3);
-    // Only the truth is asked for: with the Assistant display the sides
-    // stayed as typed, and tan(5/pi+180)=tan(5/pi) was decided on a
-    // 13-digit side beside an exact one.
-    cas::ModeScope algebra;
-    algebra.AssistMode(0);
-    value = EvaluateDecisionExactly(tree);
+    cas::PoolMark mark;
+    {
+      cas::PoolBudget budget(freeBytes / 4 * 3);
+      // Only the truth is asked for: with the Assistant display the sides
+      // stayed as typed, and tan(5/pi+180)=tan(5/pi) was decided on a
+      // 13-digit side beside an exact one.
+      cas::ModeScope algebra;
+      algebra.AssistMode(0);
+      value = EvaluateDecisionExactly(tie ? equality : tree);
+    }
+    if (value == nullptr) mark.ReleaseNewBlocks();
   }
-  if (value == nullptr) {
-    mark.ReleaseNewBlocks();
-    return nullptr;
-  }
-  const CasErrorCode proven = tree->u.links.first->opcode == kOpEqual ? kCasErrTrue : kCasErrFalse;
+  CasFreeTree(equality);
+  if (value == nullptr) return nullptr;
+  const CasErrorCode proven = opcode == kOpNotEqual ? kCasErrFalse : kCasErrTrue;
   if (!CasErrorNodeHasCode(value, proven)) {
     CasFreeTree(value);
     return nullptr;
   }
   CasFreeTree(tree);
-  return value;
+  if (!tie) return value;
+  CasFreeTree(value);
+  // Equal sides: only the relations that admit equality hold.
+  return CasNewErrorNode(opcode == kOpLessEqual || opcode == kOpGreaterEqual ? kCasErrTrue : kCasErrFalse);
 }
 
 // A condition of a decimal piecewise as judge(condition) would decide it:
@@ -964,10 +975,10 @@ void ProveEqualityConditions(CasNode* tree) {
     cell->operand = ProveEqualityCondition(cell->operand);
 }
 
-// A bare = or <> of such constants in degrees, decided as its judge is
-// (relation taken over where proven); else null. Its sides in 13 digits
-// through the degree pass put sin(1/pi)^2+cos(1/pi)^2=1 as FALSE, while
-// judge of it is TRUE. In radians the sides' own decision stands.
+// A bare = or <> of such constants, decided as its judge is (relation
+// taken over where proven); else null. Its sides in 13 digits through the
+// degree pass put sin(1/pi)^2+cos(1/pi)^2=1 as FALSE, while judge of it is
+// TRUE; in radians sin(0.7)=sin(pi-0.7) was FALSE, pi-0.7 rounded first.
 CasNode* ProvenBareEquality(CasNode* relation) {
   CasNode* judge = CasNewUnaryRaw(kOpJudge, CasCopyTree(relation));
   CasNode* value = ProvenEquality(judge);
@@ -1293,7 +1304,7 @@ CasNode* CasEvaluate(CasNode* tree) {
   if (IsConstantTrigEquality(tree))
     if (CasNode* value = ProvenEquality(tree)) return value;
   ProveEqualityConditions(tree);
-  if (CasGetAngleMode() == 0 && IsConstantTrigRelation(tree))
+  if (IsConstantTrigRelation(tree))
     if (CasNode* value = ProvenBareEquality(tree)) return value;
   if (IsExactNumberPart(tree))
     if (CasNode* value = NumberPartValue(tree)) return value;
@@ -1360,6 +1371,11 @@ int CasWithGivesModulusValues(const CasNode* node) {
 int CasWithDecidesOnValues(const CasNode* node) {
   if (node->opcode != kOpWith || node->count != 2) return 0;
   return GivesAValue(CasSecondOperand(node)) && CasTreeHasOpcodePair(WithBody(node), kOpPiecewise, kOpJudge) != 0;
+}
+
+int CasWithTakesLimitOnValues(const CasNode* node) {
+  if (node->opcode != kOpWith || node->count != 2) return 0;
+  return GivesAValue(CasSecondOperand(node)) && CasTreeHasOpcode(WithBody(node), kOpLim) != 0 ? 1 : 0;
 }
 
 int CasIndexGivesModulusValues(const CasNode* node) {

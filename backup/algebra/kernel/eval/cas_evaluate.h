@@ -31,6 +31,9 @@ int CasWithGivesModulusValues(const CasNode* node);
 // 1 for expr | condition where expr holds a piecewise or judge and the
 // condition gives a name a value: expr decides on the values put in.
 int CasWithDecidesOnValues(const CasNode* node);
+// 1 for expr | condition where expr takes a limit and the condition gives
+// a name a value.
+int CasWithTakesLimitOnValues(const CasNode* node);
 // 1 for seq, a sum or a product whose body calls mod: its index gets its
 // values after the body is evaluated, so the body is evaluated with its
 // names taken for reals as under a with (reduced as an integer first,

@@ -16,6 +16,7 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/parse/cas_parse.h"
 #include "backup/algebra/kernel/parse/cas_parse_build.h"
+#include "backup/algebra/kernel/parse/cas_long_literal.h"
 #include "backup/algebra/kernel/parse/cas_parse_lexer.h"
 #include "backup/algebra/kernel/parse/cas_parse_services.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
@@ -279,8 +280,9 @@ class Grammar {
       case cas::kTermReal: {
         BcdReal value{};
         TxtParseReal(text_.c_str(), value);
+        CasNode* exact = CasLongLiteralExact(text_.c_str(), value);
         Advance();
-        return CasNewRealLeaf(value);
+        return exact != nullptr ? exact : CasNewRealLeaf(value);
       }
       case cas::kTermString: {
         CasNode* node = CasNewStringLeafRaw(text_.c_str());

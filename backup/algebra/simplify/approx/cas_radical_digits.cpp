@@ -645,14 +645,14 @@ CasNode* CasConstantByDigits(const CasNode* tree, int digits, bool degreeArcTan)
   return nullptr;
 }
 
-int CasCompareByDigits(const CasNode* a, const CasNode* b) {
+int CasCompareByDigits(const CasNode* a, const CasNode* b, bool logs) {
   // Together only when the most digits bounded both: a step left
   // undecided there shows nothing of how close they are.
   bool together = false;
   for (int k = kFirstTrigDigits; k <= kMostTrigDigits; k += kFirstTrigDigits) {
     together = false;
     cas::PollForBreak();
-    Evaluator evaluator(k, true);
+    Evaluator evaluator(k, true, logs);
     Bounds x;
     Bounds y;
     const Outcome first = evaluator.Value(a, &x);

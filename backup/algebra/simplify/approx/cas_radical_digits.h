@@ -49,4 +49,5 @@ CasNode* CasConstantByDigits(const CasNode* tree, int digits = 13, bool degreeAr
 // they are still together at 10^-120 (equal, or closer than that: no
 // proof of equality); kCasSignUnknown for a node not read or bounds left
 // undecided at 120 digits.
-int CasCompareByDigits(const CasNode* a, const CasNode* b);
+// With logs set, ln of a positive value is read too.
+int CasCompareByDigits(const CasNode* a, const CasNode* b, bool logs = false);

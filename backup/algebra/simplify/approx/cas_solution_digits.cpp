@@ -1,5 +1,7 @@
 #include "backup/algebra/simplify/approx/cas_solution_digits.h"
 
+#include <cmath>
+
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
@@ -12,8 +14,14 @@
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 
 namespace {
+
+// Bounds this narrow, relative to the value, fix its ten shown digits to
+// within a unit of the last.
+constexpr long double kTenDigitsWidth = 1e-11L;
 
 bool SolutionBySureDigits(CasNode* entry) {
   if (entry == nullptr || entry->opcode != kOpEqual || entry->count != 2 || entry->u.links.first == nullptr ||
@@ -82,6 +90,19 @@ bool CancelsPastSteps(const CasNode* c) {
   return lost;
 }
 
+// The value of a constant (borrowed) that its long double bounds fix to
+// the ten digits shown, held to the digits they fix; null where they fix
+// fewer. Such a bound is no noise however its 13-digit steps cancel
+// (2000 ln 3 x - x^2 = c next to its double root: the steps lost the
+// root's digits, the bounds keep them).
+CasNode* TenSureDigits(const CasNode* bound) {
+  CasBounds b{};
+  if (!CasValueBounds(bound, &b)) return nullptr;
+  const long double size = std::fmax(std::fabs(b.low), std::fabs(b.high));
+  if (!(size > 0) || !(b.high - b.low <= size * kTenDigitsWidth)) return nullptr;
+  return CasSureDigitsWithin(b);
+}
+
 // The sure digits of a constant (borrowed) free of names and reals, where
 // its 13-digit steps give 0 or miss them by more than a unit of the 13th
 // digit; null where the steps stand. A constant the bounds cannot settle
@@ -97,10 +118,20 @@ CasNode* SureDigitsWhereStepsMiss(const CasNode* bound) {
     bool lost = false;
     const CasErrorCode code = cas::RunGuarded([&] { lost = CancelsPastSteps(bound); });
     if (code != kCasOk && code != kCasErrOverflow) CasRaiseError(code);
-    if (lost) CasRaiseError(kCasErrOverflow);
-    return nullptr;
+    if (!lost) return nullptr;
+    if (CasNode* digits = TenSureDigits(bound)) return digits;
+    CasRaiseError(kCasErrOverflow);
   }
-  CasNode* stepped = CasApproximate(CasCopyTree(bound));
+  // Steps that fail where the digits settle (a root of a radicand whose
+  // 13-digit value came out below 0, Non-Real for a real root) leave the
+  // digits.
+  CasNode* stepped = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { stepped = CasApproximate(CasCopyTree(bound)); });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  if (code != kCasOk || !CasIsRealNumber(stepped)) {
+    CasFreeTree(stepped);
+    return sure;
+  }
   CasNode* miss = CasApproximate(CasMakeDifference(CasCopyTree(sure), CasCopyTree(stepped)));
   CasNode* unit = CasApproximate(CasMakeProduct(CasCopyTree(sure), CasMakePower(CasNewTen(), CasNewIntegerFromShort(-12))));
   const bool off = CasIsZero(stepped) != 0 || CasCompareAbsTrees(miss, unit) == 1;

@@ -1,5 +1,6 @@
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -129,18 +130,24 @@ bool IntegerBounds(const CasNode* leaf, CasBounds* out) {
   if (value == nullptr || BigIsSpecial(value)) return false;
   const unsigned length = BigLength(value);
   const std::uint8_t* bytes = BigMagnitude(value);
-  Real magnitude = 0;
   if (length <= 8) {
     std::uint64_t word = 0;
     for (unsigned i = length; i-- > 0;) word = (word << 8) | bytes[i];
     // 64 mantissa bits hold every 64-bit word exactly.
-    magnitude = static_cast<Real>(word);
+    const Real magnitude = static_cast<Real>(word);
     *out = {magnitude, magnitude};
   } else {
-    for (unsigned i = length; i-- > 0;) magnitude = magnitude * 256 + bytes[i];
-    // At most 254 roundings of half a unit each.
-    const Real margin = magnitude * 0x1p-54L;
-    *out = {Down(magnitude - margin), Up(magnitude + margin)};
+    // The top eight bytes exactly, times the weight of the rest: the value
+    // lies from that to one unit of the eighth byte more, a width of at
+    // most 2^-56 of it. Summed byte by byte with a margin for each
+    // rounding, it was 2^-54 wide, and 1.6E29 log(7)^2 - 1.1427051155775016E29
+    // (-9.7E12) had no sign.
+    std::uint64_t top = 0;
+    for (unsigned i = length; i-- > length - 8;) top = (top << 8) | bytes[i];
+    const int shift = 8 * static_cast<int>(length - 8);
+    const Real low = std::ldexp(static_cast<Real>(top), shift);
+    const bool exact = std::all_of(bytes, bytes + (length - 8), [](std::uint8_t b) { return b == 0; });
+    *out = {low, exact ? low : std::ldexp(static_cast<Real>(top) + 1, shift)};
   }
   if (BigIsNegative(value)) *out = {-out->high, -out->low};
   return true;

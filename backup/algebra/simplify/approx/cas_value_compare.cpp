@@ -103,7 +103,12 @@ int CompareByBounds(const CasNode* a, const CasNode* b, bool* bounded) {
   if (CasDifferenceIsExactlyZero(a, b)) return kCasSignZero;
   // A sine, cosine or tangent may lie closer to the other side than the
   // long doubles reach: sin(0.5) is 2.7E-19 above 0.479425538604203.
-  if (!HasTrigFunction(a) && !HasTrigFunction(b)) return kCasSignUnknown;
+  if (!HasTrigFunction(a) && !HasTrigFunction(b)) {
+    // So may a logarithm or a root beside a long typed decimal (ln(2) is
+    // 5.8E-19 below 0.69314718055994531); only bounds that part decide.
+    const int code = CasCompareByDigits(a, b, true);
+    return code == kCasSignPositive || code == kCasSignNegative ? code : kCasSignUnknown;
+  }
   // Still together at 10^-120 (tan(144) and sin(144)/cos(144) in degrees,
   // sin(3)^2+cos(3)^2 and 1, equal in a form no simplification shows):
   // equal as far as anything here can tell. Their 13-digit values, worked

@@ -117,8 +117,11 @@ TEST_F(ValueCompare, CloseConstantsAreOrderedOnlyWhenCertain) {
       {"(+ (^ 5 1/2) (^ 7 1/2))", "(^ (+ 12 (* 2 (^ 35 1/2))) 1/2)", 0},
       {"(+ (^ 7 1/2) (^ 3 1/2) (* -1 (^ (+ 10 (* 2 (^ 21 1/2))) 1/2)))", "0", 0},
       {"(* (^ 10 1/2) (^ 3 1/3))", "(^ 9000 1/6)", 0},
-      // Past what the bounds resolve, and not equal: not comparable.
-      {"(+ 1 (* 1/100000000000000000000000000 (^ 2 1/2)))", "1", 3},
+      // Past what the long doubles resolve: the digits order them.
+      {"(+ 1 (* 1/100000000000000000000000000 (^ 2 1/2)))", "1", 1},
+      {"(+ (ln 2) -6931471805599453094172321/10000000000000000000000000)", "0", 1},  // +2.1E-26
+      // Past what the digits resolve (10^-120), and not equal: not comparable.
+      {"(+ 1 (* 1/10000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000 (^ 2 1/2)))", "1", 3},
   };
   ExpectCodes(CasCompareValues, rows);
   // The sign tests of abs, signum and arg take the same road.
@@ -220,9 +223,11 @@ TEST_F(ValueCompare, ByDifference) {
       {"pi", "3", 1},
       {"(^ 2 1/2)", "(^ 3 1/2)", 2},
       // Values that agree to 14 digits without being equal are told apart
-      // by their bounds, as far as those resolve; past that they cannot be.
+      // by their bounds, and past those by their digits as far as 10^-120;
+      // past that they cannot be.
       {"(+ 1 (* 1/100000000000000000 (^ 2 1/2)))", "1", 1},
-      {"(+ 1 (* 1/100000000000000000000000000 (^ 2 1/2)))", "1", 3},
+      {"(+ 1 (* 1/100000000000000000000000000 (^ 2 1/2)))", "1", 1},
+      {"(+ 1 (* 1/10000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000 (^ 2 1/2)))", "1", 3},
       // True equations and inequalities between radicals are not refuted.
       {"(+ (^ 5 1/2) (^ 7 1/2))", "(^ (+ 12 (* 2 (^ 35 1/2))) 1/2)", 0},
       {"(+ (^ 3 1/2) (^ 5 1/2))", "(^ (+ 8 (* 2 (^ 15 1/2))) 1/2)", 0},
