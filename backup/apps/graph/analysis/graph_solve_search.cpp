@@ -32,6 +32,8 @@ namespace {
 constexpr int kSearchNotFound = 21;
 // Grid steps of a run whose exact signs are read (a view holds 155).
 constexpr int kMaxRunSamples = 160;
+// The fewest points at which a run's exact signs are read.
+constexpr int kMinRunSamples = 32;
 constexpr int kSearchCantSolve = 27;
 constexpr int kRangeError = 28;
 constexpr int kSearchBreak = 1;
@@ -536,7 +538,60 @@ int GraphSolveSearch::RunReach(const BcdReal& x, const BcdReal& target, BcdReal*
   return 0;
 }
 
-int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot, BcdReal run[2]) {
+int GraphSolveSearch::RunCrossing(int direction, const BcdReal& target, const BcdReal& previous,
+                                   const BcdReal offs[2], BcdReal* x, bool* decided, bool* found) {
+  *decided = false;
+  *found = false;
+  const std::string text = ExactText();
+  if (text.empty()) return 0;
+  const BcdReal offset = second_ != nullptr ? Int(0) : target;
+  const BcdReal width = Sub(offs[1], offs[0]);
+  if (!Finite(width) || !Less(Int(0), width)) return 0;
+  // Samples finer than the grid: two crossings a pixel apart still part.
+  const BcdReal pixels = Div(width, step_);
+  int count = kMinRunSamples;
+  if (Finite(pixels) && Less(Int(kMinRunSamples / 4), pixels)) {
+    std::int32_t whole = kMaxRunSamples;
+    BcdReal floor = pixels;
+    BcdFloor(floor);
+    if (Less(pixels, Int(kMaxRunSamples / 4))) BcdToInt32(floor, whole);
+    count = std::min(kMaxRunSamples, static_cast<int>(whole) * 4 + 4);
+  }
+  BcdReal points[kMaxRunSamples + 1] = {};
+  int signs[kMaxRunSamples + 1] = {};
+  for (int i = 0; i <= count; ++i) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    points[i] = i == count ? offs[1] : Add(offs[0], Div(Mul(width, Int(i)), Int(count)));
+    if (const int code = GraphExactSign(text, "x", points[i], offset, &signs[i]); code != 0) return code;
+    if (signs[i] == 2) return 0;  // the engine cannot tell: the run is left as it was
+  }
+  *decided = true;
+  // The sign changes in the walk's order; the first beyond previous.
+  for (int j = 0; j < count; ++j) {
+    const int i = direction == kKeyRight ? j : count - 1 - j;
+    if (signs[i] * signs[i + 1] > 0) continue;
+    BcdReal crossing = signs[i] == 0 ? points[i] : points[i + 1];
+    if (signs[i] != 0 && signs[i + 1] != 0) {
+      bool exact = false;
+      if (const int code = ExactCrossing(points[i], points[i + 1], target, &crossing, &exact); code != 0) return code;
+      if (!exact) {
+        *decided = false;
+        return 0;
+      }
+    }
+    if (!GraphIsNoSolution(previous) &&
+        (!Beyond(direction, crossing, previous) || GraphRelativelyClose(previous, crossing))) {
+      continue;
+    }
+    *x = crossing;
+    *found = true;
+    return 0;
+  }
+  return 0;
+}
+
+int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot, BcdReal run[2], int direction,
+                                    const BcdReal& previous) {
   if (noRoot != nullptr) *noRoot = false;
   if (IsZero(*x)) return 0;
   BcdReal v{};
@@ -560,6 +615,21 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noR
     return code;
   }
   if (BcdValIsZero(Sub(edges[0], edges[1])) != 0) return 0;
+  // A run of the rounding: the exact values' sign changes across it are
+  // its crossings ((x - 2/7)(x - 3/7) + 10^12 against 10^12 has two), and
+  // a run without one holds none.
+  if (rounding && noRoot != nullptr) {
+    bool decided = false;
+    bool found = false;
+    if (const int code = RunCrossing(direction, target, previous, offs, x, &decided, &found); code != 0) return code;
+    if (found) return 0;
+    if (decided) {
+      *noRoot = true;
+      run[0] = edges[0];
+      run[1] = edges[1];
+      return 0;
+    }
+  }
   // The exact values part the run's two sides: the crossing between them
   // to x's own 13 digits, however wide the run.
   if (!typedTarget) {
@@ -625,6 +695,9 @@ int GraphSolveSearch::SameZeroRun(const BcdReal& target, const BcdReal& previous
   BcdReal reach{};
   bool rounding = false;
   if (const int code = RunReach(x, target, &reach, &rounding); code != 0) return code;
+  // A run of the rounding may hold several crossings: SettleZeroRun picks
+  // the one beyond previous.
+  if (rounding) return 0;
   if (const int code = ZeroRun(target, x, reach, rounding, edges, offs, &bounded); code != 0 || !bounded) return code;
   const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
   *same = !Less(previous, Sub(edges[0], digit)) && !Less(Add(edges[1], digit), previous);
@@ -1252,7 +1325,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         Beyond(direction, x, *previous) && !GraphRelativelyClose(*previous, x)) {
       BcdReal solution = x;
       bool noRoot = false;
-      if (const int code = SettleZeroRun(target, &solution, &noRoot, run); code != 0) return code;
+      if (const int code = SettleZeroRun(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
       if (!noRoot) {
         *previous = solution;
         *position = x;
@@ -1273,7 +1346,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         if (result != kSearchNotFound && !again) {
           bool noRoot = false;
           if (result == 0) {
-            if (const int code = SettleZeroRun(target, &solution, &noRoot, run); code != 0) return code;
+            if (const int code = SettleZeroRun(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
             if (!noRoot) {
               *previous = solution;
               *position = direction == kKeyRight ? lastX : x;
@@ -1295,7 +1368,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         if (result != kSearchNotFound && !again) {
           bool noRoot = false;
           if (result == 0) {
-            if (const int code = SettleZeroRun(target, &solution, &noRoot, run); code != 0) return code;
+            if (const int code = SettleZeroRun(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
             if (!noRoot) {
               *previous = solution;
               *position = direction == kKeyRight ? lastX : x;

@@ -131,7 +131,16 @@ class GraphSolveSearch {
   // function's: both leave *x.
   // *noRoot (when asked) for a run of the rounding that reaches the view's
   // edge with the exact values of one sign on both sides: run[] its edges.
-  int SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot = nullptr, BcdReal run[2] = nullptr);
+  // In a run of the rounding (the exact value at x is not 0) the exact
+  // signs across it give its crossings: the first beyond previous in the
+  // direction, or *noRoot where there is none.
+  int SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot = nullptr, BcdReal run[2] = nullptr,
+                    int direction = kKeyRight, const BcdReal& previous = GraphNoSolution());
+  // The exact signs read at points across [offs[0], offs[1]]: *decided
+  // when the engine told every one, *found with *x the first crossing
+  // beyond previous in the walk's order.
+  int RunCrossing(int direction, const BcdReal& target, const BcdReal& previous, const BcdReal offs[2], BcdReal* x,
+                  bool* decided, bool* found);
   // The run of 13-digit values reading 0 around x (whose value reads 0):
   // its outermost points edges[] and the first points off it offs[];
   // *bounded false when it reaches past reachLimit on a side. clip: a run
