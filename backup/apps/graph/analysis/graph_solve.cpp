@@ -157,7 +157,7 @@ int GraphSolveStart(GraphView& view, GraphSolveState& s, const BcdReal* value) {
         GraphSolveSearch search(view, s.item, s.member);
         if (search.CompileError() != 0) return search.CompileError();
         s.x = *value;
-        if (const int code = search.Value(s.x, &s.y); code != 0) return code;
+        if (const int code = search.TypedValue(s.x, &s.y); code != 0) return code;
         Show(view, s);
         return 0;
       }

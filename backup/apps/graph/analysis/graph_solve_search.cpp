@@ -164,6 +164,23 @@ int GraphSolveSearch::Value(const BcdReal& x, BcdReal* value) {
   return GraphEvalCompiled(compiled_, parameter_ ? kGraphThetaName : "x", x, member, value);
 }
 
+int GraphSolveSearch::TypedValue(const BcdReal& x, BcdReal* value) {
+  if (const int code = Value(x, value); code != 0) return code;
+  const std::string text = second_ == nullptr ? ExactText() : std::string();
+  if (text.empty()) return 0;
+  BcdReal exact{};
+  if (const int code = GraphExactValue(text, "x", x, &exact); code != 0) return code;
+  if (!Finite(exact)) return 0;
+  // Values that agree to 10 digits keep the compiled one's digits.
+  if (Finite(*value)) {
+    const BcdReal gap = Abs(Sub(exact, *value));
+    const BcdReal size = Less(Abs(exact), Abs(*value)) ? Abs(*value) : Abs(exact);
+    if (!Less(Mul(size, PowerOfTen(-10)), gap)) return 0;
+  }
+  *value = exact;
+  return 0;
+}
+
 int GraphSolveSearch::Difference(const BcdReal& x, const BcdReal& target, BcdReal* v, BcdReal* size) {
   BcdReal f{};
   if (const int code = Value(x, &f); code != 0) return code;

@@ -74,6 +74,10 @@ class GraphSolveSearch {
   // The value of the analysed graph at x (y for y=f(x), r for r=f(theta));
   // 0 or an evaluation error. Gaps come back undefined.
   int Value(const BcdReal& x, BcdReal* value);
+  // The value at an x the user typed (y-Cal): the compiled one, unless
+  // the engine's exact work on the text gives another (signum(x - 1/3) at
+  // 0.3333333333333 is -1, not undefined from a 13-digit x - 1/3 of 0).
+  int TypedValue(const BcdReal& x, BcdReal* value);
   // dy/dx (or dr/dtheta) by the central difference at x; undefined when a
   // value is not finite.
   int Slope(const BcdReal& x, BcdReal* slope);
