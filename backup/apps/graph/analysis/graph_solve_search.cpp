@@ -32,6 +32,8 @@ namespace {
 constexpr int kSearchNotFound = 21;
 // Grid steps of a run whose exact signs are read (a view holds 155).
 constexpr int kMaxRunSamples = 160;
+// How far ExactDigits looks for the exact sign's change, in x's last digits.
+constexpr int kMaxExactDigits = 1024;
 // The fewest points at which a run's exact signs are read.
 constexpr int kMinRunSamples = 32;
 constexpr int kSearchCantSolve = 27;
@@ -700,6 +702,58 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noR
   return 0;
 }
 
+int GraphSolveSearch::SettleCrossing(const BcdReal& target, BcdReal* x, bool* noRoot, BcdReal run[2], int direction,
+                                     const BcdReal& previous) {
+  if (const int code = SettleZeroRun(target, x, noRoot, run, direction, previous); code != 0 || *noRoot) return code;
+  return ExactDigits(target, x);
+}
+
+int GraphSolveSearch::ExactDigits(const BcdReal& target, BcdReal* x) {
+  if (IsZero(*x) || !Finite(*x)) return 0;
+  const std::string text = ExactText();
+  if (text.empty()) return 0;
+  const BcdReal offset = second_ != nullptr ? Int(0) : target;
+  int at = 2;
+  if (const int code = GraphExactSign(text, "x", *x, offset, &at); code != 0) return code;
+  if (at != 1 && at != -1) return 0;
+  // The nearest change of the exact sign, out to a few hundred of x's last
+  // digits: the values' 13 digits leave the root that far off where the
+  // graph moves less than a digit of y per digit of x (e^x at 0.052).
+  const BcdReal digit = PowerOfTen(BcdExponent(*x) - 12);
+  for (int d = 1; d <= kMaxExactDigits; d *= 2) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    const BcdReal reach = Mul(digit, Int(d));
+    const BcdReal ends[2] = {Sub(*x, reach), Add(*x, reach)};
+    int signs[2] = {2, 2};
+    for (int i = 0; i < 2; ++i) {
+      if (Less(ends[i], lowBound_) || Less(highBound_, ends[i])) return 0;
+      if (const int code = GraphExactSign(text, "x", ends[i], offset, &signs[i]); code != 0) return code;
+      if (signs[i] == 2) return 0;
+    }
+    if (signs[0] == at && signs[1] == at) continue;
+    if (signs[0] != at && signs[1] != at) return 0;  // a change on both sides: no single crossing to take
+    const BcdReal& other = signs[0] != at ? ends[0] : ends[1];
+    BcdReal crossing = other;
+    bool found = signs[0] == 0 || signs[1] == 0;
+    if (!found) {
+      if (const int code = ExactCrossing(*x, other, target, &crossing, &found); code != 0) return code;
+    }
+    if (!found) return 0;
+    // Only where the values agree: a jump beside the root changes the
+    // exact sign as well, far from 0.
+    BcdReal before{};
+    BcdReal after{};
+    if (const int code = Difference(*x, target, &before); code != 0) return code;
+    if (const int code = Difference(crossing, target, &after); code != 0) return code;
+    if (!Finite(after) || !Finite(before)) return 0;
+    const BcdReal allowed = Less(Abs(before), closeness_) ? closeness_ : Abs(before);
+    if (Less(allowed, Abs(after))) return 0;
+    *x = crossing;
+    return 0;
+  }
+  return 0;
+}
+
 int GraphSolveSearch::SameZeroRun(const BcdReal& target, const BcdReal& previous, const BcdReal& x, bool* same) {
   *same = false;
   if (GraphIsNoSolution(previous) || !Finite(previous) || IsZero(x)) return 0;
@@ -726,6 +780,40 @@ bool GraphSolveSearch::Beyond(int direction, const BcdReal& x, const BcdReal& pr
   return direction == kKeyRight ? Less(previous, x) : Less(x, previous);
 }
 
+int GraphSolveSearch::OnAJump(const BcdReal& x, const BcdReal& target, const BcdReal& at, bool* jump) {
+  *jump = false;
+  BcdReal value = at;
+  if (IsZero(at)) {
+    // A 0 of the rounding of a part: the exact value tells how far off 0
+    // the graph stands there.
+    const std::string text = ExactText();
+    if (text.empty()) return 0;
+    const bool offset = second_ == nullptr && !IsZero(target);
+    if (const int code = GraphExactValue(offset ? "(" + text + ")-" + GraphExactFraction(target) : text, "x", x, &value);
+        code != 0) {
+      return code;
+    }
+    if (!Finite(value) || IsZero(value)) return 0;
+  }
+  // The side where the value's sign goes on: a root's values there move,
+  // digit by digit, by more than the value at x.
+  const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
+  const BcdReal way = BcdValSign(value) > 0 ? digit : Sub(Int(0), digit);
+  BcdReal ahead{};
+  if (const int code = Difference(Add(x, way), target, &ahead); code != 0) return code;
+  if (!Finite(ahead) || SignClass(ahead) != SignClass(value)) return 0;
+  BcdReal move = Abs(Sub(ahead, at));
+  if (IsZero(at)) {
+    BcdReal further{};
+    if (const int code = Difference(Add(x, Mul(way, Int(2))), target, &further); code != 0) return code;
+    if (!Finite(further) || IsZero(ahead)) return 0;
+    move = Abs(Sub(further, ahead));
+  }
+  if (IsZero(move)) return 0;
+  *jump = Less(Mul(move, Int(kMovesAcrossADigit)), Abs(value));
+  return 0;
+}
+
 int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* continuous) {
   *continuous = false;
   BcdReal at{};
@@ -734,6 +822,10 @@ int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* co
   // Beside 0 the view's scale, not x's own, sets the steps: a jump at 0
   // lies far outside steps made from a tiny x.
   const BcdReal scale = Less(Abs(x), Abs(step_)) ? Abs(step_) : Abs(x);
+  if (!IsZero(x)) {
+    bool jump = false;
+    if (const int code = OnAJump(x, target, at, &jump); code != 0 || jump) return code;
+  }
   if (IsZero(at)) {
     // A 0 that stays at x cut to 11 digits of the view's scale is the
     // value there (mod(x, 3) at 3); one that goes is the 13-digit rounding
@@ -1342,7 +1434,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         Beyond(direction, x, *previous) && !GraphRelativelyClose(*previous, x)) {
       BcdReal solution = x;
       bool noRoot = false;
-      if (const int code = SettleZeroRun(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
+      if (const int code = SettleCrossing(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
       if (!noRoot) {
         *previous = solution;
         *position = x;
@@ -1363,7 +1455,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         if (result != kSearchNotFound && !again) {
           bool noRoot = false;
           if (result == 0) {
-            if (const int code = SettleZeroRun(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
+            if (const int code = SettleCrossing(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
             if (!noRoot) {
               *previous = solution;
               *position = direction == kKeyRight ? lastX : x;
@@ -1385,7 +1477,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         if (result != kSearchNotFound && !again) {
           bool noRoot = false;
           if (result == 0) {
-            if (const int code = SettleZeroRun(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
+            if (const int code = SettleCrossing(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
             if (!noRoot) {
               *previous = solution;
               *position = direction == kKeyRight ? lastX : x;

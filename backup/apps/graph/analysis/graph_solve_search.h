@@ -140,6 +140,13 @@ class GraphSolveSearch {
   // direction, or *noRoot where there is none.
   int SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot = nullptr, BcdReal run[2] = nullptr,
                     int direction = kKeyRight, const BcdReal& previous = GraphNoSolution());
+  // SettleZeroRun, then ExactDigits on a crossing it keeps.
+  int SettleCrossing(const BcdReal& target, BcdReal* x, bool* noRoot, BcdReal run[2], int direction,
+                     const BcdReal& previous);
+  // A crossing x taken to the 13 digits nearest where the exact sign of
+  // the difference changes beside it; x stays where the engine cannot
+  // tell the signs or the change is no root of the values.
+  int ExactDigits(const BcdReal& target, BcdReal* x);
   // The exact signs read at points across [offs[0], offs[1]]: *decided
   // when the engine told every one, *found with *x the first crossing
   // beyond previous in the walk's order.
@@ -172,6 +179,11 @@ class GraphSolveSearch {
   // by GraphJudgeSide from 14 derivative steps (of the view's scale beside
   // 0) in.
   int RunsInto(const BcdReal& x, const BcdReal& target, bool* continuous);
+  // *jump where the value at x (`at`, or the exact one where at reads 0
+  // only by the rounding of a part) stands far above what a digit of x
+  // moves the values on its side: a jump's size, not a root's
+  // (signum(x - 1/13) * (4E-7 + 250 abs(x - 1/13)) beside 1/13).
+  int OnAJump(const BcdReal& x, const BcdReal& target, const BcdReal& at, bool* jump);
   // The zero of the extrapolated derivative inside [lo, hi], rounded to
   // the digits its error settles; false without a sign change there.
   // checked: the derivative checked against the engine's.

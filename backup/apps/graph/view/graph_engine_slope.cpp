@@ -400,15 +400,20 @@ std::string GraphExactFraction(const BcdReal& s) { return ExactPoint(s); }
 int GraphExactValue(const std::string& f, const char* variable, const BcdReal& s, BcdReal* value) {
   BcdMakeUndefined(*value);
   if (!Finite(s) || f.empty()) return 0;
-  const std::string command = "approx(" + GraphPutVariable(GraphExactDecimals(f), variable, "(" + ExactPoint(s) + ")") + ")";
+  const std::string exact = GraphPutVariable(GraphExactDecimals(f), variable, "(" + ExactPoint(s) + ")");
+  // Only a rational answer is sure to every digit: the engine's
+  // approximation of another (sin near a half turn in Degree) may lose
+  // more digits than the compiled value.
+  std::string text;
+  bool rational = false;
+  if (const int code = Answer(exact, &text, &rational); code != 0) return code;
+  if (!rational) return 0;
   AppProtectXY();
   CasErrorCode code = 0;
-  CasNode* tree = AppEvalTextToTree(command.c_str(), AppHeapAllocate, AppHeapRelease, &code);
+  CasNode* tree = AppEvalTextToTree(("approx(" + exact + ")").c_str(), AppHeapAllocate, AppHeapRelease, &code);
   AppClearProtectedNames();
   if (code == kCasErrBreak) return code;
   if (tree == nullptr) return 0;
-  // A real leaf keeps every digit the engine worked out; a truth value or
-  // an error is no number here.
   BcdReal read{};
   if (CasResultToBcdTruth(tree, &read) == 0 && CasResultToBcdReal(tree, &read) == 0 && Finite(read)) *value = read;
   AppFreeTree(tree, AppHeapRelease);
