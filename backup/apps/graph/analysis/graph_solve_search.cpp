@@ -58,6 +58,12 @@ BcdReal PowerOfTen(int n) {
   return v;
 }
 
+// How many times the moves beside it a step between two neighbouring
+// digits of x must change the exact values to be a jump, not a root.
+constexpr int kStepAcrossDigits = 2;
+// How far from a root StepBetweenDigits looks for the exact sign change,
+// in x's last digits.
+constexpr int kStepSearchDigits = 6;
 // How many of a digit's moves a root's value may hold (see NearestToCrossing).
 constexpr int kMovesAcrossADigit = 32;
 // The fewest digits a root read 0 over a run of values is cut to.
@@ -814,6 +820,54 @@ int GraphSolveSearch::OnAJump(const BcdReal& x, const BcdReal& target, const Bcd
   return 0;
 }
 
+int GraphSolveSearch::StepBetweenDigits(const BcdReal& x, const BcdReal& target, bool* jump) {
+  *jump = false;
+  const std::string text = ExactText();
+  if (text.empty()) return 0;
+  const std::string difference = second_ == nullptr && !IsZero(target) ? "(" + text + ")-" + GraphExactFraction(target) : text;
+  // The exact values a few digits either side of x, out from x until
+  // their sign changes; only rational ones are sure.
+  constexpr int kReach = kStepSearchDigits;
+  const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
+  BcdReal e[2 * kReach + 1] = {};
+  bool have[2 * kReach + 1] = {};
+  const auto at = [&](int i, BcdReal* v) {
+    if (!have[i + kReach]) {
+      if (const int code = GraphExactValue(difference, "x", Add(x, Mul(digit, Int(i))), &e[i + kReach]); code != 0) {
+        return code;
+      }
+      have[i + kReach] = true;
+    }
+    *v = e[i + kReach];
+    return 0;
+  };
+  BcdReal here{};
+  if (const int code = at(0, &here); code != 0) return code;
+  if (!Finite(here) || IsZero(here)) return 0;
+  // Every pair of neighbouring digits there whose values change sign:
+  // across a root's pair the values move like over the digits beside it,
+  // across a jump's by far more ((x - a) + 10^-12 signum(x - a) at 3.2:
+  // three times). x is on a jump only when no pair is a root's.
+  bool jumps = false;
+  for (int p = 1 - kReach; p + 2 <= kReach; ++p) {
+    BcdReal v[4] = {};
+    for (int i = 0; i < 4; ++i) {
+      if (const int code = at(p - 1 + i, &v[i]); code != 0) return code;
+      if (!Finite(v[i])) return 0;
+    }
+    if (IsZero(v[1]) || IsZero(v[2])) return 0;  // a root on a digit
+    if (SignClass(v[1]) == SignClass(v[2])) continue;
+    const BcdReal across = Abs(Sub(v[2], v[1]));
+    const BcdReal moveBefore = Abs(Sub(v[1], v[0]));
+    const BcdReal moveAfter = Abs(Sub(v[3], v[2]));
+    const BcdReal beside = Less(moveBefore, moveAfter) ? moveAfter : moveBefore;
+    if (IsZero(beside) || !Less(Mul(beside, Int(kStepAcrossDigits)), across)) return 0;
+    jumps = true;
+  }
+  *jump = jumps;
+  return 0;
+}
+
 int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* continuous) {
   *continuous = false;
   BcdReal at{};
@@ -825,6 +879,7 @@ int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* co
   if (!IsZero(x)) {
     bool jump = false;
     if (const int code = OnAJump(x, target, at, &jump); code != 0 || jump) return code;
+    if (const int code = StepBetweenDigits(x, target, &jump); code != 0 || jump) return code;
   }
   if (IsZero(at)) {
     // A 0 that stays at x cut to 11 digits of the view's scale is the

@@ -184,6 +184,10 @@ class GraphSolveSearch {
   // moves the values on its side: a jump's size, not a root's
   // (signum(x - 1/13) * (4E-7 + 250 abs(x - 1/13)) beside 1/13).
   int OnAJump(const BcdReal& x, const BcdReal& target, const BcdReal& at, bool* jump);
+  // *jump where the exact values change sign between two neighbouring
+  // digits of x by more than twice what they move over the digits beside:
+  // a step between two 13-digit values of x, too small for the values.
+  int StepBetweenDigits(const BcdReal& x, const BcdReal& target, bool* jump);
   // The zero of the extrapolated derivative inside [lo, hi], rounded to
   // the digits its error settles; false without a sign change there.
   // checked: the derivative checked against the engine's.
