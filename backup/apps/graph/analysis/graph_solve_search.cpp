@@ -33,7 +33,7 @@ constexpr int kSearchNotFound = 21;
 // Grid steps of a run whose exact signs are read (a view holds 155).
 constexpr int kMaxRunSamples = 160;
 // How far ExactDigits looks for the exact sign's change, in x's last digits.
-constexpr int kMaxExactDigits = 1024;
+constexpr int kMaxExactDigits = 1 << 24;
 // The fewest points at which a run's exact signs are read.
 constexpr int kMinRunSamples = 32;
 constexpr int kSearchCantSolve = 27;
@@ -722,13 +722,15 @@ int GraphSolveSearch::ExactDigits(const BcdReal& target, BcdReal* x) {
   int at = 2;
   if (const int code = GraphExactSign(text, "x", *x, offset, &at); code != 0) return code;
   if (at != 1 && at != -1) return 0;
-  // The nearest change of the exact sign, out to a few hundred of x's last
-  // digits: the values' 13 digits leave the root that far off where the
-  // graph moves less than a digit of y per digit of x (e^x at 0.052).
+  // The nearest change of the exact sign, out to half a grid step: the
+  // values' 13 digits leave the root that far off where the graph moves
+  // less than a digit of y per digit of x (e^x at 0.052, hundreds of
+  // digits; 0.001x^3 + 1, a thousandfold more).
   const BcdReal digit = PowerOfTen(BcdExponent(*x) - 12);
   for (int d = 1; d <= kMaxExactDigits; d *= 2) {
     if (ShellPollBreak() != 0) return kSearchBreak;
     const BcdReal reach = Mul(digit, Int(d));
+    if (Less(Half(step_), reach)) return 0;
     const BcdReal ends[2] = {Sub(*x, reach), Add(*x, reach)};
     int signs[2] = {2, 2};
     for (int i = 0; i < 2; ++i) {
