@@ -618,10 +618,32 @@ int GraphSolveSearch::RunCrossing(int direction, const BcdReal& target, const Bc
 int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot, BcdReal run[2], int direction,
                                     const BcdReal& previous) {
   if (noRoot != nullptr) *noRoot = false;
-  if (IsZero(*x)) return 0;
   BcdReal v{};
   if (const int code = Difference(*x, target, &v); code != 0) return code;
   if (!Finite(v) || !IsZero(v)) return 0;
+  if (IsZero(*x)) {
+    // 0 itself may lie in a run of the rounding beside a large constant
+    // ((x - 2/7)(x - 3/7) + 10^13 reads 10^13 there): its digits are the
+    // view's, and the run's exact signs decide as anywhere else.
+    BcdReal reach{};
+    bool rounding = false;
+    if (const int code = RunReach(*x, target, &reach, &rounding); code != 0 || !rounding || noRoot == nullptr) {
+      return code;
+    }
+    BcdReal edges[2] = {};
+    BcdReal offs[2] = {};
+    bool bounded = false;
+    if (const int code = ZeroRun(target, *x, reach, true, edges, offs, &bounded); code != 0 || !bounded) return code;
+    bool decided = false;
+    bool found = false;
+    if (const int code = RunCrossing(direction, target, previous, offs, x, &decided, &found); code != 0) return code;
+    if (!found && decided) {
+      *noRoot = true;
+      run[0] = edges[0];
+      run[1] = edges[1];
+    }
+    return 0;
+  }
   const BcdReal digit = PowerOfTen(BcdExponent(*x) - 12);
   BcdReal edges[2] = {};
   BcdReal offs[2] = {};
