@@ -612,6 +612,71 @@ int GraphSolveSearch::RunCrossing(int direction, const BcdReal& target, const Bc
     *found = true;
     return 0;
   }
+  // No change of sign: a touch, where the exact difference's slope turns
+  // towards 0 and its value there is no more than a digit of x moves it.
+  for (int i = 1; i <= count; ++i) {
+    if (signs[i] != signs[0]) return 0;
+  }
+  return RunTouch(direction, target, previous, points, count, signs[0], x, found);
+}
+
+int GraphSolveSearch::RunTouch(int direction, const BcdReal& target, const BcdReal& previous, const BcdReal* points,
+                               int count, int sign, BcdReal* x, bool* found) {
+  *found = false;
+  const std::string text = ExactText();
+  const std::string difference = second_ == nullptr && !IsZero(target) ? "(" + text + ")-" + GraphExactFraction(target) : text;
+  // The slope's sign class at a point: 1 or -1, 0 for none there.
+  const auto slopeSign = [&](const BcdReal& at, int* s) {
+    GraphDerivative d;
+    double approximate = 0;
+    if (const int code = GraphEngineDerivative(difference, "x", at, &d, &approximate); code != 0) return code;
+    *s = d.ok && d.value != 0 ? (d.value > 0 ? 1 : -1) : 0;
+    return 0;
+  };
+  int slopes[kMaxRunSamples + 1] = {};
+  for (int i = 0; i <= count; ++i) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    if (const int code = slopeSign(points[i], &slopes[i]); code != 0) return code;
+    if (slopes[i] == 0) return 0;
+  }
+  for (int j = 0; j < count; ++j) {
+    const int i = direction == kKeyRight ? j : count - 1 - j;
+    // Towards 0 and away again: a value of the sign `sign` falls, then rises.
+    if (!(slopes[i] == -sign && slopes[i + 1] == sign)) continue;
+    BcdReal lo = points[i];
+    BcdReal hi = points[i + 1];
+    for (int k = 0; k < 200; ++k) {
+      if (ShellPollBreak() != 0) return kSearchBreak;
+      const BcdReal middle = Add(lo, Half(Sub(hi, lo)));
+      if (BcdValIsZero(Sub(middle, lo)) != 0 || BcdValIsZero(Sub(middle, hi)) != 0) break;
+      int s = 0;
+      if (const int code = slopeSign(middle, &s); code != 0) return code;
+      if (s == 0) return 0;
+      (s == slopes[i] ? lo : hi) = middle;
+    }
+    BcdReal values[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      if (const int code = GraphExactValue(difference, "x", k == 0 ? lo : hi, &values[k]); code != 0) return code;
+      if (!Finite(values[k])) return 0;
+    }
+    const BcdReal& at = Less(Abs(values[1]), Abs(values[0])) ? hi : lo;
+    const BcdReal& low = Less(Abs(values[1]), Abs(values[0])) ? values[1] : values[0];
+    // A digit of x on either side moves the value by more than it stands
+    // off 0: as near a touch as 13 digits come.
+    const BcdReal digit = PowerOfTen(BcdExponent(at) - 12);
+    for (const BcdReal& beside : {Sub(at, digit), Add(at, digit)}) {
+      BcdReal v{};
+      if (const int code = GraphExactValue(difference, "x", beside, &v); code != 0) return code;
+      if (!Finite(v) || Less(Abs(Sub(v, low)), Abs(low))) return 0;
+    }
+    const BcdReal touch = Round(at, 13);
+    if (!GraphIsNoSolution(previous) && (!Beyond(direction, touch, previous) || GraphRelativelyClose(previous, touch))) {
+      continue;
+    }
+    *x = touch;
+    *found = true;
+    return 0;
+  }
   return 0;
 }
 

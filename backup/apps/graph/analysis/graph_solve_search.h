@@ -152,6 +152,11 @@ class GraphSolveSearch {
   // beyond previous in the walk's order.
   int RunCrossing(int direction, const BcdReal& target, const BcdReal& previous, const BcdReal offs[2], BcdReal* x,
                   bool* decided, bool* found);
+  // Across a run whose exact signs are all `sign` (at points[0..count]):
+  // the first touch beyond previous, where the exact slope turns and the
+  // value stands off 0 by less than a digit of x moves it.
+  int RunTouch(int direction, const BcdReal& target, const BcdReal& previous, const BcdReal* points, int count, int sign,
+               BcdReal* x, bool* found);
   // The run of 13-digit values reading 0 around x (whose value reads 0):
   // its outermost points edges[] and the first points off it offs[];
   // *bounded false when it reaches past reachLimit on a side. clip: a run
