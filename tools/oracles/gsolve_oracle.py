@@ -502,8 +502,8 @@ def close_pair_lines():
 
 def constant_run_lines():
     """Crossings and jumps the 13-digit values cannot show by themselves:
-    two crossings inside one run of values that read a large constant
-    (the exact signs of the difference part them), a jump over 0 whose
+    two crossings or a touch inside one run of values that read a large
+    constant (the exact signs of the difference part them), a jump over 0 whose
     foot reads 0 where x - a rounds to 0, a step between two neighbouring
     digits of x, x-Cal targets of 15 digits on graphs that move less than
     a digit of y per digit of x, and y-Cal where x - a rounds to 0. Every
@@ -514,6 +514,9 @@ def constant_run_lines():
         ("intersect", "(x-2/7)*(x-3/7)+10^12|10^12", pair),
         ("xcal", "(x-2/7)*(x-3/7)+10^12=1000000000000", pair),
         ("intersect", "0.5*(x+5/9)*(x-1/7)+10^9|10^9", lambda x: (x + m(5) / 9) * (x - m(1) / 7)),
+        # A touch inside the run, and a near miss that stays off 0.
+        ("xcal", "(x-1/3)^2+10^12=1000000000000", lambda x: (x - m(1) / 3)**2),
+        ("xcal", "(x-1/3)^2+10^(-5)+10^12=1000000000000", lambda x: (x - m(1) / 3)**2 + m(10)**-5),
         ("root", "signum(x-1/13)*(4*10^(-7)+250*abs(x-1/13))",
          lambda x: mpmath.sign(x - m(1) / 13) * (m(4) * m(10)**-7 + 250 * abs(x - m(1) / 13))),
         ("root", "signum(x-325/101)*(10^(-12)+abs(x-325/101))",

@@ -17,8 +17,8 @@ Families (random, from the seed):
           x^2 at 13-digit x beside a, and at random x; Degree for sin.
           Truth: the value at the typed decimal; right within 1E-12
           relative, Undefined where it has none.
-A run is right when every shown point is a true one to 13 digits and
-none is missed (for roots: the shown sequence equals the truth's).
+A run is right when every shown point is a true one rounded to 13 digits
+and none is missed (the shown sequence equals the truth's).
 With --vectors FILE, writes every case wrong before or after and a sample
 of the rest, with both answers and the truth (one case a line).
 Run: python3 tools/oracles/gsolve_rounding_volume_check.py NEW/kitdemo OLD/kitdemo [--seed N] [--runs N]
@@ -70,8 +70,11 @@ def r13(v):
     return m.mpf(m.nstr(v, 13)) if v != 0 else m.mpf(0)
 
 def same13(shown, truth):
-    if truth == 0: return abs(shown) < m.mpf(10) ** -20
-    return abs(shown - truth) <= abs(truth) * m.mpf("6e-13") and (shown == r13(truth) or abs(shown - truth) <= abs(truth) * 5e-14 * 10)
+    """The shown x is the truth rounded to 13 digits (0 exactly)."""
+    if truth == 0:
+        return abs(shown) < m.mpf(10) ** -20
+    return shown == r13(truth)
+
 
 def roots_case(rng, fam):
     view = rng.choice([(-7.7, 7.7), (-1, 1), (-3.85, 3.85)])
