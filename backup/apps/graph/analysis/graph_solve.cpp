@@ -57,6 +57,7 @@ int PointFromSolution(GraphView& view, GraphSolveState& s, GraphSolveSearch& sea
 
 int Search(GraphView& view, GraphSolveState& s, int key) {
   GraphSolveSearch search(view, s.item, s.member, s.secondItem, s.secondMember);
+  if (s.command == kSolveXCal) search.SetTypedTarget(s.targetText);
   const int direction = search.WalkDirection(key);
   int result = 0;
   {

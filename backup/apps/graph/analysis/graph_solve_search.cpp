@@ -508,12 +508,27 @@ std::string GraphSolveSearch::ExactText() const {
   return "(" + text + ")-(" + GraphEngineText(second_->text) + ")";
 }
 
+std::string GraphSolveSearch::ExactDifference(const BcdReal& target, BcdReal* offset) const {
+  const std::string text = ExactText();
+  *offset = second_ != nullptr ? Int(0) : target;
+  if (text.empty() || second_ != nullptr || typedTarget_.empty()) return text;
+  *offset = Int(0);
+  return "(" + text + ")-(" + typedTarget_ + ")";
+}
+
+std::string GraphSolveSearch::FullDifference(const BcdReal& target) const {
+  BcdReal offset{};
+  const std::string text = ExactDifference(target, &offset);
+  if (text.empty() || IsZero(offset)) return text;
+  return "(" + text + ")-" + GraphExactFraction(offset);
+}
+
 int GraphSolveSearch::ExactCrossing(const BcdReal& from, const BcdReal& to, const BcdReal& target, BcdReal* x,
                                     bool* found) {
   *found = false;
-  const std::string text = ExactText();
+  BcdReal offset{};
+  const std::string text = ExactDifference(target, &offset);
   if (text.empty()) return 0;
-  const BcdReal offset = second_ != nullptr ? Int(0) : target;
   const auto sign = [&](const std::string& point, int* s) { return GraphExactSignAt(text, "x", point, offset, s); };
   BcdReal lo = Less(from, to) ? from : to;
   BcdReal hi = Less(from, to) ? to : from;
@@ -552,10 +567,11 @@ int GraphSolveSearch::RunReach(const BcdReal& x, const BcdReal& target, BcdReal*
   // wide ((x + 1) - (1 + 10^-7 / 3) reads 0 over 1E-12 about 3.3E-8).
   *reach = Half(step_);
   *rounding = false;
-  const std::string text = ExactText();
+  BcdReal offset{};
+  const std::string text = ExactDifference(target, &offset);
   if (text.empty()) return 0;
   int sign = 2;
-  if (const int code = GraphExactSign(text, "x", x, second_ != nullptr ? Int(0) : target, &sign); code != 0) return code;
+  if (const int code = GraphExactSign(text, "x", x, offset, &sign); code != 0) return code;
   if (sign == 1 || sign == -1) {
     *reach = Sub(highBound_, lowBound_);
     *rounding = true;
@@ -567,9 +583,9 @@ int GraphSolveSearch::RunCrossing(int direction, const BcdReal& target, const Bc
                                    const BcdReal offs[2], BcdReal* x, bool* decided, bool* found) {
   *decided = false;
   *found = false;
-  const std::string text = ExactText();
+  BcdReal offset{};
+  const std::string text = ExactDifference(target, &offset);
   if (text.empty()) return 0;
-  const BcdReal offset = second_ != nullptr ? Int(0) : target;
   const BcdReal width = Sub(offs[1], offs[0]);
   if (!Finite(width) || !Less(Int(0), width)) return 0;
   // Samples finer than the grid: two crossings a pixel apart still part.
@@ -623,8 +639,7 @@ int GraphSolveSearch::RunCrossing(int direction, const BcdReal& target, const Bc
 int GraphSolveSearch::RunTouch(int direction, const BcdReal& target, const BcdReal& previous, const BcdReal* points,
                                int count, int sign, BcdReal* x, bool* found) {
   *found = false;
-  const std::string text = ExactText();
-  const std::string difference = second_ == nullptr && !IsZero(target) ? "(" + text + ")-" + GraphExactFraction(target) : text;
+  const std::string difference = FullDifference(target);
   // The slope's sign class at a point: 1 or -1, 0 for none there.
   const auto slopeSign = [&](const BcdReal& at, int* s) {
     GraphDerivative d;
@@ -717,7 +732,8 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noR
   // differ from what the user typed beyond them, so the exact values do
   // not place x there, and the run keeps the reach of the values' own
   // rounding. A shorter one (1000, 0.5) is the value typed.
-  const bool typedTarget = second_ == nullptr && !IsZero(target) && BcdValIsZero(Sub(Round(target, 10), target)) == 0;
+  const bool typedTarget = second_ == nullptr && typedTarget_.empty() && !IsZero(target) &&
+                           BcdValIsZero(Sub(Round(target, 10), target)) == 0;
   BcdReal reach = Half(step_);
   bool rounding = false;
   if (!typedTarget) {
@@ -757,8 +773,8 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noR
     // A run the view cuts off whose exact values keep one sign on both
     // sides and at every grid step between: the view shows no crossing
     // there, only the rounding.
-    const std::string text = ExactText();
-    const BcdReal offset = second_ != nullptr ? Int(0) : target;
+    BcdReal offset{};
+    const std::string text = ExactDifference(target, &offset);
     int first = 2;
     if (const int code = GraphExactSign(text, "x", offs[0], offset, &first); code != 0) return code;
     bool oneSign = first == 1 || first == -1;
@@ -803,9 +819,9 @@ int GraphSolveSearch::SettleCrossing(const BcdReal& target, BcdReal* x, bool* no
 
 int GraphSolveSearch::ExactDigits(const BcdReal& target, BcdReal* x) {
   if (IsZero(*x) || !Finite(*x)) return 0;
-  const std::string text = ExactText();
+  BcdReal offset{};
+  const std::string text = ExactDifference(target, &offset);
   if (text.empty()) return 0;
-  const BcdReal offset = second_ != nullptr ? Int(0) : target;
   int at = 2;
   if (const int code = GraphExactSign(text, "x", *x, offset, &at); code != 0) return code;
   if (at != 1 && at != -1) return 0;
@@ -881,13 +897,9 @@ int GraphSolveSearch::OnAJump(const BcdReal& x, const BcdReal& target, const Bcd
   if (IsZero(at)) {
     // A 0 of the rounding of a part: the exact value tells how far off 0
     // the graph stands there.
-    const std::string text = ExactText();
-    if (text.empty()) return 0;
-    const bool offset = second_ == nullptr && !IsZero(target);
-    if (const int code = GraphExactValue(offset ? "(" + text + ")-" + GraphExactFraction(target) : text, "x", x, &value);
-        code != 0) {
-      return code;
-    }
+    const std::string difference = FullDifference(target);
+    if (difference.empty()) return 0;
+    if (const int code = GraphExactValue(difference, "x", x, &value); code != 0) return code;
     if (!Finite(value) || IsZero(value)) return 0;
   }
   // The side where the value's sign goes on: a root's values there move,
@@ -911,9 +923,8 @@ int GraphSolveSearch::OnAJump(const BcdReal& x, const BcdReal& target, const Bcd
 
 int GraphSolveSearch::StepBetweenDigits(const BcdReal& x, const BcdReal& target, bool* jump) {
   *jump = false;
-  const std::string text = ExactText();
-  if (text.empty()) return 0;
-  const std::string difference = second_ == nullptr && !IsZero(target) ? "(" + text + ")-" + GraphExactFraction(target) : text;
+  const std::string difference = FullDifference(target);
+  if (difference.empty()) return 0;
   // The exact values a few digits either side of x, out from x until
   // their sign changes; only rational ones are sure.
   constexpr int kReach = kStepSearchDigits;

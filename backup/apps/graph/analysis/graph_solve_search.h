@@ -53,6 +53,9 @@ class GraphSolveSearch {
   GraphSolveSearch(const GraphSolveSearch&) = delete;
   GraphSolveSearch& operator=(const GraphSolveSearch&) = delete;
   int CompileError() const { return compileError_; }
+  // The x-Cal value as the user typed it: the exact signs compare with it,
+  // not with the 15 digits the value keeps.
+  void SetTypedTarget(const std::string& typed) { typedTarget_ = typed; }
 
   // Sets the grid from the stored view window: x dot = (xmax - xmin) / 154
   // and half a y dot for a y=f(x) graph, the parameter step and half its
@@ -173,6 +176,11 @@ class GraphSolveSearch {
   // The engine text of the difference (f, or f - g for Intersect); empty
   // for a list or a parameter graph.
   std::string ExactText() const;
+  // The difference whose exact sign places a crossing, with the offset
+  // still to take from it (0 where the text holds the target).
+  std::string ExactDifference(const BcdReal& target, BcdReal* offset) const;
+  // The same with the offset taken off in the text.
+  std::string FullDifference(const BcdReal& target) const;
   // The crossing between from and to, whose exact differences
   // (GraphExactSignAt) have opposite signs, by halving on those signs to
   // x's 13 digits; *found false where the engine cannot tell the signs.
@@ -228,6 +236,7 @@ class GraphSolveSearch {
   std::uint8_t* secondCompiled_ = nullptr;
   std::uint8_t* levelCompiled_ = nullptr;
   std::string levelText_;
+  std::string typedTarget_;
   bool levelPrepared_ = false;
   int compileError_ = 0;
   bool parameter_ = false;
