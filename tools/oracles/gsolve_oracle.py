@@ -500,6 +500,39 @@ def close_pair_lines():
     return lines
 
 
+def constant_run_lines():
+    """Crossings and jumps the 13-digit values cannot show by themselves:
+    two crossings or a touch inside one run of values that read a large
+    constant (the exact signs of the difference part them), a jump over 0 whose
+    foot reads 0 where x - a rounds to 0, a step between two neighbouring
+    digits of x, x-Cal targets of 15 digits on graphs that move less than
+    a digit of y per digit of x, and y-Cal where x - a rounds to 0. Every
+    root to the 13 digits it must show ("#")."""
+    m = mpmath.mpf
+    pair = lambda x: (x - m(2) / 7) * (x - m(3) / 7)
+    rows = [
+        ("intersect", "(x-2/7)*(x-3/7)+10^12|10^12", pair),
+        ("xcal", "(x-2/7)*(x-3/7)+10^12=1000000000000", pair),
+        ("intersect", "0.5*(x+5/9)*(x-1/7)+10^9|10^9", lambda x: (x + m(5) / 9) * (x - m(1) / 7)),
+        # A touch inside the run, and a near miss that stays off 0.
+        ("xcal", "(x-1/3)^2+10^12=1000000000000", lambda x: (x - m(1) / 3)**2),
+        ("xcal", "(x-1/3)^2+10^(-5)+10^12=1000000000000", lambda x: (x - m(1) / 3)**2 + m(10)**-5),
+        ("root", "signum(x-1/13)*(4*10^(-7)+250*abs(x-1/13))",
+         lambda x: mpmath.sign(x - m(1) / 13) * (m(4) * m(10)**-7 + 250 * abs(x - m(1) / 13))),
+        ("root", "signum(x-325/101)*(10^(-12)+abs(x-325/101))",
+         lambda x: mpmath.sign(x - m(325) / 101) * (m(10)**-12 + abs(x - m(325) / 101))),
+        ("xcal", "x^3=0.232835228641168", lambda x: x**3 - m("0.232835228641168")),
+        ("xcal", "tan(x)=1.14819607219936", lambda x: mpmath.tan(x) - m("1.14819607219936")),
+        ("xcal", "0.001*x^3+1=1.00023283522864", lambda x: m("0.001") * x**3 + 1 - m("1.00023283522864")),
+    ]
+    lines = digit_view_lines("-7.7", "7.7", rows)
+    for f, at, value in [("signum(x-1/3)", "0.3333333333333", lambda x: mpmath.sign(x - m(1) / 3)),
+                         ("(x-1/3)*10^20", "0.3333333333333", lambda x: (x - m(1) / 3) * m(10)**20),
+                         ("1/(x-2/7)", "0.2857142857143", lambda x: 1 / (x - m(2) / 7))]:
+        lines.append("ycal %s@%s: %s" % (f, at, mpmath.nstr(value(m(at)), 20)))
+    return lines
+
+
 def main():
     lines = []
     for name in ["x^2-1", "x^3-3*x", "sin(x)", "(x-2)^2", "1/x", "(x-1)*(x-1.0000001)"]:
@@ -529,7 +562,7 @@ def main():
         out.write("\n".join(lines) + "\n")
     # Slow views (every pixel of them lies within half a y pixel of 0) in
     # a file of their own.
-    narrow = wide_jump_lines() + wide_run_lines() + close_pair_lines()
+    narrow = wide_jump_lines() + wide_run_lines() + close_pair_lines() + constant_run_lines()
     with open(OUT_NARROW, "w", encoding="ascii") as out:
         out.write("\n".join(narrow) + "\n")
 

@@ -57,6 +57,7 @@ int PointFromSolution(GraphView& view, GraphSolveState& s, GraphSolveSearch& sea
 
 int Search(GraphView& view, GraphSolveState& s, int key) {
   GraphSolveSearch search(view, s.item, s.member, s.secondItem, s.secondMember);
+  if (s.command == kSolveXCal) search.SetTypedTarget(s.targetText);
   const int direction = search.WalkDirection(key);
   int result = 0;
   {
@@ -157,7 +158,7 @@ int GraphSolveStart(GraphView& view, GraphSolveState& s, const BcdReal* value) {
         GraphSolveSearch search(view, s.item, s.member);
         if (search.CompileError() != 0) return search.CompileError();
         s.x = *value;
-        if (const int code = search.Value(s.x, &s.y); code != 0) return code;
+        if (const int code = search.TypedValue(s.x, &s.y); code != 0) return code;
         Show(view, s);
         return 0;
       }

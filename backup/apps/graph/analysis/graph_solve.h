@@ -7,6 +7,8 @@
 // the value dialog belong to the graph window; the value a dialog would
 // ask for is passed in here.
 
+#include <string>
+
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/apps/graph/analysis/graph_inflection.h"
 #include "backup/apps/graph/analysis/graph_solve_search.h"
@@ -19,6 +21,7 @@ struct GraphSolveState {
   int secondItem = -1;
   int secondMember = 0;
   BcdReal target{};    // 0 for Root, the entered value for x-Cal
+  std::string targetText;  // x-Cal: the value as typed, when known
   BcdReal previous{};  // the last accepted solution
   BcdReal position{};  // where the next search starts
   BcdReal x{};

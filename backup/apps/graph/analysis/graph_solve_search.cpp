@@ -32,6 +32,10 @@ namespace {
 constexpr int kSearchNotFound = 21;
 // Grid steps of a run whose exact signs are read (a view holds 155).
 constexpr int kMaxRunSamples = 160;
+// How far ExactDigits looks for the exact sign's change, in x's last digits.
+constexpr int kMaxExactDigits = 1 << 24;
+// The fewest points at which a run's exact signs are read.
+constexpr int kMinRunSamples = 32;
 constexpr int kSearchCantSolve = 27;
 constexpr int kRangeError = 28;
 constexpr int kSearchBreak = 1;
@@ -54,6 +58,12 @@ BcdReal PowerOfTen(int n) {
   return v;
 }
 
+// How many times the moves beside it a step between two neighbouring
+// digits of x must change the exact values to be a jump, not a root.
+constexpr int kStepAcrossDigits = 2;
+// How far from a root StepBetweenDigits looks for the exact sign change,
+// in x's last digits.
+constexpr int kStepSearchDigits = 6;
 // How many of a digit's moves a root's value may hold (see NearestToCrossing).
 constexpr int kMovesAcrossADigit = 32;
 // The fewest digits a root read 0 over a run of values is cut to.
@@ -160,6 +170,23 @@ BcdReal GraphSolveSearch::Bound(int direction) const { return direction == kKeyR
 int GraphSolveSearch::Value(const BcdReal& x, BcdReal* value) {
   const int member = (item_.flags & kItemList) != 0 ? member_ : 0;
   return GraphEvalCompiled(compiled_, parameter_ ? kGraphThetaName : "x", x, member, value);
+}
+
+int GraphSolveSearch::TypedValue(const BcdReal& x, BcdReal* value) {
+  if (const int code = Value(x, value); code != 0) return code;
+  const std::string text = second_ == nullptr ? ExactText() : std::string();
+  if (text.empty()) return 0;
+  BcdReal exact{};
+  if (const int code = GraphExactValue(text, "x", x, &exact); code != 0) return code;
+  if (!Finite(exact)) return 0;
+  // Values that agree to 10 digits keep the compiled one's digits.
+  if (Finite(*value)) {
+    const BcdReal gap = Abs(Sub(exact, *value));
+    const BcdReal size = Less(Abs(exact), Abs(*value)) ? Abs(*value) : Abs(exact);
+    if (!Less(Mul(size, PowerOfTen(-10)), gap)) return 0;
+  }
+  *value = exact;
+  return 0;
 }
 
 int GraphSolveSearch::Difference(const BcdReal& x, const BcdReal& target, BcdReal* v, BcdReal* size) {
@@ -481,12 +508,27 @@ std::string GraphSolveSearch::ExactText() const {
   return "(" + text + ")-(" + GraphEngineText(second_->text) + ")";
 }
 
+std::string GraphSolveSearch::ExactDifference(const BcdReal& target, BcdReal* offset) const {
+  const std::string text = ExactText();
+  *offset = second_ != nullptr ? Int(0) : target;
+  if (text.empty() || second_ != nullptr || typedTarget_.empty()) return text;
+  *offset = Int(0);
+  return "(" + text + ")-(" + typedTarget_ + ")";
+}
+
+std::string GraphSolveSearch::FullDifference(const BcdReal& target) const {
+  BcdReal offset{};
+  const std::string text = ExactDifference(target, &offset);
+  if (text.empty() || IsZero(offset)) return text;
+  return "(" + text + ")-" + GraphExactFraction(offset);
+}
+
 int GraphSolveSearch::ExactCrossing(const BcdReal& from, const BcdReal& to, const BcdReal& target, BcdReal* x,
                                     bool* found) {
   *found = false;
-  const std::string text = ExactText();
+  BcdReal offset{};
+  const std::string text = ExactDifference(target, &offset);
   if (text.empty()) return 0;
-  const BcdReal offset = second_ != nullptr ? Int(0) : target;
   const auto sign = [&](const std::string& point, int* s) { return GraphExactSignAt(text, "x", point, offset, s); };
   BcdReal lo = Less(from, to) ? from : to;
   BcdReal hi = Less(from, to) ? to : from;
@@ -525,10 +567,11 @@ int GraphSolveSearch::RunReach(const BcdReal& x, const BcdReal& target, BcdReal*
   // wide ((x + 1) - (1 + 10^-7 / 3) reads 0 over 1E-12 about 3.3E-8).
   *reach = Half(step_);
   *rounding = false;
-  const std::string text = ExactText();
+  BcdReal offset{};
+  const std::string text = ExactDifference(target, &offset);
   if (text.empty()) return 0;
   int sign = 2;
-  if (const int code = GraphExactSign(text, "x", x, second_ != nullptr ? Int(0) : target, &sign); code != 0) return code;
+  if (const int code = GraphExactSign(text, "x", x, offset, &sign); code != 0) return code;
   if (sign == 1 || sign == -1) {
     *reach = Sub(highBound_, lowBound_);
     *rounding = true;
@@ -536,12 +579,151 @@ int GraphSolveSearch::RunReach(const BcdReal& x, const BcdReal& target, BcdReal*
   return 0;
 }
 
-int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot, BcdReal run[2]) {
+int GraphSolveSearch::RunCrossing(int direction, const BcdReal& target, const BcdReal& previous,
+                                   const BcdReal offs[2], BcdReal* x, bool* decided, bool* found) {
+  *decided = false;
+  *found = false;
+  BcdReal offset{};
+  const std::string text = ExactDifference(target, &offset);
+  if (text.empty()) return 0;
+  const BcdReal width = Sub(offs[1], offs[0]);
+  if (!Finite(width) || !Less(Int(0), width)) return 0;
+  // Samples finer than the grid: two crossings a pixel apart still part.
+  const BcdReal pixels = Div(width, step_);
+  int count = kMinRunSamples;
+  if (Finite(pixels) && Less(Int(kMinRunSamples / 4), pixels)) {
+    std::int32_t whole = kMaxRunSamples;
+    BcdReal floor = pixels;
+    BcdFloor(floor);
+    if (Less(pixels, Int(kMaxRunSamples / 4))) BcdToInt32(floor, whole);
+    count = std::min(kMaxRunSamples, static_cast<int>(whole) * 4 + 4);
+  }
+  BcdReal points[kMaxRunSamples + 1] = {};
+  int signs[kMaxRunSamples + 1] = {};
+  for (int i = 0; i <= count; ++i) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    points[i] = i == count ? offs[1] : Add(offs[0], Div(Mul(width, Int(i)), Int(count)));
+    if (const int code = GraphExactSign(text, "x", points[i], offset, &signs[i]); code != 0) return code;
+    if (signs[i] == 2) return 0;  // the engine cannot tell: the run is left as it was
+  }
+  *decided = true;
+  // The sign changes in the walk's order; the first beyond previous.
+  for (int j = 0; j < count; ++j) {
+    const int i = direction == kKeyRight ? j : count - 1 - j;
+    if (signs[i] * signs[i + 1] > 0) continue;
+    BcdReal crossing = signs[i] == 0 ? points[i] : points[i + 1];
+    if (signs[i] != 0 && signs[i + 1] != 0) {
+      bool exact = false;
+      if (const int code = ExactCrossing(points[i], points[i + 1], target, &crossing, &exact); code != 0) return code;
+      if (!exact) {
+        *decided = false;
+        return 0;
+      }
+    }
+    if (!GraphIsNoSolution(previous) &&
+        (!Beyond(direction, crossing, previous) || GraphRelativelyClose(previous, crossing))) {
+      continue;
+    }
+    *x = crossing;
+    *found = true;
+    return 0;
+  }
+  // No change of sign: a touch, where the exact difference's slope turns
+  // towards 0 and its value there is no more than a digit of x moves it.
+  for (int i = 1; i <= count; ++i) {
+    if (signs[i] != signs[0]) return 0;
+  }
+  return RunTouch(direction, target, previous, points, count, signs[0], x, found);
+}
+
+int GraphSolveSearch::RunTouch(int direction, const BcdReal& target, const BcdReal& previous, const BcdReal* points,
+                               int count, int sign, BcdReal* x, bool* found) {
+  *found = false;
+  const std::string difference = FullDifference(target);
+  // The slope's sign class at a point: 1 or -1, 0 for none there.
+  const auto slopeSign = [&](const BcdReal& at, int* s) {
+    GraphDerivative d;
+    double approximate = 0;
+    if (const int code = GraphEngineDerivative(difference, "x", at, &d, &approximate); code != 0) return code;
+    *s = d.ok && d.value != 0 ? (d.value > 0 ? 1 : -1) : 0;
+    return 0;
+  };
+  int slopes[kMaxRunSamples + 1] = {};
+  for (int i = 0; i <= count; ++i) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    if (const int code = slopeSign(points[i], &slopes[i]); code != 0) return code;
+    if (slopes[i] == 0) return 0;
+  }
+  for (int j = 0; j < count; ++j) {
+    const int i = direction == kKeyRight ? j : count - 1 - j;
+    // Towards 0 and away again: a value of the sign `sign` falls, then rises.
+    if (!(slopes[i] == -sign && slopes[i + 1] == sign)) continue;
+    BcdReal lo = points[i];
+    BcdReal hi = points[i + 1];
+    for (int k = 0; k < 200; ++k) {
+      if (ShellPollBreak() != 0) return kSearchBreak;
+      const BcdReal middle = Add(lo, Half(Sub(hi, lo)));
+      if (BcdValIsZero(Sub(middle, lo)) != 0 || BcdValIsZero(Sub(middle, hi)) != 0) break;
+      int s = 0;
+      if (const int code = slopeSign(middle, &s); code != 0) return code;
+      if (s == 0) return 0;
+      (s == slopes[i] ? lo : hi) = middle;
+    }
+    BcdReal values[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      if (const int code = GraphExactValue(difference, "x", k == 0 ? lo : hi, &values[k]); code != 0) return code;
+      if (!Finite(values[k])) return 0;
+    }
+    const BcdReal& at = Less(Abs(values[1]), Abs(values[0])) ? hi : lo;
+    const BcdReal& low = Less(Abs(values[1]), Abs(values[0])) ? values[1] : values[0];
+    // A digit of x on either side moves the value by more than it stands
+    // off 0: as near a touch as 13 digits come.
+    const BcdReal digit = PowerOfTen(BcdExponent(at) - 12);
+    for (const BcdReal& beside : {Sub(at, digit), Add(at, digit)}) {
+      BcdReal v{};
+      if (const int code = GraphExactValue(difference, "x", beside, &v); code != 0) return code;
+      if (!Finite(v) || Less(Abs(Sub(v, low)), Abs(low))) return 0;
+    }
+    const BcdReal touch = Round(at, 13);
+    if (!GraphIsNoSolution(previous) && (!Beyond(direction, touch, previous) || GraphRelativelyClose(previous, touch))) {
+      continue;
+    }
+    *x = touch;
+    *found = true;
+    return 0;
+  }
+  return 0;
+}
+
+int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot, BcdReal run[2], int direction,
+                                    const BcdReal& previous) {
   if (noRoot != nullptr) *noRoot = false;
-  if (IsZero(*x)) return 0;
   BcdReal v{};
   if (const int code = Difference(*x, target, &v); code != 0) return code;
   if (!Finite(v) || !IsZero(v)) return 0;
+  if (IsZero(*x)) {
+    // 0 itself may lie in a run of the rounding beside a large constant
+    // ((x - 2/7)(x - 3/7) + 10^13 reads 10^13 there): its digits are the
+    // view's, and the run's exact signs decide as anywhere else.
+    BcdReal reach{};
+    bool rounding = false;
+    if (const int code = RunReach(*x, target, &reach, &rounding); code != 0 || !rounding || noRoot == nullptr) {
+      return code;
+    }
+    BcdReal edges[2] = {};
+    BcdReal offs[2] = {};
+    bool bounded = false;
+    if (const int code = ZeroRun(target, *x, reach, true, edges, offs, &bounded); code != 0 || !bounded) return code;
+    bool decided = false;
+    bool found = false;
+    if (const int code = RunCrossing(direction, target, previous, offs, x, &decided, &found); code != 0) return code;
+    if (!found && decided) {
+      *noRoot = true;
+      run[0] = edges[0];
+      run[1] = edges[1];
+    }
+    return 0;
+  }
   const BcdReal digit = PowerOfTen(BcdExponent(*x) - 12);
   BcdReal edges[2] = {};
   BcdReal offs[2] = {};
@@ -550,7 +732,8 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noR
   // differ from what the user typed beyond them, so the exact values do
   // not place x there, and the run keeps the reach of the values' own
   // rounding. A shorter one (1000, 0.5) is the value typed.
-  const bool typedTarget = second_ == nullptr && !IsZero(target) && BcdValIsZero(Sub(Round(target, 10), target)) == 0;
+  const bool typedTarget = second_ == nullptr && typedTarget_.empty() && !IsZero(target) &&
+                           BcdValIsZero(Sub(Round(target, 10), target)) == 0;
   BcdReal reach = Half(step_);
   bool rounding = false;
   if (!typedTarget) {
@@ -560,6 +743,21 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noR
     return code;
   }
   if (BcdValIsZero(Sub(edges[0], edges[1])) != 0) return 0;
+  // A run of the rounding: the exact values' sign changes across it are
+  // its crossings ((x - 2/7)(x - 3/7) + 10^12 against 10^12 has two), and
+  // a run without one holds none.
+  if (rounding && noRoot != nullptr) {
+    bool decided = false;
+    bool found = false;
+    if (const int code = RunCrossing(direction, target, previous, offs, x, &decided, &found); code != 0) return code;
+    if (found) return 0;
+    if (decided) {
+      *noRoot = true;
+      run[0] = edges[0];
+      run[1] = edges[1];
+      return 0;
+    }
+  }
   // The exact values part the run's two sides: the crossing between them
   // to x's own 13 digits, however wide the run.
   if (!typedTarget) {
@@ -575,8 +773,8 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noR
     // A run the view cuts off whose exact values keep one sign on both
     // sides and at every grid step between: the view shows no crossing
     // there, only the rounding.
-    const std::string text = ExactText();
-    const BcdReal offset = second_ != nullptr ? Int(0) : target;
+    BcdReal offset{};
+    const std::string text = ExactDifference(target, &offset);
     int first = 2;
     if (const int code = GraphExactSign(text, "x", offs[0], offset, &first); code != 0) return code;
     bool oneSign = first == 1 || first == -1;
@@ -613,6 +811,60 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noR
   return 0;
 }
 
+int GraphSolveSearch::SettleCrossing(const BcdReal& target, BcdReal* x, bool* noRoot, BcdReal run[2], int direction,
+                                     const BcdReal& previous) {
+  if (const int code = SettleZeroRun(target, x, noRoot, run, direction, previous); code != 0 || *noRoot) return code;
+  return ExactDigits(target, x);
+}
+
+int GraphSolveSearch::ExactDigits(const BcdReal& target, BcdReal* x) {
+  if (IsZero(*x) || !Finite(*x)) return 0;
+  BcdReal offset{};
+  const std::string text = ExactDifference(target, &offset);
+  if (text.empty()) return 0;
+  int at = 2;
+  if (const int code = GraphExactSign(text, "x", *x, offset, &at); code != 0) return code;
+  if (at != 1 && at != -1) return 0;
+  // The nearest change of the exact sign, out to half a grid step: the
+  // values' 13 digits leave the root that far off where the graph moves
+  // less than a digit of y per digit of x (e^x at 0.052, hundreds of
+  // digits; 0.001x^3 + 1, a thousandfold more).
+  const BcdReal digit = PowerOfTen(BcdExponent(*x) - 12);
+  for (int d = 1; d <= kMaxExactDigits; d *= 2) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    const BcdReal reach = Mul(digit, Int(d));
+    if (Less(Half(step_), reach)) return 0;
+    const BcdReal ends[2] = {Sub(*x, reach), Add(*x, reach)};
+    int signs[2] = {2, 2};
+    for (int i = 0; i < 2; ++i) {
+      if (Less(ends[i], lowBound_) || Less(highBound_, ends[i])) return 0;
+      if (const int code = GraphExactSign(text, "x", ends[i], offset, &signs[i]); code != 0) return code;
+      if (signs[i] == 2) return 0;
+    }
+    if (signs[0] == at && signs[1] == at) continue;
+    if (signs[0] != at && signs[1] != at) return 0;  // a change on both sides: no single crossing to take
+    const BcdReal& other = signs[0] != at ? ends[0] : ends[1];
+    BcdReal crossing = other;
+    bool found = signs[0] == 0 || signs[1] == 0;
+    if (!found) {
+      if (const int code = ExactCrossing(*x, other, target, &crossing, &found); code != 0) return code;
+    }
+    if (!found) return 0;
+    // Only where the values agree: a jump beside the root changes the
+    // exact sign as well, far from 0.
+    BcdReal before{};
+    BcdReal after{};
+    if (const int code = Difference(*x, target, &before); code != 0) return code;
+    if (const int code = Difference(crossing, target, &after); code != 0) return code;
+    if (!Finite(after) || !Finite(before)) return 0;
+    const BcdReal allowed = Less(Abs(before), closeness_) ? closeness_ : Abs(before);
+    if (Less(allowed, Abs(after))) return 0;
+    *x = crossing;
+    return 0;
+  }
+  return 0;
+}
+
 int GraphSolveSearch::SameZeroRun(const BcdReal& target, const BcdReal& previous, const BcdReal& x, bool* same) {
   *same = false;
   if (GraphIsNoSolution(previous) || !Finite(previous) || IsZero(x)) return 0;
@@ -625,6 +877,9 @@ int GraphSolveSearch::SameZeroRun(const BcdReal& target, const BcdReal& previous
   BcdReal reach{};
   bool rounding = false;
   if (const int code = RunReach(x, target, &reach, &rounding); code != 0) return code;
+  // A run of the rounding may hold several crossings: SettleZeroRun picks
+  // the one beyond previous.
+  if (rounding) return 0;
   if (const int code = ZeroRun(target, x, reach, rounding, edges, offs, &bounded); code != 0 || !bounded) return code;
   const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
   *same = !Less(previous, Sub(edges[0], digit)) && !Less(Add(edges[1], digit), previous);
@@ -636,6 +891,83 @@ bool GraphSolveSearch::Beyond(int direction, const BcdReal& x, const BcdReal& pr
   return direction == kKeyRight ? Less(previous, x) : Less(x, previous);
 }
 
+int GraphSolveSearch::OnAJump(const BcdReal& x, const BcdReal& target, const BcdReal& at, bool* jump) {
+  *jump = false;
+  BcdReal value = at;
+  if (IsZero(at)) {
+    // A 0 of the rounding of a part: the exact value tells how far off 0
+    // the graph stands there.
+    const std::string difference = FullDifference(target);
+    if (difference.empty()) return 0;
+    if (const int code = GraphExactValue(difference, "x", x, &value); code != 0) return code;
+    if (!Finite(value) || IsZero(value)) return 0;
+  }
+  // The side where the value's sign goes on: a root's values there move,
+  // digit by digit, by more than the value at x.
+  const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
+  const BcdReal way = BcdValSign(value) > 0 ? digit : Sub(Int(0), digit);
+  BcdReal ahead{};
+  if (const int code = Difference(Add(x, way), target, &ahead); code != 0) return code;
+  if (!Finite(ahead) || SignClass(ahead) != SignClass(value)) return 0;
+  BcdReal move = Abs(Sub(ahead, at));
+  if (IsZero(at)) {
+    BcdReal further{};
+    if (const int code = Difference(Add(x, Mul(way, Int(2))), target, &further); code != 0) return code;
+    if (!Finite(further) || IsZero(ahead)) return 0;
+    move = Abs(Sub(further, ahead));
+  }
+  if (IsZero(move)) return 0;
+  *jump = Less(Mul(move, Int(kMovesAcrossADigit)), Abs(value));
+  return 0;
+}
+
+int GraphSolveSearch::StepBetweenDigits(const BcdReal& x, const BcdReal& target, bool* jump) {
+  *jump = false;
+  const std::string difference = FullDifference(target);
+  if (difference.empty()) return 0;
+  // The exact values a few digits either side of x, out from x until
+  // their sign changes; only rational ones are sure.
+  constexpr int kReach = kStepSearchDigits;
+  const BcdReal digit = PowerOfTen(BcdExponent(x) - 12);
+  BcdReal e[2 * kReach + 1] = {};
+  bool have[2 * kReach + 1] = {};
+  const auto at = [&](int i, BcdReal* v) {
+    if (!have[i + kReach]) {
+      if (const int code = GraphExactValue(difference, "x", Add(x, Mul(digit, Int(i))), &e[i + kReach]); code != 0) {
+        return code;
+      }
+      have[i + kReach] = true;
+    }
+    *v = e[i + kReach];
+    return 0;
+  };
+  BcdReal here{};
+  if (const int code = at(0, &here); code != 0) return code;
+  if (!Finite(here) || IsZero(here)) return 0;
+  // Every pair of neighbouring digits there whose values change sign:
+  // across a root's pair the values move like over the digits beside it,
+  // across a jump's by far more ((x - a) + 10^-12 signum(x - a) at 3.2:
+  // three times). x is on a jump only when no pair is a root's.
+  bool jumps = false;
+  for (int p = 1 - kReach; p + 2 <= kReach; ++p) {
+    BcdReal v[4] = {};
+    for (int i = 0; i < 4; ++i) {
+      if (const int code = at(p - 1 + i, &v[i]); code != 0) return code;
+      if (!Finite(v[i])) return 0;
+    }
+    if (IsZero(v[1]) || IsZero(v[2])) return 0;  // a root on a digit
+    if (SignClass(v[1]) == SignClass(v[2])) continue;
+    const BcdReal across = Abs(Sub(v[2], v[1]));
+    const BcdReal moveBefore = Abs(Sub(v[1], v[0]));
+    const BcdReal moveAfter = Abs(Sub(v[3], v[2]));
+    const BcdReal beside = Less(moveBefore, moveAfter) ? moveAfter : moveBefore;
+    if (IsZero(beside) || !Less(Mul(beside, Int(kStepAcrossDigits)), across)) return 0;
+    jumps = true;
+  }
+  *jump = jumps;
+  return 0;
+}
+
 int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* continuous) {
   *continuous = false;
   BcdReal at{};
@@ -644,6 +976,11 @@ int GraphSolveSearch::RunsInto(const BcdReal& x, const BcdReal& target, bool* co
   // Beside 0 the view's scale, not x's own, sets the steps: a jump at 0
   // lies far outside steps made from a tiny x.
   const BcdReal scale = Less(Abs(x), Abs(step_)) ? Abs(step_) : Abs(x);
+  if (!IsZero(x)) {
+    bool jump = false;
+    if (const int code = OnAJump(x, target, at, &jump); code != 0 || jump) return code;
+    if (const int code = StepBetweenDigits(x, target, &jump); code != 0 || jump) return code;
+  }
   if (IsZero(at)) {
     // A 0 that stays at x cut to 11 digits of the view's scale is the
     // value there (mod(x, 3) at 3); one that goes is the 13-digit rounding
@@ -1252,7 +1589,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         Beyond(direction, x, *previous) && !GraphRelativelyClose(*previous, x)) {
       BcdReal solution = x;
       bool noRoot = false;
-      if (const int code = SettleZeroRun(target, &solution, &noRoot, run); code != 0) return code;
+      if (const int code = SettleCrossing(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
       if (!noRoot) {
         *previous = solution;
         *position = x;
@@ -1273,7 +1610,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         if (result != kSearchNotFound && !again) {
           bool noRoot = false;
           if (result == 0) {
-            if (const int code = SettleZeroRun(target, &solution, &noRoot, run); code != 0) return code;
+            if (const int code = SettleCrossing(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
             if (!noRoot) {
               *previous = solution;
               *position = direction == kKeyRight ? lastX : x;
@@ -1295,7 +1632,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         if (result != kSearchNotFound && !again) {
           bool noRoot = false;
           if (result == 0) {
-            if (const int code = SettleZeroRun(target, &solution, &noRoot, run); code != 0) return code;
+            if (const int code = SettleCrossing(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
             if (!noRoot) {
               *previous = solution;
               *position = direction == kKeyRight ? lastX : x;

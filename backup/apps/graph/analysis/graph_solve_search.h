@@ -53,6 +53,9 @@ class GraphSolveSearch {
   GraphSolveSearch(const GraphSolveSearch&) = delete;
   GraphSolveSearch& operator=(const GraphSolveSearch&) = delete;
   int CompileError() const { return compileError_; }
+  // The x-Cal value as the user typed it: the exact signs compare with it,
+  // not with the 15 digits the value keeps.
+  void SetTypedTarget(const std::string& typed) { typedTarget_ = typed; }
 
   // Sets the grid from the stored view window: x dot = (xmax - xmin) / 154
   // and half a y dot for a y=f(x) graph, the parameter step and half its
@@ -74,6 +77,10 @@ class GraphSolveSearch {
   // The value of the analysed graph at x (y for y=f(x), r for r=f(theta));
   // 0 or an evaluation error. Gaps come back undefined.
   int Value(const BcdReal& x, BcdReal* value);
+  // The value at an x the user typed (y-Cal): the compiled one, unless
+  // the engine's exact work on the text gives another (signum(x - 1/3) at
+  // 0.3333333333333 is -1, not undefined from a 13-digit x - 1/3 of 0).
+  int TypedValue(const BcdReal& x, BcdReal* value);
   // dy/dx (or dr/dtheta) by the central difference at x; undefined when a
   // value is not finite.
   int Slope(const BcdReal& x, BcdReal* slope);
@@ -131,7 +138,28 @@ class GraphSolveSearch {
   // function's: both leave *x.
   // *noRoot (when asked) for a run of the rounding that reaches the view's
   // edge with the exact values of one sign on both sides: run[] its edges.
-  int SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot = nullptr, BcdReal run[2] = nullptr);
+  // In a run of the rounding (the exact value at x is not 0) the exact
+  // signs across it give its crossings: the first beyond previous in the
+  // direction, or *noRoot where there is none.
+  int SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot = nullptr, BcdReal run[2] = nullptr,
+                    int direction = kKeyRight, const BcdReal& previous = GraphNoSolution());
+  // SettleZeroRun, then ExactDigits on a crossing it keeps.
+  int SettleCrossing(const BcdReal& target, BcdReal* x, bool* noRoot, BcdReal run[2], int direction,
+                     const BcdReal& previous);
+  // A crossing x taken to the 13 digits nearest where the exact sign of
+  // the difference changes beside it; x stays where the engine cannot
+  // tell the signs or the change is no root of the values.
+  int ExactDigits(const BcdReal& target, BcdReal* x);
+  // The exact signs read at points across [offs[0], offs[1]]: *decided
+  // when the engine told every one, *found with *x the first crossing
+  // beyond previous in the walk's order.
+  int RunCrossing(int direction, const BcdReal& target, const BcdReal& previous, const BcdReal offs[2], BcdReal* x,
+                  bool* decided, bool* found);
+  // Across a run whose exact signs are all `sign` (at points[0..count]):
+  // the first touch beyond previous, where the exact slope turns and the
+  // value stands off 0 by less than a digit of x moves it.
+  int RunTouch(int direction, const BcdReal& target, const BcdReal& previous, const BcdReal* points, int count, int sign,
+               BcdReal* x, bool* found);
   // The run of 13-digit values reading 0 around x (whose value reads 0):
   // its outermost points edges[] and the first points off it offs[];
   // *bounded false when it reaches past reachLimit on a side. clip: a run
@@ -148,6 +176,11 @@ class GraphSolveSearch {
   // The engine text of the difference (f, or f - g for Intersect); empty
   // for a list or a parameter graph.
   std::string ExactText() const;
+  // The difference whose exact sign places a crossing, with the offset
+  // still to take from it (0 where the text holds the target).
+  std::string ExactDifference(const BcdReal& target, BcdReal* offset) const;
+  // The same with the offset taken off in the text.
+  std::string FullDifference(const BcdReal& target) const;
   // The crossing between from and to, whose exact differences
   // (GraphExactSignAt) have opposite signs, by halving on those signs to
   // x's 13 digits; *found false where the engine cannot tell the signs.
@@ -159,6 +192,15 @@ class GraphSolveSearch {
   // by GraphJudgeSide from 14 derivative steps (of the view's scale beside
   // 0) in.
   int RunsInto(const BcdReal& x, const BcdReal& target, bool* continuous);
+  // *jump where the value at x (`at`, or the exact one where at reads 0
+  // only by the rounding of a part) stands far above what a digit of x
+  // moves the values on its side: a jump's size, not a root's
+  // (signum(x - 1/13) * (4E-7 + 250 abs(x - 1/13)) beside 1/13).
+  int OnAJump(const BcdReal& x, const BcdReal& target, const BcdReal& at, bool* jump);
+  // *jump where the exact values change sign between two neighbouring
+  // digits of x by more than twice what they move over the digits beside:
+  // a step between two 13-digit values of x, too small for the values.
+  int StepBetweenDigits(const BcdReal& x, const BcdReal& target, bool* jump);
   // The zero of the extrapolated derivative inside [lo, hi], rounded to
   // the digits its error settles; false without a sign change there.
   // checked: the derivative checked against the engine's.
@@ -194,6 +236,7 @@ class GraphSolveSearch {
   std::uint8_t* secondCompiled_ = nullptr;
   std::uint8_t* levelCompiled_ = nullptr;
   std::string levelText_;
+  std::string typedTarget_;
   bool levelPrepared_ = false;
   int compileError_ = 0;
   bool parameter_ = false;

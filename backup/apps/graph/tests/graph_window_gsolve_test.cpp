@@ -13,6 +13,8 @@
 #include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/tests/graph_window_fixture.h"
+#include "backup/apps/graph/windows/value_dialogs.h"
+#include "backup/core/graph_link_defaults.h"
 #include "backup/memstore/store/mcs_folders.h"
 #include "backup/memstore/variables/mcs_var_numbers.h"
 
@@ -343,6 +345,58 @@ TEST_F(GraphWindowGsolve, IntersectReachesEachCrossingOfASineAndALine) {
   const std::vector<double> want = {-0.9330379318726, -0.4990122173, 1.6979685935, 3.2200706039, 4.4575199223};
   ASSERT_EQ(xs.size(), want.size());
   for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], want[i], 1e-9) << i;
+}
+
+// Beside 10^12 the 13-digit values of (x - 2/7)(x - 3/7) + 10^12 read
+// 10^12 from -0.35 to 1.06: both crossings lie in that one run, and the
+// exact signs of the difference part them, stepping either way. A jump
+// whose foot reads 0 only where x - 1/13 rounds to 0 is no root, and y-Cal
+// just below 1/3 is -1, not the undefined signum of a rounded 0.
+TEST_F(GraphWindowGsolve, CrossingsAndValuesHiddenByTheRounding) {
+  SetXView("-7.7", "7.7");
+  ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, "10^12", 0, 1, nullptr), 0);
+  GraphWindow* w = Draw("(x-2/7)*(x-3/7)+10^12");
+  ASSERT_NE(w, nullptr);
+  const std::vector<double> want = {0.2857142857143, 0.4285714285714};
+  int boxes = 0;
+  EXPECT_EQ(StepRight(w, kSolveIntersect, &boxes), want);
+  EXPECT_EQ(boxes, 0);
+  Key(w, kKeyLeft);
+  EXPECT_EQ(D(w->Point().x), want[0]) << "back to the first crossing";
+  Key(w, 27);
+  GraphDeleteFunction(2);
+  w = Redraw("(x-2/7)*(x-3/7)+10^12");
+  ASSERT_NE(w, nullptr);
+  {
+    graphwindowtest::DialogRun typed({[](Widget* d) {
+      static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText("10^12");
+      graphwindowtest::PostSignal(d, gui_id::kOk, gui_signal::kClicked);
+    }});
+    Signal(w, kSolveXCal);
+  }
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(D(w->Point().x), want[0]);
+  Key(w, kKeyRight);
+  EXPECT_EQ(D(w->Point().x), want[1]);
+  Key(w, 27);
+
+  w = Redraw("signum(x-1/13)*(4*10^(-7)+250*abs(x-1/13))");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(StepRight(w, kSolveRoot, &boxes).empty());
+  EXPECT_EQ(boxes, 1) << "Not Found";
+
+  w = Redraw("signum(x-1/3)");
+  ASSERT_NE(w, nullptr);
+  {
+    graphwindowtest::DialogRun typed({[](Widget* d) {
+      static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText("0.3333333333333");
+      graphwindowtest::PostSignal(d, gui_id::kOk, gui_signal::kClicked);
+    }});
+    Signal(w, kSolveYCal);
+  }
+  ASSERT_EQ(w->Mode(), kGraphModeStepping);
+  EXPECT_EQ(D(w->Point().y), -1.0);
+  Key(w, 27);
 }
 
 TEST_F(GraphWindowGsolve, InflectionSkipsThePolesOfTheTangent) {

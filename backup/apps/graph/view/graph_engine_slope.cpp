@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error_codes.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/apps/graph/analysis/graph_branch_text.h"
 #include "backup/apps/graph/analysis/graph_exact_text.h"
 #include "backup/apps/graph/view/graph_bcd.h"
@@ -395,6 +396,29 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
 }
 
 std::string GraphExactFraction(const BcdReal& s) { return ExactPoint(s); }
+
+int GraphExactValue(const std::string& f, const char* variable, const BcdReal& s, BcdReal* value) {
+  BcdMakeUndefined(*value);
+  if (!Finite(s) || f.empty()) return 0;
+  const std::string exact = GraphPutVariable(GraphExactDecimals(f), variable, "(" + ExactPoint(s) + ")");
+  // Only a rational answer is sure to every digit: the engine's
+  // approximation of another (sin near a half turn in Degree) may lose
+  // more digits than the compiled value.
+  std::string text;
+  bool rational = false;
+  if (const int code = Answer(exact, &text, &rational); code != 0) return code;
+  if (!rational) return 0;
+  AppProtectXY();
+  CasErrorCode code = 0;
+  CasNode* tree = AppEvalTextToTree(("approx(" + exact + ")").c_str(), AppHeapAllocate, AppHeapRelease, &code);
+  AppClearProtectedNames();
+  if (code == kCasErrBreak) return code;
+  if (tree == nullptr) return 0;
+  BcdReal read{};
+  if (CasResultToBcdTruth(tree, &read) == 0 && CasResultToBcdReal(tree, &read) == 0 && Finite(read)) *value = read;
+  AppFreeTree(tree, AppHeapRelease);
+  return 0;
+}
 
 int GraphExactSignAt(const std::string& f, const char* variable, const std::string& point, const BcdReal& offset,
                      int* sign) {

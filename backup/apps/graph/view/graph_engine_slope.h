@@ -37,6 +37,12 @@ int GraphExactSign(const std::string& text, const char* variable, const BcdReal&
 // middle of two: finer than a decimal real holds).
 int GraphExactSignAt(const std::string& text, const char* variable, const std::string& point, const BcdReal& offset,
                      int* sign);
+// The text's value at s (put in as the fraction of its stored digits),
+// worked out exactly by the engine and then approximated: no 13-digit
+// rounding of a part (x - 1/3 at 0.3333333333333) before the end.
+// *value undefined where the exact answer is no rational number. 0, or a
+// break.
+int GraphExactValue(const std::string& text, const char* variable, const BcdReal& s, BcdReal* value);
 // s as an exact fraction of its stored digits, as the engine reads it.
 std::string GraphExactFraction(const BcdReal& s);
 

@@ -585,8 +585,9 @@ void GraphWindow::RunSolve() {
     const bool byParameter = (flags & kItemPolar) != 0;
     const int parameterLabel = (flags & kItemParam) != 0 ? 777 : 776;
     const int label = command == kSolveXCal ? (byParameter ? 775 : 158) : (byParameter ? parameterLabel : 157);
-    const int asked = AskValue(label, 0, command == kSolveYCal,
-                               [this](const BcdReal& value) { return GraphSolveStart(*view_, point_, &value); });
+    const int asked = AskValue(
+        label, 0, command == kSolveYCal, [this](const BcdReal& value) { return GraphSolveStart(*view_, point_, &value); },
+        &point_.targetText);
     if (asked == kValueCancelled) EndMode(true);
     if (asked != kValueTaken) return;
   } else if (const int code = GraphSolveStart(*view_, point_); code != 0) {
@@ -1117,10 +1118,12 @@ void GraphWindow::TraceToTypedValue(int key) {
 // The one-value dialog (Enter Value) with label, its first character typed
 // by key; apply takes the value: 8 "Incorrect Argument" asks again when
 // again is set, another error is shown and ends the mode.
-int GraphWindow::AskValue(int label, int key, bool again, const std::function<int(const BcdReal&)>& apply) {
+int GraphWindow::AskValue(int label, int key, bool again, const std::function<int(const BcdReal&)>& apply,
+                          std::string* typed) {
   for (;;) {
     BcdReal value{};
     auto* dialog = new SeqTableInputDialog(MessageText(86), MessageText(label), &value, key);
+    dialog->KeepTypedText(typed);
     GuiGetRoot()->Add(dialog, 1);
     if (dialog->RunModalAndDestroy() != gui_id::kOk) return kValueCancelled;
     const int code = apply(value);

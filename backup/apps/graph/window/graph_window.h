@@ -228,7 +228,8 @@ class GraphWindow : public AppWorkWindow, public GraphViewOwner {
   ModeStatusBar* PointerBar();
   void TraceToTypedValue(int key);
   enum AskedValue { kValueTaken, kValueCancelled, kValueEnded };
-  int AskValue(int label, int key, bool again, const std::function<int(const BcdReal&)>& apply);
+  int AskValue(int label, int key, bool again, const std::function<int(const BcdReal&)>& apply,
+               std::string* typed = nullptr);
   void StartTrace();
   // Trace on the statistics graphs' points (point number in the state's
   // member): the point placed, its readouts by the graph's kind, the keys.

@@ -180,6 +180,7 @@ std::uint16_t SeqTableInputDialog::Message(GuiMessage& m) {
       text_[n] = '\0';
       return DialogWindow::Message(m);
     }
+    if (typed_ != nullptr && rows_.front()->Text() != nullptr) *typed_ = rows_.front()->Text();
     bool firstVisited = true;
     for (int i = RowCount() - 1; i >= 0; --i) {
       ValueEditLine* row = rows_[static_cast<std::size_t>(i)];

@@ -9,6 +9,7 @@
 // message. Targets are filled only for OK; Cancel writes nothing.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
@@ -36,6 +37,9 @@ class SeqTableInputDialog : public DialogWindow {
 
   std::uint16_t Message(GuiMessage& message) override;
   ValueEditLine* Row(int i) const { return rows_[static_cast<std::size_t>(i)]; }
+  // At OK, the first row's text as typed goes to *typed as well: more
+  // digits than the value keeps.
+  void KeepTypedText(std::string* typed) { typed_ = typed; }
   int RowCount() const { return static_cast<int>(rows_.size()); }
 
  private:
@@ -47,6 +51,7 @@ class SeqTableInputDialog : public DialogWindow {
   BcdReal* first_ = nullptr;
   BcdReal* second_ = nullptr;
   char* text_ = nullptr;
+  std::string* typed_ = nullptr;
   GraphFirstRowEntry firstRow_;
   std::vector<ValueEditLine*> rows_;
 };
