@@ -53,21 +53,26 @@ bool GcdIsZeroValue(const CasNode* t) { return CasCompareWithZero(t) == 0; }
 
 // The numeric leading coefficient of a polynomial, its atoms taken as the
 // display orders them (x before y): the leading coefficient in the first,
-// then that coefficient's in the next, and so on.
+// then that coefficient's in the next, and so on. A gcd whose lists cannot
+// be built keeps the sign it came with.
 bool LeadsNegativeInDisplayOrder(const CasNode* g) {
-  CasNode* t = CasExpand(CasCopyTree(g));
-  CasNode* atoms = CasCollectVariables(t);
-  std::vector<const CasNode*> ordered;
-  for (const CasNode* v : cas::OperandsOf(atoms)) ordered.push_back(v);
-  for (auto v = ordered.rbegin(); v != ordered.rend(); ++v) {
-    CasNode* lc = CasLeadingCoefficientIn(t, *v);
+  bool negative = false;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* t = CasExpand(CasCopyTree(g));
+    CasNode* atoms = CasCollectVariables(t);
+    std::vector<const CasNode*> ordered;
+    for (const CasNode* v : cas::OperandsOf(atoms)) ordered.push_back(v);
+    for (auto v = ordered.rbegin(); v != ordered.rend(); ++v) {
+      CasNode* lc = CasLeadingCoefficientIn(t, *v);
+      CasFreeTree(t);
+      t = lc;
+    }
+    CasFreeTree(atoms);
+    negative = CasIsRealNumber(t) != 0 && CasNumberIsNegative(t) != 0;
     CasFreeTree(t);
-    t = lc;
-  }
-  CasFreeTree(atoms);
-  const bool negative = CasIsRealNumber(t) != 0 && CasNumberIsNegative(t) != 0;
-  CasFreeTree(t);
-  return negative;
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  return code == kCasOk && negative;
 }
 
 // A polynomial gcd is fixed only up to its sign: the one shown has a

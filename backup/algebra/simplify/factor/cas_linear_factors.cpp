@@ -314,16 +314,17 @@ CasNode* CasSplitRealLinearFactors(CasNode* t, const CasNode* x) {
   // them, and the pairs they form are multiplied back.
   CasNode* whole = CasCopyTree(t);
   CasNode* split = nullptr;
-  {
+  const CasErrorCode code = cas::RunGuarded([&] {
     cas::ModeScope scope;
     scope.ComplexAllowed(1);
     split = CasPairConjugateFactors(CasMergeConjugatePairs(CasSplitLinearFactors(t, x), x));
-  }
-  if (CasContainsNonReal(split) == 0) {
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code == kCasOk && CasContainsNonReal(split) == 0) {
     CasFreeTree(whole);
     return split;
   }
-  CasFreeTree(split);
+  if (code == kCasOk) CasFreeTree(split);
   return CasFactorRealCoefficients(whole);
 }
 
