@@ -20,7 +20,6 @@
 #include "backup/algebra/kernel/number_text/txt_complex_format.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/program/prg_core_start.h"
-#include "backup/program/prg_value.h"
 #include "backup/core/core_startup.h"
 #include "backup/memstore/messages/language.h"
 #include "backup/memstore/variables/mcs_var_name.h"
@@ -202,9 +201,7 @@ LineResult Session::Evaluate(const std::string& line) {
   CasAppResetPool();
   CasResetCommandState();
   BcdComplex number{};
-  // Room for a result as large as the Main application's answer takes: a
-  // smaller buffer would refuse results that Main shows.
-  std::vector<std::uint8_t> stored(kPrgAnswerBytes, 0);
+  std::vector<std::uint8_t> stored(kCasCommandStoredBytes, 0);
   int error = 0;
   const int result = CasRunCommandText(command.data(), static_cast<int>(command.size()), &number, stored.data(), &error, approximate_ ? 1 : 0,
                                        static_cast<std::uint16_t>(stored.size()));

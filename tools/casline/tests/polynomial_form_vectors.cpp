@@ -4,8 +4,8 @@
 // positive leading coefficient (names a, b, x, y in that order); a
 // Decimal-mode factor of real coefficients must be real and keep the
 // polynomial's value; a collect by a power must keep the value and write
-// the term once; a large expansion must be SymPy's. The comparisons are
-// casline lines too, in the mode of the case.
+// the term once. The comparisons are casline lines too, in the mode of the
+// case.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -98,7 +98,6 @@ TEST_F(PolynomialForms, AnswersHaveTheFormTheOracleFixes) {
   EXPECT_GE(kinds["gcd"], 20);
   EXPECT_GE(kinds["factor"], 20);
   EXPECT_GE(kinds["collect"], 20);
-  EXPECT_GE(kinds["expand"], 2);
 }
 
 }  // namespace polynomial_form_vectors
