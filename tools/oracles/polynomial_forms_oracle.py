@@ -1,6 +1,6 @@
 """Polynomial command lines whose answer SymPy fixes beyond its value.
 
-Writes tools/oracles/algebra/polynomial_forms.txt, read by casline's
+Writes tools/oracles/factor/polynomial_forms.txt, read by casline's
 polynomial_form_vectors.cpp. Cases (a fixed seed, so the file is the same
 on every run):
 
@@ -25,7 +25,7 @@ import random
 
 import sympy as sp
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'algebra', 'polynomial_forms.txt')
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'factor', 'polynomial_forms.txt')
 X, Y, Z, A, B, N, T = sp.symbols('x y z a b n t')
 ORDER = (A, B, X, Y)
 

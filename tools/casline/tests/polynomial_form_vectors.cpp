@@ -1,6 +1,6 @@
 // Polynomial answers whose form matters beyond their value, against SymPy:
 // tools/oracles/polynomial_forms_oracle.py writes
-// tools/oracles/algebra/polynomial_forms.txt. A gcd must be SymPy's with a
+// tools/oracles/factor/polynomial_forms.txt. A gcd must be SymPy's with a
 // positive leading coefficient (names a, b, x, y in that order); a
 // Decimal-mode factor of real coefficients must be real and keep the
 // polynomial's value; a collect by a power must keep the value and write
@@ -20,7 +20,7 @@
 // Named, since the files of a test program may share one translation unit.
 namespace polynomial_form_vectors {
 
-const std::string kVectors = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/algebra/polynomial_forms.txt";
+const std::string kVectors = std::string(ROMWRIGHT_SOURCE_DIR) + "/tools/oracles/factor/polynomial_forms.txt";
 const std::string kTimes = "\xC3\x97";     // ×
 const std::string kImaginary = "\xE2\x85\x88";  // ⅈ
 
