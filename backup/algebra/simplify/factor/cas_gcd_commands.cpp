@@ -23,8 +23,6 @@
 
 namespace {
 
-using cas::poly::Operands;
-
 // Steps shared by gcd and lcm; 1 when *slot holds the result.
 bool Guard(CasNode** slot, std::uint8_t opcode) {
   CasNode* node = *slot;
