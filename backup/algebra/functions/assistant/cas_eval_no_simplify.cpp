@@ -106,6 +106,15 @@ CasNode* EvaluateNormally(CasNode* tree) { return CasEvaluate(tree); }
 
 // ---- shared preparation of sums and products ----
 
+bool HasMatrixValuedOperand(const CasNode* node) {
+  for (const CasNode* operand : cas::OperandsOf(node)) {
+    std::uint32_t rows = 0;
+    std::uint32_t cols = 0;
+    if (operand->opcode != kOpList && CasMatrixValuedShape(operand, &rows, &cols) != 0) return true;
+  }
+  return false;
+}
+
 // Combines two operands of a sum or product, one of them a list.
 CasNode* CombinePair(std::uint8_t opcode, CasNode* a, CasNode* b) {
   return CasMapBinaryOverContainers(Raw2(opcode, a, b), kOpList);
@@ -128,6 +137,9 @@ int PrepareSumOrProduct(CasNode** slot) {
   if (CasCheckOperands(slot) != 0) return 1;
   node = *slot;
   if (HasDirectOperand(node, kOpList)) {
+    // A list beside a matrix has no elements to pair: the Algebra display
+    // refuses it too.
+    if (HasMatrixValuedOperand(node)) CasRaiseError(kCasErrArgumentType);
     const std::uint8_t opcode = node->opcode;
     if (node->count == 2) {
       *slot = CasMapBinaryOverContainers(node, kOpList);
@@ -396,6 +408,8 @@ CasNode* ExpandStep(CasNode* node) {
   if (CasIsApproxArith() != 0) return CasEvaluate(node);
   if (node->count != 1) return node;
   if (CasCollapseErrorsStrict(&node) != 0) return node;
+  // A string has nothing to expand, as in the Algebra display.
+  if (node->u.links.first->opcode == kOpString) return CasReplaceByError(node, kCasErrSyntax);
   if (IsContainer(node->u.links.first)) return CasMapUnaryOverContainer(node);
   CasNode* operand = CasUnwrap(node);
   std::uint32_t rows = 0;

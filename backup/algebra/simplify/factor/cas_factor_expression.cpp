@@ -401,9 +401,7 @@ CasNode* CasFactorExpression(CasNode* t) {
       CasNode* parts[2] = {numerator, denominator};
       for (CasNode*& part : parts) {
         if (CasTreeContains(v, part) == 0) continue;
-        const bool hadComplex = HasComplexLiteral(part);
-        part = CasSplitLinearFactors(part, v);
-        if (!hadComplex) part = CasMergeConjugatePairs(part, v);
+        part = HasComplexLiteral(part) ? CasSplitLinearFactors(part, v) : CasSplitRealLinearFactors(part, v);
       }
       CasFreeTree(v);
       return CasMakeQuotient(parts[0], parts[1]);

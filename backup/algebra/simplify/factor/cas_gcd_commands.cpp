@@ -1,5 +1,7 @@
 #include "backup/algebra/simplify/factor/cas_gcd_commands.h"
 
+#include <vector>
+
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -8,13 +10,16 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/elementary/cas_abs_signum.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/factor/cas_linear_factors.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_arith.h"
 
 namespace {
 
@@ -44,6 +49,58 @@ bool HasInfinity(const CasNode* t) { return CasTreeHasOpcode(t, kOpInfinity) != 
 
 bool GcdIsZeroValue(const CasNode* t) { return CasCompareWithZero(t) == 0; }
 
+// The numeric leading coefficient of a polynomial, its atoms taken as the
+// display orders them (x before y): the leading coefficient in the first,
+// then that coefficient's in the next, and so on. A gcd whose lists cannot
+// be built keeps the sign it came with.
+bool LeadsNegativeInDisplayOrder(const CasNode* g) {
+  bool negative = false;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* t = CasExpand(CasCopyTree(g));
+    CasNode* atoms = CasCollectVariables(t);
+    std::vector<const CasNode*> ordered;
+    for (const CasNode* v : cas::OperandsOf(atoms)) ordered.push_back(v);
+    for (auto v = ordered.rbegin(); v != ordered.rend(); ++v) {
+      CasNode* lc = CasLeadingCoefficientIn(t, *v);
+      CasFreeTree(t);
+      t = lc;
+    }
+    CasFreeTree(atoms);
+    negative = CasIsRealNumber(t) != 0 && CasNumberIsNegative(t) != 0;
+    CasFreeTree(t);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  return code == kCasOk && negative;
+}
+
+// A polynomial gcd is fixed only up to its sign: the one shown has a
+// positive leading coefficient, and so has each of its sum factors.
+CasNode* PositiveLeading(CasNode* g) {
+  switch (g->opcode) {
+    case kOpSum:
+      return LeadsNegativeInDisplayOrder(g) ? CasMultiplyExpand(CasNewMinusOne(), g) : g;
+    case kOpPower: {
+      if (g->count != 2 || CasSecondOperand(g)->opcode != kOpInteger) return g;
+      CasNode* base = nullptr;
+      CasNode* exponent = nullptr;
+      CasSplitBinary(g, &base, &exponent);
+      return CasMakePower(PositiveLeading(base), exponent);
+    }
+    case kOpProduct: {
+      CasNode* product = CasNewOne();
+      for (const CasNode* factor : cas::OperandsOf(g)) {
+        CasNode* f = CasCopyTree(factor);
+        if (CasIsRealNumber(f) != 0 && CasNumberIsNegative(f) != 0) f = CasMakeProduct(CasNewMinusOne(), f);
+        product = CasMakeProduct(product, PositiveLeading(f));
+      }
+      CasFreeTree(g);
+      return product;
+    }
+    default:
+      return g;
+  }
+}
+
 }  // namespace
 
 CasNode* CasEvalGcd(CasNode* node) {
@@ -55,7 +112,7 @@ CasNode* CasEvalGcd(CasNode* node) {
   a = CasHoldNonPolynomialParts(a);
   CasNode* g = CasGcdOfValues(a, b);
   if ((g->flags & kCasFlagConstant) != 0) return CasEvalAbs(CasNewUnary(kOpAbs, CasReleaseHoldsAndEval(g)));
-  return CasReleaseHoldsAndEval(g);
+  return PositiveLeading(CasReleaseHoldsAndEval(g));
 }
 
 CasNode* CasEvalLcm(CasNode* node) {

@@ -4,6 +4,8 @@
 
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_flatten.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -66,6 +68,18 @@ int IntExponent(const CasNode* term) { return BigToShort(IntegerExponent(term));
 bool IsComplexLinearFactor(const CasNode* f) {
   if (f->opcode == kOpPower && f->count == 2 && CasSecondOperand(f)->opcode == kOpInteger) f = f->u.links.first;
   return f->opcode == kOpSum && f->count == 2 && f->u.links.first->opcode == kOpComplex;
+}
+
+// The expanded product of two complex linear factors, real leaves too
+// small to be more than rounding dropped; null while a complex literal is
+// left in it.
+CasNode* RealProductOrNull(const CasNode* f, const CasNode* g) {
+  CasNode* product = CasExpand(CasMakeProduct(CasCopyTree(f), CasCopyTree(g)));
+  int changed = 0;
+  product = CasDropTinyReals(product, &changed);
+  if (CasTreeHasOpcode(product, kOpComplex) == 0) return product;
+  CasFreeTree(product);
+  return nullptr;
 }
 
 // Sum factors containing v, through products and power bases, normalised.
@@ -282,12 +296,36 @@ CasNode* CasSplitFactoredLinearList(CasNode* t, const CasNode* x) {
   return List(lists);
 }
 
+CasNode* CasFactorRealCoefficients(CasNode* t) {
+  return CasApproximateTermNumbers(CasNormalizeLinearFactors(CasFactorTree(CasRationalizeTermNumbers(t))));
+}
+
 CasNode* CasSplitLinearFactors(CasNode* t, const CasNode* x) {
   if (CasFactorsHaveOpcode(t, kOpReal) != 0)
-    t = CasApproximateTermNumbers(CasNormalizeLinearFactors(CasFactorTree(CasRationalizeTermNumbers(t))));
+    t = CasFactorRealCoefficients(t);
   else
     t = CasFactorTree(t);
   return CasSplitFactoredLinear(t, x);
+}
+
+CasNode* CasSplitRealLinearFactors(CasNode* t, const CasNode* x) {
+  if (CasComplexAllowed() != 0) return CasMergeConjugatePairs(CasSplitLinearFactors(t, x), x);
+  // The roots of a real quadratic factor may be complex: the split sees
+  // them, and the pairs they form are multiplied back.
+  CasNode* whole = CasCopyTree(t);
+  CasNode* split = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::ModeScope scope;
+    scope.ComplexAllowed(1);
+    split = CasPairConjugateFactors(CasMergeConjugatePairs(CasSplitLinearFactors(t, x), x));
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code == kCasOk && CasContainsNonReal(split) == 0) {
+    CasFreeTree(whole);
+    return split;
+  }
+  if (code == kCasOk) CasFreeTree(split);
+  return CasFactorRealCoefficients(whole);
 }
 
 CasNode* CasNormalizeLinearFactors(CasNode* t) {
@@ -317,21 +355,39 @@ CasNode* CasMergeConjugatePairs(CasNode* t, const CasNode* /*x*/) {
       continue;
     }
     if (IsComplexLinearFactor(factors[i + 1])) {
-      CasNode* product = CasExpand(CasMakeProduct(CasCopyTree(factors[i]), CasCopyTree(factors[i + 1])));
-      int changed = 0;
-      product = CasDropTinyReals(product, &changed);
-      if (CasTreeHasOpcode(product, kOpComplex) == 0) {
+      if (CasNode* product = RealProductOrNull(factors[i], factors[i + 1]); product != nullptr) {
         CasFreeTree(factors[i]);
         CasFreeTree(factors[i + 1]);
         out.push_back(product);
         i += 2;
         continue;
       }
-      CasFreeTree(product);
     }
     out.push_back(factors[i]);
     out.push_back(factors[i + 1]);
     i += 2;
   }
   return NewOver(kOpProduct, out);
+}
+
+CasNode* CasPairConjugateFactors(CasNode* t) {
+  if (t->opcode != kOpProduct || t->count < 2 || CasTreeHasOpcode(t, kOpComplex) == 0) return t;
+  std::vector<CasNode*> factors;
+  for (CasNode* f : Operands(t)) factors.push_back(CasCopyTree(f));
+  CasFreeTree(t);
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    if (factors[i] == nullptr || !IsComplexLinearFactor(factors[i])) continue;
+    for (std::size_t j = i + 1; j < factors.size(); ++j) {
+      if (factors[j] == nullptr || !IsComplexLinearFactor(factors[j])) continue;
+      CasNode* product = RealProductOrNull(factors[i], factors[j]);
+      if (product == nullptr) continue;
+      CasFreeTree(factors[i]);
+      CasFreeTree(factors[j]);
+      factors[i] = product;
+      factors[j] = nullptr;
+      break;
+    }
+  }
+  std::erase(factors, nullptr);
+  return NewOver(kOpProduct, factors);
 }

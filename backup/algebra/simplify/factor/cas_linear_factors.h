@@ -15,6 +15,13 @@
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 CasNode* CasSplitLinearFactors(CasNode* tree, const CasNode* x);
+// A polynomial with real coefficients factored over the rationals, its
+// numbers real again.
+CasNode* CasFactorRealCoefficients(CasNode* tree);
+// The split of a polynomial with real coefficients, its conjugate factors
+// multiplied back together. Where non-real results are refused, a part
+// whose factors cannot all be paired is factored over the rationals only.
+CasNode* CasSplitRealLinearFactors(CasNode* tree, const CasNode* x);
 CasNode* CasSplitFactoredLinear(CasNode* tree, const CasNode* x);
 // The factors as coefficient lists (for the equation solver).
 CasNode* CasSplitFactoredLinearList(CasNode* tree, const CasNode* x);
@@ -29,6 +36,9 @@ CasNode* CasRootsOfMinusOne(std::uint16_t n);
 CasNode* CasNormalizeLinearFactors(CasNode* tree);
 // Adjacent complex linear factors whose product is real merged.
 CasNode* CasMergeConjugatePairs(CasNode* tree, const CasNode* x);
+// Every complex linear factor multiplied with the first later one that
+// gives a real product, wherever it stands.
+CasNode* CasPairConjugateFactors(CasNode* tree);
 // A copy of the leading coefficient of f in x (both borrowed).
 CasNode* CasLeadingCoefficientIn(const CasNode* f, const CasNode* x);
 // a * d^-1 multiplied out over a sum (both consumed).

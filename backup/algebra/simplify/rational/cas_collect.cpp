@@ -59,6 +59,16 @@ CasNode* FirstVariable(const CasNode* term) {
   return first;
 }
 
+bool HasDenominator(const CasNode* term) {
+  CasNode* numerator = nullptr;
+  CasNode* denominator = nullptr;
+  CasSplitNumDen(CasCopyTree(term), &numerator, &denominator);
+  const bool has = !(CasIsNumber(denominator) && CasIsOne(denominator));
+  CasFreeTree(numerator);
+  CasFreeTree(denominator);
+  return has;
+}
+
 }  // namespace
 
 CasNode* CasCollectByTerm(CasNode* expression, CasNode* term, const CasNode* variable) {
@@ -118,10 +128,18 @@ CasNode* CasEvalCollect(CasNode* node) {
     result = ByPowersOf(expression, term, display);
     sortResult = false;
   } else {
-    CasNode* numerator = nullptr;
-    CasNode* denominator = nullptr;
-    CasSplitNumDen(CasToCommonDenominator(expression), &numerator, &denominator);
-    CasNode* held = CasHoldNonPolynomialParts(CasMakeQuotient(numerator, denominator));
+    // Over a common denominator, a term with a denominator of its own (1/y)
+    // would be taken into it: such a term is looked for as written.
+    if (!HasDenominator(term)) {
+      CasNode* numerator = nullptr;
+      CasNode* denominator = nullptr;
+      CasSplitNumDen(CasToCommonDenominator(expression), &numerator, &denominator);
+      expression = CasMakeQuotient(numerator, denominator);
+    }
+    CasNode* held = CasHoldNonPolynomialParts(expression);
+    // The term's powers are held as the expression's are (a^y, x^(1/2),
+    // 1/y), or they would never meet their held copies there.
+    term = CasHoldNonPolynomialParts(term);
     CasNode* variable = FirstVariable(term);
     if (variable != nullptr) {
       result = CasReleaseHoldsAndEval(CasCollectByTerm(held, term, variable));

@@ -143,6 +143,44 @@ TEST_F(FactorCommands, RealFactors) {
   EXPECT_EQ(Command(kOpRFactor, "(+ (^ x 4) (* 5 (^ x 2)) 6)"), "(* (+ 2 (^ x 2)) (+ 3 (^ x 2)))");
 }
 
+TEST_F(FactorCommands, RealCoefficientsGiveRealFactorsInRealMode) {
+  cas::ModeScope real;
+  real.ComplexMode(1).ComplexAllowed(0);
+  const Row rows[] = {
+      // complex roots: the quadratic stays whole
+      {"(+ (^ x 2) r1.0)", "(+ r1 (^ x 2))"},
+      {"(+ (^ x 2) x r1.5)", "(+ r1.5 (* r1 x) (^ x 2))"},
+      // a real root beside them, and two quadratics in x^2
+      {"(+ (^ x 3) r1.0)", "(* (+ r1 (* r-1 x) (^ x 2)) (+ r1 x))"},
+      {"(+ (^ x 4) (* 5 (^ x 2)) r6.0)", "(* (+ r2 (^ x 2)) (+ r3 (^ x 2)))"},
+      // real roots still split
+      {"(+ (^ x 2) r-2.0)", "(* (+ r-1.414213562373 x) (+ r1.414213562373 x))"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    EXPECT_EQ(Run([&] { return Text(CasFactorExpression(CasEvaluate(Tree(row.input)))); }), row.expected);
+  }
+}
+
+TEST_F(FactorCommands, GcdLeadsWithAPositiveCoefficientInTwoNames) {
+  const Row rows[] = {
+      {"(+ y (* -1 x))", "(+ x (* -1 y))"},
+      {"(+ (* 2 y) (* -1 x))", "(+ x (* -2 y))"},
+      {"(+ y (* -1 (^ x 2)))", "(+ (^ x 2) (* -1 y))"},
+      {"(* z (+ y (* -1 x)))", "(* z (+ x (* -1 y)))"},
+      {"(^ (+ y (* -1 x)) 3)", "(^ (+ x (* -1 y)) 3)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    // gcd(p, -p) and gcd(-p, p) are both the p whose leading coefficient in
+    // x, then in y, is positive.
+    const std::string minus = std::string("(* -1 ") + row.input + ")";
+    const std::string want = Run([&] { return Text(CasEvaluate(Tree(row.expected))); });
+    EXPECT_EQ(Binary(kOpGcd, row.input, minus.c_str()), want);
+    EXPECT_EQ(Binary(kOpGcd, minus.c_str(), row.input), want);
+  }
+}
+
 TEST_F(FactorCommands, FactorOut) {
   EXPECT_EQ(Binary(kOpFactorOut, "(+ (* 2 x) 4)", "2"), "(* 2 (+ x 2))");
   EXPECT_EQ(Binary(kOpFactorOut, "(+ (^ x 2) x)", "x"), "(* x (+ x 1))");

@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/tests/tree_text.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
@@ -194,6 +195,33 @@ TEST_F(FactorSteps, LinearFactors) {
             Run([] { return Text(CasEvaluate(Tree("(* (+ (c 0 -1) x) (+ 1 x))"))); }));
   EXPECT_EQ(Run([] { return Text(CasNormalizeLinearFactors(CasEvaluate(Tree("(* (+ (* 2 x) 1) (+ x -3))")))); }),
             Run([] { return Text(CasEvaluate(Tree("(* 2 (+ x 1/2) (+ x -3))"))); }));
+}
+
+TEST_F(FactorSteps, ConjugateFactorsPairWhereverTheyStand) {
+  // The split of x^3 + 1 puts the real root between its complex ones: the
+  // adjacent merge leaves them, the pairing finds the partner further on.
+  const char* const product = "(* (+ (c 1/2 1/2) x) (+ 1 x) (+ (c 1/2 -1/2) x))";
+  struct Row {
+    const char* input;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {product, "(* (+ 1/2 x (^ x 2)) (+ 1 x))"},
+      {"(* (+ (c 0 -1) x) (+ (c 0 -2) x) (+ (c 0 2) x) (+ (c 0 1) x))", "(* (+ 1 (^ x 2)) (+ 4 (^ x 2)))"},
+      // Nothing to pair with: left as it is.
+      {"(* (+ (c 0 -1) x) (+ 1 x))", "(* (+ (c 0 -1) x) (+ 1 x))"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    // The factors as the split leaves them, in their order (not sorted).
+    EXPECT_EQ(Run([&] { return Text(CasEvaluate(CasPairConjugateFactors(Tree(row.input)))); }),
+              Run([&] { return Text(CasEvaluate(Tree(row.expected))); }));
+  }
+  EXPECT_EQ(Run([&] {
+              CasNode* x = CasNewNameLeaf("x");
+              return std::to_string(CasTreeHasOpcode(CasMergeConjugatePairs(Tree(product), x), kOpComplex));
+            }),
+            "1");
 }
 
 TEST_F(FactorSteps, EvaluationPointsRunByIncreasingSum) {
