@@ -156,8 +156,12 @@ std::optional<Bound> BoundOf(const CasNode* b) {
   const CasErrorCode code = cas::RunGuarded([&] { known = CasValueBounds(b, &enclosure); });
   if (code == kCasErrBreak) CasRaiseError(code);
   if (code != kCasOk || !known || !std::isfinite(enclosure.low) || !std::isfinite(enclosure.high)) return std::nullopt;
-  bound.low = RatOf(enclosure.low);
-  bound.high = RatOf(enclosure.high);
+  // Widened: an enclosure as narrow as its long doubles' last bit may
+  // miss the exact value (the one of -sqrt(7) did), and a root of f within
+  // the margin leaves the reading to others.
+  const long double margin = 1e-15L * std::fmax(1.0L, std::fmax(std::fabs(enclosure.low), std::fabs(enclosure.high)));
+  bound.low = RatOf(enclosure.low - margin);
+  bound.high = RatOf(enclosure.high + margin);
   return bound;
 }
 
