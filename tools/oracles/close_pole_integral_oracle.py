@@ -244,7 +244,8 @@ def pair(r):
         rng = pick_range(r, [av], inside=True)
     elif how < 0.8:
         # A bound between the two poles of the pair.
-        between = mp.nstr(mp.mpf(av) + mp.mpf(10) ** -k / 2, 16)
+        # 15 digits at most: the calculator keeps no more of a typed number.
+        between = mp.nstr(mp.mpf(av) + mp.mpf(10) ** -k / 2, 15)
         other = "%g" % round(av + r.uniform(0.3, 2), 3)
         rng = (between, other) if r.random() < 0.5 else (other, between)
     else:
