@@ -54,6 +54,7 @@ const fs::path kUnsolvedPoleFile = kVectorFolder / "unsolved_pole_integrals.txt"
 const fs::path kNearSingularFile = kVectorFolder / "near_singular_integrals.txt";
 const fs::path kDipPairFile = kVectorFolder / "dip_pair_integrals.txt";
 const fs::path kMixedPoleFile = kVectorFolder / "mixed_pole_integrals.txt";
+const fs::path kClosePoleFile = kVectorFolder / "close_pole_integrals.txt";
 const std::string kInfinity = "\xE2\x88\x9E";
 const std::string kMinus = "\xE2\x88\x92";
 const std::string kIntegral = "\xE2\x88\xAB";
@@ -223,6 +224,20 @@ TEST(NumericIntegralVectors, ClosePolesOfAnEvenDip) {
 TEST(NumericIntegralVectors, EvenPolesBesideOthers) {
   for (const char* directive : {"--angle rad --standard", "--angle rad --decimal"})
     for (int half : {0, 1}) RunBlock(directive, half, 10, kMixedPoleFile);
+}
+
+// tools/oracles/numeric/close_pole_integrals.txt
+// (tools/oracles/close_pole_integral_oracle.py): rational integrands whose
+// poles f's values beside them hide: a simple pole at a root of a cubic
+// under a constant of 10^6 (10^6 + 1/(t^3-3t+1) from 0 to 1 showed
+// 1000000), a numerator zero 1E-11 from a triple pole, poles 1E-12 apart
+// and bounds between them, a double pole of coefficient 10^8 beside a
+// simple one, and spikes 1/((t-a)^2 + e^2) with no pole, in Real and
+// Complex mode.
+TEST(NumericIntegralVectors, PolesHiddenBesideAConstantOrACloseZero) {
+  for (const char* directive : {"--angle rad --standard", "--angle rad --decimal", "--angle rad --standard --complex",
+                                "--angle rad --decimal --complex"})
+    for (int half : {0, 1}) RunBlock(directive, half, 10, kClosePoleFile);
 }
 
 }  // namespace

@@ -39,6 +39,21 @@ int CasHasInteriorPole(const CasNode* node);
 // (signs differ), 3 for poles closer together than the digits read
 // between, 0 for none. Only reads.
 int CasInteriorPoleDivergence(const CasNode* node, const CasNode* points);
+// For f a quotient of polynomials in x with rational coefficients (typed
+// decimals taken at their digits) and bounds that are numbers, signed
+// infinities or constants with known bounds: None where no pole lies in
+// the closed range; the signed infinity where every pole there (and an
+// infinite end where f falls off no faster than 1/x) diverges with one
+// sign, negated for exchanged bounds; Undefined where the signs differ or a
+// pole of odd order lies inside. Decided by exact algebra (gcd of numerator
+// and denominator, square-free factors, real roots isolated by Sturm
+// chains); Unread for any other integrand, or where it would grow too
+// large. Only reads.
+enum class CasExactPoles { Unread, None, PlusInfinity, MinusInfinity, Undefined };
+CasExactPoles CasRationalPoleDivergence(const CasNode* node);
+// The same as a node: +/-infinity or Undefined (fresh), else null, with
+// *noPole set where no pole lies in a range of finite bounds.
+CasNode* CasRationalPoleValue(const CasNode* node, bool* noPole);
 // The same over the singular points of f itself within the placed bounds
 // (periodic families enumerated), bounds included: what the numeric back
 // end would sum across. 0 when the bounds are not placed. Only reads.

@@ -334,15 +334,23 @@ CasNode* CasDefiniteValue(const CasNode* node, CasNode* F, CasNode* accumulated)
     CasFreeTree(accumulated);
     return CasCopyTree(node);
   }
-  if (CasNode* value = DivergedGivingBack(CasPoleDivergenceSign(node), kCasErrBreak, F, accumulated)) return value;
-  // A pole of f in the range, at a bound too, leaves no value however F
-  // behaves there.
-  if (CasNode* value = DivergedGivingBack(CasPoleDivergenceInRange(node), kCasErrUndefined, F, accumulated))
+  bool noPole = false;
+  if (CasNode* value = CasRationalPoleValue(node, &noPole)) {
+    CasFreeTree(F);
+    CasFreeTree(accumulated);
     return value;
-  // Poles the solver gives no exact value for: ln|t^5 - t - 1| from 0 to 2
-  // was ln(29) across the root near 1.167.
-  if (CasNode* value = DivergedGivingBack(CasScannedPoleDivergence(node), kCasErrUndefined, F, accumulated))
-    return value;
+  }
+  if (!noPole) {
+    if (CasNode* value = DivergedGivingBack(CasPoleDivergenceSign(node), kCasErrBreak, F, accumulated)) return value;
+    // A pole of f in the range, at a bound too, leaves no value however F
+    // behaves there.
+    if (CasNode* value = DivergedGivingBack(CasPoleDivergenceInRange(node), kCasErrUndefined, F, accumulated))
+      return value;
+    // Poles the solver gives no exact value for: ln|t^5 - t - 1| from 0 to 2
+    // was ln(29) across the root near 1.167.
+    if (CasNode* value = DivergedGivingBack(CasScannedPoleDivergence(node), kCasErrUndefined, F, accumulated))
+      return value;
+  }
   if (CasComplexAllowed() == 0 && CasContainsNonReal(F) != 0) {
     CasFreeTree(F);
     CasFreeTree(accumulated);

@@ -84,6 +84,11 @@ CasNode* DivergenceOfSign(int sign) {
 // +/-infinity when f diverges with one sign at its poles inside the range,
 // Undefined when it has a pole there otherwise, else null; a break passes.
 CasNode* DivergenceAtPoles(const CasNode* node) {
+  // A rational f is read exactly; where it has no pole in the range the
+  // readings of f's values below could only mistake a steep spike for one.
+  bool noPole = false;
+  if (CasNode* value = CasRationalPoleValue(node, &noPole)) return value;
+  if (noPole) return nullptr;
   const int solved = CasPoleDivergenceSign(node);
   if (solved == 1) return CasNewPlusInfinity();
   if (solved == -1) return CasNewMinusInfinity();

@@ -86,6 +86,54 @@ TEST_F(DefiniteIntegral, DivergenceAtPolesIsReadOverTheOrderedBounds) {
   }
 }
 
+// Rational integrands read exactly: the poles in the closed range with
+// their orders after the common factors cancel, the sign beside each from
+// the exact sign of the rest of f there, an infinite end that falls off no
+// faster than 1/x; Unread for other integrands and for a bound known only
+// within an interval that holds a pole.
+TEST_F(DefiniteIntegral, RationalIntegrandsHaveTheirPolesReadExactly) {
+  const struct {
+    const char* node;
+    CasExactPoles want;
+  } rows[] = {
+      // a simple pole at a root of t^3 - 3t + 1 (0.347) under 10^6
+      {"(integral (+ 1000000 (^ (+ (^ x 3) (* -3 x) 1) -1)) x 0 1)", CasExactPoles::Undefined},
+      {"(integral (+ 1000000 (^ (+ (^ x 3) (* -3 x) 1) -2)) x 1 0)", CasExactPoles::MinusInfinity},
+      {"(integral (+ 1000000 (^ (+ (^ x 3) (* -3 x) 1) -1)) x 0 3/10)", CasExactPoles::None},
+      // the common factor x - 1 leaves a double pole; 10^-11 beside it a triple one
+      {"(integral (* (+ x -1) (^ (+ x -1) -3)) x 0 2)", CasExactPoles::PlusInfinity},
+      {"(integral (* (+ x -1 -1/100000000000) (^ (+ x -1) -3)) x 0 2)", CasExactPoles::Undefined},
+      // poles at the bounds, read from inside: f < 0 above 1, > 0 below 0
+      {"(integral (^ (* x (+ x -1)) -1) x 1 3)", CasExactPoles::PlusInfinity},
+      {"(integral (^ (* x (+ x -1)) -1) x -2 0)", CasExactPoles::PlusInfinity},
+      {"(integral (^ (* x (+ x -1)) -1) x 0 1)", CasExactPoles::MinusInfinity},
+      {"(integral (^ (* x (+ x -1)) -1) x 1 0)", CasExactPoles::PlusInfinity},
+      // a bound between two poles 10^-12 apart
+      {"(integral (^ (* (+ x -1) (+ x -1 -1/1000000000000)) -1) x r1.0000000000005 2)", CasExactPoles::Undefined},
+      // an infinite end of the other sign than the pole
+      {"(integral (+ -1 (^ x -2)) x -1 inf1)", CasExactPoles::Undefined},
+      {"(integral (+ 1 (^ x -2)) x -1 inf1)", CasExactPoles::PlusInfinity},
+      // no real pole: a spike
+      {"(integral (^ (+ (^ (+ x -1) 2) 1/100000000000000000000) -1) x 0 2)", CasExactPoles::None},
+      // the pole -sqrt(7) at a bound known within an interval; one past it
+      {"(integral (^ (+ (^ x 2) -7) -1) x -5 (* -1 (^ 7 1/2)))", CasExactPoles::Unread},
+      {"(integral (^ (+ (^ x 2) -8) -1) x -5 (* -1 (^ 7 1/2)))", CasExactPoles::Undefined},
+      {"(integral (+ (sin x) (^ x -1)) x -1 1)", CasExactPoles::Unread},
+  };
+  for (const auto& row : rows) {
+    CasExactPoles got = CasExactPoles::Unread;
+    ASSERT_EQ(cas::RunGuarded([&] {
+                CasNode* node = Tree(row.node);
+                node->u.links.first = CasEvaluate(node->u.links.first);
+                got = CasRationalPoleDivergence(node);
+                CasFreeTree(node);
+              }),
+              kCasOk)
+        << row.node;
+    EXPECT_EQ(static_cast<int>(got), static_cast<int>(row.want)) << row.node;
+  }
+}
+
 // Zeros of a denominator the solver gives no exact value for (the root of
 // x - cos(x) near 0.739, of x^5 - x - 1 near 1.167) are found on a grid
 // over the range; the integrand's growth beside each decides.
