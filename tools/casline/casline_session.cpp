@@ -60,7 +60,7 @@ std::string TokenErrorText(int code) {
 // the applications show for them; without these a user would read
 // "Internal Error" for an ordinary mistake.
 constexpr TokMessage kApplicationMessages[] = {
-    {8, 348},  {32, 366}, {33, 367}, {35, 361}, {39, 398},
+    {8, 348},  {32, 366}, {33, 367}, {35, 361}, {38, 399}, {39, 398},
     {47, 357}, {58, 380}, {68, 390}, {69, 391}, {75, 401},
 };
 

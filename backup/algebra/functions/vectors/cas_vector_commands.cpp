@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -99,6 +100,22 @@ bool IsZeroOrInfinite(const CasNode* norm) {
 
 CasNode* Norm(const CasNode* row) { return CasFrobeniusNorm(CasCopyTree(row)); }
 
+// The length for a decision about it. Assistant mode keeps the length as
+// written ((0^2+0^2)^(1/2)), which no test reads as zero, so it is worked
+// out in Algebra mode.
+CasNode* DecidedNorm(const CasNode* row) {
+  cas::ModeScope algebra;
+  algebra.AssistMode(0);
+  return Norm(row);
+}
+
+bool HasZeroLength(const CasNode* row) {
+  CasNode* norm = DecidedNorm(row);
+  const bool zero = CasIsZero(norm) || CasCompareWithZero(norm) == kCasSignZero;
+  CasFreeTree(norm);
+  return zero;
+}
+
 void ScaleDecimals(Vector* v) {
   const std::vector<const CasNode*> elements = cas::OperandsOf(v->row);
   const int scale = CasDecimalScaleOf(elements);
@@ -132,15 +149,17 @@ CasNode* CasEvalUnitV(CasNode* node) {
   if (CasDecimalCommand()) x = CasApproximate(x);
   Vector vector;
   if (CasErrorCode code = Normalise(x, &vector); code != kCasOk) return CasNewErrorNode(code);
-  CasNode* norm = Norm(vector.row);
   const bool raw = CasIsAssistMode() != 0;
-  if (IsZeroOrInfinite(norm)) {
-    CasFreeTree(norm);
+  CasNode* decided = DecidedNorm(vector.row);
+  const bool none = IsZeroOrInfinite(decided);
+  CasFreeTree(decided);
+  if (none) {
     CasNode* row = CasNewNode(kOpMatrix, 0);
     for (std::uint16_t i = 0; i < vector.row->count; ++i) CasAppendOperand(row, CasNewErrorNode(kCasErrUndefined));
     CasFreeTree(vector.row);
     return AsMatrix(row, vector.column);
   }
+  CasNode* norm = Norm(vector.row);
   CasNode* row = CasNewNode(kOpMatrix, 0);
   for (const CasNode* e : cas::OperandsOf(vector.row)) {
     CasNode* element = raw ? CasNewBinaryRaw(kOpDivide, CasCopyTree(e), CasCopyTree(norm))
@@ -180,11 +199,13 @@ CasNode* CasEvalAngle(CasNode* node) {
   if (code != kCasOk) {
     result = CasNewErrorNode(code);
   } else if (CasTreesEqual(u.row, v.row)) {
-    CasNode* norm = Norm(u.row);
+    CasNode* norm = DecidedNorm(u.row);
     const bool direction = !CasTreeAnyNode(u.row, CasIsUnsignedInfinity) && !CasIsZero(norm) &&
                            CasCompareWithZero(norm) != kCasSignZero && norm->opcode != kOpError;
     CasFreeTree(norm);
     result = direction ? CasNewZero() : CasNewErrorNode(kCasErrUndefined);
+  } else if (HasZeroLength(u.row) || HasZeroLength(v.row)) {
+    result = CasNewErrorNode(kCasErrUndefined);
   } else {
     CasNode* sum = CasNewNode(kOpMatrix, 0);
     std::vector<const CasNode*> ue = cas::OperandsOf(u.row);

@@ -28,9 +28,23 @@ const CasNode* ValueSecondOf(const CasNode* node) {
 
 bool ValueHoldsName(const CasNode* tree) { return CasTreeHasOpcodePair(tree, kOpName, kOpQualifiedName) != 0; }
 
+// The number of factors 2 in a whole number (past any count for 0).
+int FactorsOfTwo(const CasNode* integer) {
+  const std::uint8_t* bytes = BigMagnitude(integer->u.integer);
+  const int length = BigLength(integer->u.integer);
+  for (int i = 0; i < length; ++i)
+    if (bytes[i] != 0) return 8 * i + __builtin_ctz(bytes[i]);
+  return 8 * length + 1;
+}
+
+// Whether the fraction's denominator stays even once the fraction is
+// reduced: the Assistant keeps 4/2 and 2/6 as typed, and (-2)^(4/2) is real.
 bool FractionDenominatorEven(const CasNode* fraction) {
+  const CasNode* numerator = fraction->u.links.first;
   const CasNode* denominator = ValueSecondOf(fraction);
-  return denominator != nullptr && denominator->opcode == kOpInteger && (BigMagnitude(denominator->u.integer)[0] & 1) == 0;
+  if (denominator == nullptr || denominator->opcode != kOpInteger) return false;
+  if (numerator == nullptr || numerator->opcode != kOpInteger) return (BigMagnitude(denominator->u.integer)[0] & 1) == 0;
+  return FactorsOfTwo(denominator) > FactorsOfTwo(numerator);
 }
 
 // An exponent written as sums, products and negations of whole numbers

@@ -1,6 +1,7 @@
 // Rational exponents of integers, fractions and complex numbers, exact
 // where the value allows.
 
+#include <map>
 #include <vector>
 
 #include "backup/algebra/functions/cas_rational.h"
@@ -56,6 +57,7 @@ CasNode* RadicalForm(const BigInt* n, std::uint8_t p, std::uint8_t q, bool negat
   BigInt* integerPart = BigFromByte(1);
   std::vector<CasNode*> radicals;
   bool tooLarge = false;
+  std::map<std::uint8_t, BigInt*> mergedRadicands;
   std::vector<const CasNode*> pairs;
   if (factors->count > 0) {
     pairs.push_back(factors->u.links.first);
@@ -71,7 +73,11 @@ CasNode* RadicalForm(const BigInt* n, std::uint8_t p, std::uint8_t q, bool negat
       const std::uint8_t g = Gcd(q, u);
       const std::uint8_t u1 = static_cast<std::uint8_t>(u / g), q1 = static_cast<std::uint8_t>(q / g);
       BigInt* radicand = BigPowByte(BigCopy(r), u1);
-      if (BigIsSpecial(radicand)) {
+      // Radicals of one index merge into one radicand later; when that
+      // product cannot be held, the power stays as it is.
+      BigInt*& merged = mergedRadicands[q1];
+      merged = BigMul(merged == nullptr ? BigFromByte(1) : merged, BigCopy(radicand));
+      if (BigIsSpecial(radicand) || BigIsSpecial(merged)) {
         BigFree(radicand);
         tooLarge = true;
       } else {
@@ -85,6 +91,7 @@ CasNode* RadicalForm(const BigInt* n, std::uint8_t p, std::uint8_t q, bool negat
       BigFree(t);
   }
   CasFreeTree(factors);
+  for (auto& [index, merged] : mergedRadicands) BigFree(merged);
   if (tooLarge) {
     BigFree(integerPart);
     for (CasNode* radical : radicals) CasFreeTree(radical);

@@ -1,10 +1,13 @@
-// Double inequalities: "x<y and y<z" shown as x<y<z.
+// Double inequalities: "x<y and y<z" shown as x<y<z. Algebra mode keeps a
+// relation as "terms > 0", so -y+z>0 is first read back as y<z when the
+// two relations then share a side.
 
 #include <utility>
 
 #include "backup/algebra/kernel/print/cas_display.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
 
 namespace {
 
@@ -67,6 +70,58 @@ CasNode* Chain(CasNode* a, CasNode* b) {
   return nullptr;
 }
 
+bool IsZeroLeaf(const CasNode* node) { return CasIsZero(node) != 0; }
+
+// p for -p (a negation, or -1 times p); null for any other term.
+CasNode* NegatedTerm(CasNode* term) {
+  if (term->opcode == kOpNegate && term->count == 1) return term->u.links.first;
+  if (term->opcode == kOpProduct && term->count == 2 && CasIsMinusOne(term->u.links.first) != 0)
+    return term->u.links.cells->operand;
+  return nullptr;
+}
+
+// A copy of "-p+q rel 0" (or "0 rel -p+q", either term order) as "p rel' q"
+// with the sides' order kept: -p+q>0 is p<q. Null for any other relation.
+CasNode* SplitDifference(const CasNode* relation) {
+  CasNode* copy = CasCopyTree(relation);
+  if (IsZeroLeaf(Left(copy))) Mirror(copy);
+  CasNode* sum = Left(copy);
+  if (!IsZeroLeaf(Right(copy)) || sum->opcode != kOpSum || sum->count != 2) {
+    CasFreeTree(copy);
+    return nullptr;
+  }
+  CasNode* first = sum->u.links.first;
+  CasNode* second = sum->u.links.cells->operand;
+  CasNode* p = NegatedTerm(first);
+  CasNode* q = second;
+  if (p == nullptr || NegatedTerm(second) != nullptr) {
+    p = NegatedTerm(second);
+    q = first;
+  }
+  if (p == nullptr || NegatedTerm(q) != nullptr) {
+    CasFreeTree(copy);
+    return nullptr;
+  }
+  // -p+q rel 0 is q rel p, shown as p rel' q.
+  CasNode* split = CasNewBinary(copy->opcode, CasCopyTree(q), CasCopyTree(p));
+  CasFreeTree(copy);
+  Mirror(split);
+  return split;
+}
+
+// Both relations read back as differences and chained, or null.
+CasNode* ChainDifferences(const CasNode* a, const CasNode* b) {
+  CasNode* sa = SplitDifference(a);
+  CasNode* sb = SplitDifference(b);
+  if (sa != nullptr && sb != nullptr) {
+    // The chain takes both relations in.
+    if (CasNode* chained = Chain(sa, sb)) return chained;
+  }
+  CasFreeTree(sa);
+  CasFreeTree(sb);
+  return nullptr;
+}
+
 bool Chainable(const CasNode* node) {
   if (node->opcode != kOpAnd || node->count != 2) return false;
   const CasNode* a = node->u.links.first;
@@ -85,6 +140,12 @@ CasNode* CasDisplayChainInequalities(CasNode* tree) {
   for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
     cell->operand = CasDisplayChainInequalities(cell->operand);
   if (!Chainable(tree)) return tree;
+  if (CasDisplayAssist() == 0) {
+    if (CasNode* chained = ChainDifferences(tree->u.links.first, tree->u.links.cells->operand)) {
+      CasFreeTree(tree);
+      return chained;
+    }
+  }
   CasNode* chained = Chain(tree->u.links.first, tree->u.links.cells->operand);
   if (chained == nullptr) return tree;
   CasFreeNodeShell(tree);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "backup/apps/statistics/calc/record/stat_checks.h"
@@ -97,6 +98,31 @@ uint16_t StatPolyRegression(const Values& x, const Values& y, const Values* f, i
   }
   std::vector<Real> p;
   if (const uint16_t e = StatSolveLinear(system, right, p)) return e;
+  // The moments hold 13 digits, so on ill-conditioned data the first
+  // solution loses its low coefficients. One refinement step solves the
+  // same system for the moments of the residuals and adds the correction.
+  for (int r = 0; r <= k; ++r) right[r] = Real::Int(0);
+  for (size_t i = 0; i < n; ++i) {
+    Real fitted = p[0];
+    for (int j = 1; j <= k; ++j) {
+      Real power;
+      StatIntPower(xs[i], j, power);
+      fitted += p[j] * power;
+    }
+    const Real residual = f != nullptr ? (ys[i] - fitted) * (*f)[i] : ys[i] - fitted;
+    right[0] += residual;
+    for (int j = 1; j <= k; ++j) {
+      Real power;
+      StatIntPower(xs[i], j, power);
+      right[j] += power * residual;
+    }
+    if (const uint16_t b = StatPollBreak()) return b;
+  }
+  std::vector<Real> correction;
+  if (std::all_of(right.begin(), right.end(), [](const Real& v) { return v.IsFinite(); }) &&
+      StatSolveLinear(system, right, correction) == 0) {
+    for (int j = 0; j <= k; ++j) p[j] += correction[j];
+  }
   out.shifted = true;
   out.shiftX = m;
   out.shiftY = q;

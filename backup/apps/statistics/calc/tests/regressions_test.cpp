@@ -1,6 +1,9 @@
 // The regressions through the calculation record against numpy's vectors
 // (tests/data/regressions.txt), the finish's error values, and the
 // median-median line's groups.
+#include <algorithm>
+#include <cmath>
+
 #include "backup/apps/statistics/calc/record/stat_calc_record.h"
 #include "backup/apps/statistics/calc/regression/stat_regression.h"
 #include "backup/apps/statistics/calc/tests/oracle_lines.h"
@@ -62,6 +65,42 @@ TEST_F(RegressionTest, EveryVectorLine) {
       }
       EXPECT_TRUE(Matches(scaled, r.results[slots[i]], line.expected[i])) << "slot " << slots[i];
     }
+  }
+}
+
+// Cubic and quartic fits on ill-conditioned data (x up to 1000 or far from
+// 0, y up to 10^12) against exact least squares
+// (tools/oracles/regression_ill_oracle.py). A coefficient counts when it is
+// within the line's relative tolerance, or when its error moves a fitted
+// value by less than 1E-9 of the largest y. Solved once on 13-digit moments,
+// QuartReg gave d = 8.2E-4 for -5.5E-7 and an MSe 2.5E6 times too large.
+TEST_F(RegressionTest, IllConditionedFitsMeetExactLeastSquares) {
+  const std::vector<OracleLine> lines = stattest::ReadOracle("regressions_ill.txt");
+  ASSERT_GT(lines.size(), 10u);
+  for (const OracleLine& line : lines) {
+    SCOPED_TRACE(line.text);
+    const int degree = static_cast<int>(line.args[0]);
+    const std::vector<double>& x = line.lists[1];
+    const std::vector<double>& y = line.lists[2];
+    StatCalcRecord r;
+    ASSERT_EQ(Fit(kCalcQuadratic + degree - 2, x, y, {}, r), 0);
+    double reach = 1, largest = 0, meanSquare = 0;
+    for (double v : x) reach = std::max(reach, std::fabs(v));
+    for (double v : y) {
+      largest = std::max(largest, std::fabs(v));
+      meanSquare += v * v / static_cast<double>(y.size());
+    }
+    for (int j = 0; j <= degree; ++j) {
+      const double got = r.results[j].ToDouble();
+      const double want = line.expected[j];
+      const double error = std::fabs(got - want);
+      EXPECT_TRUE(error <= line.tolerance * std::fabs(want) || error * std::pow(reach, degree - j) <= 1e-9 * largest)
+          << "coefficient " << j << ": " << got << ", exact " << want;
+    }
+    const double mse = r.results[7].ToDouble();
+    const double wantMse = line.expected[static_cast<size_t>(degree) + 1];
+    EXPECT_TRUE(std::fabs(mse - wantMse) <= 1e-6 * wantMse || std::fabs(mse - wantMse) <= 1e-12 * meanSquare)
+        << "MSe " << mse << ", exact " << wantMse;
   }
 }
 
