@@ -184,7 +184,8 @@ CasNode* CasDSolvePresentSolution(CasNode* d, const CasNode* y) {
     if (Holds(t, y)) {
       if (CasTreeHasOpcode(t, kOpLn)) leftHasLn = true;
       left = Add(left, t);
-    } else if ((right->flags & kCasFlagConstant) != 0 && IsMinusConst(t)) {
+    } else if ((right->flags & kCasFlagConstant) != 0 && IsMinusConst(t) && IsNewConstant(CasSecondOperand(t)) &&
+               CountConstants(right) == 0) {
       CasFreeTree(right);
       right = CasCopyTree(CasSecondOperand(t));
       CasFreeTree(t);
