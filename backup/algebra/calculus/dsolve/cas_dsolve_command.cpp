@@ -27,6 +27,22 @@ CasNode* Fail(CasNode* tree, CasErrorCode code) {
 }
 
 // The order of the highest derivative mark in the tree: 3, 2, 1 or 0.
+// A constant the equation brings along is no arbitrary constant of the
+// answer: the counter moves past it, so the answer's new constants stay
+// apart from it (and none takes its coefficient).
+void SkipConstantsIn(const CasNode* d) {
+  for (int moved = 0; moved < 256; ++moved) {
+    bool clash = false;
+    for (int k = 0; k <= 2 && !clash; ++k) {
+      CasNode* c = Constant(k);
+      clash = Holds(d, c);
+      CasFreeTree(c);
+    }
+    if (!clash) return;
+    AdvanceConstCounter(1);
+  }
+}
+
 int OrderOf(const CasNode* d) {
   if (CasTreeHasOpcode(d, kOpDerivative3)) return 3;
   if (CasTreeHasOpcode(d, kOpDerivative2)) return 2;
@@ -120,6 +136,7 @@ CasNode* SolveOne(CasNode* node) {
   Owned keepXY{xy, 2};
 
   CasNode* d = Difference(equation);
+  SkipConstantsIn(d);
   const int order = OrderOf(d);
   if (order == 0) return Fail(d, kCasErrArgumentType);
   const int allowed = order;

@@ -84,10 +84,42 @@ const CasNode* NumericFactor(const CasNode* t) {
   return k;
 }
 
-// A number times a factor that absorbs it: const(k) takes any factor,
-// e^(... + const(k)) a positive one.
+// A constant this solve made (the counter's next three): one the equation
+// brought along, or an earlier answer of a system uses, is tied to the rest
+// of the answer and takes no factor.
+bool IsNewConstant(const CasNode* t) {
+  if (!IsConstNode(t)) return false;
+  for (int k = 0; k <= 2; ++k) {
+    CasNode* c = Constant(k);
+    const bool same = CasTreesEqual(c, t) != 0;
+    CasFreeTree(c);
+    if (same) return true;
+  }
+  return false;
+}
+
+// The first constant in the tree (one that holds a constant).
+const CasNode* FirstConstant(const CasNode* t) {
+  if (IsConstNode(t)) return t;
+  for (const CasNode* f : cas::OperandsOf(t))
+    if (CasTreeHasOpcode(f, kOpConst)) return FirstConstant(f);
+  return nullptr;
+}
+
+// The constants in the tree.
+int CountConstants(const CasNode* t) {
+  if (IsConstNode(t)) return 1;
+  if (CasIsLeaf(t) || t->count == 0) return 0;
+  int count = 0;
+  for (const CasNode* f : cas::OperandsOf(t)) count += CountConstants(f);
+  return count;
+}
+
+// A number times a factor that absorbs it: a new const(k) takes any factor,
+// e^(... + const(k)) a positive one; no other constant may share the term.
 bool AbsorbsItsNumber(const CasNode* t) {
   if (t->opcode != kOpProduct || t->count < 2 || !CasIsRealNumber(t->u.links.first)) return false;
+  if (CountConstants(t) != 1) return false;
   const bool positive = CasIsPositiveConstant(t->u.links.first) != 0;
   bool first = true;
   for (const CasNode* f : cas::OperandsOf(t)) {
@@ -95,8 +127,9 @@ bool AbsorbsItsNumber(const CasNode* t) {
       first = false;
       continue;
     }
-    if (IsConstNode(f)) return true;
-    if (positive && f->opcode == kOpPower && f->u.links.first->opcode == kOpE && CasTreeHasOpcode(f, kOpConst))
+    if (IsNewConstant(f)) return true;
+    if (positive && f->opcode == kOpPower && f->u.links.first->opcode == kOpE && CountConstants(f) == 1 &&
+        IsNewConstant(FirstConstant(f)))
       return true;
   }
   return false;
@@ -151,11 +184,12 @@ CasNode* CasDSolvePresentSolution(CasNode* d, const CasNode* y) {
     if (Holds(t, y)) {
       if (CasTreeHasOpcode(t, kOpLn)) leftHasLn = true;
       left = Add(left, t);
-    } else if ((right->flags & kCasFlagConstant) != 0 && IsMinusConst(t)) {
+    } else if ((right->flags & kCasFlagConstant) != 0 && IsMinusConst(t) && IsNewConstant(CasSecondOperand(t)) &&
+               CountConstants(right) == 0) {
       CasFreeTree(right);
       right = CasCopyTree(CasSecondOperand(t));
       CasFreeTree(t);
-    } else if (IsConstNode(right) && (t->flags & kCasFlagConstant) != 0) {
+    } else if (IsNewConstant(right) && (t->flags & kCasFlagConstant) != 0 && CountConstants(t) == 0) {
       CasFreeTree(t);
     } else {
       right = Add(right, Neg(t));

@@ -215,6 +215,13 @@ int CasRecClassifySecondOrder(CasNode* e, CasNode** out1, CasNode** out2, CasNod
 }
 
 CasNode* CasRecSolveLinear2(CasNode* p, CasNode* q, CasNode* s, CasNode* v, CasNode* w, int flag) {
+  // Q = 0 gives the root 0, whose basis 0^n fits no two starting values
+  // (its determinant is 0): the closed form holds only from the second
+  // index on, so the recurrence stays unsolved.
+  if (IsZeroValue(q)) {
+    for (CasNode* t : {p, q, s, v, w}) CasFreeTree(t);
+    return EmptyList();
+  }
   CasNode* delta = Simplified(SubNode(DivNode(PowNode(Copy(p), IntLeaf(2)), IntLeaf(4)), Copy(q)));
   CasNode* sigma = Simplified(AddNode(Copy(p), Copy(q)));
   Basis basis{};

@@ -145,6 +145,10 @@ void FactoringStep(SolveState& state, CasNode* g) {
   n = SplitHighBinomial(CasHoldNonPolynomialParts(n), x);
   CasNode* bases = CasSolveFactorBases(n);
   for (CasNode* factor : solve::TakeElements(bases)) {
+    // The split into root factors expands the factor, which may rewrite
+    // its atom (abs(2·(x-1)) becomes 2·abs(x-1)): the atom is read from the
+    // expanded factor, or its coefficient list would hold no atom at all.
+    factor = CasExpand(factor);
     CasNode* atoms = solve::XAtoms(factor, x);
     const int count = atoms->count;
     if (count == 0) {

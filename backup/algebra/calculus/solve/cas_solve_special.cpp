@@ -149,7 +149,13 @@ void HalfAngle(CasNode* f, const CasNode* atoms, SolveState& state) {
     atPi = nullptr;
     if (CasIsZero(value)) {
       CasNode* period = CasMakeProduct(CasMakeProduct(CasNewConstnAtCounter(), CasNewPi()), CasNewTwo());
-      state.results.push_back(solve::NewEquation(CasCopyTree(argument), CasMakeSum(CasNewPi(), period)));
+      CasNode* atPiFamily = CasMakeSum(CasNewPi(), period);
+      // An argument other than the variable (π·x/180 in Degree mode, 2·x)
+      // is solved for the variable like any other factor.
+      if (CasTreesEqual(argument, state.variable))
+        state.results.push_back(solve::NewEquation(CasCopyTree(argument), atPiFamily));
+      else
+        state.pending.push_back(CasEvaluate(CasMakeDifference(CasCopyTree(argument), atPiFamily)));
     }
     CasFreeTree(value);
   }

@@ -42,7 +42,98 @@ void Evaluate(const std::vector<Extended>& c, const Extended& x, Extended* p, Ex
   }
 }
 
+bool ReadAll(const std::vector<BcdComplex>& given, std::vector<Extended>* c) {
+  c->resize(given.size());
+  for (std::size_t i = 0; i < given.size(); ++i)
+    if (!Read(given[i], &(*c)[i])) return false;
+  return true;
+}
+
+// The size of p's terms at x (the scale its rounding is measured on) and
+// the same for p'.
+void TermSizes(const std::vector<Extended>& c, const Extended& x, long double* terms, long double* dterms) {
+  const long double r = std::abs(x);
+  const std::size_t n = c.size() - 1;
+  *terms = 0;
+  *dterms = 0;
+  long double power = 1;
+  for (std::size_t k = 0; k <= n; ++k) {
+    const long double a = std::abs(c[n - k]);
+    *terms += a * power;
+    if (k + 1 <= n) *dterms += std::abs(c[n - k - 1]) * static_cast<long double>(k + 1) * power;
+    power *= r;
+  }
+}
+
+bool Write(const Extended& x, BcdComplex* z) {
+  const double re = static_cast<double>(x.real());
+  const double im = static_cast<double>(x.imag());
+  if (!std::isfinite(re) || !std::isfinite(im)) return false;
+  BcdFromDouble(re, z->re);
+  BcdFromDouble(im, z->im);
+  return true;
+}
+
 }  // namespace num_root_refine_detail
+
+bool NumIsSimpleRoot(const std::vector<BcdComplex>& given, const BcdComplex& z) {
+  using namespace num_root_refine_detail;
+  std::vector<Extended> c;
+  Extended x;
+  if (given.size() < 2 || !ReadAll(given, &c) || !Read(z, &x)) return false;
+  Extended p, dp;
+  Evaluate(c, x, &p, &dp);
+  long double terms = 0, dterms = 0;
+  TermSizes(c, x, &terms, &dterms);
+  return std::abs(dp) > 1e-6L * dterms;
+}
+
+bool NumAberthRoots(const std::vector<BcdComplex>& given, std::vector<BcdComplex>& roots) {
+  using namespace num_root_refine_detail;
+  constexpr int kRounds = 500;
+  const std::size_t n = given.size() - 1;
+  std::vector<Extended> c;
+  if (n < 1 || roots.size() != n || !ReadAll(given, &c)) return false;
+  std::vector<Extended> z(n);
+  for (std::size_t i = 0; i < n; ++i)
+    if (!Read(roots[i], &z[i])) return false;
+  // Equal starts would stay equal: they are spread a little apart.
+  for (std::size_t i = 0; i < n; ++i)
+    z[i] += Extended(1e-3L * static_cast<long double>(i + 1), 7e-4L * static_cast<long double>(n - i));
+  bool settled = false;
+  for (int round = 0; round < kRounds && !settled; ++round) {
+    settled = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      Extended p, dp;
+      Evaluate(c, z[i], &p, &dp);
+      long double terms = 0, dterms = 0;
+      TermSizes(c, z[i], &terms, &dterms);
+      if (std::abs(p) <= 1e-17L * terms) continue;
+      Extended sum = 0;
+      for (std::size_t j = 0; j < n; ++j)
+        if (j != i) sum += Extended(1) / (z[i] - z[j]);
+      const Extended ratio = p / dp;
+      const Extended step = ratio / (Extended(1) - ratio * sum);
+      if (!std::isfinite(step.real()) || !std::isfinite(step.imag())) return false;
+      z[i] -= step;
+      if (std::abs(step) > 1e-18L * (1 + std::abs(z[i]))) settled = false;
+    }
+  }
+  // Every root must leave p at rounding size, and no two may share 13 digits.
+  std::vector<BcdComplex> out(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    Extended p, dp;
+    Evaluate(c, z[i], &p, &dp);
+    long double terms = 0, dterms = 0;
+    TermSizes(c, z[i], &terms, &dterms);
+    if (!(std::abs(p) <= 1e-12L * terms)) return false;
+    for (std::size_t j = 0; j < i; ++j)
+      if (std::abs(z[i] - z[j]) <= 1e-11L * (1 + std::abs(z[i]))) return false;
+    if (!Write(z[i], &out[i])) return false;
+  }
+  roots = out;
+  return true;
+}
 
 bool NumRefineRoot(const std::vector<BcdComplex>& given, BcdComplex& z) {
   using namespace num_root_refine_detail;

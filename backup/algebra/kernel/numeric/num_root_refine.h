@@ -15,3 +15,13 @@
 // Newton stalls, a value past the range, a coefficient that is not finite).
 // True when z changed.
 bool NumRefineRoot(const std::vector<BcdComplex>& given, BcdComplex& z);
+
+// True when p'(z) is clearly not 0 next to the size of the terms of p' at
+// z: z is a simple root, so two roots found there are one root found twice.
+bool NumIsSimpleRoot(const std::vector<BcdComplex>& given, const BcdComplex& z);
+
+// All roots at once by the Aberth iteration in extended precision, from the
+// approximations in roots (one per root, as many as the degree). True when
+// every root settles with p(z) at rounding size and no two coincide; roots
+// then hold them rounded to 13 digits. False leaves roots as they were.
+bool NumAberthRoots(const std::vector<BcdComplex>& given, std::vector<BcdComplex>& roots);

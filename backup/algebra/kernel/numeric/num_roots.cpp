@@ -380,6 +380,15 @@ BcdStatus SortAndMerge(const Job& job) {
   return 0;
 }
 
+// Two roots equal in every digit where the polynomial's derivative is not
+// 0: one simple root found twice.
+bool FoundTwice(const Job& job, const std::vector<BcdComplex>& roots) {
+  for (std::size_t i = 0; i < roots.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (SameRoot(roots[i], roots[j]) && NumIsSimpleRoot(job.given, roots[i])) return true;
+  return false;
+}
+
 BcdStatus FindRoots(Job& job) {
   const int n = job.n;
   job.given.assign(static_cast<std::size_t>(n) + 1, BcdComplex{});
@@ -425,15 +434,33 @@ BcdStatus FindRoots(Job& job) {
     }
   }
   McsDeleteItem(job.folder, kNumRootsWorkPoly);
+  std::vector<BcdComplex> found(static_cast<std::size_t>(n));
+  std::vector<BcdComplex> refined(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    BcdComplex z{};
-    if (BcdComplexGetListElement(job.folder, job.resultName, static_cast<std::uint32_t>(i), z) != 0) {
+    if (BcdComplexGetListElement(job.folder, job.resultName, static_cast<std::uint32_t>(i), found[i]) != 0) {
       return kRootsStoreFailed;
     }
+    BcdComplex z = found[i];
     NumRefineRoot(job.given, z);
     Polish(job, z, true);
     if (!num::IsFinite(z)) return kRootsNotFinite;
-    if (BcdComplexSetListElement(job.folder, job.resultName, static_cast<std::uint32_t>(i), z) != 0) {
+    refined[i] = z;
+  }
+  if (FoundTwice(job, refined)) {
+    // Deflation carried enough rounding that two roots of the deflated
+    // polynomials led to one simple root of the given one, and another root
+    // was never reached: all roots are sought again together, or the list
+    // would be shown short.
+    if (!NumAberthRoots(job.given, found)) return kRootsNotFinite;
+    for (int i = 0; i < n; ++i) {
+      refined[i] = found[i];
+      Polish(job, refined[i], true);
+      if (!num::IsFinite(refined[i])) return kRootsNotFinite;
+    }
+    if (FoundTwice(job, refined)) return kRootsNotFinite;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (BcdComplexSetListElement(job.folder, job.resultName, static_cast<std::uint32_t>(i), refined[i]) != 0) {
       return kRootsStoreFailed;
     }
   }

@@ -133,8 +133,14 @@ CasNode* CasRootsOfMinusOne(std::uint16_t n) {
   return List(roots);
 }
 
+// A negative leading number or constant (-4e): its square root is taken
+// of -a, so that real roots keep real factors.
+bool IsNegativeLeading(const CasNode* a) {
+  return IsNegativeReal(a) || CasIsNegativeConstant(a) != 0;
+}
+
 CasNode* CasPureQuadraticFactors(CasNode* a, CasNode* c) {
-  if (IsNegativeReal(a)) {
+  if (IsNegativeLeading(a)) {
     CasNode* ra = ToSumIfComplex(Sqrt(CasMakeProduct(CasNewMinusOne(), a)));
     CasNode* rc = ToSumIfComplex(Sqrt(c));
     CasNode* f1 = List({NewTerm(CasNewOne(), CasCopyTree(ra)), NewTerm(CasNewZero(), CasCopyTree(rc))});
