@@ -156,7 +156,12 @@ CasNode* CasRoundedMod(CasNode* x, CasNode* m) {
 }
 
 CasNode* CasWholePartDigits(const CasNode* x) {
+  // Only where 1 lies below the 13th digit of x: nearer 0 the digits fixed
+  // would stand for a whole part they leave open (int of 4774.2 read
+  // 4800).
+  constexpr long double kWholeBelowDigits = 1e13L;
   CasBounds b{};
   if (!CasInDecimalNumberPart() || !BoundsOf(x, Spread(x), &b)) return nullptr;
+  if (std::min(std::fabs(b.low), std::fabs(b.high)) < kWholeBelowDigits || (b.low < 0) != (b.high < 0)) return nullptr;
   return CasSureDigitsWithin(CasBounds{b.low - 1, b.high + 1});
 }

@@ -47,6 +47,7 @@ CasNode* CasRoundedMod(CasNode* x, CasNode* m);
 // In such a part, the digits of the whole part of the numeric constant x
 // that bounds on x fix, for int and intg where the floor itself is past
 // every bound's reach (10^20+e): the whole part stands within 1 of x, far
-// below its 13th digit. A real leaf; null outside such a part or where the
-// bounds fix no digit.
+// below its 13th digit. A real leaf; null outside such a part, for x
+// below 1E13 in size (1 is then among its digits) or where the bounds fix
+// no digit.
 CasNode* CasWholePartDigits(const CasNode* x);
