@@ -140,8 +140,8 @@ CasNode* RealPart(CasNode** x, PartFunction part) {
 // x (taken over) whose remainder came out the error r: past the floor's
 // reach in a decimal command, the whole part is still known to the digits
 // that bounds on x fix.
-CasNode* WholePartOrError(CasNode* x, CasNode* r) {
-  CasNode* whole = CasErrorNodeHasCode(r, kCasErrOverflow) ? CasWholePartDigits(x) : nullptr;
+CasNode* WholePartOrError(CasNode* x, CasNode* r, bool towardZero) {
+  CasNode* whole = CasErrorNodeHasCode(r, kCasErrOverflow) ? CasWholePartDigits(x, towardZero) : nullptr;
   CasFreeTree(x);
   if (whole == nullptr) return r;
   CasFreeTree(r);
@@ -160,7 +160,7 @@ CasNode* CasIntPart(CasNode* x) {
     if (CasNode* whole = RealPart(&x, CasIntPart)) return whole;
   if (HasConstn(x)) return CasCheckIntegerValued(x);
   CasNode* r = CasModValue(CasCopyTree(x), UnitWithSignOf(x));
-  if (IsError(r)) return WholePartOrError(x, r);
+  if (IsError(r)) return WholePartOrError(x, r, true);
   return CasMakeDifference(x, r);
 }
 
@@ -169,7 +169,7 @@ CasNode* CasIntgPart(CasNode* x) {
     if (CasNode* whole = RealPart(&x, CasIntgPart)) return whole;
   if (HasConstn(x)) return CasCheckIntegerValued(x);
   CasNode* r = CasModValue(CasCopyTree(x), CasNewOne());
-  if (IsError(r)) return WholePartOrError(x, r);
+  if (IsError(r)) return WholePartOrError(x, r, false);
   return CasMakeDifference(x, r);
 }
 

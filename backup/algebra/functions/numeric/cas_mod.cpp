@@ -121,6 +121,13 @@ CasNode* FloorOfQuotient(const CasNode* x, const CasNode* m, bool* noValue) {
       CasFreeTree(q);
       return f;
     }
+    // Bounds that leave the floor open make the 13-digit value no surer:
+    // its steps may have cancelled (10000(10^13 cos(1/pi) - 9497657153816)
+    // came out 0 for 3865.99).
+    if (CasBoundsLeaveFloorOpen(x, m)) {
+      CasFreeTree(q);
+      return nullptr;
+    }
   }
   if (!std::isfinite(value) || std::floor(value - spread) != std::floor(value + spread)) {
     CasFreeTree(q);

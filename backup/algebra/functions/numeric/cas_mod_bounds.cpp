@@ -143,6 +143,14 @@ CasNode* CasBoundedFloor(const CasNode* x, const CasNode* m, long double quotien
              : nullptr;
 }
 
+bool CasBoundsLeaveFloorOpen(const CasNode* x, const CasNode* m) {
+  CasBounds xb{};
+  CasBounds mb{};
+  CasBounds q{};
+  if (!BoundsOf(x, Spread(x), &xb) || !BoundsOf(m, Spread(m), &mb) || !QuotientBounds(xb, mb, &q)) return false;
+  return std::floor(q.low) != std::floor(q.high);
+}
+
 CasNode* CasRoundedMod(CasNode* x, CasNode* m) {
   CasBounds xb{};
   CasBounds mb{};
@@ -155,8 +163,17 @@ CasNode* CasRoundedMod(CasNode* x, CasNode* m) {
   return sure != nullptr ? sure : CasNewErrorNode(kCasErrOverflow);
 }
 
-CasNode* CasWholePartDigits(const CasNode* x) {
+CasNode* CasWholePartDigits(const CasNode* x, bool towardZero) {
+  constexpr long double kWholeBelowDigits = 1e13L;
   CasBounds b{};
   if (!CasInDecimalNumberPart() || !BoundsOf(x, Spread(x), &b)) return nullptr;
+  if (std::min(std::fabs(b.low), std::fabs(b.high)) < kWholeBelowDigits || (b.low < 0) != (b.high < 0)) {
+    // Nearer 0, 1 is among the digits of x: only a whole part both bounds
+    // share stands (the digits fixed, 4.8E3 for int of 4774.2, would read
+    // as a whole number they leave open).
+    const auto whole = [towardZero](long double v) { return towardZero ? std::trunc(v) : std::floor(v); };
+    const long double low = whole(b.low);
+    return low == whole(b.high) && std::fabs(low) < kLargestExactFloor ? IntegerOfWhole(low) : nullptr;
+  }
   return CasSureDigitsWithin(CasBounds{b.low - 1, b.high + 1});
 }

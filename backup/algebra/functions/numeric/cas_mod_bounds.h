@@ -39,6 +39,10 @@ CasNode* CasShortRealsExact(CasNode* t);
 // they leave it open or it passes 9E18.
 CasNode* CasBoundedFloor(const CasNode* x, const CasNode* m, long double quotientSpread = 0);
 
+// True where x and m have bounds and the bounds of x/m hold an integer
+// strictly inside, so that no floor of the quotient is sure.
+bool CasBoundsLeaveFloorOpen(const CasNode* x, const CasNode* m);
+
 // x mod m (both taken over), a rounded real among them: a real leaf of the
 // digits that the operands' bounds fix, or error node 15 (Overflow) where
 // they fix no floor or no digit.
@@ -47,6 +51,8 @@ CasNode* CasRoundedMod(CasNode* x, CasNode* m);
 // In such a part, the digits of the whole part of the numeric constant x
 // that bounds on x fix, for int and intg where the floor itself is past
 // every bound's reach (10^20+e): the whole part stands within 1 of x, far
-// below its 13th digit. A real leaf; null outside such a part or where the
-// bounds fix no digit.
-CasNode* CasWholePartDigits(const CasNode* x);
+// below its 13th digit. A real leaf; below 1E13 in size, where 1 is among
+// the digits of x, an integer node where the bounds fix the whole part
+// itself (truncated toward 0 for int, floored for intg). Null outside such
+// a part or where the bounds fix neither.
+CasNode* CasWholePartDigits(const CasNode* x, bool towardZero);

@@ -50,11 +50,22 @@ BcdStatus BcdExp(BcdReal& x) { return Apply(x, [](double v) { return std::exp(v)
 BcdStatus BcdPow10(BcdReal& x) { return Apply(x, [](double v) { return std::pow(10.0, v); }); }
 // Near 1 the logarithm depends on x - 1 alone, taken on the exact digits:
 // ln(1.000000001) read as a double was off from the 8th digit.
-BcdStatus BcdLn(BcdReal& x) {
+// The common logarithm likewise (log(1.00000000007) was off from the 7th
+// digit).
+template <class F> BcdStatus LogarithmNearOne(BcdReal& x, long double scale, F far) {
   long double t = 0;
   const double v = BcdKindOf(x) == BcdKind::Finite ? BcdToDouble(x) : 0.0;
   const bool nearOne = v > 0.5 && v < 2.0 && BcdMinusOne(x, &t);
-  return Logarithm(x, 0.0, [nearOne, t](double w) { return nearOne ? static_cast<double>(std::log1p(t)) : std::log(w); });
+  return Logarithm(x, 0.0, [nearOne, t, scale, far](double w) {
+    return nearOne ? static_cast<double>(std::log1p(t) * scale) : far(w);
+  });
 }
-BcdStatus BcdLog10(BcdReal& x) { return Logarithm(x, 0.0, [](double v) { return std::log10(v); }); }
+BcdStatus BcdLn(BcdReal& x) {
+  return LogarithmNearOne(x, 1.0L, [](double w) { return std::log(w); });
+}
+BcdStatus BcdLog10(BcdReal& x) {
+  // 1/ln 10 to long double precision.
+  constexpr long double kInverseLnTen = 0.434294481903251827651128918916605082L;
+  return LogarithmNearOne(x, kInverseLnTen, [](double w) { return std::log10(w); });
+}
 BcdStatus BcdLn1p(BcdReal& x) { return Logarithm(x, -1.0, [](double v) { return std::log1p(v); }); }

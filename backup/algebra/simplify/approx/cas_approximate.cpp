@@ -6,6 +6,7 @@
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/approx/cas_exact_zero.h"
+#include "backup/algebra/simplify/approx/cas_log_near_one.h"
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_surd_sum.h"
@@ -504,6 +505,18 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
         }
       }
       return GeneralRule(tree, changed, mode);
+    case kOpLn:
+    case kOpLog:
+      // A fraction near 1 rounded to 13 digits first would lose its
+      // distance from 1 (ln(10000000000001/10^13) showed ln(1)).
+      if (CasIsAssistMode() == 0 || mode == kCasApproxFull) {
+        if (CasNode* value = CasApproximateLogNearOne(tree)) {
+          CasFreeTree(tree);
+          *changed = 1;
+          return value;
+        }
+      }
+      return GeneralRule(tree, changed, mode);
     case kOpEqual:
     case kOpNotEqual:
     case kOpLess:
@@ -519,6 +532,7 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
         CasNode* value = CasApproximatePiRationalSum(tree);
         if (value == nullptr) value = CasRadicalSumValue(tree);
         if (value == nullptr) value = CasApproximateCancellingSurd(tree);
+        if (value == nullptr) value = CasApproximateLogNearOne(tree);
         if (value != nullptr) {
           CasFreeTree(tree);
           *changed = 1;

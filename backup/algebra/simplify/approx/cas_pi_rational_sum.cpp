@@ -153,9 +153,13 @@ bool ReadWideDenominator(const CasNode* value, BcdPiSumExact* parts) {
   CasErrorCode error = kCasOk;
   const BcdReal tail = CasRatToReal(rest, BigMul(BigCopy(bottom->u.integer), BigFromScaledDecimal(kScale, 0)), &error);
   if (error != kCasOk || BcdKindOf(tail) != BcdKind::Finite) return false;
-  // Below 1E-30 the rest is far past any digit shown.
+  // Below 1E-30 the rest is far past any digit shown beside a whole or a
+  // 2^-51 part; alone it is the whole angle (1/10^50), which the kernel
+  // cannot take that small: the usual approximation serves.
   constexpr double kSmallestTail = 1e-30;
-  parts->tail = std::fabs(BcdToDouble(tail)) < kSmallestTail ? BcdReal{} : tail;
+  const bool tiny = std::fabs(BcdToDouble(tail)) < kSmallestTail;
+  if (tiny && whole == 0 && numerator == 0) return false;
+  parts->tail = tiny ? BcdReal{} : tail;
   parts->integer = whole;
   parts->whole = numerator;
   parts->wholeDenominator = static_cast<std::int64_t>(kScale);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -13,6 +14,7 @@
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
@@ -143,6 +145,38 @@ CasNode* SureDigitsWhereStepsMiss(const CasNode* bound) {
   return nullptr;
 }
 
+// In Complex mode a square root of a constant with a log in it, next to a
+// double root, whose radicand the digit bounds prove negative is i times
+// the sure digits of the root of its negation: in 13-digit steps the
+// radicand cancelled (0.5i shown for 0.314i). A radicand whose sign or
+// root they leave open stops the work with Overflow.
+void ImaginaryRootsByDigits(CasNode** slot) {
+  CasNode* node = *slot;
+  if (node == nullptr || CasIsLeaf(node) || node->count == 0) return;
+  if (node->opcode != kOpPower || node->count != 2 || CasIsHalf(CasSecondOperand(node)) == 0) {
+    CasMapOperands(slot, [](CasNode* operand) {
+      ImaginaryRootsByDigits(&operand);
+      return operand;
+    });
+    return;
+  }
+  const CasNode* base = node->u.links.first;
+  if (CasIsNumber(base) || CasTreeHasOpcode(base, kOpName) != 0 || CasTreeHasOpcode(base, kOpReal) != 0 ||
+      CasTreeHasOpcodePair(base, kOpLog, kOpLn) == 0)
+    return;
+  CasNode* radicand = CasConstantByDigits(base);
+  if (radicand == nullptr) CasRaiseError(kCasErrOverflow);
+  const bool negative = CasNumberIsNegative(radicand);
+  CasFreeTree(radicand);
+  if (!negative) return;
+  CasNode* root = CasMakePower(CasMakeProduct(CasNewMinusOne(), CasCopyTree(base)), CasNewHalf());
+  CasNode* digits = CasConstantByDigits(root);
+  CasFreeTree(root);
+  if (digits == nullptr) CasRaiseError(kCasErrOverflow);
+  CasFreeTree(node);
+  *slot = CasMakeProduct(CasNewImagUnit(), digits);
+}
+
 void BoundsBySureDigits(CasNode* node) {
   if (node == nullptr || CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return;
   if (node->opcode == kOpList) {
@@ -159,6 +193,7 @@ void BoundsBySureDigits(CasNode* node) {
       BoundsBySureDigits(*side);
       continue;
     }
+    if (solution && CasGetComplexMode() != 1 && CasDecimalCommand() != 0) ImaginaryRootsByDigits(side);
     if (CasNode* digits = SureDigitsWhereStepsMiss(*side)) {
       CasFreeTree(*side);
       *side = digits;
