@@ -15,6 +15,7 @@
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -36,6 +37,13 @@ namespace {
 
 constexpr int kMostAnswers = 100;
 constexpr int kMostMembers = 98;
+
+// No member in the range. Marked as a solve's empty answer, so that a
+// decimal command shows the words rather than reading them as FALSE.
+CasNode* NoSolution(CasNode* node) {
+  CasSetSolveAnsweredNone(1);
+  return CasReplaceByError(node, kCasErrNoSolution);
+}
 
 bool IsConstantFlagged(const CasNode* node) { return (node->flags & kCasFlagConstant) != 0; }
 
@@ -212,7 +220,7 @@ CasNode* CasEvalRangeAppoint(CasNode* node) {
   const int order = CasCompareValues(a, b);
   if (!Known(order)) return CasReplaceByError(node, kCasErrArgumentType);
   if (order == kCasSignPositive) std::swap(a, b);
-  if (elements.empty()) return CasReplaceByError(node, kCasErrNoSolution);
+  if (elements.empty()) return NoSolution(node);
   if (!sameNames) {
     CasNode* list = CasCopyTree(values);
     CasFreeTree(node);
@@ -307,7 +315,7 @@ CasNode* CasEvalRangeAppoint(CasNode* node) {
   for (CasNode* value : undecided) answer.push_back(value);
   undecided.clear();
   if (answer.size() >= static_cast<std::size_t>(kMostAnswers)) return fail(CasNewErrorNode(kCasErrMemory));
-  if (answer.empty()) return CasReplaceByError(node, kCasErrNoSolution);
+  if (answer.empty()) return NoSolution(node);
   CasNode* list = CasNewNode(kOpList, 0);
   for (CasNode* value : answer)
     CasAppendOperand(list, equations ? CasNewBinary(kOpEqual, CasCopyTree(name), value) : value);
