@@ -36,4 +36,38 @@ TEST(AssistantAnswers, FiveByFiveDeterminantIsWrittenOutAndWorthTheDeterminant) 
   }
 }
 
+// A power of zero to 0 has no value in the Decimal Assistant either, as in
+// the Algebra display and in Main: 0^0 printed 1 and 2*0^0 printed 2. Other
+// powers keep their values, and a form the Assistant keeps as written
+// stays so.
+TEST(AssistantAnswers, DecimalZeroToThePowerZeroIsUndefined) {
+  struct Row {
+    const char* line;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {"0^0", "Undefined"},         {"(0)^0", "Undefined"},     {"0.^0", "Undefined"},
+      {"sqrt(0)^0", "Undefined"},   {"{0,1}^0", "{Undefined,1}"}, {"2^0", "1"},
+      {"(1/3)^0", "1"},             {"0^(1/2)", "0"},           {"(1-1)^0", "(1-1)^0"},
+  };
+  casline::Options decimal;
+  decimal.decimalMode = 1;
+  decimal.assistant = true;
+  for (const int complexMode : {1, 2}) {
+    decimal.complexMode = complexMode;
+    casline::Session session;
+    ASSERT_TRUE(session.Start(decimal));
+    for (const Row& row : rows) {
+      const casline::ShownLine shown = session.Run(row.line, false);
+      EXPECT_EQ(shown.text, row.shown) << row.line << " (mode " << complexMode << ")";
+    }
+  }
+  // 2*0^0 shows its Undefined factor, never the number 2.
+  casline::Session session;
+  decimal.complexMode = 1;
+  ASSERT_TRUE(session.Start(decimal));
+  const casline::ShownLine doubled = session.Run("2*0^0", false);
+  EXPECT_NE(doubled.text.find("Undefined"), std::string::npos) << doubled.text;
+}
+
 }  // namespace

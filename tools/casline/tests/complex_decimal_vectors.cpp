@@ -101,4 +101,20 @@ TEST(ComplexDecimalVectors, TrigonometricFunctionsKeepTheirDigitsWhereTheFormula
   CheckEachComplexPart(kNumericVectorFolder / "decimal_trig_digits.txt", kPartTolerance);
 }
 
+// sin, cos and tan of a complex angle in degrees (degree_complex_trig.txt):
+// the real part's whole quarter turns come off exactly, so a part that is
+// 0 prints 0 (tan(90+0.7i) had a real part of -6.9E-10, sin(720+1.5i) one
+// of 8.3E-13) and cos(645+0.2i) kept its 11th digit.
+TEST(ComplexDecimalVectors, DegreeTrigOfComplexAnglesTakesQuarterTurnsOffExactly) {
+  CheckEachComplexPart(kNumericVectorFolder / "degree_complex_trig.txt", kPartTolerance);
+}
+
+// ln, log and log with a base near 1 (log_near_one.txt), of typed decimals
+// and of fractions, in Decimal mode and under approx: log(1.0000000001) was
+// off from the 7th digit, and ln(1+1/10^10), split into logarithms of prime
+// powers, from the 5th.
+TEST(ComplexDecimalVectors, LogarithmsNearOneKeepTheirDigits) {
+  CheckEachComplexPart(kNumericVectorFolder / "log_near_one.txt", kPartTolerance);
+}
+
 }  // namespace

@@ -307,6 +307,20 @@ TEST(DegreeWorkedAngleVectors, JudgesAcrossTurnsAndPastThirteenDigits) {
   EXPECT_GT(checked, 250);
 }
 
+// Inverse functions at the values of their table (tools/oracles/numeric/
+// degree_exact_inverses.txt, written by
+// tools/oracles/exact_inverse_angle_oracle.py): exact numbers of degrees,
+// kept exact in Decimal mode. 5*cos^-1(-1)/3 printed 300.0000000001,
+// tan(4*cos^-1(-1)/3+30) 5.7E11 for Undefined and tan(5*cos^-1(-1)/3+60)
+// 1.7E-12 for 0.
+TEST(DegreeWorkedAngleVectors, InverseFunctionsAtTableValuesAreExactDegrees) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "degree_exact_inverses.txt", CheckLine,
+      &checked);
+  EXPECT_GT(checked, 250);
+}
+
 // Relations between constants with such an angle: decided on the radian
 // angle (sin(180/pi)<0.5 held, the sine read as that of 1 degree). In
 // Standard mode a false relation shows No Solution and a true one stands.

@@ -17,6 +17,7 @@ using namespace bcd_detail;
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr long double kLnTen = 2.302585092994045684017991454684364208L;
 
 template <class T> BcdStatus SqrtT(T& x) {
   BcdStatus status = 0;
@@ -42,30 +43,32 @@ template <class F> BcdStatus Logarithm(BcdReal& x, double lowest, F f) {
   return Result(f(v), x);
 }
 
+// Near 1 the logarithm depends on x - 1 alone, taken on the exact digits:
+// ln(1.000000001) read as a double was off from the 8th digit, and
+// log(1.0000000001) from the 7th.
+template <class F> BcdStatus LogarithmNearOne(BcdReal& x, F f, long double scale) {
+  long double t = 0;
+  const double v = BcdKindOf(x) == BcdKind::Finite ? BcdToDouble(x) : 0.0;
+  const bool nearOne = v > 0.5 && v < 2.0 && BcdMinusOne(x, &t);
+  return Logarithm(x, 0.0, [nearOne, t, f, scale](double w) {
+    return nearOne ? static_cast<double>(std::log1p(t) / scale) : f(w);
+  });
+}
+
 }  // namespace
 
 BcdStatus BcdSqrt(BcdReal& x) { return SqrtT(x); }
 BcdStatus BcdWideSqrt(BcdWideReal& x) { return SqrtT(x); }
 BcdStatus BcdExp(BcdReal& x) { return Apply(x, [](double v) { return std::exp(v); }); }
 BcdStatus BcdPow10(BcdReal& x) { return Apply(x, [](double v) { return std::pow(10.0, v); }); }
-// Near 1 the logarithm depends on x - 1 alone, taken on the exact digits:
-// ln(1.000000001) read as a double was off from the 8th digit.
-// The common logarithm likewise (log(1.00000000007) was off from the 7th
-// digit).
-template <class F> BcdStatus LogarithmNearOne(BcdReal& x, long double scale, F far) {
-  long double t = 0;
-  const double v = BcdKindOf(x) == BcdKind::Finite ? BcdToDouble(x) : 0.0;
-  const bool nearOne = v > 0.5 && v < 2.0 && BcdMinusOne(x, &t);
-  return Logarithm(x, 0.0, [nearOne, t, scale, far](double w) {
-    return nearOne ? static_cast<double>(std::log1p(t) * scale) : far(w);
-  });
-}
 BcdStatus BcdLn(BcdReal& x) {
-  return LogarithmNearOne(x, 1.0L, [](double w) { return std::log(w); });
+  return LogarithmNearOne(x, [](double w) { return std::log(w); }, 1.0L);
 }
 BcdStatus BcdLog10(BcdReal& x) {
-  // 1/ln 10 to long double precision.
-  constexpr long double kInverseLnTen = 0.434294481903251827651128918916605082L;
-  return LogarithmNearOne(x, kInverseLnTen, [](double w) { return std::log10(w); });
+  return LogarithmNearOne(x, [](double w) { return std::log10(w); }, kLnTen);
+}
+BcdStatus BcdLogOfOnePlus(long double t, bool common, BcdReal& x) {
+  if (!(t > -1.0L) || !std::isfinite(t)) return MakeError(x, BcdErrNotReal);
+  return Result(static_cast<double>(std::log1p(t) / (common ? kLnTen : 1.0L)), x);
 }
 BcdStatus BcdLn1p(BcdReal& x) { return Logarithm(x, -1.0, [](double v) { return std::log1p(v); }); }

@@ -25,6 +25,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_decimal_step.h"
+#include "backup/algebra/kernel/eval/cas_degree_complex_trig.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
@@ -1072,6 +1073,7 @@ CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
       return CasNewRealLeaf(CasRealFlushUnderflow(value));
     }
   }
+  if (CasNode* settled = CasDegreeTrigOfComplex(opcode, degrees)) return settled;
   if (degrees->opcode == kOpList && degrees->count > 0 && degrees->u.links.first != nullptr) {
     for (CasNode** element : OperandSlots(degrees)) *element = CasDispatch(DegreeTrigOfValue(opcode, *element));
     return degrees;
@@ -1228,7 +1230,10 @@ bool EvaluateDegreeInverse(CasNode** slot) {
   // In a relation's side a whole argument stays exact for the bounds, as a
   // fraction does: worked out to 13 digits, tan^-1(4)<75.9637565320736 was
   // decided on that rounding (it is 5E-14 below the typed real).
-  const bool wholeKept = argument->opcode == kOpInteger && CasKeepConstantsBesideReals() != 0;
+  // An exact argument of the table (-1, 0, 1) gives a whole number of
+  // degrees: worked out exactly, 5*cos^-1(-1)/3 is 300, not 300.0000000001.
+  const bool wholeKept = argument->opcode == kOpInteger &&
+                         (CasKeepConstantsBesideReals() != 0 || CasIsRationalTurnInverse((*inverse)->opcode, argument) != 0);
   if (IsFiniteReal(argument) ||
       (argument->opcode == kOpInteger && !wholeKept && CasIntegerAsExactReal(argument, &value))) {
     if (IsFiniteReal(argument)) value = argument->u.real;

@@ -353,6 +353,22 @@ int ReadsPolarAngleUnit(const CasNode* node) {
 
 int CasHoldsCancelledDegreeAngle(const CasNode* tree) { return HoldsTrigAngle(tree, CancelsPi); }
 
+int CasIsRationalTurnInverse(std::uint8_t opcode, const CasNode* argument) {
+  if (!IsInverseTrig(opcode) || argument == nullptr || (argument->flags & kCasFlagConstant) == 0 ||
+      CasTreeHasOpcode(argument, kOpReal) != 0)
+    return 0;
+  CasNode* turns = nullptr;
+  {
+    cas::ModeScope exact;
+    exact.DecimalMode(0).DecimalCommand(0);
+    CasNode* inverse = CasNewUnary(opcode, CasCopyTree(argument));
+    turns = CasEvaluate(CasNewBinary(kOpDivide, inverse, CasNewPi()));
+  }
+  const bool rational = turns->opcode == kOpInteger || turns->opcode == kOpFraction;
+  CasFreeTree(turns);
+  return rational ? 1 : 0;
+}
+
 int CasReadsPolarAngleUnit(const CasNode* tree) { return CasTreeAnyNode(tree, ReadsPolarAngleUnit); }
 
 int CasReadsAngleUnit(const CasNode* tree) { return CasTreeAnyNode(tree, ReadsAngleUnit); }

@@ -78,6 +78,10 @@ int CasHoldsPiFreeRadianAngle(const CasNode* tree);
 // where the angle is not read as degrees (sin(180/pi) is sin(1)).
 int CasReadsPiFreeAnglesInRadians(const CasNode* tree);
 CasNode* CasUndoDegreeMode(CasNode* tree);
+// 1 when the inverse sine, cosine or tangent (opcode) of an exact constant is a
+// rational multiple of pi (tan^-1(1), cos^-1(-sqrt(3)/2)): in degrees an
+// exact number, which a decimal command keeps exact until the end.
+int CasIsRationalTurnInverse(std::uint8_t opcode, const CasNode* argument);
 // 1 when an inner node has an operand that is an inverse sine, cosine or
 // tangent.
 int CasHasInverseTrigOperand(const CasNode* node);

@@ -216,6 +216,14 @@ CasNode* ApproximatePower(CasNode* power, int* changed, std::uint8_t mode) {
     *changed = 1;
     return CasNewRealLeaf(CasRealZero());
   }
+  // A zero base to a power of 0 or below has no value, as the power
+  // itself decides it; kept as written, the Assistant's 0^0 read 1.
+  if (base->opcode == kOpReal && CasRealIsZero(base->u.real) && CasIsNumber(exponent) &&
+      CasCompareWithZero(exponent) != kCasSignPositive) {
+    CasFreeTree(base);
+    *changed = 1;
+    return CasReplaceByError(exponent, kCasErrUndefined);
+  }
   int exponentChanged = 0;
   if ((exponent->opcode != kOpInteger || (mode == kCasApproxFull && base->opcode == kOpReal)) &&
       !OddRootOfNegative(base, exponent))

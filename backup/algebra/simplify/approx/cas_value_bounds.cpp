@@ -106,6 +106,8 @@ CasBounds Abs(const CasBounds& a) {
 
 // base^n by repeated squaring; every step rounds outward.
 bool IntegerPower(const CasBounds& base, long n, CasBounds* out) {
+  // 0^0 has no value: a base that may be 0 gives no bounds.
+  if (n == 0 && base.low <= 0 && base.high >= 0) return false;
   const bool invert = n < 0;
   unsigned long k = invert ? static_cast<unsigned long>(-n) : static_cast<unsigned long>(n);
   CasBounds result{1, 1};

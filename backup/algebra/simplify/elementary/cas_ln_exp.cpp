@@ -22,6 +22,7 @@
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/elementary/cas_abs_signum.h"
 #include "backup/algebra/simplify/elementary/cas_arg.h"
+#include "backup/algebra/simplify/elementary/cas_log_near_one.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/integers/cas_integer_factor.h"
 #include "backup/algebra/simplify/matrix/cas_matrix_arith.h"
@@ -264,6 +265,10 @@ CasNode* CasEvalLn(CasNode* node) {
     CasNode* positive = CasNegateConstantMultiple(CasUnwrap(node));
     return CasMakeSum(L(kOpLn, positive), IPiTerm(kOpLn));
   }
+  if (CasNode* value = CasDecimalLogOfFractionNearOne(x, false)) {
+    CasFreeTree(node);
+    return value;
+  }
   if (CasCompareWithZero(x) != kCasSignNegative || ComplexMode()) {
     if (x->opcode == kOpReal) return CasLnOfRealNumber(CasUnwrap(node));
     if (IsComplexValue(x)) return CasComplexFormToSum(CasComplexLn(node));
@@ -310,6 +315,10 @@ CasNode* CasEvalLog(CasNode* node) {
     BigFree(quotient);
   }
   if (CasIsPrincipalTenPower(x)) return ExponentOf(CasUnwrap(node));
+  if (CasNode* value = CasDecimalLogOfFractionNearOne(x, true)) {
+    CasFreeTree(node);
+    return value;
+  }
   if (x->opcode == kOpReal) return CasLogOfRealNumber(CasUnwrap(node));
   if (IsComplexValue(x)) return CasComplexFormToSum(CasComplexLog(node));
   if (CasIsNegativeConstantMultiple(x)) {
