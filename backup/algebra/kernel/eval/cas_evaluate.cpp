@@ -888,10 +888,7 @@ CasNode* EvaluateDecisionExactly(const CasNode* with, CasErrorCode* failure = nu
 // x>6.283185307179586|x=2pi was FALSE, though 2pi>6.283185307179586 typed
 // bare is TRUE. It is decided as its judge decides, exactly.
 bool IsBareRelationOnValues(const CasNode* node) {
-  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || node->opcode != kOpWith || node->count != 2) return false;
-  const CasNode* body = WithBody(node);
-  return CasIsRelation(body) != 0 && body->count == 2 && GivesAValue(CasSecondOperand(node)) &&
-         CasTreeHasOpcodePair(body, kOpPiecewise, kOpJudge) == 0;
+  return CasDecimalCommand() != 0 && CasIsAssistMode() == 0 && CasWithRelatesOnValues(node) != 0;
 }
 
 // TRUE or FALSE as the judge of the relation decides; left undecided, the
@@ -1421,6 +1418,15 @@ int CasWithGivesModulusValues(const CasNode* node) {
 int CasWithDecidesOnValues(const CasNode* node) {
   if (node->opcode != kOpWith || node->count != 2) return 0;
   return GivesAValue(CasSecondOperand(node)) && CasTreeHasOpcodePair(WithBody(node), kOpPiecewise, kOpJudge) != 0;
+}
+
+int CasWithRelatesOnValues(const CasNode* node) {
+  if (node->opcode != kOpWith || node->count != 2) return 0;
+  const CasNode* body = WithBody(node);
+  return CasIsRelation(body) != 0 && body->count == 2 && GivesAValue(CasSecondOperand(node)) &&
+                 CasTreeHasOpcodePair(body, kOpPiecewise, kOpJudge) == 0
+             ? 1
+             : 0;
 }
 
 int CasWithTakesLimitOnValues(const CasNode* node) {
