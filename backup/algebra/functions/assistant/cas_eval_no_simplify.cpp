@@ -737,6 +737,11 @@ namespace {
 CasNode* StepOperands(CasNode* tree, bool intoModulus) {
   const bool indexModulus = CasIndexGivesModulusValues(tree) != 0;
   const bool givesValues = tree->opcode == kOpSeq || tree->opcode == kOpWith;
+  // A solve in a decimal command is worked exactly from its typed operands:
+  // put in as 13-digit values first, 2000000 ln(3) met a near double root
+  // of x^2-2000000 ln(3) x+1206948960812.5 rounded, and two real roots
+  // became none.
+  if (tree->opcode == kOpSolve && tree->count == 2 && CasDecimalCommand() != 0) return CasAssistStep(tree);
   {
     cas::RealNamesScope realNames(intoModulus || indexModulus);
     cas::ValueBodyScope values(tree);

@@ -895,8 +895,12 @@ bool IsBareRelationOnValues(const CasNode* node) {
 // relation of constants the values make stands as typed bare (a relation
 // that keeps a name goes the usual way: null).
 CasNode* BareRelationOnValues(const CasNode* with) {
-  CasNode* judged = CasNewBinary(kOpWith, CasNewUnary(kOpJudge, CasCopyTree(WithBody(with))),
-                                 CasCopyTree(CasSecondOperand(with)));
+  // The judge goes inside the protection of the names the with binds: out
+  // of it, a stored x was read in place of the with's value.
+  CasNode* judged = CasCopyTree(with);
+  CasNode** body = &judged->u.links.first;
+  while ((*body)->opcode == kOpProtect && (*body)->count >= 1) body = &(*body)->u.links.first;
+  *body = CasNewUnary(kOpJudge, *body);
   CasNode* value = EvaluateDecisionExactly(judged);
   CasFreeTree(judged);
   if (value != nullptr && (CasErrorNodeHasCode(value, kCasErrTrue) || CasErrorNodeHasCode(value, kCasErrFalse)))
