@@ -136,12 +136,6 @@ def shown(value):
     return text[:-2] if text.endswith(".0") else text
 
 
-# Rows of the Overflow stream whose roots, 1.5E-7 and less from s = 3, the
-# engine's long double bounds of log(7) fix to the ten digits shown: shown
-# then, with mpmath's roots.
-SETTLED = {(3, "0.84509804001428"), (3, "0.84509804001427")}
-
-
 def shown_row(line, s, g, op):
     """The set of (x-s)^2 + log(7) - c op 0 for g = c - log(7) > 0, to 10 digits."""
     lo, hi = shown(s - mpmath.sqrt(g)), shown(s + mpmath.sqrt(g))
@@ -151,13 +145,27 @@ def shown_row(line, s, g, op):
     return "%s => {x%s%s,%s%sx}" % (line, inner, lo, hi, inner)
 
 
+# Linear rows whose root is a log of a power of a over k the bounds do not
+# reach: still Overflow.
+OPEN = {"solve(3*x+10000000000*log(3)-4771212547.198=0,x)"}
+
+
+def linear_row(k, n, a, text, op):
+    """k x + n log(a) - text op 0, its root to 10 digits."""
+    root = (mpmath.mpf(text) - n * mpmath.log10(a)) / k
+    line = "solve(%d*x+%d*log(%d)-%s%s0,x)" % (k, n, a, text, op)
+    if line in OPEN:
+        return line + " => error Overflow"
+    return "%s => {x%s%s}" % (line, SHOWN.get(op, op), shown10(root) if abs(root) < 0.01 else shown(root))
+
+
 def noise_rows(rng, count):
-    """Decimal rows whose root is lost in the 13-digit values of the terms
-    (Overflow), and neighbours shown to 10 digits."""
-    rows = ["solve(2*x+900000000000*log(2)-270926996097.583=0,x) => error Overflow",
-            "solve(x^2+log(7)-0.84509804001427>0,x) => error Overflow",
-            "solve((x-3)^2+log(7)-0.8450980400143<0,x) => error Overflow"]
+    """Decimal rows whose root the 13-digit values of the terms lose, placed
+    by bounds on the exact terms, and neighbours shown to 10 digits."""
     log7 = mpmath.log10(7)
+    rows = [linear_row(2, 900000000000, 2, "270926996097.583", "="),
+            shown_row("solve(x^2+log(7)-0.84509804001427>0,x)", 0, mpmath.mpf("0.84509804001427") - log7, ">"),
+            shown_row("solve((x-3)^2+log(7)-0.8450980400143<0,x)", 3, mpmath.mpf("0.8450980400143") - log7, "<")]
     for _ in range(count):
         a = rng.choice([2, 3, 7])
         n = rng.choice([1, 3, 9, 125]) * 10 ** rng.randint(9, 11)
@@ -165,8 +173,7 @@ def noise_rows(rng, count):
         gap = d / 1000 - n * mpmath.log10(a)
         assert abs(gap) < n * mpmath.log10(a) * mpmath.mpf("1e-10")
         op = rng.choice(["=", "<", ">="])
-        rows.append("solve(%d*x+%d*log(%d)-%s%s0,x) => error Overflow"
-                    % (rng.choice([1, 2, 3]), n, a, mpmath.nstr(d / 1000, 20, min_fixed=-30, max_fixed=30), op))
+        rows.append(linear_row(rng.choice([1, 2, 3]), n, a, mpmath.nstr(d / 1000, 20, min_fixed=-30, max_fixed=30), op))
     for _ in range(count):
         s = rng.choice([0, 1, 3, -2])
         places = rng.choice([13, 14])
@@ -177,7 +184,7 @@ def noise_rows(rng, count):
         square = "x^2" if s == 0 else "(x-(%d))^2" % s
         op = rng.choice(list(SHOWN))
         line = "solve(%s+log(7)-%s%s0,x)" % (square, text, op)
-        rows.append(shown_row(line, s, gap, op) if (s, text) in SETTLED else line + " => error Overflow")
+        rows.append(shown_row(line, s, gap, op))
     for _ in range(count):
         s = rng.choice([0, 1, 3, -2])
         # Wide enough that the 13-digit values keep the shown digits.
@@ -220,7 +227,7 @@ def main():
         fh.write("--standard\n# x or x^2 + N ln(a) against an integer a few units from it\n")
         fh.writelines(r + "\n" for r in large_log_rows(random.Random(17), count))
         fh.write("--decimal\n# N log(a), x^2 or (x-s)^2 + log(7) against a decimal the 13-digit values\n"
-                 "# cannot tell from it: Overflow; beside them, wider gaps shown\n")
+                 "# cannot tell from it, placed by bounds; beside them, wider gaps shown\n")
         fh.writelines(r + "\n" for r in noise_rows(random.Random(19), count))
 
 

@@ -495,11 +495,16 @@ LONG_CONSTANTS = (("pi", mpmath.pi), ("_e", mpmath.e), ("sqrt(2)", mpmath.sqrt(2
                   ("sin(1)", mpmath.sin(1)), ("cos(3)", mpmath.cos(3)), ("tan(1/2)", mpmath.tan(mpmath.mpf(1) / 2)))
 
 
-def long_rows(rng):
+# Common logarithms, decided on ln bounds over ln 10 (log(2) against a
+# 20-digit neighbour was left Undefined).
+LOG_CONSTANTS = (("log(2)", mpmath.log10(2)), ("log(7)", mpmath.log10(7)), ("log(30)", mpmath.log10(30)))
+
+
+def long_rows(rng, constants=LONG_CONSTANTS):
     """A constant against a typed decimal of 16 to 20 digits next to it:
     more digits than a decimal real holds, read exactly (e<2.718281828459047
     was refuted, the typed number cut to 2.71828182845904)."""
-    c, v = rng.choice(LONG_CONSTANTS)
+    c, v = rng.choice(constants)
     t = decimal_text(v, rng.randint(16, 20), rng.choice([-2, -1, 0, 1, 2]))
     diff = v - mpmath.mpf(t)
     op = rng.choice(OPS)
@@ -606,6 +611,7 @@ def main():
               "long | _e<2.718281828459047 | true | must",
               "long | pi<3.1415926535897933 | true | must"]
     lines += collect(long_rows, random.Random(seed + 1), count * 2)
+    lines += collect(lambda r: long_rows(r, LOG_CONSTANTS), random.Random(seed + 2), count)
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -229,6 +229,60 @@ TEST(SolveVectors, QuadraticsNextToADoubleRootKeepTheSignOfTheirDiscriminant) {
   }
 }
 
+// The same next to a double root with ln and a positive discriminant, as an
+// equation and as inequalities, in Decimal mode in both displays and in
+// Standard: Standard dropped both roots (their radicand's 13-digit value
+// was below 0) and gave No Solution for < and every x for >; the Assistant
+// put 2000000 ln(3) in as 13 digits first and lost or moved the roots.
+TEST(SolveVectors, NearDoubleRootsWithALogCoefficientKeepBothRoots) {
+  const struct {
+    const char* quadratic;  // of x
+    double low;             // mpmath's roots
+    double high;
+  } cases[] = {
+      {"x^2-2*1000000*ln(3)*x+1206948960812.5", 1098612.0023503775, 1098612.5749858419},
+      {"x^2-2*1000000*ln(2)*x+480453013913.2", 693144.94417342525, 693149.41694646537},
+      {"x^2-2*12345*ln(10)*x+808004102.67", 28425.285496973073, 28425.540449049915},
+      {"x^2-2*10000000*ln(2)*x+48045301391820", 6931471.4281518273, 6931472.1830470789},
+  };
+  auto near = [](const std::string& text, double truth) {
+    Complex v;
+    return ParsePrinted(text, &v) && std::abs(v - truth) < 1e-9 * truth;
+  };
+  for (const bool assistant : {false, true}) {
+    casline::Options options;
+    options.decimalMode = 1;
+    options.assistant = assistant;
+    casline::Session session;
+    ASSERT_TRUE(session.Start(options));
+    for (const auto& c : cases) {
+      const std::string q = c.quadratic;
+      const casline::ShownLine roots = session.Run("solve(" + q + "=0,x)", false);
+      const std::size_t comma = roots.text.find(",x=");
+      ASSERT_TRUE(roots.text.rfind("{x=", 0) == 0 && comma != std::string::npos) << q << " printed " << roots.text;
+      EXPECT_TRUE(near(roots.text.substr(3, comma - 3), c.low) &&
+                  near(roots.text.substr(comma + 3, roots.text.size() - comma - 4), c.high))
+          << q << " printed " << roots.text;
+      const casline::ShownLine inside = session.Run("solve(" + q + "<0,x)", false);
+      const std::size_t first = inside.text.find("<x<");
+      ASSERT_TRUE(first != std::string::npos) << q << "<0 printed " << inside.text;
+      EXPECT_TRUE(near(inside.text.substr(1, first - 1), c.low) &&
+                  near(inside.text.substr(first + 3, inside.text.size() - first - 4), c.high))
+          << q << "<0 printed " << inside.text;
+    }
+  }
+  // Standard: the exact roots bound the sets; never none, never every x.
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  for (const auto& c : cases) {
+    const std::string q = c.quadratic;
+    const std::string inside = session.Run("solve(" + q + "<0,x)", false).text;
+    EXPECT_TRUE(inside.find("<x<") != std::string::npos) << q << "<0 printed " << inside;
+    const std::string outside = session.Run("solve(" + q + ">0,x)", false).text;
+    EXPECT_TRUE(outside.rfind("{x<", 0) == 0 && outside.find(",") != std::string::npos) << q << ">0 printed " << outside;
+  }
+}
+
 // k x + N log(a) - c against 0 with k > 1: the root, c/k + log(1/a^(N/k)),
 // took the log of a power past the reals in its 13-digit steps, came out
 // -inf and was dropped, and the whole line had one sign: every x, or none.

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,63 @@ TEST(TypedDecimalRelations, TiesOfAnIdentityAreTiesInEveryForm) {
       const std::string seq = "seq(judge(" + at(relation, "(0.5+k/10)") + "),k,0,2)";
       EXPECT_EQ(session.Run(seq, false).text, "{" + truth + "," + truth + "," + truth + "}") << seq;
     }
+  }
+}
+
+// The long rows with the constant put in by a with, bare and under judge,
+// in Decimal mode and both displays: the value came in as its 13-digit
+// decimal, and x>6.283185307179586|x=2pi was FALSE while the relation
+// typed bare is TRUE.
+TEST(TypedDecimalRelations, LongTypedDecimalsBesideAWithsValueDecideAsTyped) {
+  const std::regex typed(R"(^\(?-?[0-9.]+\)?$)");
+  const std::regex relation(R"(^(.*?)(<>|<=|>=|<|>|=)(.*)$)");
+  const RowList rows = Rows("long");
+  ASSERT_GT(rows.size(), 20u);
+  for (const bool assistant : {false, true}) {
+    casline::Options options;
+    options.decimalMode = 1;
+    options.assistant = assistant;
+    casline::Session session;
+    ASSERT_TRUE(session.Start(options));
+    for (const std::vector<std::string>& row : rows) {
+      std::smatch parts;
+      ASSERT_TRUE(std::regex_match(row[0], parts, relation)) << row[0];
+      const bool leftTyped = std::regex_match(parts[1].str(), typed);
+      const std::string constant = leftTyped ? parts[3].str() : parts[1].str();
+      const std::string body = leftTyped ? parts[1].str() + parts[2].str() + "x" : "x" + parts[2].str() + parts[3].str();
+      const std::string truth = row[1] == "true" ? "TRUE" : "FALSE";
+      for (const std::string& line : {body + "|x=" + constant, "judge(" + body + ")|x=" + constant}) {
+        const casline::ShownLine shown = session.Run(line, false);
+        EXPECT_EQ(shown.text, truth) << line << (assistant ? " (Assistant)" : " (Algebra)");
+      }
+    }
+  }
+}
+
+// An identity in degrees put in by a with is a tie in both displays, as
+// its judge says: the Assistant stepped sin(2.5)=sin(180-2.5) on 13-digit
+// sides and refuted it.
+TEST(TypedDecimalRelations, DegreeIdentitiesUnderAWithAreTies) {
+  const struct {
+    const char* relation;
+    const char* truth;
+  } cases[] = {{"sin(x)=sin(180-x)", "TRUE"},  {"tan(x)=tan(x+180)", "TRUE"},  {"cos(x)=cos(360-x)", "TRUE"},
+               {"sin(x)>sin(180-x)", "FALSE"}, {"tan(x)<>tan(x+180)", "FALSE"}, {"cos(x)<=cos(360-x)", "TRUE"},
+               {"sin(x)<sin(180-x)", "FALSE"}, {"sin(x)>=sin(180-x)", "TRUE"}};
+  for (const bool assistant : {false, true}) {
+    casline::Options options;
+    options.decimalMode = 1;
+    options.angleUnit = 0;
+    options.assistant = assistant;
+    casline::Session session;
+    ASSERT_TRUE(session.Start(options));
+    for (const auto& c : cases)
+      for (const char* angle : {"2.5", "0.7", "1.23", "37.1"}) {
+        const std::string line = std::string(c.relation) + "|x=" + angle;
+        EXPECT_EQ(session.Run(line, false).text, c.truth) << line << (assistant ? " (Assistant)" : " (Algebra)");
+        const std::string judged = "judge(" + std::string(c.relation) + ")|x=" + angle;
+        EXPECT_EQ(session.Run(judged, false).text, c.truth) << judged << (assistant ? " (Assistant)" : " (Algebra)");
+      }
   }
 }
 

@@ -164,6 +164,17 @@ CasNode* RootValue(const CasNode* v) {
     CasNode* sure = CasSureDigitsOfConstant(v, &known);
     return sure != nullptr ? sure : CasNewErrorNode(kCasErrOverflow);
   }
+  if (a->opcode == kOpComplex && CasTreeHasOpcode(v, kOpComplex) == 0) {
+    // A real root whose radicand cancels to noise below zero:
+    // sqrt(16E12 ln(3)^2 - 19311183373000) is sqrt(1.31), not sqrt(-10), and
+    // dropped, the whole line took one sign. Placed by its bounds where they
+    // fix digits; bounds that exist but fix none cannot place it.
+    bool known = false;
+    CasNode* sure = CasSureDigitsOfConstant(v, &known);
+    if (sure == nullptr && !known) return a;
+    CasFreeTree(a);
+    return sure != nullptr ? sure : CasNewErrorNode(kCasErrOverflow);
+  }
   if (CasDecimalCommand() != 0 || (a->opcode != kOpReal && a->opcode != kOpInteger)) return a;
   BcdReal stepped{};
   CasNodeToBcdReal(a, &stepped);

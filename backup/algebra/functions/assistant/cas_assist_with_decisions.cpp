@@ -251,9 +251,20 @@ class BodyDecider {
 }  // namespace
 
 CasNode* CasAssistDecideOnValues(CasNode* with) {
-  if (with == nullptr || (CasWithDecidesOnValues(with) == 0 && CasWithTakesLimitOnValues(with) == 0)) return with;
+  if (with == nullptr) return with;
+  const bool relation = CasDecimalCommand() != 0 && CasWithRelatesOnValues(with) != 0;
+  if (!relation && CasWithDecidesOnValues(with) == 0 && CasWithTakesLimitOnValues(with) == 0) return with;
   CasNode** slot = &with->u.links.first;
   while ((*slot)->opcode == kOpProtect && (*slot)->count >= 1) slot = &(*slot)->u.links.first;
+  // A bare relation decides as its judge does: stepped on 13-digit values,
+  // sin(x)=sin(180-x)|x=2.5 in degrees came out false. Left open, it is
+  // stepped as before.
+  if (relation) {
+    const Decision decision = DecideUnder(*slot, with);
+    if (decision == Decision::kTrue || decision == Decision::kFalse)
+      *slot = CasReplaceByError(*slot, decision == Decision::kTrue ? kCasErrTrue : kCasErrFalse);
+    return with;
+  }
   // Out of the with while it changes: each decision puts its condition in
   // place of the body in a copy of the with.
   CasNode* body = *slot;

@@ -737,6 +737,22 @@ namespace {
 CasNode* StepOperands(CasNode* tree, bool intoModulus) {
   const bool indexModulus = CasIndexGivesModulusValues(tree) != 0;
   const bool givesValues = tree->opcode == kOpSeq || tree->opcode == kOpWith;
+  // A solve in a decimal command is worked exactly from its typed operands:
+  // put in as 13-digit values first, 2000000 ln(3) met a near double root
+  // of x^2-2000000 ln(3) x+1206948960812.5 rounded, and two real roots
+  // became none.
+  // Where the exact work stops with Overflow, the 13-digit steps still serve.
+  if (tree->opcode == kOpSolve && tree->count == 2 && CasDecimalCommand() != 0) {
+    CasNode* exact = nullptr;
+    const CasErrorCode code = cas::RunGuarded([&] { exact = CasAssistStep(CasCopyTree(tree)); });
+    if (code == kCasErrBreak) CasRaiseError(code);
+    if (code == kCasOk && exact != nullptr && !CasErrorNodeHasCode(exact, kCasErrOverflow)) {
+      CasFreeTree(tree);
+      return exact;
+    }
+    CasFreeTree(exact);
+    if (code != kCasOk && code != kCasErrOverflow) CasRaiseError(code);
+  }
   {
     cas::RealNamesScope realNames(intoModulus || indexModulus);
     cas::ValueBodyScope values(tree);

@@ -856,7 +856,7 @@ CasNode* EvaluateSolveExactly(CasNode* tree, bool sureDigits = false) {
 
 // Null where the exact work fails, or cannot decide a condition that the
 // 13-digit values can: the decimal steps then serve.
-CasNode* EvaluateDecisionExactly(const CasNode* with) {
+CasNode* EvaluateDecisionExactly(const CasNode* with, CasErrorCode* failure = nullptr) {
   CasNode* value = nullptr;
   const unsigned undecidedBefore = CasUndecidedChoices();
   // An angle whose pi cancels is worked out in radian mode, as a number
@@ -872,12 +872,51 @@ CasNode* EvaluateDecisionExactly(const CasNode* with) {
     value = CasEvaluate(CasRealsToRationals(tree));
   });
   if (code == kCasErrBreak) CasRaiseError(code);
+  if (failure != nullptr) *failure = code;
   if (code != kCasOk || value == nullptr) return nullptr;
-  if (CasUndecidedChoices() != undecidedBefore) {
+  const bool undecided = CasUndecidedChoices() != undecidedBefore;
+  if (failure != nullptr && (undecided || CasErrorNodeHasCode(value, kCasErrUndefined))) *failure = kCasErrUndefined;
+  if (undecided) {
     CasFreeTree(value);
     return nullptr;
   }
   return CasApproximate(value);
+}
+
+// A bare relation under a with that gives values, in a decimal algebra
+// command: put in as 13-digit values, 2pi came in as 6.283185307180 and
+// x>6.283185307179586|x=2pi was FALSE, though 2pi>6.283185307179586 typed
+// bare is TRUE. It is decided as its judge decides, exactly.
+bool IsBareRelationOnValues(const CasNode* node) {
+  return CasDecimalCommand() != 0 && CasIsAssistMode() == 0 && CasWithRelatesOnValues(node) != 0;
+}
+
+// TRUE or FALSE as the judge of the relation decides; left undecided, the
+// relation of constants the values make stands as typed bare (a relation
+// that keeps a name goes the usual way: null).
+CasNode* BareRelationOnValues(const CasNode* with) {
+  // The judge goes inside the protection of the names the with binds: out
+  // of it, a stored x was read in place of the with's value.
+  CasNode* judged = CasCopyTree(with);
+  CasNode** body = &judged->u.links.first;
+  while ((*body)->opcode == kOpProtect && (*body)->count >= 1) body = &(*body)->u.links.first;
+  *body = CasNewUnary(kOpJudge, *body);
+  CasNode* value = EvaluateDecisionExactly(judged);
+  CasFreeTree(judged);
+  if (value != nullptr && (CasErrorNodeHasCode(value, kCasErrTrue) || CasErrorNodeHasCode(value, kCasErrFalse)))
+    return value;
+  CasFreeTree(value);
+  CasNode* standing = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    ExactCommandScope exact;
+    standing = CasEvaluate(CasRealsToRationals(CasCopyTree(with)));
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk || standing == nullptr) return nullptr;
+  if (CasIsRelation(standing) != 0 && CasTreeHasOpcodeTriple(standing, kOpName, kOpString, kOpAns) == 0)
+    return standing;
+  CasFreeTree(standing);
+  return nullptr;
 }
 
 // A judge of a relation over constants with sin, cos or tan in a decimal
@@ -1296,8 +1335,20 @@ CasNode* CasEvaluate(CasNode* tree) {
   }
   if (ApproxInsideWith(&tree)) return CasEvaluate(tree);
   if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);
-  if (DecidesOnValues(tree))
-    if (CasNode* value = EvaluateDecisionExactly(tree)) {
+  if (DecidesOnValues(tree)) {
+    CasErrorCode failure = kCasOk;
+    CasNode* value = EvaluateDecisionExactly(tree, &failure);
+    // A judge the exact work leaves undecided is not decided on the
+    // 13-digit values either: their noise is wider than the gap.
+    if (value == nullptr && failure == kCasErrUndefined && WithBody(tree)->opcode == kOpJudge)
+      value = CasNewErrorNode(kCasErrUndefined);
+    if (value != nullptr) {
+      CasFreeTree(tree);
+      return value;
+    }
+  }
+  if (IsBareRelationOnValues(tree))
+    if (CasNode* value = BareRelationOnValues(tree)) {
       CasFreeTree(tree);
       return value;
     }
@@ -1371,6 +1422,15 @@ int CasWithGivesModulusValues(const CasNode* node) {
 int CasWithDecidesOnValues(const CasNode* node) {
   if (node->opcode != kOpWith || node->count != 2) return 0;
   return GivesAValue(CasSecondOperand(node)) && CasTreeHasOpcodePair(WithBody(node), kOpPiecewise, kOpJudge) != 0;
+}
+
+int CasWithRelatesOnValues(const CasNode* node) {
+  if (node->opcode != kOpWith || node->count != 2) return 0;
+  const CasNode* body = WithBody(node);
+  return CasIsRelation(body) != 0 && body->count == 2 && GivesAValue(CasSecondOperand(node)) &&
+                 CasTreeHasOpcodePair(body, kOpPiecewise, kOpJudge) == 0
+             ? 1
+             : 0;
 }
 
 int CasWithTakesLimitOnValues(const CasNode* node) {

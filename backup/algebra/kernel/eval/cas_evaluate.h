@@ -31,6 +31,9 @@ int CasWithGivesModulusValues(const CasNode* node);
 // 1 for expr | condition where expr holds a piecewise or judge and the
 // condition gives a name a value: expr decides on the values put in.
 int CasWithDecidesOnValues(const CasNode* node);
+// 1 for relation | condition where the relation holds no piecewise or
+// judge and the condition gives a name a value.
+int CasWithRelatesOnValues(const CasNode* node);
 // 1 for expr | condition where expr takes a limit and the condition gives
 // a name a value.
 int CasWithTakesLimitOnValues(const CasNode* node);

@@ -127,6 +127,8 @@ class Evaluator {
                                                                                        : Outcome::kRefused;
       case kOpLn:
         return logs_ && node->count == 1 ? Ln(node, out) : Outcome::kRefused;
+      case kOpLog:
+        return logs_ && node->count == 1 ? Log10(node, out) : Outcome::kRefused;
       default:
         return Outcome::kRefused;
     }
@@ -465,6 +467,21 @@ class Evaluator {
     if (o != Outcome::kDone) return o;
     if (Negative(operand.low) || IsZero(operand.low)) return Outcome::kRefused;
     return cas::big::LnBounds(operand, digits_, out) ? Outcome::kDone : Outcome::kRefused;
+  }
+
+  // log(x) = ln(x)/ln(10): ln(10) keeps well off 0.
+  Outcome Log10(const CasNode* node, Bounds* out) {
+    Bounds numerator;
+    const Outcome o = Ln(node, &numerator);
+    if (o != Outcome::kDone) return o;
+    const Big ten = Mul(Int(10), scale_);
+    if (ten.Bad()) return Outcome::kRefused;
+    Bounds denominator;
+    if (!cas::big::LnBounds({ten, ten}, digits_, &denominator)) return Outcome::kRefused;
+    const Outcome r = Reciprocal(&denominator);
+    if (r != Outcome::kDone) return r;
+    *out = Times(numerator, denominator);
+    return out->low.Bad() || out->high.Bad() ? Outcome::kRefused : Outcome::kDone;
   }
 
   static constexpr int kGuardDigits = 8;
