@@ -500,6 +500,30 @@ def close_pair_lines():
     return lines
 
 
+def decimal_coefficient_lines():
+    """Quadratics and lines with one-decimal coefficients: near a crossing
+    the 13-digit values of their large terms step by more than a digit of
+    x moves the difference, so neighbouring digits read alike, and a value
+    reading 0 there is the rounding, not a jump. Each crossing must be
+    found, from the left and by stepping, in views where it is the first
+    and where it comes second."""
+    m = mpmath.mpf
+    quad = lambda a, b, c: (lambda x: m(a) * x**2 + m(b) * x + m(c))
+    rows = [
+        ("root", "x^2-(2.6*x+2.4)", quad(1, "-2.6", "-2.4")),
+        ("intersect", "x^2|2.6*x+2.4", quad(1, "-2.6", "-2.4")),
+        ("intersect", "x^2|3*x+1.9", quad(1, -3, "-1.9")),
+        ("intersect", "x^2|(-3)*x+0.2", quad(1, 3, "-0.2")),
+        ("intersect", "3.9|(-0.5)*x^2+3*x", quad("0.5", -3, "3.9")),
+        ("intersect", "0.5*x^2+2.4*x+2.1|0.8*x+3.3", quad("0.5", "1.6", "-1.2")),
+        ("intersect", "2.3*x+1.6|(-1)*x^2+(-2.2)*x+(-3.2)", quad(1, "4.5", "4.8")),
+        ("root", "0.5*x^2-(-2.8*x+-3.1)", quad("0.5", "2.8", "3.1")),
+        ("root", "0.5*x^2-(-2.8*x+-3.7)", quad("0.5", "2.8", "3.7")),
+    ]
+    return (digit_view_lines("-7.7", "7.7", rows) + digit_view_lines("0", "7.7", rows[:2])
+            + view_lines("-360", "360", rows[:2], degrees=True))
+
+
 def constant_run_lines():
     """Crossings and jumps the 13-digit values cannot show by themselves:
     two crossings or a touch inside one run of values that read a large
@@ -556,6 +580,7 @@ def main():
     lines.extend(last_digit_lines())
     lines.extend(zero_run_lines())
     lines.extend(inflection_lines())
+    lines.extend(decimal_coefficient_lines())
     lines.extend(large_constant_lines())
     lines.append("min (x-2/7)^2+2*10^10|x>0: %s~%s" % (text(mpmath.mpf(2) / 7), mpmath.nstr(mpmath.mpf("1e-9"), 3)))
     with open(OUT, "w", encoding="ascii") as out:

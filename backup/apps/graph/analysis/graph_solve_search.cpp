@@ -586,7 +586,13 @@ int GraphSolveSearch::RunCrossing(int direction, const BcdReal& target, const Bc
   BcdReal offset{};
   const std::string text = ExactDifference(target, &offset);
   if (text.empty()) return 0;
-  const BcdReal width = Sub(offs[1], offs[0]);
+  BcdReal ends[2] = {};
+  for (int side = 0; side < 2; ++side) {
+    if (const int code = RunSideEnd(target, text, offset, offs[side], side == 0 ? -1 : 1, &ends[side]); code != 0) {
+      return code;
+    }
+  }
+  const BcdReal width = Sub(ends[1], ends[0]);
   if (!Finite(width) || !Less(Int(0), width)) return 0;
   // Samples finer than the grid: two crossings a pixel apart still part.
   const BcdReal pixels = Div(width, step_);
@@ -602,7 +608,7 @@ int GraphSolveSearch::RunCrossing(int direction, const BcdReal& target, const Bc
   int signs[kMaxRunSamples + 1] = {};
   for (int i = 0; i <= count; ++i) {
     if (ShellPollBreak() != 0) return kSearchBreak;
-    points[i] = i == count ? offs[1] : Add(offs[0], Div(Mul(width, Int(i)), Int(count)));
+    points[i] = i == count ? ends[1] : Add(ends[0], Div(Mul(width, Int(i)), Int(count)));
     if (const int code = GraphExactSign(text, "x", points[i], offset, &signs[i]); code != 0) return code;
     if (signs[i] == 2) return 0;  // the engine cannot tell: the run is left as it was
   }
@@ -634,6 +640,32 @@ int GraphSolveSearch::RunCrossing(int direction, const BcdReal& target, const Bc
     if (signs[i] != signs[0]) return 0;
   }
   return RunTouch(direction, target, previous, points, count, signs[0], x, found);
+}
+
+int GraphSolveSearch::RunSideEnd(const BcdReal& target, const std::string& text, const BcdReal& offset,
+                                  const BcdReal& off, int way, BcdReal* end) {
+  *end = off;
+  // Beside a root the 13-digit values of a sum of large terms may step by
+  // more than a digit of x moves it (0.5x^2 - 3x + 3.9 near 4.095): a run
+  // of 0s there may end on a value of the wrong sign, with the root a
+  // digit or more beyond. The span goes on, a digit at least, out to where
+  // the values agree with the exact sign.
+  const BcdReal digit = PowerOfTen(BcdExponent(IsZero(off) ? step_ : off) - 12);
+  const BcdReal& bound = way < 0 ? lowBound_ : highBound_;
+  for (int d = 1; d <= kMaxExactDigits; d *= 2) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    const BcdReal reach = Mul(digit, Int(d));
+    if (Less(Half(step_), reach)) return 0;
+    const BcdReal point = way < 0 ? Sub(off, reach) : Add(off, reach);
+    if (way < 0 ? Less(point, bound) : Less(bound, point)) return 0;
+    *end = point;
+    BcdReal v{};
+    if (const int code = Difference(point, target, &v); code != 0) return code;
+    int sign = 2;
+    if (const int code = GraphExactSign(text, "x", point, offset, &sign); code != 0) return code;
+    if (!Finite(v) || sign == 2 || SignClass(v) == sign) return 0;
+  }
+  return 0;
 }
 
 int GraphSolveSearch::RunTouch(int direction, const BcdReal& target, const BcdReal& previous, const BcdReal* points,
@@ -894,10 +926,10 @@ bool GraphSolveSearch::Beyond(int direction, const BcdReal& x, const BcdReal& pr
 int GraphSolveSearch::OnAJump(const BcdReal& x, const BcdReal& target, const BcdReal& at, bool* jump) {
   *jump = false;
   BcdReal value = at;
+  const std::string difference = FullDifference(target);
   if (IsZero(at)) {
     // A 0 of the rounding of a part: the exact value tells how far off 0
     // the graph stands there.
-    const std::string difference = FullDifference(target);
     if (difference.empty()) return 0;
     if (const int code = GraphExactValue(difference, "x", x, &value); code != 0) return code;
     if (!Finite(value) || IsZero(value)) return 0;
@@ -916,8 +948,24 @@ int GraphSolveSearch::OnAJump(const BcdReal& x, const BcdReal& target, const Bcd
     if (!Finite(further) || IsZero(ahead)) return 0;
     move = Abs(Sub(further, ahead));
   }
-  if (IsZero(move)) return 0;
-  *jump = Less(Mul(move, Int(kMovesAcrossADigit)), Abs(value));
+  if (IsZero(move) || !Less(Mul(move, Int(kMovesAcrossADigit)), Abs(value))) return 0;
+  // The 13-digit values of a sum of large terms step by more than a digit
+  // of x moves it (x^2 against 2.6x + 2.4 near 3.32), so two neighbours
+  // may read alike beside a root: a jump only where the exact values move
+  // as little.
+  if (!difference.empty()) {
+    BcdReal exact[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      if (const int code = GraphExactValue(difference, "x", Add(x, Mul(way, Int(i + 1))), &exact[i]); code != 0) {
+        return code;
+      }
+    }
+    if (Finite(exact[0]) && Finite(exact[1]) &&
+        !Less(Mul(Abs(Sub(exact[1], exact[0])), Int(kMovesAcrossADigit)), Abs(value))) {
+      return 0;
+    }
+  }
+  *jump = true;
   return 0;
 }
 

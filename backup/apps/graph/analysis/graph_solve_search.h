@@ -150,11 +150,17 @@ class GraphSolveSearch {
   // the difference changes beside it; x stays where the engine cannot
   // tell the signs or the change is no root of the values.
   int ExactDigits(const BcdReal& target, BcdReal* x);
-  // The exact signs read at points across [offs[0], offs[1]]: *decided
+  // The exact signs read at points across [offs[0], offs[1]], widened by
+  // RunSideEnd on each side: *decided
   // when the engine told every one, *found with *x the first crossing
   // beyond previous in the walk's order.
   int RunCrossing(int direction, const BcdReal& target, const BcdReal& previous, const BcdReal offs[2], BcdReal* x,
                   bool* decided, bool* found);
+  // Where the exact signs across a run that ends at off (way -1 or 1)
+  // stop: a digit of x beyond off, or further out to where the 13-digit
+  // values take the exact sign, within half a grid step and the view.
+  int RunSideEnd(const BcdReal& target, const std::string& text, const BcdReal& offset, const BcdReal& off, int way,
+                 BcdReal* end);
   // Across a run whose exact signs are all `sign` (at points[0..count]):
   // the first touch beyond previous, where the exact slope turns and the
   // value stands off 0 by less than a digit of x moves it.
