@@ -69,6 +69,17 @@ class WithNamesKept {
 
 // kOpen: the values leave it Undefined; kKeep: any other answer (an error
 // of the judge's own), which the body's own steps give.
+// A copy of the with whose body (under any protect marks) is replaced by
+// body (taken over).
+CasNode* WithCopyHolding(const CasNode* with, CasNode* body) {
+  CasNode* probe = CasCopyTree(with);
+  CasNode** slot = &probe->u.links.first;
+  while ((*slot)->opcode == kOpProtect && (*slot)->count >= 1) slot = &(*slot)->u.links.first;
+  CasFreeTree(*slot);
+  *slot = body;
+  return probe;
+}
+
 enum class Decision { kTrue, kFalse, kOpen, kKeep };
 
 // The condition put under a copy of the with, its reals read as the exact
@@ -76,11 +87,7 @@ enum class Decision { kTrue, kFalse, kOpen, kKeep };
 // command works such a with: stepped on 13-digit values, xw<pi+4/9 at
 // xw=3.586037098034 met pi+4/9 rounded to that very real and came out false.
 Decision DecideUnder(const CasNode* condition, const CasNode* with) {
-  CasNode* probe = CasCopyTree(with);
-  CasNode** body = &probe->u.links.first;
-  while ((*body)->opcode == kOpProtect && (*body)->count >= 1) body = &(*body)->u.links.first;
-  CasFreeTree(*body);
-  *body = CasNewUnaryRaw(kOpJudge, CasCopyTree(condition));
+  CasNode* probe = WithCopyHolding(with, CasNewUnaryRaw(kOpJudge, CasCopyTree(condition)));
   CasNode* value = nullptr;
   const CasErrorCode code = cas::RunGuarded([&] {
     cas::ModeScope scope;
@@ -104,11 +111,7 @@ Decision DecideUnder(const CasNode* condition, const CasNode* with) {
 // at the values, lim(a*ln(x),x,0,1) came out -inf*signum(a), shown at a = 0
 // as -inf*signum(0) for a limit of 0. Null where it is not taken.
 CasNode* LimitUnder(const CasNode* limit, const CasNode* with) {
-  CasNode* probe = CasCopyTree(with);
-  CasNode** body = &probe->u.links.first;
-  while ((*body)->opcode == kOpProtect && (*body)->count >= 1) body = &(*body)->u.links.first;
-  CasFreeTree(*body);
-  *body = CasCopyTree(limit);
+  CasNode* probe = WithCopyHolding(with, CasCopyTree(limit));
   CasNode* value = nullptr;
   const CasErrorCode code = cas::RunGuarded([&] {
     cas::ModeScope scope;

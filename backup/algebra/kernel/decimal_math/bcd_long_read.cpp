@@ -28,27 +28,25 @@ bool ReadFraction(const BcdReal& x, std::int64_t* mantissa, std::int64_t* unit) 
 
 }  // namespace bcd_long_read_detail
 
-bool BcdToLongDouble(const BcdReal& x, long double* out) {
+namespace {
+
+// x - shift, with the digits of a fraction subtracted exactly before the
+// division; a whole number, or a value below 0.1 in magnitude, has no
+// digits that cancel.
+bool ReadShifted(const BcdReal& x, std::int64_t shift, long double* out) {
   using namespace bcd_long_read_detail;
   if (BcdKindOf(x) != BcdKind::Finite) return false;
   std::int64_t mantissa = 0, unit = 1;
   if (ReadFraction(x, &mantissa, &unit)) {
-    *out = static_cast<long double>(mantissa) / static_cast<long double>(unit);
+    *out = static_cast<long double>(mantissa - shift * unit) / static_cast<long double>(unit);
   } else {
-    *out = BcdToDouble(x);
+    *out = static_cast<long double>(BcdToDouble(x)) - static_cast<long double>(shift);
   }
   return true;
 }
 
-bool BcdMinusOne(const BcdReal& x, long double* out) {
-  using namespace bcd_long_read_detail;
-  if (BcdKindOf(x) != BcdKind::Finite) return false;
-  std::int64_t mantissa = 0, unit = 1;
-  if (ReadFraction(x, &mantissa, &unit)) {
-    *out = static_cast<long double>(mantissa - unit) / static_cast<long double>(unit);
-  } else {
-    // A whole number, or a value below 0.1 in magnitude: no digits cancel.
-    *out = static_cast<long double>(BcdToDouble(x)) - 1.0L;
-  }
-  return true;
-}
+}  // namespace
+
+bool BcdToLongDouble(const BcdReal& x, long double* out) { return ReadShifted(x, 0, out); }
+
+bool BcdMinusOne(const BcdReal& x, long double* out) { return ReadShifted(x, 1, out); }
