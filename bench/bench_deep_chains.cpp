@@ -13,6 +13,8 @@
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 
+#include "bench/casline_line_timing.h"
+
 namespace {
 
 // The core is process-wide, so every benchmark shares one session.
@@ -31,20 +33,7 @@ std::string Chain(int depth, const std::string& leaf) {
 }
 
 void BM_DeepChain(benchmark::State& state, const char* leaf) {
-  casline::Session* session = TheSession();
-  if (session == nullptr) {
-    state.SkipWithError("the core did not start");
-    return;
-  }
-  const std::string text = Chain(static_cast<int>(state.range(0)), leaf);
-  for (auto _ : state) {
-    const casline::LineResult result = session->Evaluate(text);
-    if (!result.ok) {
-      state.SkipWithError(("the line failed: " + result.calcText).c_str());
-      return;
-    }
-    benchmark::DoNotOptimize(result.calcText.data());
-  }
+  benchcas::TimeLine(state, TheSession(), Chain(static_cast<int>(state.range(0)), leaf));
 }
 
 BENCHMARK_CAPTURE(BM_DeepChain, StoredName, "ss")->Arg(30)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);

@@ -12,6 +12,8 @@
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 
+#include "bench/casline_line_timing.h"
+
 namespace {
 
 // The core is process-wide, so every benchmark shares one session.
@@ -24,20 +26,7 @@ casline::Session* TheSession() {
 }
 
 void BM_TypedLine(benchmark::State& state, const char* line) {
-  casline::Session* session = TheSession();
-  if (session == nullptr) {
-    state.SkipWithError("the core did not start");
-    return;
-  }
-  const std::string text = line;
-  for (auto _ : state) {
-    const casline::LineResult result = session->Evaluate(text);
-    if (!result.ok) {
-      state.SkipWithError(("the line failed: " + result.calcText).c_str());
-      return;
-    }
-    benchmark::DoNotOptimize(result.calcText.data());
-  }
+  benchcas::TimeLine(state, TheSession(), line);
 }
 
 #define TYPED_LINE(name, text) BENCHMARK_CAPTURE(BM_TypedLine, name, text)->Unit(benchmark::kMicrosecond)
