@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "backup/algebra/calculus/diff/cas_diff_by_expression.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -394,6 +395,7 @@ CasNode* CasDiffCore(CasNode* node) {
     return node;
   }
   if (IsRelationOrTruth(expression) || IsRelationOrTruth(variable)) return CasReplaceByError(node, kCasErrArgumentType);
+  if (variable->opcode != kOpName) return CasDiffByExpression(node);
   const CasNode* point = node->count == 4 ? CasFourthOperand(node) : nullptr;
   if (point != nullptr) {
     if (CasIsRelation(point) != 0) return CasReplaceByError(node, kCasErrArgumentType);

@@ -5,6 +5,7 @@
 
 #include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/series/cas_series_internal.h"
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/sums/cas_definite_steps.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
@@ -150,8 +151,10 @@ CasNode* CasProductDefinite(const CasNode* term, const CasNode* k, const CasNode
       return NewFailed();
     }
   }
-  CasNode* factored = HasNoInexactFactor(term) ? CasFactorTree(CasCopyTree(term))
-                                               : CasFactorRationalSquareFree(CasCopyTree(term));
+  // Over one denominator first: 1 + 1/k factors as (k+1)/k, whose factors
+  // have antiproducts, where the sum itself has none.
+  CasNode* rational = CasIsPolynomialIn(term, k) != 0 ? CasCopyTree(term) : CasNormalForm(CasCopyTree(term));
+  CasNode* factored = HasNoInexactFactor(rational) ? CasFactorTree(rational) : CasFactorRationalSquareFree(rational);
   CasNode* p = CasAntiproduct(factored, k);
   if (CasTreeHasOpcode(p, kOpError) != 0) {
     return WithoutClosedForm(p, term, k, lo, hi, out, CasProductExplicit);

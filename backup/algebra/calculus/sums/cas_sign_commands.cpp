@@ -276,6 +276,39 @@ bool StartsWithFactorials(const CasNode* result) {
          (second->opcode == kOpFactorial && factorialPower(first));
 }
 
+// The argument of a factor y! or y!^j, else null.
+const CasNode* FactorialArgument(const CasNode* factor) {
+  if (factor->opcode == kOpPower && factor->count == 2) factor = factor->u.links.first;
+  return factor->opcode == kOpFactorial && factor->count == 1 ? factor->u.links.first : nullptr;
+}
+
+bool WithinHundred(const CasNode* a, const CasNode* b) {
+  CasNode* magnitude = CasMakeUnary(kOpAbs, CasMakeDifference(CasCopyTree(a), CasCopyTree(b)));
+  CasNode* hundred = CasNewIntegerFromShort(100);
+  const bool close = magnitude->opcode == kOpInteger && CasCompareValues(magnitude, hundred) == kCasSignNegative;
+  CasFreeTree(magnitude);
+  CasFreeTree(hundred);
+  return close;
+}
+
+// A product whose factorials pair up, each with another whose argument lies
+// fewer than 100 away: (n+1)!/n!, from telescoping factors, merges into
+// n + 1 whatever the length of the range.
+bool FactorialsCloseTogether(const CasNode* result) {
+  if (result->opcode != kOpProduct) return false;
+  std::vector<const CasNode*> arguments;
+  for (const CasNode* factor : cas::OperandsOf(result))
+    if (const CasNode* argument = FactorialArgument(factor)) arguments.push_back(argument);
+  if (arguments.size() < 2) return false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    bool partner = false;
+    for (std::size_t j = 0; j < arguments.size() && !partner; ++j)
+      partner = i != j && WithinHundred(arguments[i], arguments[j]);
+    if (!partner) return false;
+  }
+  return true;
+}
+
 CasNode* ProductSignCore(CasNode* node) {
   Range range;
   if (CasNode* answer = Front(&node, false, &range)) return answer;
@@ -292,12 +325,13 @@ CasNode* ProductSignCore(CasNode* node) {
     CasFreeTree(result);
     return Unevaluated(node);
   }
+  bool small = false;
   if (StartsWithFactorials(result) && range.length != nullptr) {
     CasNode* hundred = CasNewIntegerFromShort(100);
-    const bool small = CasCompareValues(range.length, hundred) == kCasSignNegative;
+    small = CasCompareValues(range.length, hundred) == kCasSignNegative;
     CasFreeTree(hundred);
-    if (small) result = CasMultiplyOutProducts(CasCombineFactorials(result), 1);
   }
+  if (small || FactorialsCloseTogether(result)) result = CasMultiplyOutProducts(CasCombineFactorials(result), 1);
   if (range.reversed) result = CasMakePower(result, CasNewMinusOne());
   CasFreeTree(node);
   return result;

@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
@@ -392,6 +393,22 @@ CasNode* CasModSymbolic(CasNode* x, CasNode* y) {
   return result;
 }
 
+namespace {
+
+// A modulus with names leaves a that it does not divide as it was: what
+// mod(5, x) is depends on x (5 for x > 5, 1 for x = 2), so the command
+// stays as typed rather than answer 5. Null then; the reduced form
+// otherwise. Takes over both.
+CasNode* ReducedOrNull(CasNode* reduced, CasNode* a) {
+  const bool unchanged = CasTreesEqual(reduced, a) != 0;
+  CasFreeTree(a);
+  if (!unchanged) return reduced;
+  CasFreeTree(reduced);
+  return nullptr;
+}
+
+}  // namespace
+
 CasNode* CasEvalMod(CasNode* node) {
   if (node == nullptr || node->opcode != kOpMod || node->count != 2) CasRaiseError(kCasErrInternal);
   if (node->u.links.first->opcode == kOpMatrix || CasSecondOperand(node)->opcode == kOpMatrix)
@@ -426,13 +443,10 @@ CasNode* CasEvalMod(CasNode* node) {
       if (!HasName(a)) {
         if (!HasName(b)) {
           result = CasModValue(a, b);
-        } else {
-          CasFreeTree(b);
-          result = a;
+          a = b = nullptr;
         }
-        a = b = nullptr;
       } else if (HasName(b)) {
-        result = Combine(CasModSymbolic(a, b));
+        result = ReducedOrNull(Combine(CasModSymbolic(CasCopyTree(a), b)), a);
         a = b = nullptr;
       } else if (CasIsPolynomialLike(a, 1)) {
         result = Combine(CasModPolynomial(a, b));
@@ -455,13 +469,10 @@ CasNode* CasEvalMod(CasNode* node) {
     a = CasMakeUnary(kOpCExpand, a);
     b = Prepare(b);
     if (!ComplexOrInfinite(a) && !ComplexOrInfinite(b) && !CasContainsNonReal(b)) {
-      if (HasName(b)) {
-        CasFreeTree(b);
-        result = a;
-      } else {
+      if (!HasName(b)) {
         result = CasModValue(a, b);
+        a = b = nullptr;
       }
-      a = b = nullptr;
     }
   } else {
     a = CasMakeUnary(kOpCExpand, a);

@@ -71,6 +71,38 @@ bool IsIntegerOne(const CasNode* node) {
   return node->opcode == kOpInteger && BigCompareShort(node->u.integer, 1) == 0;
 }
 
+void CollectNames(CasNode* tree, Operands* names) {
+  if (ParseIsNameLeaf(tree)) {
+    for (const CasNode* name : *names)
+      if (SameName(name, tree)) return;
+    names->push_back(tree);
+    return;
+  }
+  for (CasNode* operand : cas::ParseOperands(tree)) CollectNames(operand, names);
+}
+
+// diff by an expression (sin(x), x^2): it must hold a name and be no list;
+// its names are bound as a name variable is.
+CasNode* DiffByExpression(CasNode* node, Operands& a) {
+  if (ParseIsListOrMatrix(a[1])) Refuse(kCasErrArgumentType);
+  Operands names;
+  CollectNames(a[1], &names);
+  if (names.empty()) Refuse(kCasErrArgumentType);
+  if (a.size() == 2) a.push_back(CasNewOne());
+  NoList(a, 3, 4);
+  cas::ParseSetOperands(node, a);
+  if (names.size() == 1) return CasBindVariable(node, names[0]);
+  Operands copies;
+  for (CasNode* name : names) {
+    name->flags |= kCasFlagFinal;
+    copies.push_back(CasCopyTree(name));
+  }
+  CasNode* list = cas::ParseNode(kOpList, copies);
+  CasNode* bound = CasBindVariable(node, list);
+  CasFreeTree(list);
+  return bound;
+}
+
 // Runs the check of node's opcode over its operands a; returns the node to
 // keep (possibly rebuilt) or throws CheckFailure.
 CasNode* Check(CasNode* node, Operands& a) {
@@ -103,7 +135,7 @@ CasNode* Check(CasNode* node, Operands& a) {
     case kOpDiff: {
       if (a.size() == 1) a.push_back(CasNewNameX());
       Count(a, 2, 4);
-      NeedName(a, 2);
+      if (!ParseIsNameLeaf(a[1])) return DiffByExpression(node, a);
       if (a.size() == 2) a.push_back(CasNewOne());
       NoList(a, 3, 4);
       set();
@@ -146,7 +178,6 @@ CasNode* Check(CasNode* node, Operands& a) {
     case kOpEliminate: case kOpTanLine: case kOpNormal:
       Count(a, 3, 3);
       NeedName(a, 2);
-      if (op != kOpEliminate) NoList(a, 3, 3);
       return CasBindVariable(node, a[1]);
     case kOpSeq:
       Count(a, 4, 5);
