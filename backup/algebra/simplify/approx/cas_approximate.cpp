@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "backup/algebra/functions/complex/cas_complex_decimal_value.h"
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/approx/cas_exact_zero.h"
@@ -489,6 +490,11 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       return tree;
     case kOpPower:
       if (tree->count != 2 || tree->u.links.first == nullptr) CasRaiseError(kCasErrInternal);
+      if (CasNode* value = CasApproximateComplexFunction(tree)) {
+        CasFreeTree(tree);
+        *changed = 1;
+        return value;
+      }
       return ApproximatePower(tree, changed, mode);
     case kOpAbs:
       return ApproximateAbs(tree, changed, mode);
@@ -511,6 +517,17 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
           *changed = 1;
           return value;
         }
+      }
+      [[fallthrough]];
+    case kOpSinh:
+    case kOpCosh:
+    case kOpTanh:
+      // A complex argument of exact parts is taken whole: its parts rounded
+      // first moved the 13th digit.
+      if (CasNode* value = CasApproximateComplexFunction(tree)) {
+        CasFreeTree(tree);
+        *changed = 1;
+        return value;
       }
       return GeneralRule(tree, changed, mode);
     case kOpLn:
