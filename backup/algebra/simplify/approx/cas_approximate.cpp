@@ -674,6 +674,22 @@ CasNode* CasApproximateResult(CasNode* tree) {
   return CasApproximateTree(CasRoundedConstantResult(tree), &changed, kCasApproxResult);
 }
 
+namespace {
+
+// e^s with s a sum somewhere in the tree.
+bool HasPowerOfEToSum(const CasNode* tree) {
+  if (tree == nullptr || !HasOperands(tree)) return false;
+  cas::RecursionGuard guard;
+  if (tree->opcode == kOpPower && tree->count == 2 && tree->u.links.first->opcode == kOpE &&
+      CasSecondOperand(tree)->opcode == kOpSum)
+    return true;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (HasPowerOfEToSum(operand)) return true;
+  return false;
+}
+
+}  // namespace
+
 CasNode* CasEvalApprox(CasNode* node) {
   if (node == nullptr || node->opcode != kOpApprox || !HasOperands(node)) CasRaiseError(kCasErrInternal);
   CasNode* operand = CasUnwrap(node);
@@ -686,10 +702,13 @@ CasNode* CasEvalApprox(CasNode* node) {
   // off in its last digits (the stored sum of sin(7j) from 1 to 571 showed
   // 0.8888069465441 for 0.8888069465438): bounds on it show those they fix.
   const bool trig = CasTreeHasOpcodePair(operand, kOpSin, kOpCos) != 0 || CasTreeHasOpcode(operand, kOpTan) != 0;
-  CasNode* exact = trig && !CasIsLeaf(operand) ? CasCopyTree(operand) : nullptr;
+  // So is e to a sum that cancels: e^(sqrt(7 pi + sqrt(15 + e^(1/e))) - 5)
+  // showed 1.109115214222 for 1.109115214221.
+  const bool exponential = !trig && HasPowerOfEToSum(operand);
+  CasNode* exact = (trig || exponential) && !CasIsLeaf(operand) ? CasCopyTree(operand) : nullptr;
   CasNode* value = CasApproximate(operand);
   if (exact == nullptr) return value;
-  value = CasKeepSureDigitsOf(exact, value);
+  value = trig ? CasKeepSureDigitsOf(exact, value) : CasKeepBoundedDigits(exact, value);
   CasFreeTree(exact);
   return value;
 }
