@@ -5,8 +5,8 @@ combined through the name (d/(7*d), d*d, d-d, e^(d-k), d^2-d*d) or typed
 twice in one line ((D)/(7*(D)), (D)-(D), e^((D)-k)); both casline builds
 against mpmath at 60 digits. A stored name holds D's 13 digits, so an
 answer through it may be the value of those digits or of D itself, each
-rounded half up to 13 digits (either neighbour next to a tie); a zero must
-print 0.
+rounded half up to 13 digits (either neighbour next to a tie), and d/(7*d)
+the double kernel's two steps; a zero must print 0.
 
 Writes summary.txt to OUT_DIR, and with --vectors the lines wrong before
 and a sample to tools/oracles/numeric/decimal_chains.txt
@@ -68,9 +68,10 @@ def cases():
         k = int(mp.floor(v))
         flags = ('--decimal',)
         setup = ('%s->d' % text,)
-        # 7*d is itself rounded to 13 digits before the division.
-        seven = mp.mpf(str(volume.rounded(7 * s)))
-        out.append((flags, setup, 'd/(7*d)', want(mp.mpf(1) / 7, s / seven)))
+        # 7*d is itself worked out by the double kernel (a double product
+        # rounded half up to 13 digits) before the division.
+        seven = volume.rounded(mp.mpf(float(s) * 7.0))
+        out.append((flags, setup, 'd/(7*d)', want(mp.mpf(1) / 7, mp.mpf(float(s) / float(seven)))))
         out.append((flags, setup, 'd*d', want(s * s, v * v)))
         out.append((flags, setup, 'd-d', ['0']))
         out.append((flags, setup, 'd^2-d*d', ['0']))
