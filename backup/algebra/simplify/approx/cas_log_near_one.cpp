@@ -111,7 +111,8 @@ CasNode* CasApproximateLogNearOne(const CasNode* tree) {
   BigFree(twiceBottom);
   if (!nearOne) return nullptr;
   BcdReal value{};
-  CasLogOfRatioNearOne(product.top, product.bottom, product.kind == kOpLog, &value);
-  if (CasRealStatusToError(value) != kCasOk) return nullptr;
+  if (!CasLogOfRatioNearOne(product.top, product.bottom, product.kind == kOpLog, &value) ||
+      CasRealStatusToError(value) != kCasOk)
+    return nullptr;
   return CasNewRealLeaf(CasRealFlushUnderflow(value));
 }

@@ -26,12 +26,15 @@ long double MagnitudeOf(const BigInt* x) {
 
 }  // namespace
 
-void CasLogOfRatioNearOne(const BigInt* top, const BigInt* bottom, bool common, BcdReal* out) {
+bool CasLogOfRatioNearOne(const BigInt* top, const BigInt* bottom, bool common, BcdReal* out) {
   BigInt* difference = BigSub(BigCopy(top), BigCopy(bottom));
   const long double q = MagnitudeOf(bottom);
   const long double d = BigIsNegative(difference) ? -MagnitudeOf(difference) : MagnitudeOf(difference);
   BigFree(difference);
-  BcdLogOfOnePlus(q > 0 ? d / q : -1.0L, common, *out);
+  const long double t = d / q;
+  if (!(q > 0) || !std::isfinite(t) || t <= -1.0L) return false;
+  BcdLogOfOnePlus(t, common, *out);
+  return true;
 }
 
 CasNode* CasDecimalLogOfFractionNearOne(const CasNode* x, bool common) {
@@ -44,12 +47,14 @@ CasNode* CasDecimalLogOfFractionNearOne(const CasNode* x, bool common) {
   const long double p = MagnitudeOf(numerator);
   const long double q = MagnitudeOf(denominator);
   BcdReal value{};
-  CasLogOfRatioNearOne(numerator, denominator, common, &value);
+  const bool near = CasLogOfRatioNearOne(numerator, denominator, common, &value);
   BigFree(numerator);
   BigFree(denominator);
+  if (!near || !std::isfinite(p) || !std::isfinite(q)) return nullptr;
   const CasErrorCode error = CasRealStatusToError(value);
-  if (error != kCasOk) return CasNewErrorNode(error);
-  const long double lnRatio = static_cast<long double>(BcdToDouble(value)) * (common ? kLnTen : 1.0L);
+  const long double lnRatio =
+      error != kCasOk ? 0.0L : static_cast<long double>(BcdToDouble(value)) * (common ? kLnTen : 1.0L);
   if (std::log(p) + std::log(q) <= kMostCancellation * std::fabs(lnRatio)) return nullptr;
+  if (error != kCasOk) return CasNewErrorNode(error);
   return CasNewRealLeaf(CasRealFlushUnderflow(value));
 }

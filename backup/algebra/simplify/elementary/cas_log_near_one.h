@@ -13,8 +13,9 @@
 
 // ln (log10 when common) of top/bottom, two positive integers (borrowed),
 // as log1p of (top - bottom)/bottom taken on the exact difference and
-// rounded once into *out (an error value when the ratio is not positive).
-void CasLogOfRatioNearOne(const BigInt* top, const BigInt* bottom, bool common, BcdReal* out);
+// rounded once into *out. False (out unwritten) when that distance does not
+// come out above -1 in long double (a ratio below 1E-4900 or so).
+bool CasLogOfRatioNearOne(const BigInt* top, const BigInt* bottom, bool common, BcdReal* out);
 
 // The decimal ln (log10 when common) of the fraction x (borrowed) as a real
 // leaf, when a decimal command works it out and its logarithm is small
