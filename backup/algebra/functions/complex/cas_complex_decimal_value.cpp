@@ -27,10 +27,18 @@ constexpr long double kEvaluationError = 0x1p-56L;
 // Each part is shown when its error stays this far below its 13th digit.
 constexpr long double kMostPartError = 1e-16L;
 
+// A decimal part is read in one rounding where its 15 digits end at 1E-18
+// or above (from 1E-4 on) and below 1E15 (a whole number a double holds);
+// beyond them it is read as a double, too coarse for the bound below.
+constexpr long double kLeastDecimalPart = 1e-4L;
+constexpr long double kMostDecimalPart = 1e15L;
+
 std::optional<long double> PartValue(const CasNode* part) {
   if (part->opcode == kOpReal) {
     long double value = 0;
     if (!BcdToLongDouble(part->u.real, &value)) return std::nullopt;
+    const long double size = std::fabs(value);
+    if (size != 0 && (size < kLeastDecimalPart || size >= kMostDecimalPart)) return std::nullopt;
     return value;
   }
   return CasRationalLeafValue(part);
