@@ -22,24 +22,13 @@ namespace fs = std::filesystem;
 
 const fs::path kDecimalOpsFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "decimal_ops.txt";
 
-// A printed decimal number as d.dddEk with no trailing zeros ("0" for
-// zero), the oracle's form; empty for text that is no plain number.
-std::string Canonical(const std::string& text) {
-  vectortext::PrintedNumber number;
-  if (!vectortext::ParsePrintedNumber(text, &number)) return "";
-  if (number.digits.empty()) return "0";
-  std::string out = (number.negative ? "-" : "") + number.digits.substr(0, 1);
-  if (number.digits.size() > 1) out += "." + number.digits.substr(1);
-  return out + "E" + std::to_string(number.exponent);
-}
-
 TEST(DecimalOpsVectors, CanonicalFormOfPrintedNumbers) {
-  EXPECT_EQ(Canonical("-0.09305866666667"), "-9.305866666667E-2");
-  EXPECT_EQ(Canonical("5.584891810809\xE1\xB4\x87+275"), "5.584891810809E275");
-  EXPECT_EQ(Canonical("26215.84401544"), "2.621584401544E4");
-  EXPECT_EQ(Canonical("1024"), "1.024E3");
-  EXPECT_EQ(Canonical("0"), "0");
-  EXPECT_EQ(Canonical("x+1"), "");
+  EXPECT_EQ(vectortext::CanonicalNumber("-0.09305866666667"), "-9.305866666667E-2");
+  EXPECT_EQ(vectortext::CanonicalNumber("5.584891810809\xE1\xB4\x87+275"), "5.584891810809E275");
+  EXPECT_EQ(vectortext::CanonicalNumber("26215.84401544"), "2.621584401544E4");
+  EXPECT_EQ(vectortext::CanonicalNumber("1024"), "1.024E3");
+  EXPECT_EQ(vectortext::CanonicalNumber("0"), "0");
+  EXPECT_EQ(vectortext::CanonicalNumber("x+1"), "");
 }
 
 TEST(DecimalOpsVectors, EachAnswerIsTheDoubleKernelsOneRounding) {
@@ -47,7 +36,7 @@ TEST(DecimalOpsVectors, EachAnswerIsTheDoubleKernelsOneRounding) {
   vectortext::RunModedVectorFile(
       kDecimalOpsFile,
       [](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
-        const std::string got = shown.ok ? Canonical(shown.text) : "";
+        const std::string got = shown.ok ? vectortext::CanonicalNumber(shown.text) : "";
         EXPECT_TRUE(!got.empty() && (got == line.first || got == line.second))
             << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  double:  " << line.first
             << "\n  true:    " << line.second;

@@ -147,6 +147,18 @@ inline bool ParsePrintedNumber(std::string text, PrintedNumber* out) {
   return true;
 }
 
+// A printed decimal number (a minus sign as shown or as -) as d.dddEk with
+// no trailing zeros ("0" for zero), the oracles' form; empty for text that
+// is no plain number.
+inline std::string CanonicalNumber(const std::string& text) {
+  PrintedNumber number;
+  if (!ParsePrintedNumber(ReplaceAll(text, "\xE2\x88\x92", "-"), &number)) return "";
+  if (number.digits.empty()) return "0";
+  std::string out = (number.negative ? "-" : "") + number.digits.substr(0, 1);
+  if (number.digits.size() > 1) out += "." + number.digits.substr(1);
+  return out + "E" + std::to_string(number.exponent);
+}
+
 // A printed number against the oracle's (a minus sign as shown or as -):
 // digit for digit when exact, else within one unit of the oracle's 13th
 // digit.

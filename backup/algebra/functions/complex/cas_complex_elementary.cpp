@@ -1,5 +1,6 @@
 #include "backup/algebra/functions/complex/cas_complex_elementary.h"
 
+#include "backup/algebra/functions/complex/cas_complex_decimal_value.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_complex_util.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex_inverse_hyperbolic.h"
@@ -84,17 +85,6 @@ bool DecimalParts(const CasNode* z, BcdComplex* w) {
   return DecimalPart(FirstOf(z), &w->re) && DecimalPart(SecondOf(z), &w->im);
 }
 
-// A computed decimal complex value as a form (an error part as its error
-// node); a real part below the double range is zero.
-CasNode* DecimalForm(BcdComplex w) {
-  const CasErrorCode error = CasRealStatusToError(w.re);
-  if (error != kCasOk) return CasNewErrorNode(error);
-  CasNode* result =
-      CasMakeComplexForm(CasNewRealLeaf(CasRealFlushUnderflow(w.re)), CasNewRealLeaf(CasRealFlushUnderflow(w.im)));
-  result->flags |= kCasFlagConstant;
-  return result;
-}
-
 // The value of an inverse function of a complex number in a decimal
 // command, computed on the parts' decimal values: the logarithm formulas
 // cancel in 13-digit steps (z + sqrt(1 + z^2) for a large negative real
@@ -103,12 +93,21 @@ CasNode* DecimalForm(BcdComplex w) {
 // z kept, where the value is left to the formulas: outside a decimal
 // command, a part beyond the double range, or a zero imaginary part (on a
 // cut).
+// The value of f(z) of a complex number in a decimal command, in one step
+// from its parts; null, with z kept, where the formulas serve.
+CasNode* DecimalValue(CasComplexFunction f, CasNode* z) {
+  BcdComplex w{};
+  if (!CasDecimalComplexFunction(f, z, &w)) return nullptr;
+  CasFreeTree(z);
+  return CasDecimalComplexForm(w);
+}
+
 CasNode* DecimalInverse(CasNode* z, BcdStatus (*f)(BcdComplex&)) {
   BcdComplex w{};
   if (!DecimalParts(z, &w) || !BcdComplexInverseHyperbolicFits(w)) return nullptr;
   CasFreeTree(z);
   f(w);
-  return DecimalForm(w);
+  return CasDecimalComplexForm(w);
 }
 
 }  // namespace
@@ -116,6 +115,7 @@ CasNode* DecimalInverse(CasNode* z, BcdStatus (*f)(BcdComplex&)) {
 CasNode* CasComplexExp(CasNode* z) {
   if (z == nullptr) CasRaiseError(kCasErrInternal);
   if (!IsComplexValue(z)) return CasMakePower(CasNewE(), z);
+  if (CasNode* value = DecimalValue(CasComplexFunction::kExp, z)) return value;
   CasNode* x = nullptr;
   CasNode* y = nullptr;
   Parts(z, &x, &y);
@@ -173,9 +173,11 @@ CasNode* CasComplexLog(CasNode* node) {
 CasNode* CasComplexSin(CasNode* node) {
   NeedNode(node, kOpSin);
   if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
+  CasNode* z = CasUnwrap(node);
+  if (CasNode* value = DecimalValue(CasComplexFunction::kSin, z)) return value;
   CasNode* x = nullptr;
   CasNode* y = nullptr;
-  Parts(CasUnwrap(node), &x, &y);
+  Parts(z, &x, &y);
   CasNode* re = CasMakeProduct(Fn(kOpSin, CasCopyTree(x)), Fn(kOpCosh, CasCopyTree(y)));
   CasNode* im = CasMakeProduct(Fn(kOpCos, x), Fn(kOpSinh, y));
   return CasMakeComplexForm(re, im);
@@ -184,9 +186,11 @@ CasNode* CasComplexSin(CasNode* node) {
 CasNode* CasComplexCos(CasNode* node) {
   NeedNode(node, kOpCos);
   if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
+  CasNode* z = CasUnwrap(node);
+  if (CasNode* value = DecimalValue(CasComplexFunction::kCos, z)) return value;
   CasNode* x = nullptr;
   CasNode* y = nullptr;
-  Parts(CasUnwrap(node), &x, &y);
+  Parts(z, &x, &y);
   CasNode* re = CasMakeProduct(Fn(kOpCos, CasCopyTree(x)), Fn(kOpCosh, CasCopyTree(y)));
   CasNode* im = CasNewBinary(kOpProduct, CasNewMinusOne(), Fn(kOpSin, x));
   CasAppendOperand(im, Fn(kOpSinh, y));
@@ -210,7 +214,7 @@ CasNode* DecimalTanFarFromAxis(CasNode* z) {
   BcdComplex w{};
   if (!DecimalParts(z, &w) || !BcdComplexTanFar(w)) return nullptr;
   CasFreeTree(z);
-  return DecimalForm(w);
+  return CasDecimalComplexForm(w);
 }
 
 }  // namespace
@@ -220,6 +224,7 @@ CasNode* CasComplexTan(CasNode* node) {
   if (!IsComplexValue(node->u.links.first)) return CasDispatch(node);
   CasNode* z = CasUnwrap(node);
   if (CasNode* value = DecimalTanFarFromAxis(z)) return value;
+  if (CasNode* value = DecimalValue(CasComplexFunction::kTan, z)) return value;
   CasNode* x = nullptr;
   CasNode* y = nullptr;
   Parts(z, &x, &y);

@@ -1,5 +1,7 @@
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 
+#include "backup/algebra/functions/complex/cas_complex_decimal_value.h"
+
 #include <vector>
 
 #include "backup/algebra/functions/complex/cas_complex_elementary.h"
@@ -276,6 +278,13 @@ CasNode* CasComplexPower(CasNode* power) {
                        (z->opcode == kOpInteger && CasNumberIsNegative(z)) || IsNegativeFraction(z) ||
                        (CasCompareWithZero(z) == kCasSignNegative && w->opcode != kOpInteger);
   if (!applies) return CasDispatch(power);
+  // A decimal e^w of a complex w in one step: through e^x (cos y + i sin y)
+  // each part came out of three roundings.
+  BcdComplex value{};
+  if (z->opcode == kOpE && CasDecimalComplexFunction(CasComplexFunction::kExp, w, &value)) {
+    CasFreeTree(power);
+    return CasDecimalComplexForm(value);
+  }
   CasSplitBinary(power, &z, &w);
   if (complexBase && CasIsHalf(w)) {
     // sqrt(x + iy) = sqrt((r + x)/2) + i sgn(y) sqrt((r - x)/2), r = |x + iy|

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "backup/algebra/functions/complex/cas_complex_decimal_value.h"
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/approx/cas_exact_zero.h"
@@ -489,6 +490,11 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       return tree;
     case kOpPower:
       if (tree->count != 2 || tree->u.links.first == nullptr) CasRaiseError(kCasErrInternal);
+      if (CasNode* value = CasApproximateComplexFunction(tree)) {
+        CasFreeTree(tree);
+        *changed = 1;
+        return value;
+      }
       return ApproximatePower(tree, changed, mode);
     case kOpAbs:
       return ApproximateAbs(tree, changed, mode);
@@ -511,6 +517,17 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
           *changed = 1;
           return value;
         }
+      }
+      [[fallthrough]];
+    case kOpSinh:
+    case kOpCosh:
+    case kOpTanh:
+      // A complex argument of exact parts is taken whole: its parts rounded
+      // first moved the 13th digit.
+      if (CasNode* value = CasApproximateComplexFunction(tree)) {
+        CasFreeTree(tree);
+        *changed = 1;
+        return value;
       }
       return GeneralRule(tree, changed, mode);
     case kOpLn:
@@ -657,6 +674,22 @@ CasNode* CasApproximateResult(CasNode* tree) {
   return CasApproximateTree(CasRoundedConstantResult(tree), &changed, kCasApproxResult);
 }
 
+namespace {
+
+// e^s with s a sum somewhere in the tree.
+bool HasPowerOfEToSum(const CasNode* tree) {
+  if (tree == nullptr || !HasOperands(tree)) return false;
+  cas::RecursionGuard guard;
+  if (tree->opcode == kOpPower && tree->count == 2 && tree->u.links.first->opcode == kOpE &&
+      CasSecondOperand(tree)->opcode == kOpSum)
+    return true;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (HasPowerOfEToSum(operand)) return true;
+  return false;
+}
+
+}  // namespace
+
 CasNode* CasEvalApprox(CasNode* node) {
   if (node == nullptr || node->opcode != kOpApprox || !HasOperands(node)) CasRaiseError(kCasErrInternal);
   CasNode* operand = CasUnwrap(node);
@@ -669,10 +702,13 @@ CasNode* CasEvalApprox(CasNode* node) {
   // off in its last digits (the stored sum of sin(7j) from 1 to 571 showed
   // 0.8888069465441 for 0.8888069465438): bounds on it show those they fix.
   const bool trig = CasTreeHasOpcodePair(operand, kOpSin, kOpCos) != 0 || CasTreeHasOpcode(operand, kOpTan) != 0;
-  CasNode* exact = trig && !CasIsLeaf(operand) ? CasCopyTree(operand) : nullptr;
+  // So is e to a sum that cancels: e^(sqrt(7 pi + sqrt(15 + e^(1/e))) - 5)
+  // showed 1.109115214222 for 1.109115214221.
+  const bool exponential = !trig && HasPowerOfEToSum(operand);
+  CasNode* exact = (trig || exponential) && !CasIsLeaf(operand) ? CasCopyTree(operand) : nullptr;
   CasNode* value = CasApproximate(operand);
   if (exact == nullptr) return value;
-  value = CasKeepSureDigitsOf(exact, value);
+  value = trig ? CasKeepSureDigitsOf(exact, value) : CasKeepBoundedDigits(exact, value);
   CasFreeTree(exact);
   return value;
 }

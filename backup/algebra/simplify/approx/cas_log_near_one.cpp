@@ -2,12 +2,11 @@
 
 #include <cstdint>
 
-#include "backup/algebra/functions/cas_rational.h"
 #include "backup/algebra/kernel/bigint/big_int.h"
-#include "backup/algebra/kernel/decimal_math/bcd_exp_log.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/kernel/numbers/cas_small_integer.h"
+#include "backup/algebra/simplify/elementary/cas_log_near_one.h"
 
 namespace {
 
@@ -111,14 +110,9 @@ CasNode* CasApproximateLogNearOne(const CasNode* tree) {
   BigFree(twiceTop);
   BigFree(twiceBottom);
   if (!nearOne) return nullptr;
-  CasErrorCode error = kCasOk;
-  BcdReal value = CasRatToReal(BigSub(BigCopy(product.top), BigCopy(product.bottom)), BigCopy(product.bottom), &error);
-  if (error != kCasOk || BcdLn1p(value) != 0 || CasRealStatusToError(value) != kCasOk) return nullptr;
-  if (product.kind == kOpLog) {
-    const BcdReal lnTen = CasRealLn(CasRealTen(), &error);
-    if (error != kCasOk) return nullptr;
-    value = CasRealDiv(value, lnTen, &error);
-    if (error != kCasOk) return nullptr;
-  }
+  BcdReal value{};
+  if (!CasLogOfRatioNearOne(product.top, product.bottom, product.kind == kOpLog, &value) ||
+      CasRealStatusToError(value) != kCasOk)
+    return nullptr;
   return CasNewRealLeaf(CasRealFlushUnderflow(value));
 }

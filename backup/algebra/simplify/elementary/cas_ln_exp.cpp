@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "backup/algebra/functions/complex/cas_complex_decimal_value.h"
 #include "backup/algebra/functions/complex/cas_complex_elementary.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_complex_util.h"
@@ -440,6 +441,14 @@ CasNode* CasComplexExpNumber(CasNode* z) {
   if (z->opcode == kOpError) return z;
   if (z->opcode == kOpReal) return CasMakePower(CasNewE(), z);
   if (z->opcode != kOpComplex || z->count != 2) CasRaiseError(kCasErrInternal);
+  // In one step where its parts allow: e^a cos b and e^a sin b each
+  // rounded three times were off in the 13th digit.
+  BcdComplex value{};
+  if (CasDecimalComplexFunction(CasComplexFunction::kExp, z, &value)) {
+    CasFreeTree(z);
+    return CasNewBinaryConst(kOpComplex, CasNewRealLeaf(CasRealFlushUnderflow(value.re)),
+                             CasNewRealLeaf(CasRealFlushUnderflow(value.im)));
+  }
   CasErrorCode e1 = kCasOk;
   CasErrorCode e2 = kCasOk;
   const BcdReal a = DecimalOf(z->u.links.first, &e1);

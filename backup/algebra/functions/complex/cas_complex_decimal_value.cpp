@@ -1,0 +1,150 @@
+#include "backup/algebra/functions/complex/cas_complex_decimal_value.h"
+
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <optional>
+
+#include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/functions/complex/cas_complex_util.h"
+#include "backup/algebra/functions/matrix/cas_eigen_shifted_poly.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal_math/bcd_long_read.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+
+namespace {
+
+using Complex = std::complex<long double>;
+
+// Relative error of a part read into long double (one rounding), with
+// room to spare.
+constexpr long double kReadError = 0x1p-62L;
+// Relative error of each part of the library's complex functions.
+constexpr long double kEvaluationError = 0x1p-56L;
+// Each part is shown when its error stays this far below its 13th digit.
+constexpr long double kMostPartError = 1e-16L;
+
+// A decimal part is read in one rounding where its 15 digits end at 1E-18
+// or above (from 1E-4 on) and below 1E15 (a whole number a double holds);
+// beyond them it is read as a double, too coarse for the bound below.
+constexpr long double kLeastDecimalPart = 1e-4L;
+constexpr long double kMostDecimalPart = 1e15L;
+
+std::optional<long double> PartValue(const CasNode* part) {
+  if (part->opcode == kOpReal) {
+    long double value = 0;
+    if (!BcdToLongDouble(part->u.real, &value)) return std::nullopt;
+    const long double size = std::fabs(value);
+    if (size != 0 && (size < kLeastDecimalPart || size >= kMostDecimalPart)) return std::nullopt;
+    return value;
+  }
+  return CasRationalLeafValue(part);
+}
+
+// f(z) and f'(z).
+void Evaluate(CasComplexFunction function, Complex z, Complex* value, Complex* slope) {
+  switch (function) {
+    case CasComplexFunction::kSin:
+      *value = std::sin(z);
+      *slope = std::cos(z);
+      return;
+    case CasComplexFunction::kCos:
+      *value = std::cos(z);
+      *slope = -std::sin(z);
+      return;
+    case CasComplexFunction::kTan:
+      *value = std::tan(z);
+      *slope = 1.0L + *value * *value;
+      return;
+    case CasComplexFunction::kSinh:
+      *value = std::sinh(z);
+      *slope = std::cosh(z);
+      return;
+    case CasComplexFunction::kCosh:
+      *value = std::cosh(z);
+      *slope = std::sinh(z);
+      return;
+    case CasComplexFunction::kTanh:
+      *value = std::tanh(z);
+      *slope = 1.0L - *value * *value;
+      return;
+    case CasComplexFunction::kExp:
+      *value = std::exp(z);
+      *slope = *value;
+      return;
+  }
+}
+
+// The part rounded once, when its error bound (moved by the argument's
+// read error, plus its own evaluation error) keeps it clear of its 13th
+// digit and it lies inside the double range.
+bool SureEnough(long double part, long double moved, BcdReal* out) {
+  const long double size = std::fabs(part);
+  if (!std::isfinite(part) || size < std::numeric_limits<double>::min() ||
+      size > std::numeric_limits<double>::max() || moved + size * kEvaluationError > kMostPartError * size)
+    return false;
+  BcdFromDouble(static_cast<double>(part), *out);
+  return true;
+}
+
+}  // namespace
+
+bool CasDecimalComplexFunction(CasComplexFunction function, const CasNode* z, BcdComplex* out) {
+  using cas::complexutil::FirstOf;
+  using cas::complexutil::SecondOf;
+  if (CasDecimalCommand() == 0 || z == nullptr || z->opcode != kOpComplex || z->count != 2) return false;
+  const bool trigonometric = function == CasComplexFunction::kSin || function == CasComplexFunction::kCos ||
+                             function == CasComplexFunction::kTan;
+  if (trigonometric && CasGetAngleMode() != 1) return false;
+  const std::optional<long double> x = PartValue(FirstOf(z));
+  const std::optional<long double> y = PartValue(SecondOf(z));
+  if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) return false;
+  const Complex argument(*x, *y);
+  Complex value;
+  Complex slope;
+  Evaluate(function, argument, &value, &slope);
+  // A read error of |z|·kReadError moves each part by up to |f'(z)| times
+  // as much.
+  const long double moved = std::abs(slope) * std::abs(argument) * kReadError;
+  BcdComplex result{};
+  if (!SureEnough(value.real(), moved, &result.re) || !SureEnough(value.imag(), moved, &result.im)) return false;
+  *out = result;
+  return true;
+}
+
+CasNode* CasDecimalComplexForm(BcdComplex w) {
+  const CasErrorCode error = CasRealStatusToError(w.re);
+  if (error != kCasOk) return CasNewErrorNode(error);
+  CasNode* result =
+      CasMakeComplexForm(CasNewRealLeaf(CasRealFlushUnderflow(w.re)), CasNewRealLeaf(CasRealFlushUnderflow(w.im)));
+  result->flags |= kCasFlagConstant;
+  return result;
+}
+
+CasNode* CasApproximateComplexFunction(const CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || tree->u.links.first == nullptr) return nullptr;
+  const CasNode* z = tree->u.links.first;
+  CasComplexFunction function{};
+  switch (tree->opcode) {
+    case kOpSin: function = CasComplexFunction::kSin; break;
+    case kOpCos: function = CasComplexFunction::kCos; break;
+    case kOpTan: function = CasComplexFunction::kTan; break;
+    case kOpSinh: function = CasComplexFunction::kSinh; break;
+    case kOpCosh: function = CasComplexFunction::kCosh; break;
+    case kOpTanh: function = CasComplexFunction::kTanh; break;
+    case kOpPower:
+      if (tree->count != 2 || z->opcode != kOpE) return nullptr;
+      function = CasComplexFunction::kExp;
+      z = CasSecondOperand(tree);
+      break;
+    default:
+      return nullptr;
+  }
+  if (tree->opcode != kOpPower && tree->count != 1) return nullptr;
+  BcdComplex w{};
+  if (!CasDecimalComplexFunction(function, z, &w)) return nullptr;
+  return CasDecimalComplexForm(w);
+}

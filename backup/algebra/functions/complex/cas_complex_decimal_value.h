@@ -1,0 +1,33 @@
+#pragma once
+// The decimal value of sin, cos, tan, sinh, cosh, tanh or exp of a complex
+// number whose parts are exact (integers, fractions) or decimals, taken in
+// one step from the parts' full values. Built from the real functions,
+// each part came out of 13-digit pieces multiplied and rounded again
+// (cos(1/2 + i/4) showed 0.90515015056 for 0.9051501505596), and under
+// approx a fraction part was rounded before the function saw it
+// (cos(-18/21 + 3i/10) showed 0.6842786610469 for 0.684278661047).
+//
+// Reads its argument only; no error is raised.
+
+#include <cstdint>
+
+#include "backup/algebra/kernel/decimal_math/bcd_complex.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+enum class CasComplexFunction : std::uint8_t { kSin, kCos, kTan, kSinh, kCosh, kTanh, kExp };
+
+// True, *out the value with each part rounded once to 13 digits, in a
+// decimal command (radians for the trigonometric functions) when z is a
+// complex literal of such parts and every part of the value is well
+// conditioned (not next to a zero of that part, inside the double range);
+// false otherwise, for the usual rules.
+bool CasDecimalComplexFunction(CasComplexFunction function, const CasNode* z, BcdComplex* out);
+
+// A computed decimal complex value as a form (an error part as its error
+// node); a real part below the double range is zero.
+CasNode* CasDecimalComplexForm(BcdComplex w);
+
+// Under approx: the decimal form of f(z) for a tree f(z) (or e^z) whose z is
+// a complex literal of exact or decimal parts, as above; null (tree kept)
+// otherwise.
+CasNode* CasApproximateComplexFunction(const CasNode* tree);

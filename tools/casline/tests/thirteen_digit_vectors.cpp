@@ -1,0 +1,79 @@
+// Decimal answers that must show all 13 digits right, against mpmath: every
+// line of three files under tools/oracles/numeric runs through casline's
+// line road and must print one of its two accepted answers digit for digit
+// (a complex one part by part, written "(re,im)").
+// - complex_function_digits.txt (complex_decimal_digits_volume_check.py):
+//   sin, cos, tan, sinh, cosh, tanh and e^ of complex numbers of exact or
+//   typed parts; built from 13-digit real pieces each part was off in its
+//   13th digit, and approx rounded a fraction part first.
+// - log_ratio_near_one.txt (log_near_one_volume_check.py): approx of ln and
+//   log of rationals near 1, whole or split; the distance from 1 was
+//   rounded first and log divided by a 13-digit ln 10.
+// - decimal_chains.txt (decimal_chain_volume_check.py): Decimal chains
+//   stored and combined, and approx of e to a sum that cancels, whose
+//   13-digit steps moved the last digit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tools/casline/tests/moded_vector_file.h"
+#include "tools/casline/tests/vector_text.h"
+
+// Named apart: the unity build joins this file with other vector tests.
+namespace thirteen_digits {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFolder = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric";
+
+// A printed answer in the vectors' form: "(re,im)" for a complex one, the
+// canonical number otherwise ("Undefined" as printed); empty for other text.
+std::string Shown(std::string text, bool complex) {
+  static const std::string kImagUnit = "\xE2\x85\x88";
+  static const std::string kExponentMark = "\xE1\xB4\x87";
+  text = vectortext::ReplaceAll(vectortext::Trim(text), "\xE2\x88\x92", "-");
+  if (text == "Undefined") return text;
+  if (!complex) return vectortext::CanonicalNumber(text);
+  if (text.size() < kImagUnit.size() || text.compare(text.size() - kImagUnit.size(), kImagUnit.size(), kImagUnit) != 0)
+    return "(" + vectortext::CanonicalNumber(text) + ",0)";
+  const std::string body = vectortext::ReplaceAll(text.substr(0, text.size() - kImagUnit.size()), kExponentMark, "E");
+  std::size_t cut = std::string::npos;
+  for (std::size_t i = body.size(); i-- > 1;) {
+    if ((body[i] == '+' || body[i] == '-') && body[i - 1] != 'E') {
+      cut = i;
+      break;
+    }
+  }
+  std::string re = cut == std::string::npos ? "0" : body.substr(0, cut);
+  std::string im = cut == std::string::npos ? body : body.substr(cut);
+  if (!im.empty() && im[0] == '+') im.erase(0, 1);
+  if (im.empty() || im == "-") im += "1";
+  return "(" + vectortext::CanonicalNumber(re) + "," + vectortext::CanonicalNumber(im) + ")";
+}
+
+void CheckFile(const char* name, bool complex) {
+  int checked = 0;
+  vectortext::RunModedVectorFile(
+      kFolder / name,
+      [complex](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
+        const std::string got = shown.ok ? Shown(shown.text, complex) : "";
+        EXPECT_TRUE(!got.empty() && (got == line.first || got == line.second))
+            << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  wanted:  " << line.first
+            << " or " << line.second;
+      },
+      &checked);
+  EXPECT_GT(checked, 0);
+}
+
+TEST(ThirteenDigitVectors, ComplexFunctionsRoundEachPartOnce) { CheckFile("complex_function_digits.txt", true); }
+
+TEST(ThirteenDigitVectors, LogarithmsOfRatiosNearOneFromTheExactDifference) {
+  CheckFile("log_ratio_near_one.txt", false);
+}
+
+TEST(ThirteenDigitVectors, DecimalChainsAndExpOfCancellingSums) { CheckFile("decimal_chains.txt", false); }
+
+}  // namespace
+}  // namespace thirteen_digits
