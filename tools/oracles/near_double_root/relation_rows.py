@@ -1,14 +1,14 @@
-"""f(a) against f(a + h) for h = 10^-9 .. 10^-15: sin, cos, tan, arctan,
-arcsin and ln of a few angles, in Degree and Radian, Decimal and Standard,
+"""f(a) against f(a + h) for h = 10^-9 .. 10^-15: sin, cos, tan, tan⁻¹,
+sin⁻¹ and ln of a few angles, in Degree and Radian, Decimal and Standard,
 bare and under judge. Truth: mpmath at 80 digits (Degree arguments in
 degrees)."""
 
 import mpmath
 
-FUNCTIONS = {"sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan, "arctan": mpmath.atan,
-             "arcsin": mpmath.asin, "ln": mpmath.log}
+FUNCTIONS = {"sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan, "tan⁻¹": mpmath.atan,
+             "sin⁻¹": mpmath.asin, "ln": mpmath.log}
 ANGLES = [("1/pi", lambda: 1 / mpmath.pi), ("1/3", lambda: mpmath.mpf(1) / 3), ("2/7", lambda: mpmath.mpf(2) / 7),
-          ("0.5", lambda: mpmath.mpf("0.5")), ("sqrt(2)/3", lambda: mpmath.sqrt(2) / 3),
+          ("1/2", lambda: mpmath.mpf(1) / 2), ("sqrt(2)/3", lambda: mpmath.sqrt(2) / 3),
           ("pi/7", lambda: mpmath.pi / 7), ("ln(2)", lambda: mpmath.log(2)), ("1/pi^2", lambda: 1 / mpmath.pi ** 2)]
 OPS = ["<", ">", "<=", ">=", "=", "<>"]
 MODES = ["--decimal", "--angle deg --decimal", "", "--angle deg"]
