@@ -111,7 +111,7 @@ def verdict(row, ans):
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     rng = random.Random(2424)
-    rows = (list(inequality_rows.rows(rng, 1300)) + list(quadratic_rows.rows(rng, 1100)) +
+    rows = (list(inequality_rows.rows(rng, 1300)) + list(quadratic_rows.rows(rng, 1600)) +
             list(relation_rows.rows(rng, 1500)))
     outs = [run(exe, rows) for exe in args]
     counts = collections.Counter()
