@@ -236,14 +236,23 @@ bool AddRoots(CasNode* f, const CasNode* x, bool pole, std::vector<Point>& point
   return ok;
 }
 
+// The order of two points: by their exact values where the bounds tell,
+// else by their 13-digit values. The two roots of a near double root,
+// (53018981104783979 -+ sqrt(2441))/100, share all 13 digits, and merged
+// by them the set lost the whole piece between the roots.
+int ComparePoints(const Point& a, const Point& b) {
+  const int exact = CasCompareValues(a.exact, b.exact);
+  return exact != kCasSignUnknown ? exact : CasCompareValues(a.approx, b.approx);
+}
+
 void SortPoints(std::vector<Point>& points) {
   for (std::size_t i = 1; i < points.size(); ++i)
-    for (std::size_t j = i; j > 0 && CasCompareValues(points[j - 1].approx, points[j].approx) == 1; --j)
+    for (std::size_t j = i; j > 0 && ComparePoints(points[j - 1], points[j]) == 1; --j)
       std::swap(points[j - 1], points[j]);
   // Equal values: one point, excluded when any of them is.
   std::vector<Point> merged;
   for (Point& p : points) {
-    if (!merged.empty() && CasCompareValues(merged.back().approx, p.approx) == 0) {
+    if (!merged.empty() && ComparePoints(merged.back(), p) == 0) {
       merged.back().pole = merged.back().pole || p.pole;
       CasFreeTree(p.exact);
       CasFreeTree(p.approx);

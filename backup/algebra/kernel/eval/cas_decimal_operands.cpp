@@ -1003,16 +1003,18 @@ CasNode* DegreeTrigOfCancelledPi(std::uint8_t opcode, const CasNode* degrees) {
 }
 
 CasNode* DegreeTrigOfValue(std::uint8_t opcode, CasNode* degrees) {
+  // A relation's side or a sign's operand keeps a rational angle exact, in
+  // radians, for the bounds: cos(20/7) rounded to 13 digits first made
+  // cos(20/7)<99875692121892235/10^17 true (it is 2E-17 the other way).
+  // So does an angle whose pi cancels: cos(1/pi) settled to 13 digits
+  // beside the exact cos(1/pi+10^-10) made the smaller cosine the larger.
+  if (CasKeepConstantsBesideReals() != 0 && (degrees->opcode == kOpInteger || degrees->opcode == kOpFraction ||
+                                               IsExactPiAngle(degrees)))
+    return CasNewUnary(opcode, CasEvaluate(CasScaleToRadians(degrees)));
   if (CasNode* settled = DegreeTrigOfCancelledPi(opcode, degrees)) {
     CasFreeTree(degrees);
     return settled;
   }
-  // A relation's side or a sign's operand keeps a rational angle exact, in
-  // radians, for the bounds: cos(20/7) rounded to 13 digits first made
-  // cos(20/7)<99875692121892235/10^17 true (it is 2E-17 the other way).
-  if (CasKeepConstantsBesideReals() != 0 && (degrees->opcode == kOpInteger || degrees->opcode == kOpFraction ||
-                                               IsExactPiAngle(degrees)))
-    return CasNewUnary(opcode, CasEvaluate(CasScaleToRadians(degrees)));
   // A fraction is its one division, as the typed 179./2 is: an answer read
   // back as 179 and divided by 2 was scaled to radians exactly and rounded
   // there, and its tangent near the pole lost two digits.

@@ -7,6 +7,7 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -175,6 +176,10 @@ CasDecimalRelation CasDecimalRelationOf(const CasNode* relation, CasNode** left,
   const CasNode* a = relation->u.links.first;
   const CasNode* b = relation->u.links.cells->operand;
   if (!RealConstantSide(a) || !RealConstantSide(b)) return NamesCancelled(relation);
+  // A pi-free angle of the degree pass is a radian one, as the relation
+  // handlers read it: cos(1/pi) kept as cos(1/180) beside 0.999985.
+  cas::ModeScope unit;
+  if (CasReadsPiFreeAnglesInRadians(relation) != 0) unit.AngleMode(1);
   int code = (relation->flags & kCasFlagUndecided) != 0 ? kCasSignUnknown : CasCompareByDifference(a, b);
   if (code == kCasSignUnknown) code = SignOverConjugate(a, b);
   if (code == kCasSignUnknown) return CasDecimalRelation::kUndecided;

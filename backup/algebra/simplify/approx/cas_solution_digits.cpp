@@ -145,10 +145,10 @@ CasNode* SureDigitsWhereStepsMiss(const CasNode* bound) {
   return nullptr;
 }
 
-// In Complex mode a square root of a constant with a log in it, next to a
-// double root, whose radicand the digit bounds prove negative is i times
-// the sure digits of the root of its negation: in 13-digit steps the
-// radicand cancelled (0.5i shown for 0.314i). A radicand whose sign or
+// In Complex mode a square root of a constant next to a double root,
+// whose radicand the digit bounds prove negative, is i times the sure
+// digits of the root of its negation: in 13-digit steps the radicand
+// cancelled (0.5i shown for 0.314i). A radicand with a log whose sign or
 // root they leave open stops the work with Overflow.
 void ImaginaryRootsByDigits(CasNode** slot) {
   CasNode* node = *slot;
@@ -161,18 +161,26 @@ void ImaginaryRootsByDigits(CasNode** slot) {
     return;
   }
   const CasNode* base = node->u.links.first;
-  if (CasIsNumber(base) || CasTreeHasOpcode(base, kOpName) != 0 || CasTreeHasOpcode(base, kOpReal) != 0 ||
-      CasTreeHasOpcodePair(base, kOpLog, kOpLn) == 0)
-    return;
+  if (CasIsNumber(base) || CasTreeHasOpcode(base, kOpName) != 0 || CasTreeHasOpcode(base, kOpReal) != 0) return;
+  // So is a radicand with pi alone (pi^2 against 9.8696044011 showed
+  // 3.16E-6i for 3.26E-6i); one the bounds cannot read stays for the
+  // approximation, as before, unless a log in it is known to cancel.
+  const bool logs = CasTreeHasOpcodePair(base, kOpLog, kOpLn) != 0;
   CasNode* radicand = CasConstantByDigits(base);
-  if (radicand == nullptr) CasRaiseError(kCasErrOverflow);
+  if (radicand == nullptr) {
+    if (logs) CasRaiseError(kCasErrOverflow);
+    return;
+  }
   const bool negative = CasNumberIsNegative(radicand);
   CasFreeTree(radicand);
   if (!negative) return;
   CasNode* root = CasMakePower(CasMakeProduct(CasNewMinusOne(), CasCopyTree(base)), CasNewHalf());
   CasNode* digits = CasConstantByDigits(root);
   CasFreeTree(root);
-  if (digits == nullptr) CasRaiseError(kCasErrOverflow);
+  if (digits == nullptr) {
+    if (logs) CasRaiseError(kCasErrOverflow);
+    return;
+  }
   CasFreeTree(node);
   *slot = CasMakeProduct(CasNewImagUnit(), digits);
 }
