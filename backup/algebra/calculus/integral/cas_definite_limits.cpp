@@ -343,12 +343,11 @@ CasNode* CasDefiniteValue(const CasNode* node, CasNode* F, CasNode* accumulated)
   if (!noPole) {
     const int solved = CasPoleDivergenceSign(node);
     if (CasNode* value = DivergedGivingBack(solved, kCasErrBreak, F, accumulated)) return value;
-    // A pole inside that the series reads as not integrable, where no one
-    // sign was found: f takes both signs beside it. Read from f's values
-    // instead, a pole 1E-13 from a numerator zero or from another pole
-    // looked like one of even order ((t - 1.4142135623731)/(t - sqrt(2))^3
-    // from 0 to 2 showed infinity).
-    if (solved == 0 && CasHasInteriorPole(node) != 0) {
+    // A pole of odd order inside, by its series: f takes both signs beside
+    // it. Read from f's values instead, a pole 1E-13 from a numerator zero
+    // or from another pole looked like one of even order
+    // ((t - 1.4142135623731)/(t - sqrt(2))^3 from 0 to 2 showed infinity).
+    if (solved == 0 && CasHasOddInteriorPole(node) != 0) {
       CasFreeTree(F);
       CasFreeTree(accumulated);
       return CasNewNode(kOpUndefined, 0);
