@@ -76,7 +76,7 @@ std::string Judge(casline::Session& session, const Wanted& row, const casline::S
   // Each part against its own size: a wrong small imaginary part beside a
   // large real one is wrong; one below the digits shown is not.
   const bool reOk = std::fabs(re - wantRe) <= std::fmax(unit, 1e-8 * std::fmax(1.0, std::fabs(wantRe)));
-  const bool imOk = std::fabs(im - wantIm) <= std::fmax({unit, 1e-8 * std::fabs(wantIm), 1e-11 * size});
+  const bool imOk = std::fabs(im - wantIm) <= std::max({unit, 1e-8 * std::fabs(wantIm), 1e-11 * size});
   return reOk && imOk ? "" : "wanted " + row.want;
 }
 

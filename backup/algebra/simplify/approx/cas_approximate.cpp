@@ -514,7 +514,7 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
         }
       }
       // A rational multiple of pi (the radian form of a degree angle too)
-      // beside a zero or a pole: the quarter turns taken off exactly.
+      // beside a zero of sin or cos: the quarter turns taken off exactly.
       if ((CasIsAssistMode() == 0 || mode == kCasApproxFull) && HasOperands(tree) && tree->count == 1) {
         if (CasNode* value = CasQuarterTurnValue(tree->opcode, tree->u.links.first)) {
           CasFreeTree(tree);

@@ -140,13 +140,14 @@ CasQuarterTurn CasQuarterTurnBounds(std::uint8_t opcode, const CasNode* angle, b
 }
 
 CasNode* CasQuarterTurnValue(std::uint8_t opcode, const CasNode* angle) {
+  if (opcode != kOpSin && opcode != kOpCos) return nullptr;
   CasBounds b{};
   if (CasQuarterTurnBounds(opcode, angle, false, &b) != CasQuarterTurn::kBounded) return nullptr;
   const long double mid = (b.low + b.high) / 2;
   const long double size = std::fabs(mid);
-  // Only beside a zero or a pole, and only where the bounds pin the value
-  // far below its 13th digit.
-  if (!(size < 1e-6L || size > 1e6L) || size == 0 || (b.high - b.low) > 1e-16L * size) return nullptr;
+  // Only beside a zero, and only where the bounds pin the value far below
+  // its 13th digit.
+  if (!(size < 1e-6L) || size == 0 || (b.high - b.low) > 1e-16L * size) return nullptr;
   BcdReal value{};
   BcdFromDouble(static_cast<double>(mid), value);
   return CasNewRealLeaf(value);
