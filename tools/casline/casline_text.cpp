@@ -1,5 +1,6 @@
 #include "tools/casline/casline_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -226,7 +227,13 @@ bool LineToCalcText(const std::string& line, std::string* calcText, std::string*
   return false;
 }
 
-std::string CalcTextToDisplay(const std::string& calcText) { return memstore::CalcTextToUtf8(calcText.c_str()); }
+std::string CalcTextToDisplay(const std::string& calcText) {
+  std::string shown = memstore::CalcTextToUtf8(calcText.c_str());
+  // A line break inside a message (Timed out., then the end condition)
+  // shows as a space: every result keeps to its one line.
+  std::replace(shown.begin(), shown.end(), '\r', ' ');
+  return shown;
+}
 
 std::string CalcTextToRaw(const std::string& calcText) {
   std::string out;

@@ -34,7 +34,8 @@ const std::vector<StatisticsSpelling>& StatisticsSpellings();
 // without a calculator form; *error then says which and where.
 bool LineToCalcText(const std::string& line, std::string* calcText, std::string* error);
 
-// Calculator text (to its NUL) as UTF-8 through the character table.
+// Calculator text (to its NUL) as UTF-8 through the character table, a
+// line break (0x0D) shown as a space so that the text keeps to one line.
 std::string CalcTextToDisplay(const std::string& calcText);
 
 // Calculator text with every byte outside printable ASCII as \xNN and the

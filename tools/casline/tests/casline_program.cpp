@@ -82,6 +82,10 @@ TEST(Casline, ReadsLinesAndItsStatusSaysWhetherEveryLineWorked) {
   ExpectLines({"--decimal"}, {{"1/4->w", "0.25"}, {"w*2", "0.5"}}, 0);
   ExpectLines({"--display", "assistant"}, {{"1+2", "1+2"}}, 0);
   ExpectLines({"--raw", "--complex"}, {{"sqrt(-4)", "2\\xEE\\x10\\xEE\\x01"}}, 0);
+  // A message of two lines (Timed out.) prints on the line of its input.
+  ExpectLines({}, {{"_int(1/(3t-1)^3,t,1/3-10^(-13),-0.67,0)", "ERROR :Timed out. The end condition was not satisfied."},
+                   {"1+1", "2"}},
+              1);
 }
 
 // A truth value stored in Decimal mode is read back as that truth value by

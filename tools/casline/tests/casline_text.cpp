@@ -108,6 +108,10 @@ TEST(CaslineText, OutputForms) {
   EXPECT_EQ(casline::CalcTextToDisplay("2\xEE\x01+\xEE\x04"), "2\xE2\x85\x88+\xCF\x80");
   EXPECT_EQ(casline::CalcTextToRaw("2\xEE\x01+\\"), "2\\xEE\\x01+\\\\");
   EXPECT_EQ(casline::CalcTextToRaw(std::string("a\tb")), "a\\x09b");
+  // A message's line break keeps the result on one line; the raw form
+  // shows the byte.
+  EXPECT_EQ(casline::CalcTextToDisplay("Timed out.\rThe end"), "Timed out. The end");
+  EXPECT_EQ(casline::CalcTextToRaw("out.\rThe"), "out.\\x0DThe");
 }
 
 }  // namespace

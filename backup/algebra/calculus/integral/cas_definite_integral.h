@@ -32,6 +32,9 @@ int CasPoleDivergenceSign(const CasNode* node);
 // denominator where its series has a negative power), else 0; the bounds
 // may be infinite. Only reads.
 int CasHasInteriorPole(const CasNode* node);
+// The same for a pole of odd order, beside which f takes both signs
+// whatever the sign of its leading coefficient.
+int CasHasOddInteriorPole(const CasNode* node);
 // The divergence at the points (a list, only read) inside the range or at
 // a bound where f grows at least as 1/|x - c|, judged from f's values just
 // beside each within the range: 1 for +infinity, -1 for -infinity (one sign

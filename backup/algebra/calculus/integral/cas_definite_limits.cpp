@@ -341,7 +341,17 @@ CasNode* CasDefiniteValue(const CasNode* node, CasNode* F, CasNode* accumulated)
     return value;
   }
   if (!noPole) {
-    if (CasNode* value = DivergedGivingBack(CasPoleDivergenceSign(node), kCasErrBreak, F, accumulated)) return value;
+    const int solved = CasPoleDivergenceSign(node);
+    if (CasNode* value = DivergedGivingBack(solved, kCasErrBreak, F, accumulated)) return value;
+    // A pole of odd order inside, by its series: f takes both signs beside
+    // it. Read from f's values instead, a pole 1E-13 from a numerator zero
+    // or from another pole looked like one of even order
+    // ((t - 1.4142135623731)/(t - sqrt(2))^3 from 0 to 2 showed infinity).
+    if (solved == 0 && CasHasOddInteriorPole(node) != 0) {
+      CasFreeTree(F);
+      CasFreeTree(accumulated);
+      return CasNewNode(kOpUndefined, 0);
+    }
     // A pole of f in the range, at a bound too, leaves no value however F
     // behaves there.
     if (CasNode* value = DivergedGivingBack(CasPoleDivergenceInRange(node), kCasErrUndefined, F, accumulated))

@@ -479,7 +479,11 @@ int CasPoleDivergenceSign(const CasNode* node) {
   return exchanged ? -s : s;
 }
 
-int CasHasInteriorPole(const CasNode* node) {
+namespace {
+
+// CasHasInteriorPole, counting only the poles whose series show an odd
+// order where oddOnly is set.
+int InteriorPole(const CasNode* node, bool oddOnly) {
   NeedDefinite(node);
   const CasNode* lower = CasThirdOperand(node);
   const CasNode* upper = CasFourthOperand(node);
@@ -496,7 +500,7 @@ int CasHasInteriorPole(const CasNode* node) {
     // decide: never one infinity beside it.
     if (!IsPoleAt(s, x)) {
       const PoleReading unsolved = ReadUnsolved(node, s, lo, hi, places);
-      if (unsolved.bothSigns || unsolved.sign != 0) found = 1;
+      if (unsolved.bothSigns || (!oddOnly && unsolved.sign != 0)) found = 1;
       continue;
     }
     const CasNode* c = CasSecondOperand(s);
@@ -506,13 +510,13 @@ int CasHasInteriorPole(const CasNode* node) {
     CasNode* terms = SeriesTermsInRoom(node->u.links.first, x, c, &outOfRoom);
     if (outOfRoom) {
       const PoleReading beside = SignsBeside(node->u.links.first, x, CasBoundDouble(c), nullptr, lo, hi, places);
-      if (beside.bothSigns || beside.sign != 0) found = 1;
+      if (beside.bothSigns || (!oddOnly && beside.sign != 0)) found = 1;
       else unread = true;
       continue;
     }
     if (terms != nullptr && terms->opcode == kOpList && terms->count > 0) {
       const CasNode* exponent = CasLastOperand(terms)->u.links.first;
-      if (NotIntegrable(exponent)) found = 1;
+      if (NotIntegrable(exponent) && (!oddOnly || IsOddInteger(exponent))) found = 1;
       else if (!ShowsPole(exponent) && c->opcode == kOpReal) unread = true;
     } else {
       // A pole the series cannot read may be one of even order beside
@@ -524,6 +528,12 @@ int CasHasInteriorPole(const CasNode* node) {
   CasFreeTree(solutions);
   return unread ? 0 : found;
 }
+
+}  // namespace
+
+int CasHasInteriorPole(const CasNode* node) { return InteriorPole(node, false); }
+
+int CasHasOddInteriorPole(const CasNode* node) { return InteriorPole(node, true); }
 
 CasNode* CasSignBesideEvenPoles(const CasNode* f, const CasNode* x, CasNode** bases) {
   // Without a pole: no x in the denominator but under e's powers (e^-t

@@ -160,6 +160,14 @@ CasNode* InfinityMinusInfinity(const CasNode* sum, const CasNode* variable, cons
     CasFreeTree(power);
     if (IsUndecided(limit)) return limit;
     if (limit->opcode != kOpError) {
+      // A real sum's exponential is positive, so its tending to 0 means the
+      // sum falls to -infinity: ln(t) - t at infinity, which the divergent
+      // integral of -1 + 1/t from 1 to infinity needs. Only an exact 0: a
+      // decimal one may be an underflow of a finite sum.
+      if (realInfinities && limit->opcode == kOpInteger && CasIsZero(limit) != 0) {
+        CasFreeTree(limit);
+        return CasNewMinusInfinity();
+      }
       if (CasIsPositiveConstant(limit) == 0 && CasIsPlusInfinity(limit) == 0) {
         CasFreeTree(limit);
         return Failed();

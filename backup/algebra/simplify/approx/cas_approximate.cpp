@@ -9,6 +9,7 @@
 #include "backup/algebra/simplify/approx/cas_exact_zero.h"
 #include "backup/algebra/simplify/approx/cas_log_near_one.h"
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
+#include "backup/algebra/simplify/approx/cas_quarter_turn_bounds.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_surd_sum.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
@@ -513,6 +514,15 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       if (CasGetAngleMode() == 1 && (CasIsAssistMode() == 0 || mode == kCasApproxFull) && HasOperands(tree) &&
           tree->count == 1 && tree->u.links.first->opcode == kOpFraction) {
         if (CasNode* value = CasRadianTrigOfRational(tree->opcode, tree->u.links.first)) {
+          CasFreeTree(tree);
+          *changed = 1;
+          return value;
+        }
+      }
+      // A rational multiple of pi (the radian form of a degree angle too)
+      // beside a zero of sin or cos: the quarter turns taken off exactly.
+      if ((CasIsAssistMode() == 0 || mode == kCasApproxFull) && HasOperands(tree) && tree->count == 1) {
+        if (CasNode* value = CasQuarterTurnValue(tree->opcode, tree->u.links.first)) {
           CasFreeTree(tree);
           *changed = 1;
           return value;

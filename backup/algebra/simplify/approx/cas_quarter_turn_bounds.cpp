@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -136,4 +137,18 @@ CasQuarterTurn CasQuarterTurnBounds(std::uint8_t opcode, const CasNode* angle, b
   }
   return std::isfinite(out->low) && std::isfinite(out->high) && out->low <= out->high ? CasQuarterTurn::kBounded
                                                                                       : CasQuarterTurn::kNotExact;
+}
+
+CasNode* CasQuarterTurnValue(std::uint8_t opcode, const CasNode* angle) {
+  if (opcode != kOpSin && opcode != kOpCos) return nullptr;
+  CasBounds b{};
+  if (CasQuarterTurnBounds(opcode, angle, false, &b) != CasQuarterTurn::kBounded) return nullptr;
+  const long double mid = (b.low + b.high) / 2;
+  const long double size = std::fabs(mid);
+  // Only beside a zero, and only where the bounds pin the value far below
+  // its 13th digit.
+  if (!(size < 1e-6L) || size == 0 || (b.high - b.low) > 1e-16L * size) return nullptr;
+  BcdReal value{};
+  BcdFromDouble(static_cast<double>(mid), value);
+  return CasNewRealLeaf(value);
 }

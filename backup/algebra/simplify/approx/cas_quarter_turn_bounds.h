@@ -25,3 +25,11 @@ enum class CasQuarterTurn {
 // opcode is kOpSin, kOpCos or kOpTan; angle is read as pi*r radians, or,
 // with degrees set, as r' degrees (r = r'/180) for a rational r'.
 CasQuarterTurn CasQuarterTurnBounds(std::uint8_t opcode, const CasNode* angle, bool degrees, CasBounds* out);
+
+// The 13-digit value (a fresh real leaf) of sin or cos of pi*r radians
+// near a zero (below 1E-6), where its guaranteed bounds fix it: the
+// angle rounded to 13 digits first keeps its distance from the nearest
+// quarter turn only to 1E-13 (the sine of 17999999999999pi/18000000000000,
+// 1.7E-13, came out -2.1E-13). Null anywhere else, where the 13-digit
+// steps lose no digit that matters.
+CasNode* CasQuarterTurnValue(std::uint8_t opcode, const CasNode* angle);

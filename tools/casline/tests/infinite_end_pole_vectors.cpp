@@ -1,0 +1,132 @@
+// Definite integrals over infinite ranges and beside close poles and branch
+// points: every line of tools/oracles/numeric/infinite_end_poles.txt
+// (tools/oracles/infinite_end_pole_oracle.py; sympy's limits for the tails,
+// the poles' order and signs at 100 digits, mpmath's quad for values) runs
+// through casline's line road, in every mode block of the file.
+// - a constant beside a decaying term over an infinite range diverges with
+//   the constant's sign (-1 + 1/x from 1 to infinity was Timed out);
+// - two poles closer than 1E-11, or a pole beside as close a numerator
+//   zero, in integrands that are no quotient of rational polynomials, are
+//   Undefined where f takes both signs (they showed infinity);
+// - Degree, Decimal and Complex, a bound 1E-11 past the branch point of a
+//   square root: both parts right (the imaginary part came out a quarter
+//   low, or a real number stood for an imaginary one).
+// A divergence must print as wanted, a value must be right; a refusal (an
+// error, the integral held) is allowed for values only, and must stay rare.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/casline/casline_options.h"
+#include "tools/casline/casline_session.h"
+#include "tools/casline/tests/directive_line.h"
+#include "tools/casline/tests/vector_text.h"
+
+// Named apart: the unity build joins this file with other vector tests.
+namespace infinite_end_pole_vectors {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "infinite_end_poles.txt";
+const std::string kInfinity = "\xE2\x88\x9E";
+const std::string kMinus = "\xE2\x88\x92";
+const std::string kIntegral = "\xE2\x88\xAB";
+
+struct Wanted {
+  std::string input, want, kind;
+};
+
+// The shown value's parts, an exact form through approx in the same modes.
+bool ValueOf(casline::Session& session, const casline::ShownLine& shown, double* re, double* im, double* unit) {
+  std::string text = vectortext::ReplaceAll(vectortext::Trim(shown.text), kMinus, "-");
+  *unit = 0;
+  if (vectortext::ParsePrintedParts(text, re, im)) {
+    *unit = vectortext::ElementUnit(text);
+    return true;
+  }
+  const casline::ShownLine approx = session.Run("approx(" + shown.text + ")", false);
+  return approx.ok && vectortext::ParsePrintedParts(vectortext::ReplaceAll(approx.text, kMinus, "-"), re, im);
+}
+
+// Empty when the line printed what it must, else why not.
+std::string Judge(casline::Session& session, const Wanted& row, const casline::ShownLine& shown, bool* refused) {
+  const std::string got = vectortext::ReplaceAll(vectortext::Trim(shown.text), kMinus, "-");
+  *refused = false;
+  if (row.kind == "exactly") {
+    const std::string want = row.want == "inf" ? kInfinity : row.want == "-inf" ? "-" + kInfinity : row.want;
+    return shown.ok && got == want ? "" : "wanted " + row.want;
+  }
+  if (row.kind == "nonreal") return got.find("Non-Real") != std::string::npos ? "" : "wanted Non-Real Result";
+  if (!shown.ok || got.rfind(kIntegral, 0) == 0) {
+    *refused = true;
+    return "";
+  }
+  double re = 0, im = 0, unit = 0;
+  if (!ValueOf(session, shown, &re, &im, &unit)) return "no value read";
+  const std::size_t comma = row.want.find(',');
+  const double wantRe = std::strtod(row.want.c_str(), nullptr);
+  const double wantIm = comma == std::string::npos ? 0 : std::strtod(row.want.c_str() + comma + 1, nullptr);
+  const double size = std::fmax(1.0, std::fmax(std::fabs(wantRe), std::fabs(wantIm)));
+  // Each part against its own size: a wrong small imaginary part beside a
+  // large real one is wrong; one below the digits shown is not.
+  const bool reOk = std::fabs(re - wantRe) <= std::fmax(unit, 1e-8 * std::fmax(1.0, std::fabs(wantRe)));
+  const bool imOk = std::fabs(im - wantIm) <= std::max({unit, 1e-8 * std::fabs(wantIm), 1e-11 * size});
+  return reOk && imOk ? "" : "wanted " + row.want;
+}
+
+void RunBlock(const std::string& directive) {
+  std::ifstream in(kFile);
+  ASSERT_TRUE(in) << "cannot read " << kFile;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  bool inside = false;
+  int checked = 0, values = 0, refusals = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (vectortext::Trim(line).empty() || line[0] == '#') continue;
+    if (line.rfind("--", 0) == 0) {
+      inside = line == directive;
+      if (inside) {
+        casline::Options modes;
+        std::string error;
+        ASSERT_TRUE(caselines::ApplyDirective(line, casline::Options{}, &modes, &error)) << error;
+        session.SetModes(modes);
+      }
+      continue;
+    }
+    if (!inside) continue;
+    const std::size_t arrow = line.find(" => ");
+    const std::size_t kindAt = line.rfind(' ');
+    ASSERT_TRUE(arrow != std::string::npos && kindAt > arrow + 3) << line;
+    const Wanted row{line.substr(0, arrow), line.substr(arrow + 4, kindAt - arrow - 4), line.substr(kindAt + 1)};
+    const casline::ShownLine shown = session.Run(row.input, false);
+    bool refused = false;
+    const std::string why = Judge(session, row, shown, &refused);
+    EXPECT_TRUE(why.empty()) << directive << "\n  " << row.input << "\n  printed: " << shown.text << "\n  " << why;
+    ++checked;
+    if (row.kind == "value" || row.kind == "complex") ++values;
+    if (refused) ++refusals;
+  }
+  EXPECT_GE(checked, 10) << directive;
+  EXPECT_LE(refusals, std::max(1, values / 10)) << directive << ": too many values left without an answer";
+}
+
+TEST(InfiniteEndPoleVectors, TailsAndClosePoles) {
+  for (const char* directive : {"--angle rad --standard", "--angle rad --decimal", "--angle rad --decimal --complex",
+                                "--angle deg --decimal"})
+    RunBlock(directive);
+}
+
+TEST(InfiniteEndPoleVectors, DegreeBranchPoints) {
+  for (const char* directive :
+       {"--angle deg --decimal --complex", "--angle deg --standard --complex", "--angle deg --decimal --real"})
+    RunBlock(directive);
+}
+
+}  // namespace
+}  // namespace infinite_end_pole_vectors
