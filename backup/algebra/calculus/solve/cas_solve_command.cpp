@@ -238,16 +238,28 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
     }
     CasNode* numeric = CasSolveNumericNode(SolveNode(d, x, CasNewZero(), CasNewMinusInfinity(), CasNewPlusInfinity()));
     if (numeric->opcode == kOpList) {
+      bool found = false;
+      bool refused = false;
       for (CasNode* s : solve::TakeElements(numeric)) {
         // A point where the search stopped is a root only where the typed
         // equation holds there: in its domain, and small against its terms.
         if (typed != nullptr && s->opcode == kOpEqual && s->count == 2 &&
             !CasRootHoldsInTyped(typed, x, CasSecondOperand(s), !RealMode())) {
           CasFreeTree(s);
+          refused = true;
           continue;
         }
         s->opcode = e->opcode;
         kept.push_back(s);
+        found = true;
+      }
+      if (refused && !found) {
+        // The search met the equation but not to the digits shown (a root
+        // snapped where its terms cancel): the equation stays unsolved,
+        // not "No Solution".
+        kept.push_back(e);
+        *flag = 1;
+        continue;
       }
       CasFreeTree(e);
       continue;

@@ -48,6 +48,20 @@ TEST_F(SolveCommand, FallbackOnlyWhenAllowedAndTheFlagTellsWhatStayedUnsolved) {
   EXPECT_EQ(flag, 1);
 }
 
+// x + e^x = -1000: the search stops at -1000, where the terms cancel in 13
+// digits but not in the typed equation; the equation stays unsolved rather
+// than answered "No Solution". x·e^x = 1000: the first Newton step from 0
+// overflows, and the search comes back to the root (mpmath: 5.24960285240).
+TEST_F(SolveCommand, FallbackNeverDropsAnEquationItMet) {
+  int flag = 1;
+  const std::string cancelled = Core("(solve (= (+ x (^ e x)) -1000) x)", &flag);
+  EXPECT_EQ(cancelled.rfind("(list (=", 0), 0u) << cancelled;
+  EXPECT_EQ(flag, 1);
+  flag = 1;
+  EXPECT_NE(Core("(solve (= (* x (^ e x)) 1000) x)", &flag).find("r5.24960285240"), std::string::npos);
+  EXPECT_EQ(flag, 0);
+}
+
 TEST_F(SolveCommand, OperandCountsAndShapes) {
   int flag = 1;
   EXPECT_EQ(Core("(solve x x 1 2)", &flag), "err2");

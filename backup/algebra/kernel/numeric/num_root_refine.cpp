@@ -88,6 +88,18 @@ bool NumIsSimpleRoot(const std::vector<BcdComplex>& given, const BcdComplex& z) 
   return std::abs(dp) > 1e-6L * dterms;
 }
 
+bool NumIsSettledRoot(const std::vector<BcdComplex>& given, const BcdComplex& z) {
+  using namespace num_root_refine_detail;
+  std::vector<Extended> c;
+  Extended x;
+  if (given.size() < 2 || !ReadAll(given, &c) || !Read(z, &x)) return false;
+  Extended p, dp;
+  Evaluate(c, x, &p, &dp);
+  long double terms = 0, dterms = 0;
+  TermSizes(c, x, &terms, &dterms);
+  return std::abs(p) <= 1e-9L * terms;
+}
+
 bool NumAberthRoots(const std::vector<BcdComplex>& given, std::vector<BcdComplex>& roots) {
   using namespace num_root_refine_detail;
   constexpr int kRounds = 500;

@@ -20,6 +20,11 @@ bool NumRefineRoot(const std::vector<BcdComplex>& given, BcdComplex& z);
 // z: z is a simple root, so two roots found there are one root found twice.
 bool NumIsSimpleRoot(const std::vector<BcdComplex>& given, const BcdComplex& z);
 
+// True when |p(z)| is within rounding of the size of p's terms at z: a
+// root shown to 13 digits leaves at most that much. A search that stalled
+// away from every root leaves far more, and the point is no root at all.
+bool NumIsSettledRoot(const std::vector<BcdComplex>& given, const BcdComplex& z);
+
 // All roots at once by the Aberth iteration in extended precision, from the
 // approximations in roots (one per root, as many as the degree). True when
 // every root settles with p(z) at rounding size and no two coincide; roots

@@ -389,6 +389,14 @@ bool FoundTwice(const Job& job, const std::vector<BcdComplex>& roots) {
   return false;
 }
 
+// A root where the polynomial is far from 0: the search on a deflated
+// polynomial stalled, and the root it stands for was never reached.
+bool Unsettled(const Job& job, const std::vector<BcdComplex>& roots) {
+  for (const BcdComplex& z : roots)
+    if (!NumIsSettledRoot(job.given, z)) return true;
+  return false;
+}
+
 BcdStatus FindRoots(Job& job) {
   const int n = job.n;
   job.given.assign(static_cast<std::size_t>(n) + 1, BcdComplex{});
@@ -446,18 +454,18 @@ BcdStatus FindRoots(Job& job) {
     if (!num::IsFinite(z)) return kRootsNotFinite;
     refined[i] = z;
   }
-  if (FoundTwice(job, refined)) {
+  if (FoundTwice(job, refined) || Unsettled(job, refined)) {
     // Deflation carried enough rounding that two roots of the deflated
-    // polynomials led to one simple root of the given one, and another root
-    // was never reached: all roots are sought again together, or the list
-    // would be shown short.
+    // polynomials led to one simple root of the given one, or a search
+    // stalled off every root, and another root was never reached: all
+    // roots are sought again together, or the list would be shown short.
     if (!NumAberthRoots(job.given, found)) return kRootsNotFinite;
     for (int i = 0; i < n; ++i) {
       refined[i] = found[i];
       Polish(job, refined[i], true);
       if (!num::IsFinite(refined[i])) return kRootsNotFinite;
     }
-    if (FoundTwice(job, refined)) return kRootsNotFinite;
+    if (FoundTwice(job, refined) || Unsettled(job, refined)) return kRootsNotFinite;
   }
   for (int i = 0; i < n; ++i) {
     if (BcdComplexSetListElement(job.folder, job.resultName, static_cast<std::uint32_t>(i), refined[i]) != 0) {

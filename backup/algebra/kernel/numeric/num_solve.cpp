@@ -23,6 +23,8 @@ constexpr int kBoolean = 32;
 constexpr int kSolveOverflow = 15;
 constexpr int kMaxRecoveries = 9;
 constexpr int kMaxHalvings = 8;
+constexpr int kMaxShrinks = 60;
+constexpr int kMaxBracketSteps = 400;
 constexpr int kMaxImprovingSteps = 40;
 constexpr int kMaxDampings = 50;
 constexpr int kMaxDampingMoves = 29;
@@ -153,24 +155,107 @@ class Solver {
     return Answer(x, kLimit);
   }
 
-  // Moves x toward the last good point until both sides evaluate.
-  Outcome Recover(BcdReal& x, BcdReal& d, int& recoveries, bool& recovered) {
-    if (++recoveries > kMaxRecoveries) return Outcome::NextStart;
-    recovered = true;
-    for (int i = 0; i < kMaxHalvings; ++i) {
+  static bool Opposite(const BcdReal& a, const BcdReal& b) {
+    BcdReal sa = a, sb = b;
+    const BcdRelation ra = BcdSign(sa), rb = BcdSign(sb);
+    return (ra == BcdLess && rb == BcdGreater) || (ra == BcdGreater && rb == BcdLess);
+  }
+
+  // D changes sign between a and b: regula falsi with the Illinois halving
+  // of the stale end, alternating with bisection.
+  // Newton from the convex side of an exponential overshoots by orders of
+  // magnitude each step; inside a bracket it cannot. Leaves the best point
+  // in (a, da) for the Newton loop to accept.
+  Outcome Bracketed(BcdReal a, BcdReal da, BcdReal b, BcdReal db) {
+    BcdReal half{};
+    BcdMakeHalf(half);
+    bool keptA = false;
+    for (int i = 0; i < kMaxBracketSteps; ++i) {
       BcdStatus st = 0;
-      BcdReal half{};
-      BcdMakeHalf(half);
-      x = Round(Add(Mul(x, half, st), Mul(lastGood_, half, st), st), 4);
-      if (st != 0) return Outcome::NextStart;
-      const int s = D(x, d);
-      if (s == 0) return Outcome::Root;  // usable again: go on iterating
-      if (s != kSolveNotReal) {
+      BcdReal c = Sub(b, Div(Mul(db, Sub(b, a, st), st), Sub(db, da, st), st), st);
+      const bool inside = st == 0 && IsFinite(c) && Compare(c, a) != Compare(c, b) && !SameValue(c, a) &&
+                          !SameValue(c, b);
+      st = 0;
+      // Every other step bisects, so that a secant pinned to one end (the
+      // exponential's far value dwarfs the near one) still halves the width.
+      if (!inside || i % 2 == 1) c = Add(Mul(a, half, st), Mul(b, half, st), st);
+      if (st != 0 || SameValue(c, a) || SameValue(c, b)) break;
+      BcdReal dc{};
+      const int s = D(c, dc);
+      if (s != 0 && s != kSolveNotReal) {
         error_ = s;
         return Outcome::Error;
       }
+      if (s != 0) break;
+      if (Opposite(dc, db)) {
+        a = b;
+        da = db;
+        keptA = false;
+      } else {
+        if (keptA) da = Mul(da, half, st);
+        keptA = true;
+      }
+      b = c;
+      db = dc;
+      if (IsZero(dc)) break;
+      const BcdReal width = Abs(Sub(b, a, st));
+      if (st == 0 && !Less(Mul(Abs(b), Pow10(-13), st), width)) break;
     }
-    return Outcome::NextStart;
+    BcdReal d{};
+    if (D(b, d) != 0) return Outcome::NextStart;
+    lastGood_ = b;
+    lastGoodD_ = d;
+    return Outcome::Root;
+  }
+
+  // Moves x toward the last good point until both sides evaluate and, when
+  // the last good point's value is known, until |D| is below it: a Newton
+  // step that overflowed (x·e^x = 1000 from 0 jumps to 1000) would
+  // otherwise resume far out on the exponential's flank, from where each
+  // step comes back by about one and the step limit ends the search.
+  // Halving first, then shrinking tenfold, so that steps of any size come
+  // back within a bounded number of tries.
+  Outcome Recover(BcdReal& x, BcdReal& d, int& recoveries, bool& recovered) {
+    if (++recoveries > kMaxRecoveries) return Outcome::NextStart;
+    recovered = true;
+    bool usable = false;
+    BcdReal usableX{};
+    BcdReal usableD{};
+    for (int i = 0; i < kMaxHalvings + kMaxShrinks; ++i) {
+      BcdStatus st = 0;
+      BcdReal keep{};
+      if (i < kMaxHalvings) {
+        BcdMakeHalf(keep);
+      } else {
+        keep = Pow10(-1);
+      }
+      const BcdReal rest = Sub(Real(1), keep, st);
+      const BcdReal moved = Round(Add(Mul(x, keep, st), Mul(lastGood_, rest, st), st), 4);
+      if (st != 0 || SameValue(moved, x)) break;
+      x = moved;
+      const int s = D(x, d);
+      if (s != 0 && s != kSolveNotReal) {
+        error_ = s;
+        return Outcome::Error;
+      }
+      if (s != 0) continue;
+      if (!haveLastGoodD_ || Less(Abs(d), Abs(lastGoodD_))) return Outcome::Root;  // go on iterating
+      if (Opposite(d, lastGoodD_)) {
+        const Outcome o = Bracketed(lastGood_, lastGoodD_, x, d);
+        x = lastGood_;
+        d = lastGoodD_;
+        return o;
+      }
+      if (!usable) {
+        usable = true;
+        usableX = x;
+        usableD = d;
+      }
+    }
+    if (!usable) return Outcome::NextStart;
+    x = usableX;
+    d = usableD;
+    return Outcome::Root;
   }
 
   Outcome FromStart(const BcdReal& start) {
@@ -179,6 +264,7 @@ class Solver {
     int recoveries = 0;
     bool recovered = false;
     int improving = 0;
+    haveLastGoodD_ = false;
     int s = D(x, d);
     if (s != 0 && s != kSolveNotReal) {
       error_ = s;
@@ -192,6 +278,8 @@ class Solver {
         needRecovery = false;
       }
       lastGood_ = x;
+      lastGoodD_ = d;
+      haveLastGoodD_ = true;
       if (IsZero(d)) return Accept(x);
       BcdReal derivative{};
       s = Derivative(x, derivative);
@@ -306,6 +394,8 @@ class Solver {
   BcdReal lower_;
   BcdReal upper_;
   BcdReal lastGood_{};
+  BcdReal lastGoodD_{};
+  bool haveLastGoodD_ = false;
   int dampings_ = 0;
   int error_ = 0;
   int status_ = 0;

@@ -86,6 +86,30 @@ TEST_F(SolveTest, AgreesWithMpmathFindroot) {
   EXPECT_GT(rows, 10);
 }
 
+// x·e^x = c from 0: the first Newton step lands at about c, where e^x
+// overflows or sits far out on the exponential's flank. The search must come
+// back to where |x·e^x - c| shrinks instead of creeping down one unit a step.
+// Roots: mpmath lambertw(c) at 30 digits.
+TEST_F(SolveTest, OvershootIntoAnExponentialComesBack) {
+  NumLambdaFunction xexp = StepFunction([](BcdReal& x) -> BcdStatus {
+    BcdReal e = x;
+    if (BcdStatus s = BcdExp(e)) return s;
+    return BcdMul(x, e);
+  });
+  const struct {
+    const char* c;
+    double root;
+  } rows[] = {
+      {"1000", 5.2496028524015962}, {"7000", 6.9193444024292855}, {"1E6", 11.383358086140053},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.c);
+    NumLambdaFunction c = Constant(row.c);
+    ASSERT_EQ(Run(xexp, c, "-inf", "+inf", "0"), 0);
+    EXPECT_NEAR(BcdToDouble(result_), row.root, 1e-11 * row.root);
+  }
+}
+
 TEST_F(SolveTest, SquareRootOfTwoFromEitherSide) {
   NumLambdaFunction square = StepFunction([](BcdReal& x) -> BcdStatus { return BcdSquare(x); });
   NumLambdaFunction two = Constant("2");

@@ -17,8 +17,9 @@
 
 namespace {
 
-// Integer powers above this many products are refused as an overflow of
-// the count, as the exponent's 16-bit range allows.
+// The product count of an integer power is a 16-bit value; an exponent
+// beyond it is refused as an internal error, an overflowed integer
+// exponent as Overflow.
 constexpr int kMaxExponent = 32767;
 
 bool IsMatrixNode(const CasNode* x) { return x != nullptr && x->opcode == kOpMatrix; }
@@ -166,7 +167,8 @@ CasNode* MatrixPower(CasNode* a, CasNode* b) {
   if (!IsSquare(a)) return Fail(a, b, kCasErrDimension);
   if (b->opcode == kOpInteger) {
     const BigInt* value = b->u.integer;
-    if (BigIsSpecial(value) || BigCompareAbsUShort(value, kMaxExponent) == 1) return Fail(a, b, kCasErrOverflow);
+    if (BigIsSpecial(value)) return Fail(a, b, kCasErrOverflow);
+    if (BigCompareAbsUShort(value, kMaxExponent) == 1) return Fail(a, b, kCasErrInternal);
     const int n = BigToShort(value);
     CasFreeTree(b);
     const std::uint32_t size = CasMatrixRowCount(a);
