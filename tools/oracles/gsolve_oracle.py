@@ -567,7 +567,9 @@ def readout_lines():
              "intersect (x-2.37)^2+1|1: %s" % shown(m("2.37")),
              "intersect 1|(x+1/3)^2+1: %s" % shown(-m(1) / 3),
              # A touch a hair from a grid point (1.1).
-             "intersect (x-1.101)^2+100|100: %s" % shown(m("1.101"))]
+             "intersect (x-1.101)^2+100|100: %s" % shown(m("1.101")),
+             # A line tangent to x^2 at -1.71.
+             "intersect x^2|2*(-1.71)*x-(-1.71)^2: %s" % shown(m("-1.71"))]
     for f, at, value in [("(x+1/3)*3-x*3", "2", lambda x: (x + m(1) / 3) * 3 - x * 3),
                          ("(x+100000000)-100000000", "-5.309", lambda x: x),
                          ("(x+100000000)^(1/2)-10000", "-5.309", lambda x: mpmath.sqrt(x + 100000000) - 10000),

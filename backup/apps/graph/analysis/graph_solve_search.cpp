@@ -178,8 +178,6 @@ int GraphSolveSearch::TypedValue(const BcdReal& x, BcdReal* value) {
                       text.find("tan(") != std::string::npos;
   if (!Finite(exact) && !angles) {
     if (const int code = GraphEngineValue(text, "x", x, &exact); code != 0) return code;
-    // An approximation far from the compiled value is no better a guess.
-    if (Finite(exact) && Finite(*value) && Less(Mul(Abs(exact), OneE6()), Abs(Sub(exact, *value)))) return 0;
   }
   if (Finite(exact)) *value = Round(exact, 13);
   return 0;
@@ -1377,9 +1375,11 @@ int GraphSolveSearch::CrossingsInside(int direction, const BcdReal& lower, const
     if (sc == 2 || sd == 2) return 0;  // a gap
     if (sc == 0 || sd == 0) {
       // The dip reads 0 between grid points: a touch where Newton's slope
-      // was lost to the rounding ((x - 2.37)^2 + 1 against 1). The run of
-      // 0s it lies in is settled by the caller.
-      const BcdReal& touch = sc == 0 ? c : d;
+      // was lost to the rounding ((x - 2.37)^2 + 1 against 1), placed by
+      // the exact values, which the rounding leaves their digits.
+      BcdReal touch{};
+      bool placed = false;
+      if (const int code = ExactTouch(a, b, target, sign, &touch, &placed); code != 0 || !placed) return code;
       if (!GraphIsNoSolution(previous) && (!Beyond(direction, touch, previous) || GraphRelativelyClose(previous, touch))) {
         *seen = true;
         return 0;
@@ -1426,6 +1426,53 @@ int GraphSolveSearch::CrossingsInside(int direction, const BcdReal& lower, const
     *found = true;
     return 0;
   }
+  return 0;
+}
+
+int GraphSolveSearch::ExactTouch(const BcdReal& lower, const BcdReal& upper, const BcdReal& target, int sign,
+                                  BcdReal* x, bool* placed) {
+  *placed = false;
+  const std::string difference = FullDifference(target);
+  if (difference.empty()) return 0;
+  const auto level = [&](const BcdReal& at, BcdReal* v) {
+    if (const int code = GraphExactValue(difference, "x", at, v); code != 0) return code;
+    if (Finite(*v) && sign < 0) *v = Sub(Int(0), *v);
+    return 0;
+  };
+  const BcdReal golden = Div(Int(381966), Int(1000000));
+  BcdReal a = lower;
+  BcdReal b = upper;
+  BcdReal c = Add(a, Mul(Sub(b, a), golden));
+  BcdReal d = Sub(b, Mul(Sub(b, a), golden));
+  BcdReal vc{};
+  BcdReal vd{};
+  if (const int code = level(c, &vc); code != 0) return code;
+  if (const int code = level(d, &vd); code != 0) return code;
+  for (int i = 0; i < 120 && BcdValIsZero(Sub(c, d)) == 0; ++i) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    if (!Finite(vc) || !Finite(vd)) return 0;  // no exact value: no sure place
+    if (Less(vc, vd)) {
+      b = d;
+      d = c;
+      vd = vc;
+      c = Add(a, Mul(Sub(b, a), golden));
+      if (const int code = level(c, &vc); code != 0) return code;
+    } else {
+      a = c;
+      c = d;
+      vc = vd;
+      d = Sub(b, Mul(Sub(b, a), golden));
+      if (const int code = level(d, &vd); code != 0) return code;
+    }
+  }
+  if (!Finite(vc) || !Finite(vd)) return 0;
+  const BcdReal best = Round(Less(vc, vd) ? c : d, 13);
+  // Still a point whose value reads 0: the caller settles its run.
+  BcdReal v{};
+  if (const int code = Difference(best, target, &v); code != 0) return code;
+  if (!Finite(v) || !IsZero(v)) return 0;
+  *x = best;
+  *placed = true;
   return 0;
 }
 

@@ -113,6 +113,11 @@ class GraphSolveSearch {
   // when one was given before. crawled: Newton ran out of steps there.
   int CrossingsInside(int direction, const BcdReal& lower, const BcdReal& upper, const BcdReal& target,
                       const BcdReal& previous, bool crawled, BcdReal* x, bool* found, bool* seen);
+  // The lowest point of sign * the exact difference inside [lower, upper],
+  // by golden sections, to 13 digits: *placed when the engine gave every
+  // value and the difference there reads 0.
+  int ExactTouch(const BcdReal& lower, const BcdReal& upper, const BcdReal& target, int sign, BcdReal* x,
+                 bool* placed);
   // Whether at (difference v there) is the 13-digit value nearest the
   // crossing: 0 there; or nearer 0 than its neighbours, with a sign change
   // beside it that is no jump; or, beside a run of values that read 0, the
