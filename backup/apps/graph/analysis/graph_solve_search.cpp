@@ -1376,10 +1376,11 @@ int GraphSolveSearch::CrossingsInside(int direction, const BcdReal& lower, const
     if (sc == 0 || sd == 0) {
       // The dip reads 0 between grid points: a touch where Newton's slope
       // was lost to the rounding ((x - 2.37)^2 + 1 against 1), placed by
-      // the exact values, which the rounding leaves their digits.
+      // the exact values, which the rounding leaves their digits, over the
+      // whole step (the rounded values may have led the section astray).
       BcdReal touch{};
       bool placed = false;
-      if (const int code = ExactTouch(a, b, target, sign, &touch, &placed); code != 0 || !placed) return code;
+      if (const int code = ExactTouch(lower, upper, target, sign, &touch, &placed); code != 0 || !placed) return code;
       if (!GraphIsNoSolution(previous) && (!Beyond(direction, touch, previous) || GraphRelativelyClose(previous, touch))) {
         *seen = true;
         return 0;
