@@ -557,6 +557,83 @@ def constant_run_lines():
     return lines
 
 
+def readout_lines():
+    """A touch of two graphs, y-Cal and x-Cal where the 13-digit values
+    lose digits to a cancellation or a large constant (every digit shown
+    right: "#"), and the right edge of a degree view on a root."""
+    m = mpmath.mpf
+    shown = lambda x: "#" + mpmath.nstr(x, 20)  # noqa: E731
+    lines = ["mode rad -7.7 7.7",
+             "intersect (x-2.37)^2+1|1: %s" % shown(m("2.37")),
+             "intersect 1|(x+1/3)^2+1: %s" % shown(-m(1) / 3),
+             # A touch a hair from a grid point (1.1).
+             "intersect (x-1.101)^2+100|100: %s" % shown(m("1.101")),
+             # A line tangent to x^2 at -1.71.
+             "intersect x^2|2*(-1.71)*x-(-1.71)^2: %s" % shown(m("-1.71"))]
+    for f, at, value in [("(x+1/3)*3-x*3", "2", lambda x: (x + m(1) / 3) * 3 - x * 3),
+                         ("(x+100000000)-100000000", "-5.309", lambda x: x),
+                         ("(x+100000000)^(1/2)-10000", "-5.309", lambda x: mpmath.sqrt(x + 100000000) - 10000),
+                         ("(x+1/7)*7-x*7+2^(1/2)", "3", lambda x: 1 + mpmath.sqrt(2))]:
+        lines.append("ycal %s@%s: %s" % (f, at, shown(value(m(at)))))
+    for f, v, root in [("x^3+10000000000", "10000000002.004", mpmath.cbrt(m("2.004"))),
+                       ("x^3+10000000000", "10000000001.5", mpmath.cbrt(m("1.5")))]:
+        lines.append("xcal %s=%s: %s" % (f, v, shown(root)))
+    lines += degree_edge_lines("-360", "360")
+    lines += degree_edge_lines("-180", "540")
+    return lines
+
+
+def degree_edge_lines(low, high):
+    """Roots on both edges of a degree view: the grid's 13-digit steps end
+    a hair short of the right one, which is part of the search all the same."""
+    global LOW, HIGH
+    saved = LOW, HIGH
+    LOW, HIGH = mpmath.mpf(low), mpmath.mpf(high)
+    lines = ["mode deg %s %s" % (low, high)]
+    for name in ["sin(x)", "2*sin(x)-1"]:
+        lines.append("root %s: %s" % (name, " ".join(text(x) for x in zeros(FD[name]))))
+    lines.append("xcal sin(x)=0: %s" % " ".join(text(x) for x in zeros(FD["sin(x)"])))
+    LOW, HIGH = saved
+    return lines
+
+
+def irrational_jump_lines():
+    """signum jumps at irrational points whose size lies below what a digit
+    of x moves the values beside them: a jump is no root. Each in views
+    of several widths around the jump, alone, scaled, or with a small
+    continuous part that keeps the sign change at the jump."""
+    m = mpmath.mpf
+    points = [("2^(1/2)", mpmath.sqrt(2)), ("3^(1/2)", mpmath.sqrt(3)), ("5^(1/3)", mpmath.cbrt(5)),
+              ("2^(1/2)/7", mpmath.sqrt(2) / 7), ("(-3^(1/2)/2)", -mpmath.sqrt(3) / 2)]
+    lines = []
+    for i, (a_text, a) in enumerate(points):
+        for width, shift in ((m("7.7"), m("0.3")), (m("3E-4"), m("0.41")), (m("7.7E-8"), m("0.63"))):
+            low, high = a - width * shift, a + width * (1 - shift)
+            lines.append("mode rad %s %s" % (mpmath.nstr(low, 14), mpmath.nstr(high, 14)))
+            u = "(x-%s)" % a_text
+            k = 12 + i % 2
+            for subject, f in [
+                ("signum%s*(10^(-%d)+abs%s)" % (u, k, u), lambda x: mpmath.sign(x - a) * (m(10)**-k + abs(x - a))),
+                ("signum%s*10^(-13)+%s/1000" % (u, u), lambda x: mpmath.sign(x - a) * m(10)**-13 + (x - a) / 1000),
+                # Continuous through the switch: a root.
+                ("signum%s*abs%s+%s^2" % (u, u, u), lambda x: mpmath.sign(x - a) * abs(x - a) + (x - a)**2),
+            ]:
+                lines.append("root %s: %s" % (subject, " ".join(text(x) for x in zeros_in(f, low, high))))
+    return lines
+
+
+def zeros_in(f, low, high):
+    global LOW, HIGH
+    saved = LOW, HIGH
+    LOW, HIGH = low, high
+    # A root, not a jump: f runs into 0 on both sides (a halving that
+    # lands on the switch itself reads signum's 0 there).
+    found = [r for r in zeros(f)
+             if all(abs(f(r + t * max(1, abs(r)))) < mpmath.mpf("1e-20") for t in (mpmath.mpf("-1e-25"), mpmath.mpf("1e-25")))]
+    LOW, HIGH = saved
+    return found
+
+
 def main():
     lines = []
     for name in ["x^2-1", "x^3-3*x", "sin(x)", "(x-2)^2", "1/x", "(x-1)*(x-1.0000001)"]:
@@ -588,6 +665,7 @@ def main():
     # Slow views (every pixel of them lies within half a y pixel of 0) in
     # a file of their own.
     narrow = wide_jump_lines() + wide_run_lines() + close_pair_lines() + constant_run_lines()
+    narrow += readout_lines() + irrational_jump_lines()
     with open(OUT_NARROW, "w", encoding="ascii") as out:
         out.write("\n".join(narrow) + "\n")
 

@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_round.h"
+#include "backup/apps/graph/analysis/graph_exact_jump.h"
 #include "backup/apps/graph/analysis/graph_solve_side.h"
 #include "backup/apps/graph/analysis/graph_varying_part.h"
 #include "backup/apps/graph/settings/view_window.h"
@@ -32,7 +33,7 @@ namespace {
 constexpr int kSearchNotFound = 21;
 // Grid steps of a run whose exact signs are read (a view holds 155).
 constexpr int kMaxRunSamples = 160;
-// How far ExactDigits looks for the exact sign's change, in x's last digits.
+// How far RunSideEnd looks for the exact sign's change, in x's last digits.
 constexpr int kMaxExactDigits = 1 << 24;
 // The fewest points at which a run's exact signs are read.
 constexpr int kMinRunSamples = 32;
@@ -45,18 +46,6 @@ constexpr int kMaxHalvings = 9;
 constexpr int kMaxDampingPasses = 50;
 constexpr int kMaxShrinks = 30;
 constexpr int kMaxGridSteps = 32766;
-
-// 10^n as a decimal real, made from its stored layout (1 and the
-// exponent word), not parsed.
-BcdReal PowerOfTen(int n) {
-  BcdReal v{};
-  v.bytes[0] = 0x01;
-  const int biased = 1000 + n;
-  int bcd = 0;
-  for (int shift = 0, k = biased; k > 0; shift += 4, k /= 10) bcd |= (k % 10) << shift;
-  BcdSetExponentWord(v, static_cast<std::uint16_t>(bcd));
-  return v;
-}
 
 // How many times the moves beside it a step between two neighbouring
 // digits of x must change the exact values to be a jump, not a root.
@@ -174,18 +163,23 @@ int GraphSolveSearch::Value(const BcdReal& x, BcdReal* value) {
 
 int GraphSolveSearch::TypedValue(const BcdReal& x, BcdReal* value) {
   if (const int code = Value(x, value); code != 0) return code;
+  if (Finite(*value)) *value = Round(*value, 13);
   const std::string text = second_ == nullptr ? ExactText() : std::string();
   if (text.empty()) return 0;
+  // As Main works f|x=value: a rational answer is right to every digit;
+  // another is approximated only at its end. The compiled value may have
+  // lost its last digits to a cancellation ((x + 1/3) 3 - 3x at 2 reads
+  // 0.999999999999). Shown to the 13 digits Main shows.
   BcdReal exact{};
   if (const int code = GraphExactValue(text, "x", x, &exact); code != 0) return code;
-  if (!Finite(exact)) return 0;
-  // Values that agree to 10 digits keep the compiled one's digits.
-  if (Finite(*value)) {
-    const BcdReal gap = Abs(Sub(exact, *value));
-    const BcdReal size = Less(Abs(exact), Abs(*value)) ? Abs(*value) : Abs(exact);
-    if (!Less(Mul(size, PowerOfTen(-10)), gap)) return 0;
+  // The engine's approximations of sin, cos and tan lose digits near a
+  // half turn in Degree (tan 89, sin 179.9999): those keep the compiled value.
+  const bool angles = text.find("sin(") != std::string::npos || text.find("cos(") != std::string::npos ||
+                      text.find("tan(") != std::string::npos;
+  if (!Finite(exact) && !angles) {
+    if (const int code = GraphEngineValue(text, "x", x, &exact); code != 0) return code;
   }
-  *value = exact;
+  if (Finite(exact)) *value = Round(exact, 13);
   return 0;
 }
 
@@ -846,7 +840,17 @@ int GraphSolveSearch::SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noR
 int GraphSolveSearch::SettleCrossing(const BcdReal& target, BcdReal* x, bool* noRoot, BcdReal run[2], int direction,
                                      const BcdReal& previous) {
   if (const int code = SettleZeroRun(target, x, noRoot, run, direction, previous); code != 0 || *noRoot) return code;
-  return ExactDigits(target, x);
+  if (const int code = ExactDigits(target, x); code != 0) return code;
+  // A jump over the target is no root, however small beside a digit's move.
+  BcdReal offset{};
+  const std::string text = ExactDifference(target, &offset);
+  const GraphJumpProbe probe = [&](const BcdReal& at, BcdReal* v) { return Difference(at, target, v); };
+  bool jump = false;
+  if (const int code = GraphExactJumpAt(text, offset, *x, probe, &jump); code != 0 || !jump) return code;
+  *noRoot = true;
+  run[0] = *x;
+  run[1] = *x;
+  return 0;
 }
 
 int GraphSolveSearch::ExactDigits(const BcdReal& target, BcdReal* x) {
@@ -862,9 +866,11 @@ int GraphSolveSearch::ExactDigits(const BcdReal& target, BcdReal* x) {
   // less than a digit of y per digit of x (e^x at 0.052, hundreds of
   // digits; 0.001x^3 + 1, a thousandfold more).
   const BcdReal digit = PowerOfTen(BcdExponent(*x) - 12);
-  for (int d = 1; d <= kMaxExactDigits; d *= 2) {
+  // 13-digit values beside a large constant (x^3 + 10^10 against
+  // 10000000002.004) change sign thousands of digits of x off the root:
+  // the reach doubles out to half a grid step whatever x's digits.
+  for (BcdReal reach = digit;; reach = Mul(reach, Int(2))) {
     if (ShellPollBreak() != 0) return kSearchBreak;
-    const BcdReal reach = Mul(digit, Int(d));
     if (Less(Half(step_), reach)) return 0;
     const BcdReal ends[2] = {Sub(*x, reach), Add(*x, reach)};
     int signs[2] = {2, 2};
@@ -1354,8 +1360,11 @@ int GraphSolveSearch::CrossingsInside(int direction, const BcdReal& lower, const
   const auto below = [&](const BcdReal& v, const BcdReal& end) {
     return Finite(v) && (sign > 0 ? Less(v, end) : Less(end, v));
   };
+  // An end within half a pixel of 0 may stand beside a touch the first
+  // two points miss ((x - 1.101)^2 + 100 against 100 from 1.1).
   const bool dips = (below(vc, ends[0]) && below(vc, ends[1])) || (below(vd, ends[0]) && below(vd, ends[1])) ||
-                    SignClass(vc) == -sign || SignClass(vd) == -sign || crawled;
+                    SignClass(vc) == -sign || SignClass(vd) == -sign || crawled ||
+                    Less(Abs(ends[0]), closeness_) || Less(Abs(ends[1]), closeness_);
   if (!dips) return 0;
   BcdReal other{};
   bool crossed = false;
@@ -1363,7 +1372,23 @@ int GraphSolveSearch::CrossingsInside(int direction, const BcdReal& lower, const
     if (ShellPollBreak() != 0) return kSearchBreak;
     const int sc = SignClass(vc);
     const int sd = SignClass(vd);
-    if (sc == 2 || sd == 2 || sc == 0 || sd == 0) return 0;  // a gap, or a touching 0 the walk takes
+    if (sc == 2 || sd == 2) return 0;  // a gap
+    if (sc == 0 || sd == 0) {
+      // The dip reads 0 between grid points: a touch where Newton's slope
+      // was lost to the rounding ((x - 2.37)^2 + 1 against 1), placed by
+      // the exact values, which the rounding leaves their digits, over the
+      // whole step (the rounded values may have led the section astray).
+      BcdReal touch{};
+      bool placed = false;
+      if (const int code = ExactTouch(lower, upper, target, sign, &touch, &placed); code != 0 || !placed) return code;
+      if (!GraphIsNoSolution(previous) && (!Beyond(direction, touch, previous) || GraphRelativelyClose(previous, touch))) {
+        *seen = true;
+        return 0;
+      }
+      *x = touch;
+      *found = true;
+      return 0;
+    }
     if (sc != sign || sd != sign) {
       other = sc != sign ? c : d;
       crossed = true;
@@ -1402,6 +1427,53 @@ int GraphSolveSearch::CrossingsInside(int direction, const BcdReal& lower, const
     *found = true;
     return 0;
   }
+  return 0;
+}
+
+int GraphSolveSearch::ExactTouch(const BcdReal& lower, const BcdReal& upper, const BcdReal& target, int sign,
+                                  BcdReal* x, bool* placed) {
+  *placed = false;
+  const std::string difference = FullDifference(target);
+  if (difference.empty()) return 0;
+  const auto level = [&](const BcdReal& at, BcdReal* v) {
+    if (const int code = GraphExactValue(difference, "x", at, v); code != 0) return code;
+    if (Finite(*v) && sign < 0) *v = Sub(Int(0), *v);
+    return 0;
+  };
+  const BcdReal golden = Div(Int(381966), Int(1000000));
+  BcdReal a = lower;
+  BcdReal b = upper;
+  BcdReal c = Add(a, Mul(Sub(b, a), golden));
+  BcdReal d = Sub(b, Mul(Sub(b, a), golden));
+  BcdReal vc{};
+  BcdReal vd{};
+  if (const int code = level(c, &vc); code != 0) return code;
+  if (const int code = level(d, &vd); code != 0) return code;
+  for (int i = 0; i < 120 && BcdValIsZero(Sub(c, d)) == 0; ++i) {
+    if (ShellPollBreak() != 0) return kSearchBreak;
+    if (!Finite(vc) || !Finite(vd)) return 0;  // no exact value: no sure place
+    if (Less(vc, vd)) {
+      b = d;
+      d = c;
+      vd = vc;
+      c = Add(a, Mul(Sub(b, a), golden));
+      if (const int code = level(c, &vc); code != 0) return code;
+    } else {
+      a = c;
+      c = d;
+      vc = vd;
+      d = Sub(b, Mul(Sub(b, a), golden));
+      if (const int code = level(d, &vd); code != 0) return code;
+    }
+  }
+  if (!Finite(vc) || !Finite(vd)) return 0;
+  const BcdReal best = Round(Less(vc, vd) ? c : d, 13);
+  // Still a point whose value reads 0: the caller settles its run.
+  BcdReal v{};
+  if (const int code = Difference(best, target, &v); code != 0) return code;
+  if (!Finite(v) || !IsZero(v)) return 0;
+  *x = best;
+  *placed = true;
   return 0;
 }
 
@@ -1609,12 +1681,26 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
   };
   BcdReal skipEnd{};
   const BcdReal start = *position;
+  // The last step is cut at the edge: a crossing its bracket finds past
+  // the edge lies outside the view.
+  bool atEdge = false;
+  const auto pastEdge = [&](const BcdReal& solution) {
+    return atEdge && (direction == kKeyRight ? Less(bound, solution) : Less(solution, bound));
+  };
   for (int walked = 0;; ++walked, k += delta) {
     if (ShellPollBreak() != 0) return kSearchBreak;
-    const BcdReal x = GraphSnapToZero(Add(start, Mul(Int(k), step_)), step_);
+    BcdReal x = GraphSnapToZero(Add(start, Mul(Int(k), step_)), step_);
     if (direction == kKeyRight ? Less(bound, x) : Less(x, bound)) {
-      if (haveLast) *position = lastX;
-      return kSearchNotFound;
+      // The grid's 13-digit steps may fall a hair short of the far edge
+      // (xmax 360 from -360 ends on 359.99999999999): the edge itself is
+      // the walk's last point, as the near one was its first.
+      const BcdReal inside = haveLast ? lastX : start;
+      if (BcdValIsZero(Sub(inside, bound)) != 0 || (direction == kKeyRight ? Less(bound, inside) : Less(inside, bound))) {
+        if (haveLast) *position = lastX;
+        return kSearchNotFound;
+      }
+      x = bound;
+      atEdge = true;
     }
     if (walked > kMaxGridSteps + 2) return kRangeError;
     BcdReal v{};
@@ -1650,7 +1736,8 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
       const bool close = (Finite(v) && Less(Abs(v), closeness_)) || (Finite(lastV) && Less(Abs(lastV), closeness_));
       if (signChange || close) {
         BcdReal solution{};
-        const int result = Refine(direction, lastX, target, *previous, &solution);
+        int result = Refine(direction, lastX, target, *previous, &solution);
+        if (result == 0 && pastEdge(solution)) result = kSearchNotFound;
         bool again = false;
         if (result == 0) {
           if (const int code = SameZeroRun(target, *previous, solution, &again); code != 0) return code;
@@ -1672,7 +1759,8 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
       const BcdReal change = finite ? Abs(Sub(v, lastV)) : BcdReal{};
       if (finite && !signChange && !close && haveChange && Less(Mul(lastChange, Int(4)), change)) {
         BcdReal solution{};
-        const int result = BesideAJump(direction, lastX, x, target, *previous, &solution);
+        int result = BesideAJump(direction, lastX, x, target, *previous, &solution);
+        if (result == 0 && pastEdge(solution)) result = kSearchNotFound;
         bool again = false;
         if (result == 0) {
           if (const int code = SameZeroRun(target, *previous, solution, &again); code != 0) return code;

@@ -77,9 +77,10 @@ class GraphSolveSearch {
   // The value of the analysed graph at x (y for y=f(x), r for r=f(theta));
   // 0 or an evaluation error. Gaps come back undefined.
   int Value(const BcdReal& x, BcdReal* value);
-  // The value at an x the user typed (y-Cal): the compiled one, unless
-  // the engine's exact work on the text gives another (signum(x - 1/3) at
-  // 0.3333333333333 is -1, not undefined from a 13-digit x - 1/3 of 0).
+  // The value at an x the user typed (y-Cal) as Main gives f|x=value, to
+  // its 13 digits: the engine's exact work on the text where it has a real
+  // answer (signum(x - 1/3) at 0.3333333333333 is -1, not undefined from a
+  // 13-digit x - 1/3 of 0), else the compiled one.
   int TypedValue(const BcdReal& x, BcdReal* value);
   // dy/dx (or dr/dtheta) by the central difference at x; undefined when a
   // value is not finite.
@@ -112,6 +113,11 @@ class GraphSolveSearch {
   // when one was given before. crawled: Newton ran out of steps there.
   int CrossingsInside(int direction, const BcdReal& lower, const BcdReal& upper, const BcdReal& target,
                       const BcdReal& previous, bool crawled, BcdReal* x, bool* found, bool* seen);
+  // The lowest point of sign * the exact difference inside [lower, upper],
+  // by golden sections, to 13 digits: *placed when the engine gave every
+  // value and the difference there reads 0.
+  int ExactTouch(const BcdReal& lower, const BcdReal& upper, const BcdReal& target, int sign, BcdReal* x,
+                 bool* placed);
   // Whether at (difference v there) is the 13-digit value nearest the
   // crossing: 0 there; or nearer 0 than its neighbours, with a sign change
   // beside it that is no jump; or, beside a run of values that read 0, the
@@ -143,7 +149,8 @@ class GraphSolveSearch {
   // direction, or *noRoot where there is none.
   int SettleZeroRun(const BcdReal& target, BcdReal* x, bool* noRoot = nullptr, BcdReal run[2] = nullptr,
                     int direction = kKeyRight, const BcdReal& previous = GraphNoSolution());
-  // SettleZeroRun, then ExactDigits on a crossing it keeps.
+  // SettleZeroRun, then ExactDigits on a crossing it keeps; a jump over
+  // the target that the exact signs show there is *noRoot, run[] x itself.
   int SettleCrossing(const BcdReal& target, BcdReal* x, bool* noRoot, BcdReal run[2], int direction,
                      const BcdReal& previous);
   // A crossing x taken to the 13 digits nearest where the exact sign of

@@ -3,8 +3,8 @@
 // sorted answers in the view, then a silent "Not Found" that keeps the
 // point; exact where the oracle marks it ("=", or "#" for the 13 digits
 // shown), else within 1E-10 max(1, |x|).
-// A y-Cal value agrees to 13 digits (a zero exactly), and a pole reads
-// Undefined. Lines after "mode deg LOW HIGH" run in degree mode on that
+// A y-Cal value agrees to 13 digits (a zero exactly; with "#" it is the
+// value rounded to 13 digits), and a pole reads Undefined. Lines after "mode deg LOW HIGH" run in degree mode on that
 // view, after "mode rad LOW HIGH" in radian mode. An inflection's y agrees
 // with f at the oracle's point.
 #include <gtest/gtest.h>
@@ -197,8 +197,13 @@ void GsolveOracle::CheckLines(const std::vector<OracleLine>& lines) {
         EXPECT_EQ(BcdKindOf(s.y), BcdKind::Undefined) << D(s.y);
         continue;
       }
-      const double want = line.answers.at(0).value;
-      EXPECT_NEAR(D(s.y), want, 1e-12 * std::fabs(want)) << "13 digits, a zero exactly";
+      const Answer& a = line.answers.at(0);
+      if (a.shown) {
+        // The 13 digits Main shows for f|x=value, rounded the same way.
+        EXPECT_EQ(D(s.y), RoundedTo(a.value, 13)) << "the 13 digits shown";
+        continue;
+      }
+      EXPECT_NEAR(D(s.y), a.value, 1e-12 * std::fabs(a.value)) << "13 digits, a zero exactly";
       continue;
     }
     int first = -1;

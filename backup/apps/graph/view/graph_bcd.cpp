@@ -111,4 +111,15 @@ void CosSin(const BcdReal& angle, int angleUnit, BcdReal* c, BcdReal* s) {
   BcdSin(*s, static_cast<std::uint16_t>(angleUnit));
 }
 
+BcdReal PowerOfTen(int n) {
+  if (n < -999 || n > 999) return ErrorValue(3);
+  BcdReal v{};
+  v.bytes[0] = 0x01;
+  const int biased = 1000 + n;
+  int bcd = 0;
+  for (int shift = 0, k = biased; k > 0; shift += 4, k /= 10) bcd |= (k % 10) << shift;
+  BcdSetExponentWord(v, static_cast<std::uint16_t>(bcd));
+  return v;
+}
+
 }  // namespace graphbcd

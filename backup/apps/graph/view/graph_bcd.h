@@ -24,6 +24,9 @@ inline bool IsZero(const BcdReal& a) { return Finite(a) && BcdValIsZero(a) != 0;
 bool ExactLess(const BcdReal& a, const BcdReal& b);
 BcdReal Log10(const BcdReal& a);
 BcdReal Pow10(const BcdReal& a);
+// 10^n exactly, made from its stored layout (1 and the exponent word),
+// not computed; the error value 3 beyond the exponent range.
+BcdReal PowerOfTen(int n);
 BcdReal ErrorValue(std::uint16_t code);
 // cos and sin of an angle in the unit of setup flag 2 (0 degrees, 1
 // radians). Degrees are reduced exactly by whole and quarter turns first,

@@ -397,17 +397,16 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
 
 std::string GraphExactFraction(const BcdReal& s) { return ExactPoint(s); }
 
-int GraphExactValue(const std::string& f, const char* variable, const BcdReal& s, BcdReal* value) {
+namespace {
+
+int EngineValue(const std::string& f, const char* variable, const BcdReal& s, bool rationalOnly, BcdReal* value) {
   BcdMakeUndefined(*value);
   if (!Finite(s) || f.empty()) return 0;
   const std::string exact = GraphPutVariable(GraphExactDecimals(f), variable, "(" + ExactPoint(s) + ")");
-  // Only a rational answer is sure to every digit: the engine's
-  // approximation of another (sin near a half turn in Degree) may lose
-  // more digits than the compiled value.
   std::string text;
   bool rational = false;
   if (const int code = Answer(exact, &text, &rational); code != 0) return code;
-  if (!rational) return 0;
+  if (rationalOnly && !rational) return 0;
   AppProtectXY();
   CasErrorCode code = 0;
   CasNode* tree = AppEvalTextToTree(("approx(" + exact + ")").c_str(), AppHeapAllocate, AppHeapRelease, &code);
@@ -418,6 +417,19 @@ int GraphExactValue(const std::string& f, const char* variable, const BcdReal& s
   if (CasResultToBcdTruth(tree, &read) == 0 && CasResultToBcdReal(tree, &read) == 0 && Finite(read)) *value = read;
   AppFreeTree(tree, AppHeapRelease);
   return 0;
+}
+
+}  // namespace
+
+int GraphExactValue(const std::string& f, const char* variable, const BcdReal& s, BcdReal* value) {
+  // Only a rational answer is sure to every digit: the engine's
+  // approximation of another (sin near a half turn in Degree) may lose
+  // more digits than the compiled value.
+  return EngineValue(f, variable, s, true, value);
+}
+
+int GraphEngineValue(const std::string& f, const char* variable, const BcdReal& s, BcdReal* value) {
+  return EngineValue(f, variable, s, false, value);
 }
 
 int GraphExactSignAt(const std::string& f, const char* variable, const std::string& point, const BcdReal& offset,

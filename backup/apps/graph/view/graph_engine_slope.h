@@ -43,6 +43,10 @@ int GraphExactSignAt(const std::string& text, const char* variable, const std::s
 // *value undefined where the exact answer is no rational number. 0, or a
 // break.
 int GraphExactValue(const std::string& text, const char* variable, const BcdReal& s, BcdReal* value);
+// The same for any real answer: the exact one approximated at its end, as
+// Main shows f|x=s (2^(1/2) (x + 1/3) at 2 too); undefined where there is
+// no real answer. 0, or a break.
+int GraphEngineValue(const std::string& text, const char* variable, const BcdReal& s, BcdReal* value);
 // s as an exact fraction of its stored digits, as the engine reads it.
 std::string GraphExactFraction(const BcdReal& s);
 

@@ -25,18 +25,6 @@ using namespace graphbcd;
 
 namespace {
 
-// 10^k in the stored layout: digit 1 and the exponent word; the error value
-// 3 beyond the exponent range.
-BcdReal PowerOfTen(int k) {
-  if (k < -999 || k > 999) return ErrorValue(3);
-  BcdReal v{};
-  v.bytes[0] = 0x01;
-  int bcd = 0;
-  for (int shift = 0, n = 1000 + k; n > 0; shift += 4, n /= 10) bcd |= (n % 10) << shift;
-  BcdSetExponentWord(v, static_cast<std::uint16_t>(bcd));
-  return v;
-}
-
 double Real(const BcdReal& v) { return Finite(v) ? BcdToDouble(v) : std::numeric_limits<double>::quiet_NaN(); }
 
 // Half a unit of the 13th significant digit of a value: how far its

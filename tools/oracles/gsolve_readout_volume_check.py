@@ -1,0 +1,381 @@
+#!/usr/bin/env python3
+"""Volume check of G-Solve readouts and searches against mpmath (40
+digits): kitdemo (new) against kitdemo (old), in Radian and Degree,
+Standard and Decimal.
+
+Families (random, from the seed):
+  touch   Intersect of (x-a)^2+K with K, of K with (x-a)^2+K, and of a
+          parabola with a line tangent to it. Truth: a.
+  ycal    y-Cal of texts whose 13-digit values cancel ((x+p/q)q-xq,
+          (x+10^k)-10^k, (x+10^8)^(1/2)-10^4 ...), and plain neighbours
+          (x^2-1, sin x, 1/(x-a)). Truth: f at the typed decimal, shown
+          to 13 digits (Undefined where f has no value).
+  xcal    x-Cal of x^3+10^k at 10^k+c, of e^x+K, and of plain
+          neighbours (x^2, sin x). Truth: the crossings in view.
+  edge    Root and x-Cal 0 of sin x, cos x, 2 sin x - 1 in Degree views
+          whose edges lie on roots, and of x^2-4, x-a in Radian views
+          ending on a root. Truth: every root in [xmin, xmax].
+  jump    Root of signum(x-c)*(J+k*abs(x-c)) (+ a small continuous part)
+          at irrational c, J from 10^-14 to 10^-2, in views from 7.7 down
+          to 10^-7 around c (truth: none, a jump is no root), and of the
+          continuous signum(x-c)*abs(x-c)(+(x-c)^2) (truth: c).
+  extremum  Max and Min of x^3-3x, sin x + x/k, (x-a)^2+b (Radian and
+          Degree). Truth: mpmath's turning points in view.
+A root is right within 0.6 units of its 13th digit (5E-12 relative
+beside a jump's neighbours), an extremum's x within 1E-5 relative with y
+to 1E-9, a y-Cal value when it is the truth to 13 digits. A run is right
+when its shown points are the truth's, in order, none missed; an honest
+error (nothing shown where the truth has a point) counts apart.
+Prints counts per family for both builds and every run right in old and
+not right in new. With --vectors FILE, writes the runs wrong in either
+build and a small sample of the rest (one JSON object a line).
+
+Run: python3 tools/oracles/gsolve_readout_volume_check.py NEW/kitdemo OLD/kitdemo [--seed N] [--runs N]
+     [--vectors FILE]
+The rows beside it (gsolve_readout_volume_vectors.jsonl) come from the
+default seed and 1200 runs.
+"""
+import argparse
+import json
+import os
+import random
+import re
+import subprocess
+import tempfile
+from collections import Counter
+from concurrent.futures import ThreadPoolExecutor
+
+import mpmath as m
+
+m.mp.dps = 40
+PI = "\xee\x04"
+# xc and yc before a command: a run that shows nothing leaves them.
+UNSET = "-987.654321"
+
+
+def run(kitdemo, lines):
+    fd, path = tempfile.mkstemp(suffix=".txt")
+    os.write(fd, ("\n".join(lines) + "\n").encode("latin-1"))
+    os.close(fd)
+    try:
+        out = subprocess.run(["taskset", "-c", "2-7", kitdemo, "--script", path, "--png", path + ".png"],
+                             capture_output=True, timeout=600).stdout.decode("latin-1")
+    finally:
+        for p in (path, path + ".png"):
+            if os.path.exists(p):
+                os.unlink(p)
+    out = out.replace("\xee\x01", "-")
+    return re.sub("\xee[\x02-\x06]", "E", out)
+
+
+def script(case):
+    s = ["demo graph", "seed flag 2 %d" % (0 if case["deg"] else 1), "seed flag 3 0",
+         "seed flag 4 %d" % (1 if case["decimal"] else 0), "seed flag 22 1"]
+    s += ["seed function %d 3123 %s" % (i + 1, t.replace("pi", PI)) for i, t in enumerate(case["texts"])]
+    s += ["seed real E41A %s" % case["view"][0], "seed real E41B %s" % case["view"][1], "seed real E41E -4",
+          "seed real E41F 4", "seed real E430 %s" % UNSET, "seed real E431 %s" % UNSET, "command 3097",
+          "command %d" % case["command"]]
+    if case["command"] == 3064 and len(case["texts"]) > 2:
+        s += ["key 13", "key 13"]
+    if case.get("typed") is not None:
+        s += ["type " + case["typed"], "command 1002"]
+    s.append("command 9000")
+    for _ in range(case.get("steps", 6)):
+        s += ["key 609", "command 9000"]
+    return s
+
+
+def points(out):
+    seen = []
+    for mt in re.finditer(r"xc=(\S+) yc=(\S+)", out):
+        p = (mt.group(1), mt.group(2))
+        if not seen or seen[-1] != p:
+            seen.append(p)
+    return seen
+
+
+def num(t):
+    try:
+        return m.mpf(t)
+    except (ValueError, TypeError):
+        return None
+
+
+# Truth: functions of mpf x, in the angle unit of the case.
+def env(deg):
+    k = m.pi / 180 if deg else 1
+    return {"sin": lambda v: m.sinpi(v / 180) if deg else m.sin(v), "cos": lambda v: m.cospi(v / 180) if deg else m.cos(v),
+            "signum": m.sign, "abs": abs, "e": m.e, "pi": m.pi, "k": k, "exp": m.exp}
+
+
+def make(text, deg):
+    code = re.sub(r"\d+\.\d+|\d+", lambda t: "mpf('%s')" % t.group(0), text).replace("^", "**")
+    code = code.replace("\xee\x04", "pi")
+    names = env(deg)
+    names["mpf"] = m.mpf
+
+    def f(v):
+        names["x"] = v
+        return eval(code, {"__builtins__": {}}, names)  # noqa: S307 - our own case table
+
+    return f
+
+
+def unit13(v):
+    return m.mpf(10) ** (m.floor(m.log10(abs(v))) - 12) if v != 0 else m.mpf(10) ** -99
+
+
+def roots_in(f, lo, hi, extra=()):
+    """Zeros of f in [lo, hi]: sign changes that f runs into on both sides,
+    grid zeros, touches (f' changes sign where f is 0) and the given
+    candidates where f is 0."""
+    n = 1200
+    xs = [lo + (hi - lo) * i / n for i in range(n + 1)]
+    vals = []
+    for x in xs:
+        try:
+            vals.append(f(x))
+        except ZeroDivisionError:
+            vals.append(None)
+    found = [x for x, v in zip(xs, vals) if v == 0]
+    for i in range(n):
+        a, b = vals[i], vals[i + 1]
+        if a is None or b is None or a == 0 or b == 0 or (a < 0) == (b < 0):
+            continue
+        u, w = xs[i], xs[i + 1]
+        fu = a
+        for _ in range(160):
+            c = (u + w) / 2
+            fc = f(c)
+            if fc == 0:
+                u = w = c
+                break
+            if (fc < 0) == (fu < 0):
+                u, fu = c, fc
+            else:
+                w = c
+        r = (u + w) / 2
+        eps = m.mpf("1e-30") * max(1, abs(r))
+        if all(abs(f(t)) < m.mpf("1e-22") for t in (r - eps, r + eps)):
+            found.append(r)
+    for c in extra:
+        eps = m.mpf("1e-30") * max(1, abs(c))
+        if lo <= c <= hi and all(abs(f(t)) < m.mpf("1e-22") for t in (c - eps, c, c + eps)):
+            found.append(c)
+    found.sort()
+    out = []
+    for r in found:
+        if not out or abs(r - out[-1]) > m.mpf("1e-9") * max(1, abs(r)):
+            out.append(r)
+    return out
+
+
+def turning(f, lo, hi, want_max):
+    n = 1200
+    xs = [lo + (hi - lo) * i / n for i in range(n + 1)]
+    d = lambda x: m.diff(f, x)  # noqa: E731
+    out = []
+    ds = [d(x) for x in xs]
+    for i in range(n):
+        a, b = ds[i], ds[i + 1]
+        if (a > 0 and b < 0 and want_max) or (a < 0 and b > 0 and not want_max):
+            u, w = xs[i], xs[i + 1]
+            for _ in range(120):
+                mid = (u + w) / 2
+                if (d(mid) > 0) == (a > 0):
+                    u = mid
+                else:
+                    w = mid
+            out.append((u + w) / 2)
+    return out
+
+
+def rnd(rng, a, b, digits):
+    return str(round(rng.uniform(a, b), digits))
+
+
+def cases(rng, count):
+    fam = ["touch", "ycal", "xcal", "edge", "jump", "extremum"]
+    out = []
+    for i in range(count):
+        family = fam[i % len(fam)]
+        deg = rng.random() < 0.3
+        decimal = rng.random() < 0.5
+        c = {"family": family, "deg": False, "decimal": decimal, "view": ("-7.7", "7.7"), "typed": None}
+        if family == "touch":
+            a = rnd(rng, -6, 6, rng.choice([1, 2, 3]))
+            k = rng.choice(["1", "3", "0.5", "100"])
+            form = rng.randint(0, 2)
+            if form == 0:
+                c["texts"] = ["(x-%s)^2+%s" % (a, k), k]
+            elif form == 1:
+                c["texts"] = [k, "(x-%s)^2*%s+%s" % (a, rng.choice(["1", "2", "0.5"]), k)]
+            else:
+                # y = x^2 and its tangent at a: 2a x - a^2.
+                c["texts"] = ["x^2", "2*(%s)*x-(%s)^2" % (a, a)]
+            c["command"] = 3064
+            c["truth"] = ("roots", "(%s)-(%s)" % tuple(c["texts"]), [m.mpf(a)])
+        elif family == "ycal":
+            c["deg"] = deg
+            x = rnd(rng, -7, 7, rng.choice([1, 2, 3, 5, 9]))
+            q = rng.choice(["3", "7", "9", "11"])
+            big = rng.choice(["100000000", "10000000000", "1000000"])
+            text = rng.choice(["(x+1/%s)*%s-x*%s" % (q, q, q), "(x+%s)-%s" % (big, big), "(x+100000000)^(1/2)-10000",
+                               "x^2-1", "sin(x)", "1/(x-%s)" % x, "(x+1/%s)*%s-x*%s+2^(1/2)" % (q, q, q),
+                               "x^3/%s" % q])
+            c.update(texts=[text], command=3066, typed=x, steps=0, truth=("value", text, m.mpf(x)))
+        elif family == "xcal":
+            form = rng.randint(0, 3)
+            if form == 0:
+                k = rng.choice(["10000000000", "100000000", "1000000000000"])
+                v = rnd(rng, 0.1, 9, rng.choice([3, 4]))
+                text, typed = "x^3+%s" % k, str(m.mpf(k) + m.mpf(v))
+                typed = m.nstr(m.mpf(k) + m.mpf(v), 25).rstrip("0").rstrip(".")
+            elif form == 1:
+                text, typed = "2^(x)+1000000", m.nstr(m.mpf(1000000) + m.mpf(rnd(rng, 0.5, 20, 3)), 25)
+            elif form == 2:
+                text, typed = "x^2", rnd(rng, 0.1, 30, 2)
+            else:
+                text, typed = "sin(x)", rnd(rng, -0.99, 0.99, 2)
+            typed = typed.rstrip("0").rstrip(".") if "." in typed else typed
+            c.update(texts=[text], command=3067, typed=typed,
+                     truth=("roots", "(%s)-(%s)" % (text, typed), []))
+        elif family == "edge":
+            if rng.random() < 0.6:
+                c["deg"] = True
+                lo = rng.choice([-720, -360, -180, 0, 90])
+                hi = lo + rng.choice([360, 540, 720, 450])
+                text = rng.choice(["sin(x)", "cos(x)", "2*sin(x)-1", "sin(x)*cos(x)"])
+                c["view"] = (str(lo), str(hi))
+                cand = [m.mpf(t) for t in range(lo, hi + 1, 15)]
+            else:
+                a = rnd(rng, 0.5, 5, rng.choice([0, 1, 2]))
+                text = rng.choice(["x^2-(%s)^2" % a, "x-%s" % a, "(x-%s)^3" % a])
+                span = rng.choice(["7.7", "3", "10"])
+                c["view"] = rng.choice([("-%s" % a, a), (str(m.mpf(a) - m.mpf(span)), a), ("-%s" % span, a)])
+                cand = [m.mpf(a), -m.mpf(a)]
+            if rng.random() < 0.3:
+                c.update(command=3067, typed="0")
+            else:
+                c["command"] = 3060
+            c.update(texts=[text], steps=8, truth=("roots", text, cand))
+        elif family == "jump":
+            cs = rng.choice(["2^(1/2)", "3^(1/2)", "pi/3", "pi/4", "5^(1/3)", "2^(1/2)/7", "(-pi/6)"])
+            u = "(x-%s)" % cs
+            j = "10^(-%d)" % rng.randint(2, 14)
+            text = rng.choice(["signum%s*(%s+abs%s)" % (u, j, u), "signum%s*(%s+%d*abs%s)" % (u, j, rng.randint(1, 300), u),
+                               "signum%s*%s+%s/%d" % (u, j, u, rng.choice([10, 1000, 100000])),
+                               "signum%s*%s" % (u, j), "signum%s*abs%s" % (u, u), "signum%s*abs%s+%s^2" % (u, u, u)])
+            cv = make(cs, False)(None) if "x" not in cs else None
+            w = m.mpf(10) ** -rng.randint(0, 7) * rng.choice([1, 3, 7.7])
+            off = m.mpf(rng.random())
+            c["view"] = (m.nstr(cv - w * off, 14), m.nstr(cv + w * (1 - off), 14))
+            c.update(texts=[text], command=3060, steps=4, truth=("roots", text, [cv]))
+        else:
+            c["deg"] = deg
+            text = rng.choice(["x^3-3*x", "sin(x)+x/%d" % rng.randint(2, 9), "(x-%s)^2+%s" % (rnd(rng, -5, 5, 2), rnd(rng, -3, 3, 1)),
+                               "-(x-%s)^2+%s" % (rnd(rng, -5, 5, 2), rnd(rng, -3, 3, 1))])
+            if c["deg"] and "sin" in text:
+                c["view"] = ("-360", "360")
+            c.update(texts=[text], command=rng.choice([3061, 3062]), steps=4, truth=("extremum", text, None))
+        out.append(c)
+    return out
+
+
+def judge(c, out):
+    """'right', 'wrong' or 'honest' (nothing shown where a point was due)."""
+    kind, text, extra = c["truth"]
+    f = make(text, c["deg"])
+    pts = points(out)
+    lo, hi = m.mpf(c["view"][0]), m.mpf(c["view"][1])
+    if kind == "value":
+        if not pts:
+            return "wrong"
+        try:
+            want = f(extra)
+        except ZeroDivisionError:
+            want = None
+        if pts[-1][0] == UNSET:
+            return "honest"
+        y = pts[-1][1]
+        if want is None:
+            return "right" if y in ("Undefined", "Error") else "wrong"
+        got = num(y)
+        if got is None:
+            return "wrong"
+        return "right" if abs(got - want) <= m.mpf("0.5") * unit13(want) * (1 + m.mpf("1e-9")) + m.mpf("1e-90") else "wrong"
+    shown = [p for p in pts if p[0] != UNSET]
+    if kind == "extremum":
+        truth = turning(f, lo, hi, c["command"] == 3061)
+        xs = [num(p[0]) for p in shown]
+        if not truth:
+            return "right" if not xs else "wrong"
+        if not xs:
+            return "honest"
+        if len(xs) != len(truth):
+            return "wrong"
+        for x, t, p in zip(xs, truth, shown):
+            if x is None or abs(x - t) > m.mpf("1e-5") * max(1, abs(t)) or abs(num(p[1]) - f(t)) > m.mpf("1e-9") * max(1, abs(f(t))):
+                return "wrong"
+        return "right"
+    truth = roots_in(f, lo, hi, extra)
+    xs = [num(p[0]) for p in shown]
+    if not truth:
+        return "right" if not xs else "wrong"
+    if not xs:
+        return "honest"
+    if len(xs) != len(truth):
+        return "wrong"
+    tol = lambda t: m.mpf("0.6") * unit13(t) if c["family"] not in ("jump", "touch") else m.mpf("5e-12") * max(1, abs(t))  # noqa: E731
+    if c["family"] == "touch":
+        tol = lambda t: m.mpf("5e-12") * max(1, abs(t))  # noqa: E731
+    return "right" if all(x is not None and abs(x - t) <= tol(t) for x, t in zip(xs, truth)) else "wrong"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("new")
+    ap.add_argument("old")
+    ap.add_argument("--seed", type=int, default=20261217)
+    ap.add_argument("--runs", type=int, default=1200)
+    ap.add_argument("--vectors")
+    a = ap.parse_args()
+    rng = random.Random(a.seed)
+    cs = cases(rng, a.runs)
+
+    def one(c):
+        outs = {b: run(path, script(c)) for b, path in (("new", a.new), ("old", a.old))}
+        return c, {b: (judge(c, o), points(o)) for b, o in outs.items()}
+
+    with ThreadPoolExecutor(3) as pool:
+        results = list(pool.map(one, cs))
+    counts = {b: Counter() for b in ("new", "old")}
+    per = {b: Counter() for b in ("new", "old")}
+    regress = []
+    rows = []
+    for c, r in results:
+        for b in ("new", "old"):
+            counts[b][r[b][0]] += 1
+            per[b][(c["family"], r[b][0])] += 1
+        if r["old"][0] == "right" and r["new"][0] != "right":
+            regress.append((c, r))
+        if r["old"][0] != "right" or r["new"][0] != "right" or random.Random(len(rows)).random() < 0.03:
+            rows.append({"texts": c["texts"], "command": c["command"], "view": c["view"], "typed": c["typed"],
+                         "deg": c["deg"], "decimal": c["decimal"], "family": c["family"], "old": r["old"][0],
+                         "new": r["new"][0], "shown_new": r["new"][1][:6]})
+    for b in ("new", "old"):
+        print(b, dict(counts[b]))
+        for fam in sorted({k[0] for k in per[b]}):
+            print("  %-9s %s" % (fam, {k[1]: v for k, v in per[b].items() if k[0] == fam}))
+    print("right in old, not right in new:", len(regress))
+    for c, r in regress:
+        print("  ", c["family"], c["texts"], c["command"], c["view"], c["typed"], "deg" if c["deg"] else "rad",
+              "old", r["old"], "new", r["new"])
+    if a.vectors:
+        with open(a.vectors, "w") as out:
+            for row in rows:
+                out.write(json.dumps(row) + "\n")
+
+
+if __name__ == "__main__":
+    main()
