@@ -68,6 +68,10 @@ CasNode* CasDSolveSplitByIntegral(CasNode* s, const CasNode* y, const CasNode* i
 // ---- second-order methods ----
 CasNode* CasDSolveEuler2(CasNode* d, const CasNode* x, const CasNode* y, std::uint8_t* solved);
 CasNode* CasDSolveConstCoeff2(CasNode* d, const CasNode* x, const CasNode* y, std::uint8_t* solved);
+// A particular solution of y'' + a·y' + b·y = f from the basis y1, y2 by
+// variation of parameters (nothing is consumed); null when the Wronskian
+// simplifies to 0.
+CasNode* CasDSolveVaryParameters2(const CasNode* y1, const CasNode* y2, const CasNode* f, const CasNode* x);
 CasNode* CasDSolveReduceOrder(CasNode* d, const CasNode* x, const CasNode* y, std::uint8_t* solved);
 // slot: the difference; on an equation solved on the spot the slot holds
 // that answer and solved is set. Outs are null when absent (r: no forcing).

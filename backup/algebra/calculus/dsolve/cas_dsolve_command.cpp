@@ -16,6 +16,7 @@
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 
 using namespace dsolve;
 
@@ -212,6 +213,14 @@ CasNode* CasEvalDSolve(CasNode* node) {
   // back however the work ends, raised errors included.
   cas::ModeScope scope;
   if (CasGetComplexMode() == 1) scope.ComplexAllowed(1);
+  // The methods build their answers from integrals and simplified
+  // Wronskians, which decimal arithmetic leaves uncancelled until they
+  // exhaust memory: the equation is solved exactly, and an approximate
+  // command approximates the finished answer as it does any result.
+  if (CasDecimalCommand() != 0 || CasGetDecimalMode() != 0) {
+    node = CasRealsToRationals(node);
+    scope.DecimalCommand(0).DecimalMode(0);
+  }
   return SolveOne(node);
 }
 

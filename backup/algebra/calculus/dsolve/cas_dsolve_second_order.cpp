@@ -341,18 +341,28 @@ CasNode* CasDSolveConstCoeff2(CasNode* d, const CasNode* x, const CasNode* y, st
     }
   }
   CasFreeTree(solutions);
+  CasNode* yp = CasDSolveVaryParameters2(y1, y2, f, x);
+  CasFreeTree(f);
+  if (yp == nullptr) {
+    FreeAll({y1, y2});
+    return d;
+  }
+  CasFreeTree(d);
+  *solved = 1;
+  return Answer2(y, y1, y2, yp);
+}
+
+CasNode* CasDSolveVaryParameters2(const CasNode* y1, const CasNode* y2, const CasNode* f, const CasNode* x) {
   CasNode* w = CasChooseSimplestForm(Sub(Mul(CasCopyTree(y1), Derive(CasCopyTree(y2), x)),
                                          Mul(Derive(CasCopyTree(y1), x), CasCopyTree(y2))));
   if (IsZeroInteger(w)) {
-    FreeAll({w, y1, y2, f});
-    return d;
+    CasFreeTree(w);
+    return nullptr;
   }
   CasNode* yp = Add(Mul(CasCopyTree(y1), Integrate(Div(Neg(Mul(CasCopyTree(y2), CasCopyTree(f))), CasCopyTree(w)), x)),
                     Mul(CasCopyTree(y2), Integrate(Div(Mul(CasCopyTree(y1), CasCopyTree(f)), CasCopyTree(w)), x)));
-  yp = CasChooseSimplestForm(yp);
-  FreeAll({w, f, d});
-  *solved = 1;
-  return Answer2(y, y1, y2, yp);
+  CasFreeTree(w);
+  return CasChooseSimplestForm(yp);
 }
 
 void CasDSolveOscillatingPair(CasNode* pair, const CasNode* x, CasNode** f1, CasNode** f2) {

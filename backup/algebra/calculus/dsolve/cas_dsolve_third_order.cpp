@@ -10,6 +10,12 @@
 #include "backup/algebra/calculus/dsolve/cas_dsolve_util.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/elementary/cas_arg.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 
@@ -24,6 +30,96 @@ CasNode* ExpRx(const CasNode* r, const CasNode* x) { return ExpOf(Mul(CopyOf(r),
 CasNode* CubicOnTheSpot(const CasNode* x, const CasNode* y) {
   CasNode* sq = Pow(CopyOf(x), IntNode(2));
   return Sub(CopyOf(y), Add(Add(Mul(Constant(0), sq), Mul(Constant(1), CopyOf(x))), Constant(2)));
+}
+
+bool RealRoot(const CasNode* root) {
+  CasNode* im = CasImaginaryPart(CopyOf(root));
+  const bool real = IsZeroInteger(im) || (im->opcode == kOpReal && CasRealIsTiny6(im->u.real));
+  CasFreeTree(im);
+  return real;
+}
+
+// With a real root r and the pair α ± β·i the operator factors into D − r
+// and the real quadratic (D − α)² + β². The forcing −R is integrated once
+// against e^(r·x), and the quadratic's real basis takes the rest by
+// variation of parameters: the sum of root terms would integrate complex
+// exponentials whose imaginary parts cancel only on paper, leaving
+// non-real or ever-growing answers. Null without such a pair; otherwise
+// the negated particular solution.
+CasNode* PairedParticular(const CasNode* r, const CasNode* const roots[3], const CasNode* x) {
+  static constexpr int kOrders[3][3] = {{1, 2, 0}, {0, 2, 1}, {1, 0, 2}};
+  for (const auto& o : kOrders) {
+    if (!RealRoot(roots[o[2]])) continue;
+    CasNode* pair = ListOf({CopyOf(roots[o[0]]), CopyOf(roots[o[1]])});
+    if (!CasDSolveConjugatePair(&pair)) {
+      CasFreeTree(pair);
+      continue;
+    }
+    CasNode* c = nullptr;
+    CasNode* s = nullptr;
+    CasDSolveOscillatingPair(pair, x, &c, &s);
+    CasNode* real = CasRealPart(CopyOf(roots[o[2]]));
+    CasNode* integrand = CasChooseSimplestForm(Mul(ExpOf(Neg(Mul(CopyOf(real), CopyOf(x)))), Neg(CopyOf(r))));
+    CasNode* first = CasChooseSimplestForm(Mul(ExpRx(real, x), Integrate(integrand, x)));
+    CasNode* particular = CasDSolveVaryParameters2(c, s, first, x);
+    for (CasNode* t : {c, s, real, first}) CasFreeTree(t);
+    return particular == nullptr ? nullptr : Neg(particular);
+  }
+  return nullptr;
+}
+
+// The tree (taken) with its numbers approximated and e kept a symbol, as
+// the basis shows it: e stands aside as a fresh name meanwhile.
+CasNode* ApproximatedKeepingE(CasNode* tree) {
+  FreshName e(tree);
+  if (!e.ok()) return CasApproximate(tree);
+  CasNode* symbol = CasNewE();
+  tree = CasApproximate(Replaced(tree, symbol, e.get()));
+  tree = CasSimplify(Replaced(tree, e.get(), symbol));
+  CasFreeTree(symbol);
+  return tree;
+}
+
+const CasNode* At(const std::vector<const CasNode*>& v, std::size_t i) { return i < v.size() ? v[i] : nullptr; }
+
+// Decimal roots would run the particular solution's integrals and
+// simplification on rounded numbers, which neither cancel nor stay small.
+// The work takes the roots at their exact rational values instead, and the
+// particular solution is approximated again after: it is no more exact than
+// its roots.
+CasNode* ParticularOfRounded(const CasNode* r, const std::vector<const CasNode*>& values, const CasNode* x) {
+  std::vector<CasNode*> exact;
+  for (const CasNode* v : values) exact.push_back(CasRealsToRationals(CasApproximate(CopyOf(v))));
+  const std::vector<const CasNode*> read(exact.begin(), exact.end());
+  CasNode* s = CasDSolveParticular3(r, At(read, 0), At(read, 1), At(read, 2), x);
+  for (CasNode* v : exact) CasFreeTree(v);
+  return s == nullptr ? nullptr : ApproximatedKeepingE(s);
+}
+
+// Exact radical roots (the real cube root of an irreducible cubic and its
+// companions) can make the exact particular solution too large for the
+// pool (a sine forcing against an irrational frequency): then it is found
+// from the roots' decimal values as above, rather than giving up.
+CasNode* Particular(const CasNode* r, const std::vector<const CasNode*>& values, const CasNode* x) {
+  if (r == nullptr) return nullptr;
+  bool rounded = false;
+  bool radical = false;
+  for (const CasNode* v : values) {
+    rounded = rounded || CasTreeHasOpcode(v, kOpReal) != 0;
+    radical = radical || CasTreeHasOpcode(v, kOpPower) != 0;
+  }
+  if (rounded) return ParticularOfRounded(r, values, x);
+  if (!radical) return CasDSolveParticular3(r, At(values, 0), At(values, 1), At(values, 2), x);
+  CasNode* s = nullptr;
+  {
+    cas::PoolMark mark;
+    const CasErrorCode code =
+        cas::RunGuarded([&] { s = CasDSolveParticular3(r, At(values, 0), At(values, 1), At(values, 2), x); });
+    if (code == kCasOk) return s;
+    if (code != kCasErrMemory) CasRaiseError(code);
+    mark.ReleaseNewBlocks();
+  }
+  return ParticularOfRounded(r, values, x);
 }
 
 }  // namespace
@@ -46,6 +142,7 @@ CasNode* CasDSolveParticular3(const CasNode* r, const CasNode* r1, const CasNode
       CasFreeTree(test);
       if (match) return CasSimplify(CasDSolveRootTerm(r, roots[i], roots[(i + 1) % 3], roots[(i + 2) % 3], x));
     }
+    if (CasNode* paired = PairedParticular(r, roots, x)) return paired;
     CasNode* s = Add(Add(CasDSolveRootTerm(r, r1, r2, r3, x), CasDSolveRootTerm(r, r2, r3, r1, x)),
                      CasDSolveRootTerm(r, r3, r1, r2, x));
     return CasSimplify(s);
@@ -118,15 +215,15 @@ CasNode* CasDSolveCharPoly3(const CasNode* p, CasNode* r, const CasNode* x, cons
   CasNode* y3 = nullptr;
   CasNode* s = nullptr;
   if (values.size() == 3) {
-    s = CasDSolveParticular3(r, values[0], values[1], values[2], x);
+    s = Particular(r, values, x);
     CasDSolveBasis3(values[0], values[1], values[2], x, &y1, &y2, &y3);
   } else if (values.size() == 2) {
-    s = CasDSolveParticular3(r, values[0], values[1], nullptr, x);
+    s = Particular(r, values, x);
     y1 = ExpRx(values[0], x);
     y2 = ExpRx(values[1], x);
     y3 = Mul(CopyOf(x), ExpRx(values[1], x));
   } else {
-    s = CasDSolveParticular3(r, values[0], nullptr, nullptr, x);
+    s = Particular(r, values, x);
     y1 = ExpRx(values[0], x);
     y2 = Mul(CopyOf(x), ExpRx(values[0], x));
     y3 = Mul(Pow(CopyOf(x), IntNode(2)), ExpRx(values[0], x));

@@ -138,6 +138,30 @@ class DSolveAnswers : public EngineTest {
     return verdict;
   }
 
+  // dSolve(equation, x, y) from const(1) on, its answer put back into the
+  // equation at the points.
+  static void ExpectSolved(const char* equation, const std::vector<double>& points) {
+    SCOPED_TRACE(equation);
+    std::string verdict;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasSetConstCounter(1);
+      CasNode* eq = CasEvaluate(Tree(equation));
+      CasNode* d = dsolve::Difference(CasCopyTree(eq));
+      CasNode* node = CasNewNode(kOpDSolve, 0);
+      CasAppendOperand(node, eq);
+      CasAppendOperand(node, CasNewNameLeaf("x"));
+      CasAppendOperand(node, CasNewNameLeaf("y"));
+      CasSetConstCounter(1);
+      CasNode* answer = CasEvalDSolve(node);
+      CasSetConstCounter(1);
+      verdict = Check(d, answer, points);
+      CasFreeTree(answer);
+      CasFreeTree(d);
+    });
+    EXPECT_EQ(code, kCasOk);
+    EXPECT_EQ(verdict, "ok");
+  }
+
   cas::ModeScope real_;
 };
 
@@ -190,27 +214,44 @@ TEST_F(DSolveAnswers, AnswersSatisfyTheirEquations) {
       {"(= (+ (* (^ x 3) (#95 y)) (* 3 (^ x 2) (#94 y)) (* x (#93 y))) x)", {0.5, 2.0}},
       {"(= (#95 y) (^ e x))", {0.5, 2.0}},
   };
-  for (const auto& row : rows) {
-    std::string verdict;
-    SCOPED_TRACE(row.equation);
-    const CasErrorCode code = cas::RunGuarded([&] {
-      CasSetConstCounter(1);
-      CasNode* eq = CasEvaluate(Tree(row.equation));
-      CasNode* d = dsolve::Difference(CasCopyTree(eq));
-      CasNode* node = CasNewNode(kOpDSolve, 0);
-      CasAppendOperand(node, eq);
-      CasAppendOperand(node, CasNewNameLeaf("x"));
-      CasAppendOperand(node, CasNewNameLeaf("y"));
-      CasSetConstCounter(1);
-      CasNode* answer = CasEvalDSolve(node);
-      CasSetConstCounter(1);
-      verdict = Check(d, answer, row.points);
-      CasFreeTree(answer);
-      CasFreeTree(d);
-    });
-    EXPECT_EQ(code, kCasOk) << row.equation;
-    EXPECT_EQ(verdict, "ok") << row.equation;
-  }
+  for (const auto& row : rows) ExpectSolved(row.equation, row.points);
+}
+
+// Third-order equations with a forcing whose characteristic cubic has no
+// rational root: its roots are radicals with a conjugate pair, or decimals
+// (with a pair, or three real ones).
+TEST_F(DSolveAnswers, ForcedCubicsWithoutRationalRoots) {
+  const struct {
+    const char* equation;
+    std::vector<double> points;
+  } rows[] = {
+      {"(= (+ (#95 y) (* -2 y)) x)", {0.5, 2.0}},                // roots 2^(1/3) and a pair
+      {"(= (+ (#95 y) (* -2 y)) (sin x))", {0.5, 2.0}},          // the same against a sine
+      {"(= (+ (#95 y) (#93 y) y) 1)", {0.5, 2.0}},               // a decimal root and a decimal pair
+      {"(= (+ (#95 y) (#93 y) y) (^ e (* -1 x)))", {0.5, 2.0}},
+      {"(= (+ (#95 y) (* -3 (#93 y)) y) x)", {0.5, 2.0}},        // three real decimal roots
+      {"(= (+ (#95 y) (* -4 (#94 y)) (* 3 (#93 y)) (* -4 y)) (^ x 2))", {0.5, 1.5}},
+  };
+  for (const auto& row : rows) ExpectSolved(row.equation, row.points);
+}
+
+// In Decimal mode the same equations are solved as in Standard mode; an
+// approximate command only approximates the finished answer.
+TEST_F(DSolveAnswers, DecimalModeSolvesLikeStandard) {
+  const struct {
+    const char* equation;
+    std::vector<double> points;
+  } rows[] = {
+      {"(= (+ (#94 y) (* 2 (#93 y)) (* 5 y)) x)", {0.5, 2.0}},
+      {"(= (+ (#94 y) (* 2 (#93 y)) (* 5 y)) 1)", {0.5, 2.0}},
+      {"(= (+ (#94 y) (* -1 (#93 y)) (* 4 y)) (sin (* 2 x)))", {0.5, 2.0}},
+      {"(= (+ (#94 y) (* 3 (#93 y)) (* 2 y)) x)", {0.5, 2.0}},
+      {"(= (+ (#94 y) (* 1/2 y)) (^ e x))", {0.5, 2.0}},
+      {"(= (+ (#95 y) (* -2 y)) x)", {0.5, 2.0}},
+  };
+  cas::ModeScope decimal;
+  decimal.DecimalMode(1).DecimalCommand(1);
+  for (const auto& row : rows) ExpectSolved(row.equation, row.points);
 }
 
 // x·y' + y = x^2: the answer y = x^2/3 + const(1)/x, put back into the
