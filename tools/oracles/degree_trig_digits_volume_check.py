@@ -20,21 +20,14 @@ describes the rows).
 
 Run:  python3 tools/oracles/degree_trig_digits_volume_check.py NEW_BIN OLD_BIN [OUT_DIR] [--vectors]
 """
-import os
 import random
-import sys
 
 import mpmath as mp
 
 import thirteen_digit_volume as volume
 
 mp.mp.dps = 60
-ARGS = [a for a in sys.argv[1:] if not a.startswith('--')]
-NEW = ARGS[0] if len(ARGS) > 0 else 'build/bin'
-OLD = ARGS[1] if len(ARGS) > 1 else 'build/bin'
-OUT = ARGS[2] if len(ARGS) > 2 else '.'
-HERE = os.path.dirname(os.path.abspath(__file__))
-VECTOR_FILE = os.path.join(HERE, 'numeric', 'degree_trig_digits.txt') if '--vectors' in sys.argv else None
+NEW, OLD, OUT, VECTOR_FILE = volume.arguments('degree_trig_digits.txt')
 
 
 def trig(f, degrees):

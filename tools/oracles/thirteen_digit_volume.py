@@ -14,10 +14,23 @@ import decimal
 import os
 import random
 import subprocess
+import sys
 
 import mpmath as mp
 
 CTX = decimal.Context(prec=13, rounding=decimal.ROUND_HALF_UP)
+
+
+def arguments(vector_name):
+    """NEW_BIN OLD_BIN [OUT_DIR] [--vectors] of a check's command line; the
+    vector file (under numeric/) only with --vectors."""
+    args = [a for a in sys.argv[1:] if not a.startswith('--')]
+    new = args[0] if len(args) > 0 else 'build/bin'
+    old = args[1] if len(args) > 1 else 'build/bin'
+    out = args[2] if len(args) > 2 else '.'
+    here = os.path.dirname(os.path.abspath(__file__))
+    vectors = os.path.join(here, 'numeric', vector_name) if '--vectors' in sys.argv else None
+    return new, old, out, vectors
 
 
 def full(v):
