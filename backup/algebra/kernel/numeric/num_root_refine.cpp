@@ -74,30 +74,32 @@ bool Write(const Extended& x, BcdComplex* z) {
   return true;
 }
 
+// p and p' at z beside the sizes of their terms, which say how much of
+// each value rounding may have made; false where the input cannot be read.
+struct ValueAtPoint {
+  Extended p, dp;
+  long double terms = 0, dterms = 0;
+};
+
+bool EvaluateWithSizes(const std::vector<BcdComplex>& given, const BcdComplex& z, ValueAtPoint* at) {
+  std::vector<Extended> c;
+  Extended x;
+  if (given.size() < 2 || !ReadAll(given, &c) || !Read(z, &x)) return false;
+  Evaluate(c, x, &at->p, &at->dp);
+  TermSizes(c, x, &at->terms, &at->dterms);
+  return true;
+}
+
 }  // namespace num_root_refine_detail
 
 bool NumIsSimpleRoot(const std::vector<BcdComplex>& given, const BcdComplex& z) {
-  using namespace num_root_refine_detail;
-  std::vector<Extended> c;
-  Extended x;
-  if (given.size() < 2 || !ReadAll(given, &c) || !Read(z, &x)) return false;
-  Extended p, dp;
-  Evaluate(c, x, &p, &dp);
-  long double terms = 0, dterms = 0;
-  TermSizes(c, x, &terms, &dterms);
-  return std::abs(dp) > 1e-6L * dterms;
+  num_root_refine_detail::ValueAtPoint at;
+  return num_root_refine_detail::EvaluateWithSizes(given, z, &at) && std::abs(at.dp) > 1e-6L * at.dterms;
 }
 
 bool NumIsSettledRoot(const std::vector<BcdComplex>& given, const BcdComplex& z) {
-  using namespace num_root_refine_detail;
-  std::vector<Extended> c;
-  Extended x;
-  if (given.size() < 2 || !ReadAll(given, &c) || !Read(z, &x)) return false;
-  Extended p, dp;
-  Evaluate(c, x, &p, &dp);
-  long double terms = 0, dterms = 0;
-  TermSizes(c, x, &terms, &dterms);
-  return std::abs(p) <= 1e-9L * terms;
+  num_root_refine_detail::ValueAtPoint at;
+  return num_root_refine_detail::EvaluateWithSizes(given, z, &at) && std::abs(at.p) <= 1e-9L * at.terms;
 }
 
 bool NumAberthRoots(const std::vector<BcdComplex>& given, std::vector<BcdComplex>& roots) {

@@ -98,6 +98,41 @@ BcdReal ReadStored(int slot) {
   return r.v[slot];
 }
 
+// Golden sections of [a, b] towards its lower value: c and d are the inner
+// points, vc and vd their values, read by the caller's function.
+struct GoldenSections {
+  BcdReal a, b, c, d, vc{}, vd{};
+
+  static BcdReal Ratio() { return Div(Int(381966), Int(1000000)); }
+
+  template <class Read>
+  int Start(const BcdReal& lower, const BcdReal& upper, Read read) {
+    a = lower;
+    b = upper;
+    c = Add(a, Mul(Sub(b, a), Ratio()));
+    d = Sub(b, Mul(Sub(b, a), Ratio()));
+    if (const int code = read(c, &vc); code != 0) return code;
+    return read(d, &vd);
+  }
+
+  // Keeps the side of the lower value and reads the one new point.
+  template <class Read>
+  int Narrow(bool leftLower, Read read) {
+    if (leftLower) {
+      b = d;
+      d = c;
+      vd = vc;
+      c = Add(a, Mul(Sub(b, a), Ratio()));
+      return read(c, &vc);
+    }
+    a = c;
+    c = d;
+    vc = vd;
+    d = Sub(b, Mul(Sub(b, a), Ratio()));
+    return read(d, &vd);
+  }
+};
+
 }  // namespace
 
 bool GraphRelativelyClose(const BcdReal& previous, const BcdReal& x) {
@@ -1344,15 +1379,13 @@ int GraphSolveSearch::CrossingsInside(int direction, const BcdReal& lower, const
   if ((sign != 1 && sign != -1) || SignClass(ends[1]) != sign) return 0;
   // The value nearest 0 between the ends, by golden sections of sign * v,
   // until one of the other sign turns up.
-  const BcdReal golden = Div(Int(381966), Int(1000000));
-  BcdReal a = lower;
-  BcdReal b = upper;
-  BcdReal c = Add(a, Mul(Sub(b, a), golden));
-  BcdReal d = Sub(b, Mul(Sub(b, a), golden));
-  BcdReal vc{};
-  BcdReal vd{};
-  if (const int code = Difference(c, target, &vc); code != 0) return code;
-  if (const int code = Difference(d, target, &vd); code != 0) return code;
+  const auto difference = [&](const BcdReal& at, BcdReal* v) { return Difference(at, target, v); };
+  GoldenSections g;
+  if (const int code = g.Start(lower, upper, difference); code != 0) return code;
+  const BcdReal& c = g.c;
+  const BcdReal& d = g.d;
+  const BcdReal& vc = g.vc;
+  const BcdReal& vd = g.vd;
   // Only a dip towards 0 between the ends can hold a value of the other
   // sign: a step along which the values run one way holds none. Newton
   // crawling to its limit shows a dip beside a root of high order that
@@ -1396,19 +1429,7 @@ int GraphSolveSearch::CrossingsInside(int direction, const BcdReal& lower, const
     }
     if (BcdValIsZero(Sub(c, d)) != 0) return 0;  // down to x's own digits
     const bool leftLower = sign > 0 ? Less(vc, vd) : Less(vd, vc);
-    if (leftLower) {
-      b = d;
-      d = c;
-      vd = vc;
-      c = Add(a, Mul(Sub(b, a), golden));
-      if (const int code = Difference(c, target, &vc); code != 0) return code;
-    } else {
-      a = c;
-      c = d;
-      vc = vd;
-      d = Sub(b, Mul(Sub(b, a), golden));
-      if (const int code = Difference(d, target, &vd); code != 0) return code;
-    }
+    if (const int code = g.Narrow(leftLower, difference); code != 0) return code;
   }
   if (!crossed) return 0;
   // Two crossings around the value of the other sign, in the walk's order.
@@ -1440,31 +1461,16 @@ int GraphSolveSearch::ExactTouch(const BcdReal& lower, const BcdReal& upper, con
     if (Finite(*v) && sign < 0) *v = Sub(Int(0), *v);
     return 0;
   };
-  const BcdReal golden = Div(Int(381966), Int(1000000));
-  BcdReal a = lower;
-  BcdReal b = upper;
-  BcdReal c = Add(a, Mul(Sub(b, a), golden));
-  BcdReal d = Sub(b, Mul(Sub(b, a), golden));
-  BcdReal vc{};
-  BcdReal vd{};
-  if (const int code = level(c, &vc); code != 0) return code;
-  if (const int code = level(d, &vd); code != 0) return code;
+  GoldenSections g;
+  if (const int code = g.Start(lower, upper, level); code != 0) return code;
+  const BcdReal& c = g.c;
+  const BcdReal& d = g.d;
+  const BcdReal& vc = g.vc;
+  const BcdReal& vd = g.vd;
   for (int i = 0; i < 120 && BcdValIsZero(Sub(c, d)) == 0; ++i) {
     if (ShellPollBreak() != 0) return kSearchBreak;
     if (!Finite(vc) || !Finite(vd)) return 0;  // no exact value: no sure place
-    if (Less(vc, vd)) {
-      b = d;
-      d = c;
-      vd = vc;
-      c = Add(a, Mul(Sub(b, a), golden));
-      if (const int code = level(c, &vc); code != 0) return code;
-    } else {
-      a = c;
-      c = d;
-      vc = vd;
-      d = Sub(b, Mul(Sub(b, a), golden));
-      if (const int code = level(d, &vd); code != 0) return code;
-    }
+    if (const int code = g.Narrow(Less(vc, vd), level); code != 0) return code;
   }
   if (!Finite(vc) || !Finite(vd)) return 0;
   const BcdReal best = Round(Less(vc, vd) ? c : d, 13);
