@@ -124,6 +124,22 @@ int GraphShadeIntegral(GraphView& view, const GraphSolveState& state) {
   return code;
 }
 
+namespace {
+
+// The integral of a real graph between real bounds is real, but in Complex
+// mode the engine's decimal answer may carry an imaginary rounding residue:
+// ln of a negative bound less ln of the other leaves i*pi - i*pi in 13
+// digits. A part that small beside the real part (or beside 1) is that
+// residue; a larger one is a truly complex value and stays.
+void IntegralDropResidue(BcdComplex& number) {
+  if (!Finite(number.re) || !Finite(number.im)) return;
+  static const BcdReal kResidue = PowerOfTen(-10);
+  const BcdReal scale = Less(BcdValAbs(number.re), Int(1)) ? Int(1) : BcdValAbs(number.re);
+  if (LessEq(BcdValAbs(number.im), Mul(scale, kResidue))) number.im = BcdReal{};
+}
+
+}  // namespace
+
 int GraphIntegralValue(const GraphSolveState& state, const std::string& tokenText, BcdReal* value,
                        std::string* label) {
   SysBusyClockStart();
@@ -137,7 +153,13 @@ int GraphIntegralValue(const GraphSolveState& state, const std::string& tokenTex
   int code = 0;
   const std::string answer = SummaryEvaluate(command, &code);
   if (code != 0) return code;
-  *value = EvalTextValueCode(answer, &code);
+  BcdComplex number{};
+  int read = GraphParseComplexText(answer.c_str(), &number);
+  if (read == 0) {
+    IntegralDropResidue(number);
+    read = GraphRealOfComplex(number, value, false);
+  }
+  if (read != 0) BcdMakeError(static_cast<std::uint16_t>(read), *value);
   *label = std::string(SysMessageText(volume ? 668 : 667)) + "=" + SummaryNumberText(*value);
   return 0;
 }

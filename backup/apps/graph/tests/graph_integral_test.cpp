@@ -56,7 +56,12 @@ TEST_F(GraphIntegralTest, ValuesMatchTheOracle) {
   while (std::getline(in, line)) {
     const auto space = line.find(' ');
     const auto colon = line.find(": ");
-    const std::string kind = line.substr(0, space);
+    // "dx+cplx+deg": the command, then the modes of the row.
+    const std::string modes = line.substr(0, space) + "+";
+    const std::string kind = modes.substr(0, modes.find('+'));
+    SysSetSetupFlag(3, modes.find("+cplx+") != std::string::npos ? 2 : 1);
+    SysSetSetupFlag(2, modes.find("+deg+") != std::string::npos ? 0 : 1);
+    SysSetSetupFlag(4, modes.find("+dec+") != std::string::npos ? 1 : 0);
     std::string subject = line.substr(space + 1, colon - space - 1);
     const std::string f = subject.substr(0, subject.find('|'));
     subject = subject.substr(subject.find('|') + 1);
@@ -72,7 +77,7 @@ TEST_F(GraphIntegralTest, ValuesMatchTheOracle) {
                                                                  : "\xEE\x53" "dx");
     ++cases;
   }
-  EXPECT_EQ(cases, 12);
+  EXPECT_EQ(cases, 23);
 }
 
 TEST_F(GraphIntegralTest, ShadingItemKeepsTheLargerBoundFirst) {

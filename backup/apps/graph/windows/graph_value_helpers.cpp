@@ -70,20 +70,23 @@ std::vector<std::string> SplitList(const std::string& text) {
 
 }  // namespace
 
-int GraphParseValueText(const char* text, BcdReal* value, bool realRequired) {
-  BcdMakeError(3, *value);
+int GraphParseComplexText(const char* text, BcdComplex* number) {
+  *number = BcdComplex{};
   std::vector<char> tokens(kTokLineBytes, '\0');
   if (text == nullptr || TokTextToTokens(text, tokens.data(), nullptr, nullptr) != 0) return 2;
-  BcdComplex number{};
   std::uint8_t* stored = nullptr;
   int error = 0;
-  const int result = CasEvalText(tokens.data(), &number, &stored, &error, 1);
+  const int result = CasEvalText(tokens.data(), number, &stored, &error, 1);
   if (result == kCasEvalError) return error != 0 ? error : 2;
   if (result == kCasEvalExpression) {
     CasAppResetPool();
     return 32;
   }
-  if (error != 0) return error;
+  return error;
+}
+
+int GraphRealOfComplex(const BcdComplex& number, BcdReal* value, bool realRequired) {
+  BcdMakeError(3, *value);
   if (BcdComplexKind(number) != 1) return 17;
   // A literal beyond the real range (1E500) keeps its digits here; it is
   // no value the tables can compute with.
@@ -91,6 +94,13 @@ int GraphParseValueText(const char* text, BcdReal* value, bool realRequired) {
   if (realRequired && BcdKindOf(number.re) != BcdKind::Finite) return 32;
   *value = number.re;
   return 0;
+}
+
+int GraphParseValueText(const char* text, BcdReal* value, bool realRequired) {
+  BcdMakeError(3, *value);
+  BcdComplex number{};
+  if (const int code = GraphParseComplexText(text, &number); code != 0) return code;
+  return GraphRealOfComplex(number, value, realRequired);
 }
 
 std::string GraphListElementText(const std::string& listText, int index) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/framework/bridge/expression_handle.h"
 
@@ -18,6 +19,11 @@ class CalcString;
 // real) or 15 (a number beyond the real range). *value is the error value 3
 // unless the result is 0.
 int GraphParseValueText(const char* text, BcdReal* value, bool realRequired);
+// The same in two steps: the text's value as the engine gives it (0, 2 or
+// the evaluation's code, 32 when no number), then its real part when it is
+// a real number (0, 17, 15 or 32 as above).
+int GraphParseComplexText(const char* text, BcdComplex* number);
+int GraphRealOfComplex(const BcdComplex& number, BcdReal* value, bool realRequired);
 
 // Element index (from 0) of a list written as text in braces; the
 // dimension's text for a negative index; empty when the list does not
