@@ -597,6 +597,38 @@ def degree_edge_lines(low, high):
     return lines
 
 
+def edge_extremum_lines():
+    """Max and Min with turning points on the edges of the view, a hair
+    inside and a hair outside them: an edge belongs to the search (a top
+    on it is offered), a top outside the view is not."""
+    m = mpmath.mpf
+    cubic = lambda x: x**3 - 3 * x  # noqa: E731
+    views = [("deg", "-360", "360", [("cos(x)", cos_deg)]),
+             ("deg", "0", "450", [("sin(x)", sin_deg)]),
+             ("deg", "-450", "0", [("sin(x)", sin_deg)]),
+             ("deg", "-359.99", "359.99", [("cos(x)", cos_deg)]),
+             ("deg", "-360.01", "360.01", [("cos(x)", cos_deg)]),
+             ("rad", "-2", "3", [("-(x-3)^2+1", lambda x: -(x - 3)**2 + 1), ("(x-3)^2", lambda x: (x - 3)**2)]),
+             ("rad", "-3", "2", [("-(x+3)^2", lambda x: -(x + 3)**2), ("(x+3)^2-5", lambda x: (x + 3)**2 - 5)]),
+             ("rad", "-7.7", "2.37", [("-(x-2.37)^2", lambda x: -(x - m("2.37"))**2)]),
+             ("rad", "-1", "1", [("x^3-3*x", cubic)]),
+             ("rad", "-0.999", "0.999", [("x^3-3*x", cubic)]),
+             ("rad", "-1.001", "1.001", [("x^3-3*x", cubic)])]
+    global LOW, HIGH
+    saved = LOW, HIGH
+    lines = []
+    for unit, low, high, graphs in views:
+        lines.append("mode %s %s %s" % (unit, low, high))
+        for name, f in graphs:
+            for kind, want_max in (("max", True), ("min", False)):
+                # Turning points a little beyond the view, kept when on it.
+                LOW, HIGH = m(low) - 1, m(high) + 1
+                found = [a for a in extrema(f, want_max) if m(low) - m("1e-20") <= a[0] <= m(high) + m("1e-20")]
+                lines.append("%s %s: %s" % (kind, name, " ".join(extremum_text(a) for a in found)))
+    LOW, HIGH = saved
+    return lines
+
+
 def irrational_jump_lines():
     """signum jumps at irrational points whose size lies below what a digit
     of x moves the values beside them: a jump is no root. Each in views
@@ -665,7 +697,7 @@ def main():
     # Slow views (every pixel of them lies within half a y pixel of 0) in
     # a file of their own.
     narrow = wide_jump_lines() + wide_run_lines() + close_pair_lines() + constant_run_lines()
-    narrow += readout_lines() + irrational_jump_lines()
+    narrow += readout_lines() + irrational_jump_lines() + edge_extremum_lines()
     with open(OUT_NARROW, "w", encoding="ascii") as out:
         out.write("\n".join(narrow) + "\n")
 

@@ -1865,18 +1865,40 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
   if (!Finite(span) || !Less(span, Int(kMaxGridSteps))) return kRangeError;
   const int delta = direction == kKeyRight ? 1 : -1;
   const BcdReal start = *position;
+  // A turning point on an edge of the view is told from a slope only by a
+  // value beyond that edge: the walk reads one point outside each edge
+  // (the far edge itself being its last point inside, as for a crossing),
+  // and offers no extremum outside the view.
+  const auto outside = [&](const BcdReal& x) { return Less(x, lowBound_) || Less(highBound_, x); };
+  const BcdReal& nearEdge = direction == kKeyRight ? lowBound_ : highBound_;
+  int k = BcdValIsZero(Sub(start, nearEdge)) != 0 ? -delta : 0;
   // The last three grid points and their values, in walk order.
   BcdReal xs[3]{};
   BcdReal fs[3]{};
   int have = 0;
   bool armed = false;
-  for (int k = 0;; k += delta) {
+  bool pastBound = false;
+  BcdReal lastInside = start;
+  for (;; k += delta) {
     if (ShellPollBreak() != 0) return kSearchBreak;
-    const BcdReal x = GraphSnapToZero(Add(start, Mul(Int(k), halfStep)), halfStep);
-    if (direction == kKeyRight ? Less(bound, x) : Less(x, bound)) {
-      if (have > 0) *position = xs[have - 1];
+    BcdReal x = GraphSnapToZero(Add(start, Mul(Int(k), halfStep)), halfStep);
+    const bool passes = direction == kKeyRight ? Less(bound, x) : Less(x, bound);
+    if (pastBound || (passes && outside(lastInside))) {
+      *position = lastInside;
       return kSearchNotFound;
     }
+    if (passes) {
+      // The grid's 13-digit steps may end a hair short of the bound.
+      if (BcdValIsZero(Sub(lastInside, bound)) == 0) {
+        x = bound;
+        // A grid point a hair short of the bound takes its place: a
+        // bracket that narrow on one side would read as flat.
+        if (have > 1 && Less(Abs(Sub(bound, xs[have - 1])), Half(Half(halfStep)))) --have;
+      } else {
+        pastBound = true;
+      }
+    }
+    if (!outside(x)) lastInside = x;
     BcdReal f{};
     if (const int code = Level(x, &f); code != 0) return code;
     if (have == 3) {
@@ -1922,7 +1944,7 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
                       (Finite(fq3) && Finite(fHi) && BcdValIsZero(Sub(fq3, fHi)) != 0);
     const bool behind = !GraphIsNoSolution(*previous) &&
                         (direction == kKeyRight ? Less(bracketStart, *previous) : Less(*previous, bracketStart));
-    if (flat || behind) continue;
+    if (flat || behind || outside(xs[1])) continue;
     // 32 halvings keeping the best of five points in the middle.
     BcdReal left = lo;
     BcdReal right = hi;
@@ -2013,12 +2035,13 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
     if (!exact && claimed > 0) {
       if (const int code = SettleFlatTop(lo, hi, best, claimed, &accepted); code != 0) return code;
     }
+    if (outside(accepted)) continue;
     if (!GraphIsNoSolution(*previous) && (!Beyond(direction, accepted, *previous) ||
                                           GraphRelativelyClose(*previous, accepted))) {
       continue;
     }
     *previous = accepted;
-    *position = xs[2];
+    *position = outside(xs[2]) ? bound : xs[2];
     return 0;
   }
 }

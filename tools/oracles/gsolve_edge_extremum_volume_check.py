@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Volume check of Max and Min with turning points on, near and just
+outside both edges of the view, Radian and Degree, against mpmath (40
+digits): kitdemo (new) against kitdemo (old).
+
+Truth: every turning point of the right kind in [xmin, xmax], edges
+included (a top on an edge is offered, one outside the view is not).
+Judging (right / wrong / honest) and the runs come from
+gsolve_readout_volume_check.py.
+
+Run: python3 tools/oracles/gsolve_edge_extremum_volume_check.py NEW/kitdemo OLD/kitdemo [--seed N] [--runs N]
+     [--vectors FILE]
+The rows beside it (gsolve_edge_extremum_volume_vectors.jsonl) come from
+the default seed and 480 runs.
+"""
+import argparse
+import json
+import os
+import random
+import sys
+from collections import Counter
+from concurrent.futures import ThreadPoolExecutor
+
+import mpmath as m
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gsolve_readout_volume_check as rv  # noqa: E402
+
+
+def turning_closed(f, lo, hi, want_max, candidates):
+    """The candidates (where f' is 0) in [lo, hi], edges included, that
+    are a top (or a bottom) of f: mpmath's values beside them decide."""
+    out = []
+    for t in sorted(set(candidates)):
+        if not lo <= t <= hi:
+            continue
+        h = m.mpf("1e-8") * max(1, abs(t))
+        ft, fl, fr = f(t), f(t - h), f(t + h)
+        if (fl < ft > fr) if want_max else (fl > ft < fr):
+            out.append(t)
+    return out
+
+
+def cases(rng, count):
+    out = []
+    for _ in range(count):
+        deg = rng.random() < 0.5
+        command = rng.choice([3061, 3062])
+        # Where the edge stands against a turning point: on it, a hair
+        # inside, or a hair outside.
+        off = rng.choice(["0", "0", "0.01", "-0.01", "0.0001", "-0.0001", "0.3", "-0.3"])
+        if deg:
+            text = rng.choice(["sin(x)", "cos(x)", "2*cos(x)+1", "-sin(x)"])
+            a = rng.choice([-720, -450, -360, -270, -180, -90, 0, 90])
+            span = rng.choice([360, 450, 540, 720])
+            left = rng.random() < 0.5
+            # a turning point of every text lies on each multiple of 90
+            lo, hi = (m.mpf(a) + m.mpf(off), m.mpf(a + span)) if left else (m.mpf(a), m.mpf(a + span) - m.mpf(off))
+            cand = [m.mpf(k) for k in range(-900, 1000, 90)]
+        else:
+            c = rv.rnd(rng, -5, 5, rng.choice([0, 1, 2]))
+            text = rng.choice(["-(x-(%s))^2+1" % c, "(x-(%s))^2-2" % c, "(x-(%s))^3-3*(x-(%s))" % (c, c),
+                               "cos(x-(%s))" % c, "-(x-(%s))^4+(x-(%s))^2" % (c, c)])
+            width = m.mpf(rng.choice(["3", "7.7", "10", "1.5"]))
+            # the turning points of these texts lie at c, c +- 1, c +- 1/2^(1/2) and c + k pi
+            t = m.mpf(c) + rng.choice([0, 1, -1])
+            left = rng.random() < 0.5
+            lo, hi = (t + m.mpf(off), t + width) if left else (t - width, t - m.mpf(off))
+            cc = m.mpf(c)
+            cand = [cc, cc + 1, cc - 1, cc + 1 / m.sqrt(2), cc - 1 / m.sqrt(2)] + [cc + k * m.pi for k in range(-8, 9) if k != 0]
+        view = (m.nstr(lo, 15), m.nstr(hi, 15))
+        out.append({"family": "edge-extremum", "deg": deg, "decimal": False, "view": view, "typed": None,
+                    "texts": [text], "command": command, "steps": 6, "truth": ("extremum", text, None),
+                    "candidates": cand})
+    return out
+
+
+def judge(c, out):
+    f = rv.make(c["texts"][0], c["deg"])
+    lo, hi = m.mpf(c["view"][0]), m.mpf(c["view"][1])
+    if "turning" not in c:
+        c["turning"] = turning_closed(f, lo, hi, c["command"] == 3061, c["candidates"])
+    truth = c["turning"]
+    shown = [p for p in rv.points(out) if p[0] != rv.UNSET]
+    xs = [rv.num(p[0]) for p in shown]
+    if not truth:
+        return "right" if not xs else "wrong"
+    if not xs:
+        return "honest"
+    # stepping right to the end and one step back left: the last point repeats
+    if len(xs) == len(truth) + 1 and len(truth) > 1:
+        xs, shown = xs[:-1], shown[:-1]
+    if len(xs) != len(truth):
+        return "wrong"
+    for x, t, p in zip(xs, truth, shown):
+        y = rv.num(p[1])
+        if x is None or y is None or abs(x - t) > m.mpf("1e-5") * max(1, abs(t)) or abs(y - f(t)) > m.mpf("1e-9") * max(1, abs(f(t))):
+            return "wrong"
+    return "right"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("new")
+    ap.add_argument("old")
+    ap.add_argument("--seed", type=int, default=20261217)
+    ap.add_argument("--runs", type=int, default=480)
+    ap.add_argument("--vectors")
+    a = ap.parse_args()
+    cs = cases(random.Random(a.seed), a.runs)
+
+    def one(c):
+        return c, {b: (lambda o: (judge(c, o), rv.points(o)))(rv.run(p, rv.script(c))) for b, p in (("new", a.new), ("old", a.old))}
+
+    with ThreadPoolExecutor(5) as pool:
+        results = list(pool.map(one, cs))
+    counts = {b: Counter(r[b][0] for _, r in results) for b in ("new", "old")}
+    regress = [(c, r) for c, r in results if r["old"][0] == "right" and r["new"][0] != "right"]
+    for b in ("new", "old"):
+        print(b, dict(counts[b]))
+    print("right in old, not right in new:", len(regress))
+    for c, r in regress:
+        print("  ", c["texts"], c["command"], c["view"], "deg" if c["deg"] else "rad", "old", r["old"], "new", r["new"])
+    if a.vectors:
+        with open(a.vectors, "w") as out:
+            for i, (c, r) in enumerate(results):
+                if r["old"][0] != "right" or r["new"][0] != "right" or random.Random(i).random() < 0.03:
+                    out.write(json.dumps({"texts": c["texts"], "command": c["command"], "view": c["view"], "deg": c["deg"],
+                                          "old": r["old"][0], "new": r["new"][0], "shown_new": r["new"][1][:6]}) + "\n")
+
+
+if __name__ == "__main__":
+    main()
