@@ -6,6 +6,7 @@
 #include "backup/algebra/calculus/solve/cas_linear_system.h"
 #include "backup/algebra/calculus/solve/cas_never_zero_factors.h"
 #include "backup/algebra/calculus/solve/cas_nonreal_roots.h"
+#include "backup/algebra/calculus/solve/cas_solve_domain.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/solve/cas_solve_inequality.h"
 #include "backup/algebra/calculus/solve/cas_solve_numeric.h"
@@ -164,6 +165,11 @@ CasNode* SolveExact(CasNode* node, int* flag) {
       return Fail(node, kCasErrNoSolution);
     }
     answer = CasSolveForVariable(d, x);
+    if (CasNode* typed = CasTakeTypedSolveEquation()) {
+      if (decimal) typed = CasRealsToRationals(typed);
+      answer = CasDropUndefinedRoots(answer, typed, x);
+      CasFreeTree(typed);
+    }
   }
   CasFreeTree(node);
   // A non-real entry would raise Non-Real Result when approximated and

@@ -4,14 +4,17 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 
 #include <cmath>
+#include <optional>
 
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/calculus/solve/cas_solve_domain.h"
 #include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/functions/truth/cas_truth_commands.h"
 #include "backup/algebra/kernel/eval/cas_decimal_operands.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
+#include "backup/algebra/kernel/eval/cas_solution_angles.h"
 #include "backup/algebra/kernel/eval/cas_dispatch_table.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/eval/cas_typed_abs.h"
@@ -842,6 +845,11 @@ CasNode* PlainNumberPartValue(CasNode* tree) {
 // 6/sqrt(2) yx - 18 at y = -4E9 showed -2.8E-4 for a root of 1.1E-9).
 CasNode* EvaluateSolveExactly(CasNode* tree, bool sureDigits = false) {
   const bool with = tree->opcode == kOpWith;
+  cas::ModeScope unit;
+  if (CasSolveInRadians(tree) != 0) {
+    unit.AngleMode(1);
+    tree = CasSolveTreeForRadians(tree);
+  }
   {
     ExactCommandScope exact;
     tree = CasRealsToRationals(tree);
@@ -1334,6 +1342,10 @@ CasNode* CasEvaluate(CasNode* tree) {
     cas::WithValuesIntoLimits(tree);
   }
   if (ApproxInsideWith(&tree)) return CasEvaluate(tree);
+  // The equation as typed, before its evaluation cancels a factor that is
+  // zero where it is undefined: the handler checks its roots against it.
+  std::optional<CasTypedSolveScope> typedSolve;
+  if (tree->opcode == kOpSolve) typedSolve.emplace(tree);
   if (IsExactSolve(tree)) return EvaluateSolveExactly(tree);
   if (DecidesOnValues(tree)) {
     CasErrorCode failure = kCasOk;

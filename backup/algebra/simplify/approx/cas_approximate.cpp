@@ -81,6 +81,24 @@ CasNode* GeneralRule(CasNode* tree, int* changed, std::uint8_t mode) {
   return tree;
 }
 
+bool IsInequalityIn(const CasNode* side) {
+  return CasIsInequalityOp(side->opcode) && CasTreeHasOpcode(side, kOpName);
+}
+
+// An interval of a name: the chain a op1 x op2 b, or x op1 a and x op2 b.
+// Its ends are approximated each from its exact value, and it stays an
+// interval: evaluated again, ends that agree to 13 digits met as equal (a
+// fraction rounded past its neighbour, as reversed) and a set that is not
+// empty came out FALSE.
+bool IsInterval(const CasNode* tree) {
+  if (tree->count != 2) return false;
+  if (CasIsInequalityOp(tree->opcode)) return IsInequalityIn(tree->u.links.first);
+  if (tree->opcode != kOpAnd) return false;
+  for (const CasNode* side : cas::OperandsOf(tree))
+    if (!IsInequalityIn(side)) return false;
+  return true;
+}
+
 // True for a number at most -1.
 bool AtMostMinusOne(const CasNode* x) {
   if (x == nullptr || !CasIsRealNumber(x)) return false;
@@ -560,7 +578,9 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     case kOpGreaterEqual:
       if ((tree->flags & kCasFlagUndecided) != 0 && !TurnsOnFreeNames(tree)) return tree;
       if (CasNode* shown = ApproximateConstantRelation(tree, changed)) return shown;
-      return GeneralRule(tree, changed, mode);
+      tree = GeneralRule(tree, changed, mode);
+      if (IsInterval(tree)) tree->flags |= kCasFlagFinal;
+      return tree;
     case kOpSum:
       // Only where the sum would come out as one real anyway.
       if (Resimplifies(mode)) {
@@ -648,6 +668,10 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     case kOpDms:
       if (HasOperands(tree)) *changed = ApproximateOperands(tree, mode);
       tree->flags |= kCasFlagFinal;
+      return tree;
+    case kOpAnd:
+      tree = GeneralRule(tree, changed, mode);
+      if (IsInterval(tree)) tree->flags |= kCasFlagFinal;
       return tree;
     default:
       return GeneralRule(tree, changed, mode);

@@ -1,0 +1,29 @@
+#pragma once
+// The roots of a solve checked against its equation as typed. Evaluating
+// the equation cancels a factor that is zero where the equation is
+// undefined ((x+3)(x+1)/(x+1) = 2 becomes x+3 = 2), so the root x = -1 of
+// the simplified form is a point where the typed equation has no value.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+// Keeps a copy of the typed equation of a two-operand solve node for the
+// solve handler, while the node's operands are evaluated; scopes nest.
+class CasTypedSolveScope {
+ public:
+  explicit CasTypedSolveScope(const CasNode* solve);
+  ~CasTypedSolveScope();
+  CasTypedSolveScope(const CasTypedSolveScope&) = delete;
+  CasTypedSolveScope& operator=(const CasTypedSolveScope&) = delete;
+
+ private:
+  CasNode* saved_;
+};
+
+// The typed equation of the innermost scope, handed over (the caller owns
+// it), or null when there is none or it was taken already.
+CasNode* CasTakeTypedSolveEquation();
+
+// answer (a list, taken over) without the entries x = v at which typed (an
+// equation or an expression standing for expression = 0) evaluates to
+// Undefined.
+CasNode* CasDropUndefinedRoots(CasNode* answer, const CasNode* typed, const CasNode* x);
