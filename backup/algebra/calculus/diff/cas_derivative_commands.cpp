@@ -89,6 +89,12 @@ CasNode* CasEvalNormal(CasNode* node) {
   const CasNode* a = CasThirdOperand(node);
   CasNode* derivative = CasNormalForm(CasDerivative(CasCopyTree(f), x));
   CasNode* fa = CasSubstituteEverywhereAndEval(CasHoldRadianAngles(CasCopyTree(f)), x, a);
+  // No point (a, f(a)) for the line to pass through: ln(x) at 0.
+  if (CasTreeAnyNode(fa, IsInfinity) != 0) {
+    CasFreeTree(derivative);
+    CasFreeTree(fa);
+    return CasReplaceByError(node, kCasErrUndefined);
+  }
   CasNode* slope = CasSubstituteEverywhereAndEval(CasHoldRadianAngles(CasCopyTree(derivative)), x, a);
   if (IsErrorWithCode(slope, kCasErrUndefined)) {
     // The slope may be vertical: then both one-sided limits of f' are

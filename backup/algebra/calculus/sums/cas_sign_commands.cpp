@@ -309,6 +309,23 @@ bool FactorialsCloseTogether(const CasNode* result) {
   return true;
 }
 
+// The factorials merged and multiplied out where that gives fewer nodes:
+// (n+1)!/n! is n + 1, but (n+40)!/n! would be 40 factors, and two such
+// pairs with symbolic ends can outgrow the pool. Otherwise the quotient of
+// factorials stays. Takes over result.
+CasNode* MergedIfSmaller(CasNode* result) {
+  CasNode* merged = nullptr;
+  const bool built = CasRunWithinPool(
+      [&] { merged = CasMultiplyOutProducts(CasCombineFactorials(CasCopyTree(result)), 1); }, false);
+  if (!built) return result;
+  if (CasCountNodes(merged) > CasCountNodes(result)) {
+    CasFreeTree(merged);
+    return result;
+  }
+  CasFreeTree(result);
+  return merged;
+}
+
 CasNode* ProductSignCore(CasNode* node) {
   Range range;
   if (CasNode* answer = Front(&node, false, &range)) return answer;
@@ -331,7 +348,10 @@ CasNode* ProductSignCore(CasNode* node) {
     small = CasCompareValues(range.length, hundred) == kCasSignNegative;
     CasFreeTree(hundred);
   }
-  if (small || FactorialsCloseTogether(result)) result = CasMultiplyOutProducts(CasCombineFactorials(result), 1);
+  if (small)
+    result = CasMultiplyOutProducts(CasCombineFactorials(result), 1);
+  else if (FactorialsCloseTogether(result))
+    result = MergedIfSmaller(result);
   if (range.reversed) result = CasMakePower(result, CasNewMinusOne());
   CasFreeTree(node);
   return result;

@@ -407,6 +407,14 @@ CasNode* ReducedOrNull(CasNode* reduced, CasNode* a) {
   return nullptr;
 }
 
+// mod(0, y) is 0 for every y, an unknown one too (y = 0 gives back the
+// 0); other values need y's value. Takes over both.
+CasNode* ZeroOrModValue(CasNode* a, CasNode* b) {
+  if (CasIsZero(a) == 0 || !HasName(b)) return CasModValue(a, b);
+  CasFreeTree(b);
+  return a;
+}
+
 }  // namespace
 
 CasNode* CasEvalMod(CasNode* node) {
@@ -441,8 +449,8 @@ CasNode* CasEvalMod(CasNode* node) {
     b = Prepare(b);
     if (!ComplexOrInfinite(a) && !ComplexOrInfinite(b) && !CasContainsNonReal(a) && !CasContainsNonReal(b)) {
       if (!HasName(a)) {
-        if (!HasName(b)) {
-          result = CasModValue(a, b);
+        if (!HasName(b) || CasIsZero(a) != 0) {
+          result = ZeroOrModValue(a, b);
           a = b = nullptr;
         }
       } else if (HasName(b)) {
@@ -469,8 +477,8 @@ CasNode* CasEvalMod(CasNode* node) {
     a = CasMakeUnary(kOpCExpand, a);
     b = Prepare(b);
     if (!ComplexOrInfinite(a) && !ComplexOrInfinite(b) && !CasContainsNonReal(b)) {
-      if (!HasName(b)) {
-        result = CasModValue(a, b);
+      if (!HasName(b) || CasIsZero(a) != 0) {
+        result = ZeroOrModValue(a, b);
         a = b = nullptr;
       }
     }
