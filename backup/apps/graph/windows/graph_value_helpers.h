@@ -18,6 +18,10 @@ class CalcString;
 // real) or 15 (a number beyond the real range). *value is the error value 3
 // unless the result is 0.
 int GraphParseValueText(const char* text, BcdReal* value, bool realRequired);
+// A view-window value typed into a row: a real as above, where a number
+// past the real range (1E998) is a value out of the view window's range
+// (84), as it would be on a device whose numbers reach that far.
+int GraphParseViewValue(const char* text, BcdReal* value);
 
 // Element index (from 0) of a list written as text in braces; the
 // dimension's text for a negative index; empty when the list does not
