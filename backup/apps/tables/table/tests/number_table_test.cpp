@@ -2,6 +2,9 @@
 // the step's sign, the row limits and the failures that leave no table.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -362,8 +365,27 @@ struct SweepRow {
 };
 struct Sweep {
   std::string function, start, end, step;
+  bool degrees = false;  // "deg" after the step
+  // "shown" after the step: cells are held to the digits they show (a
+  // cancelling function's values leave fewer than eight).
+  bool shownDigits = false;
   std::vector<SweepRow> rows;
 };
+
+// Half a unit of the last significant digit a cell keeps (it holds the
+// value as shown).
+double HalfUnitOfLastDigit(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.11e", v);
+  const std::string s(text);
+  const std::size_t e = s.find('e');
+  std::string digits;
+  for (std::size_t i = 0; i < e; ++i)
+    if (std::isdigit(static_cast<unsigned char>(s[i]))) digits += s[i];
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int exponent = std::stoi(s.substr(e + 1));
+  return 0.5 * std::pow(10.0, exponent - static_cast<int>(digits.size()) + 1);
+}
 
 std::vector<Sweep> ReadSweeps() {
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/tables/table/tests/data/derivative_sweep_vectors.txt");
@@ -376,6 +398,10 @@ std::vector<Sweep> ReadSweeps() {
       Sweep s;
       std::string word;
       fields >> word >> s.function >> s.start >> s.end >> s.step;
+      for (std::string word2; fields >> word2;) {
+        s.degrees = s.degrees || word2 == "deg";
+        s.shownDigits = s.shownDigits || word2 == "shown";
+      }
       out.push_back(s);
     } else if (!out.empty()) {
       SweepRow r{};
@@ -386,18 +412,22 @@ std::vector<Sweep> ReadSweeps() {
   return out;
 }
 
-// Dense sweeps of smooth functions with derivative display: no derivative
-// cell of the whole table is an error, and the sampled rows (with the
-// points where the derivative was once refused) agree with mpmath.
+// Dense sweeps of smooth functions with derivative display, in radians
+// and degrees, functions that cancel most of their digits inside among
+// them: no derivative cell of the whole table is an error, and the sampled
+// rows (with the points where the derivative was once refused or shown
+// with a wrong digit) agree with mpmath.
 TEST_F(NumberTable, DerivativeSweepsHaveNoErrorCellsAndMatchTheOracle) {
   const std::vector<Sweep> sweeps = ReadSweeps();
   ASSERT_GE(sweeps.size(), 3u);
   SysSetSetupFlag(22, 1);
+  const int angle = SysGetSetupFlag(2);
   // Each sweep fills a table of thousands of rows.
   testing_support::VectorSample sample;
   for (const Sweep& sweep : sweeps) {
     if (sample.Skips()) continue;
-    SCOPED_TRACE(sweep.function + " step " + sweep.step);
+    SCOPED_TRACE(sweep.function + " step " + sweep.step + (sweep.degrees ? " deg" : ""));
+    SysSetSetupFlag(2, sweep.degrees ? 0 : 1);
     GraphDeleteFunction(1);
     Store(1, sweep.function.c_str());
     Range(sweep.start.c_str(), sweep.end.c_str(), sweep.step.c_str());
@@ -420,10 +450,12 @@ TEST_F(NumberTable, DerivativeSweepsHaveNoErrorCellsAndMatchTheOracle) {
       EXPECT_NEAR(rows[i][0], expected.x, 1e-12) << i;
       // 13 digits of the value; at least 8 right digits of the derivative.
       EXPECT_NEAR(rows[i][1], expected.value, std::max(1e-11, 1e-12 * std::fabs(expected.value))) << "x = " << expected.x;
-      EXPECT_NEAR(rows[i][2], expected.derivative, 1e-8 * std::max(1.0, 5 * std::fabs(expected.derivative)))
-          << "x = " << expected.x;
+      const double tolerance = sweep.shownDigits ? HalfUnitOfLastDigit(rows[i][2]) * 1.0001
+                                                 : 1e-8 * std::max(1.0, 5 * std::fabs(expected.derivative));
+      EXPECT_NEAR(rows[i][2], expected.derivative, tolerance) << "x = " << expected.x;
     }
   }
+  SysSetSetupFlag(2, angle);
 }
 
 }  // namespace
