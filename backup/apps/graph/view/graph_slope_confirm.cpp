@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "backup/algebra/kernel/engine/cas_error_codes.h"
@@ -79,7 +80,14 @@ int GraphConfirmDerivatives(const BcdReal& t, int components, const GraphCompone
     const double e = engineValues[c];
     if (!std::isfinite(e)) continue;
     // The tables' own value stands where the engine's lies within its bound.
-    wanted[c] = !d[c].ok || d[c].zeroUnsure || std::fabs(d[c].value - e) > d[c].error + kConfirmEngineDigits * std::fabs(e);
+    // The two also part where the engine's value rounds otherwise at the
+    // digits the tables' bound keeps (the tables' value lies within a hair
+    // of a rounding boundary).
+    const bool roundsOtherwise =
+        d[c].ok && std::memcmp(GraphRoundToError(d[c].value, d[c].error).bytes,
+                               GraphRoundToError(e, d[c].error).bytes, sizeof(BcdReal::bytes)) != 0;
+    wanted[c] = !d[c].ok || d[c].zeroUnsure || roundsOtherwise ||
+                std::fabs(d[c].value - e) > d[c].error + kConfirmEngineDigits * std::fabs(e);
     any = any || wanted[c];
   }
   if (!any || !Finite(t)) return 0;
@@ -105,8 +113,12 @@ int GraphConfirmDerivatives(const BcdReal& t, int components, const GraphCompone
     // neither (the engine's value may have lost its digits inside, tan x -
     // tan(x - c) far from 0; the differences' spread is an estimate).
     if (gap > 3 * est[c].error + kConfirmAgreement * std::fabs(e)) continue;
-    // A value of the tables that the differences bear out stays.
-    if (d[c].ok && !d[c].zeroUnsure && std::fabs(est[c].value - d[c].value) <= d[c].error + est[c].error) continue;
+    // A value of the tables that the differences bear out stays, unless it
+    // rounds otherwise than the engine's.
+    const bool rounds = std::memcmp(GraphRoundToError(d[c].value, d[c].error).bytes,
+                                    GraphRoundToError(e, d[c].error).bytes, sizeof(BcdReal::bytes)) == 0;
+    if (d[c].ok && !d[c].zeroUnsure && rounds && std::fabs(est[c].value - d[c].value) <= d[c].error + est[c].error)
+      continue;
     // The engine's value, to the digits it was written with: the
     // agreement shows that it kept them (a bound from the gap would leave
     // one digit more than a cell shows, and the cell would round twice).
