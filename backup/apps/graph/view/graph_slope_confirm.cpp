@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "backup/algebra/kernel/engine/cas_error_codes.h"
@@ -79,15 +78,9 @@ int GraphConfirmDerivatives(const BcdReal& t, int components, const GraphCompone
   for (int c = 0; c < n; ++c) {
     const double e = engineValues[c];
     if (!std::isfinite(e)) continue;
-    // The tables' own value stands where the engine's lies within its bound.
-    // The two also part where the engine's value rounds otherwise at the
-    // digits the tables' bound keeps (the tables' value lies within a hair
-    // of a rounding boundary).
-    const bool roundsOtherwise =
-        d[c].ok && std::memcmp(GraphRoundToError(d[c].value, d[c].error).bytes,
-                               GraphRoundToError(e, d[c].error).bytes, sizeof(BcdReal::bytes)) != 0;
-    wanted[c] = !d[c].ok || d[c].zeroUnsure || roundsOtherwise ||
-                std::fabs(d[c].value - e) > d[c].error + kConfirmEngineDigits * std::fabs(e);
+    // Only a clear contradiction (a wrong digit well inside what the cell
+    // shows) reopens a value of the tables.
+    wanted[c] = !d[c].ok || d[c].zeroUnsure || std::fabs(d[c].value - e) > d[c].error + 1e-6 * std::fabs(e);
     any = any || wanted[c];
   }
   if (!any || !Finite(t)) return 0;
@@ -113,17 +106,13 @@ int GraphConfirmDerivatives(const BcdReal& t, int components, const GraphCompone
     // neither (the engine's value may have lost its digits inside, tan x -
     // tan(x - c) far from 0; the differences' spread is an estimate).
     if (gap > 3 * est[c].error + kConfirmAgreement * std::fabs(e)) continue;
-    // A value of the tables that the differences bear out stays, unless it
-    // rounds otherwise than the engine's.
-    const bool rounds = std::memcmp(GraphRoundToError(d[c].value, d[c].error).bytes,
-                                    GraphRoundToError(e, d[c].error).bytes, sizeof(BcdReal::bytes)) == 0;
-    if (d[c].ok && !d[c].zeroUnsure && rounds && std::fabs(est[c].value - d[c].value) <= d[c].error + est[c].error)
-      continue;
-    // The engine's value, to the digits it was written with: the
-    // agreement shows that it kept them (a bound from the gap would leave
-    // one digit more than a cell shows, and the cell would round twice).
+    // A value of the tables that the differences bear out stays.
+    if (d[c].ok && !d[c].zeroUnsure && std::fabs(est[c].value - d[c].value) <= d[c].error + est[c].error) continue;
+    // The engine's value, with the digits it shares with the differences
+    // and no more than it was written with (beside a pole in degrees it
+    // may have lost some inside).
     d[c].value = e;
-    d[c].error = written;
+    d[c].error = std::max(gap, written);
     d[c].ok = true;
     d[c].zeroUnsure = false;
   }
