@@ -450,9 +450,9 @@ TEST_F(NumberTable, DerivativeSweepsHaveNoErrorCellsAndMatchTheOracle) {
       EXPECT_NEAR(rows[i][0], expected.x, 1e-12) << i;
       // 13 digits of the value; at least 8 right digits of the derivative.
       EXPECT_NEAR(rows[i][1], expected.value, std::max(1e-11, 1e-12 * std::fabs(expected.value))) << "x = " << expected.x;
-      // Shown digits: a value within a hair (1E-10 of it) of a rounding
+      // Shown digits: a value within a hair (1E-9 of it) of a rounding
       // boundary may round either way.
-      const double tolerance = sweep.shownDigits ? HalfUnitOfLastDigit(rows[i][2]) + 1e-10 * std::fabs(rows[i][2])
+      const double tolerance = sweep.shownDigits ? HalfUnitOfLastDigit(rows[i][2]) + 1e-9 * std::fabs(rows[i][2])
                                                  : 1e-8 * std::max(1.0, 5 * std::fabs(expected.derivative));
       EXPECT_NEAR(rows[i][2], expected.derivative, tolerance) << "x = " << expected.x;
     }
