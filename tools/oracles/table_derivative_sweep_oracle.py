@@ -57,7 +57,7 @@ RAD = mpmath.pi / 180
 CANCELLING = [
     ("1-cos(x)", lambda x: 1 - mpmath.cos(x), mpmath.sin, "-0.05", "0.05", "0.0001", False, ["-0.0398"]),
     ("exp(x)-1-x", lambda x: mpmath.exp(x) - 1 - x, lambda x: mpmath.exp(x) - 1, "-0.1", "0.1", "0.0002", False,
-     ["-0.0794", "-0.03"]),
+     ["-0.0794", "-0.03", "0.0392"]),
     # Within a few hundredths of a degree of 0 some cells are still left
     # undefined (the values keep no digit of a slope near 1E-6 there).
     ("1-cos(x)", lambda x: 1 - mpmath.cos(x * RAD), lambda x: RAD * mpmath.sin(x * RAD), "-9", "-0.05", "0.01", True,

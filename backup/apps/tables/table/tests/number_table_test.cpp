@@ -15,7 +15,10 @@
 #include "backup/algebra/kernel/decimal/bcd_text.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/number_text/txt_digits.h"
 #include "backup/apps/tables/table/number_table_generator.h"
+#include "backup/apps/tables/table/table_window.h"
 #include "backup/apps/tables/table/table_to_list.h"
 #include "backup/core/graph_link_defaults.h"
 #include "backup/memstore/variables/mcs_list_items.h"
@@ -374,6 +377,14 @@ struct Sweep {
 
 // Half a unit of the last significant digit a cell keeps (it holds the
 // value as shown).
+// A cell's text with the calculator's minus sign and exponent mark in ASCII.
+std::string PlainNumber(std::string text) {
+  for (const char* mark : {kTxtExponentMark, "\xEE\x02"})
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, 2, "E");
+  for (std::size_t at; (at = text.find("\xEE\x01")) != std::string::npos;) text.replace(at, 2, "-");
+  return text;
+}
+
 double HalfUnitOfLastDigit(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.11e", v);
@@ -455,6 +466,17 @@ TEST_F(NumberTable, DerivativeSweepsHaveNoErrorCellsAndMatchTheOracle) {
       const double tolerance = sweep.shownDigits ? HalfUnitOfLastDigit(rows[i][2]) + 1e-9 * std::fabs(rows[i][2])
                                                  : 1e-8 * std::max(1.0, 5 * std::fabs(expected.derivative));
       EXPECT_NEAR(rows[i][2], expected.derivative, tolerance) << "x = " << expected.x;
+      if (!sweep.shownDigits) continue;
+      // A cell narrower than the stored digits rounds them again; each
+      // width shows right digits only.
+      BcdReal stored{};
+      BcdFromDouble(rows[i][2], stored);
+      for (int width : {4, 6, 9}) {  // the three cell widths of the setup
+        const std::string cell = TableCellText(stored, width);
+        const double shown = std::strtod(PlainNumber(cell).c_str(), nullptr);
+        EXPECT_NEAR(shown, expected.derivative, HalfUnitOfLastDigit(shown) + 1e-9 * std::fabs(shown))
+            << "x = " << expected.x << " cell " << width << " digits: " << cell;
+      }
     }
   }
   SysSetSetupFlag(2, angle);

@@ -105,13 +105,21 @@ class TableWindowTest : public appkit::CoreKitTest {
       Settle();
     }
     EXPECT_EQ(w->ColumnName(2), std::string(plot == kPlotX ? "x" : "y") + "\xED\xE1" "1");
-    std::string text = w->CellEditLine()->Text() != nullptr ? w->CellEditLine()->Text() : "";
-    for (std::size_t mark; (mark = text.find("\xEE\x03")) != std::string::npos;) text.replace(mark, 2, "E");
-    for (std::size_t mark; (mark = text.find("\xEE\x01")) != std::string::npos;) text.replace(mark, 2, "-");
+    std::string text = Plain(w->CellEditLine()->Text());
+    const auto* cell = dynamic_cast<const TextLabel*>(GuiGetRoot()->Focus());
+    lastCell_ = cell != nullptr ? Plain(cell->Text()) : "";
     // An undefined derivative shows Error in the cell and the edit line.
     if (text != "Error") {
       EXPECT_EQ(text, Shown(w, 1, 3));
     }
+    return text;
+  }
+  // The narrow cell's own text of the last DerivativeCell.
+  std::string lastCell_;
+  static std::string Plain(const char* shown) {
+    std::string text = shown != nullptr ? shown : "";
+    for (std::size_t mark; (mark = text.find("\xEE\x03")) != std::string::npos;) text.replace(mark, 2, "E");
+    for (std::size_t mark; (mark = text.find("\xEE\x01")) != std::string::npos;) text.replace(mark, 2, "-");
     return text;
   }
   static std::string Shown(const TableWindow* w, int row, int column) {
@@ -1488,6 +1496,8 @@ TEST_F(TableWindowTest, DerivativeCellsWhereTheFunctionCancelsShowNoWrongDigit) 
       ++undefined;
     } else {
       derivativetest::ExpectRightDigits(edit, o[1], 1, "edit line");
+      // The cell rounds to its width once, from the slope itself.
+      derivativetest::ExpectRightDigits(lastCell_, o[1], 1, "cell");
     }
     ++cases;
   });
