@@ -71,13 +71,13 @@ int ConfirmTable(const BcdReal& t, int n, int k, const GraphComponentEval& eval,
 // The bound on a confirmed value widened until its last shown digit is no
 // 5 that the whole bound lies below: a narrower cell rounds the shown
 // digits again and would round that 5 up once more (0.0399785 for
-// 0.03997846 shows as 0.039979). Where the bound straddles the 5 no count
-// of digits is sure, and it stays.
-double BoundRoundedOnce(double value, double error) {
+// 0.03997846 shows as 0.039979). The engine's value is right to its
+// written digits (`written`), however few the two estimates share.
+double BoundRoundedOnce(double value, double error, double written) {
   for (int widen = 0; widen < 3; ++widen) {
     int digits = 0;
     const double shown = BcdToDouble(GraphRoundToError(value, error, nullptr, &digits));
-    if (shown == 0 || digits < 2 || !(std::fabs(shown) - std::fabs(value) > error)) break;
+    if (shown == 0 || digits < 2 || !(std::fabs(shown) - std::fabs(value) > written)) break;
     const int last = static_cast<int>(std::floor(std::log10(std::fabs(shown)))) - digits + 1;
     if (last >= 0) break;
     double n = std::fabs(std::round(shown / std::pow(10.0, last)));
@@ -132,7 +132,7 @@ int GraphConfirmDerivatives(const BcdReal& t, int components, const GraphCompone
     // and no more than it was written with (beside a pole in degrees it
     // may have lost some inside).
     d[c].value = e;
-    d[c].error = BoundRoundedOnce(e, std::max(gap, written));
+    d[c].error = BoundRoundedOnce(e, std::max(gap, written), written);
     d[c].ok = true;
     d[c].zeroUnsure = false;
   }
