@@ -185,6 +185,13 @@ Y_DEGREE_POLE_CASES = [
     ("tan(x)+10000000", "920741.998"),
 ] + degree_pole_sample(30)
 Y_EDGE_CASES = [("ln(x^2-2*x+1.0000000001)", "0.9999701"), ("ln(x^2-2*x+1.0000000001)", "0.99997012"),
+                # Terms near 1 cancel inside: the values keep about 1E-13
+                # absolute, far less than their 13 digits of a small f.
+                ("1-cos(x)", "-0.0398"), ("1-cos(x)", "-0.1127"), ("exp(x)-1-x", "-0.0795"),
+                ("exp(x)-1-x", "-0.03"), ("tan(x)-sin(x)", "-0.0006"), ("1-sin(x)", "1.4817"),
+                # A slope whose digits past a narrow cell's width read 4585:
+                # rounded twice it shows one unit high.
+                ("exp(x)-1-x", "0.0392"),
                 # x - c rounded to 13 digits inside: between them the values
                 # step by far more than the slope (about 1E-12) moves them.
                 ("tan(x)-tan(x-12.5663706143592)", "874304.056034"),

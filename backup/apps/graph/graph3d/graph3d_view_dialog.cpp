@@ -103,7 +103,7 @@ Widget* ViewWindowDialog3D::DefaultFocusChild() {
 
 bool ViewWindowDialog3D::CheckRow(int index, BcdReal* value) {
   ValueEditLine* row = rows_[static_cast<std::size_t>(index)];
-  int code = GraphParseValueText(row->Text(), value, true);
+  int code = GraphParseViewValue(row->Text(), value);
   if (code == 0) code = GraphCheckRange(*value);
   if (code == 0) return true;
   AppShowError(code, 0);

@@ -26,6 +26,7 @@
 #include "backup/widgets/calc_screen.h"
 #include "backup/widgets/gui_root.h"
 #include "backup/widgets/message_queue.h"
+#include "backup/widgets/message_window.h"
 #include "backup/widgets/tests/kit_fixture.h"
 
 namespace {
@@ -47,6 +48,8 @@ class GraphDialogsTest : public graphtest::GraphKitTest {
   void CloseBoxes() {
     kittest::Pump() = [this] {
       ++boxes;
+      if (auto* box = dynamic_cast<MessageWindow*>(GuiGetRoot()->firstChild))
+        shown.push_back(box->Text2() != nullptr ? box->Text2() : "");
       GuiGetMessageQueue()->Push(GuiMessage(GuiMessage::kClose, GuiGetRoot()->firstChild));
     };
   }
@@ -69,6 +72,8 @@ class GraphDialogsTest : public graphtest::GraphKitTest {
     return r.v[slot];
   }
   int boxes = 0;
+  // The second text of each message box closed, in order.
+  std::vector<std::string> shown;
 };
 
 TEST_F(GraphDialogsTest, PlotTypeOffersTheSixStylesAndOkReturnsTheChosenOne) {
@@ -355,14 +360,24 @@ TEST_F(ViewWindowDialogTest, TallPaneShowsTheLongRangeAndStoresTheShortOne) {
 TEST_F(ViewWindowDialogTest, OutOfRangeValuesAreRefusedWith84) {
   CloseBoxes();
   ViewWindowDialog* d = Open(0);
+  const std::string outOfRange = "View Window value is out of range";
+  // Typed with the exponent key: a number past the engine's own range is
+  // out of the view window's range, not an overflow of the arithmetic.
+  for (const int row : {kViewXMin, kViewXDot, kViewTStep}) {
+    shown.clear();
+    Type(d, row, "1\xEE\x03" "998");
+    EXPECT_EQ(shown, std::vector<std::string>{outOfRange}) << row;
+    EXPECT_EQ(root->Focus(), d->Row(row));
+    d->Row(row)->EditString::SetText("1");
+  }
   Type(d, kViewYScl, "1E998");
-  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(boxes, 4);
   EXPECT_EQ(root->Focus(), d->Row(kViewYScl));
   // OK walks from the last row: the same value is refused there too and
   // nothing is written.
   d->Row(kViewXMin)->EditString::SetText("-2");
   EXPECT_EQ(Press(d, gui_id::kOk), 0);
-  EXPECT_EQ(boxes, 2);
+  EXPECT_EQ(boxes, 5);
   EXPECT_EQ(D(StoredView(kViewXMin)), -7.7);
 }
 

@@ -491,8 +491,9 @@ int ApproximateSpread(const std::string& text, const char* variable, const BcdRe
 // through the modulus, noisier than its rounding), and where a switch is
 // reached (within the quotients' shortest steps) they mix two branches.
 int Check(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d, bool* broken,
-          bool branched, bool reached) {
+          bool branched, bool reached, double* engineValue) {
   *broken = false;
+  *engineValue = std::numeric_limits<double>::quiet_NaN();
   // No derivative where the function has no value.
   if (!std::isfinite(d->at)) return 0;
   // Away from their switches abs, signum, max and min are smooth branches
@@ -512,7 +513,7 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
       *d = GraphDerivative{};
       return 0;
     }
-    if (!branches.empty()) return Check(branches, variable, s, d, broken, true, switchReached);
+    if (!branches.empty()) return Check(branches, variable, s, d, broken, true, switchReached, engineValue);
   }
   GraphDerivative engine;
   double approximate = 0;
@@ -558,6 +559,9 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
       return 0;
     }
   }
+  // A text without a break: the engine's value, for a later check against
+  // quotients over longer steps.
+  if (!breaks && !branched) *engineValue = engine.ok ? engine.value : approximate;
   // A branch's approximate slope is read to five digits; it counts only
   // where its spread leaves them sure (an approximate 0 is no slope: the
   // engine's 0 is exact).
@@ -604,9 +608,11 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
 }  // namespace
 
 int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d,
-                     bool* broken) {
+                     bool* broken, double* engineValue) {
   bool unused = false;
-  return Check(text, variable, s, d, broken != nullptr ? broken : &unused, false, false);
+  double value = 0;
+  return Check(text, variable, s, d, broken != nullptr ? broken : &unused, false, false,
+               engineValue != nullptr ? engineValue : &value);
 }
 
 GraphDerivative GraphCheckedDerivative(const GraphDerivative& quotients, const GraphDerivative& engine,

@@ -61,8 +61,10 @@ std::string GraphExactFraction(const BcdReal& s);
 // engine's value stands where its own derivative has no break at s (and,
 // approximated, where the value's rounding explains their failure).
 // *broken (when asked) tells whether the exact values found a jump or a cusp.
+// *engineValue (when asked): the engine's own derivative at s, exact or
+// approximated, for a text without a break; NaN where there is none.
 int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d,
-                     bool* broken = nullptr);
+                     bool* broken = nullptr, double* engineValue = nullptr);
 
 // The difference quotients' derivative checked against the engine's. A
 // point where the quotients find none (their steps disagree: a pole, a

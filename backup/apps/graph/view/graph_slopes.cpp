@@ -18,6 +18,7 @@
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_exact_decimal.h"
+#include "backup/apps/graph/view/graph_slope_confirm.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 
 using namespace graphbcd;
@@ -66,6 +67,15 @@ constexpr int kMaxComponents = 3;
 constexpr int kMaxRuns = 8;
 
 }  // namespace
+
+BcdReal GraphPowerOfTen(int k) { return PowerOfTen(k); }
+
+double GraphValueRounding(double v) { return RoundingOf(v); }
+
+bool GraphSymmetricProbes(const BcdReal& t, const BcdReal& step, BcdReal* down, BcdReal* up, double* width) {
+  double binaryWidth = 0;
+  return Probes(t, step, down, up, width, &binaryWidth);
+}
 
 BcdReal GraphDerivativeStep(const BcdReal& c) {
   if (!Finite(c)) return ErrorValue(3);
@@ -911,7 +921,10 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
   };
   if (const int code = GraphExtrapolatedDerivative(s, 1, eval, &d); code != 0) return code;
   const char* variable = (item.flags & kItemX) != 0 ? "y" : "x";
-  if (const int code = GraphEngineCheck(GraphEngineText(item.text), variable, s, &d); code != 0) return code;
+  double engineValue = std::numeric_limits<double>::quiet_NaN();
+  if (const int code = GraphEngineCheck(GraphEngineText(item.text), variable, s, &d, nullptr, &engineValue); code != 0)
+    return code;
+  if (const int code = GraphConfirmDerivatives(s, 1, eval, &engineValue, &d); code != 0) return code;
   // The point itself last, so the trace variables hold it.
   if (const int code = GraphTraceFunction(item, s, member, &out->value); code != 0) return code;
   const bool xFunction = (item.flags & kItemX) != 0;
@@ -940,26 +953,30 @@ namespace {
 // of its text, in the graph's angle unit: x(t) and y(t), or x, y and r of
 // r=f(theta) (a large constant in r hides its slope from r's values as
 // from those of y=f(x)).
-int EngineCheck(const GraphPlotItem& item, const BcdReal& t, int angleUnit, GraphDerivative* d) {
+int EngineCheck(const GraphPlotItem& item, const BcdReal& t, int angleUnit, GraphDerivative* d, double* engineValues) {
   // Switched only where it differs: a settings write marks the store
   // changed, and a table would take that for a reason to generate again.
   std::optional<cas::ModeScope> angle;
   if (CasGetAngleMode() != angleUnit) angle.emplace().AngleMode(angleUnit);
   if (item.IsParametric()) {
-    if (const int code = GraphEngineCheck(GraphEngineText(item.text), "t", t, &d[0]); code != 0) return code;
-    return GraphEngineCheck(GraphEngineText(item.secondText), "t", t, &d[1]);
+    if (const int code = GraphEngineCheck(GraphEngineText(item.text), "t", t, &d[0], nullptr, &engineValues[0]);
+        code != 0)
+      return code;
+    return GraphEngineCheck(GraphEngineText(item.secondText), "t", t, &d[1], nullptr, &engineValues[1]);
   }
   const std::string r = "(" + GraphEngineText(item.text) + ")";
   // r first: where it jumps or has a cusp, x and y have no slope either.
   bool broken = false;
-  if (const int code = GraphEngineCheck(r, kGraphThetaName, t, &d[2], &broken); code != 0) return code;
+  if (const int code = GraphEngineCheck(r, kGraphThetaName, t, &d[2], &broken, &engineValues[2]); code != 0)
+    return code;
   if (broken) {
     d[0] = d[1] = GraphDerivative{};
     return 0;
   }
   const std::string texts[2] = {r + "*cos(" + kGraphThetaName + ")", r + "*sin(" + kGraphThetaName + ")"};
   for (int i = 0; i < 2; ++i)
-    if (const int code = GraphEngineCheck(texts[i], kGraphThetaName, t, &d[i]); code != 0) return code;
+    if (const int code = GraphEngineCheck(texts[i], kGraphThetaName, t, &d[i], nullptr, &engineValues[i]); code != 0)
+      return code;
   return 0;
 }
 
@@ -981,7 +998,10 @@ int ParameterDerivatives(const GraphPlotItem& item, const BcdReal& t, int member
   };
   if (const int code = GraphExtrapolatedDerivative(t, components, eval, d); code != 0) return code;
   if (xIsT != nullptr) *xIsT = same;
-  if (const int code = EngineCheck(item, t, angleUnit, d); code != 0) return code;
+  double engineValues[3];
+  std::fill(std::begin(engineValues), std::end(engineValues), std::numeric_limits<double>::quiet_NaN());
+  if (const int code = EngineCheck(item, t, angleUnit, d, engineValues); code != 0) return code;
+  if (const int code = GraphConfirmDerivatives(t, components, eval, engineValues, d); code != 0) return code;
   return GraphTracePolarParam(item, t, member, angleUnit, &out->x, &out->y, &out->r);
 }
 

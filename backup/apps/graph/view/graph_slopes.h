@@ -105,6 +105,16 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
 int GraphSlopePolar(const GraphPlotItem& item, const BcdReal& theta, int member, int angleUnit, GraphSlopes* out);
 int GraphSlopeParametric(const GraphPlotItem& item, const BcdReal& t, int member, int angleUnit, GraphSlopes* out);
 
+// 10^k; the error value 3 beyond the exponent range.
+BcdReal GraphPowerOfTen(int k);
+// Half a unit of the 13th significant digit of v (0 for 0 or a value that
+// is not finite): how far its rounding may have moved it.
+double GraphValueRounding(double v);
+// The probe points t - step and t + step, exactly symmetric about t (the
+// step rounded to a unit of t's last stored digit); *width is their
+// distance. false when the rounded step is 0 or a point is not finite.
+bool GraphSymmetricProbes(const BcdReal& t, const BcdReal& step, BcdReal* down, BcdReal* up, double* width);
+
 // h = 10^(e - 8) for the decimal exponent e of c (0 for c = 0); the error
 // value 3 when the scaling fails.
 BcdReal GraphDerivativeStep(const BcdReal& c);

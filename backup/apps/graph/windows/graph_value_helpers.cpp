@@ -103,6 +103,11 @@ int GraphParseValueText(const char* text, BcdReal* value, bool realRequired) {
   return GraphRealOfComplex(number, value, realRequired);
 }
 
+int GraphParseViewValue(const char* text, BcdReal* value) {
+  const int code = GraphParseValueText(text, value, true);
+  return code == kOverflowCode ? 84 : code;
+}
+
 std::string GraphListElementText(const std::string& listText, int index) {
   const std::string command = "dim(" + listText + ")";
   SysHoldBreak(1);

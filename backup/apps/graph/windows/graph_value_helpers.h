@@ -24,6 +24,10 @@ int GraphParseValueText(const char* text, BcdReal* value, bool realRequired);
 // a real number (0, 17, 15 or 32 as above).
 int GraphParseComplexText(const char* text, BcdComplex* number);
 int GraphRealOfComplex(const BcdComplex& number, BcdReal* value, bool realRequired);
+// A view-window value typed into a row: a real as above, where a number
+// past the real range (1E998) is a value out of the view window's range
+// (84), as it would be on a device whose numbers reach that far.
+int GraphParseViewValue(const char* text, BcdReal* value);
 
 // Element index (from 0) of a list written as text in braces; the
 // dimension's text for a negative index; empty when the list does not

@@ -11,6 +11,7 @@
 #include "backup/apps/graph/view/graph_fixed_digits.h"
 #include "backup/widgets/gui_message.h"
 #include "backup/widgets/text_mixin.h"
+#include "backup/widgets/widget_geometry.h"
 
 namespace {
 
@@ -117,6 +118,23 @@ bool ValueEditLine::ShowsSavedText() const {
   const char* now = Text() != nullptr ? Text() : "";
   const char* saved = SavedText() != nullptr ? SavedText() : "";
   return std::strcmp(now, saved) == 0;
+}
+
+void ValueEditLine::Draw() {
+  EditString::Draw();
+  if (parent == nullptr || Text() == nullptr || Length() == 0) return;
+  if (LastVisible() + CharSizeAt(LastVisible()) >= Length()) return;
+  static constexpr char kMark[] = "\xEE\x8F";
+  const int width = TextWidth(kMark, TextMixin::Font(), 2);
+  const int x = client.right - width;
+  BeginDraw();
+  const Rect saved = clip;
+  clip = geo::Intersect(clip, client);
+  DrawRect(Rect{static_cast<std::int16_t>(x - 1), client.top, client.right, client.bottom},
+           ColorSet(colors[0], colors[0], ColorSet::kFilled), 0);
+  DrawText(x, client.top + 1, kMark, ColorSet(colors[2], colors[0], 0), TextMixin::Font(), 2);
+  clip = saved;
+  EndDraw();
 }
 
 std::uint16_t ValueEditLine::Message(GuiMessage& message) {

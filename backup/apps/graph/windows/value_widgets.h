@@ -18,6 +18,9 @@ class ValueEditLine : public EditString {
   ValueEditLine(const Rect& bounds, const char* text, std::uint16_t id, std::uint16_t style, std::uint16_t maxLength);
   void SetText(const char* text) override;
   std::uint16_t Message(GuiMessage& message) override;
+  // A value longer than the box ends in the truncation mark at the box's
+  // right edge: 6.49350649350 of 6.493506493506E-8 is no value of its own.
+  void Draw() override;
 
  private:
   bool ShowsSavedText() const;

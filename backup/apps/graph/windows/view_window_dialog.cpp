@@ -216,7 +216,7 @@ bool ViewWindowDialog::Ok() {
   for (int row = kViewSlots - 1; row >= 0; --row) {
     if (!Editable(row) || ViewRowEmpty(rows_[row])) continue;
     BcdReal value{};
-    int code = GraphParseValueText(rows_[row]->Text(), &value, true);
+    int code = GraphParseViewValue(rows_[row]->Text(), &value);
     if (code == 0) code = ApplyEdit(value, row);
     if (code == 0 && row == kViewYMin && yLog_->IsChecked() && tall_ == 0 &&
         BcdValSign(record_.v[kViewYMin]) > 0) {
@@ -244,14 +244,14 @@ void ViewWindowDialog::Enter(int row) {
   ValueEditLine* focused = rows_[row];
   if (!ViewRowEmpty(focused)) {
     BcdReal value{};
-    if (const int code = GraphParseValueText(focused->Text(), &value, true); code != 0) {
+    if (const int code = GraphParseViewValue(focused->Text(), &value); code != 0) {
       Fail(code, row);
       return;
     }
     for (int other = 0; other < kViewSlots; ++other) {
       if (other == row || !Editable(other) || ViewRowEmpty(rows_[other])) continue;
       BcdReal v{};
-      if (const int code = GraphParseValueText(rows_[other]->Text(), &v, true); code != 0) {
+      if (const int code = GraphParseViewValue(rows_[other]->Text(), &v); code != 0) {
         Fail(code, other);
         return;
       }

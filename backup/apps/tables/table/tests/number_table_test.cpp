@@ -2,6 +2,9 @@
 // the step's sign, the row limits and the failures that leave no table.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -12,7 +15,10 @@
 #include "backup/algebra/kernel/decimal/bcd_text.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/number_text/txt_digits.h"
 #include "backup/apps/tables/table/number_table_generator.h"
+#include "backup/apps/tables/table/table_window.h"
 #include "backup/apps/tables/table/table_to_list.h"
 #include "backup/core/graph_link_defaults.h"
 #include "backup/memstore/variables/mcs_list_items.h"
@@ -362,8 +368,35 @@ struct SweepRow {
 };
 struct Sweep {
   std::string function, start, end, step;
+  bool degrees = false;  // "deg" after the step
+  // "shown" after the step: cells are held to the digits they show (a
+  // cancelling function's values leave fewer than eight).
+  bool shownDigits = false;
   std::vector<SweepRow> rows;
 };
+
+// Half a unit of the last significant digit a cell keeps (it holds the
+// value as shown).
+// A cell's text with the calculator's minus sign and exponent mark in ASCII.
+std::string PlainNumber(std::string text) {
+  for (const char* mark : {kTxtExponentMark, "\xEE\x02"})
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, 2, "E");
+  for (std::size_t at; (at = text.find("\xEE\x01")) != std::string::npos;) text.replace(at, 2, "-");
+  return text;
+}
+
+double HalfUnitOfLastDigit(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.11e", v);
+  const std::string s(text);
+  const std::size_t e = s.find('e');
+  std::string digits;
+  for (std::size_t i = 0; i < e; ++i)
+    if (std::isdigit(static_cast<unsigned char>(s[i]))) digits += s[i];
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int exponent = std::stoi(s.substr(e + 1));
+  return 0.5 * std::pow(10.0, exponent - static_cast<int>(digits.size()) + 1);
+}
 
 std::vector<Sweep> ReadSweeps() {
   std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) + "/backup/apps/tables/table/tests/data/derivative_sweep_vectors.txt");
@@ -376,6 +409,10 @@ std::vector<Sweep> ReadSweeps() {
       Sweep s;
       std::string word;
       fields >> word >> s.function >> s.start >> s.end >> s.step;
+      for (std::string word2; fields >> word2;) {
+        s.degrees = s.degrees || word2 == "deg";
+        s.shownDigits = s.shownDigits || word2 == "shown";
+      }
       out.push_back(s);
     } else if (!out.empty()) {
       SweepRow r{};
@@ -386,18 +423,22 @@ std::vector<Sweep> ReadSweeps() {
   return out;
 }
 
-// Dense sweeps of smooth functions with derivative display: no derivative
-// cell of the whole table is an error, and the sampled rows (with the
-// points where the derivative was once refused) agree with mpmath.
+// Dense sweeps of smooth functions with derivative display, in radians
+// and degrees, functions that cancel most of their digits inside among
+// them: no derivative cell of the whole table is an error, and the sampled
+// rows (with the points where the derivative was once refused or shown
+// with a wrong digit) agree with mpmath.
 TEST_F(NumberTable, DerivativeSweepsHaveNoErrorCellsAndMatchTheOracle) {
   const std::vector<Sweep> sweeps = ReadSweeps();
   ASSERT_GE(sweeps.size(), 3u);
   SysSetSetupFlag(22, 1);
+  const int angle = SysGetSetupFlag(2);
   // Each sweep fills a table of thousands of rows.
   testing_support::VectorSample sample;
   for (const Sweep& sweep : sweeps) {
     if (sample.Skips()) continue;
-    SCOPED_TRACE(sweep.function + " step " + sweep.step);
+    SCOPED_TRACE(sweep.function + " step " + sweep.step + (sweep.degrees ? " deg" : ""));
+    SysSetSetupFlag(2, sweep.degrees ? 0 : 1);
     GraphDeleteFunction(1);
     Store(1, sweep.function.c_str());
     Range(sweep.start.c_str(), sweep.end.c_str(), sweep.step.c_str());
@@ -420,10 +461,25 @@ TEST_F(NumberTable, DerivativeSweepsHaveNoErrorCellsAndMatchTheOracle) {
       EXPECT_NEAR(rows[i][0], expected.x, 1e-12) << i;
       // 13 digits of the value; at least 8 right digits of the derivative.
       EXPECT_NEAR(rows[i][1], expected.value, std::max(1e-11, 1e-12 * std::fabs(expected.value))) << "x = " << expected.x;
-      EXPECT_NEAR(rows[i][2], expected.derivative, 1e-8 * std::max(1.0, 5 * std::fabs(expected.derivative)))
-          << "x = " << expected.x;
+      // Shown digits: a value within a hair (1E-9 of it) of a rounding
+      // boundary may round either way.
+      const double tolerance = sweep.shownDigits ? HalfUnitOfLastDigit(rows[i][2]) + 1e-9 * std::fabs(rows[i][2])
+                                                 : 1e-8 * std::max(1.0, 5 * std::fabs(expected.derivative));
+      EXPECT_NEAR(rows[i][2], expected.derivative, tolerance) << "x = " << expected.x;
+      if (!sweep.shownDigits) continue;
+      // A cell narrower than the stored digits rounds them again; each
+      // width shows right digits only.
+      BcdReal stored{};
+      BcdFromDouble(rows[i][2], stored);
+      for (int width : {4, 6, 9}) {  // the three cell widths of the setup
+        const std::string cell = TableCellText(stored, width);
+        const double shown = std::strtod(PlainNumber(cell).c_str(), nullptr);
+        EXPECT_NEAR(shown, expected.derivative, HalfUnitOfLastDigit(shown) + 1e-9 * std::fabs(shown))
+            << "x = " << expected.x << " cell " << width << " digits: " << cell;
+      }
     }
   }
+  SysSetSetupFlag(2, angle);
 }
 
 }  // namespace

@@ -105,13 +105,21 @@ class TableWindowTest : public appkit::CoreKitTest {
       Settle();
     }
     EXPECT_EQ(w->ColumnName(2), std::string(plot == kPlotX ? "x" : "y") + "\xED\xE1" "1");
-    std::string text = w->CellEditLine()->Text() != nullptr ? w->CellEditLine()->Text() : "";
-    for (std::size_t mark; (mark = text.find("\xEE\x03")) != std::string::npos;) text.replace(mark, 2, "E");
-    for (std::size_t mark; (mark = text.find("\xEE\x01")) != std::string::npos;) text.replace(mark, 2, "-");
+    std::string text = Plain(w->CellEditLine()->Text());
+    const auto* cell = dynamic_cast<const TextLabel*>(GuiGetRoot()->Focus());
+    lastCell_ = cell != nullptr ? Plain(cell->Text()) : "";
     // An undefined derivative shows Error in the cell and the edit line.
     if (text != "Error") {
       EXPECT_EQ(text, Shown(w, 1, 3));
     }
+    return text;
+  }
+  // The narrow cell's own text of the last DerivativeCell.
+  std::string lastCell_;
+  static std::string Plain(const char* shown) {
+    std::string text = shown != nullptr ? shown : "";
+    for (std::size_t mark; (mark = text.find("\xEE\x03")) != std::string::npos;) text.replace(mark, 2, "E");
+    for (std::size_t mark; (mark = text.find("\xEE\x01")) != std::string::npos;) text.replace(mark, 2, "-");
     return text;
   }
   static std::string Shown(const TableWindow* w, int row, int column) {
@@ -1467,22 +1475,34 @@ TEST_F(TableWindowTest, DerivativeCellsAtAHiddenJumpOrCuspAreUndefined) {
   EXPECT_GE(cases, 6);
 }
 
-// f cancels most of its digits inside: tan x - tan(x - c) far from 0,
-// where the engine rounds x - c to 13 digits and the values step between
-// those digits by far more than the slope moves them. The cell is
-// undefined or right to every digit it shows, never the slope of those
-// steps.
+// f cancels most of its digits inside or beside a large constant: the
+// cell shows the derivative, right to every digit it shows. Undefined is
+// left only where no digit of the slope survives in the values or in the
+// engine's approximation (tan x - tan(x - c) far from 0, whose true slope
+// is below the values' noise), and beside a pole 0.7 from a point at
+// 8.5E7, where every step long enough for the values' noise reaches the
+// pole.
 TEST_F(TableWindowTest, DerivativeCellsWhereTheFunctionCancelsShowNoWrongDigit) {
   SysSetSetupFlag(22, 1);
   int cases = 0;
+  int undefined = 0;
   ForEachOracleLine("yedge", [&](const std::string& formula, const std::string& at,
                                  const std::vector<long double>& o) {
     ASSERT_EQ(o.size(), 2u);
     const std::string edit = DerivativeCell(formula, at);
-    if (edit != "Error") derivativetest::ExpectRightDigits(edit, o[1], 1, "edit line");
+    const bool noDigitSurvives = formula.rfind("tan(x)-tan(", 0) == 0 || formula == "2*x+1/(x-85158619.147)";
+    if (edit == "Error") {
+      EXPECT_TRUE(noDigitSurvives) << "a smooth function's slope exists here";
+      ++undefined;
+    } else {
+      derivativetest::ExpectRightDigits(edit, o[1], 1, "edit line");
+      // The cell rounds to its width once, from the slope itself.
+      derivativetest::ExpectRightDigits(lastCell_, o[1], 1, "cell");
+    }
     ++cases;
   });
   EXPECT_GE(cases, 4);
+  EXPECT_LE(undefined, 3);
 }
 
 // Where a large constant's rounding covers the slope, the cell may not say

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Number-table derivative cells in volume: the same dense tables built by
+two kitdemo binaries (a base and a candidate), every derivative cell
+judged against mpmath at 40 digits.
+
+A cell is right when every digit it shows is right (half a unit of its last
+shown digit, as the table rounds), an honest error when it reads Undefined
+where the oracle has no derivative (a cusp, a jump, a pole, a vertical
+tangent), an error cell when it reads Undefined where the oracle has one,
+and wrong otherwise. Prints the counts per binary and every cell right in
+the base but not in the candidate (a regression).
+
+usage: table_slope_sweep_check.py BASE_KITDEMO BASE_LIBDIR CANDIDATE_KITDEMO [--quick | --only NAME]
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+import mpmath as mp
+
+mp.mp.dps = 40
+THETA = "\xed\x6e"
+
+# (name, kind y|pol|par, texts, angle 0 deg / 1 rad, start, end, step)
+SWEEPS = [
+    ("1mcos_r", "y", ["1-cos(x)"], 1, "-0.2", "0.2", "0.0001"),
+    ("1mcos_d", "y", ["1-cos(x)"], 0, "-10", "10", "0.005"),
+    ("1msin_d", "y", ["1-sin(x)"], 0, "80", "100", "0.005"),
+    ("1msin_r", "y", ["1-sin(x)"], 1, "1.4", "1.7", "0.0001"),
+    ("expm1", "y", ["exp(x)-1-x"], 1, "-0.2", "0.2", "0.0001"),
+    ("ln1p", "y", ["ln(1+x)-x"], 1, "-0.2", "0.2", "0.0001"),
+    ("tanmsin", "y", ["tan(x)-sin(x)"], 1, "-0.3", "0.3", "0.00015"),
+    ("xmsin", "y", ["x-sin(x)"], 1, "-0.5", "0.5", "0.00025"),
+    ("cosd2", "y", ["cos(x)-cos(2*x)"], 0, "-20", "20", "0.01"),
+    ("cub", "y", ["(x-1)^3"], 1, "0.9", "1.1", "0.00005"),
+    ("big", "y", ["x^2+1000000"], 1, "-2", "2", "0.001"),
+    ("sin_d", "y", ["sin(x)"], 0, "-720", "720", "0.15"),
+    ("tan_d", "y", ["tan(x)"], 0, "-450", "450", "0.1"),
+    ("rat", "y", ["1/(x^2-2)"], 1, "-5", "4.998", "0.001"),
+    ("abs", "y", ["abs(x-1/3)"], 1, "-2", "2", "0.0005"),
+    ("sqrt", "y", ["x^(1/2)"], 1, "-1", "20", "0.0025"),
+    ("sinx", "y", ["sin(x)/x"], 1, "-10", "9.996", "0.002"),
+    ("exp", "y", ["exp(x)"], 1, "-30", "30", "0.01"),
+    ("pol_1msin_d", "pol", ["1-sin(T)"], 0, "0", "360", "0.05"),
+    ("pol_2pcos_r", "pol", ["2+cos(T)"], 1, "3.1", "3.18", "0.0001"),
+    ("pol_2pcos_d", "pol", ["2+cos(T)"], 0, "170", "190", "0.01"),
+    ("cyc_d", "par", ["t/60-sin(t)", "1-cos(t)"], 0, "-360", "360", "0.2"),
+    ("cyc_r", "par", ["t-sin(t)", "1-cos(t)"], 1, "-1.5", "1.5", "0.001"),
+]
+QUICK = {"1mcos_r", "expm1", "cyc_d", "pol_1msin_d", "abs", "tan_d"}
+
+
+def env_for(angle):
+    conv = (lambda t: t * mp.pi / 180) if angle == 0 else (lambda t: t)
+    return dict(sin=lambda t: mp.sin(conv(t)), cos=lambda t: mp.cos(conv(t)), tan=lambda t: mp.tan(conv(t)),
+                exp=mp.exp, ln=mp.log, abs=abs)
+
+
+def function(text, var, angle):
+    env = env_for(angle)
+    src = text.replace("^", "**").replace("T", "t")
+    return lambda v: eval(src, env, {var: v, "t": v})
+
+
+def shown_bound(s):
+    m = re.match(r"^-?(\d+)(?:\.(\d+))?(?:E([+-]?\d+))?$", s)
+    if not m:
+        return None
+    dec = len(m.group(2) or "")
+    ex = int(m.group(3) or 0)
+    if dec == 0 and ex == 0:
+        # A whole number shows its digits to the units.
+        return mp.mpf("0.5")
+    return mp.mpf("0.5") * mp.mpf(10) ** (ex - dec)
+
+
+def slope(f, x):
+    """f'(x) where f is differentiable there, else None."""
+    try:
+        v = f(x)
+        if mp.im(v) != 0:
+            return None
+        d = mp.diff(f, x)
+        h = mp.mpf(10) ** -18
+        left, right = (f(x) - f(x - h)) / h, (f(x + h) - f(x)) / h
+        if abs(left - right) > mp.mpf(10) ** -6 * max(1, abs(left)):
+            return None
+        return mp.re(d)
+    except (ZeroDivisionError, ValueError, OverflowError):
+        return None
+
+
+def script(kind, texts, angle, start, end, step):
+    lines = ["demo graph"]
+    if kind == "y":
+        lines.append("seed function 1 3123 " + texts[0])
+    elif kind == "pol":
+        lines.append("seed function 1 3125 " + texts[0].replace("T", THETA))
+    flag31 = {"y": 0, "par": 1, "pol": 2}[kind]
+    lines += ["seed flag 2 %d" % angle, "seed flag 8 0", "seed flag 22 1", "seed flag 31 %d" % flag31,
+              "seed real E42C " + start, "seed real E42D " + end, "seed real E42E " + step]
+    if kind == "par":
+        lines += ["command 208", "command 3124", "type " + texts[0], "key enter", "type " + texts[1], "key enter"]
+    lines += ["command 3102", "command 9001"]
+    return "\n".join(lines) + "\n"
+
+
+def run(binary, libdir, text):
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, "s.txt")
+        with open(path, "w", encoding="latin-1") as f:
+            f.write(text)
+        env = dict(os.environ)
+        if libdir:
+            env["LD_LIBRARY_PATH"] = libdir
+        out = subprocess.run([binary, "--script", path, "--png", os.path.join(d, "s.png")], capture_output=True,
+                             env=env, timeout=1800).stdout.decode("latin-1").replace("\xee\x03", "E")
+    return [l.split() for l in out.splitlines() if l.strip() and not l.startswith("kitdemo")]
+
+
+def oracle_cells(kind, texts, angle, t):
+    """(column index in the dump row, oracle) of each derivative cell."""
+    if kind == "y":
+        return [(2, slope(function(texts[0], "x", angle), t))]
+    if kind == "pol":
+        r = function(texts[0], "t", angle)
+        conv = (lambda v: v * mp.pi / 180) if angle == 0 else (lambda v: v)
+        x = lambda v: r(v) * mp.cos(conv(v))
+        y = lambda v: r(v) * mp.sin(conv(v))
+        dr, dx, dy = slope(r, t), slope(x, t), slope(y, t)
+        dydx = dy / dx if dx is not None and dy is not None and abs(dx) > mp.mpf(10) ** -25 else None
+        return [(2, dr), (3, dydx)]
+    fx, fy = function(texts[0], "t", angle), function(texts[1], "t", angle)
+    dx, dy = slope(fx, t), slope(fy, t)
+    dydx = dy / dx if dx is not None and dy is not None and abs(dx) > mp.mpf(10) ** -25 else None
+    return [(3, dx), (4, dy), (5, dydx)]
+
+
+def judge(s, truth):
+    if s == "Undefined":
+        return "honest" if truth is None else "error"
+    if truth is None:
+        return "wrong"
+    b = shown_bound(s)
+    if b is None:
+        return "wrong"
+    return "right" if abs(mp.mpf(s) - truth) <= b * mp.mpf("1.0001") + mp.mpf(10) ** -30 else "wrong"
+
+
+def main():
+    base, libdir, cand = sys.argv[1:4]
+    quick = "--quick" in sys.argv
+    only = sys.argv[sys.argv.index("--only") + 1] if "--only" in sys.argv else None
+    totals = {"base": {}, "cand": {}}
+    regressions = []
+    for name, kind, texts, angle, start, end, step in SWEEPS:
+        if (quick and name not in QUICK) or (only is not None and name != only):
+            continue
+        text = script(kind, texts, angle, start, end, step)
+        rows = {"base": run(base, libdir, text), "cand": run(cand, "", text)}
+        counts = {"base": {}, "cand": {}}
+        for i, (rb, rc) in enumerate(zip(rows["base"], rows["cand"])):
+            t = mp.mpf(start) + mp.mpf(step) * i
+            for col, truth in oracle_cells(kind, texts, angle, t):
+                verdict = {}
+                for who, r in (("base", rb), ("cand", rc)):
+                    v = judge(r[col], truth) if col < len(r) else "wrong"
+                    verdict[who] = v
+                    counts[who][v] = counts[who].get(v, 0) + 1
+                if verdict["base"] in ("right", "honest") and verdict["cand"] != verdict["base"]:
+                    regressions.append((name, rb[0], col, rb[col], rc[col], truth))
+                if verdict["cand"] not in ("right", "honest"):
+                    print("  %s %s col %d: base %s cand %s truth %s" % (name, rc[0], col, rb[col], rc[col],
+                                                                      mp.nstr(truth, 12) if truth is not None else "none"))
+        for who in counts:
+            for k, v in counts[who].items():
+                totals[who][k] = totals[who].get(k, 0) + v
+        print("%s rows=%d base=%s cand=%s" % (name, len(rows["cand"]), counts["base"], counts["cand"]), flush=True)
+    print("TOTAL base", totals["base"])
+    print("TOTAL cand", totals["cand"])
+    print("REGRESSIONS", len(regressions))
+    for r in regressions:
+        print("  ", r)
+
+
+if __name__ == "__main__":
+    main()
