@@ -255,6 +255,12 @@ CasNode* CasSolveNumericNode(CasNode* node) {
   }
   if (CasErrorNodeHasCode(roots, kCasErrCantSolve)) {
     CasFreeTree(roots);
+    // One root from a start point would be shown as the whole answer of a
+    // polynomial that has more.
+    if (degree >= 2) {
+      CasFreeTree(node);
+      return CasNewErrorNode(kCasErrCantSolve);
+    }
     return CasSolveNumeric(node);
   }
   CasFreeTree(roots);

@@ -62,6 +62,17 @@ TEST_F(SolveCommand, FallbackNeverDropsAnEquationItMet) {
   EXPECT_EQ(flag, 0);
 }
 
+// x^25 - 50x^2 + 20x - 2 has three real roots, two of them 1e-7 apart near
+// 0.2. Where the root finder cannot settle them all, one root from a start
+// point must not stand for the answer: the equation stays unsolved.
+TEST_F(SolveCommand, PolynomialIsNeverAnsweredByOneRootOfMany) {
+  int flag = 1;
+  const std::string out = Core("(solve (= (+ (^ x 25) (* -50 (^ x 2)) (* 20 x) -2) 0) x)", &flag);
+  EXPECT_EQ(out.rfind("(list (=", 0), 0u) << out;
+  EXPECT_EQ(out.find("(= x "), std::string::npos) << out;
+  EXPECT_EQ(flag, 1);
+}
+
 TEST_F(SolveCommand, OperandCountsAndShapes) {
   int flag = 1;
   EXPECT_EQ(Core("(solve x x 1 2)", &flag), "err2");

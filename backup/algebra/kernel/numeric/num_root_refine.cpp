@@ -102,6 +102,28 @@ bool NumIsSettledRoot(const std::vector<BcdComplex>& given, const BcdComplex& z)
   return num_root_refine_detail::EvaluateWithSizes(given, z, &at) && std::abs(at.p) <= 1e-9L * at.terms;
 }
 
+bool NumIsRootOfOrder(const std::vector<BcdComplex>& given, const BcdComplex& z, int count) {
+  using namespace num_root_refine_detail;
+  std::vector<Extended> c;
+  Extended x;
+  if (given.size() < 2 || !ReadAll(given, &c) || !Read(z, &x)) return false;
+  for (int k = 0; k < count; ++k) {
+    if (c.size() < 2) return false;
+    Extended p, dp;
+    Evaluate(c, x, &p, &dp);
+    long double terms = 0, dterms = 0;
+    TermSizes(c, x, &terms, &dterms);
+    // Loose: a multiple root shown to 13 digits leaves its lower
+    // derivatives at a power of the rounding only.
+    if (std::abs(p) > 1e-6L * terms) return false;
+    // c becomes p' (highest power first).
+    const std::size_t n = c.size() - 1;
+    for (std::size_t i = 0; i < n; ++i) c[i] *= static_cast<long double>(n - i);
+    c.pop_back();
+  }
+  return true;
+}
+
 bool NumAberthRoots(const std::vector<BcdComplex>& given, std::vector<BcdComplex>& roots) {
   using namespace num_root_refine_detail;
   constexpr int kRounds = 500;

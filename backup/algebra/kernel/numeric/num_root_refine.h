@@ -25,6 +25,11 @@ bool NumIsSimpleRoot(const std::vector<BcdComplex>& given, const BcdComplex& z);
 // away from every root leaves far more, and the point is no root at all.
 bool NumIsSettledRoot(const std::vector<BcdComplex>& given, const BcdComplex& z);
 
+// True when p and its first count - 1 derivatives all vanish at z next to
+// the sizes of their terms: z may stand for count roots. A point inside a
+// cluster of close roots leaves p tiny but not p'', and is one root there.
+bool NumIsRootOfOrder(const std::vector<BcdComplex>& given, const BcdComplex& z, int count);
+
 // All roots at once by the Aberth iteration in extended precision, from the
 // approximations in roots (one per root, as many as the degree). True when
 // every root settles with p(z) at rounding size and no two coincide; roots

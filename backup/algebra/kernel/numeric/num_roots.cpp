@@ -397,6 +397,19 @@ bool Unsettled(const Job& job, const std::vector<BcdComplex>& roots) {
   return false;
 }
 
+// A root listed several times where p's lower derivatives do not all
+// vanish: a search ran into a cluster of close roots, and the roots it
+// stands for elsewhere were never reached.
+bool FalseMultiple(const Job& job, const std::vector<BcdComplex>& roots) {
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    int count = 0;
+    for (const BcdComplex& other : roots)
+      if (SameRoot(roots[i], other)) ++count;
+    if (count > 1 && !NumIsRootOfOrder(job.given, roots[i], count)) return true;
+  }
+  return false;
+}
+
 BcdStatus FindRoots(Job& job) {
   const int n = job.n;
   job.given.assign(static_cast<std::size_t>(n) + 1, BcdComplex{});
@@ -454,7 +467,7 @@ BcdStatus FindRoots(Job& job) {
     if (!num::IsFinite(z)) return kRootsNotFinite;
     refined[i] = z;
   }
-  if (FoundTwice(job, refined) || Unsettled(job, refined)) {
+  if (FoundTwice(job, refined) || Unsettled(job, refined) || FalseMultiple(job, refined)) {
     // Deflation carried enough rounding that two roots of the deflated
     // polynomials led to one simple root of the given one, or a search
     // stalled off every root, and another root was never reached: all
@@ -465,7 +478,7 @@ BcdStatus FindRoots(Job& job) {
       Polish(job, refined[i], true);
       if (!num::IsFinite(refined[i])) return kRootsNotFinite;
     }
-    if (FoundTwice(job, refined) || Unsettled(job, refined)) return kRootsNotFinite;
+    if (FoundTwice(job, refined) || Unsettled(job, refined) || FalseMultiple(job, refined)) return kRootsNotFinite;
   }
   for (int i = 0; i < n; ++i) {
     if (BcdComplexSetListElement(job.folder, job.resultName, static_cast<std::uint32_t>(i), refined[i]) != 0) {

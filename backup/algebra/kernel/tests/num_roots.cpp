@@ -242,6 +242,48 @@ TEST_F(RootsTest, StalledSearchOnADeflatedPolynomialIsSoughtAgain) {
   }
 }
 
+// Two roots 1e-7 or 1.4e-11 apart: every point between them leaves p below
+// its rounding, but not p'', so the search may not settle all roots there.
+// Every root must be listed (mpmath.polyroots, 60 digits; the 1e-11 pair
+// only to its spacing), or the search must fail.
+TEST_F(RootsTest, ClosePairDoesNotHideTheOtherRoots) {
+  const struct {
+    std::vector<int> coef;
+    std::vector<std::complex<double>> roots;
+  } cases[] = {
+      {{1, 0, 0, 0, 0, 0, 0, -800, 80, -2},
+       {{0.04999995058963128, 0.0}, {0.05000004941080817, 0.0}, {2.5840603703826615, 0.0}, {-2.3553201354482187, 1.127532338943003}, {-2.3553201354482187, -1.127532338943003}, {1.6057597207076932, 2.0317514491161193}, {1.6057597207076932, -2.0317514491161193}, {-0.592469770451025, -2.5335466292406656}, {-0.592469770451025, 2.5335466292406656}}},
+      {{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -200, 40, -2},
+       {{-1.3529322050740555, 0.0}, {0.09999999999292893, 0.0}, {0.10000000000707107, 0.0}, {1.3306538376271726, 0.0}, {-1.2720064112493497, 0.45921913946795356}, {-1.2720064112493497, -0.45921913946795356}, {1.2497413647438618, -0.4592553348725768}, {1.2497413647438618, 0.4592553348725768}, {-1.038991436502238, -0.8630546009499518}, {-1.038991436502238, 0.8630546009499518}, {1.0167598095432433, -0.8631096909436263}, {1.0167598095432433, 0.8631096909436263}, {-0.6819965651202887, -1.1628010645846756}, {-0.6819965651202887, 1.1628010645846756}, {0.6598024122612408, -1.1628491517723578}, {0.6598024122612408, 1.1628491517723578}, {-0.24408623796230147, -1.322304774936643}, {-0.24408623796230147, 1.322304774936643}, {0.22191624800927318, 1.3223236751533909}, {0.22191624800927318, -1.3223236751533909}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.coef.size() - 1);
+    std::vector<BcdComplex> coef;
+    for (int v : c.coef) coef.push_back(FromDoubles(v, 0));
+    TearDown();
+    SetUp();
+    const int status = Run(coef);
+    if (status != 0) {
+      EXPECT_EQ(status, 27);
+      ExpectNoItems();
+      continue;
+    }
+    std::vector<std::complex<double>> got;
+    for (uint32_t i = 0; i < c.roots.size(); ++i) {
+      const int m = Mult(i);
+      if (m <= 0) break;
+      const BcdComplex z = ListElement("pol_rslt", i);
+      for (int k = 0; k < m; ++k) got.emplace_back(BcdToDouble(z.re), BcdToDouble(z.im));
+    }
+    ASSERT_EQ(got.size(), c.roots.size());
+    for (const auto& e : c.roots) {
+      double bestError = INFINITY;
+      for (const auto& g : got) bestError = std::min(bestError, std::abs(g - e));
+      EXPECT_LE(bestError, 1e-11 * std::max(1.0, std::abs(e))) << "root " << e;
+    }
+  }
+}
+
 TEST_F(RootsTest, ZeroLeadingCoefficientLeavesNoItems) {
   EXPECT_EQ(Run({C("0"), C("1"), C("2")}), 8);
   ExpectNoItems();
