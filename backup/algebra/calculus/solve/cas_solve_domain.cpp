@@ -21,9 +21,27 @@ CasNode* g_typed = nullptr;
 // pole is a plain number, and a large radical root costs memory there.
 constexpr int kLargeRoot = 60;
 
+// Numbers, names, arithmetic and the elementary functions. A command
+// inside the equation (denominator(tCollect(1/x)), diff, a with) answers
+// for its own operands' points, which a value put in does not show.
+int IsNotPlainFormulaNode(const CasNode* node) {
+  switch (node->opcode) {
+    case kOpInteger: case kOpReal: case kOpName: case kOpFraction: case kOpComplex:
+    case kOpPi: case kOpE: case kOpImagUnit:
+    case kOpSum: case kOpProduct: case kOpPower: case kOpNegate: case kOpSubtract: case kOpDivide:
+    case kOpSqrt: case kOpAbs: case kOpExp: case kOpLn: case kOpLog:
+    case kOpSin: case kOpCos: case kOpTan: case kOpAsin: case kOpAcos: case kOpAtan:
+    case kOpSinh: case kOpCosh: case kOpTanh: case kOpAsinh: case kOpAcosh: case kOpAtanh:
+    case kOpEqual:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
 bool IsEquationToCheck(const CasNode* eq) {
   return eq->opcode != kOpList && eq->opcode != kOpMatrix && !CasIsInequalityOp(eq->opcode) &&
-         eq->opcode != kOpNotEqual;
+         eq->opcode != kOpNotEqual && CasTreeAnyNode(eq, IsNotPlainFormulaNode) == 0;
 }
 
 bool UndefinedAt(const CasNode* typed, const CasNode* x, const CasNode* value) {
