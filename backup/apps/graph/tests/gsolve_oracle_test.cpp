@@ -20,6 +20,7 @@
 #include "backup/apps/graph/analysis/graph_solve.h"
 #include "backup/core/graph_link_defaults.h"
 #include "backup/apps/graph/tests/graph_view_fixture.h"
+#include "testing/vector_sample.h"
 
 namespace {
 
@@ -176,6 +177,9 @@ TEST_F(GsolveOracle, NarrowViewsMatchTheOracle) {
 }
 
 void GsolveOracle::CheckLines(const std::vector<OracleLine>& lines) {
+  // A line without a view of its own uses the last one set, so a line left
+  // out of the sanitizer stage's sample still sets its view.
+  testing_support::VectorSample sample;
   for (const OracleLine& line : lines) {
     SCOPED_TRACE(line.kind + " " + line.f + " " + line.g + " " + line.at + (line.degrees ? " (degrees)" : ""));
     if (!line.low.empty()) {
@@ -183,6 +187,7 @@ void GsolveOracle::CheckLines(const std::vector<OracleLine>& lines) {
       SetView(kViewXMin, line.low.c_str());
       SetView(kViewXMax, line.high.c_str());
     }
+    if (sample.Skips()) continue;
     GraphDeleteFunction(1);
     GraphDeleteFunction(2);
     Store(1, line.f.c_str());
