@@ -45,6 +45,7 @@ it, and the derivative is undefined.
 
     paramlarge <xt>|<yt> @ <t>: <x(t)> <y(t)> <x'(t)> <y'(t)> <dy/dx> <n> <n> <n>
     polarlarge <r> @ <theta>: <r(theta)> <r'(theta)> <dy/dx> <n> <n>
+    polardeg <r> @ <theta>: the same, theta in degrees
 
 are the same beside a large constant in x(t), y(t) or r, or beside a
 break (frac, abs, max, signum, mod): each derivative shows at least its n
@@ -276,6 +277,12 @@ PARAM_LARGE_CASES = [("t^3+10000000000", "t^2", "1.3", 8), ("t^3+10000000000", "
                      # engine keeps only a few digits of x' and y' (terms
                      # that cancel), the quotients all of them.
                      ("cos(t)*abs(t-2^(1/2))^3", "sin(t)*abs(t-2^(1/2))^3", "1.414078562373", (1, 1, 6))]
+# r = f(theta) in degrees where x or y cancels most of its slope (1 - sin
+# theta beside 90: dx/dtheta is 1E-4 of its terms): dr/dtheta and dy/dx
+# show at least their n digits, each right.
+POLAR_DEGREE_CASES = [("1-sin(t)", "87.1", (3, 4)), ("1-sin(t)", "92.9", (3, 4)), ("1-sin(t)", "45", (8, 8)),
+                      ("1-sin(t)", "89.5", (3, 3))]
+
 POLAR_LARGE_CASES = [("t^3+10000000000", "1.3", 8), ("t^3+10000000000", "1", 8),
                      ("(t-12.5)/10+100000000000000", "3.7", 8),
                      # r with a break beside a large constant.
@@ -440,6 +447,17 @@ def main():
         counts = digits if isinstance(digits, tuple) else (digits,) * 2
         least = " ".join(str(min(n, shown_digits(v))) for n, v in zip(counts, (dr, dy / dx)))
         lines.append("polarlarge %s @ %s: %s %s %s %s" % (r_text, t_text, fmt(value), fmt(dr), fmt(dy / dx), least))
+    for r_text, t_text, digits in POLAR_DEGREE_CASES:
+        r = degrees(function(r_text, "t"))
+        t = number(t_text)
+        turn = mpmath.pi / 180
+        with mpmath.workdps(80):
+            dr = mpmath.diff(r, t)
+            value = r(t)
+            dx = dr * mpmath.cos(t * turn) - value * turn * mpmath.sin(t * turn)
+            dy = dr * mpmath.sin(t * turn) + value * turn * mpmath.cos(t * turn)
+        least = " ".join(str(min(n, shown_digits(v))) for n, v in zip(digits, (dr, dy / dx)))
+        lines.append("polardeg %s @ %s: %s %s %s %s" % (r_text, t_text, fmt(value), fmt(dr), fmt(dy / dx), least))
     for kind, cases, var in (("yzero", Y_ZERO_CASES, "x"), ("xzero", X_ZERO_CASES, "y")):
         for f_text, x_text in cases:
             f = function(f_text, var)

@@ -45,12 +45,15 @@ SWEEPS = [
     ("sinx", "y", ["sin(x)/x"], 1, "-10", "9.996", "0.002"),
     ("exp", "y", ["exp(x)"], 1, "-30", "30", "0.01"),
     ("pol_1msin_d", "pol", ["1-sin(T)"], 0, "0", "360", "0.05"),
+    # Beside 90 degrees dx/dtheta keeps a ten-thousandth of its terms: 87.1
+    # and 92.9 once showed a last digit of dy/dx no estimate shared.
+    ("pol_1msin_d90", "pol", ["1-sin(T)"], 0, "87", "93", "0.1"),
     ("pol_2pcos_r", "pol", ["2+cos(T)"], 1, "3.1", "3.18", "0.0001"),
     ("pol_2pcos_d", "pol", ["2+cos(T)"], 0, "170", "190", "0.01"),
     ("cyc_d", "par", ["t/60-sin(t)", "1-cos(t)"], 0, "-360", "360", "0.2"),
     ("cyc_r", "par", ["t-sin(t)", "1-cos(t)"], 1, "-1.5", "1.5", "0.001"),
 ]
-QUICK = {"1mcos_r", "expm1", "cyc_d", "pol_1msin_d", "abs", "tan_d"}
+QUICK = {"1mcos_r", "expm1", "cyc_d", "pol_1msin_d", "pol_1msin_d90", "abs", "tan_d"}
 
 
 def env_for(angle):

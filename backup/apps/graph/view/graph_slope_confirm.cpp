@@ -98,9 +98,12 @@ int GraphConfirmDerivatives(const BcdReal& t, int components, const GraphCompone
   for (int c = 0; c < n; ++c) {
     const double e = engineValues[c];
     if (!std::isfinite(e)) continue;
-    // Only a clear contradiction (a wrong digit well inside what the cell
-    // shows) reopens a value of the tables.
-    wanted[c] = !d[c].ok || d[c].zeroUnsure || std::fabs(d[c].value - e) > d[c].error + 1e-6 * std::fabs(e);
+    // A value of the tables that the engine's, right to its written
+    // digits, lies outside the bound of (1 - sin x in degrees beside 90,
+    // a last digit off) is reopened; the longer steps decide which stands
+    // (beside a pole in degrees the engine's value is the one off).
+    wanted[c] = !d[c].ok || d[c].zeroUnsure ||
+                std::fabs(d[c].value - e) > d[c].error + kConfirmEngineDigits * std::fabs(e);
     any = any || wanted[c];
   }
   if (!any || !Finite(t)) return 0;

@@ -1640,6 +1640,36 @@ TEST_F(TableWindowTest, ParametricAndPolarCellsBesideALargeConstantShowTheSlopes
   SysSetSetupFlag(31, 0);
 }
 
+// r = f(theta) in degrees where dx/dtheta keeps a ten-thousandth of its
+// terms (1 - sin theta beside 90): each derivative cell, in the edit line
+// and in the narrow cell, shows right digits only (87.1 read 13.14612 for
+// 13.1461266).
+TEST_F(TableWindowTest, PolarCellsInDegreesShowOnlyRightDigits) {
+  SysSetSetupFlag(22, 1);
+  SysSetSetupFlag(2, 0);
+  SysSetSetupFlag(31, 2);
+  int cases = 0;
+  ForEachOracleLine("polardeg", [&](const std::string& formula, const std::string& at, const std::vector<long double>& o) {
+    ASSERT_EQ(o.size(), 5u);
+    TableWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(w = OpenParamOrPolarTableAt(true, formula, at));
+    Key(w, 609);
+    for (int k = 0; k < 2; ++k) {  // dr/dtheta, dy/dx
+      Key(w, 609);
+      const std::string edit = EditLineText(w);
+      SCOPED_TRACE("column " + std::to_string(k + 3) + ": " + edit);
+      const int least = static_cast<int>(o[3 + static_cast<std::size_t>(k)]);
+      EXPECT_GE(derivativetest::SignificantDigits(edit), least);
+      derivativetest::ExpectRightDigits(edit, o[1 + static_cast<std::size_t>(k)], least, "edit line");
+      derivativetest::ExpectRightDigits(Shown(w, 1, k + 3), o[1 + static_cast<std::size_t>(k)], 1, "cell");
+    }
+    ++cases;
+  });
+  EXPECT_GE(cases, 4);
+  SysSetSetupFlag(31, 0);
+  SysSetSetupFlag(2, 1);
+}
+
 // A jump or a cusp of x(t), y(t) or r, hidden by a large constant or not
 // (r = frac(theta) + 1E17 at 36 read dr/dtheta 0 and a dy/dx): the
 // component that breaks and dy/dx have no derivative, in Standard and in
