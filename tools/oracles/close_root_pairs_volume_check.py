@@ -19,21 +19,9 @@ import sys
 
 import mpmath as mp
 
+from high_degree_roots_volume_check import poly_text
+
 mp.mp.dps = 80
-
-
-def poly_text(c):
-    n = len(c) - 1
-    terms = []
-    for i, a in enumerate(c):
-        k = n - i
-        if a == 0:
-            continue
-        mon = "" if k == 0 else ("x" if k == 1 else "x^%d" % k)
-        coef = str(abs(a)) if (abs(a) != 1 or k == 0) else ""
-        terms.append(("-" if a < 0 else "+") + coef + ("*" if coef and mon else "") + mon)
-    s = "".join(terms)
-    return s[1:] if s.startswith("+") else s
 
 
 def cases(seed, count):

@@ -15,13 +15,13 @@ lines right there and not right in the first.
 Run:  python3 tools/oracles/sequence_sum_volume_check.py build/bin/kitdemo [old/kitdemo] [--n 220] [--seed 1]
 """
 
-import os
 import random
 import re
-import subprocess
 import sys
 import tempfile
 from fractions import Fraction
+
+from graph_integral_volume_check import run  # one kitdemo script, the edit line read back
 
 ONE_TERM = [  # a_{n+1} from a_n (setup flag 30 = 0, kind 3136)
     ("2*a_n+1", lambda a: 2 * a + 1),
@@ -53,17 +53,6 @@ def script(two, text, starts, lo, hi):
     lines += [f"seed flag 30 {2 if two else 0}", "seed real E445 0", "seed real E446 10", "command 216",
               "command 3182", "command 3170", f"type ,{lo},{hi})", "key 13", "expect text 2623 zzz"]
     return "\n".join(lines) + "\n"
-
-
-def run(kitdemo, text, tmp):
-    path = os.path.join(tmp, "s.txt")
-    with open(path, "w") as f:
-        f.write(text)
-    env = dict(os.environ, LD_LIBRARY_PATH=os.path.dirname(os.path.abspath(kitdemo)))
-    r = subprocess.run([kitdemo, "--script", path, "--png", os.path.join(tmp, "o.png")], env=env,
-                       capture_output=True, timeout=60)
-    m = re.search(r'the text is "(.*)"', r.stderr.decode("latin-1"))
-    return m.group(1) if m else None
 
 
 def parse(t):
