@@ -212,4 +212,5 @@ def main():
     print("regressions", regress)
 
 
-main()
+if __name__ == "__main__":
+    main()
