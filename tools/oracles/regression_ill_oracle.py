@@ -14,8 +14,14 @@ it relatively, or when its error times max|x|^power stays below 1e-9 of
 max|y| (its share of a fitted value is below the data's own rounding); the
 MSe within 1e-6 relatively or 1e-12 of mean(y^2).
 
+The last cases are data sets on which 13-digit normal equations gave wrong
+coefficients (x clustered far from 0 with a small spread, or spanning
+several magnitudes about 0): tools/oracles/regression_extreme_sets.json,
+drawn by quartreg_extreme_volume_check.py.
+
 Run without arguments: /usr/bin/python3 tools/oracles/regression_ill_oracle.py
 """
+import json
 import os
 import random
 from fractions import Fraction
@@ -87,6 +93,9 @@ def main():
         for kind in ("ill", "wide", "clustered"):
             for _ in range(4 if k == 4 else 2):
                 cases.append((k,) + data(rng, k, kind))
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "regression_extreme_sets.json")) as sets:
+        for case in json.load(sets):
+            cases.append((case["degree"], case["x"], case["y"]))
     with open(OUT, "w") as out:
         out.write("# Written by tools/oracles/regression_ill_oracle.py: exact least squares.\n")
         for k, xs, ys in cases:

@@ -1,9 +1,9 @@
 #pragma once
 // The regressions over paired values already read and checked: the
 // straight line (also the core of the linearised models), the polynomial
-// fits of degree 2 to 4 by their normal equations on data shifted by the
-// minima, the logarithmic, exponential, ab-exponential and power models,
-// and the shared finish that gives the mean square error (and r² of the
+// fits of degree 2 to 4 on data shifted by the minima (by reflections, or
+// where those decline by the normal equations), the logarithmic,
+// exponential, ab-exponential and power models, and the shared finish that gives the mean square error (and r² of the
 // polynomial fits). Weights are the frequencies when given, else 1.
 //
 // Each fit answers 0 or an error number: 9 all weights zero, 15 an
@@ -26,6 +26,10 @@ struct StatRegressionResult {
   bool shifted = false;
   Real shiftX, shiftY;
   Real frame[5];
+  // Set where the fit itself knows its residuals' weighted sum of squares
+  // better than 13-digit predictions can tell it.
+  bool residualsKnown = false;
+  Real residualSquares;
 };
 
 // A fit's value in its own frame at xs (x less the frame's shift): the

@@ -135,6 +135,7 @@ uint16_t StatRegressionFinish(int model, const Values& x, const Values& y, const
     if (poly) ssTot += useFreq ? Square(spread) * (*f)[i] : Square(spread);
     if (const uint16_t b = StatPollBreak()) return fail(b);
   }
+  if (poly && coef.residualsKnown) ssRes = coef.residualSquares;
   int k = 2;
   if (poly) k = model + 1;
   if (model >= kModelSin) {
