@@ -62,15 +62,19 @@ TEST_F(SolveCommand, FallbackNeverDropsAnEquationItMet) {
   EXPECT_EQ(flag, 0);
 }
 
-// x^25 - 50x^2 + 20x - 2 has three real roots, two of them 1e-7 apart near
-// 0.2. Where the root finder cannot settle them all, one root from a start
-// point must not stand for the answer: the equation stays unsolved.
+// x^25 - 50x^2 + 20x - 2 has three real roots, two of them 5E-10 apart
+// near 0.2. A search that settles only some of them must not stand for the
+// answer; with exact coefficients the real roots are decided exactly, and
+// all three are listed (mpmath.polyroots at 50 digits).
 TEST_F(SolveCommand, PolynomialIsNeverAnsweredByOneRootOfMany) {
   int flag = 1;
   const std::string out = Core("(solve (= (+ (^ x 25) (* -50 (^ x 2)) (* 20 x) -2) 0) x)", &flag);
-  EXPECT_EQ(out.rfind("(list (=", 0), 0u) << out;
-  EXPECT_EQ(out.find("(= x "), std::string::npos) << out;
-  EXPECT_EQ(flag, 1);
+  std::size_t entries = 0;
+  for (std::size_t at = out.find("(= x "); at != std::string::npos; at = out.find("(= x ", at + 1)) ++entries;
+  EXPECT_EQ(entries, 3u) << out;
+  for (const char* root : {"r0.19999999974", "r0.200000000259", "r1.166173623534"})
+    EXPECT_NE(out.find(root), std::string::npos) << root << " missing from " << out;
+  EXPECT_EQ(flag, 0);
 }
 
 TEST_F(SolveCommand, OperandCountsAndShapes) {
