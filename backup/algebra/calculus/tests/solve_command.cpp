@@ -62,6 +62,22 @@ TEST_F(SolveCommand, FallbackNeverDropsAnEquationItMet) {
   EXPECT_EQ(flag, 0);
 }
 
+// x - cos(x) = c: the search from 0 meets a flat spot of 1 + sin(x), and
+// its Newton step lands past the range of the trigonometric functions. That
+// point is unusable, and the search comes back from it instead of ending the
+// solve with Domain. Roots: mpmath findroot at 30 digits.
+TEST_F(SolveCommand, FallbackStepsBackFromPastTheTrigonometricRange) {
+  const struct {
+    const char* c;
+    const char* root;
+  } rows[] = {{"1000000", "r1.000000871042E6"}, {"2000000", "r2.000000968158E6"}, {"-1000000", "r-9.999994134994E5"}};
+  for (const auto& row : rows) {
+    int flag = 1;
+    const std::string out = Core(std::string("(solve (= (+ x (* -1 (cos x))) ") + row.c + ") x)", &flag);
+    EXPECT_EQ(out, std::string("(list (= x ") + row.root + "))") << row.c;
+  }
+}
+
 // x^25 - 50x^2 + 20x - 2 has three real roots, two of them 5E-10 apart
 // near 0.2. A search that settles only some of them must not stand for the
 // answer; with exact coefficients the real roots are decided exactly, and
@@ -72,7 +88,7 @@ TEST_F(SolveCommand, PolynomialIsNeverAnsweredByOneRootOfMany) {
   std::size_t entries = 0;
   for (std::size_t at = out.find("(= x "); at != std::string::npos; at = out.find("(= x ", at + 1)) ++entries;
   EXPECT_EQ(entries, 3u) << out;
-  for (const char* root : {"r0.19999999974", "r0.200000000259", "r1.166173623534"})
+  for (const char* root : {"r1.999999997409E-1", "r2.000000002591E-1", "r1.166173623534"})
     EXPECT_NE(out.find(root), std::string::npos) << root << " missing from " << out;
   EXPECT_EQ(flag, 0);
 }

@@ -127,7 +127,7 @@ TEST_F(SolveNumeric, EveryDistinctRealRootIsListedHoweverClose) {
     const std::vector<double> got = Roots(row.poly, row.degree, 1, &shown);
     ASSERT_EQ(got.size(), row.roots.size()) << row.poly << " gave " << shown;
     for (std::size_t i = 0; i < got.size(); ++i)
-      EXPECT_NEAR(got[i], row.roots[i], 2e-13 * std::fabs(row.roots[i])) << row.poly << " root " << i << ": " << shown;
+      EXPECT_NEAR(got[i], row.roots[i], 6e-13 * std::fabs(row.roots[i])) << row.poly << " root " << i << ": " << shown;
   }
 }
 

@@ -110,30 +110,6 @@ TEST_F(SolveTest, OvershootIntoAnExponentialComesBack) {
   }
 }
 
-// x - cos(x) = c from 0: where 1 + sin(x) is near 0 a Newton step lands
-// past the range of the trigonometric functions; that point is unusable,
-// and the search comes back from it instead of ending with Domain. Roots:
-// mpmath findroot at 30 digits.
-TEST_F(SolveTest, StepPastTheTrigonometricRangeComesBack) {
-  NumLambdaFunction xcos = StepFunction([](BcdReal& x) -> BcdStatus {
-    BcdReal c = x;
-    if (BcdStatus s = BcdCos(c, BcdRadians)) return s;
-    return BcdSub(x, c);
-  });
-  const struct {
-    const char* c;
-    double root;
-  } rows[] = {
-      {"1E6", 1000000.8710416205}, {"2E6", 2000000.9681583397}, {"-1E6", -999999.41349938555},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.c);
-    NumLambdaFunction c = Constant(row.c);
-    ASSERT_EQ(Run(xcos, c, "-inf", "+inf", "0"), 0);
-    EXPECT_NEAR(BcdToDouble(result_), row.root, 1e-11 * std::fabs(row.root));
-  }
-}
-
 TEST_F(SolveTest, SquareRootOfTwoFromEitherSide) {
   NumLambdaFunction square = StepFunction([](BcdReal& x) -> BcdStatus { return BcdSquare(x); });
   NumLambdaFunction two = Constant("2");
