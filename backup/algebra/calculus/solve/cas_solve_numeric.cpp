@@ -2,10 +2,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
+#include "backup/algebra/calculus/solve/cas_exact_real_roots.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex_elements.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -145,6 +149,29 @@ CasNode* ErrorForSolveStatus(int status, const BcdReal& solution, const CasNode*
   }
 }
 
+// The real roots of exact rational coefficients, decided exactly; nothing
+// for other coefficients or when the exact work would run too long.
+std::optional<std::vector<solve::ExactRealRoot>> ExactReals(const solve::Dense& dense) {
+  try {
+    const std::optional<cas::exact::Poly> p = solve::ExactPolynomial(dense);
+    if (!p || cas::exact::Degree(*p) < 1) return std::nullopt;
+    return solve::ExactRealRoots(*p);
+  } catch (const cas::exact::ExactTooLarge&) {
+    return std::nullopt;
+  }
+}
+
+// x = r for each root, each distinct root once even where two print alike.
+CasNode* RealRootList(const std::vector<solve::ExactRealRoot>& roots, const CasNode* variable) {
+  CasNode* list = solve::NewList();
+  for (const solve::ExactRealRoot& r : roots) {
+    BcdComplex z{};
+    BcdFromDouble(static_cast<double>(r.value), z.re);
+    CasAppendOperand(list, solve::NewEquation(CasCopyTree(variable), RootNode(z)));
+  }
+  return list;
+}
+
 }  // namespace
 
 int CasHasOtherUnknowns(const CasNode* expression, const CasNode* variable) {
@@ -158,11 +185,16 @@ int CasHasOtherUnknowns(const CasNode* expression, const CasNode* variable) {
 }
 
 CasNode* CasNumericPolyRoots(CasNode* polynomial, const CasNode* variable, int degree, int realOnly) {
-  if (degree < 1 || degree > 30) CasRaiseError(kCasErrInternal);
+  if (degree < 1 || degree > kSolveMostPolyDegree) CasRaiseError(kCasErrInternal);
   CasNode* list = CasToCoefficientList(polynomial, variable);
   solve::Dense dense;
   for (int e = degree; e >= 0; --e) dense.push_back(CasCoefficientOfDegree(list, static_cast<std::int16_t>(e)));
   CasFreeTree(list);
+  const std::optional<std::vector<solve::ExactRealRoot>> exact = ExactReals(dense);
+  if (exact && realOnly) {
+    solve::FreeDense(dense);
+    return RealRootList(*exact, variable);
+  }
   PolyWorkItems items(degree);
   for (std::size_t i = 0; i < dense.size(); ++i) {
     BcdComplex value{};
@@ -177,7 +209,13 @@ CasNode* CasNumericPolyRoots(CasNode* polynomial, const CasNode* variable, int d
   CasMarkServiceCall();
   const int status = NumPolyRoots(degree, kSolveWorkFolder, kSolveCoefficientItem, kSolveRootItem, kSolveMultiplicityItem);
   if (status != 0) return ErrorForRootStatus(status);
-  CasNode* answer = solve::NewList();
+  // The real roots of exact coefficients are known exactly; the search
+  // keeps the others, which must then make up the rest of the degree, or
+  // it took close real roots for complex ones or the other way round.
+  CasNode* answer = exact ? RealRootList(*exact, variable) : solve::NewList();
+  int counted = 0;
+  if (exact)
+    for (const solve::ExactRealRoot& r : *exact) counted += r.multiplicity;
   for (int i = 0; i < degree; ++i) {
     std::int16_t multiplicity = 0;
     if (McsGetShortListElement(kSolveWorkFolder, kSolveMultiplicityItem, static_cast<std::uint32_t>(i), multiplicity) != 0)
@@ -186,8 +224,15 @@ CasNode* CasNumericPolyRoots(CasNode* polynomial, const CasNode* variable, int d
     BcdComplex root{};
     if (BcdComplexGetListElement(kSolveWorkFolder, kSolveRootItem, static_cast<std::uint32_t>(i), root) != 0)
       CasRaiseError(kCasErrMemory);
-    if (realOnly && !IsZeroReal(root.im)) break;
+    const bool real = IsZeroReal(root.im);
+    if (realOnly && !real) break;
+    if (exact && real) continue;
+    if (exact) counted += multiplicity;
     CasAppendOperand(answer, solve::NewEquation(CasCopyTree(variable), RootNode(root)));
+  }
+  if (exact && counted != degree) {
+    CasFreeTree(answer);
+    return CasNewErrorNode(kCasErrCantSolve);
   }
   return answer;
 }
@@ -247,7 +292,7 @@ CasNode* CasSolveNumericNode(CasNode* node) {
   const CasNode* x = CasSecondOperand(node);
   int degree = 0;
   if (CasIsPolynomialIn(d, x) != 0) degree = CasDegree(d, x);
-  if (degree < 1 || degree > 30) return CasSolveNumeric(node);
+  if (degree < 1 || degree > kSolveMostPolyDegree) return CasSolveNumeric(node);
   CasNode* roots = CasNumericPolyRoots(CasCopyTree(d), x, degree, CasGetComplexMode() == 2 ? 0 : 1);
   if (roots->opcode == kOpList || CasErrorNodeHasCode(roots, kCasErrBreak)) {
     CasFreeTree(node);

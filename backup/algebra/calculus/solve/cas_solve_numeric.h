@@ -13,13 +13,20 @@ inline constexpr char kSolveCoefficientItem[] = "pol_coef";
 inline constexpr char kSolveRootItem[] = "pol_rslt";
 inline constexpr char kSolveMultiplicityItem[] = "pol_mult";
 
-// By polynomial roots when d is a polynomial of degree 1 to 30 in the
+// Polynomials up to this degree go to the root finder. Past the finder's
+// usual 30 its search still settles; the equation solver would give one
+// root of many.
+inline constexpr int kSolveMostPolyDegree = 60;
+
+// By polynomial roots when d is a polynomial of degree 1 to 60 in the
 // variable, else by the equation solver. Consumes the node.
 CasNode* CasSolveNumericNode(CasNode* node);
 // By the equation solver from the start value. Consumes the node.
 CasNode* CasSolveNumeric(CasNode* node);
-// The roots x = r of a polynomial (consumed) of the given degree (1 to 30,
-// else 156); real roots only when realOnly is set; or an error node.
+// The roots x = r of a polynomial (consumed) of the given degree (1 to 60,
+// else 156); real roots only when realOnly is set; or an error node. With
+// exact rational coefficients the real roots are decided exactly: every
+// distinct one is listed, however close to another.
 CasNode* CasNumericPolyRoots(CasNode* polynomial, const CasNode* variable, int degree, int realOnly);
 // 1 when the expression, with the variable replaced by 0, still holds a
 // name, const or constn. Neither consumed.

@@ -62,15 +62,35 @@ TEST_F(SolveCommand, FallbackNeverDropsAnEquationItMet) {
   EXPECT_EQ(flag, 0);
 }
 
-// x^25 - 50x^2 + 20x - 2 has three real roots, two of them 1e-7 apart near
-// 0.2. Where the root finder cannot settle them all, one root from a start
-// point must not stand for the answer: the equation stays unsolved.
+// x - cos(x) = c: the search from 0 meets a flat spot of 1 + sin(x), and
+// its Newton step lands past the range of the trigonometric functions. That
+// point is unusable, and the search comes back from it instead of ending the
+// solve with Domain. Roots: mpmath findroot at 30 digits.
+TEST_F(SolveCommand, FallbackStepsBackFromPastTheTrigonometricRange) {
+  const struct {
+    const char* c;
+    const char* root;
+  } rows[] = {{"1000000", "r1.000000871042E6"}, {"2000000", "r2.000000968158E6"}, {"-1000000", "r-9.999994134994E5"}};
+  for (const auto& row : rows) {
+    int flag = 1;
+    const std::string out = Core(std::string("(solve (= (+ x (* -1 (cos x))) ") + row.c + ") x)", &flag);
+    EXPECT_EQ(out, std::string("(list (= x ") + row.root + "))") << row.c;
+  }
+}
+
+// x^25 - 50x^2 + 20x - 2 has three real roots, two of them 5E-10 apart
+// near 0.2. A search that settles only some of them must not stand for the
+// answer; with exact coefficients the real roots are decided exactly, and
+// all three are listed (mpmath.polyroots at 50 digits).
 TEST_F(SolveCommand, PolynomialIsNeverAnsweredByOneRootOfMany) {
   int flag = 1;
   const std::string out = Core("(solve (= (+ (^ x 25) (* -50 (^ x 2)) (* 20 x) -2) 0) x)", &flag);
-  EXPECT_EQ(out.rfind("(list (=", 0), 0u) << out;
-  EXPECT_EQ(out.find("(= x "), std::string::npos) << out;
-  EXPECT_EQ(flag, 1);
+  std::size_t entries = 0;
+  for (std::size_t at = out.find("(= x "); at != std::string::npos; at = out.find("(= x ", at + 1)) ++entries;
+  EXPECT_EQ(entries, 3u) << out;
+  for (const char* root : {"r1.999999997409E-1", "r2.000000002591E-1", "r1.166173623534"})
+    EXPECT_NE(out.find(root), std::string::npos) << root << " missing from " << out;
+  EXPECT_EQ(flag, 0);
 }
 
 TEST_F(SolveCommand, OperandCountsAndShapes) {

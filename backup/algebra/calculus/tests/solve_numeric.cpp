@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "backup/algebra/calculus/solve/cas_solve_numeric.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -38,7 +39,9 @@ class SolveNumeric : public numtest::NumTest {
       if (answer->opcode == kOpList)
         for (const CasNode* e : cas::OperandsOf(answer)) {
           const CasNode* v = CasSecondOperand(e);
-          values.push_back(v->opcode == kOpReal ? std::strtod(Text(v).substr(1).c_str(), nullptr) : NAN);
+          values.push_back(v->opcode == kOpReal      ? std::strtod(Text(v).substr(1).c_str(), nullptr)
+                           : v->opcode == kOpInteger ? std::strtod(Text(v).c_str(), nullptr)
+                                                     : NAN);
         }
       CasFreeTree(answer);
       CasFreeTree(x);
@@ -88,10 +91,44 @@ TEST_F(SolveNumeric, CoefficientWithANameIsCantSolveAndLeavesNoItem) {
   EXPECT_EQ(shown, "err27");
 }
 
-TEST_F(SolveNumeric, DegreeOutsideOneToThirtyIsInternal) {
+TEST_F(SolveNumeric, DegreeOutsideOneToSixtyIsInternal) {
   std::string shown;
-  Roots("x", 31, 1, &shown);
+  Roots("x", 61, 1, &shown);
   EXPECT_EQ(shown, "raised 156");
+  Roots("x", 0, 1, &shown);
+  EXPECT_EQ(shown, "raised 156");
+}
+
+// Real roots of exact coefficients, each distinct one listed once even
+// where two agree to ten digits, none missing past degree 30. Values from
+// sympy's exact isolation and mpmath.polyroots at 50 digits
+// (tools/oracles/exact_real_roots_volume_check.py).
+TEST_F(SolveNumeric, EveryDistinctRealRootIsListedHoweverClose) {
+  const struct {
+    const char* poly;
+    int degree;
+    std::vector<double> roots;
+  } rows[] = {
+      // a pair 0.05 +- 9E-9 that the search took for one root
+      {"(+ (^ x 10) (* -1200 (^ x 2)) (* 120 x) -3)", 10,
+       {-2.4383805412455877, 0.049999990978910182, 0.050000009021106094, 2.4133738998394399}},
+      // a pair 0.1 +- 7E-12, alike in ten digits
+      {"(+ (^ x 20) (* -200 (^ x 2)) (* 40 x) -2)", 20,
+       {-1.3529322050740555, 0.099999999992928932, 0.10000000000707107, 1.3306538376271726}},
+      {"(+ (^ x 31) (* -1 x) -1)", 31, {1.0229885088662906}},
+      // a root 3E-20 from 1/3 and one the search never reached
+      {"(+ (^ x 40) (* -3 x) 1)", 40, {0.33333333333333333, 1.0181636933727918}},
+      {"(+ (* 3/7 (^ x 2)) (* -1/2 x) -1/5)", 2, {-0.31496753188079104, 1.4816341985474577}},
+  };
+  cas::ModeScope scope;
+  scope.ComplexMode(1);
+  for (const auto& row : rows) {
+    std::string shown;
+    const std::vector<double> got = Roots(row.poly, row.degree, 1, &shown);
+    ASSERT_EQ(got.size(), row.roots.size()) << row.poly << " gave " << shown;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      EXPECT_NEAR(got[i], row.roots[i], 6e-13 * std::fabs(row.roots[i])) << row.poly << " root " << i << ": " << shown;
+  }
 }
 
 TEST_F(SolveNumeric, NodeForms) {

@@ -21,6 +21,7 @@ constexpr int kSolveCantSolve = 27;
 constexpr int kLimit = 29;
 constexpr int kBoolean = 32;
 constexpr int kSolveOverflow = 15;
+constexpr int kSolveDomain = 16;
 constexpr int kMaxRecoveries = 9;
 constexpr int kMaxHalvings = 8;
 constexpr int kMaxShrinks = 60;
@@ -32,8 +33,10 @@ constexpr int kMaxDampingMoves = 29;
 bool g_solveUsed = false;
 
 // The value of one side at x: 0 and a finite value; kSolveNotReal for a point
-// that cannot be used (not real, not finite); any other code ends the
-// solve.
+// that cannot be used (not real, not finite, or outside a function's domain
+// there: a Newton step from near a flat spot of x - cos(x) lands past the
+// range of the trigonometric functions, and the search must come back
+// from it rather than end); any other code ends the solve.
 int EvaluateSide(NumPointFunction& f, const BcdReal& x, BcdReal& value) {
   if (const std::uint16_t brk = NumPollBreak()) return brk;
   BcdComplex v{};
@@ -42,9 +45,10 @@ int EvaluateSide(NumPointFunction& f, const BcdReal& x, BcdReal& value) {
     BcdMakePlusInfinity(value);
     return kSolveNotReal;
   }
+  if (code == kSolveDomain) return kSolveNotReal;
   if (code != 0) return code;
   const BcdKind re = BcdKindOf(v.re);
-  if (re == BcdKind::Error) return BcdErrorCode(v.re);
+  if (re == BcdKind::Error) return BcdErrorCode(v.re) == kSolveDomain ? kSolveNotReal : BcdErrorCode(v.re);
   if (re == BcdKind::True || re == BcdKind::False) return kBoolean;
   if (BcdComplexKind(v) != BcdComplexIsReal) return kSolveNotReal;
   value = v.re;

@@ -1,0 +1,286 @@
+#!/usr/bin/python3
+"""Volume check of solve on polynomials whose real roots lie close together,
+of degree up to 31, and on x +- cos/sin/e^ equations with large constants.
+
+Polynomials (integer and rational coefficients, degree 2 to 31): random
+dense and sparse ones, expanded products with a cluster of two or three
+real roots 1e-6 to 1e-12 apart, and the families x^n - k(ax - 1)^2. Each
+is solved by casline in Real and Complex mode, Standard and Decimal.
+Oracles: sympy's exact isolation of the distinct real roots (Poly.intervals
+on the square-free part, each narrowed by bisection at 60 digits) and mpmath.polyroots at 60 digits for the others.
+
+A polynomial line is right when it lists every distinct root once (in Real
+mode the real ones; two distinct roots that print alike still count as
+two) and each printed value lies within 1e-9 relative (1e-13 absolute near
+0) of its root. An ERROR line, or the equation left unsolved, is an honest
+error; anything else (a root missing, merged, extra or off) is wrong.
+
+Equations a*x + b*f(x) = c with f in cos, sin (|b| <= a, so the left side
+is monotone and the root unique), x + e^x = c and x - e^(-x) = c, c up to
+1e12 in size: mpmath.findroot at 40 digits; right when the one value
+listed lies within 1e-9 relative of the root.
+
+usage: exact_real_roots_volume_check.py OLD_CASLINE NEW_CASLINE [SEED] [POLYS] [EQUATIONS] [OUT]
+OUT gets the lines wrong in either build and a small sample, as rows
+`mode|command|root;root;...` (re:im each).
+"""
+import math
+import os
+import random
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+from fractions import Fraction
+
+import mpmath as mp
+import sympy
+
+from high_degree_roots_volume_check import poly_text
+
+mp.mp.dps = 60
+X = sympy.Symbol("x")
+
+
+def expand(factors):
+    c = [Fraction(1)]
+    for f in factors:  # each highest power first
+        out = [Fraction(0)] * (len(c) + len(f) - 1)
+        for i, a in enumerate(c):
+            for j, b in enumerate(f):
+                out[i + j] += a * b
+        c = out
+    return c
+
+
+def integral(c):
+    den = 1
+    for a in c:
+        d = Fraction(a).denominator
+        den = den * d // math.gcd(den, d)
+    return [int(a * den) for a in c]
+
+
+def cluster_poly(rng):
+    r = Fraction(rng.randint(-30, 30), rng.choice([1, 2, 4, 5, 10, 20]))
+    gaps = [Fraction(1, 10 ** rng.randint(6, 12))]
+    if rng.random() < 0.25:
+        gaps.append(gaps[0] * rng.choice([2, 3, -1]))
+    factors = [[1, -r]] + [[1, -(r + g)] for g in gaps]
+    for _ in range(rng.randint(0, 4)):
+        kind = rng.random()
+        if kind < 0.5:
+            factors.append([1, -Fraction(rng.randint(-9, 9))])
+        elif kind < 0.8:
+            factors.append([1, 0, rng.randint(1, 9)])
+        else:
+            factors.append([1, rng.randint(-3, 3), rng.randint(-5, 5)])
+    return integral(expand(factors))
+
+
+def random_poly(rng):
+    n = rng.randint(2, 31)
+    if rng.random() < 0.5:
+        c = [rng.randint(-9, 9) for _ in range(n + 1)]
+    else:
+        c = [0] * (n + 1)
+        for _ in range(rng.randint(1, 4)):
+            c[rng.randint(1, n)] = rng.randint(-99, 99)
+    c[0] = rng.choice([1, 1, 2, 3, -1])
+    if c[-1] == 0:
+        c[-1] = rng.choice([-3, -1, 1, 2])
+    if rng.random() < 0.2:
+        c = [Fraction(a, rng.choice([1, 2, 3, 7])) for a in c]
+    return c
+
+
+def family_poly(rng):
+    n = rng.randint(5, 31)
+    a = rng.choice([2, 3, 4, 5, 10, 20, 50])
+    k = rng.choice([1, 2, 3, 5, 100, 800, 1200, 5000])
+    c = [0] * (n + 1)
+    c[0] = 1
+    c[n - 2] -= k * a * a
+    c[n - 1] += 2 * k * a
+    c[n] -= k
+    if rng.random() < 0.3:
+        c[rng.randint(1, n - 3)] += rng.choice([-1, 1])
+    return c
+
+
+def polys(seed, count):
+    rng = random.Random(seed)
+    fixed = [[1, 0, 0, 0, 0, 0, 0, 0, -1200, 120, -3], [1] + [0] * 29 + [-1, -1], [1] + [0] * 38 + [-3, 1]]
+    out = list(fixed)
+    while len(out) < count:
+        u = rng.random()
+        out.append(cluster_poly(rng) if u < 0.4 else random_poly(rng) if u < 0.75 else family_poly(rng))
+    return out
+
+
+def real_oracle(c):
+    """The distinct real roots: sympy isolates them exactly on the square-free
+    part, and bisection at 60 digits narrows each interval."""
+    p = sympy.Poly([sympy.Rational(str(a)) for a in c], X).sqf_part()
+    coeffs = [mp.mpf(a.p) / a.q for a in p.all_coeffs()]
+    out = []
+    for (a, b), _ in p.intervals():
+        lo, hi = mp.mpf(a.p) / a.q, mp.mpf(b.p) / b.q
+        if a != b:
+            # an end may be another, exact root: the sign is read just inside
+            below = mp.sign(mp.polyval(coeffs, lo + (hi - lo) * mp.mpf(2) ** -100))
+            for _ in range(200):
+                mid = (lo + hi) / 2
+                s = mp.sign(mp.polyval(coeffs, mid))
+                if s == 0:
+                    lo = hi = mid
+                    break
+                if s == below:
+                    lo = mid
+                else:
+                    hi = mid
+        out.append(complex((lo + hi) / 2, 0))
+    return out
+
+
+def complex_oracle(c, reals):
+    roots = mp.polyroots([mp.mpf(Fraction(a).numerator) / Fraction(a).denominator for a in c],
+                         maxsteps=3000, extraprec=500)
+    out = list(reals)
+    for r in roots:
+        if abs(mp.im(r)) > mp.mpf(10) ** -20 * max(1, abs(r)):
+            z = complex(r)
+            if not any(abs(z - d) <= 1e-18 * max(1, abs(z)) for d in out):
+                out.append(z)
+    return out
+
+
+def value(text):
+    t = text.replace("×", "*").replace("^", "**").replace("ⅈ", "1j").replace("ᴇ", "e").replace("−", "-")
+    try:
+        return complex(eval(t, {"__builtins__": {}}, {}))
+    except Exception:
+        return None
+
+
+def parse(line):
+    body = line.strip()[1:-1]
+    if body == "":
+        return []
+    out = []
+    for part in body.split(",x="):
+        v = value(part.replace("x=", "", 1))
+        if v is None:
+            return None
+        out.append(v)
+    return out
+
+
+def near(v, r):
+    return abs(v - r) <= max(1e-9 * abs(r), 1e-13)
+
+
+def judge(line, want):
+    if line.startswith("ERROR") or not (line.startswith("{x=") or line == "{}"):
+        return "error"
+    got = parse(line)
+    if got is None or len(got) != len(want):
+        return "wrong"
+    left = list(want)
+    for v in sorted(got, key=lambda z: (z.real, z.imag)):
+        hits = [r for r in left if near(v, r)]
+        if not hits:
+            return "wrong"
+        left.remove(min(hits, key=lambda r: abs(v - r)))
+    return "right"
+
+
+def equations(seed, count):
+    rng = random.Random(seed + 1)
+    out = []
+    while len(out) < count:
+        kind = rng.choice(["cos", "sin", "exp", "expm"])
+        c = rng.choice([1, -1]) * rng.choice([1, 2, 5]) * 10 ** rng.choice([2, 3, 4, 5, 6, 6, 7, 8, 9, 12])
+        if kind in ("cos", "sin"):
+            a = rng.choice([1, 2, 3])
+            b = rng.choice([-1, 1]) * rng.randint(1, a)
+            lhs = "%s%s%s(x)" % ("x" if a == 1 else "%d*x" % a, "+" if b > 0 else "-",
+                                 ("" if abs(b) == 1 else "%d*" % abs(b)) + kind)
+            f = (lambda a, b, g: lambda x: a * x + b * g(x) - c)(a, b, mp.cos if kind == "cos" else mp.sin)
+            guess = mp.mpf(c) / a
+        elif kind == "exp":
+            if c < 0:
+                c = -c
+            lhs, f, guess = "x+e^(x)", (lambda c: lambda x: x + mp.e ** x - c)(c), mp.log(c)
+        else:
+            lhs, f, guess = "x-e^(-x)", (lambda c: lambda x: x - mp.e ** (-x) - c)(c), mp.mpf(c) if c > 0 else -mp.log(-c)
+        mp.mp.dps = 40
+        root = mp.findroot(f, guess)
+        mp.mp.dps = 60
+        out.append(("solve(%s=%s,x)" % (lhs, c if c > 0 else "-%d" % -c), [complex(root)]))
+    return out
+
+
+def run(casline, flags, cmds):
+    env = dict(os.environ, LD_LIBRARY_PATH=os.path.dirname(casline))
+
+    def one(cmd):
+        try:
+            p = subprocess.run([casline] + flags + ["--", cmd], capture_output=True, text=True, env=env, timeout=30)
+            return p.stdout.strip() or "ERROR :no output"
+        except subprocess.TimeoutExpired:
+            return "ERROR :timeout"
+
+    with ThreadPoolExecutor(3) as pool:
+        return list(pool.map(one, cmds))
+
+
+def compare(tag, flags, cmds, wants, old, new, rows):
+    results = {}
+    for name, prog in (("base", old), ("new", new)):
+        lines = run(prog, flags, cmds)
+        results[name] = [judge(lines[i], wants[i]) for i in range(len(cmds))]
+        if name == "new":
+            shown = lines
+    regressions = 0
+    for i, cmd in enumerate(cmds):
+        b, n = results["base"][i], results["new"][i]
+        if b == "right" and n != "right":
+            regressions += 1
+            print("REGRESSION", tag, cmd, shown[i])
+        if "wrong" in (b, n) or i % 40 == 0:
+            if "wrong" in (b, n):
+                print(tag, b, "->", n, cmd, shown[i][:200])
+            rows.append("%s|%s|%s" % (tag, cmd, ";".join("%.17g:%.17g" % (r.real, r.imag) for r in wants[i])))
+    for name in ("base", "new"):
+        print(tag, name, {k: results[name].count(k) for k in ("right", "wrong", "error")})
+    return regressions
+
+
+def main():
+    old, new = sys.argv[1], sys.argv[2]
+    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 20261219
+    count = int(sys.argv[4]) if len(sys.argv) > 4 else 300
+    eq_count = int(sys.argv[5]) if len(sys.argv) > 5 else 220
+    outpath = sys.argv[6] if len(sys.argv) > 6 else None
+    ps = polys(seed, count)
+    cmds = ["solve(%s=0,x)" % poly_text(c) for c in ps]
+    reals = [real_oracle(c) for c in ps]
+    full = [complex_oracle(c, r) for c, r in zip(ps, reals)]
+    rows = []
+    regressions = 0
+    for mode, wants in (("real", reals), ("complex", full)):
+        for form in ("standard", "decimal"):
+            flags = ["--" + mode, "--" + form]
+            regressions += compare(mode + "-" + form, flags, cmds, wants, old, new, rows)
+    eqs = equations(seed, eq_count)
+    for form in ("standard", "decimal"):
+        regressions += compare("equation-" + form, ["--" + form], [e[0] for e in eqs], [e[1] for e in eqs], old, new,
+                               rows)
+    print("regressions", regressions)
+    if outpath:
+        with open(outpath, "w") as f:
+            f.write("\n".join(rows) + "\n")
+
+
+if __name__ == "__main__":
+    main()
