@@ -23,6 +23,7 @@ Run:  python3 tools/oracles/sum_pole_range_volume_check.py NEW_CASLINE BASE_CASL
 (with --mode=NAME for each of standard, decimal and assistant side by side,
 then --join to put the written sections together).
 """
+import decimal
 import os
 import random
 import sys
@@ -140,6 +141,19 @@ def convention(term, lo, hi, product):
     return explicit(term, lo, hi, product)
 
 
+INFINITE = {}
+
+
+def infinite_sum(term, end, upward):
+    """Σ from end to ∞, or from -∞ to end (as the sum of t(-k) from -end,
+    which sympy closes where the other form hangs)."""
+    key = (str(term), end, upward)
+    if key not in INFINITE:
+        INFINITE[key] = (sympy.summation(term, (K, end, sympy.oo)) if upward else
+                         sympy.summation(term.subs(K, -K), (K, -end, sympy.oo)))
+    return INFINITE[key]
+
+
 def floored(a, b):
     return a if b == 0 else sympy.Mod(a, b)
 
@@ -159,14 +173,14 @@ def sample_truths(kind, truth):
     term, lo, hi, product = truth
     out = []
     if kind == "upper":
-        for nv in range(lo - 1, lo + 8):
+        for nv in range(lo - 1, lo + 12):
             high = int(sympy.sympify(hi).subs(N, nv))
             if high >= lo - 1:
                 out.append(({N: nv}, convention(term, lo, high, product)))
         return out
     lo_e, hi_e = sympy.sympify(lo), sympy.sympify(hi)
-    for mv in range(-4, 3):
-        for nv in range(-4, 6):
+    for mv in range(-8, 3):
+        for nv in range(-6, 6):
             values = {M: mv, N: nv}
             low, high = int(lo_e.subs(values)), int(hi_e.subs(values))
             if high >= low - 1 and (M in lo_e.free_symbols or mv == 0):
@@ -187,7 +201,7 @@ def judge(kind, truth, printed, mode):
         term, end = truth
         poles = [r for r in sympy.solve(sympy.denom(sympy.together(term)), K) if r.is_integer]
         inside = [r for r in poles if (r >= end if kind == "inf" else r <= end)]
-        want = sympy.nan if inside else sympy.summation(term, (K, end, sympy.oo) if kind == "inf" else (K, -sympy.oo, end))
+        want = sympy.nan if inside else infinite_sum(term, end, kind == "inf")
         if printed == "Undefined":
             return "right" if undefined(want) else "wrong"
         return "wrong" if undefined(want) else compare(printed, {}, want, tol)
@@ -207,11 +221,29 @@ def compare(printed, values, want, tol):
     return compare_all(printed, [(values, want)], tol)
 
 
+def falls_short(f):
+    """A decimal shown for a fraction p/q (q <= 64) whose 13-digit value, the
+    one the engine keeps, lies below it: q times it is no whole number."""
+    r = sympy.nsimplify(abs(f), tolerance=1e-9, rational=True)
+    if r.q == 1 or r.q > 64:
+        return False
+    with decimal.localcontext() as ctx:
+        ctx.prec, ctx.rounding = 13, decimal.ROUND_HALF_UP
+        kept = +(decimal.Decimal(r.p) / decimal.Decimal(r.q))
+    return sympy.Rational(str(kept)) < r
+
+
 def compare_all(printed, pairs, tol):
     try:
         got = read(printed)
     except Exception:  # noqa: BLE001 - an answer sympy cannot read is judged wrong
         return "wrong"
+    # int/intg/frac of a name times such a decimal miss at whole values
+    # (frac(0.3333333333333*3) is 0.9999999999999); the ten digits shown hide it
+    for fn in STEPS.values():
+        for call in got.atoms(fn):
+            if call.free_symbols and any(falls_short(f) for f in call.atoms(sympy.Float)):
+                return "wrong"
     for values, want in pairs:
         try:
             value = evaluate(got, values)
@@ -293,7 +325,7 @@ def main():
                 if not rows:
                     continue
                 out.write({"standard": "--standard\n--real\n--display algebra\n", "decimal": "--decimal\n--real\n",
-                           "assistant": "--real\n--display assistant\n"}[mode])
+                           "assistant": "--standard\n--real\n--display assistant\n"}[mode])
                 out.write(f"# sums through poles, reversed ranges, int/frac/mod of the index, {mode}\n")
                 for line, new in rows:
                     out.write(f"{line} => {new}\n")

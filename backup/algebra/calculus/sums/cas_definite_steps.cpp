@@ -130,24 +130,32 @@ bool StepOfIndex(const CasNode* term, const CasNode* k) {
   return false;
 }
 
-// A fraction or decimal whose digits do not end within ten: 1/3 in Decimal
-// results is 0.3333333333333, and three times that is no whole number.
-int EndlessDecimal(const CasNode* node) {
+// A fraction or decimal whose 13-digit value falls just short of a small
+// fraction: 1/3 is kept as 0.3333333333333, and three times that is
+// 0.9999999999999, no whole number (1/6 rounds up to 0.1666666666667, whose
+// multiples round back to whole numbers).
+int ShortDecimal(const CasNode* node) {
   if (node->opcode != kOpFraction && node->opcode != kOpReal) return 0;
-  const double v = CasBoundDouble(node);
+  double v = std::fabs(CasBoundDouble(node));
   if (!std::isfinite(v) || v == 0.0) return 0;
-  const double x = v * std::pow(10.0, 9.0 - std::floor(std::log10(std::fabs(v))));
-  return std::fabs(x - std::nearbyint(x)) > 1e-3 ? 1 : 0;
+  const double scale = std::pow(10.0, 12.0 - std::floor(std::log10(v)));
+  v = std::floor(v * scale + 0.5) / scale;
+  for (int q = 2; q <= 64; ++q) {
+    const double p = std::nearbyint(v * q);
+    const double gap = p - v * q;
+    if (p > 0.0 && gap > 0.0 && gap < 1e-9 * p) return 1;
+  }
+  return 0;
 }
 
 // An int, intg or frac of the index whose argument, written in Decimal
-// results, holds such a number: the terms of a range between names come out
+// results, holds such a fraction: the terms of a range between names come out
 // as frac(0.3333333333333*(n+3)), 0.9999999999999 at n = 0 instead of 0.
 bool DecimalStepOfIndex(const CasNode* term, const CasNode* k) {
   if (CasGetDecimalMode() == 0 && CasDecimalCommand() == 0) return false;
   if (term == nullptr || CasIsLeaf(term)) return false;
   if ((term->opcode == kOpInt || term->opcode == kOpIntg || term->opcode == kOpFrac) && CasTreeContains(k, term) != 0 &&
-      CasTreeAnyNode(term, EndlessDecimal) != 0)
+      CasTreeAnyNode(term, ShortDecimal) != 0)
     return true;
   for (const CasNode* operand : cas::OperandsOf(term))
     if (DecimalStepOfIndex(operand, k)) return true;
