@@ -175,14 +175,14 @@ def sign_lines():
     return lines
 
 
-def read_answer(printed):
+def read_answer(printed, extra=None):
     s = printed.strip()
     for a, b in (("×", "*"), ("ⅇ", "E"), ("π", "pi"), ("√(", "sqrt("), ("ⅈ", "I"), ("{", "["), ("}", "]"),
                  ("ᴇ", "e"), ("−", "-")):
         s = s.replace(a, b)
     transformations = standard_transformations + (convert_xor, factorial_notation, implicit_multiplication)
     return parse_expr(s, local_dict={"x": X, "n": N, "m": M, "j": J, "E": sympy.E, "I": sympy.I, "pi": sympy.pi,
-                                     "mod": sympy.Mod},
+                                     "mod": sympy.Mod, **(extra or {})},
                       transformations=transformations)
 
 

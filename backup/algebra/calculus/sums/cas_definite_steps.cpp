@@ -1,7 +1,9 @@
 #include "backup/algebra/calculus/sums/cas_definite_steps.h"
 
+#include <cmath>
 #include <vector>
 
+#include "backup/algebra/calculus/integral/cas_definite_integral.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -128,6 +130,38 @@ bool StepOfIndex(const CasNode* term, const CasNode* k) {
   return false;
 }
 
+// A fraction or decimal whose 13-digit value falls just short of a small
+// fraction: 1/3 is kept as 0.3333333333333, and three times that is
+// 0.9999999999999, no whole number (1/6 rounds up to 0.1666666666667, whose
+// multiples round back to whole numbers).
+int ShortDecimal(const CasNode* node) {
+  if (node->opcode != kOpFraction && node->opcode != kOpReal) return 0;
+  double v = std::fabs(CasBoundDouble(node));
+  if (!std::isfinite(v) || v == 0.0) return 0;
+  const double scale = std::pow(10.0, 12.0 - std::floor(std::log10(v)));
+  v = std::floor(v * scale + 0.5) / scale;
+  for (int q = 2; q <= 64; ++q) {
+    const double p = std::nearbyint(v * q);
+    const double gap = p - v * q;
+    if (p > 0.0 && gap > 0.0 && gap < 1e-9 * p) return 1;
+  }
+  return 0;
+}
+
+// An int, intg or frac of the index whose argument, written in Decimal
+// results, holds such a fraction: the terms of a range between names come out
+// as frac(0.3333333333333*(n+3)), 0.9999999999999 at n = 0 instead of 0.
+bool DecimalStepOfIndex(const CasNode* term, const CasNode* k) {
+  if (CasGetDecimalMode() == 0 && CasDecimalCommand() == 0) return false;
+  if (term == nullptr || CasIsLeaf(term)) return false;
+  if ((term->opcode == kOpInt || term->opcode == kOpIntg || term->opcode == kOpFrac) && CasTreeContains(k, term) != 0 &&
+      CasTreeAnyNode(term, ShortDecimal) != 0)
+    return true;
+  for (const CasNode* operand : cas::OperandsOf(term))
+    if (DecimalStepOfIndex(operand, k)) return true;
+  return false;
+}
+
 // An int, intg or frac of the index, or of an inner sign's, that holds the
 // index of an outer sign too. Expanded while that index is a name, each of
 // a few hundred terms stayed, and the outer sign, put together from copies
@@ -155,6 +189,10 @@ bool ShortEnough(const CasNode* lo, const CasNode* hi) {
   const bool whole = ByteRangeWhole(d, &length);
   CasFreeTree(d);
   return whole;
+}
+
+bool HasNameBound(const CasNode* lo, const CasNode* hi) {
+  return CasTreeHasOpcode(lo, kOpName) != 0 || CasTreeHasOpcode(hi, kOpName) != 0;
 }
 
 }  // namespace
@@ -192,7 +230,7 @@ CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* 
     // for an integer (the terms mod(n+1,3) of a sum from n were n+1, and
     // mod(2x,3) was 2x), and a piecewise decides on an unknown name as on
     // no value. Such a sign stays as it is.
-    if (CasTreeHasOpcode(lo, kOpName) != 0 || CasTreeHasOpcode(hi, kOpName) != 0 || ModBesideName(term, k, &bound)) {
+    if (HasNameBound(lo, hi) || ModBesideName(term, k, &bound)) {
       *out = 1;
       return NewFailed();
     }
@@ -208,13 +246,21 @@ CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* 
     *out = 1;
     return NewFailed();
   }
+  if (HasNameBound(lo, hi) && DecimalStepOfIndex(term, k)) {
+    *out = 1;
+    return NewFailed();
+  }
   if (StepOfIndex(term, k) && !ShortEnough(lo, hi))
     if (CasNode* whole = PeriodicRange(term, k, lo, hi, kind, expand)) {
       *out = 0;
       return whole;
     }
-  const int pole = CasSumPoleInRange(term, k, lo, hi);
+  const bool sum = kind == RangeKind::Sum;
+  const int pole = sum ? CasSumPoleMayBeInRange(term, k, lo, hi) : CasSumPoleInRange(term, k, lo, hi);
   if (pole == 0) return nullptr;
+  // A short range between names is written out term by term, each of them
+  // undefined exactly where the sum is; no closed form says that.
+  if (pole == 1 && sum && HasNameBound(lo, hi) && ShortEnough(lo, hi)) return expand(term, k, lo, hi, out);
   *out = 1;
   return pole == 1 ? NewFailed() : CasNewErrorNode(kCasErrBreak);
 }

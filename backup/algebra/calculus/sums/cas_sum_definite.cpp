@@ -95,9 +95,33 @@ CasNode* CasProductExplicit(const CasNode* term, const CasNode* k, const CasNode
       [](CasNode* a) { return CasMakePower(a, CasNewMinusOne()); });
 }
 
-int CasSumPoleInRange(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi) {
-  auto plain = [](const CasNode* bound) { return CasIsRealNumber(bound) != 0 || bound->opcode == kOpInfinity; };
-  if (!plain(lo) || !plain(hi)) return 0;
+namespace {
+
+// A pole r in reach of the bounds: r - lo a whole number, neither below lo nor
+// past hi as far as known.
+bool PoleInPlainRange(const CasNode* r, const CasNode* lo, const CasNode* hi) {
+  CasNode* offset = Minus(r, lo);
+  const bool whole = offset->opcode == kOpInteger;
+  CasFreeTree(offset);
+  return whole && !KnownGreater(lo, r) && !KnownGreater(r, hi);
+}
+
+// The same for any bounds of a sum. An integer pole under a lower bound
+// that is a name or minus infinity may lie in the range; unless it is known
+// to lie past hi it counts, since the closed form would give a number where
+// the sum has none (1/(k(k+1)) from m to n at m = -3, n = 3).
+bool PoleMayBeInRange(const CasNode* r, const CasNode* lo, const CasNode* hi) {
+  if (PoleInPlainRange(r, lo, hi)) return true;
+  const bool openBelow = CasTreeHasOpcode(lo, kOpName) != 0 || CasIsMinusInfinity(lo) != 0;
+  return openBelow && r->opcode == kOpInteger && !KnownGreater(r, hi);
+}
+
+bool PlainBound(const CasNode* bound) { return CasIsRealNumber(bound) != 0 || bound->opcode == kOpInfinity; }
+
+// 1 when inRange accepts a solution of the term's denominator = 0, 2 when
+// the solver fails, else 0.
+int PoleVerdict(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi,
+                bool (*inRange)(const CasNode*, const CasNode*, const CasNode*)) {
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
   CasSplitNumDen(CasToCommonDenominator(CasCopyTree(term)), &numerator, &denominator);
@@ -115,15 +139,25 @@ int CasSumPoleInRange(const CasNode* term, const CasNode* k, const CasNode* lo, 
   if (solutions->opcode == kOpList) {
     for (const CasNode* solution : cas::OperandsOf(solutions)) {
       if (solution->opcode != kOpEqual || CasTreesEqual(solution->u.links.first, k) == 0) continue;
-      const CasNode* r = CasSecondOperand(solution);
-      CasNode* offset = Minus(r, lo);
-      const bool whole = offset->opcode == kOpInteger;
-      CasFreeTree(offset);
-      if (whole && !KnownGreater(lo, r) && !KnownGreater(r, hi)) answer = 1;
+      if (inRange(CasSecondOperand(solution), lo, hi)) answer = 1;
     }
   }
   CasFreeTree(solutions);
   return answer;
+}
+
+}  // namespace
+
+int CasSumPoleInRange(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi) {
+  if (!PlainBound(lo) || !PlainBound(hi)) return 0;
+  return PoleVerdict(term, k, lo, hi, PoleInPlainRange);
+}
+
+int CasSumPoleMayBeInRange(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi) {
+  const int verdict = PoleVerdict(term, k, lo, hi, PoleMayBeInRange);
+  // Poles not found leave a range of names undecided, not broken off.
+  if (verdict == 2 && (!PlainBound(lo) || !PlainBound(hi))) return 1;
+  return verdict;
 }
 
 CasNode* CasAntidifference(CasNode* term, const CasNode* k, int* out) {

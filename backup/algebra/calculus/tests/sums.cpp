@@ -31,6 +31,25 @@ using treetext::Tree;
 
 class Sums : public symtest::SymbolTest {
  protected:
+  // The pole test's verdict on the term in k over the evaluated bounds;
+  // -1 when it raised.
+  using PoleTest = int (*)(const CasNode*, const CasNode*, const CasNode*, const CasNode*);
+  static int PoleVerdict(PoleTest test, const char* term, const char* lo, const char* hi) {
+    int answer = -1;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* t = Tree(term);
+      CasNode* k = Tree("k");
+      CasNode* low = CasEvaluate(Tree(lo));
+      CasNode* high = CasEvaluate(Tree(hi));
+      answer = test(t, k, low, high);
+      CasFreeTree(t);
+      CasFreeTree(k);
+      CasFreeTree(low);
+      CasFreeTree(high);
+    });
+    return code == kCasOk ? answer : -1;
+  }
+
   // The closed form of the sum of term over k from lo to n, with n then
   // set to last, minus the terms from lo to last added one by one: the
   // normal form of the difference ("0" when they agree).
@@ -142,22 +161,21 @@ TEST_F(Sums, PolesAndBoundsDecideTheRoute) {
     const char* hi;
     int pole;
   } rows[] = {{"4", "20", 0}, {"1", "2", 0}, {"-5", "inf1", 1}, {"1/2", "20", 0}};
-  for (const auto& row : rows) {
-    int answer = -1;
-    ASSERT_EQ(cas::RunGuarded([&] {
-                CasNode* term = Tree("(^ (+ k -3) -1)");
-                CasNode* k = Tree("k");
-                CasNode* lo = CasEvaluate(Tree(row.lo));
-                CasNode* hi = CasEvaluate(Tree(row.hi));
-                answer = CasSumPoleInRange(term, k, lo, hi);
-                CasFreeTree(term);
-                CasFreeTree(k);
-                CasFreeTree(lo);
-                CasFreeTree(hi);
-              }),
-              kCasOk);
-    EXPECT_EQ(answer, row.pole) << row.lo << ".." << row.hi;
-  }
+  for (const auto& row : rows)
+    EXPECT_EQ(PoleVerdict(CasSumPoleInRange, "(^ (+ k -3) -1)", row.lo, row.hi), row.pole) << row.lo << ".." << row.hi;
+}
+
+TEST_F(Sums, PolesABoundOfNamesMayReachCount) {
+  // 1/(k^2 - 1): poles at k = -1 and k = 1.
+  const struct {
+    const char* lo;
+    const char* hi;
+    int pole;
+  } rows[] = {{"1", "n", 1},     {"2", "n", 0},       {"m", "n", 1},  {"m", "-2", 0},
+              {"inf-1", "-3", 0}, {"inf-1", "0", 1}, {"3/2", "n", 0}, {"-5", "inf1", 1}};
+  for (const auto& row : rows)
+    EXPECT_EQ(PoleVerdict(CasSumPoleMayBeInRange, "(^ (+ (^ k 2) -1) -1)", row.lo, row.hi), row.pole)
+        << row.lo << ".." << row.hi;
 }
 
 TEST_F(Sums, ExplicitExpansionCountsSymbolicRanges) {

@@ -5,6 +5,7 @@
 #include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/numeric/cas_mod_bounds.h"
+#include "backup/algebra/functions/numeric/cas_mod_ratio.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -183,16 +184,19 @@ CasNode* SplitNameFree(CasNode* product, CasNode** numeric) {
   return rest;
 }
 
+bool HasFactor(const CasNode* product, const CasNode* y) {
+  for (const CasNode* f : cas::OperandsOf(product))
+    if (CasIsPlusOrMinus(f, y)) return true;
+  return false;
+}
+
 bool IsMultipleOf(const CasNode* term, const CasNode* y) {
   if (CasIsPlusOrMinus(term, y)) return true;
-  if (term->opcode == kOpProduct) {
-    for (const CasNode* f : cas::OperandsOf(term))
-      if (CasIsPlusOrMinus(f, y)) return true;
-    return false;
-  }
+  bool shaped = false;
+  if (term->opcode == kOpProduct) shaped = HasFactor(term, y);
   if (term->opcode == kOpPower && term->count == 2)
-    return CasIsPlusOrMinus(term->u.links.first, y) && CasCompareWithZero(CasSecondOperand(term)) == kCasSignPositive;
-  return false;
+    shaped = CasIsPlusOrMinus(term->u.links.first, y) && CasCompareWithZero(CasSecondOperand(term)) == kCasSignPositive;
+  return shaped && CasIsWholeMultiple(term, y);
 }
 
 // An operand made ready for the modulus: expanded while it holds names,
@@ -367,17 +371,21 @@ CasNode* CasModSymbolic(CasNode* x, CasNode* y) {
   CasNode* p = CasDispatch(CasNewBinary(kOpCollect, CasCopyTree(x), CasCopyTree(y)));
   CasNode* result = nullptr;
   switch (p->opcode) {
-    case kOpProduct: {
-      bool multiple = false;
-      for (const CasNode* f : cas::OperandsOf(p)) multiple = multiple || CasIsPlusOrMinus(f, y);
-      result = multiple ? CasNewZero() : nullptr;
+    case kOpProduct:
+      result = IsMultipleOf(p, y) ? CasNewZero() : nullptr;
       break;
-    }
     case kOpSum: {
       CasNode* kept = CasNewZero();
-      for (const CasNode* term : cas::OperandsOf(p))
-        if (!IsMultipleOf(term, y)) kept = CasMakeSum(kept, CasCopyTree(term));
-      result = kept;
+      bool dropped = false;
+      for (const CasNode* term : cas::OperandsOf(p)) {
+        if (IsMultipleOf(term, y)) {
+          dropped = true;
+        } else {
+          kept = CasMakeSum(kept, CasCopyTree(term));
+        }
+      }
+      result = dropped ? kept : nullptr;
+      if (!dropped) CasFreeTree(kept);
       break;
     }
     case kOpPower:
@@ -454,7 +462,13 @@ CasNode* CasEvalMod(CasNode* node) {
           a = b = nullptr;
         }
       } else if (HasName(b)) {
-        result = ReducedOrNull(Combine(CasModSymbolic(CasCopyTree(a), b)), a);
+        // A whole ratio drops out; a ratio of 1/2 leaves a as it is (x mod 2x).
+        CasNode* byRatio = CasModByConstantRatio(a, b);
+        result = byRatio != nullptr ? byRatio : ReducedOrNull(Combine(CasModSymbolic(CasCopyTree(a), b)), a);
+        if (byRatio != nullptr) {
+          CasFreeTree(a);
+          CasFreeTree(b);
+        }
         a = b = nullptr;
       } else if (CasIsPolynomialLike(a, 1)) {
         result = Combine(CasModPolynomial(a, b));
