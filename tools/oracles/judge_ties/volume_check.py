@@ -124,7 +124,10 @@ def fn_rows(rng, n):
             truth = ("truth", holds(c, op))
         elif kind == "inner":
             fn = rng.choice(["sin", "cos", "ln", g])
-            rel, truth = "%s(x+%s)%s%s(x+%s+10^-%d)" % (fn, text, op, fn, text, k), ("open",)
+            rel = "%s(x+%s)%s%s(x+%s+10^-%d)" % (fn, text, op, fn, text, k)
+            # ln increases: its left side is below the right for every x of
+            # its domain; sin, cos and an unknown function meet somewhere.
+            truth = ("truth", holds(-1, op)) if fn == "ln" else ("open",)
         elif kind == "scaled":
             rel, truth = "x*(%s)%sx*(%s+10^-%d)" % (text, op, text, k), ("open",)
         else:

@@ -325,7 +325,10 @@ CasNode* DecideRelation(CasNode* judge) {
     if (IsBoundsRelation(e) || NamesCancel(e)) return DecideByBounds(judge);
   }
   const bool identical = CasTreesEqual(Left(e), Right(e)) != 0;
-  if (!identical && NamesStay(e)) return DecideOnNames(judge);
+  // Names that get their values later (a seq's or a sum's index) are
+  // decided as before, the values put in deciding them.
+  const bool waits = CasNamesAwaitValues() != 0 || CasHoldsSignIndex(e) != 0;
+  if (!identical && !waits && NamesStay(e)) return DecideOnNames(judge);
   CasNode* d = SideDifference(e);
   if (d->opcode == kOpError || (d->opcode == kOpInfinity && CasIsUnsignedInfinity(d))) {
     CasFreeTree(d);
