@@ -154,23 +154,26 @@ CasNode* SolveExact(CasNode* node, int* flag) {
   CasNode* answer = nullptr;
   if (eq->opcode == kOpList) return SolveSystem(node, flag);
   if (x->opcode != kOpName) return Fail(node, kCasErrArgumentType);
+  // Taken before any work, so that a solve the solver runs inside (a judge
+  // of a condition) cannot take this one's equation for its own.
+  CasNode* typed = CasTakeTypedSolveEquation();
+  if (typed != nullptr && decimal) typed = CasRealsToRationals(typed);
   if (CasIsInequalityOp(eq->opcode)) {
     answer = CasSolveInequality(CasCopyTree(eq), x);
   } else if (eq->opcode == kOpNotEqual) {
-    answer = SolveNotEqual(eq, x);
+    answer = CasExcludeRemovedPoles(SolveNotEqual(eq, x), typed, x);
   } else {
     CasNode* d = Difference(eq);
     if (CasTreeHasOpcode(d, kOpInfinity)) {
       CasFreeTree(d);
+      CasFreeTree(typed);
       return Fail(node, kCasErrNoSolution);
     }
     answer = CasSolveForVariable(d, x);
-    if (CasNode* typed = CasTakeTypedSolveEquation()) {
-      if (decimal) typed = CasRealsToRationals(typed);
-      answer = CasDropUndefinedRoots(answer, typed, x);
-      CasFreeTree(typed);
-    }
+    if (typed != nullptr)
+      answer = CasExcludeRemovedPoles(CasDropUndefinedRoots(answer, typed, x), typed, x);
   }
+  CasFreeTree(typed);
   CasFreeTree(node);
   // A non-real entry would raise Non-Real Result when approximated and
   // take the real roots with it.

@@ -27,3 +27,11 @@ CasNode* CasTakeTypedSolveEquation();
 // equation or an expression standing for expression = 0) evaluates to
 // Undefined.
 CasNode* CasDropUndefinedRoots(CasNode* answer, const CasNode* typed, const CasNode* x);
+
+// answer (a list, taken over) of an equation or a not-equal whose typed
+// form has removed poles, the zeros of its denominators where it is
+// Undefined: x/x = 1 holds for every x but 0. An identity {x = x} becomes
+// the list of x <> p over those points, and a not-equal's x <> v entries
+// are joined by them. Any other answer, or poles that are not all plain
+// points (a family, an unsolved denominator), leave the answer as it is.
+CasNode* CasExcludeRemovedPoles(CasNode* answer, const CasNode* typed, const CasNode* x);

@@ -753,6 +753,11 @@ CasNode* StepOperands(CasNode* tree, bool intoModulus) {
     CasFreeTree(exact);
     if (code != kCasOk && code != kCasErrOverflow) CasRaiseError(code);
   }
+  // Outside a decimal command too, a solve runs whole from its typed
+  // operands, so that its handler checks the roots against the equation as
+  // typed: evaluated first, (x+3)(x+1)/(x+1)=2 came in as x+3=2 and kept the
+  // root -1, where the typed equation is undefined.
+  if (tree->opcode == kOpSolve && tree->count == 2 && CasDecimalCommand() == 0) return CasAssistStep(tree);
   {
     cas::RealNamesScope realNames(intoModulus || indexModulus);
     cas::ValueBodyScope values(tree);

@@ -1,7 +1,9 @@
 #include "backup/algebra/functions/truth/cas_judge_relation.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -22,6 +24,7 @@
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/calculus/solve/cas_solve_command.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
@@ -233,6 +236,82 @@ bool NamesCancel(const CasNode* e) {
   return cancel;
 }
 
+// Sides whose difference keeps a name: f(1/3) against f(1/3+10^-15), two
+// applications of a function the calculator does not know, or sin(x+1/3)
+// against sin(x+1/3+10^-15). Their approximations round the arguments to
+// the same 13 digits, and a difference of 0 or a constant there is the
+// rounding's, not the relation's.
+bool NamesStay(const CasNode* e) {
+  if (CasTreeHasOpcode(Left(e), kOpName) == 0 && CasTreeHasOpcode(Right(e), kOpName) == 0) return false;
+  CasNode* d = CasExpand(CasMakeDifference(CasCopyTree(Left(e)), CasCopyTree(Right(e))));
+  const bool stay = CasTreeHasOpcode(d, kOpName) != 0;
+  CasFreeTree(d);
+  return stay;
+}
+
+// The arguments of the calls in tree (owned) evaluated as the algebra
+// does: a call of a function not stored comes back with them as written.
+CasNode* CallArgumentsEvaluated(CasNode* tree) {
+  if (CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
+  cas::RecursionGuard guard;
+  if (tree->opcode == kOpCall && tree->count == 2) {
+    CasNode* arguments = tree->u.links.cells->operand;
+    tree->u.links.cells->operand = CasEvalInAlgebraMode(arguments);
+    CasFreeTree(arguments);
+    return tree;
+  }
+  tree->u.links.first = CallArgumentsEvaluated(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = CallArgumentsEvaluated(cell->operand);
+  return tree;
+}
+
+// A side with its typed decimals the exact fractions they are, evaluated
+// as the algebra does: the Assistant display keeps 2/4 as written.
+CasNode* ExactSide(const CasNode* side) {
+  CasNode* exact = CallArgumentsEvaluated(CasRealsToRationals(CasCopyTree(side)));
+  CasNode* value = CasEvalInAlgebraMode(exact);
+  CasFreeTree(exact);
+  return value;
+}
+
+// The sides are the same value: the same tree once typed decimals are the
+// exact fractions they are (f(1/2), f(2/4) and f(0.5)), or a difference
+// that simplifies to 0 exactly.
+// Calls of one function on arguments that are the same values, each pair
+// exactly (the Assistant keeps the fraction 2/4 beside 1/2).
+bool SameCalls(const CasNode* a, const CasNode* b) {
+  if (a->opcode != kOpCall || b->opcode != kOpCall || a->count != 2 || b->count != 2 ||
+      CasTreesEqual(a->u.links.first, b->u.links.first) == 0)
+    return false;
+  const CasNode* p = a->u.links.cells->operand;
+  const CasNode* q = b->u.links.cells->operand;
+  if (p->count != q->count) return false;
+  const auto ps = cas::OperandsOf(p);
+  const auto qs = cas::OperandsOf(q);
+  return std::equal(ps.begin(), ps.end(), qs.begin(),
+                    [](const CasNode* u, const CasNode* v) { return CasDifferenceIsExactlyZero(u, v); });
+}
+
+bool SameValue(const CasNode* e) {
+  CasNode* a = ExactSide(Left(e));
+  CasNode* b = ExactSide(Right(e));
+  const bool same = CasTreesEqual(a, b) != 0 || SameCalls(a, b) || CasDifferenceIsExactlyZero(a, b);
+  CasFreeTree(a);
+  CasFreeTree(b);
+  return same;
+}
+
+// A relation whose names stay: decided only where the sides are the same
+// value, else left to the solver, as a relation on names is.
+CasNode* DecideOnNames(CasNode* judge) {
+  const CasNode* e = judge->u.links.first;
+  if (SameValue(e)) return Decided(judge, HoldsByCode(e->opcode, kCasSignZero) ? kCasErrTrue : kCasErrFalse);
+  if (e->opcode == kOpEqual || e->opcode == kOpNotEqual) return DecideEqualityBySolving(judge);
+  if (CasContainsNonReal(Left(e)) || CasContainsNonReal(Right(e))) return Decided(judge, kCasErrUndefined);
+  return DecideBySolving(judge);
+}
+
 CasNode* DecideRelation(CasNode* judge) {
   const CasNode* e = judge->u.links.first;
   if (e->count != 2) CasRaiseError(kCasErrInternal);
@@ -246,6 +325,10 @@ CasNode* DecideRelation(CasNode* judge) {
     if (IsBoundsRelation(e) || NamesCancel(e)) return DecideByBounds(judge);
   }
   const bool identical = CasTreesEqual(Left(e), Right(e)) != 0;
+  // Names that get their values later (a seq's or a sum's index) are
+  // decided as before, the values put in deciding them.
+  const bool waits = CasNamesAwaitValues() != 0 || CasHoldsSignIndex(e) != 0;
+  if (!identical && !waits && NamesStay(e)) return DecideOnNames(judge);
   CasNode* d = SideDifference(e);
   if (d->opcode == kOpError || (d->opcode == kOpInfinity && CasIsUnsignedInfinity(d))) {
     CasFreeTree(d);

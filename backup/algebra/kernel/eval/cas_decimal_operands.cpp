@@ -2072,6 +2072,11 @@ bool EvaluateRadianPiTrig(CasNode** slot) {
   CasNode* trig = *slot;
   std::int64_t scale = 0;
   CasNode** angle = &trig->u.links.first;
+  // A relation's side keeps an angle of pi and exact numbers exact, to be
+  // compared by its bounds: rounded once here, tan(pi/7+10^-14) came out
+  // 0.4815746188075, below tan(pi/7), and tan(pi/7)<=tan(pi/7+10^-14) was
+  // refuted.
+  if (CasKeepConstantsBesideReals() != 0 && CasTreeHasOpcode(*angle, kOpReal) == 0) return false;
   const bool scaled = (*angle)->opcode == kOpProduct;
   if ((*angle)->opcode != kOpSum && (!scaled || ScaledPiSum(*angle, &scale) == nullptr)) return ExactPiAngle(angle);
   PiSum read;
