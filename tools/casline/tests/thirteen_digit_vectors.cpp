@@ -82,7 +82,7 @@ TEST(ThirteenDigitVectors, LogarithmsOfRatiosNearOneFromTheExactDifference) {
 
 TEST(ThirteenDigitVectors, DecimalChainsAndExpOfCancellingSums) { CheckFile("decimal_chains.txt", false); }
 
-TEST(ThirteenDigitVectors, SumsDegreeAnglesAndHalfTurnsRoundOnce) { CheckFile("rounded_once.txt", true); }
+TEST(ThirteenDigitVectors, SumsDegreeAnglesAndQuarterTurnsRoundOnce) { CheckFile("rounded_once.txt", true); }
 
 }  // namespace
 }  // namespace thirteen_digits
