@@ -61,6 +61,16 @@ int CompareWide(const std::vector<std::uint32_t>& x, const std::vector<std::uint
 // so their quotient is formed by WideQuotientToReal.
 constexpr int kWideOperandBytes = 127;
 
+// True when |x| has more than 13 digits, which a decimal real cannot hold
+// whole.
+bool PastThirteenDigits(const BigInt* x) {
+  constexpr std::uint64_t kThirteenDigitsEnd = 10'000'000'000'000ULL;
+  if (BigLength(x) > 8) return true;
+  std::uint64_t magnitude = 0;
+  for (int i = BigLength(x); i-- > 0;) magnitude = (magnitude << 8) | BigMagnitude(x)[i];
+  return magnitude >= kThirteenDigitsEnd;
+}
+
 // Magnitudes in base 2^32, least significant word first, without leading
 // zero words (0 is the one word 0).
 using Words = std::vector<std::uint32_t>;
@@ -279,7 +289,12 @@ BcdReal CasRatToReal(BigInt* n, BigInt* d, CasErrorCode* error) {
   Need(d);
   // A part beyond the double range cannot be converted on its own, though
   // the quotient may well be in range: divide the integers exactly.
-  if (!BigIsSpecial(n) && !BigIsSpecial(d) && !IsZero(d) && (BigLength(n) >= kWideOperandBytes || BigLength(d) >= kWideOperandBytes))
+  // So is one past 13 digits: rounded to 13 digits before the division
+  // (and in several steps), 370370367037036/123456789012345 came out
+  // 2.999999999998 for 3.000000000000008.
+  if (!BigIsSpecial(n) && !BigIsSpecial(d) && !IsZero(d) &&
+      (BigLength(n) >= kWideOperandBytes || BigLength(d) >= kWideOperandBytes || PastThirteenDigits(n) ||
+       PastThirteenDigits(d)))
     return WideQuotientToReal(n, d, error);
   CasErrorCode step = kCasOk;
   const BcdReal top = BigToBcd(n, &step);

@@ -1,5 +1,5 @@
 // Decimal answers that must show all 13 digits right, against mpmath: every
-// line of three files under tools/oracles/numeric runs through casline's
+// line of four files under tools/oracles/numeric runs through casline's
 // line road and must print one of its two accepted answers digit for digit
 // (a complex one part by part, written "(re,im)").
 // - complex_function_digits.txt (complex_decimal_digits_volume_check.py):
@@ -12,6 +12,13 @@
 // - decimal_chains.txt (decimal_chain_volume_check.py): Decimal chains
 //   stored and combined, and approx of e to a sum that cancels, whose
 //   13-digit steps moved the last digit.
+// - rounded_once.txt (rounded_once_volume_check.py): a whole number plus a
+//   tiny fraction (its long numerator and denominator were rounded before
+//   the division), sin, cos and tan of complex angles in degrees (the
+//   angle was scaled to a 13-digit radian angle first), e to x + q pi i
+//   (a part that is exactly 0 showed the 13-digit pi's error), functions
+//   of trigonometric values near their zeros, and Decimal chains through
+//   a stored name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -74,6 +81,8 @@ TEST(ThirteenDigitVectors, LogarithmsOfRatiosNearOneFromTheExactDifference) {
 }
 
 TEST(ThirteenDigitVectors, DecimalChainsAndExpOfCancellingSums) { CheckFile("decimal_chains.txt", false); }
+
+TEST(ThirteenDigitVectors, SumsDegreeAnglesAndQuarterTurnsRoundOnce) { CheckFile("rounded_once.txt", true); }
 
 }  // namespace
 }  // namespace thirteen_digits

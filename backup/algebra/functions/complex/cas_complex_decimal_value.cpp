@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <numbers>
 #include <optional>
 
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
@@ -78,6 +79,26 @@ void Evaluate(CasComplexFunction function, Complex z, Complex* value, Complex* s
   }
 }
 
+// A function of the angle w in radians and its slope there, with the whole
+// quarter turns that were taken off put back: sin(w + 90) = cos w,
+// cos(w + 90) = -sin w, tan(w + 90) = -1/tan w.
+void EvaluateTurned(CasComplexFunction function, int quarter, Complex w, Complex* value, Complex* slope) {
+  if (function == CasComplexFunction::kTan) {
+    // -1/t as -conj(t)/|t|^2, so that each part keeps its own precision.
+    const Complex t = std::tan(w);
+    *value = quarter % 2 == 0 ? t : Complex(-t.real(), t.imag()) / std::norm(t);
+    *slope = 1.0L + *value * *value;
+    return;
+  }
+  const Complex s = std::sin(w);
+  const Complex c = std::cos(w);
+  // sin and cos by quarter turns: the functions of w and their signs.
+  const int shift = function == CasComplexFunction::kCos ? quarter + 1 : quarter;
+  const Complex cycle[4] = {s, c, -s, -c};
+  *value = cycle[shift % 4];
+  *slope = cycle[(shift + 1) % 4];
+}
+
 // The part rounded once, when its error bound (moved by the argument's
 // read error, plus its own evaluation error) keeps it clear of its 13th
 // digit and it lies inside the double range.
@@ -111,6 +132,38 @@ bool CasDecimalComplexFunction(CasComplexFunction function, const CasNode* z, Bc
   const long double moved = std::abs(slope) * std::abs(argument) * kReadError;
   BcdComplex result{};
   if (!SureEnough(value.real(), moved, &result.re) || !SureEnough(value.imag(), moved, &result.im)) return false;
+  *out = result;
+  return true;
+}
+
+bool CasDecimalDegreeComplexTrig(CasComplexFunction function, int quarter, const CasNode* rest, const CasNode* y,
+                                 BcdComplex* out) {
+  // Reading rest (three roundings for a fraction), pi/180 and the product.
+  constexpr long double kDegreeReadError = 2 * kReadError;
+  constexpr long double kRadiansPerDegree = std::numbers::pi_v<long double> / 180;
+  const bool trigonometric = function == CasComplexFunction::kSin || function == CasComplexFunction::kCos ||
+                             function == CasComplexFunction::kTan;
+  if (CasDecimalCommand() == 0 || !trigonometric || quarter < 0 || quarter > 3 || rest == nullptr || y == nullptr)
+    return false;
+  const std::optional<long double> x = PartValue(rest);
+  const std::optional<long double> b = PartValue(y);
+  if (!x || !b || !std::isfinite(*x) || !std::isfinite(*b) || std::fabs(*x) > 45) return false;
+  const Complex w(*x * kRadiansPerDegree, *b * kRadiansPerDegree);
+  Complex value;
+  Complex slope;
+  EvaluateTurned(function, quarter, w, &value, &slope);
+  const long double moved = std::abs(slope) * std::abs(w) * kDegreeReadError;
+  // With no real part left the angle is iy: sin and tan are imaginary and
+  // cos real, and the part that is 0 is 0 exactly.
+  const auto part = [&](long double v, BcdReal* shown) {
+    if (*x == 0 && v == 0) {
+      *shown = CasRealZero();
+      return true;
+    }
+    return SureEnough(v, moved, shown);
+  };
+  BcdComplex result{};
+  if (!part(value.real(), &result.re) || !part(value.imag(), &result.im)) return false;
   *out = result;
   return true;
 }

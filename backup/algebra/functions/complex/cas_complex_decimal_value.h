@@ -23,6 +23,15 @@ enum class CasComplexFunction : std::uint8_t { kSin, kCos, kTan, kSinh, kCosh, k
 // false otherwise, for the usual rules.
 bool CasDecimalComplexFunction(CasComplexFunction function, const CasNode* z, BcdComplex* out);
 
+// sin, cos or tan in degrees of the angle rest + 90·quarter + y i, where
+// rest is an exact number of degrees within a quarter turn of 0 (the whole
+// quarter turns taken off exactly) and y an exact or decimal part: true,
+// *out the value with each part rounded once, as above. The angle scaled
+// to radians as a 13-digit complex number first left each part 1 to 3
+// units off. A part that is exactly 0 (rest = 0) comes out as 0.
+bool CasDecimalDegreeComplexTrig(CasComplexFunction function, int quarter, const CasNode* rest, const CasNode* y,
+                                 BcdComplex* out);
+
 // A computed decimal complex value as a form (an error part as its error
 // node); a real part below the double range is zero.
 CasNode* CasDecimalComplexForm(BcdComplex w);

@@ -160,6 +160,36 @@ TEST_F(Rationals, DecimalValues) {
   EXPECT_EQ(cas::PoolBytesInUse(), 0u);
 }
 
+// Operands past 13 digits are divided exactly and rounded once: rounded to
+// 13 digits first, 3 + 1/123456789012345 came out 2.999999999998.
+TEST_F(Rationals, DecimalValuesOfLongOperandsRoundOnce) {
+  const struct {
+    const char* numerator;
+    const char* denominator;
+    const char* expected;
+  } rows[] = {
+      {"370370367037036", "123456789012345", "r3"},                        // 3 + 1/123456789012345
+      {"-370370367037034", "123456789012345", "r-3"},                      // -(3 - 1/123456789012345)
+      {"1", "123456789012345", "r8.1000000729E-15"},
+      {"999999999999949999", "1000000000000000000", "r9.999999999999E-1"},  // just below a tie
+      {"999999999999950001", "1000000000000000000", "r1"},                  // just above it
+      {"22222222222222222", "7", "r3.174603174603E15"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.numerator) + "/" + row.denominator);
+    std::string text;
+    CasErrorCode error = 99;
+    ASSERT_EQ(Raised([&] {
+                BigInt* n = BigFromText(row.numerator);
+                text = numtest::RealText(CasRatToReal(n, BigFromText(row.denominator), &error));
+              }),
+              kCasOk);
+    EXPECT_EQ(error, kCasOk);
+    EXPECT_EQ(text, row.expected);
+  }
+  EXPECT_EQ(cas::PoolBytesInUse(), 0u);
+}
+
 TEST_F(Rationals, ComplexFormsFromTwoParts) {
   const struct {
     const char* re;

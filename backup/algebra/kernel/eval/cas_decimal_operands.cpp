@@ -28,6 +28,7 @@
 #include "backup/algebra/kernel/eval/cas_degree_complex_trig.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_exp_quarter_turns.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -2500,6 +2501,7 @@ bool EvaluateDecimalOperands(CasNode** slot) {
     case kOpSum:
       return EvaluatePiSum(slot) || EvaluateConstantSum(slot);
     case kOpPower:
+      return SettleExpOfQuarterTurns(slot) || EvaluateRootOrPower(slot);
     case kOpSqrt:
       return EvaluateRootOrPower(slot);
     case kOpSin:

@@ -1,5 +1,6 @@
 #include "backup/algebra/kernel/eval/cas_degree_complex_trig.h"
 
+#include "backup/algebra/functions/complex/cas_complex_decimal_value.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -35,6 +36,11 @@ bool SplitQuarterTurns(const CasNode* a, std::int64_t* q, CasNode** rest) {
   return true;
 }
 
+CasComplexFunction FunctionOf(std::uint8_t opcode) {
+  return opcode == kOpSin ? CasComplexFunction::kSin
+                          : opcode == kOpCos ? CasComplexFunction::kCos : CasComplexFunction::kTan;
+}
+
 }  // namespace
 
 CasNode* CasDegreeTrigOfComplex(std::uint8_t opcode, CasNode* degrees) {
@@ -45,6 +51,12 @@ CasNode* CasDegreeTrigOfComplex(std::uint8_t opcode, CasNode* degrees) {
   CasNode* rest = nullptr;
   if (!SplitQuarterTurns(degrees->u.links.first, &q, &rest)) return nullptr;
   const int quarter = static_cast<int>(((q % 4) + 4) % 4);
+  BcdComplex settled{};
+  if (CasDecimalDegreeComplexTrig(FunctionOf(opcode), quarter, rest, degrees->u.links.cells->operand, &settled)) {
+    CasFreeTree(rest);
+    CasFreeTree(degrees);
+    return CasDecimalComplexForm(settled);
+  }
   CasNode* w = CasNewBinaryConst(kOpComplex, rest, CasCopyTree(degrees->u.links.cells->operand));
   CasFreeTree(degrees);
   CasNode* radians = CasEvaluate(CasScaleToRadians(w));

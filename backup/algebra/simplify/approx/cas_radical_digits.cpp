@@ -326,6 +326,8 @@ class Evaluator {
   Outcome PowerNode(const CasNode* node, Bounds* out) {
     if (node->count != 2) return Outcome::kRefused;
     const CasNode* exponent = CasSecondOperand(node);
+    const bool rational = exponent->opcode == kOpInteger || exponent->opcode == kOpFraction;
+    if (logs_ && node->u.links.first->opcode == kOpE && !rational) return Exp(exponent, out);
     long top = 0;
     long bottom = 1;
     if (exponent->opcode == kOpInteger) {
@@ -469,6 +471,52 @@ class Evaluator {
     return cas::big::LnBounds(operand, digits_, out) ? Outcome::kDone : Outcome::kRefused;
   }
 
+  // e^v of any bounded v: e^v rises with v, so its ends are the values at
+  // v's ends. Left to 13-digit steps, a difference of a stored value and
+  // its source with e^(1/7) in it kept the double sum's noise.
+  Outcome Exp(const CasNode* exponent, Bounds* out) {
+    Bounds v;
+    const Outcome o = Value(exponent, &v);
+    if (o != Outcome::kDone) return o;
+    Bounds low;
+    Bounds high;
+    if (!ExpPoint(v.low, &low) || !ExpPoint(v.high, &high)) return Outcome::kRefused;
+    *out = {low.low, high.high};
+    return Outcome::kDone;
+  }
+
+  // e at x·10^-K as e^n of the whole part n (powers of e's bounds) times
+  // e^f of the rest f in [0, 1) by its series, each term the one before
+  // times f/k rounded down (off by less than two units) at 10^(K+G), the
+  // tail past the last below two units.
+  bool ExpPoint(const Big& x, Bounds* out) {
+    const Big n = Divide(x, scale_, false);
+    if (n.Bad() || BigCompareAbsUShort(n.get(), kMostExpWhole) == 1) return false;
+    const long whole = BigToShort(n.get());
+    const Big guard = Pow10(kGuardDigits);
+    const Big s = Mul(scale_, guard);
+    const Big f = Mul(Sub(x, Mul(n, scale_)), guard);
+    Big term = s;
+    Big sum = Int(0);
+    int terms = 0;
+    for (int k = 1; k < 4000 && !term.Bad() && !IsZero(term); ++k, ++terms) {
+      sum = Add(sum, term);
+      term = Divide(Mul(term, f), Mul(Int(k), s), false);
+    }
+    if (term.Bad()) return false;
+    Bounds power{scale_, scale_};
+    Bounds e;
+    if (whole != 0 && E(&e) != Outcome::kDone) return false;
+    for (long i = 0; i < (whole < 0 ? -whole : whole); ++i) {
+      power = Times(power, e);
+      if (cas::big::Bad(power)) return false;
+    }
+    if (whole < 0 && Reciprocal(&power) != Outcome::kDone) return false;
+    const Bounds rest{Divide(sum, guard, false), Divide(Add(sum, Int(2 * terms + 4)), guard, true)};
+    *out = Times(power, rest);
+    return !cas::big::Bad(*out);
+  }
+
   // log(x) = ln(x)/ln(10): ln(10) keeps well off 0.
   Outcome Log10(const CasNode* node, Bounds* out) {
     Bounds numerator;
@@ -485,6 +533,9 @@ class Evaluator {
   }
 
   static constexpr int kGuardDigits = 8;
+  // The most whole part of an exponent of e: e^300 is some 1E130, the
+  // most the integers multiply at the digits carried.
+  static constexpr unsigned kMostExpWhole = 300;
   static constexpr std::int32_t kReadBackAngle = 1000000;
   Big scale_;
   int digits_;

@@ -1,0 +1,15 @@
+#pragma once
+// e to x + q·pi·i in a decimal command, q a whole multiple of 1/2: the
+// value is real or imaginary exactly (e^x, -e^x, i e^x or -i e^x). Taken
+// from the exponent's decimal value, pi kept 13 digits, and
+// e^(0.5 + pi i) showed an imaginary part of -3.4E-13.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+namespace cas {
+
+// True, *slot replaced by the value, for such a power; false, with nothing
+// changed, for any other node.
+bool SettleExpOfQuarterTurns(CasNode** slot);
+
+}  // namespace cas
