@@ -45,6 +45,12 @@ CasNode* CasDSolveApplyFirstDerivCondition(CasNode* solution, const CasNode* p, 
                                            const CasNode* y);
 CasNode* CasDSolveApplySecondDerivCondition(CasNode* solution, const CasNode* p, const CasNode* q, const CasNode* x,
                                             const CasNode* y);
+// The explicit solution y = f (only read) with its n constants fixed at
+// once by the n pairs, pair j a condition on the derivative of order
+// primes[j]; null when the solution or a pair does not fit, the system has
+// no single answer or it outgrows the pool.
+CasNode* CasDSolveConditionSystem(const CasNode* solution, CasNode* const pairs[6], const int primes[3], int n,
+                                  const CasNode* x, const CasNode* y);
 
 // ---- first-order methods ----
 CasNode* CasDSolveSeparable(CasNode* d, const CasNode* x, const CasNode* y, std::uint8_t* solved);
@@ -99,6 +105,17 @@ CasNode* CasDSolveParticular3(const CasNode* r, const CasNode* r1, const CasNode
                               const CasNode* x);
 CasNode* CasDSolveRootTerm(const CasNode* r, const CasNode* root, const CasNode* s, const CasNode* t,
                            const CasNode* x);
+// The particular solution of p(D)·y = forcing for the forcing's terms
+// u·cos(k·x + φ) and v·sin(k·x + φ) (u, v, k free of x) whose k·i is no
+// root of the characteristic polynomial p (in x): those terms leave
+// *forcing (taken; null when nothing is left). Null, and the forcing
+// untouched, when there are none.
+CasNode* CasDSolveWaveParticular(const CasNode* p, CasNode** forcing, const CasNode* x);
+// The same for the forcing's terms P(x)·e^(k·x + φ) (P a polynomial, k
+// free of x; no exponential when k = 0), resonant or not.
+CasNode* CasDSolveExpPolyParticular(const CasNode* p, CasNode** forcing, const CasNode* x);
+// Both of the above: the forcing's terms that either solves leave it.
+CasNode* CasDSolveUndeterminedParticular(const CasNode* p, CasNode** forcing, const CasNode* x);
 
 // ---- systems ----
 CasNode* CasDSolveSystem(CasNode* node);

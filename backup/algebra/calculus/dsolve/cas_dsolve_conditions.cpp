@@ -18,7 +18,8 @@ bool HoldsPrime(const CasNode* p, const CasNode* q, std::uint8_t opcode) {
   return CasTreeHasOpcode(p, opcode) || CasTreeHasOpcode(q, opcode);
 }
 
-enum class Kind { Value, First, Second };
+// The order of the derivative a condition is on.
+enum class Kind { Value = 0, First = 1, Second = 2 };
 
 CasNode* Apply(Kind kind, CasNode* s, const CasNode* p, const CasNode* q, const CasNode* x, const CasNode* y) {
   switch (kind) {
@@ -110,33 +111,27 @@ CasNode* CasDSolveApplyConditions(CasNode* s, CasNode* const pairs[6], const Cas
   if (pairs[0] == nullptr || HoldsErrorOrUndefined(s) || HoldsIntegral(s)) return s;
   const bool second = pairs[2] != nullptr;
   const bool third = pairs[4] != nullptr;
-  Kind kind = Kind::Value;
+  Kind kinds[3] = {Kind::Value, Kind::Value, Kind::Value};
   if (second && HoldsPrime(pairs[0], pairs[1], kOpDerivative1))
-    kind = Kind::First;
-  else if (!third)
-    kind = Kind::Value;
-  else if (HoldsPrime(pairs[0], pairs[1], kOpDerivative2))
-    kind = Kind::Second;
-  s = Apply(kind, s, pairs[0], pairs[1], x, y);
-  if (second && s->opcode != kOpError) {
-    if (HoldsPrime(pairs[2], pairs[3], kOpDerivative1))
-      kind = Kind::First;
-    else if (!third)
-      kind = Kind::Value;
-    else if (HoldsPrime(pairs[2], pairs[3], kOpDerivative2))
-      kind = Kind::Second;
-    else
-      kind = Kind::Value;
-    s = Apply(kind, s, pairs[2], pairs[3], x, y);
+    kinds[0] = Kind::First;
+  else if (third && HoldsPrime(pairs[0], pairs[1], kOpDerivative2))
+    kinds[0] = Kind::Second;
+  if (second && HoldsPrime(pairs[2], pairs[3], kOpDerivative1))
+    kinds[1] = Kind::First;
+  else if (third && HoldsPrime(pairs[2], pairs[3], kOpDerivative2))
+    kinds[1] = Kind::Second;
+  if (third && HoldsPrime(pairs[4], pairs[5], kOpDerivative1))
+    kinds[2] = Kind::First;
+  else if (third && HoldsPrime(pairs[4], pairs[5], kOpDerivative2))
+    kinds[2] = Kind::Second;
+  const int n = third ? 3 : second ? 2 : 1;
+  if (n > 1) {
+    const int primes[3] = {static_cast<int>(kinds[0]), static_cast<int>(kinds[1]), static_cast<int>(kinds[2])};
+    if (CasNode* fixed = CasDSolveConditionSystem(s, pairs, primes, n, x, y)) {
+      CasFreeTree(s);
+      return fixed;
+    }
   }
-  if (third && s->opcode != kOpError) {
-    if (HoldsPrime(pairs[4], pairs[5], kOpDerivative1))
-      kind = Kind::First;
-    else if (HoldsPrime(pairs[4], pairs[5], kOpDerivative2))
-      kind = Kind::Second;
-    else
-      kind = Kind::Value;
-    s = Apply(kind, s, pairs[4], pairs[5], x, y);
-  }
+  for (int j = 0; j < n && s->opcode != kOpError; ++j) s = Apply(kinds[j], s, pairs[2 * j], pairs[2 * j + 1], x, y);
   return s;
 }

@@ -195,6 +195,43 @@ CasNode* CasDSolveEulerParticular(const CasNode* r, const CasNode* r1, const Cas
 
 namespace {
 
+// The particular solution of a·x²·y'' + b·x·y' + c·y + r = 0 whose
+// indicial roots are the pair α ± β·i (the list (α, β)). With x = e^t the
+// equation has constant coefficients, the indicial polynomial as its
+// characteristic one and the forcing −r(e^t)/a: solved in t over the real
+// basis e^(α·t)·cos(β·t), e^(α·t)·sin(β·t) and taken back with t = ln(x).
+// The complex roots' terms would cancel their imaginary parts only on
+// paper. Integrals the integrator cannot take in t are left in x instead,
+// over the real basis y1, y2 of x.
+CasNode* EulerPairParticular(const CasNode* r, const CasNode* a, const CasNode* indicial, const CasNode* pair,
+                             const CasNode* y1, const CasNode* y2, const CasNode* x) {
+  CasNode* et = ExpOf(CasCopyTree(x));
+  CasNode* forcing = Neg(Div(Replaced(CasCopyTree(r), x, et), CasCopyTree(a)));
+  CasFreeTree(et);
+  CasNode* inT = CasDSolveUndeterminedParticular(indicial, &forcing, x);
+  if (forcing != nullptr) {
+    CasNode* u1 = nullptr;
+    CasNode* u2 = nullptr;
+    CasDSolveOscillatingPair(CasCopyTree(pair), x, &u1, &u2);
+    CasNode* varied = CasDSolveVaryParameters2(u1, u2, forcing, x);
+    FreeAll({u1, u2, forcing});
+    if (varied != nullptr) inT = inT == nullptr ? varied : Add(inT, varied);
+  }
+  if (inT != nullptr && !HoldsIntegral(inT)) {
+    CasNode* lnx = LnOf(CasCopyTree(x));
+    // Not through the simplest-form choice: it may write sin(β·ln x) with
+    // the complex powers x^(β·i).
+    inT = Replaced(inT, x, lnx);
+    CasFreeTree(lnx);
+    return inT;
+  }
+  CasFreeTree(inT);
+  CasNode* f = Neg(Div(CasCopyTree(r), Mul(CasCopyTree(a), Pow(CasCopyTree(x), IntNode(2)))));
+  CasNode* inX = CasDSolveVaryParameters2(y1, y2, f, x);
+  CasFreeTree(f);
+  return inX;
+}
+
 // {y = c1·y1 + c2·y2 + extra} with extra possibly null.
 CasNode* Answer2(const CasNode* y, CasNode* y1, CasNode* y2, CasNode* extra) {
   CasNode* sum = Add(Mul(Constant(0), y1), Mul(Constant(1), y2));
@@ -212,12 +249,12 @@ CasNode* CasDSolveEuler2(CasNode* d, const CasNode* x, const CasNode* y, std::ui
   CasNode* r = nullptr;
   if (!CasDSolveEulerCoefficients(&d, x, y, solved, &a, &b, &c, &r, 2)) return d;
   CasNode* linearTerm = Mul(Sub(Div(b, CasCopyTree(a)), IntNode(1)), CasCopyTree(x));
-  CasNode* constantTerm = Div(c, a);
+  CasNode* constantTerm = Div(c, CasCopyTree(a));
   CasNode* indicial = Add(Add(Pow(CasCopyTree(x), IntNode(2)), linearTerm), constantTerm);
-  CasNode* solutions = SolveFor(indicial, x);
+  CasNode* solutions = SolveFor(CasCopyTree(indicial), x);
   std::vector<const CasNode*> roots = Roots(solutions, x);
   if (roots.empty() || roots.size() > 2) {
-    FreeAll({solutions, r});
+    FreeAll({solutions, r, a, indicial});
     return d;
   }
   CasNode* y1 = nullptr;
@@ -236,13 +273,8 @@ CasNode* CasDSolveEuler2(CasNode* d, const CasNode* x, const CasNode* y, std::ui
       CasNode* xa = Pow(CasCopyTree(x), CasCopyTree(alpha));
       y1 = Mul(CasCopyTree(xa), CosOf(Mul(CasCopyTree(beta), CasCopyTree(lnx))));
       y2 = Mul(xa, SinOf(Mul(CasCopyTree(beta), CasCopyTree(lnx))));
-      if (r != nullptr) {
-        CasNode* bi = Mul(CasCopyTree(beta), CasNewImagUnit());
-        CasNode* m1 = Add(CasCopyTree(alpha), CasCopyTree(bi));
-        CasNode* m2 = Sub(CasCopyTree(alpha), bi);
-        s = CasDSolveEulerParticular(r, m1, m2, x);
-        FreeAll({m1, m2});
-      }
+      CasNode* particular = r == nullptr ? nullptr : EulerPairParticular(r, a, indicial, pair, y1, y2, x);
+      if (particular != nullptr) s = Neg(particular);
     } else {
       y1 = Pow(CasCopyTree(x), CasCopyTree(roots[0]));
       y2 = Pow(CasCopyTree(x), CasCopyTree(roots[1]));
@@ -250,7 +282,7 @@ CasNode* CasDSolveEuler2(CasNode* d, const CasNode* x, const CasNode* y, std::ui
     }
     CasFreeTree(pair);
   }
-  FreeAll({lnx, solutions, r, d});
+  FreeAll({lnx, solutions, r, d, a, indicial});
   *solved = 1;
   return Answer2(y, y1, y2, s == nullptr ? nullptr : Neg(s));
 }
@@ -319,10 +351,10 @@ CasNode* CasDSolveConstCoeff2(CasNode* d, const CasNode* x, const CasNode* y, st
     return f;
   }
   CasNode* characteristic = Add(Add(Pow(CasCopyTree(x), IntNode(2)), Mul(a, CasCopyTree(x))), b);
-  CasNode* solutions = SolveFor(characteristic, x);
+  CasNode* solutions = SolveFor(CasCopyTree(characteristic), x);
   std::vector<const CasNode*> roots = Roots(solutions, x);
   if (roots.empty() || roots.size() > 2) {
-    FreeAll({solutions, f});
+    FreeAll({solutions, f, characteristic});
     return d;
   }
   CasNode* y1 = nullptr;
@@ -341,12 +373,19 @@ CasNode* CasDSolveConstCoeff2(CasNode* d, const CasNode* x, const CasNode* y, st
     }
   }
   CasFreeTree(solutions);
+  // Sine, cosine and exponential-polynomial terms of the forcing take
+  // undetermined coefficients (variation of parameters against irrational
+  // roots can outgrow the pool); the rest, if any, variation of parameters.
+  CasNode* undetermined = IsZeroInteger(f) ? nullptr : CasDSolveUndeterminedParticular(characteristic, &f, x);
+  CasFreeTree(characteristic);
+  if (f == nullptr) f = IntNode(0);
   CasNode* yp = CasDSolveVaryParameters2(y1, y2, f, x);
   CasFreeTree(f);
   if (yp == nullptr) {
-    FreeAll({y1, y2});
+    FreeAll({y1, y2, undetermined});
     return d;
   }
+  if (undetermined != nullptr) yp = Add(yp, undetermined);
   CasFreeTree(d);
   *solved = 1;
   return Answer2(y, y1, y2, yp);

@@ -210,6 +210,20 @@ CasNode* CasDSolveCharPoly3(const CasNode* p, CasNode* r, const CasNode* x, cons
     CasFreeTree(r);
     return nullptr;
   }
+  // The forcing is −r; its sine, cosine and exponential-polynomial terms
+  // take undetermined coefficients, from the cubic's exact coefficients
+  // whatever its roots; any other terms variation of parameters.
+  CasNode* wave = nullptr;
+  if (r != nullptr) {
+    CasNode* forcing = Neg(CopyOf(r));
+    wave = CasDSolveUndeterminedParticular(p, &forcing, x);
+    if (wave != nullptr) {
+      CasFreeTree(r);
+      r = forcing == nullptr ? nullptr : Neg(forcing);
+    } else {
+      CasFreeTree(forcing);
+    }
+  }
   CasNode* y1 = nullptr;
   CasNode* y2 = nullptr;
   CasNode* y3 = nullptr;
@@ -232,6 +246,7 @@ CasNode* CasDSolveCharPoly3(const CasNode* p, CasNode* r, const CasNode* x, cons
   CasFreeTree(r);
   CasNode* sum = Add(Add(Mul(Constant(0), y1), Mul(Constant(1), y2)), Mul(Constant(2), y3));
   if (s != nullptr) sum = Sub(sum, s);
+  if (wave != nullptr) sum = Add(sum, wave);
   return ListOf({Equation(CopyOf(y), sum)});
 }
 

@@ -138,9 +138,11 @@ class DSolveAnswers : public EngineTest {
     return verdict;
   }
 
-  // dSolve(equation, x, y) from const(1) on, its answer put back into the
-  // equation at the points.
-  static void ExpectSolved(const char* equation, const std::vector<double>& points) {
+  // dSolve(equation, x, y, conditions...) from const(1) on, its answer put
+  // back into the equation at the points. An exact answer must hold no
+  // decimal number.
+  static void ExpectSolved(const char* equation, const std::vector<double>& points, bool exact = false,
+                           const std::vector<const char*>& conditions = {}) {
     SCOPED_TRACE(equation);
     std::string verdict;
     const CasErrorCode code = cas::RunGuarded([&] {
@@ -151,15 +153,46 @@ class DSolveAnswers : public EngineTest {
       CasAppendOperand(node, eq);
       CasAppendOperand(node, CasNewNameLeaf("x"));
       CasAppendOperand(node, CasNewNameLeaf("y"));
+      for (const char* c : conditions) CasAppendOperand(node, CasEvaluate(Tree(c)));
       CasSetConstCounter(1);
       CasNode* answer = CasEvalDSolve(node);
       CasSetConstCounter(1);
+      const bool rounded = CasTreeHasOpcode(answer, kOpReal) != 0;
+      // Conditions away from 0 leave long exact constants: their values are
+      // checked, not differentiated symbolically three times over.
+      if (!conditions.empty()) answer = CasApproximate(answer);
       verdict = Check(d, answer, points);
+      if (verdict == "ok" && exact && rounded) verdict = "not exact";
+      if (verdict == "ok" && !conditions.empty()) verdict = CheckConditions(answer, conditions);
       CasFreeTree(answer);
       CasFreeTree(d);
     });
     EXPECT_EQ(code, kCasOk);
     EXPECT_EQ(verdict, "ok");
+  }
+
+  // The answer to a problem with conditions, given as pairs (= y b) (= x a)
+  // with y or one of its marks: no constant left, and f^(n)(a) = b.
+  static std::string CheckConditions(const CasNode* answer, const std::vector<const char*>& conditions) {
+    if (CasTreeHasOpcode(answer, kOpConst)) return "constants left: " + Text(answer);
+    const CasNode* e = answer->u.links.first;
+    CasNode* x = CasNewNameLeaf("x");
+    std::string verdict = "ok";
+    for (std::size_t i = 0; i + 1 < conditions.size() && verdict == "ok"; i += 2) {
+      CasNode* value = Tree(conditions[i]);
+      CasNode* point = Tree(conditions[i + 1]);
+      const CasNode* mark = value->u.links.first;
+      const int primes = mark->opcode == kOpDerivative1 ? 1 : mark->opcode == kOpDerivative2 ? 2 : 0;
+      CasNode* f = CasCopyTree(CasSecondOperand(e));
+      for (int k = 0; k < primes; ++k) f = CasDerivative(f, x);
+      const double got = ValueAt(f, ValueAt(CasSecondOperand(point), 0, 0), 0);
+      const double want = ValueAt(CasSecondOperand(value), 0, 0);
+      if (!(std::fabs(got - want) < 1e-7))
+        verdict = std::string(conditions[i]) + " at " + conditions[i + 1] + " gives " + std::to_string(got);
+      for (CasNode* t : {value, point, f}) CasFreeTree(t);
+    }
+    CasFreeTree(x);
+    return verdict;
   }
 
   cas::ModeScope real_;
@@ -252,6 +285,58 @@ TEST_F(DSolveAnswers, DecimalModeSolvesLikeStandard) {
   cas::ModeScope decimal;
   decimal.DecimalMode(1).DecimalCommand(1);
   for (const auto& row : rows) ExpectSolved(row.equation, row.points);
+}
+
+// Sine and cosine forcings take undetermined coefficients A·cos + B·sin:
+// exact against the radical roots of x^3 - 2 and x^3 - 3 (where variation
+// of parameters ran out of memory, or fell back to decimals), beside
+// decimal roots, rational roots, a forcing mixed with x, and resonance
+// (y''' + y' = cos x: i is a root, variation of parameters still solves it).
+TEST_F(DSolveAnswers, WaveForcingsAreSolvedExactly) {
+  const struct {
+    const char* equation;
+    bool exact;
+  } rows[] = {
+      {"(= (+ (#95 y) (* -2 y)) (cos x))", true},
+      {"(= (+ (#95 y) (* -2 y)) (cos (* 2 x)))", true},
+      {"(= (+ (#95 y) (* -3 y)) (+ (* 3 (cos (* 3 x))) (sin (* 3 x))))", true},
+      {"(= (+ (#95 y) (* -2 y)) (+ (sin (* 1/2 x)) x))", true},
+      {"(= (+ (#95 y) (#93 y) y) (cos x))", false},  // decimal roots: the basis is approximate
+      {"(= (+ (#95 y) (* 2 (#94 y)) (* -1 y)) (sin (* 2 x)))", true},
+      {"(= (+ (#95 y) (* -1 y)) (cos x))", true},
+      {"(= (+ (#95 y) (#93 y)) (cos x))", true},
+  };
+  for (const auto& row : rows) ExpectSolved(row.equation, {0.5, 2.0}, row.exact);
+}
+
+// Euler equations whose indicial roots are a conjugate pair a +- b*i, with
+// a forcing: the particular solution is found over the real basis
+// x^a*cos(b*ln x), x^a*sin(b*ln x) (in Real mode the complex roots' terms
+// gave Non-Real Result).
+TEST_F(DSolveAnswers, EulerPairsWithForcing) {
+  const char* const rows[] = {
+      "(= (+ (* (^ x 2) (#94 y)) (* x (#93 y)) y) (sin (ln x)))",
+      "(= (+ (* (^ x 2) (#94 y)) (* x (#93 y)) y) (^ (ln x) 2))",
+      "(= (+ (* (^ x 2) (#94 y)) (* 3 x (#93 y)) (* 5 y)) (ln x))",
+      "(= (+ (* (^ x 2) (#94 y)) (* -1 x (#93 y)) (* 2 y)) (* x (ln x)))",
+  };
+  for (const char* row : rows) ExpectSolved(row, {0.5, 2.0}, true);
+}
+
+// Conditions away from x = 0 fix all constants at once from the linear
+// system they give (one at a time, the nested values outgrew the pool);
+// a system too large exactly is solved approximately.
+TEST_F(DSolveAnswers, ConditionsAwayFromZero) {
+  const struct {
+    const char* equation;
+    std::vector<const char*> conditions;
+  } rows[] = {
+      {"(= (+ (#95 y) (* -4 y)) 0)", {"(= y 1)", "(= x 1)", "(= (#93 y) 0)", "(= x 1)", "(= (#94 y) 0)", "(= x 1)"}},
+      {"(= (+ (#95 y) (* -2 y)) x)", {"(= y 1)", "(= x 1)", "(= (#93 y) 0)", "(= x 1)", "(= (#94 y) 0)", "(= x 1)"}},
+      {"(= (+ (#95 y) (* -2 y)) (cos x))",
+       {"(= y 0)", "(= x 2)", "(= (#93 y) 1)", "(= x 2)", "(= (#94 y) -1)", "(= x 2)"}},
+  };
+  for (const auto& row : rows) ExpectSolved(row.equation, {0.5, 2.0}, false, row.conditions);
 }
 
 // x·y' + y = x^2: the answer y = x^2/3 + const(1)/x, put back into the

@@ -1,0 +1,289 @@
+#!/usr/bin/env python3
+"""dSolve in volume around forced linear equations, against sympy.
+
+Families (random small integer coefficients, seeded):
+- third order y''' + a*y'' + b*y' + c*y = f, most with a cubic that has no
+  rational root (irrational real roots or a radical conjugate pair);
+- second order y'' + a*y' + b*y = f;
+- Euler x^2*y'' + b*x*y' + c*y = f, mostly with a complex indicial pair,
+  and x^3*y''' + ... = f;
+with forcings 0, constants, x, x^2, e^(kx), cos(kx), sin(kx), u*cos(kx) +
+v*sin(kx), cos(kx) + x (for Euler: ln(x), sin(ln(x)), cos(ln(x)), ln(x)^2,
+x*ln(x), x, x^2, 1). Each equation is asked in general form, with
+conditions at x = 0 (Euler: x = 1) and with conditions at x = 1 (Euler:
+x = 2), in Standard/Decimal x Real/Complex, of two casline binaries.
+
+Judge (sympy, independent of the form of the answer): every printed
+solution is read into sympy, put back into the equation (sympy.diff) and,
+for condition problems, into the conditions; residuals are taken with
+mpmath at 40 digits at three points. An answer without decimals must
+leave residuals below 1e-25 relative (an exact answer: zero up to the
+working precision); an answer with decimals below 1e-9 relative. A general
+answer must carry as many constants as the order; a condition answer none.
+Errors, unsolved (rearranged) equations and unevaluated integrals are
+honest errors.
+
+Prints right / wrong / honest error for each build, the changes by mode and
+every line right before and not right after. With --write it writes
+tools/oracles/algebra/dsolve_forced_volume.txt: the condition problems not
+right before and right after (at most 40) and a modest sample, valued at
+three points by mpmath's integration of the equation, as vectors for
+tools/casline/tests/oracle_vectors.cpp.
+
+    python3 tools/oracles/dsolve_forced_volume_check.py OLD_CASLINE NEW_CASLINE [seed] [equations] [--write]
+"""
+
+import concurrent.futures
+import os
+import random
+import sys
+from collections import Counter
+from fractions import Fraction
+
+import mpmath
+import sympy
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from dsolve_volume_check import run, solutions, truth, vector_line  # noqa: E402  (same folder)
+
+X = sympy.Symbol("x", positive=True)
+Y = sympy.Function("y")
+MODES = [("", "Standard Real"), ("--decimal", "Decimal Real"), ("--complex", "Standard Complex"),
+         ("--complex --decimal", "Decimal Complex")]
+
+
+def k_text(k):
+    return "(%s)" % k if isinstance(k, sympy.Rational) and k.q != 1 else str(k)
+
+
+def const_forcing(rng):
+    k = rng.choice([sympy.Integer(1), sympy.Integer(2), sympy.Integer(3), sympy.Rational(1, 2)])
+    u, v = rng.choice([1, 2, -3]), rng.choice([1, -1, 4])
+    kt = k_text(k)
+    kind = rng.choice(["cos", "sin", "cos", "sin", "both", "cosx", "0", "c", "x", "x2", "exp"])
+    if kind == "cos":
+        return "%s*cos(%s*x)" % (u, kt), u * sympy.cos(k * X)
+    if kind == "sin":
+        return "sin(%s*x)" % kt, sympy.sin(k * X)
+    if kind == "both":
+        return "%s*cos(%s*x)+%s*sin(%s*x)" % (u, kt, v, kt), u * sympy.cos(k * X) + v * sympy.sin(k * X)
+    if kind == "cosx":
+        return "cos(%s*x)+x" % kt, sympy.cos(k * X) + X
+    if kind == "0":
+        return "0", sympy.Integer(0)
+    if kind == "c":
+        return str(u), sympy.Integer(u)
+    if kind == "x":
+        return "x", X
+    if kind == "x2":
+        return "x^2", X ** 2
+    return "_e^(%s*x)" % kt, sympy.exp(k * X)
+
+
+EULER_FORCINGS = [("0", sympy.Integer(0)), ("1", sympy.Integer(1)), ("x", X), ("x^2", X ** 2),
+                  ("ln(x)", sympy.log(X)), ("sin(ln(x))", sympy.sin(sympy.log(X))),
+                  ("cos(ln(x))", sympy.cos(sympy.log(X))), ("ln(x)^2", sympy.log(X) ** 2),
+                  ("x*ln(x)", X * sympy.log(X)), ("sin(2*ln(x))", sympy.sin(2 * sympy.log(X)))]
+
+
+def term(c, mark):
+    if c == 0:
+        return ""
+    sign = "+" if c > 0 else "-"
+    return "%s%s%s" % (sign, "" if abs(c) == 1 else "%d*" % abs(c), mark)
+
+
+def has_rational_root(coeffs):
+    t = sympy.Symbol("t")
+    p = sympy.Poly([1] + list(coeffs), t)
+    return any(f.degree() == 1 for f, _ in sympy.factor_list(p)[1])
+
+
+def const_coeff(rng, order):
+    while True:
+        coeffs = [rng.randint(-4, 4) for _ in range(order)]
+        if order == 2 or not has_rational_root(coeffs) or rng.random() < 0.25:
+            break
+    marks = ["y''", "y'", "y"][3 - order:]
+    f_text, f_sym = const_forcing(rng)
+    text = "y" + "'" * order + "".join(term(c, m) for c, m in zip(coeffs, marks)) + "=" + f_text
+    ops = [(1, order)] + [(c, order - 1 - i) for i, c in enumerate(coeffs)]
+    return {"text": text, "order": order, "ops": ops, "f": f_sym, "points": (0, 1), "euler": False}
+
+
+def euler(rng, order):
+    if order == 2:
+        while True:
+            b, c = rng.randint(-4, 5), rng.randint(-3, 9)
+            if (b - 1) ** 2 - 4 * c < 0 or rng.random() < 0.2:
+                break
+        text = "x^2*y''" + term(b, "x*y'") + term(c, "y")
+        ops = [(X ** 2, 2), (b * X, 1), (c, 0)]
+    else:
+        a, b, c = rng.randint(-3, 4), rng.randint(-3, 4), rng.randint(-3, 4)
+        text = "x^3*y'''" + term(a, "x^2*y''") + term(b, "x*y'") + term(c, "y")
+        ops = [(X ** 3, 3), (a * X ** 2, 2), (b * X, 1), (c, 0)]
+    f_text, f_sym = rng.choice(EULER_FORCINGS)
+    return {"text": text + "=" + f_text, "order": order, "ops": ops, "f": f_sym, "points": (1, 2), "euler": True}
+
+
+def equations(seed, count):
+    rng = random.Random(seed)
+    out = []
+    while len(out) < count:
+        r = rng.random()
+        if r < 0.45:
+            out.append(const_coeff(rng, 3))
+        elif r < 0.65:
+            out.append(const_coeff(rng, 2))
+        elif r < 0.9:
+            out.append(euler(rng, 2))
+        else:
+            out.append(euler(rng, 3))
+    return out
+
+
+def commands(eq, rng):
+    """The general command and one with conditions at each of the equation's two points."""
+    out = [("dSolve(%s,x,y)" % eq["text"], None)]
+    for a in eq["points"]:
+        values = [rng.choice([0, 1, 2, -1, sympy.Rational(1, 2)]) for _ in range(eq["order"])]
+        conds = ",".join("y%s(%s)=%s" % ("'" * i, a, v) for i, v in enumerate(values))
+        out.append(("dSolve(%s,x,y,%s)" % (eq["text"], conds), (a, values)))
+    return out
+
+
+def judge(eq, out, conditions, rng):
+    """right / wrong / honest, and a short reason."""
+    sols = solutions(out)
+    if sols is None:
+        return "honest", ""
+    if isinstance(sols, str):
+        return "wrong", sols
+    approximate = any(ch in out for ch in ".ᴇ")
+    sample = [sympy.Rational(1, 2), sympy.Rational(13, 10), sympy.Rational(11, 5)]
+    if not eq["euler"]:
+        sample = [sympy.Rational(-1, 3)] + sample[:2]
+    coefficients = [(sympy.lambdify(X, c, "mpmath"), n) for c, n in eq["ops"]]
+    forcing = sympy.lambdify(X, eq["f"], "mpmath")
+    try:
+        for s in sols:
+            s = s.subs({sym: X for sym in s.free_symbols if sym.name == "x"})
+            consts = sorted((c for c in s.free_symbols if c.name.startswith("C")), key=str)
+            want = 0 if conditions else eq["order"]
+            if len(consts) != want:
+                return "wrong", "%d constants" % len(consts)
+            s = s.subs({c: sympy.Rational(rng.randint(3, 13), 7) for c in consts})
+            ds = [sympy.lambdify(X, sympy.diff(s, X, n), "mpmath") for n in range(eq["order"] + 1)]
+            with mpmath.workdps(40):
+                tol = mpmath.mpf(10) ** (-9 if approximate else -25)
+                checks = []
+                for p in sample:
+                    xv = mpmath.mpf(p.p) / p.q
+                    values = [mpmath.mpmathify(d(xv)) for d in ds]
+                    residual = sum(c(xv) * values[n] for c, n in coefficients) - forcing(xv)
+                    checks.append((residual, values, p))
+                if conditions:
+                    a, wanted = conditions
+                    xa = mpmath.mpf(a)
+                    values = [mpmath.mpmathify(d(xa)) for d in ds]
+                    checks += [(values[i] - mpmath.mpf(sympy.Rational(v).p) / sympy.Rational(v).q, values, a)
+                               for i, v in enumerate(wanted)]
+                for residual, values, p in checks:
+                    scale = 1 + max(abs(v) for v in values)
+                    if not abs(residual) <= tol * scale:
+                        return "wrong", "residual %s at x=%s" % (mpmath.nstr(abs(residual), 5), p)
+        return "right", ""
+    except Exception as e:  # noqa: BLE001 - a value that cannot be taken is judged wrong
+        return "wrong", "unreadable (%s)" % type(e).__name__
+
+
+def judge_job(args):
+    eq, out, conditions, seed = args
+    return judge(eq, out, conditions, random.Random(seed))
+
+
+def main():
+    args = [a for a in sys.argv[1:] if a != "--write"]
+    write = "--write" in sys.argv
+    old, new = args[0], args[1]
+    seed = int(args[2]) if len(args) > 2 else 30
+    count = int(args[3]) if len(args) > 3 else 80
+    eqs = equations(seed, count)
+    rng = random.Random(seed + 1)
+    jobs = []
+    for eq in eqs:
+        for command, conditions in commands(eq, rng):
+            for options, mode in MODES:
+                jobs.append((eq, command, conditions, options, mode))
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        olds = list(pool.map(lambda j: run(old, j[3], j[1]), jobs))
+        news = list(pool.map(lambda j: run(new, j[3], j[1]), jobs))
+    with concurrent.futures.ProcessPoolExecutor(4) as pool:
+        before = list(pool.map(judge_job, [(j[0], o, j[2], i) for i, (j, o) in enumerate(zip(jobs, olds))],
+                               chunksize=8))
+        after = list(pool.map(judge_job, [(j[0], n, j[2], i) for i, (j, n) in enumerate(zip(jobs, news))],
+                              chunksize=8))
+    counts = {"before": Counter(), "after": Counter()}
+    by_mode = Counter()
+    regressions, mended = [], []
+    for job, o, n, (a, _), (b, why) in zip(jobs, olds, news, before, after):
+        eq, command, conditions, options, mode = job
+        counts["before"][a] += 1
+        counts["after"][b] += 1
+        by_mode[(mode, a, b)] += 1
+        if a == "right" and b != "right":
+            regressions.append((mode, command, o, n))
+        if a != "right" and b == "right":
+            mended.append(job)
+        if b == "wrong":
+            print("WRONG after [%s] %s (%s)\n    -> %s" % (mode, command, why, n))
+    print("lines: %d (%d equations)" % (len(jobs), len(eqs)))
+    for which in ("before", "after"):
+        c = counts[which]
+        print("%-6s right %d, wrong %d, honest error %d" % (which, c["right"], c["wrong"], c["honest"]))
+    for (mode, a, b), n in sorted(by_mode.items()):
+        if a != b:
+            print("  %-17s %s -> %s: %d" % (mode, a, b, n))
+    print("right before, not right after: %d" % len(regressions))
+    for mode, command, o, n in regressions:
+        print("  [%s] %s\n    before %s\n    after  %s" % (mode, command, o, n))
+    if write:
+        write_vectors(jobs, after, mended, seed)
+
+
+def rhs_of(eq):
+    """y^(n) as a function of x and (y, y', ...), for mpmath's integration."""
+    lead = sympy.lambdify(X, eq["ops"][0][0], "mpmath")
+    lower = [(sympy.lambdify(X, c, "mpmath"), n) for c, n in eq["ops"][1:]]
+    f = sympy.lambdify(X, eq["f"], "mpmath")
+    return lambda xv, ys: (f(xv) - sum(c(xv) * ys[n] for c, n in lower)) / lead(xv)
+
+
+def write_vectors(jobs, after, mended, seed):
+    """Condition problems mended here (at most 40) and a sample of right ones, valued by mpmath."""
+    right = [j for j, (b, _) in zip(jobs, after) if b == "right" and j[2] is not None and j not in mended]
+    rows = [j for j in mended if j[2] is not None][:40] + random.Random(seed + 3).sample(right, min(16, len(right)))
+    by_mode = {}
+    for eq, command, (a, values), options, _ in rows:
+        try:
+            expected = truth({"order": eq["order"], "rhs": rhs_of(eq)}, a,
+                             [Fraction(int(v.p), int(v.q)) for v in map(sympy.Rational, values)])
+        except Exception:  # noqa: BLE001 - no value (a pole on the way): no vector
+            continue
+        by_mode.setdefault(options, []).append(vector_line(command, expected, a))
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "algebra", "dsolve_forced_volume.txt")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("# Written by tools/oracles/dsolve_forced_volume_check.py --write (seed %d): condition problems\n" % seed)
+        out.write("# of forced linear dSolve, valued by mpmath's Taylor-series integration of the equation.\n")
+        for options, _ in MODES:
+            if options not in by_mode:
+                continue
+            full = "%s %s" % ("--decimal" if "decimal" in options else "--standard",
+                              "--complex" if "complex" in options else "--real")
+            out.write("# Conditions, %s\n%s\n@tol 1e-7\n" % (full, full))
+            for line in by_mode[options]:
+                out.write(line + "\n")
+
+if __name__ == "__main__":
+    main()
