@@ -692,7 +692,7 @@ def edge_cancel_lines():
     for f, v, line in [("x+1", "1.0000000000001", lambda x: x + 1), ("2*x+1", "1.00000000000003", lambda x: 2 * x + 1),
                        ("x+100", "100.000000000001", lambda x: x + 100), ("5*x+7", "7.00000000000003", lambda x: 5 * x + 7),
                        ("x+1", "0.99999999999999", lambda x: x + 1), ("x", "1.23456789012345", lambda x: x),
-                       ("3*x", "12.3456789012345", lambda x: 3 * x)]:
+                       ("3*x", "12.3456789012346", lambda x: 3 * x)]:
         lines.append("xcal %s=%s: %s" % (f, v, " ".join(shown(x) for x in zeros(lambda x: line(x) - m(v)))))
     LOW, HIGH = saved
     return lines
