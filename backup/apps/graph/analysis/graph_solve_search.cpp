@@ -1039,7 +1039,8 @@ int GraphSolveSearch::KeepInView(const BcdReal& target, BcdReal* x, bool* inView
         return 0;
       }
     }
-    const BcdReal in = side == 0 ? Add(edge, Mul(Int(4 * kEdgeDigits), digit)) : Sub(edge, Mul(Int(4 * kEdgeDigits), digit));
+    const BcdReal reach = Mul(Int(4 * kEdgeDigits), digit);
+    const BcdReal in = side == 0 ? Add(edge, reach) : Sub(edge, reach);
     BcdReal inside{};
     if (const int code = Difference(in, target, &inside); code != 0) return code;
     if (Finite(inside) && SignClass(inside) * edgeSign < 0) {
@@ -1853,7 +1854,8 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         if (result != kSearchNotFound && !again) {
           if (result != 0) return result;
           bool taken = false;
-          if (const int code = take(solution, direction == kKeyRight ? lastX : x, &taken); code != 0 || taken) return code;
+          const BcdReal& at = direction == kKeyRight ? lastX : x;
+          if (const int code = take(solution, at, &taken); code != 0 || taken) return code;
         }
       }
       const bool finite = Finite(v) && Finite(lastV);
@@ -1868,7 +1870,8 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         if (result != kSearchNotFound && !again) {
           if (result != 0) return result;
           bool taken = false;
-          if (const int code = take(solution, direction == kKeyRight ? lastX : x, &taken); code != 0 || taken) return code;
+          const BcdReal& at = direction == kKeyRight ? lastX : x;
+          if (const int code = take(solution, at, &taken); code != 0 || taken) return code;
         }
       }
       haveChange = finite;

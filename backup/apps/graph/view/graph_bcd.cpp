@@ -41,7 +41,8 @@ int CompareMagnitude(const BcdReal& a, const BcdReal& b) {
 long long Mantissa(const BcdReal& a) {
   long long m = 0;
   for (int i = 0; i < 15; ++i) {
-    const int digit = i == 0 ? a.bytes[0] & 0x0F : ((i & 1) != 0 ? a.bytes[(i + 1) / 2] >> 4 : a.bytes[(i + 1) / 2] & 0x0F);
+    const int byte = a.bytes[(i + 1) / 2];
+    const int digit = i == 0 ? byte & 0x0F : ((i & 1) != 0 ? byte >> 4 : byte & 0x0F);
     m = m * 10 + digit;
   }
   return StoredSign(a) < 0 ? -m : m;
@@ -87,8 +88,8 @@ BcdReal DecimalSub(const BcdReal& a, const BcdReal& b) {
       }
     }
   }
-  const std::string text = std::string(negative ? "-" : "") + digits.substr(0, 1) + "." + digits.substr(1) + "\xEE\x03" +
-                           std::to_string(exponent);
+  const std::string mantissa = digits.substr(0, 1) + "." + digits.substr(1);
+  const std::string text = (negative ? "-" : "") + mantissa + "\xEE\x03" + std::to_string(exponent);
   BcdReal v{};
   if (TxtParseReal(text.c_str(), v) == 0) return Sub(a, b);
   return v;
