@@ -654,6 +654,50 @@ def irrational_jump_lines():
     return lines
 
 
+def edge_cancel_lines():
+    """Roots a hair (1E-15 .. 1E-12) inside or outside an edge of the view,
+    whose 13-digit x may lie on the other side of it (pi beside
+    3.1415926535898, 2^(1/2) beside 1.41421356237309): the sign change
+    decides. Intersect beside a large part both graphs share, and x-Cal
+    at targets typed to 14 or 15 digits whose roots lie near 0."""
+    m = mpmath.mpf
+    shown = lambda x: "#" + mpmath.nstr(x, 20)  # noqa: E731
+    global LOW, HIGH
+    saved = LOW, HIGH
+    lines = []
+    views = [("rad", "0", "3.1415926535898", [("sin(x)", mpmath.sin)]),
+             ("rad", "3.14159265358979", "6.2831853071796", [("sin(x)", mpmath.sin)]),
+             ("rad", "3.1415926535898", "6.28318530717958", [("sin(x)", mpmath.sin)]),
+             ("rad", "-7.7", "1.41421356237309", [("x^2-2", lambda x: x**2 - 2)]),
+             ("rad", "1.41421356237309", "7.7", [("x^2-2", lambda x: x**2 - 2)]),
+             ("deg", "0", "180.000000000001", [("sin(x)", sin_deg)]),
+             ("deg", "-179.999999999999", "179.999999999999", [("sin(x)", sin_deg)])]
+    for unit, low, high, graphs in views:
+        LOW, HIGH = m(low), m(high)
+        lines.append("mode %s %s %s" % (unit, low, high))
+        for name, f in graphs:
+            lines.append("root %s: %s" % (name, " ".join(shown(x) for x in zeros(f))))
+            lines.append("xcal %s=0: %s" % (name, " ".join(shown(x) for x in zeros(f))))
+    LOW, HIGH = m(-40), m(77)
+    lines.append("mode rad -40 77")
+    for f, g, h in [("x^3/3+(x+45.82910011363)*(x+31.4365239583437)", "x^3/3",
+                     lambda x: (x + m("45.82910011363")) * (x + m("31.4365239583437"))),
+                    ("x^3/3", "x^3/3+(x+45.82910011363)*(x+31.4365239583437)",
+                     lambda x: -(x + m("45.82910011363")) * (x + m("31.4365239583437"))),
+                    ("1000000*x+(x-2.5)*(x+1)", "1000000*x", lambda x: (x - m("2.5")) * (x + 1)),
+                    ("100000000+x^2+3*(x-1.234567)", "100000000+x^2", lambda x: 3 * (x - m("1.234567")))]:
+        lines.append("intersect %s|%s: %s" % (f, g, " ".join(shown(x) for x in zeros(h))))
+    LOW, HIGH = m("-7.7"), m("7.7")
+    lines.append("mode rad -7.7 7.7")
+    for f, v, line in [("x+1", "1.0000000000001", lambda x: x + 1), ("2*x+1", "1.00000000000003", lambda x: 2 * x + 1),
+                       ("x+100", "100.000000000001", lambda x: x + 100), ("5*x+7", "7.00000000000003", lambda x: 5 * x + 7),
+                       ("x+1", "0.99999999999999", lambda x: x + 1), ("x", "1.23456789012345", lambda x: x),
+                       ("3*x", "12.3456789012346", lambda x: 3 * x)]:
+        lines.append("xcal %s=%s: %s" % (f, v, " ".join(shown(x) for x in zeros(lambda x: line(x) - m(v)))))
+    LOW, HIGH = saved
+    return lines
+
+
 def zeros_in(f, low, high):
     global LOW, HIGH
     saved = LOW, HIGH
@@ -697,7 +741,7 @@ def main():
     # Slow views (every pixel of them lies within half a y pixel of 0) in
     # a file of their own.
     narrow = wide_jump_lines() + wide_run_lines() + close_pair_lines() + constant_run_lines()
-    narrow += readout_lines() + irrational_jump_lines() + edge_extremum_lines()
+    narrow += readout_lines() + irrational_jump_lines() + edge_extremum_lines() + edge_cancel_lines()
     with open(OUT_NARROW, "w", encoding="ascii") as out:
         out.write("\n".join(narrow) + "\n")
 

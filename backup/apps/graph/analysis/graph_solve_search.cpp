@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/apps/graph/analysis/graph_exact_jump.h"
+#include "backup/apps/graph/analysis/graph_exact_text.h"
 #include "backup/apps/graph/analysis/graph_solve_side.h"
 #include "backup/apps/graph/analysis/graph_varying_part.h"
 #include "backup/apps/graph/settings/view_window.h"
@@ -55,6 +56,9 @@ constexpr int kStepAcrossDigits = 2;
 constexpr int kStepSearchDigits = 6;
 // How many of a digit's moves a root's value may hold (see NearestToCrossing).
 constexpr int kMovesAcrossADigit = 32;
+// How many of the edge's 13-digit units a crossing may lie from an edge of
+// the view and still be judged by the values there.
+constexpr int kEdgeDigits = 4;
 // The fewest digits a root read 0 over a run of values is cut to.
 constexpr int kLeastRunDigits = 10;
 // How far NearestDigits follows the values down, in x's last digits.
@@ -157,12 +161,14 @@ GraphSolveSearch::GraphSolveSearch(GraphView& view, int item, int member, int se
     if (secondCompiled_ == nullptr) compileError_ = code != 0 ? code : 2;
   }
   PrepareGrid();
+  if (second_ != nullptr && compileError_ == 0) PrepareDifference();
 }
 
 GraphSolveSearch::~GraphSolveSearch() {
   AppHeapRelease(compiled_);
   AppHeapRelease(secondCompiled_);
   AppHeapRelease(levelCompiled_);
+  AppHeapRelease(differenceCompiled_);
 }
 
 void GraphSolveSearch::PrepareGrid() {
@@ -225,9 +231,19 @@ int GraphSolveSearch::Difference(const BcdReal& x, const BcdReal& target, BcdRea
   if (second_ != nullptr) {
     const int member = (second_->flags & kItemList) != 0 ? secondMember_ : 0;
     if (const int code = GraphEvalCompiled(secondCompiled_, "x", x, member, &g); code != 0) return code;
-    *v = Finite(f) && Finite(g) ? Sub(f, g) : ErrorValue(3);
+    *v = Finite(f) && Finite(g) ? DecimalSub(f, g) : ErrorValue(3);
   } else {
-    *v = Finite(f) ? (IsZero(target) ? f : Sub(f, target)) : f;
+    // On the decimal digits: a target typed to 14 digits or more keeps
+    // them (x + 1 against 1.0000000000001 crosses at 1E-13).
+    *v = Finite(f) ? (IsZero(target) ? f : DecimalSub(f, target)) : f;
+  }
+  // The exact difference only where the graphs have a value: its
+  // cancelling may have lifted a gap of theirs (sqrt(x) + 1 against
+  // sqrt(x) leaves 1). x-Cal's is of the typed target, not of 0 (the slope).
+  BcdReal exact{};
+  if (Finite(*v) && differenceCompiled_ != nullptr && (second_ != nullptr || !IsZero(target)) &&
+      GraphEvalCompiled(differenceCompiled_, "x", x, 0, &exact) == 0 && Finite(exact)) {
+    *v = exact;
   }
   if (size != nullptr && Finite(*v)) *size = Less(Abs(f), Abs(g)) ? Abs(g) : Abs(f);
   return 0;
@@ -305,6 +321,16 @@ bool NamesX(const std::string& t) {
   return false;
 }
 
+// Whether the text calls a function the engine may simplify with x left
+// free as if it had no break (mod(x, 3) - 1/2 comes back as x - 1/2).
+bool HoldsBreak(const std::string& t) {
+  for (const char* name : {"mod(", "frac(", "int(", "intg(", "signum(", "abs(", "max(", "min(", "floor(", "ceil(",
+                           "round(", "piecewise(", "rand", "{", "|"}) {
+    if (t.find(name) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool GraphSolveSearch::ConstantTerm(const std::string& term) {
@@ -335,6 +361,26 @@ void GraphSolveSearch::PrepareLevel() {
   if (varying.empty()) return;
   levelCompiled_ = CompileEngineText(varying);
   if (levelCompiled_ != nullptr) levelText_ = varying;
+}
+
+void GraphSolveSearch::SetTypedTarget(const std::string& typed) {
+  typedTarget_ = typed;
+  if (second_ == nullptr && !typed.empty() && compileError_ == 0) PrepareDifference();
+}
+
+void GraphSolveSearch::PrepareDifference() {
+  const std::string text = ExactText();
+  if (text.empty() || differenceCompiled_ != nullptr) return;
+  // The decimals as fractions, so the engine cancels them exactly.
+  const std::string f = GraphExactDecimals(GraphEngineText(item_.text));
+  const std::string g = GraphExactDecimals(second_ != nullptr ? GraphEngineText(second_->text) : typedTarget_);
+  if (HoldsBreak(f) || HoldsBreak(g)) return;
+  std::string difference;
+  if (GraphEngineAnswerText("(" + f + ")-(" + g + ")", &difference) != 0 || !NamesX(difference) ||
+      HoldsBreak(difference)) {
+    return;
+  }
+  differenceCompiled_ = CompileEngineText(difference);
 }
 
 GraphComponentEval GraphSolveSearch::ValueEval() {
@@ -962,6 +1008,61 @@ int GraphSolveSearch::SameZeroRun(const BcdReal& target, const BcdReal& previous
 bool GraphSolveSearch::Beyond(int direction, const BcdReal& x, const BcdReal& previous) const {
   if (GraphIsNoSolution(previous)) return true;
   return direction == kKeyRight ? Less(previous, x) : Less(x, previous);
+}
+
+int GraphSolveSearch::KeepInView(const BcdReal& target, BcdReal* x, bool* inView) {
+  *inView = true;
+  for (int side = 0; side < 2; ++side) {
+    const BcdReal& edge = side == 0 ? lowBound_ : highBound_;
+    const bool outside = side == 0 ? Less(*x, edge) : Less(edge, *x);
+    // An edge at 0 holds every digit a crossing beside it has.
+    const BcdReal digit = IsZero(edge) ? Int(0) : PowerOfTen(BcdExponent(edge) - 12);
+    if (Less(Mul(Int(kEdgeDigits), digit), Abs(Sub(*x, edge)))) {
+      if (!outside) continue;
+      *inView = false;
+      return 0;
+    }
+    BcdReal atEdge{};
+    if (const int code = Difference(edge, target, &atEdge); code != 0) return code;
+    if (!Finite(atEdge)) continue;
+    // A 0 at the edge is a crossing there, unless only the rounding reads
+    // 0 (x^2 - 2 at 1.4142135623731): then the exact sign stands for it.
+    int edgeSign = SignClass(atEdge);
+    if (edgeSign == 0) {
+      BcdReal offset{};
+      const std::string text = ExactDifference(target, &offset);
+      if (!text.empty()) {
+        if (const int code = GraphExactSign(text, "x", edge, offset, &edgeSign); code != 0) return code;
+      }
+      if (edgeSign != 1 && edgeSign != -1) {
+        if (outside) *x = edge;
+        return 0;
+      }
+    }
+    const BcdReal reach = Mul(Int(4 * kEdgeDigits), digit);
+    const BcdReal in = side == 0 ? Add(edge, reach) : Sub(edge, reach);
+    BcdReal inside{};
+    if (const int code = Difference(in, target, &inside); code != 0) return code;
+    if (Finite(inside) && SignClass(inside) * edgeSign < 0) {
+      // The graph crosses between the edge and the point inside.
+      if (outside) *x = edge;
+      return 0;
+    }
+    if (outside) {
+      *inView = false;
+      return 0;
+    }
+    // x in view (or on the edge) with no sign change beside the edge: a
+    // touch stays; the digits of a crossing past the edge hold no value
+    // nearer 0 than the edge's.
+    BcdReal atX{};
+    if (const int code = Difference(*x, target, &atX); code != 0) return code;
+    if (Finite(atX) && !IsZero(atX) && SignClass(atX) == edgeSign && !Less(Abs(atX), Abs(atEdge))) {
+      *inView = false;
+    }
+    return 0;
+  }
+  return 0;
 }
 
 int GraphSolveSearch::OnAJump(const BcdReal& x, const BcdReal& target, const BcdReal& at, bool* jump) {
@@ -1687,11 +1788,22 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
   };
   BcdReal skipEnd{};
   const BcdReal start = *position;
-  // The last step is cut at the edge: a crossing its bracket finds past
-  // the edge lies outside the view.
-  bool atEdge = false;
-  const auto pastEdge = [&](const BcdReal& solution) {
-    return atEdge && (direction == kKeyRight ? Less(bound, solution) : Less(solution, bound));
+  // A crossing settled and in view is the answer: 0 with *taken. One that
+  // holds no root skips its run; one outside the view lets the walk go on.
+  const auto take = [&](BcdReal solution, const BcdReal& at, bool* taken) {
+    *taken = false;
+    bool noRoot = false;
+    if (const int code = SettleCrossing(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
+    if (noRoot) {
+      skipEnd = skipRun();
+      return 0;
+    }
+    bool inView = false;
+    if (const int code = KeepInView(target, &solution, &inView); code != 0 || !inView) return code;
+    *previous = solution;
+    *position = at;
+    *taken = true;
+    return 0;
   };
   for (int walked = 0;; ++walked, k += delta) {
     if (ShellPollBreak() != 0) return kSearchBreak;
@@ -1706,7 +1818,6 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         return kSearchNotFound;
       }
       x = bound;
-      atEdge = true;
     }
     if (walked > kMaxGridSteps + 2) return kRangeError;
     BcdReal v{};
@@ -1727,61 +1838,40 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
     }
     if (Finite(v) && IsZero(v) && !sameAsPrevious && !inPreviousRun && !GraphIsNoSolution(*previous) &&
         Beyond(direction, x, *previous) && !GraphRelativelyClose(*previous, x)) {
-      BcdReal solution = x;
-      bool noRoot = false;
-      if (const int code = SettleCrossing(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
-      if (!noRoot) {
-        *previous = solution;
-        *position = x;
-        return 0;
-      }
-      skipEnd = skipRun();
+      bool taken = false;
+      if (const int code = take(x, x, &taken); code != 0 || taken) return code;
     }
     if (haveLast) {
       const bool signChange = SignClass(v) != SignClass(lastV) && SignClass(v) != 0 && SignClass(lastV) != 0;
       const bool close = (Finite(v) && Less(Abs(v), closeness_)) || (Finite(lastV) && Less(Abs(lastV), closeness_));
       if (signChange || close) {
         BcdReal solution{};
-        int result = Refine(direction, lastX, target, *previous, &solution);
-        if (result == 0 && pastEdge(solution)) result = kSearchNotFound;
+        const int result = Refine(direction, lastX, target, *previous, &solution);
         bool again = false;
         if (result == 0) {
           if (const int code = SameZeroRun(target, *previous, solution, &again); code != 0) return code;
         }
         if (result != kSearchNotFound && !again) {
-          bool noRoot = false;
-          if (result == 0) {
-            if (const int code = SettleCrossing(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
-            if (!noRoot) {
-              *previous = solution;
-              *position = direction == kKeyRight ? lastX : x;
-            }
-          }
-          if (!noRoot) return result;
-          skipEnd = skipRun();
+          if (result != 0) return result;
+          bool taken = false;
+          const BcdReal& at = direction == kKeyRight ? lastX : x;
+          if (const int code = take(solution, at, &taken); code != 0 || taken) return code;
         }
       }
       const bool finite = Finite(v) && Finite(lastV);
       const BcdReal change = finite ? Abs(Sub(v, lastV)) : BcdReal{};
       if (finite && !signChange && !close && haveChange && Less(Mul(lastChange, Int(4)), change)) {
         BcdReal solution{};
-        int result = BesideAJump(direction, lastX, x, target, *previous, &solution);
-        if (result == 0 && pastEdge(solution)) result = kSearchNotFound;
+        const int result = BesideAJump(direction, lastX, x, target, *previous, &solution);
         bool again = false;
         if (result == 0) {
           if (const int code = SameZeroRun(target, *previous, solution, &again); code != 0) return code;
         }
         if (result != kSearchNotFound && !again) {
-          bool noRoot = false;
-          if (result == 0) {
-            if (const int code = SettleCrossing(target, &solution, &noRoot, run, direction, *previous); code != 0) return code;
-            if (!noRoot) {
-              *previous = solution;
-              *position = direction == kKeyRight ? lastX : x;
-            }
-          }
-          if (!noRoot) return result;
-          skipEnd = skipRun();
+          if (result != 0) return result;
+          bool taken = false;
+          const BcdReal& at = direction == kKeyRight ? lastX : x;
+          if (const int code = take(solution, at, &taken); code != 0 || taken) return code;
         }
       }
       haveChange = finite;

@@ -54,8 +54,9 @@ class GraphSolveSearch {
   GraphSolveSearch& operator=(const GraphSolveSearch&) = delete;
   int CompileError() const { return compileError_; }
   // The x-Cal value as the user typed it: the exact signs compare with it,
-  // not with the 15 digits the value keeps.
-  void SetTypedTarget(const std::string& typed) { typedTarget_ = typed; }
+  // not with the 15 digits the value keeps, and the values are those of
+  // f - typed worked out by the engine first.
+  void SetTypedTarget(const std::string& typed);
 
   // Sets the grid from the stored view window: x dot = (xmax - xmin) / 154
   // and half a y dot for a y=f(x) graph, the parameter step and half its
@@ -199,6 +200,12 @@ class GraphSolveSearch {
   // x's 13 digits; *found false where the engine cannot tell the signs.
   int ExactCrossing(const BcdReal& from, const BcdReal& to, const BcdReal& target, BcdReal* x, bool* found);
   bool Beyond(int direction, const BcdReal& x, const BcdReal& previous) const;
+  // Whether the crossing at *x lies in view. Within a few 13-digit units
+  // of an edge x's digits may fall on the other side of it (pi beside a
+  // right edge of 3.1415926535898 is 3.14159265359): the values on the
+  // edge and a little inside tell where the graph crosses, and a crossing
+  // in view whose x lies past the edge is put on the edge.
+  int KeepInView(const BcdReal& target, BcdReal* x, bool* inView);
   // Whether the values run into x without a jump: a crossing found where
   // the value is not exactly 0 (x - 1 beside int(x) + x - 1 at 1 comes as
   // close as 13 digits allow, yet never reaches 0). Each side is judged
@@ -236,6 +243,11 @@ class GraphSolveSearch {
   // beside a large constant; the value itself where there are none.
   int Level(const BcdReal& x, BcdReal* value);
   void PrepareLevel();
+  // f - g (Intersect) or f - the typed target (x-Cal) as the engine works
+  // it out exactly, compiled, so that a large part both sides share
+  // cancels before any value is rounded (x^3/3 + (x + a)(x + b) against
+  // x^3/3 leaves (x + a)(x + b); x + 1 against 1.0000000000001, x - 1E-13).
+  void PrepareDifference();
   // Whether a term added to the graph (a stored name) is a constant: no x
   // in it, and one finite value across the view.
   bool ConstantTerm(const std::string& term);
@@ -248,6 +260,7 @@ class GraphSolveSearch {
   std::uint8_t* compiled_ = nullptr;
   std::uint8_t* secondCompiled_ = nullptr;
   std::uint8_t* levelCompiled_ = nullptr;
+  std::uint8_t* differenceCompiled_ = nullptr;
   std::string levelText_;
   std::string typedTarget_;
   bool levelPrepared_ = false;

@@ -144,6 +144,8 @@ class GsolveOracle : public graphtest::GraphViewTest {
       s.secondMember = 1;
     }
     const BcdReal target = line.at.empty() ? Real("0") : Real(line.at.c_str());
+    // As the window's dialog gives it: the value and the text typed.
+    if (s.command == kSolveXCal) s.targetText = line.at;
     *firstCode = GraphSolveStart(*view, s, &target);
     if (*firstCode != 0) return found;
     found.push_back(D(s.x));

@@ -8,6 +8,9 @@
 #include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
 #include "backup/algebra/kernel/decimal_math/bcd_exp_log.h"
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
+#include "backup/algebra/kernel/number_text/txt_number_parse.h"
+
+#include <string>
 
 namespace graphbcd {
 
@@ -34,7 +37,63 @@ int CompareMagnitude(const BcdReal& a, const BcdReal& b) {
   return 0;
 }
 
+// The 15 stored digits of a finite value as a whole number.
+long long Mantissa(const BcdReal& a) {
+  long long m = 0;
+  for (int i = 0; i < 15; ++i) {
+    const int byte = a.bytes[(i + 1) / 2];
+    const int digit = i == 0 ? byte & 0x0F : ((i & 1) != 0 ? byte >> 4 : byte & 0x0F);
+    m = m * 10 + digit;
+  }
+  return StoredSign(a) < 0 ? -m : m;
+}
+
+// Digits apart beyond which the smaller operand cannot cancel the larger.
+constexpr int kMaxAlign = 18;
+
 }  // namespace
+
+BcdReal DecimalSub(const BcdReal& a, const BcdReal& b) {
+  if (!Finite(a) || !Finite(b) || StoredSign(a) == 0 || StoredSign(b) == 0) return Sub(a, b);
+  const int ea = BcdExponent(a);
+  const int eb = BcdExponent(b);
+  if (ea - eb > kMaxAlign || eb - ea > kMaxAlign) return Sub(a, b);
+  // Both as whole numbers times 10^(low - 14).
+  const int low = ea < eb ? ea : eb;
+  __int128 ma = Mantissa(a);
+  __int128 mb = Mantissa(b);
+  for (int i = low; i < ea; ++i) ma *= 10;
+  for (int i = low; i < eb; ++i) mb *= 10;
+  __int128 r = ma - mb;
+  if (r == 0) return Int(0);
+  const bool negative = r < 0;
+  if (negative) r = -r;
+  std::string digits;
+  for (__int128 t = r; t > 0; t /= 10) digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(t % 10)));
+  int exponent = low - 14 + static_cast<int>(digits.size()) - 1;
+  if (digits.size() > 15) {
+    // Half away from 0 at the 15th digit.
+    const bool up = digits[15] >= '5';
+    digits.resize(15);
+    for (int i = 14; up && i >= 0; --i) {
+      if (digits[static_cast<std::size_t>(i)] != '9') {
+        ++digits[static_cast<std::size_t>(i)];
+        break;
+      }
+      digits[static_cast<std::size_t>(i)] = '0';
+      if (i == 0) {
+        digits.insert(digits.begin(), '1');
+        digits.resize(15);
+        ++exponent;
+      }
+    }
+  }
+  const std::string mantissa = digits.substr(0, 1) + "." + digits.substr(1);
+  const std::string text = (negative ? "-" : "") + mantissa + "\xEE\x03" + std::to_string(exponent);
+  BcdReal v{};
+  if (TxtParseReal(text.c_str(), v) == 0) return Sub(a, b);
+  return v;
+}
 
 bool ExactLess(const BcdReal& a, const BcdReal& b) {
   const int sa = StoredSign(a);

@@ -397,6 +397,11 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
 
 std::string GraphExactFraction(const BcdReal& s) { return ExactPoint(s); }
 
+int GraphEngineAnswerText(const std::string& command, std::string* text) {
+  bool rational = false;
+  return Answer(command, text, &rational);
+}
+
 namespace {
 
 int EngineValue(const std::string& f, const char* variable, const BcdReal& s, bool rationalOnly, BcdReal* value) {

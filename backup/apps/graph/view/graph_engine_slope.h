@@ -49,6 +49,9 @@ int GraphExactValue(const std::string& text, const char* variable, const BcdReal
 int GraphEngineValue(const std::string& text, const char* variable, const BcdReal& s, BcdReal* value);
 // s as an exact fraction of its stored digits, as the engine reads it.
 std::string GraphExactFraction(const BcdReal& s);
+// The engine's answer to a display text, x and y kept symbolic, as display
+// text: empty after an error. 0, or a break.
+int GraphEngineAnswerText(const std::string& command, std::string* text);
 
 // *d, the difference quotients' derivative of the text at s, checked
 // against the engine's (GraphCheckedDerivative); 0, or a break. None where
