@@ -652,7 +652,8 @@ int GraphEngineBoundedDerivative(const std::string& text, const char* variable, 
   // x'), and its full answer past them may be off though it moves
   // smoothly with the point; so no closer than its printing. Terms that
   // cancel inside also move it with the point by about its spread.
-  *out = GraphDerivative{approximate, std::max({printed, 3 * spread, 1e-13 * std::fabs(approximate)}), true};
+  // Its last printed digit may itself be a rounding of a rounded value.
+  *out = GraphDerivative{approximate, std::max({10 * printed, 3 * spread, 1e-13 * std::fabs(approximate)}), true};
   return 0;
 }
 

@@ -67,8 +67,8 @@ int GraphEngineCheck(const std::string& text, const char* variable, const BcdRea
                      bool* broken = nullptr, double* engineValue = nullptr);
 
 // The engine's derivative of a text without a break at s with a bound of
-// its own: exact (a rational answer), or approximated, bounded by half a
-// unit of its last printed digit and by three times how far its values a
+// its own: exact (a rational answer), or approximated, bounded by five
+// units of its last printed digit and by three times how far its values a
 // unit of s's 11th digit to either side miss a straight line through it
 // (terms that cancel inside move it with the point). out->ok false where
 // there is none. 0, or a break.

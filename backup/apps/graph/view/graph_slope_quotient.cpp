@@ -3,11 +3,11 @@
 #include "backup/apps/graph/view/graph_slope_quotient.h"
 
 #include <cmath>
-#include <limits>
 #include <optional>
 
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_fixed_digits.h"
 
@@ -24,6 +24,8 @@ const char* GraphComponentTexts(const GraphPlotItem& item, std::string texts[3])
   texts[2] = r;
   return kGraphThetaName;
 }
+
+using namespace graphbcd;
 
 int GraphEngineQuotient(const GraphPlotItem& item, const BcdReal& t, int angleUnit, const GraphDerivative* d,
                         BcdReal* dydx, double* value, double* error, int* digits) {
@@ -43,20 +45,14 @@ int GraphEngineQuotient(const GraphPlotItem& item, const BcdReal& t, int angleUn
     inside = inside && engine[c].ok && d[c].ok &&
              std::fabs(engine[c].value - d[c].value) <= d[c].error + engine[c].error;
   }
-  BcdReal quotient{};
-  BcdMakeUndefined(quotient);
-  double v = std::numeric_limits<double>::quiet_NaN();
-  double e = std::numeric_limits<double>::infinity();
+  if (!inside) return 0;
+  double v = 0;
+  double e = 0;
   int fixed = 0;
-  if (inside) quotient = GraphDerivativeQuotient(engine[1], engine[0], &v, &e, &fixed);
-  // No zeros that read as digits: where the engine fixes no more either,
-  // no value at all.
-  if (GraphShowsFalseZeros(quotient, fixed)) {
-    BcdMakeUndefined(quotient);
-    v = std::numeric_limits<double>::quiet_NaN();
-    e = std::numeric_limits<double>::infinity();
-    fixed = 0;
-  }
+  const BcdReal quotient = GraphDerivativeQuotient(engine[1], engine[0], &v, &e, &fixed);
+  // Where the engine fixes no more either, the tables' value stays: the
+  // window shows only the digits it fixes (GraphFixedDigitsText).
+  if (!Finite(quotient) || GraphShowsFalseZeros(quotient, fixed) || fixed <= *digits) return 0;
   *dydx = quotient;
   *value = v;
   *error = e;

@@ -5,8 +5,10 @@
 // the values leave it its first digits only, and dy/dx, a large whole
 // number, would be stored with zeros that are no digits (247500000 for
 // 247535449). The engine's derivatives of x and y, each inside its
-// table's bound and with a bound of its own, give the quotient instead;
-// where they fix no more, dy/dx is undefined. Writes no trace variable.
+// table's bound and with a bound of its own, give the quotient instead
+// where they fix every place of it; else the tables' value stays (the
+// window shows the digits it fixes in E notation). Writes no trace
+// variable.
 
 #include <string>
 

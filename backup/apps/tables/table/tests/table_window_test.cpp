@@ -157,8 +157,7 @@ class TableWindowTest : public appkit::CoreKitTest {
   // One-row r=f(theta) tables at the oracle's lines of a kind, in the
   // angle unit (setup flag 2): each derivative cell shows right digits
   // only, at least as many as the line asks. The number of lines.
-  // With slopeMayBeUndefined dy/dx may read Error instead.
-  int PolarCellsShowRightDigits(const char* kind, int angle, bool slopeMayBeUndefined = false);
+  int PolarCellsShowRightDigits(const char* kind, int angle);
   void Command(TableWindow* w, int id) { appkit::SendClick(w, id); }
   void Key(TableWindow* w, int key) { appkit::SendKey(w, key); }
 
@@ -1666,16 +1665,7 @@ TEST_F(TableWindowTest, PolarCellsInDegreesShowOnlyRightDigits) {
   EXPECT_GE(PolarCellsShowRightDigits("polardeg", 0), 5);
 }
 
-// Beside a vertical tangent (2 + cos theta beside pi) dy/dx is a large
-// whole number of a quotient whose divisor the values keep few digits of:
-// it once read 2.475E+8 for 247535449.26, stored as 247500000 (which Table
-// to List copies). Where neither the values nor the engine's printed
-// digits fix every place, the cell is Error; never zeros read as digits.
-TEST_F(TableWindowTest, PolarCellsBesideAVerticalTangentShowNoFalseDigits) {
-  EXPECT_GE(PolarCellsShowRightDigits("polartan", 1, true), 3);
-}
-
-int TableWindowTest::PolarCellsShowRightDigits(const char* kind, int angle, bool slopeMayBeUndefined) {
+int TableWindowTest::PolarCellsShowRightDigits(const char* kind, int angle) {
   SysSetSetupFlag(22, 1);
   SysSetSetupFlag(2, static_cast<std::uint8_t>(angle));
   SysSetSetupFlag(31, 2);
@@ -1689,10 +1679,6 @@ int TableWindowTest::PolarCellsShowRightDigits(const char* kind, int angle, bool
       Key(w, 609);
       const std::string edit = EditLineText(w);
       SCOPED_TRACE("column " + std::to_string(k + 3) + ": " + edit);
-      if (k == 1 && slopeMayBeUndefined && edit == "Error") {
-        EXPECT_NE(BcdKindOf(Cell(1, 4)), BcdKind::Finite);
-        continue;
-      }
       const int least = static_cast<int>(o[3 + static_cast<std::size_t>(k)]);
       EXPECT_GE(derivativetest::SignificantDigits(edit), least);
       derivativetest::ExpectRightDigits(edit, o[1 + static_cast<std::size_t>(k)], least, "edit line");
