@@ -49,7 +49,16 @@ int GraphEngineQuotient(const GraphPlotItem& item, const BcdReal& t, int angleUn
   double v = 0;
   double e = 0;
   int fixed = 0;
-  const BcdReal quotient = GraphDerivativeQuotient(engine[1], engine[0], &v, &e, &fixed);
+  BcdReal quotient = GraphDerivativeQuotient(engine[1], engine[0], &v, &e, &fixed);
+  // A value within its bound of a rounding tie may round to either side:
+  // one digit fewer then (-44130.3349 for -44130.33502 showed .33).
+  for (int widen = 0; widen < 3 && Finite(quotient) && fixed > 0; ++widen) {
+    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(v))) - fixed + 1);
+    const double tie = (std::floor(v / unit) + 0.5) * unit;
+    if (std::fabs(v - tie) > e) break;
+    e *= 10;
+    quotient = GraphRoundToError(v, e, nullptr, &fixed);
+  }
   // Where the engine fixes no more either, the tables' value stays: the
   // window shows only the digits it fixes (GraphFixedDigitsText).
   if (!Finite(quotient) || GraphShowsFalseZeros(quotient, fixed) || fixed <= *digits) return 0;
