@@ -281,7 +281,11 @@ PARAM_LARGE_CASES = [("t^3+10000000000", "t^2", "1.3", 8), ("t^3+10000000000", "
 # theta beside 90: dx/dtheta is 1E-4 of its terms): dr/dtheta and dy/dx
 # show at least their n digits, each right.
 POLAR_DEGREE_CASES = [("1-sin(t)", "87.1", (3, 4)), ("1-sin(t)", "92.9", (3, 4)), ("1-sin(t)", "45", (8, 8)),
-                      ("1-sin(t)", "89.5", (3, 3))]
+                      ("1-sin(t)", "89.5", (3, 3)),
+                      # Beside the cusp at 90 dy/dx is a quotient of two
+                      # derivatives the values keep few digits of: once -100
+                      # for -127.32.
+                      ("1-sin(t)", "90.3", (1, 5))]
 
 POLAR_LARGE_CASES = [("t^3+10000000000", "1.3", 8), ("t^3+10000000000", "1", 8),
                      ("(t-12.5)/10+100000000000000", "3.7", 8),

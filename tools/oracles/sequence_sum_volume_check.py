@@ -6,7 +6,8 @@ EXE; the answer is read from the history's edit line. The truth is the
 exact sum in rational arithmetic.
 
 A line is right when the shown value is within 1e-9 of the truth
-(relative); an error is honest only when the truth leaves the real range
+(relative), and equal to it where it is shown as exact (a whole number or
+a fraction); an error is honest only when the truth leaves the real range
 (1e100).
 
 Prints counts; with a second kitdemo (the one before a change) also the
@@ -68,9 +69,19 @@ def parse(t):
         return None
 
 
-def judge(v, ref):
+def exact_form(t):
+    """Whether a shown answer reads as exact: a whole number or a fraction,
+    no decimal point and no exponent."""
+    return t is not None and not re.search(r"[.eE]|\xee\x03|\xe1\xb4\x87", t)
+
+
+def judge(v, ref, shown=None):
     if abs(ref) >= Fraction(10) ** 100:
         return "right" if v is not None and abs(v - ref) <= abs(ref) / 10**9 else "honest"
+    # An answer shown as exact must be the exact sum (Standard mode reads
+    # a 13-digit sum as the fraction of its digits).
+    if v is not None and exact_form(shown) and v != ref:
+        return "wrong"
     return "right" if v is not None and abs(v - ref) <= max(abs(ref), 1) / 10**9 else "wrong"
 
 
@@ -94,7 +105,7 @@ def main():
             verdicts = []
             for kd in bins:
                 shown = run(kd, text_script, tmp)
-                verdict = judge(parse(shown), ref)
+                verdict = judge(parse(shown), ref, shown)
                 counts[kd][verdict] += 1
                 verdicts.append(verdict)
                 if verdict != "right":

@@ -10,9 +10,11 @@ tangent), an error cell when it reads Undefined where the oracle has one,
 and wrong otherwise. Prints the counts per binary and every cell right in
 the base but not in the candidate (a regression).
 
-usage: table_slope_sweep_check.py BASE_KITDEMO BASE_LIBDIR CANDIDATE_KITDEMO [--quick | --only NAME]
+usage: table_slope_sweep_check.py BASE_KITDEMO BASE_LIBDIR CANDIDATE_KITDEMO [--quick | --near | --only NAME]
+       [--jobs N]
 """
 
+import concurrent.futures
 import os
 import re
 import subprocess
@@ -52,7 +54,31 @@ SWEEPS = [
     ("pol_2pcos_d", "pol", ["2+cos(T)"], 0, "170", "190", "0.01"),
     ("cyc_d", "par", ["t/60-sin(t)", "1-cos(t)"], 0, "-360", "360", "0.2"),
     ("cyc_r", "par", ["t-sin(t)", "1-cos(t)"], 1, "-1.5", "1.5", "0.001"),
+    # Beside extrema in degrees the slope is a few millionths and the
+    # values keep few digits of it: once "Error" at 0.01 and 0.03.
+    ("cos_d0", "y", ["cos(x)"], 0, "-0.2", "0.2", "0.0005"),
+    ("sin_d90", "y", ["sin(x)"], 0, "89.8", "90.2", "0.0005"),
+    ("sin_d270", "y", ["sin(x)"], 0, "269.9", "270.1", "0.0005"),
+    ("1mcos_d0", "y", ["1-cos(x)"], 0, "-0.1", "0.1", "0.0005"),
+    ("1msin_d90n", "y", ["1-sin(x)"], 0, "89.9", "90.1", "0.0005"),
+    ("sin2_d90", "y", ["sin(x)^2"], 0, "89.9", "90.1", "0.0005"),
+    ("cos2x_d90", "y", ["cos(2*x)"], 0, "89.95", "90.05", "0.00025"),
+    ("poly_d1", "y", ["x^2-2*x+5"], 0, "0.9", "1.1", "0.0005"),
+    ("cubic_d1", "y", ["x^3-3*x"], 0, "0.99", "1.01", "0.00005"),
+    ("tanmsin0", "y", ["tan(x)-sin(x)"], 1, "-0.003", "0.003", "0.00001"),
+    # Vertical tangents: dx/dtheta (dx/dt) a small difference of terms
+    # near 1, dy/dx a large quotient.
+    ("pol_2pcos_r2", "pol", ["2+cos(T)"], 1, "3.13", "3.153", "0.0001"),
+    ("pol_2pcos_d2", "pol", ["2+cos(T)"], 0, "179.5", "180.5", "0.005"),
+    ("pol_1msin_d90f", "pol", ["1-sin(T)"], 0, "89.5", "90.5", "0.01"),
+    ("par_circ_r", "par", ["cos(t)", "sin(t)"], 1, "-0.01", "0.01", "0.0001"),
+    ("par_circ_d", "par", ["cos(t)", "sin(t)"], 0, "-1", "1", "0.01"),
+    ("par_cube_r", "par", ["t^3", "t"], 1, "-0.01", "0.01", "0.0001"),
 ]
+# The sweeps beside extrema in degrees and beside vertical tangents.
+NEAR = {"cos_d0", "sin_d90", "sin_d270", "1mcos_d0", "1msin_d90n", "sin2_d90", "cos2x_d90", "poly_d1", "cubic_d1",
+        "tanmsin0", "pol_2pcos_r2", "pol_2pcos_d2", "pol_1msin_d90f", "par_circ_r", "par_circ_d", "par_cube_r",
+        "pol_1msin_d90", "pol_2pcos_r", "pol_2pcos_d"}
 QUICK = {"1mcos_r", "expm1", "cyc_d", "pol_1msin_d", "pol_1msin_d90", "abs", "tan_d"}
 
 
@@ -156,14 +182,21 @@ def judge(s, truth):
 def main():
     base, libdir, cand = sys.argv[1:4]
     quick = "--quick" in sys.argv
+    near = "--near" in sys.argv
     only = sys.argv[sys.argv.index("--only") + 1] if "--only" in sys.argv else None
+    jobs = int(sys.argv[sys.argv.index("--jobs") + 1]) if "--jobs" in sys.argv else 1
     totals = {"base": {}, "cand": {}}
     regressions = []
-    for name, kind, texts, angle, start, end, step in SWEEPS:
-        if (quick and name not in QUICK) or (only is not None and name != only):
-            continue
-        text = script(kind, texts, angle, start, end, step)
-        rows = {"base": run(base, libdir, text), "cand": run(cand, "", text)}
+    chosen = [s for s in SWEEPS if not ((quick and s[0] not in QUICK) or (near and s[0] not in NEAR) or
+                                        (only is not None and s[0] != only))]
+
+    def both(sweep):
+        text = script(*sweep[1:])
+        return {"base": run(base, libdir, text), "cand": run(cand, "", text)}
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        dumps = list(pool.map(both, chosen))
+    for (name, kind, texts, angle, start, end, step), rows in zip(chosen, dumps):
         counts = {"base": {}, "cand": {}}
         for i, (rb, rc) in enumerate(zip(rows["base"], rows["cand"])):
             t = mp.mpf(start) + mp.mpf(step) * i

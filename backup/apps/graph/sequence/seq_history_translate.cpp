@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/number_text/txt_number_format.h"
 #include "backup/apps/graph/sequence/sequence_definitions.h"
 #include "backup/apps/graph/sequence/sequence_table.h"
@@ -142,11 +144,18 @@ bool SeqRewriteSum(const std::vector<unsigned>& codes, std::size_t i, std::strin
   }
   if (at >= codes.size() || codes[at] != ')') return false;
   BcdReal sum{};
-  if (SeqTableSum(sequence, &sum, start, end, kind) != 0 || BcdKindOf(sum) != BcdKind::Finite) return false;
+  SeqExactSum exact;
+  if (SeqTableSum(sequence, &sum, start, end, kind, &exact) != 0 || BcdKindOf(sum) != BcdKind::Finite) return false;
   char text[40] = {};
   TxtFormatReal(sum, text);
+  std::string value = text;
+  // Standard mode reads a decimal as the fraction of its digits: 13-digit
+  // additions would pass for an exact answer (1.671670833333E17 as
+  // 167167083333300000). Whole terms give their exact sum; any other sum
+  // stays approximate.
+  if (CasGetDecimalMode() == 0) value = exact.whole ? std::to_string(exact.value) : "approx(" + value + ")";
   std::string tokens;
-  if (!SeqTokenise(text, &tokens)) return false;
+  if (!SeqTokenise(value, &tokens)) return false;
   // A negative value keeps its sign to itself: the sum squared, or a
   // factor before the sum, must not take the minus as an operator.
   if (BcdValSign(sum) < 0) tokens = "(" + tokens + ")";

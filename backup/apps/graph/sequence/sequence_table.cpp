@@ -3,10 +3,12 @@
 
 #include "backup/apps/graph/sequence/sequence_table.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex.h"
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/stored/cas_stored_expr.h"
@@ -608,8 +610,27 @@ int SeqTableGenerate() {
   return 0;
 }
 
-int SeqTableSum(int index, BcdReal* sum, int start, int end, int kind) {
+namespace {
+
+// Adds a term to the exact sum; a term that is no whole number below 1E12
+// (its 13 digits may be rounded) leaves the sum inexact.
+void SeqAddExact(SeqExactSum* exact, const BcdReal& term) {
+  if (exact == nullptr || !exact->whole) return;
+  const double v = Finite(term) ? BcdToDouble(term) : 0;
+  if (!SeqIsWhole(term) || !(std::fabs(v) < 1e12)) {
+    exact->whole = false;
+    return;
+  }
+  exact->value += std::llround(v);
+}
+
+}  // namespace
+
+int SeqTableSum(int index, BcdReal* sum, int start, int end, int kind, SeqExactSum* exact) {
   *sum = Int(0);
+  SeqExactSum unused;
+  if (exact == nullptr) exact = &unused;
+  *exact = SeqExactSum{};
   if (index < 1 || index > 6 || !SeqIsKind(kind)) return kSeqNotAllowed;
   SeqStoreExplicitFunctions();
   char name[3];
@@ -641,12 +662,20 @@ int SeqTableSum(int index, BcdReal* sum, int start, int end, int kind) {
     const int d = BcdValToInt(stepper.Start());
     const bool secondOnly = SeqIsTwoTerm(kind) && d == SeqKindFirstIndex(kind) + 1;
     *sum = stepper.Term(letter, secondOnly);
-    if (row == 2) *sum = Add(*sum, stepper.Term(letter, true));
+    SeqAddExact(exact, *sum);
+    if (row == 2) {
+      const BcdReal second = stepper.Term(letter, true);
+      *sum = Add(*sum, second);
+      SeqAddExact(exact, second);
+    }
   }
   while (row < rows) {
     const int r = stepper.Step(row, false);
     if (r < 0) return -r;
-    if (r == 1) *sum = Add(*sum, stepper.LastValue(index));
+    if (r == 1) {
+      *sum = Add(*sum, stepper.LastValue(index));
+      SeqAddExact(exact, stepper.LastValue(index));
+    }
     if (ShellPollBreak() != 0) return kSeqBreak;
     row += r;
   }

@@ -51,7 +51,15 @@ int SeqTableSize(bool sums, std::uint32_t mask, int* rows, bool create);
 // and view mode: 0, 1 after a break, 2, 4, 118 or the engine's code.
 int SeqTableGenerate();
 
+// The same sum kept exactly beside the 13-digit one: where every term is a
+// whole number below 1E12 their sum is an exact whole number, however many
+// digits it has, while the 13-digit additions keep only its first 13.
+struct SeqExactSum {
+  bool whole = true;
+  long long value = 0;
+};
+
 // The sum of sequence index (1..6) over SqStart..SqEnd under the kind;
 // start and end not below 0 are first written to SqStart and SqEnd. 0 with
-// *sum, or a code as SeqTableGenerate.
-int SeqTableSum(int index, BcdReal* sum, int start, int end, int kind);
+// *sum (and *exact when asked), or a code as SeqTableGenerate.
+int SeqTableSum(int index, BcdReal* sum, int start, int end, int kind, SeqExactSum* exact = nullptr);

@@ -94,8 +94,10 @@ int Answer(const std::string& command, std::string* text, bool* rational) {
 }
 
 // A real number printed by the engine (its minus sign and exponent mark
-// in either spelling); false for any other text.
-bool ReadReal(std::string text, double* value) {
+// in either spelling); false for any other text. *printedUnit (when
+// asked): half a unit of its last printed digit, where the printing cut
+// it (the zeros that end a whole number are no digits).
+bool ReadReal(std::string text, double* value, double* printedUnit = nullptr) {
   for (const char* mark : {"\xEE\x01", "\xE2\x88\x92"})
     for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, std::strlen(mark), "-");
   for (const char* mark : {"\xEE\x03", "\xEE\x02", "\xE1\xB4\x87"})
@@ -105,6 +107,18 @@ bool ReadReal(std::string text, double* value) {
   const double v = std::strtod(text.c_str(), &end);
   if (end == nullptr || *end != '\0' || !std::isfinite(v)) return false;
   *value = v;
+  if (printedUnit != nullptr) {
+    const std::size_t mark = text.find('E');
+    const std::string mantissa = text.substr(0, mark);
+    int place = mark == std::string::npos ? 0 : std::atoi(text.c_str() + mark + 1);
+    const std::size_t point = mantissa.find('.');
+    if (point != std::string::npos) {
+      place -= static_cast<int>(mantissa.size() - point - 1);
+    } else {
+      for (std::size_t i = mantissa.size(); i > 1 && mantissa[i - 1] == '0'; --i) ++place;
+    }
+    *printedUnit = 0.5 * std::pow(10.0, place);
+  }
   return true;
 }
 
@@ -128,9 +142,10 @@ std::string GraphEngineText(const std::string& tokenText) {
 
 namespace {
 
-// GraphEngineDerivative at a point given as an exact text.
+// GraphEngineDerivative at a point given as an exact text; *printedUnit
+// (when asked) bounds the printing of an approximate value.
 int DerivativeAt(const std::string& f, const char* variable, const std::string& point, GraphDerivative* out,
-                 double* approximate) {
+                 double* approximate, double* printedUnit = nullptr) {
   *out = GraphDerivative{};
   *approximate = std::numeric_limits<double>::quiet_NaN();
   const std::string command = "diff(" + GraphExactDecimals(f) + "," + variable + ",1," + point + ")";
@@ -145,7 +160,7 @@ int DerivativeAt(const std::string& f, const char* variable, const std::string& 
   }
   if (text.empty() || rational) return 0;
   if (const int code = Answer("approx(" + command + ")", &text, &rational); code != 0) return code;
-  if (!ReadReal(text, approximate)) *approximate = std::numeric_limits<double>::quiet_NaN();
+  if (!ReadReal(text, approximate, printedUnit)) *approximate = std::numeric_limits<double>::quiet_NaN();
   return 0;
 }
 
@@ -618,6 +633,33 @@ int GraphEngineCheck(const std::string& text, const char* variable, const BcdRea
   double value = 0;
   return Check(text, variable, s, d, broken != nullptr ? broken : &unused, false, false,
                engineValue != nullptr ? engineValue : &value);
+}
+
+int GraphEngineBoundedDerivative(const std::string& text, const char* variable, const BcdReal& s,
+                                 GraphDerivative* out) {
+  *out = GraphDerivative{};
+  if (!Finite(s) || text.empty()) return 0;
+  GraphDerivative exact;
+  double approximate = std::numeric_limits<double>::quiet_NaN();
+  double printed = std::numeric_limits<double>::infinity();
+  if (const int code = DerivativeAt(text, variable, ExactPoint(s), &exact, &approximate, &printed); code != 0)
+    return code;
+  if (exact.ok) {
+    *out = exact;
+    return 0;
+  }
+  if (!std::isfinite(approximate)) return 0;
+  double spread = 0;
+  if (const int code = ApproximateSpread(text, variable, s, approximate, &spread); code != 0) return code;
+  if (!std::isfinite(spread)) return 0;
+  // The engine prints the digits its approximation keeps (terms that
+  // cancel inside cost it digits: 2 + cos theta beside pi keeps seven of
+  // x'), and its full answer past them may be off though it moves
+  // smoothly with the point; so no closer than its printing. Terms that
+  // cancel inside also move it with the point by about its spread.
+  // Its last printed digit may itself be a rounding of a rounded value.
+  *out = GraphDerivative{approximate, std::max({10 * printed, 3 * spread, 1e-13 * std::fabs(approximate)}), true};
+  return 0;
 }
 
 GraphDerivative GraphCheckedDerivative(const GraphDerivative& quotients, const GraphDerivative& engine,

@@ -69,6 +69,15 @@ int GraphEngineAnswerText(const std::string& command, std::string* text);
 int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d,
                      bool* broken = nullptr, double* engineValue = nullptr);
 
+// The engine's derivative of a text without a break at s with a bound of
+// its own: exact (a rational answer), or approximated, bounded by five
+// units of its last printed digit and by three times how far its values a
+// unit of s's 11th digit to either side miss a straight line through it
+// (terms that cancel inside move it with the point). out->ok false where
+// there is none. 0, or a break.
+int GraphEngineBoundedDerivative(const std::string& text, const char* variable, const BcdReal& s,
+                                 GraphDerivative* out);
+
 // The difference quotients' derivative checked against the engine's. A
 // point where the quotients find none (their steps disagree: a pole, a
 // jump, a cusp) keeps none. Where the two agree within their bounds, the one

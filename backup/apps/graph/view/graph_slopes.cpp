@@ -19,6 +19,7 @@
 #include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_exact_decimal.h"
 #include "backup/apps/graph/view/graph_slope_confirm.h"
+#include "backup/apps/graph/view/graph_slope_quotient.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 
 using namespace graphbcd;
@@ -860,12 +861,8 @@ bool GraphLineThrough(bool tangent, const BcdReal& x0, const BcdReal& y0, double
   return Finite(*slope) && Finite(*offset);
 }
 
-namespace {
-
-// The quotient p / q of two derivatives, shown; *value and *error before
-// the rounding. Undefined when q shows as 0.
-BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error,
-                 int* digits = nullptr) {
+BcdReal GraphDerivativeQuotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error,
+                                int* digits) {
   if (digits != nullptr) *digits = 0;
   if (!p.ok || !q.ok || p.zeroUnsure || IsZero(GraphRoundToError(q.value, q.error))) {
     BcdReal r{};
@@ -890,6 +887,13 @@ BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* val
     return r;
   }
   return shown;
+}
+
+namespace {
+
+BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error,
+                 int* digits = nullptr) {
+  return GraphDerivativeQuotient(p, q, value, error, digits);
 }
 
 BcdReal Shown(const GraphDerivative& d, int* digits) {
@@ -958,24 +962,23 @@ int EngineCheck(const GraphPlotItem& item, const BcdReal& t, int angleUnit, Grap
   // changed, and a table would take that for a reason to generate again.
   std::optional<cas::ModeScope> angle;
   if (CasGetAngleMode() != angleUnit) angle.emplace().AngleMode(angleUnit);
+  std::string texts[3];
+  const char* variable = GraphComponentTexts(item, texts);
   if (item.IsParametric()) {
-    if (const int code = GraphEngineCheck(GraphEngineText(item.text), "t", t, &d[0], nullptr, &engineValues[0]);
-        code != 0)
+    if (const int code = GraphEngineCheck(texts[0], variable, t, &d[0], nullptr, &engineValues[0]); code != 0)
       return code;
-    return GraphEngineCheck(GraphEngineText(item.secondText), "t", t, &d[1], nullptr, &engineValues[1]);
+    return GraphEngineCheck(texts[1], variable, t, &d[1], nullptr, &engineValues[1]);
   }
-  const std::string r = "(" + GraphEngineText(item.text) + ")";
   // r first: where it jumps or has a cusp, x and y have no slope either.
   bool broken = false;
-  if (const int code = GraphEngineCheck(r, kGraphThetaName, t, &d[2], &broken, &engineValues[2]); code != 0)
+  if (const int code = GraphEngineCheck(texts[2], variable, t, &d[2], &broken, &engineValues[2]); code != 0)
     return code;
   if (broken) {
     d[0] = d[1] = GraphDerivative{};
     return 0;
   }
-  const std::string texts[2] = {r + "*cos(" + kGraphThetaName + ")", r + "*sin(" + kGraphThetaName + ")"};
   for (int i = 0; i < 2; ++i)
-    if (const int code = GraphEngineCheck(texts[i], kGraphThetaName, t, &d[i], nullptr, &engineValues[i]); code != 0)
+    if (const int code = GraphEngineCheck(texts[i], variable, t, &d[i], nullptr, &engineValues[i]); code != 0)
       return code;
   return 0;
 }
@@ -1015,7 +1018,8 @@ int GraphSlopePolar(const GraphPlotItem& item, const BcdReal& theta, int member,
   double unused = 0;
   out->dydx = Quotient(d[1], d[0], &out->dydxValue, &out->dydxError, &out->dydxDigits);
   out->dxdy = Quotient(d[0], d[1], &unused, &unused, &out->dxdyDigits);
-  return 0;
+  return GraphEngineQuotient(item, theta, angleUnit, d, &out->dydx, &out->dydxValue, &out->dydxError,
+                             &out->dydxDigits);
 }
 
 int GraphSlopeParametric(const GraphPlotItem& item, const BcdReal& t, int member, int angleUnit, GraphSlopes* out) {
@@ -1031,6 +1035,13 @@ int GraphSlopeParametric(const GraphPlotItem& item, const BcdReal& t, int member
   const GraphDerivative& dx = xIsT ? kOne : d[0];
   out->dydx = Quotient(d[1], dx, &out->dydxValue, &out->dydxError, &out->dydxDigits);
   out->dxdy = Quotient(dx, d[1], &unused, &unused, &out->dxdyDigits);
+  // Where x is t dy/dx is dy/dt itself, no quotient.
+  if (!xIsT) {
+    if (const int code = GraphEngineQuotient(item, t, angleUnit, d, &out->dydx, &out->dydxValue, &out->dydxError,
+                                             &out->dydxDigits);
+        code != 0)
+      return code;
+  }
   // Other slopes that round to one number show it one way too, with the
   // digits the looser of the two bounds leaves sure.
   if (Finite(out->dydx) && std::memcmp(out->dydx.bytes, out->dydt.bytes, sizeof out->dydx.bytes) == 0)

@@ -98,6 +98,13 @@ BcdReal GraphRoundToError(double value, double error, double* shownError = nullp
 bool GraphLineThrough(bool tangent, const BcdReal& x0, const BcdReal& y0, double m, double mError, BcdReal* slope,
                       BcdReal* offset, int* slopeDigits = nullptr, int* offsetDigits = nullptr);
 
+// The quotient p / q of two derivatives, shown; *value and *error before
+// the rounding, *digits (when asked) as GraphRoundToError counts them.
+// Undefined when q shows as 0, or when the bound leaves no digit of a
+// quotient of two numbers that show as not 0.
+BcdReal GraphDerivativeQuotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error,
+                                int* digits = nullptr);
+
 // y=f(x) at s = x, or x=f(y) at s = y: the extrapolated differences checked
 // against the engine's derivative of the text (GraphCheckedDerivative).
 int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member, GraphSlopes* out);

@@ -3,6 +3,10 @@
 // its lines live in "system"\"seq_hist", and its menus insert names.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "backup/apps/graph/sequence/seq_history_window.h"
@@ -80,6 +84,54 @@ TEST_F(SeqHistorySheet, ANegativeSumIsOneValueInTheLine) {
     ASSERT_GE(Sheet()->RowCount(), before + 2) << c.typed;
     EXPECT_EQ(HistorySheetWindow::RowText(Sheet()->RowAt(before), false), c.answer) << c.typed;
   }
+}
+
+// In Standard mode a sum is shown exact only where it is: whole terms give
+// their exact sum past 13 digits (not 20236502253000, the zeros of 13-digit
+// additions), and terms a 13-digit real rounds give an approximate sum
+// (not 1999999999999/1000000000000 for 2). The truths are exact fractions
+// (tools/oracles/sequence_standard_sum_oracle.py).
+TEST_F(SeqHistorySheet, StandardModeShowsASumExactOnlyWhereItIs) {
+  SysSetSetupFlag(4, 0);
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) +
+                   "/backup/apps/graph/sequence/tests/data/standard_sum_vectors.txt");
+  ASSERT_TRUE(in.good());
+  int cases = 0;
+  for (std::string line; std::getline(in, line);) {
+    SCOPED_TRACE(line);
+    std::istringstream fields(line.substr(0, line.find(':')));
+    int kind = 0;
+    std::string formula, start;
+    int lower = 0, upper = 0;
+    fields >> kind >> formula >> start >> lower >> upper;
+    const std::string truth = line.substr(line.find(": ") + 2);
+    const bool explicitKind = kind == kSeqExplicit;
+    std::string text;
+    for (const char c : formula) text += c == 'a' ? seqtest::An() : std::string(1, c);
+    SeqStore::Define(1, kind, text);
+    if (!explicitKind) SeqStore::StartValue(1, 0, start.c_str());
+    const int before = Sheet()->RowCount();
+    EnterOnLast("\xEE\x51(" + (explicitKind ? seqtest::AnE() : seqtest::An()) + "," + std::to_string(lower) + "," +
+                std::to_string(upper) + ")");
+    ASSERT_GE(Sheet()->RowCount(), before + 2);
+    std::string shown = HistorySheetWindow::RowText(Sheet()->RowAt(before), false);
+    for (std::size_t at; (at = shown.find("\xEE\x03")) != std::string::npos;) shown.replace(at, 2, "E");
+    for (std::size_t at; (at = shown.find("\xEE\x01")) != std::string::npos;) shown.replace(at, 2, "-");
+    SCOPED_TRACE("shown " + shown);
+    if (shown.find_first_of(".E") == std::string::npos) {
+      // An exact form is the exact sum.
+      EXPECT_EQ(shown, truth);
+    } else {
+      const std::size_t slash = truth.find('/');
+      const long double value = slash == std::string::npos
+                                    ? std::strtold(truth.c_str(), nullptr)
+                                    : std::strtold(truth.substr(0, slash).c_str(), nullptr) /
+                                          std::strtold(truth.substr(slash + 1).c_str(), nullptr);
+      EXPECT_LE(std::fabs(std::strtold(shown.c_str(), nullptr) - value), 1e-9L * std::fabs(value));
+    }
+    ++cases;
+  }
+  EXPECT_GE(cases, 6);
 }
 
 TEST_F(SeqHistorySheet, TheMenusInsertSequenceNamesIntoTheFocusedLine) {

@@ -142,6 +142,22 @@ class TableWindowTest : public appkit::CoreKitTest {
     return text;
   }
   static bool TableExists() { return McsFindItem("system", kTable, nullptr, nullptr, nullptr, nullptr) == 0; }
+  // The stored value of a cell (row and column from 1).
+  static BcdReal Cell(int row, int column) {
+    std::uint32_t size = 0;
+    std::uint8_t* data = nullptr;
+    int kind = 0;
+    BcdReal v{};
+    if (McsLocateMatrixElement("system", kTable, static_cast<std::uint32_t>(row - 1),
+                               static_cast<std::uint32_t>(column - 1), &size, &data, &kind) == 0) {
+      std::memcpy(v.bytes, data, 12);
+    }
+    return v;
+  }
+  // One-row r=f(theta) tables at the oracle's lines of a kind, in the
+  // angle unit (setup flag 2): each derivative cell shows right digits
+  // only, at least as many as the line asks. The number of lines.
+  int PolarCellsShowRightDigits(const char* kind, int angle);
   void Command(TableWindow* w, int id) { appkit::SendClick(w, id); }
   void Key(TableWindow* w, int key) { appkit::SendKey(w, key); }
 
@@ -1643,13 +1659,18 @@ TEST_F(TableWindowTest, ParametricAndPolarCellsBesideALargeConstantShowTheSlopes
 // r = f(theta) in degrees where dx/dtheta keeps a ten-thousandth of its
 // terms (1 - sin theta beside 90): each derivative cell, in the edit line
 // and in the narrow cell, shows right digits only (87.1 read 13.14612 for
-// 13.1461266).
+// 13.1461266), and as many as the oracle asks (90.3 read -1E+2 for
+// -127.32, the value stored as -100).
 TEST_F(TableWindowTest, PolarCellsInDegreesShowOnlyRightDigits) {
+  EXPECT_GE(PolarCellsShowRightDigits("polardeg", 0), 5);
+}
+
+int TableWindowTest::PolarCellsShowRightDigits(const char* kind, int angle) {
   SysSetSetupFlag(22, 1);
-  SysSetSetupFlag(2, 0);
+  SysSetSetupFlag(2, static_cast<std::uint8_t>(angle));
   SysSetSetupFlag(31, 2);
   int cases = 0;
-  ForEachOracleLine("polardeg", [&](const std::string& formula, const std::string& at, const std::vector<long double>& o) {
+  ForEachOracleLine(kind, [&](const std::string& formula, const std::string& at, const std::vector<long double>& o) {
     ASSERT_EQ(o.size(), 5u);
     TableWindow* w = nullptr;
     ASSERT_NO_FATAL_FAILURE(w = OpenParamOrPolarTableAt(true, formula, at));
@@ -1662,12 +1683,17 @@ TEST_F(TableWindowTest, PolarCellsInDegreesShowOnlyRightDigits) {
       EXPECT_GE(derivativetest::SignificantDigits(edit), least);
       derivativetest::ExpectRightDigits(edit, o[1 + static_cast<std::size_t>(k)], least, "edit line");
       derivativetest::ExpectRightDigits(Shown(w, 1, k + 3), o[1 + static_cast<std::size_t>(k)], 1, "cell");
+      // The stored cell too (Table to List copies it): no zeros that read
+      // as digits.
+      char stored[kTxtNumberBytes] = {};
+      TxtFormatReal(Cell(1, k + 3), stored);
+      derivativetest::ExpectRightDigits(Plain(stored), o[1 + static_cast<std::size_t>(k)], 1, "stored");
     }
     ++cases;
   });
-  EXPECT_GE(cases, 4);
   SysSetSetupFlag(31, 0);
   SysSetSetupFlag(2, 1);
+  return cases;
 }
 
 // A jump or a cusp of x(t), y(t) or r, hidden by a large constant or not
