@@ -11,6 +11,15 @@
 // - Degree, Decimal and Complex, a bound 1E-11 past the branch point of a
 //   square root: both parts right (the imaginary part came out a quarter
 //   low, or a real number stood for an imaginary one).
+// The same check runs tools/oracles/numeric/pole_branch_integrals.txt
+// (tools/oracles/pole_branch_integral_oracle.py) in Real and Complex,
+// Radian and Degree, Standard and Decimal:
+// - two simple poles 1E-13 apart in periodic families (sin(x) = 1/2 and
+//   1/2 + 10^-13) inside the range are Undefined (they showed infinity);
+// - a pole at pi/2 beside a numerator zero 10^-10 away diverges with the
+//   numerator's sign there (it showed infinity for -infinity);
+// - (sqrt(x) - 2^(1/4))/(x - sqrt(2)) and its kin are real and bounded
+//   (they showed Non-Real Result).
 // A divergence must print as wanted, a value must be right; a refusal (an
 // error, the integral held) is allowed for values only, and must stay rare.
 #include <gtest/gtest.h>
@@ -33,7 +42,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFile = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "infinite_end_poles.txt";
+const fs::path kNumeric = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric";
+const fs::path kFile = kNumeric / "infinite_end_poles.txt";
+const fs::path kPoleBranchFile = kNumeric / "pole_branch_integrals.txt";
 const std::string kInfinity = "\xE2\x88\x9E";
 const std::string kMinus = "\xE2\x88\x92";
 const std::string kIntegral = "\xE2\x88\xAB";
@@ -80,9 +91,9 @@ std::string Judge(casline::Session& session, const Wanted& row, const casline::S
   return reOk && imOk ? "" : "wanted " + row.want;
 }
 
-void RunBlock(const std::string& directive) {
-  std::ifstream in(kFile);
-  ASSERT_TRUE(in) << "cannot read " << kFile;
+void RunBlock(const std::string& directive, const fs::path& file = kFile) {
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << "cannot read " << file;
   casline::Session session;
   ASSERT_TRUE(session.Start(casline::Options{}));
   bool inside = false;
@@ -126,6 +137,13 @@ TEST(InfiniteEndPoleVectors, DegreeBranchPoints) {
   for (const char* directive :
        {"--angle deg --decimal --complex", "--angle deg --standard --complex", "--angle deg --decimal --real"})
     RunBlock(directive);
+}
+
+TEST(PoleBranchIntegralVectors, PolesAndBranchPointsInEveryMode) {
+  for (const char* directive :
+       {"--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
+        "--angle rad --decimal --complex", "--angle deg --standard --real", "--angle deg --decimal --complex"})
+    RunBlock(directive, kPoleBranchFile);
 }
 
 }  // namespace

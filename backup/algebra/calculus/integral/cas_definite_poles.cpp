@@ -181,11 +181,12 @@ CasNode* DenominatorZeros(const CasNode* node, const CasNode* x) {
   return CasSolveForVariable(denominator, x);
 }
 
-// A constant built from numbers by sums, products and rational powers
-// (1 - sqrt(2)), whose signs guaranteed bounds tell. Not acosh(1 + 10^-13):
-// its argument rounds to 1 in 13 digits, and so the bounds miss it.
+// A constant built from numbers, pi and e by sums, products and rational
+// powers (1 - sqrt(2), pi/2), whose signs guaranteed bounds tell. Not
+// acosh(1 + 10^-13): its argument rounds to 1 in 13 digits, and so the
+// bounds miss it.
 bool IsRadicalConstant(const CasNode* t) {
-  if (CasIsRealNumber(t) != 0) return true;
+  if (CasIsRealConstant(t) != 0) return true;
   if (t->opcode == kOpSum || t->opcode == kOpProduct || t->opcode == kOpNegate || t->opcode == kOpSqrt) {
     for (const CasNode* operand : cas::OperandsOf(t))
       if (!IsRadicalConstant(operand)) return false;
@@ -481,6 +482,45 @@ int CasPoleDivergenceSign(const CasNode* node) {
 
 namespace {
 
+// Members of a periodic family read by their series, at most: a range of
+// many periods holds one within the first few where it holds any.
+constexpr int kFamilyMembersRead = 12;
+
+// Whether a member of the periodic family x = v(constn) (the solution,
+// only read) strictly inside the range is a pole of odd order of f, by
+// its series there. Two such families 10^-13 apart (sin(x) = 1/2 and
+// sin(x) = 1/2 + 10^-13) look like one pole of even order to f's values;
+// the series at pi/6 shows the simple pole. A break passes.
+bool OddFamilyMemberInside(const CasNode* node, const CasNode* solution, const CasNode* lo, const CasNode* hi) {
+  CasNode* const one[] = {CasCopyTree(solution)};
+  CasNode* members = CasPointsInRange(CasNewNodeOver(kOpList, one), lo, hi);
+  if (members == nullptr) return false;
+  if (members->opcode != kOpList) {
+    const bool interrupted = CasErrorNodeHasCode(members, kCasErrBreak) != 0;
+    CasFreeTree(members);
+    if (interrupted) CasRaiseError(kCasErrBreak);
+    return false;
+  }
+  const CasNode* x = CasSecondOperand(node);
+  bool odd = false;
+  int read = 0;
+  for (const CasNode* m : cas::OperandsOf(members)) {
+    if (odd || read >= kFamilyMembersRead) break;
+    // Strictly inside: one at a bound is read from f's values.
+    if (Below(lo, m) == 0 || Below(m, hi) == 0) continue;
+    ++read;
+    bool outOfRoom = false;
+    CasNode* terms = SeriesTermsInRoom(node->u.links.first, x, m, &outOfRoom);
+    if (terms != nullptr && terms->opcode == kOpList && terms->count > 0) {
+      const CasNode* exponent = CasLastOperand(terms)->u.links.first;
+      odd = ShowsPole(exponent) && IsOddInteger(exponent);
+    }
+    CasFreeTree(terms);
+  }
+  CasFreeTree(members);
+  return odd;
+}
+
 // CasHasInteriorPole, counting only the poles whose series show an odd
 // order where oddOnly is set.
 int InteriorPole(const CasNode* node, bool oddOnly) {
@@ -504,6 +544,12 @@ int InteriorPole(const CasNode* node, bool oddOnly) {
       continue;
     }
     const CasNode* c = CasSecondOperand(s);
+    // Only a pole of odd order counts from a family: f's sign beside one
+    // of even order is read from its values elsewhere.
+    if (CasTreeHasOpcode(c, kOpConstn) != 0) {
+      if (OddFamilyMemberInside(node, s, lo, hi)) found = 1;
+      continue;
+    }
     if (!IsPlacedPole(c) || !MayLieIn(c, lo, hi)) continue;
     if (AtBound(c, lo) || AtBound(c, hi)) continue;
     bool outOfRoom = false;

@@ -39,7 +39,10 @@ CasNode* RootsCopy(const CasNode* tree) { return CasCopyTree(tree); }
 CasNode* RootsInt(int v) { return CasNewIntegerFromInt(v); }
 bool RootsIsZeroValue(const CasNode* t) { return CasIsZero(t) != 0; }
 bool RootsIsIntZero(const CasNode* t) { return t->opcode == kOpInteger && CasIsZero(t) != 0; }
-bool RootsIsNegativeReal(const CasNode* t) { return CasIsRealNumber(t) != 0 && CasIsNegativeConstant(t) != 0; }
+// A number or a constant proven negative: -sqrt(2) under a root of the
+// real forms took them to arctan(x^(1/2)/(-sqrt(2))^(1/2)), a Non-Real
+// Result for a real integrand.
+bool RootsIsNegativeReal(const CasNode* t) { return CasIsNegativeConstant(t) != 0; }
 bool IsNonNegativeReal(const CasNode* t) {
   return CasIsRealNumber(t) != 0 && (CasIsZero(t) != 0 || CasIsPositiveConstant(t) != 0);
 }
@@ -697,6 +700,15 @@ CasNode* CasIntegrateRationalOverRoot(CasNode* t, const CasNode* x, const CasNod
         form = CasMakeUnary(kOpAtan, arg);
       }
       CasNode* top = CasMakeProduct(CasMakeProduct(RootsInt(2), CasMakeProduct(sign, N)), CasMakeProduct(form, InverseSqrt(delta)));
+      answer = CasMakeQuotient(top, Sqrt(RootsCopy(d1)));
+    } else if (CasIsRealNumber(delta) == 0 && RootsIsNegativeReal(delta) && CasIsPositiveConstant(d1) != 0) {
+      // Complex mode, a negative constant Δ that is no number (-sqrt(2)):
+      // -2N*arctanh(sqrt(d1)*u/sqrt(-Δ))/sqrt(-d1*Δ), the form a number Δ
+      // reaches by itself. Left as arctan(u/(-sqrt(2))^(1/2)), its limits
+      // beside the removable point u^2 = -Δ/d1 came out Undefined.
+      CasNode* minus = CasMakeProduct(CasNewMinusOne(), delta);
+      CasNode* arg = CasMakeProduct(Sqrt(RootsCopy(d1)), CasMakeProduct(RootsCopy(R), InverseSqrt(RootsCopy(minus))));
+      CasNode* top = CasMakeProduct(CasMakeProduct(RootsInt(-2), N), CasMakeProduct(CasMakeUnary(kOpAtanh, arg), InverseSqrt(minus)));
       answer = CasMakeQuotient(top, Sqrt(RootsCopy(d1)));
     } else {
       CasNode* arg = CasMakeProduct(Sqrt(RootsCopy(d1)), CasMakeProduct(RootsCopy(R), InverseSqrt(RootsCopy(delta))));
