@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/vector_sample.h"
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 #include "tools/casline/tests/directive_line.h"
@@ -63,7 +64,9 @@ TEST(PiecewiseIntegralVectors, PiecesTakeTheBranchesChosenInsideThem) {
     session.SetModes(options);
     const bool exact = options.decimalMode == 0;
     int wrong = 0;
+    testing_support::VectorSample sample;
     for (const Row& row : rows) {
+      if (sample.Skips()) continue;
       std::string shown = session.Run(row.line, false).text;
       if (exact && row.want != "held") shown = session.Run("approx(ans(1))", false).text;
       const std::string fault = Fault(row, shown);

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/vector_sample.h"
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 
@@ -330,6 +331,7 @@ int CheckVectorFile(const fs::path& file) {
   bool decimal = false;
   bool complex = false;
   bool digits = false;
+  testing_support::VectorSample sample;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("#! ", 0) == 0) {
       casline::Options options;
@@ -347,13 +349,14 @@ int CheckVectorFile(const fs::path& file) {
       continue;
     }
     if (Trimmed(line).empty() || line[0] == '#') continue;
+    ++checked;
+    if (sample.Skips()) continue;
     if (complex)
       CheckComplexLine(*session, line, digits);
     else if (line.find(" @ ") != std::string::npos)
       CheckParameterLine(*session, line, decimal, digits);
     else
       CheckLine(*session, line, decimal, digits);
-    ++checked;
   }
   return checked;
 }

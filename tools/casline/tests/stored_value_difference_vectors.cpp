@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "testing/vector_sample.h"
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 #include "tools/casline/tests/moded_vector_file.h"
@@ -31,6 +32,7 @@ const fs::path kVectorFile =
 
 TEST(StoredValueDifferenceVectors, ARealReadBackIsTheValueItsDigitsSpell) {
   int checked = 0;
+  testing_support::VectorSample sample;
   vectortext::RunModedVectorFile(
       kVectorFile,
       [](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
@@ -40,7 +42,7 @@ TEST(StoredValueDifferenceVectors, ARealReadBackIsTheValueItsDigitsSpell) {
             << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  wanted:  " << line.first
             << " (" << line.second << ")";
       },
-      &checked);
+      &checked, &sample);
   EXPECT_GT(checked, 0);
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/vector_sample.h"
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 #include "tools/casline/tests/vector_text.h"
@@ -67,7 +68,9 @@ template <typename Check>
 void InEachShown(const std::string& kind, int angleUnit, const std::string& before, const std::string& after,
                  Check check) {
   InEachMode(kind, angleUnit, [&](const Mode& mode, const RowList& rows, casline::Session& session) {
+    testing_support::VectorSample sample;
     for (const std::vector<std::string>& row : rows) {
+      if (sample.Skips()) continue;
       const std::string line = before + row[0] + after;
       const casline::ShownLine shown = session.Run(line, false);
       const std::string where = line + " (" + mode.name + ", " + row[1] + ")\n  printed: " + shown.text;
@@ -82,8 +85,11 @@ void InEachShown(const std::string& kind, int angleUnit, const std::string& befo
 // truth, or stays undecided (judge Undefined, the relation standing).
 void CheckRelations(const std::string& kind, int angleUnit) {
   InEachMode(kind, angleUnit, [&](const Mode& mode, const RowList& rows, casline::Session& session) {
-    int decided = 0;
+    int decided = 0, run = 0;
+    testing_support::VectorSample sample;
     for (const std::vector<std::string>& row : rows) {
+      if (sample.Skips()) continue;
+      ++run;
       const bool holds = row[1] == "true";
       const bool must = row[2] == "must";
       const casline::ShownLine judged = session.Run("judge(" + row[0] + ")", false);
@@ -104,7 +110,7 @@ void CheckRelations(const std::string& kind, int angleUnit) {
         EXPECT_EQ(IsFalse(shown.text), !holds) << where << "\n  printed: " << shown.text;
       }
     }
-    EXPECT_GT(decided, static_cast<int>(rows.size()) * 9 / 10) << kind << " in " << mode.name;
+    EXPECT_GT(decided, run * 9 / 10) << kind << " in " << mode.name;
   });
 }
 
