@@ -81,12 +81,12 @@ CasNode* AbsOf(CasNode* x) {
 
 // Real-mode verdict on a negative base: the result, or null to go on.
 // In a decimal command in Complex mode, a root of a negative constant
-// ((-sin(999pi/1000))^(1/2), cos(4097pi/8192)^(1/2)): (-1)^(p/q) times the root of its
+// product (-sin(999pi/1000))^(1/2): (-1)^(p/q) times the root of its
 // negation, the root taken whole on its bounds; split into i·sin(...)^(1/2)
 // the sine was worked out on a 13-digit angle and the value was off from
 // its tenth digit. Null, both kept, otherwise.
 CasNode* DecimalRootOfNegativeConstant(CasNode* base, CasNode* exponent) {
-  if (CasDecimalCommand() == 0 || RealMode() || exponent->opcode != kOpFraction || IsNumber(base) ||
+  if (CasDecimalCommand() == 0 || RealMode() || exponent->opcode != kOpFraction || base->opcode != kOpProduct ||
       (base->flags & kCasFlagConstant) == 0 || CasTreeHasOpcodeTriple(base, kOpImagUnit, kOpComplex, kOpName) != 0 ||
       CasCompareWithZero(base) != kCasSignNegative)
     return nullptr;
