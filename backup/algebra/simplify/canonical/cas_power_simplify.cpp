@@ -21,7 +21,6 @@
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
-#include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
@@ -80,28 +79,6 @@ CasNode* AbsOf(CasNode* x) {
 }
 
 // Real-mode verdict on a negative base: the result, or null to go on.
-// In a decimal command in Complex mode, a root of a negative constant
-// product (-sin(999pi/1000))^(1/2): (-1)^(p/q) times the root of its
-// negation, the root taken whole on its bounds; split into i·sin(...)^(1/2)
-// the sine was worked out on a 13-digit angle and the value was off from
-// its tenth digit. Null, both kept, otherwise.
-CasNode* DecimalRootOfNegativeConstant(CasNode* base, CasNode* exponent) {
-  if (CasDecimalCommand() == 0 || RealMode() || exponent->opcode != kOpFraction || base->opcode != kOpProduct ||
-      (base->flags & kCasFlagConstant) == 0 || CasTreeHasOpcodeTriple(base, kOpImagUnit, kOpComplex, kOpName) != 0 ||
-      CasCompareWithZero(base) != kCasSignNegative)
-    return nullptr;
-  CasNode* positive = CasMultiplyExpand(CasNewMinusOne(), CasCopyTree(base));
-  CasNode* exact = CasMakePower(positive, CasCopyTree(exponent));
-  CasNode* root = CasKeepBoundedDigits(exact, CasApproximate(CasCopyTree(exact)));
-  CasFreeTree(exact);
-  if (root->opcode != kOpReal) {
-    CasFreeTree(root);
-    return nullptr;
-  }
-  CasFreeTree(base);
-  return CasMakeProduct(CasMakePower(CasNewMinusOne(), exponent), root);
-}
-
 CasNode* NegativeBaseInRealMode(CasNode* base, CasNode* exponent) {
   CasNode* copy = CasCopyTree(base);
   if (CasTreeHasOpcode(copy, kOpProduct)) copy = CasExpand(copy);
@@ -636,7 +613,6 @@ CasNode* CasSimplifyPower(CasNode* power) {
     if (CasNode* verdict = NegativeBaseInRealMode(base, exponent)) return verdict;
   }
 
-  if (CasNode* root = DecimalRootOfNegativeConstant(base, exponent)) return root;
   if (base->opcode == kOpProduct && IsRealNumber(exponent)) return CasPowerOfProduct(base, exponent);
 
   if (IsNumber(base) && IsNumber(exponent)) return CasNumberPower(base, exponent);
