@@ -116,17 +116,33 @@ void DecimalParts(const Real& value, __int128& mantissa, int& exponent) {
 // a - b rounded once: as integers in the smaller unit while the two lie
 // within 20 powers of ten of each other, which keeps every digit of a
 // difference such as 7209904.62 - 7209904.61 or 833.7798 + 3631315606.667.
-long double DifferenceOf(const Real& a, const Real& b) {
-  if (!a.IsFinite() || !b.IsFinite()) return static_cast<long double>(a.ToDouble()) - b.ToDouble();
+StatWide TimesPowerOfTen(StatWide v, int exponent) {
+  for (; exponent > 0; --exponent) v *= 10;
+  for (; exponent < 0; ++exponent) v /= 10;
+  return v;
+}
+
+// A finite decimal's value, rounded once.
+StatWide WideValue(const Real& value) {
+  if (!value.IsFinite()) return value.ToDouble();
+  __int128 mantissa = 0;
+  int exponent = 0;
+  DecimalParts(value, mantissa, exponent);
+  if (mantissa == 0) return 0;
+  return TimesPowerOfTen(static_cast<StatWide>(mantissa), exponent);
+}
+
+StatWide DifferenceOf(const Real& a, const Real& b) {
+  if (!a.IsFinite() || !b.IsFinite()) return static_cast<StatWide>(a.ToDouble()) - b.ToDouble();
   __int128 ma = 0, mb = 0;
   int ea = 0, eb = 0;
   DecimalParts(a, ma, ea);
   DecimalParts(b, mb, eb);
-  if (ma == 0 || mb == 0 || std::abs(ea - eb) > 20) return static_cast<long double>(a.ToDouble()) - b.ToDouble();
+  if (ma == 0 || mb == 0 || std::abs(ea - eb) > 20) return WideValue(a) - WideValue(b);
   const int unit = std::min(ea, eb);
   for (int i = unit; i < ea; ++i) ma *= 10;
   for (int i = unit; i < eb; ++i) mb *= 10;
-  return static_cast<long double>(ma - mb) * std::pow(10.0L, unit);
+  return TimesPowerOfTen(static_cast<StatWide>(ma - mb), unit);
 }
 
 // The fit by reflections on the data as read, each value less its shift
@@ -135,16 +151,16 @@ long double DifferenceOf(const Real& a, const Real& b) {
 // frame's coefficients by rising power into p, the shown ones into out.
 bool FitByReflections(const Values& x, const Values& y, const Values* f, const Real& shiftX, const Real& shiftY,
                       int k, std::vector<Real>& p, StatRegressionResult& out) {
-  std::vector<long double> xs(x.size()), ys(y.size()), w;
+  std::vector<StatWide> xs(x.size()), ys(y.size()), w;
   for (size_t i = 0; i < x.size(); ++i) xs[i] = DifferenceOf(x[i], shiftX);
   for (size_t i = 0; i < y.size(); ++i) ys[i] = DifferenceOf(y[i], shiftY);
   if (f != nullptr) {
     w.resize(f->size());
-    for (size_t i = 0; i < f->size(); ++i) w[i] = (*f)[i].ToDouble();
+    for (size_t i = 0; i < f->size(); ++i) w[i] = WideValue((*f)[i]);
   }
   StatPolyFit fit;
-  if (!StatPolyFitByReflections(xs, ys, f != nullptr ? &w : nullptr, shiftX.ToDouble(), k, fit)) return false;
-  fit.raw[0] += shiftY.ToDouble();
+  if (!StatPolyFitByReflections(xs, ys, f != nullptr ? &w : nullptr, WideValue(shiftX), WideValue(shiftY), k, fit))
+    return false;
   out.residualSquares = Real::Of(static_cast<double>(fit.residualSquares));
   out.residualsKnown = out.residualSquares.IsFinite();
   p.resize(fit.framed.size());

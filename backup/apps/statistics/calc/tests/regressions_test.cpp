@@ -104,6 +104,33 @@ TEST_F(RegressionTest, IllConditionedFitsMeetExactLeastSquares) {
   }
 }
 
+// Data that a polynomial meets exactly: every coefficient is the exact
+// integer, zero terms and MSe exactly 0 (the fit's own rounding, 1E-18 of
+// binary noise, and the shift back from x near 2000 that loses ten
+// digits, must not show).
+TEST_F(RegressionTest, DataOnAPolynomialGiveItsExactCoefficients) {
+  struct Case {
+    int type;
+    std::vector<double> x, y, f;
+    std::vector<double> coefficients;
+  };
+  const Case cases[] = {
+      {kCalcQuadratic, {1, 2, 3, 4, 5}, {1, 4, 9, 16, 25}, {}, {1, 0, 0}},
+      {kCalcQuadratic, {0, 1, 2, 3}, {0, 0, 2, 6}, {}, {1, -1, 0}},
+      {kCalcQuadratic, {0, 0.1, 0.2, 0.3}, {3, 3.01, 3.04, 3.09}, {1, 1, 2, 2}, {1, 0, 3}},
+      {kCalcQuadratic, {1990, 1992, 1994, 1996}, {3964081, 3972049, 3980025, 3988009}, {}, {1, 2, 1}},
+      {kCalcCubic, {0, 0.1, 0.2, 0.3, 0.4}, {0, 0.101, 0.208, 0.327, 0.464}, {}, {1, 0, 1, 0}},
+      {kCalcQuadratic, {1990, 1991, 1992, 1993, 1994}, {3958110, 3962090, 3966072, 3970056, 3974042}, {}, {1, -1, 0}},
+  };
+  for (const Case& c : cases) {
+    StatCalcRecord r;
+    ASSERT_EQ(Fit(c.type, c.x, c.y, c.f, r), 0);
+    for (size_t j = 0; j < c.coefficients.size(); ++j)
+      EXPECT_EQ(r.results[j].ToDouble(), c.coefficients[j]) << "x from " << c.x[0] << ", coefficient " << j;
+    EXPECT_EQ(r.results[7].ToDouble(), 0) << "MSe, x from " << c.x[0];
+  }
+}
+
 // r² and MSe of the linear and quadratic to quartic fits on x clustered far
 // from 0 (x = 1000.001 to 1000.010, calendar years, 123456.0 to 123456.11,
 // 1000001 to 1000012), against exact least squares in mpmath
