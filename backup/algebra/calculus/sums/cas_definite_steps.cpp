@@ -197,6 +197,8 @@ bool HasNameBound(const CasNode* lo, const CasNode* hi) {
 
 }  // namespace
 
+bool ShortRangeOfNames(const CasNode* lo, const CasNode* hi) { return HasNameBound(lo, hi) && ShortEnough(lo, hi); }
+
 bool AwaitsOuterValues(const CasNode* term, const CasNode* k) {
   std::vector<const CasNode*> bound;
   return PiecewiseAwaitsName(term, k, &bound);
@@ -255,12 +257,13 @@ CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* 
       *out = 0;
       return whole;
     }
-  const bool sum = kind == RangeKind::Sum;
-  const int pole = sum ? CasSumPoleMayBeInRange(term, k, lo, hi) : CasSumPoleInRange(term, k, lo, hi);
+  const int pole = CasSumPoleMayBeInRange(term, k, lo, hi);
   if (pole == 0) return nullptr;
   // A short range between names is written out term by term, each of them
-  // undefined exactly where the sum is; no closed form says that.
-  if (pole == 1 && sum && HasNameBound(lo, hi) && ShortEnough(lo, hi)) return expand(term, k, lo, hi, out);
+  // undefined exactly where the sum is; no closed form says that. Written-out
+  // factors of a product cancel their poles away ((n+1)/n times (n+2)/(n+1)),
+  // so such a product stays as it is.
+  if (pole == 1 && kind == RangeKind::Sum && ShortRangeOfNames(lo, hi)) return expand(term, k, lo, hi, out);
   *out = 1;
   return pole == 1 ? NewFailed() : CasNewErrorNode(kCasErrBreak);
 }

@@ -17,6 +17,10 @@ bool IndexInPieces(const CasNode* term, const CasNode* k);
 // for them.
 bool AwaitsOuterValues(const CasNode* term, const CasNode* k);
 
+// Bounds holding a name a byte-range length apart (n to n + 3): the range
+// can be written out term by term.
+bool ShortRangeOfNames(const CasNode* lo, const CasNode* hi);
+
 // The answer for short ranges and for terms with the index in pieces (both
 // expanded; past a byte's range of values the second is taken piece by
 // piece, see PeriodicRange, or stays) and for ranges through a pole; null

@@ -141,12 +141,18 @@ CasNode* CasProductDefinite(const CasNode* term, const CasNode* k, const CasNode
       // and the ones before it, are not), so no one closed form holds.
       if (IsNonNegativeInteger(fromLow) && toHigh->opcode != kOpInteger && CasTreeHasOpcode(toHigh, kOpName) != 0)
         maybeZero = true;
+      // So is one a lower end of names may reach (k from m to n meets k = 0
+      // where m <= 0 <= n): the factorials of the closed form have no value
+      // there, nor below it, where the product has one.
+      if (CasTreeHasOpcode(lo, kOpName) != 0 && CasValueMayBeInRange(r, lo, hi)) maybeZero = true;
       CasFreeTree(fromLow);
       CasFreeTree(toHigh);
     }
     CasFreeTree(zeros);
     if (zero) return CasNewZero();
     if (maybeZero) {
+      // Written out, a short range is 0 exactly where a factor is.
+      if (ShortRangeOfNames(lo, hi)) return CasProductExplicit(term, k, lo, hi, out);
       *out = 1;
       return NewFailed();
     }

@@ -106,16 +106,6 @@ bool PoleInPlainRange(const CasNode* r, const CasNode* lo, const CasNode* hi) {
   return whole && !KnownGreater(lo, r) && !KnownGreater(r, hi);
 }
 
-// The same for any bounds of a sum. An integer pole under a lower bound
-// that is a name or minus infinity may lie in the range; unless it is known
-// to lie past hi it counts, since the closed form would give a number where
-// the sum has none (1/(k(k+1)) from m to n at m = -3, n = 3).
-bool PoleMayBeInRange(const CasNode* r, const CasNode* lo, const CasNode* hi) {
-  if (PoleInPlainRange(r, lo, hi)) return true;
-  const bool openBelow = CasTreeHasOpcode(lo, kOpName) != 0 || CasIsMinusInfinity(lo) != 0;
-  return openBelow && r->opcode == kOpInteger && !KnownGreater(r, hi);
-}
-
 bool PlainBound(const CasNode* bound) { return CasIsRealNumber(bound) != 0 || bound->opcode == kOpInfinity; }
 
 // 1 when inRange accepts a solution of the term's denominator = 0, 2 when
@@ -148,13 +138,27 @@ int PoleVerdict(const CasNode* term, const CasNode* k, const CasNode* lo, const 
 
 }  // namespace
 
+// The same for any bounds: an integer r under a lower bound that is a name or
+// minus infinity may lie in the range; unless it is known to lie past hi it
+// counts, since a closed form would give a number where the sum or product
+// has none (1/(k(k+1)) from m to n at m = -3, n = 3).
+bool CasValueMayBeInRange(const CasNode* r, const CasNode* lo, const CasNode* hi) {
+  if (CasTreeHasOpcode(lo, kOpName) != 0 || CasTreeHasOpcode(hi, kOpName) != 0) {
+    const int reach = CasLinearRangeMayHold(r, lo, hi);
+    if (reach >= 0) return reach == 1;
+  }
+  if (PoleInPlainRange(r, lo, hi)) return true;
+  const bool openBelow = CasTreeHasOpcode(lo, kOpName) != 0 || CasIsMinusInfinity(lo) != 0;
+  return openBelow && r->opcode == kOpInteger && !KnownGreater(r, hi);
+}
+
 int CasSumPoleInRange(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi) {
   if (!PlainBound(lo) || !PlainBound(hi)) return 0;
   return PoleVerdict(term, k, lo, hi, PoleInPlainRange);
 }
 
 int CasSumPoleMayBeInRange(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi) {
-  const int verdict = PoleVerdict(term, k, lo, hi, PoleMayBeInRange);
+  const int verdict = PoleVerdict(term, k, lo, hi, CasValueMayBeInRange);
   // Poles not found leave a range of names undecided, not broken off.
   if (verdict == 2 && (!PlainBound(lo) || !PlainBound(hi))) return 1;
   return verdict;

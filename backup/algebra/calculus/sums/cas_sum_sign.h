@@ -41,9 +41,12 @@ CasNode* CasProductExplicit(const CasNode* term, const CasNode* variable, const 
                             int* out);
 // 0 no pole of the term in the range, 1 a pole, 2 the root finding failed.
 int CasSumPoleInRange(const CasNode* term, const CasNode* variable, const CasNode* lo, const CasNode* hi);
-// The same for a sum over any bounds: a pole counts also where a lower
-// bound that is a name or minus infinity may reach it.
+// The same over any bounds: a pole counts also where a lower bound that is
+// a name or minus infinity may reach it.
 int CasSumPoleMayBeInRange(const CasNode* term, const CasNode* variable, const CasNode* lo, const CasNode* hi);
+// Whether the value r of the index may lie in lo..hi (bounds of any kind),
+// as far as known.
+bool CasValueMayBeInRange(const CasNode* r, const CasNode* lo, const CasNode* hi);
 // The antiproduct of a factored term; error node 155 when no rule fits,
 // error node 1 for a break. Takes over the term.
 CasNode* CasAntiproduct(CasNode* term, const CasNode* variable);

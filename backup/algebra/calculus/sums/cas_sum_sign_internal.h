@@ -25,4 +25,12 @@ bool KnownGreater(const CasNode* a, const CasNode* b);
 // The int value of a byte-range integer leaf.
 int SmallValue(const CasNode* node);
 
+// Whether a whole value of the index can lie in a range whose bounds are
+// linear in one name (n to 2n, n - 2 to n + 1, 1 to n):
+// 1 when some whole value of the name puts r inside lo..hi, 0 when none
+// does (n to 2n never reaches -1: the range is empty at n = -1 and starts at
+// 0 or above after it), -1 when the bounds are no such pair or r is no
+// byte-range integer.
+int CasLinearRangeMayHold(const CasNode* r, const CasNode* lo, const CasNode* hi);
+
 }  // namespace cas::sums

@@ -178,6 +178,23 @@ TEST_F(Sums, PolesABoundOfNamesMayReachCount) {
         << row.lo << ".." << row.hi;
 }
 
+TEST_F(Sums, BoundsLinearInOneNameReachOnlyWhatTheirValuesReach) {
+  // 1/(k^2 - 1): poles at k = -1 and k = 1. n to 2n is empty at n = -1 and
+  // starts at 0 after it, so only k = 1 is met; n + 5 to 2n + 5 meets none.
+  const struct {
+    const char* lo;
+    const char* hi;
+    int pole;
+  } rows[] = {{"n", "(* 2 n)", 1},          {"(+ n 2)", "(* 2 n)", 0}, {"(+ n 5)", "(+ (* 2 n) 5)", 0},
+              {"(+ n -2)", "(+ n 1)", 1}, {"(* -1 n)", "-4", 0},      {"(* 2 n)", "(+ (* 2 n) 1)", 1}};
+  for (const auto& row : rows)
+    EXPECT_EQ(PoleVerdict(CasSumPoleMayBeInRange, "(^ (+ (^ k 2) -1) -1)", row.lo, row.hi), row.pole)
+        << row.lo << ".." << row.hi;
+  // With the pole at -1 alone n to 2n is never reached.
+  EXPECT_EQ(PoleVerdict(CasSumPoleMayBeInRange, "(^ (+ k 1) -1)", "n", "(* 2 n)"), 0);
+  EXPECT_EQ(PoleVerdict(CasSumPoleMayBeInRange, "(^ (+ k 1) -1)", "(+ n -1)", "(* 2 n)"), 1);
+}
+
 TEST_F(Sums, ExplicitExpansionCountsSymbolicRanges) {
   auto expand = [](const char* lo, const char* hi) {
     return Outcome([&] {
