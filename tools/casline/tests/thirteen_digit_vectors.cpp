@@ -1,5 +1,5 @@
 // Decimal answers that must show all 13 digits right, against mpmath: every
-// line of four files under tools/oracles/numeric runs through casline's
+// line of five files under tools/oracles/numeric runs through casline's
 // line road and must print one of its two accepted answers digit for digit
 // (a complex one part by part, written "(re,im)").
 // - complex_function_digits.txt (complex_decimal_digits_volume_check.py):
@@ -19,6 +19,10 @@
 //   (a part that is exactly 0 showed the 13-digit pi's error), functions
 //   of trigonometric values near their zeros, and Decimal chains through
 //   a stored name.
+// - pi_turn_parts.txt (pi_turn_parts_volume_check.py): sin, cos and tan of
+//   q pi + y i and e to x + q pi i (the 13-digit pi left a stray part where
+//   one is exactly 0, and e^x times cos and sin rounded apart moved the
+//   13th digit), and degree angles of 45 beside a small imaginary part.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -83,6 +87,8 @@ TEST(ThirteenDigitVectors, LogarithmsOfRatiosNearOneFromTheExactDifference) {
 TEST(ThirteenDigitVectors, DecimalChainsAndExpOfCancellingSums) { CheckFile("decimal_chains.txt", false); }
 
 TEST(ThirteenDigitVectors, SumsDegreeAnglesAndQuarterTurnsRoundOnce) { CheckFile("rounded_once.txt", true); }
+
+TEST(ThirteenDigitVectors, PiMultipleAnglesKeepExactZeroPartsAndRoundOnce) { CheckFile("pi_turn_parts.txt", true); }
 
 }  // namespace
 }  // namespace thirteen_digits

@@ -111,15 +111,55 @@ bool SureEnough(long double part, long double moved, BcdReal* out) {
   return true;
 }
 
+// Both parts of f(z) rounded once. A read error dx = |x|·error, dy =
+// |y|·error moves f by f'·(dx + i dy): the real part by up to
+// |Re f'| dx + |Im f'| dy, the imaginary part by |Im f'| dx + |Re f'| dy.
+// Taken apart, a small part beside a large one (tan(-45° + 0.01°i)) keeps
+// its own bound. A part whose value is 0 exactly (zero) is 0.
+bool RoundParts(Complex value, Complex slope, Complex z, long double error, bool zeroRe, bool zeroIm,
+                BcdComplex* out) {
+  const long double dx = std::fabs(z.real()) * error;
+  const long double dy = std::fabs(z.imag()) * error;
+  const long double re = std::fabs(slope.real());
+  const long double im = std::fabs(slope.imag());
+  const auto part = [](long double v, long double moved, bool zero, BcdReal* shown) {
+    if (zero) {
+      *shown = CasRealZero();
+      return true;
+    }
+    return SureEnough(v, moved, shown);
+  };
+  BcdComplex result{};
+  if (!part(value.real(), re * dx + im * dy, zeroRe, &result.re) ||
+      !part(value.imag(), im * dx + re * dy, zeroIm, &result.im))
+    return false;
+  *out = result;
+  return true;
+}
+
+// sin, cos or tan of w + quarter·90° in radians; with no real part left
+// (rest 0) the angle is iy: sin and tan are imaginary and cos real, and
+// the part that is 0 is 0 exactly.
+bool TurnedTrig(CasComplexFunction function, int quarter, Complex w, bool restZero, long double error,
+                BcdComplex* out) {
+  Complex value;
+  Complex slope;
+  EvaluateTurned(function, quarter, w, &value, &slope);
+  return RoundParts(value, slope, w, error, restZero && value.real() == 0, restZero && value.imag() == 0, out);
+}
+
+bool IsTrigonometric(CasComplexFunction function) {
+  return function == CasComplexFunction::kSin || function == CasComplexFunction::kCos ||
+         function == CasComplexFunction::kTan;
+}
+
 }  // namespace
 
 bool CasDecimalComplexFunction(CasComplexFunction function, const CasNode* z, BcdComplex* out) {
   using cas::complexutil::FirstOf;
   using cas::complexutil::SecondOf;
   if (CasDecimalCommand() == 0 || z == nullptr || z->opcode != kOpComplex || z->count != 2) return false;
-  const bool trigonometric = function == CasComplexFunction::kSin || function == CasComplexFunction::kCos ||
-                             function == CasComplexFunction::kTan;
-  if (trigonometric && CasGetAngleMode() != 1) return false;
+  if (IsTrigonometric(function) && CasGetAngleMode() != 1) return false;
   const std::optional<long double> x = PartValue(FirstOf(z));
   const std::optional<long double> y = PartValue(SecondOf(z));
   if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) return false;
@@ -127,13 +167,7 @@ bool CasDecimalComplexFunction(CasComplexFunction function, const CasNode* z, Bc
   Complex value;
   Complex slope;
   Evaluate(function, argument, &value, &slope);
-  // A read error of |z|·kReadError moves each part by up to |f'(z)| times
-  // as much.
-  const long double moved = std::abs(slope) * std::abs(argument) * kReadError;
-  BcdComplex result{};
-  if (!SureEnough(value.real(), moved, &result.re) || !SureEnough(value.imag(), moved, &result.im)) return false;
-  *out = result;
-  return true;
+  return RoundParts(value, slope, argument, kReadError, false, false, out);
 }
 
 bool CasDecimalDegreeComplexTrig(CasComplexFunction function, int quarter, const CasNode* rest, const CasNode* y,
@@ -141,31 +175,42 @@ bool CasDecimalDegreeComplexTrig(CasComplexFunction function, int quarter, const
   // Reading rest (three roundings for a fraction), pi/180 and the product.
   constexpr long double kDegreeReadError = 2 * kReadError;
   constexpr long double kRadiansPerDegree = std::numbers::pi_v<long double> / 180;
-  const bool trigonometric = function == CasComplexFunction::kSin || function == CasComplexFunction::kCos ||
-                             function == CasComplexFunction::kTan;
-  if (CasDecimalCommand() == 0 || !trigonometric || quarter < 0 || quarter > 3 || rest == nullptr || y == nullptr)
+  if (CasDecimalCommand() == 0 || !IsTrigonometric(function) || quarter < 0 || quarter > 3 || rest == nullptr ||
+      y == nullptr)
     return false;
   const std::optional<long double> x = PartValue(rest);
   const std::optional<long double> b = PartValue(y);
   if (!x || !b || !std::isfinite(*x) || !std::isfinite(*b) || std::fabs(*x) > 45) return false;
-  const Complex w(*x * kRadiansPerDegree, *b * kRadiansPerDegree);
-  Complex value;
-  Complex slope;
-  EvaluateTurned(function, quarter, w, &value, &slope);
-  const long double moved = std::abs(slope) * std::abs(w) * kDegreeReadError;
-  // With no real part left the angle is iy: sin and tan are imaginary and
-  // cos real, and the part that is 0 is 0 exactly.
-  const auto part = [&](long double v, BcdReal* shown) {
-    if (*x == 0 && v == 0) {
-      *shown = CasRealZero();
-      return true;
-    }
-    return SureEnough(v, moved, shown);
-  };
-  BcdComplex result{};
-  if (!part(value.real(), &result.re) || !part(value.imag(), &result.im)) return false;
-  *out = result;
-  return true;
+  return TurnedTrig(function, quarter, Complex(*x * kRadiansPerDegree, *b * kRadiansPerDegree), *x == 0,
+                    kDegreeReadError, out);
+}
+
+bool CasDecimalPiComplexTrig(CasComplexFunction function, int quarter, const CasNode* rest, const CasNode* y,
+                             BcdComplex* out) {
+  // Reading rest (a fraction of pi), pi and the product; y read once.
+  constexpr long double kPiReadError = 2 * kReadError;
+  if (CasDecimalCommand() == 0 || !IsTrigonometric(function) || quarter < 0 || quarter > 3 || rest == nullptr ||
+      y == nullptr)
+    return false;
+  const std::optional<long double> r = PartValue(rest);
+  const std::optional<long double> b = PartValue(y);
+  if (!r || !b || !std::isfinite(*r) || !std::isfinite(*b) || std::fabs(*r) > 0.25L) return false;
+  return TurnedTrig(function, quarter, Complex(*r * std::numbers::pi_v<long double>, *b), *r == 0, kPiReadError, out);
+}
+
+bool CasDecimalPiComplexExp(int quarter, const CasNode* x, const CasNode* rest, BcdComplex* out) {
+  constexpr long double kPiReadError = 2 * kReadError;
+  if (CasDecimalCommand() == 0 || quarter < 0 || quarter > 3 || x == nullptr || rest == nullptr) return false;
+  const std::optional<long double> a = PartValue(x);
+  const std::optional<long double> r = PartValue(rest);
+  if (!a || !r || !std::isfinite(*a) || !std::isfinite(*r) || std::fabs(*r) > 0.25L) return false;
+  const Complex z(*a, *r * std::numbers::pi_v<long double>);
+  // e^z turned by i^quarter: exact swaps and signs.
+  const Complex e = std::exp(z);
+  const Complex turned[4] = {e, Complex(-e.imag(), e.real()), -e, Complex(e.imag(), -e.real())};
+  const Complex value = turned[quarter];
+  const bool flat = *r == 0;
+  return RoundParts(value, value, z, kPiReadError, flat && value.real() == 0, flat && value.imag() == 0, out);
 }
 
 CasNode* CasDecimalComplexForm(BcdComplex w) {

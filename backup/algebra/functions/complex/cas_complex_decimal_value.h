@@ -32,6 +32,19 @@ bool CasDecimalComplexFunction(CasComplexFunction function, const CasNode* z, Bc
 bool CasDecimalDegreeComplexTrig(CasComplexFunction function, int quarter, const CasNode* rest, const CasNode* y,
                                  BcdComplex* out);
 
+// sin, cos or tan in radians of (quarter/2 + rest)·pi + y i, rest an exact
+// fraction of pi with |rest| <= 1/4 (the whole quarter turns taken off
+// exactly): as above, each part rounded once and a part that is exactly 0
+// (rest 0) 0. Taken from the 13-digit pi, cos(2pi + i/2) showed an
+// imaginary part of -2.15E-13.
+bool CasDecimalPiComplexTrig(CasComplexFunction function, int quarter, const CasNode* rest, const CasNode* y,
+                             BcdComplex* out);
+
+// e to x + (quarter/2 + rest)·pi·i, x and rest exact or decimal numbers,
+// |rest| <= 1/4: each part rounded once, as above. e^x times cos and sin
+// each rounded apart left parts up to 8 units off.
+bool CasDecimalPiComplexExp(int quarter, const CasNode* x, const CasNode* rest, BcdComplex* out);
+
 // A computed decimal complex value as a form (an error part as its error
 // node); a real part below the double range is zero.
 CasNode* CasDecimalComplexForm(BcdComplex w);

@@ -29,6 +29,7 @@
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_exp_quarter_turns.h"
+#include "backup/algebra/kernel/eval/cas_pi_complex_angle.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -2509,6 +2510,7 @@ bool EvaluateDecimalOperands(CasNode** slot) {
     case kOpTan:
       if (node->count != 1) return false;
       if (DistributeTrigOverPiList(slot)) return true;
+      if (!degrees && SettleTrigOfPiComplex(slot)) return true;
       return degrees ? EvaluateDegreePiSumTrig(slot) || EvaluateDegreeTrig(slot) : EvaluateRadianPiTrig(slot);
     default:
       return false;

@@ -1,11 +1,12 @@
 #include "backup/algebra/kernel/eval/cas_exp_quarter_turns.h"
 #include <vector>
 
+#include "backup/algebra/functions/complex/cas_complex_decimal_value.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_complex_util.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
-#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_pi_complex_angle.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -21,24 +22,20 @@ using cas::complexutil::FirstOf;
 using cas::complexutil::IsComplexValue;
 using cas::complexutil::SecondOf;
 
-// The exact value of a constant tree, worked out outside the decimal
-// command.
-CasNode* ExactOf(CasNode* tree) {
-  cas::ModeScope exact;
-  exact.DecimalCommand(0);
-  return CasEvaluate(tree);
-}
+bool IsZero(const CasNode* node) { return node->opcode == kOpInteger && CasIsZero(node); }
 
-// The quarter turns in y (2y/pi), mod 4, when y is a whole multiple of
-// pi/2; -1 otherwise.
-int QuarterTurnsOf(const CasNode* y) {
-  if (CasTreeHasOpcode(y, kOpPi) == 0) return -1;
-  CasNode* turns = CasNewBinary(kOpDivide, CasCopyTree(y), CasNewPi());
-  CasNode* quarters = ExactOf(CasNewBinary(kOpProduct, turns, CasNewTwo()));
-  std::int64_t n = 0;
-  const bool whole = quarters->opcode == kOpInteger && CasSmallIntegerValue(quarters, &n);
-  CasFreeTree(quarters);
-  return whole ? static_cast<int>(((n % 4) + 4) % 4) : -1;
+// e to x + (quarter/2 + rest)·pi·i from the exact x, each part
+// rounded once; false where x is not a number.
+bool SettleTurnedExp(CasNode** slot, CasNode* x, int quarter, const CasNode* rest) {
+  CasNode* exact = cas::ExactValueOf(CasRealsToRationals(x));
+  BcdComplex value{};
+  const bool settled = (exact->opcode == kOpInteger || exact->opcode == kOpFraction) &&
+                       CasDecimalPiComplexExp(quarter, exact, rest, &value);
+  CasFreeTree(exact);
+  if (!settled) return false;
+  CasFreeTree(*slot);
+  *slot = CasDecimalComplexForm(value);
+  return true;
 }
 
 }  // namespace
@@ -74,22 +71,36 @@ bool SettleExpOfQuarterTurns(CasNode** slot) {
     nodes.clear();
   };
   int quarters = -1;
+  CasNode* rest = nullptr;
   if (!imaginary.empty()) {
-    CasNode* iy = imaginary.size() == 1 ? imaginary[0] : CasNewNodeOver(kOpSum, imaginary);
-    imaginary.clear();
+    CasNode* iy = cas::SumOfTerms(imaginary);
     // A typed decimal there (2.5*pi*i) is the exact decimal it shows.
     CasNode* exact = CasRealsToRationals(iy);
-    CasNode* y = ExactOf(CasNewBinary(kOpProduct, CasNewBinary(kOpComplex, CasNewZero(), CasNewMinusOne()), exact));
-    if (CasTreeHasOpcodeTriple(y, kOpReal, kOpImagUnit, kOpComplex) == 0) quarters = QuarterTurnsOf(y);
+    CasNode* y = cas::ExactValueOf(CasNewBinary(kOpProduct, CasNewBinary(kOpComplex, CasNewZero(), CasNewMinusOne()), exact));
+    if (CasTreeHasOpcodeTriple(y, kOpReal, kOpImagUnit, kOpComplex) == 0 && !cas::PiQuarterTurns(y, &quarters, &rest))
+      quarters = -1;
     CasFreeTree(y);
   }
   if (quarters < 0) {
     release(real);
     return false;
   }
+  // An exact x: both parts rounded once from it (e^(-7/3) in decimals
+  // ended in 444 for 441).
+  const bool whole = IsZero(rest);
+  {
+    std::vector<CasNode*> copies;
+    for (const CasNode* term : real) copies.push_back(CasCopyTree(term));
+    const bool settled = SettleTurnedExp(slot, cas::SumOfTerms(copies), quarters, rest);
+    if (settled || !whole) {
+      CasFreeTree(rest);
+      release(real);
+      return settled;
+    }
+  }
+  CasFreeTree(rest);
   // e^x in the command's own decimals, then turned by i^quarters.
-  CasNode* x = real.empty() ? CasNewZero() : real.size() == 1 ? real[0] : CasNewNodeOver(kOpSum, real);
-  real.clear();
+  CasNode* x = cas::SumOfTerms(real);
   CasNode* scale = CasApproximate(CasEvaluate(CasNewBinary(kOpPower, CasNewE(), x)));
   if (IsComplexValue(scale)) {
     CasFreeTree(scale);

@@ -1,7 +1,8 @@
 #pragma once
-// e to x + q·pi·i in a decimal command, q a whole multiple of 1/2: the
-// value is real or imaginary exactly (e^x, -e^x, i e^x or -i e^x). Taken
-// from the exponent's decimal value, pi kept 13 digits, and
+// e to x + q·pi·i in a decimal command, q rational: for q a whole
+// multiple of 1/2 the value is real or imaginary exactly (e^x, -e^x, i e^x
+// or -i e^x), else each part is rounded once from the exact x and q.
+// Taken from the exponent's decimal value, pi kept 13 digits, and
 // e^(0.5 + pi i) showed an imaginary part of -3.4E-13.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
