@@ -197,7 +197,16 @@ bool HasNameBound(const CasNode* lo, const CasNode* hi) {
 
 }  // namespace
 
-bool ShortRangeOfNames(const CasNode* lo, const CasNode* hi) { return HasNameBound(lo, hi) && ShortEnough(lo, hi); }
+// Between names a written-out range is the answer itself: a few terms
+// (at most sixteen), not the 200 terms n..n+199 would print.
+bool ShortRangeOfNames(const CasNode* lo, const CasNode* hi) {
+  if (!HasNameBound(lo, hi)) return false;
+  CasNode* d = Minus(hi, lo);
+  int length = 0;
+  const bool few = ByteRangeWhole(d, &length) && length < 16;
+  CasFreeTree(d);
+  return few;
+}
 
 bool AwaitsOuterValues(const CasNode* term, const CasNode* k) {
   std::vector<const CasNode*> bound;

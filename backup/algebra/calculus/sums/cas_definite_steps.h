@@ -17,8 +17,8 @@ bool IndexInPieces(const CasNode* term, const CasNode* k);
 // for them.
 bool AwaitsOuterValues(const CasNode* term, const CasNode* k);
 
-// Bounds holding a name a byte-range length apart (n to n + 3): the range
-// can be written out term by term.
+// Bounds holding a name fewer than sixteen apart (n to n + 3): the range can be
+// written out term by term.
 bool ShortRangeOfNames(const CasNode* lo, const CasNode* hi);
 
 // The answer for short ranges and for terms with the index in pieces (both

@@ -41,9 +41,9 @@ CasNode* CasModByConstantRatio(const CasNode* x, const CasNode* y) {
     CasFreeTree(c);
     return nullptr;
   }
-  CasNode* part = CasModValue(CasCopyTree(c), CasNewOne());
-  CasNode* whole = CasMakeDifference(c, part);
-  return CasMakeDifference(CasCopyTree(x), CasMakeProduct(whole, CasCopyTree(y)));
+  // x is c·y, so x less its whole multiples of y is frac(c)·y.
+  CasNode* part = CasModValue(c, CasNewOne());
+  return CasNormalForm(CasMakeProduct(part, CasCopyTree(y)));
 }
 
 bool CasIsWholeMultiple(const CasNode* term, const CasNode* y) {
