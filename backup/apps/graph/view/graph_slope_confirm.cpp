@@ -153,15 +153,17 @@ int GraphConfirmDerivatives(const BcdReal& t, int components, const GraphCompone
     // neither (the engine's value may have lost its digits inside, tan x -
     // tan(x - c) far from 0; the differences' spread is an estimate).
     if (gap > 3 * est[c].error + kConfirmAgreement * std::fabs(e)) continue;
-    // A value of the tables that the differences bear out stays, where
-    // they are sharp enough to tell it from the engine's.
-    if (d[c].ok && !d[c].zeroUnsure && std::fabs(est[c].value - d[c].value) <= d[c].error + est[c].error &&
-        est[c].error < 0.5 * std::fabs(d[c].value - e))
-      continue;
     // The engine's value, with the digits it shares with the differences
     // and no more than it was written with (beside a pole in degrees it
     // may have lost some inside).
     const double error = BoundRoundedOnce(e, std::max(gap, written), written);
+    // A value of the tables that the differences bear out stays. Of one
+    // component (the cell is the value itself) only where they are sharp
+    // enough to tell it from the engine's, whose rounding to the cell is
+    // sure; a component of a quotient keeps the tables' tighter bound.
+    if (d[c].ok && !d[c].zeroUnsure && std::fabs(est[c].value - d[c].value) <= d[c].error + est[c].error &&
+        (n > 1 || est[c].error < 0.5 * std::fabs(d[c].value - e)))
+      continue;
     // An agreement too loose to fix a digit confirms nothing.
     if (!(error < 0.5 * std::fabs(e))) continue;
     d[c].value = e;
