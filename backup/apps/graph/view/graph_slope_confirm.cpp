@@ -47,13 +47,17 @@ int ConfirmTable(const BcdReal& t, int n, int k, const GraphComponentEval& eval,
   // (in `floor`, from the longest down) holds for the shorter ones.
   // Only a measurement that stays when the spacing halves is noise; one
   // that falls is f's own curvature and holds for this table alone.
+  // Components of a quotient keep their tables' bounds: the quotient's
+  // digits are checked on their own (graph_slope_quotient).
   double measuredNoise[kConfirmComponents] = {};
   double halfNoise[kConfirmComponents] = {};
   bool measured = false;
   const BcdReal unit = Div(step, Int(1 << (kConfirmLevels - 1)));
-  if (const int code = GraphValueNoise(t, unit, n, eval, measuredNoise, &measured); code != 0 || !measured)
+  if (const int code = n > 1 ? 0 : GraphValueNoise(t, unit, n, eval, measuredNoise, &measured);
+      code != 0 || (n == 1 && !measured))
     return code;
-  if (const int code = GraphValueNoise(t, Div(unit, Int(2)), n, eval, halfNoise, &measured); code != 0 || !measured)
+  if (const int code = n > 1 ? 0 : GraphValueNoise(t, Div(unit, Int(2)), n, eval, halfNoise, &measured);
+      code != 0 || (n == 1 && !measured))
     return code;
   for (int c = 0; c < n; ++c) {
     if (measuredNoise[c] > 0 && halfNoise[c] > 0.25 * measuredNoise[c]) floor[c] = std::max(floor[c], measuredNoise[c]);
