@@ -64,6 +64,15 @@ CANCELLING = [
      ["-7.8", "-7.93", "-8.02"]),
     ("cos(x)-cos(2x)", lambda x: mpmath.cos(x * RAD) - mpmath.cos(2 * x * RAD),
      lambda x: RAD * (2 * mpmath.sin(2 * x * RAD) - mpmath.sin(x * RAD)), "-10", "10", "0.01", True, ["-3.66"]),
+    # Beside the extremum itself the values round cos x (sin x) near 1 and
+    # keep about 1E-13 of a slope of a few millionths: the short steps
+    # agree by chance there, once Error at 0.01 and 89.99.
+    ("1-cos(x)", lambda x: 1 - mpmath.cos(x * RAD), lambda x: RAD * mpmath.sin(x * RAD), "-0.1", "0.1", "0.0005", True,
+     ["-0.0575", "-0.01", "0.01", "0.0335", "0.062"]),
+    ("1-sin(x)", lambda x: 1 - mpmath.sin(x * RAD), lambda x: -RAD * mpmath.cos(x * RAD), "89.9", "90.1", "0.0005",
+     True, ["89.99", "90.018", "90.0885"]),
+    ("tan(x)-sin(x)", lambda x: mpmath.tan(x) - mpmath.sin(x), lambda x: mpmath.sec(x) ** 2 - mpmath.cos(x), "-0.003",
+     "0.003", "0.00001", False, ["-0.00188", "-0.00036", "0.00004", "0.00016", "0.00139"]),
 ]
 
 

@@ -31,11 +31,38 @@ struct ConfirmEstimate {
 // square of the step; for each wanted component the entry whose neighbours
 // agree best, with three times that spread (and the values' own rounding)
 // as its bound, where it beats est[c].
-int ConfirmTable(const BcdReal& t, int n, int k, const GraphComponentEval& eval, const bool* wanted, ConfirmEstimate* est) {
+int ConfirmTable(const BcdReal& t, int n, int k, const GraphComponentEval& eval, const bool* wanted, double* floor,
+                 ConfirmEstimate* est) {
   BcdReal step = GraphPowerOfTen(k);
   double a[kConfirmComponents][kConfirmLevels][kConfirmLevels];
   double noise[kConfirmComponents][kConfirmLevels];
   double widths[kConfirmLevels];
+  // f may round to 13 digits a value it works on inside (cos x beside 0
+  // in 1 - cos x): its values then step by far more than their own
+  // rounding, and a table that agrees with itself by chance would claim a
+  // bound it does not have. Measured over the table's shortest step, where
+  // the smooth part of f leaves little in the third differences.
+  // Over steps so short that f's values stay on one rounding step the
+  // third differences see no noise at all: the noise of longer tables
+  // (in `floor`, from the longest down) holds for the shorter ones.
+  // Only a measurement that stays when the spacing halves is noise; one
+  // that falls is f's own curvature and holds for this table alone.
+  // Components of a quotient keep their tables' bounds: the quotient's
+  // digits are checked on their own (graph_slope_quotient).
+  double measuredNoise[kConfirmComponents] = {};
+  double halfNoise[kConfirmComponents] = {};
+  bool measured = false;
+  const BcdReal unit = Div(step, Int(1 << (kConfirmLevels - 1)));
+  if (const int code = n > 1 ? 0 : GraphValueNoise(t, unit, n, eval, measuredNoise, &measured);
+      code != 0 || (n == 1 && !measured))
+    return code;
+  if (const int code = n > 1 ? 0 : GraphValueNoise(t, Div(unit, Int(2)), n, eval, halfNoise, &measured);
+      code != 0 || (n == 1 && !measured))
+    return code;
+  for (int c = 0; c < n; ++c) {
+    if (measuredNoise[c] > 0 && halfNoise[c] > 0.25 * measuredNoise[c]) floor[c] = std::max(floor[c], measuredNoise[c]);
+    measuredNoise[c] = std::max(floor[c], measuredNoise[c]);
+  }
   for (int i = 0; i < kConfirmLevels && Finite(step); ++i, step = Div(step, Int(2))) {
     BcdReal down{}, up{};
     double width = 0;
@@ -53,7 +80,7 @@ int ConfirmTable(const BcdReal& t, int n, int k, const GraphComponentEval& eval,
       if (!wanted[c]) continue;
       if (!std::isfinite(fu[c]) || !std::isfinite(fd[c])) return 0;
       a[c][0][i] = (fu[c] - fd[c]) / width;
-      noise[c][i] = (GraphValueRounding(fu[c]) + GraphValueRounding(fd[c])) / width;
+      noise[c][i] = (GraphValueRounding(fu[c]) + GraphValueRounding(fd[c]) + 2 * measuredNoise[c]) / width;
       for (int j = 1; j <= i; ++j) {
         const double ratio = widths[i - j] / widths[i];
         const double factor = ratio * ratio;
@@ -112,8 +139,9 @@ int GraphConfirmDerivatives(const BcdReal& t, int components, const GraphCompone
   // with a short scale of its own (sin 1000x) the shorter.
   const int top = std::max(IsZero(t) ? 0 : BcdExponent(t), 0) - 1;
   ConfirmEstimate est[kConfirmComponents];
+  double noiseFloor[kConfirmComponents] = {};
   for (int table = 0; table < kConfirmTables; ++table) {
-    if (const int code = ConfirmTable(t, n, top - table, eval, wanted, est); code != 0) return code;
+    if (const int code = ConfirmTable(t, n, top - table, eval, wanted, noiseFloor, est); code != 0) return code;
     bool settled = true;
     for (int c = 0; c < n; ++c)
       settled = settled && (!wanted[c] || est[c].error <= 0.1 * kConfirmEngineDigits * std::fabs(engineValues[c]));
@@ -129,13 +157,21 @@ int GraphConfirmDerivatives(const BcdReal& t, int components, const GraphCompone
     // neither (the engine's value may have lost its digits inside, tan x -
     // tan(x - c) far from 0; the differences' spread is an estimate).
     if (gap > 3 * est[c].error + kConfirmAgreement * std::fabs(e)) continue;
-    // A value of the tables that the differences bear out stays.
-    if (d[c].ok && !d[c].zeroUnsure && std::fabs(est[c].value - d[c].value) <= d[c].error + est[c].error) continue;
     // The engine's value, with the digits it shares with the differences
     // and no more than it was written with (beside a pole in degrees it
     // may have lost some inside).
+    const double error = BoundRoundedOnce(e, std::max(gap, written), written);
+    // A value of the tables that the differences bear out stays. Of one
+    // component (the cell is the value itself) only where they are sharp
+    // enough to tell it from the engine's, whose rounding to the cell is
+    // sure; a component of a quotient keeps the tables' tighter bound.
+    if (d[c].ok && !d[c].zeroUnsure && std::fabs(est[c].value - d[c].value) <= d[c].error + est[c].error &&
+        (n > 1 || est[c].error < 0.5 * std::fabs(d[c].value - e)))
+      continue;
+    // An agreement too loose to fix a digit confirms nothing.
+    if (!(error < 0.5 * std::fabs(e))) continue;
     d[c].value = e;
-    d[c].error = BoundRoundedOnce(e, std::max(gap, written), written);
+    d[c].error = error;
     d[c].ok = true;
     d[c].zeroUnsure = false;
   }

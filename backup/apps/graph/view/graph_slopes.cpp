@@ -452,6 +452,11 @@ int MeasureNoise(const BcdReal& t, int n, const GraphComponentEval& eval, double
 
 }  // namespace
 
+int GraphValueNoise(const BcdReal& t, const BcdReal& unit, int components, const GraphComponentEval& eval,
+                    double* noise, bool* measured) {
+  return ThirdDifferences(t, unit, std::clamp(components, 1, kMaxComponents), eval, noise, nullptr, nullptr, measured);
+}
+
 int GraphExtrapolatedDerivative(const BcdReal& t, int components, const GraphComponentEval& eval,
                                 GraphDerivative* out) {
   const int n = std::clamp(components, 1, kMaxComponents);

@@ -117,6 +117,12 @@ BcdReal GraphPowerOfTen(int k);
 // Half a unit of the 13th significant digit of v (0 for 0 or a value that
 // is not finite): how far its rounding may have moved it.
 double GraphValueRounding(double v);
+// A bound on the noise of each component's values near t (up to three
+// components): a third of the largest third difference over seven points
+// `unit` apart about t. *measured false (noise untouched) where a point
+// has no value; a break or a full memory is returned.
+int GraphValueNoise(const BcdReal& t, const BcdReal& unit, int components, const GraphComponentEval& eval,
+                    double* noise, bool* measured);
 // The probe points t - step and t + step, exactly symmetric about t (the
 // step rounded to a unit of t's last stored digit); *width is their
 // distance. false when the rounded step is 0 or a point is not finite.
