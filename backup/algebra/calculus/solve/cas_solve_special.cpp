@@ -19,6 +19,7 @@
 #include "backup/algebra/calculus/solve/cas_solve_steps.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
 #include "backup/algebra/calculus/solve/cas_split_exponents.h"
+#include "backup/algebra/calculus/solve/cas_trig_difference.h"
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -637,6 +638,8 @@ void CasSolveSpecialForms(CasNode* f, const CasNode* x, SolveState& state, int a
   } else if (AllOf(atoms, {kOpSin, kOpCos, kOpTan})) {
     if (AnyOf(atoms, kOpTan))
       state.pending.push_back(CasEvaluate(CasTanToSinCos(f)));
+    else if (CasSolveTrigDifference(f, state))
+      CasFreeTree(f);
     else
       HalfAngle(f, atoms, state);
   } else if (AllOf(atoms, {kOpLn, kOpLog})) {
