@@ -683,7 +683,8 @@ int GraphSolveSearch::RunCrossing(int direction, const BcdReal& target, const Bc
   int signs[kMaxRunSamples + 1] = {};
   for (int i = 0; i <= count; ++i) {
     if (ShellPollBreak() != 0) return kSearchBreak;
-    points[i] = i == count ? ends[1] : Add(ends[0], Div(Mul(width, Int(i)), Int(count)));
+    // The ends as they are: a sum rounds an edge typed to 14 digits to 13.
+    points[i] = i == 0 ? ends[0] : i == count ? ends[1] : Add(ends[0], Div(Mul(width, Int(i)), Int(count)));
     if (const int code = GraphExactSign(text, "x", points[i], offset, &signs[i]); code != 0) return code;
     if (signs[i] == 2) return 0;  // the engine cannot tell: the run is left as it was
   }
