@@ -683,7 +683,8 @@ int GraphSolveSearch::RunCrossing(int direction, const BcdReal& target, const Bc
   int signs[kMaxRunSamples + 1] = {};
   for (int i = 0; i <= count; ++i) {
     if (ShellPollBreak() != 0) return kSearchBreak;
-    points[i] = i == count ? ends[1] : Add(ends[0], Div(Mul(width, Int(i)), Int(count)));
+    // The ends as they are: a sum rounds an edge typed to 14 digits to 13.
+    points[i] = i == 0 ? ends[0] : i == count ? ends[1] : Add(ends[0], Div(Mul(width, Int(i)), Int(count)));
     if (const int code = GraphExactSign(text, "x", points[i], offset, &signs[i]); code != 0) return code;
     if (signs[i] == 2) return 0;  // the engine cannot tell: the run is left as it was
   }
@@ -1022,6 +1023,15 @@ int GraphSolveSearch::KeepInView(const BcdReal& target, BcdReal* x, bool* inView
       *inView = false;
       return 0;
     }
+    const BcdReal reach = Mul(Int(4 * kEdgeDigits), digit);
+    const BcdReal in = side == 0 ? Add(edge, reach) : Sub(edge, reach);
+    // The engine's exact signs, where it has them, settle the side: the
+    // 13-digit values of a part (x - 1/3 at 0.33333333333333) may read the
+    // other sign right beside the root.
+    bool settled = false;
+    if (const int code = ExactEdgeSide(target, edge, in, outside, x, inView, &settled); code != 0 || settled) {
+      return code;
+    }
     BcdReal atEdge{};
     if (const int code = Difference(edge, target, &atEdge); code != 0) return code;
     if (!Finite(atEdge)) continue;
@@ -1039,8 +1049,6 @@ int GraphSolveSearch::KeepInView(const BcdReal& target, BcdReal* x, bool* inView
         return 0;
       }
     }
-    const BcdReal reach = Mul(Int(4 * kEdgeDigits), digit);
-    const BcdReal in = side == 0 ? Add(edge, reach) : Sub(edge, reach);
     BcdReal inside{};
     if (const int code = Difference(in, target, &inside); code != 0) return code;
     if (Finite(inside) && SignClass(inside) * edgeSign < 0) {
@@ -1062,6 +1070,37 @@ int GraphSolveSearch::KeepInView(const BcdReal& target, BcdReal* x, bool* inView
     }
     return 0;
   }
+  return 0;
+}
+
+int GraphSolveSearch::ExactEdgeSide(const BcdReal& target, const BcdReal& edge, const BcdReal& in, bool outside,
+                                     BcdReal* x, bool* inView, bool* settled) {
+  *settled = false;
+  BcdReal offset{};
+  const std::string text = ExactDifference(target, &offset);
+  if (text.empty()) return 0;
+  int signs[2] = {2, 2};
+  const BcdReal* points[2] = {&edge, &in};
+  for (int i = 0; i < 2; ++i) {
+    if (const int code = GraphExactSign(text, "x", *points[i], offset, &signs[i]); code != 0) return code;
+    if (signs[i] == 2) return 0;
+  }
+  *settled = true;
+  if (signs[0] == 0 || signs[0] * signs[1] < 0) {
+    // A root on the edge or between it and the point inside: in view.
+    if (outside) *x = edge;
+    return 0;
+  }
+  if (outside) {
+    *inView = false;
+    return 0;
+  }
+  // x inside with one sign on the edge and further in: x is a crossing
+  // only where its own sign parts from them (a touch), else its digits
+  // stand for a root past the edge.
+  int atX = 2;
+  if (const int code = GraphExactSign(text, "x", *x, offset, &atX); code != 0) return code;
+  if (atX == signs[0]) *inView = false;
   return 0;
 }
 

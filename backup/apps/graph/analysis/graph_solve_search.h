@@ -206,6 +206,10 @@ class GraphSolveSearch {
   // edge and a little inside tell where the graph crosses, and a crossing
   // in view whose x lies past the edge is put on the edge.
   int KeepInView(const BcdReal& target, BcdReal* x, bool* inView);
+  // KeepInView's side of an edge from the engine's exact signs on the edge
+  // and at in; *settled false where the engine has none.
+  int ExactEdgeSide(const BcdReal& target, const BcdReal& edge, const BcdReal& in, bool outside, BcdReal* x,
+                    bool* inView, bool* settled);
   // Whether the values run into x without a jump: a crossing found where
   // the value is not exactly 0 (x - 1 beside int(x) + x - 1 at 1 comes as
   // close as 13 digits allow, yet never reaches 0). Each side is judged
