@@ -1,5 +1,9 @@
 #!/usr/bin/python3
-"""G-Solve roots / x-Cal / Intersect a hair from the view's edges, own functions. usage: SEED COUNT OUT"""
+"""G-Solve roots / x-Cal / Intersect a hair from the view's edges, own functions.
+
+usage: SEED COUNT OUT [mixed]
+The edges are typed to 15 digits, or with "mixed" to 13, 14 or 15.
+"""
 import json, random, sys
 from collections import Counter
 from concurrent.futures import ThreadPoolExecutor
@@ -13,17 +17,21 @@ FUNS = [("x^2-3", lambda: m.sqrt(3), False), ("ln(x)-1", lambda: m.e, False), ("
         ("x^2-10", lambda: m.sqrt(10), False), ("7-x^2", lambda: m.sqrt(7), False), ("cos(x)", lambda: m.mpf(90), True),
         ("2*cos(x)-1", lambda: m.mpf(60), True), ("sin(x)-0.5", lambda: m.mpf(150), True), ("x-1/3", lambda: m.mpf(1) / 3, False),
         ("x^2-2", lambda: -m.sqrt(2), False), ("1/x-0.3", lambda: m.mpf(10) / 3, False)]
+MIXED = len(sys.argv) > 4 and sys.argv[4] == "mixed"
+
+
 def case(rng):
     text, rf, deg = rng.choice(FUNS)
     r = rf()
     fam = rng.choice(["root", "root", "xcal", "intersect"])
     delta = rng.randint(1, 9) * m.mpf(10) ** (-rng.randint(11, 15)) * (10 ** int(m.floor(m.log10(abs(r)))))
     inside = rng.random() < 0.6
+    digits = rng.choice([13, 14, 15]) if MIXED else 15
     span = m.mpf(rng.choice([1, 2, 0.5])) * (60 if deg else 1)
     if rng.random() < 0.5:
-        hi = r + delta if inside else r - delta; hi = m.mpf(m.nstr(hi, 15)); lo = hi - span
+        hi = r + delta if inside else r - delta; hi = m.mpf(m.nstr(hi, digits)); lo = hi - span
     else:
-        lo = r - delta if inside else r + delta; lo = m.mpf(m.nstr(lo, 15)); hi = lo + span
+        lo = r - delta if inside else r + delta; lo = m.mpf(m.nstr(lo, digits)); hi = lo + span
     c = {"fam": fam, "deg": deg, "f": [text], "lo": lo, "hi": hi, "steps": 3}
     if fam == "xcal":
         k = rng.choice(["5", "1", "0.25", "12345"])
@@ -39,7 +47,7 @@ def main():
     truths = [gc.truth(c) for c in cases]
     jobs = [(b, i) for i in range(count) for b in gc.BUILDS]
     with ThreadPoolExecutor(3) as pool:
-        outs = list(pool.map(lambda j: gc.run(j[0], cases[j[1]], 5000 + j[1]), jobs))
+        outs = list(pool.map(lambda j: gc.run(j[0], cases[j[1]], (9000 if MIXED else 5000) + j[1]), jobs))
     res = {}
     for (b, i), o in zip(jobs, outs):
         res.setdefault(i, {})[b] = gc.judge(cases[i], o, truths[i]) + (o[-300:],)
