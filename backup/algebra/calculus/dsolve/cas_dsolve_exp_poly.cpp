@@ -107,12 +107,7 @@ CasNode* Respond(const CasNode* p, const CasNode* k, const CasNode* poly, const 
 
 CasNode* CasDSolveExpPolyParticular(const CasNode* p, CasNode** forcing, const CasNode* x) {
   if (*forcing == nullptr) return nullptr;
-  std::vector<const CasNode*> terms;
-  if ((*forcing)->opcode == kOpSum) {
-    for (const CasNode* t : cas::OperandsOf(*forcing)) terms.push_back(t);
-  } else {
-    terms.push_back(*forcing);
-  }
+  const std::vector<const CasNode*> terms = TermsOf(*forcing);
   std::vector<Group> groups;
   CasNode* rest = nullptr;
   for (const CasNode* t : terms) {

@@ -54,6 +54,16 @@ CasNode* Difference(CasNode* tree) {
   return Sub(left, right);
 }
 
+std::vector<const CasNode*> TermsOf(const CasNode* tree) {
+  std::vector<const CasNode*> terms;
+  if (tree->opcode == kOpSum) {
+    for (const CasNode* t : cas::OperandsOf(tree)) terms.push_back(t);
+  } else {
+    terms.push_back(tree);
+  }
+  return terms;
+}
+
 CasNode* ListOf(const std::vector<CasNode*>& trees) {
   if (trees.empty()) return CasNewNode(kOpList, 0);
   return CasNewNodeOver(kOpList, trees);

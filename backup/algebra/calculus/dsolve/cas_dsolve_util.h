@@ -27,6 +27,8 @@ const CasNode* RightSide(const CasNode* equation);
 // left - right of an equation (taken); any other tree is returned as it is.
 CasNode* Difference(CasNode* tree);
 
+// The terms of a sum, or the tree itself as its one term.
+std::vector<const CasNode*> TermsOf(const CasNode* tree);
 CasNode* ListOf(const std::vector<CasNode*>& trees);
 std::vector<CasNode*> TakeElements(CasNode* list);
 bool IsList(const CasNode* tree);

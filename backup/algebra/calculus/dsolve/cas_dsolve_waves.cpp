@@ -113,12 +113,7 @@ CasNode* Respond(const CasNode* p, const Wave& w, const CasNode* x) {
 
 CasNode* CasDSolveWaveParticular(const CasNode* p, CasNode** forcing, const CasNode* x) {
   if (*forcing == nullptr) return nullptr;
-  std::vector<const CasNode*> terms;
-  if ((*forcing)->opcode == kOpSum) {
-    for (const CasNode* t : cas::OperandsOf(*forcing)) terms.push_back(t);
-  } else {
-    terms.push_back(*forcing);
-  }
+  const std::vector<const CasNode*> terms = TermsOf(*forcing);
   std::vector<Wave> waves;
   std::vector<const CasNode*> others;
   for (const CasNode* t : terms) {
