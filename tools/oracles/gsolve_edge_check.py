@@ -8,7 +8,9 @@ from concurrent.futures import ThreadPoolExecutor
 import mpmath as m
 
 m.mp.dps = 40
-BUILDS = {"base": os.environ.get("BASE_BIN", "/work/base14-bin"), "lead": os.environ.get("LEAD_BIN", "/work/lead-bin"),
+# The builds compared: BASE_BIN and LEAD_BIN name the bin folders of two
+# earlier builds (both required), MINE_BIN this tree's (build/bin by default).
+BUILDS = {"base": os.environ.get("BASE_BIN", ""), "lead": os.environ.get("LEAD_BIN", ""),
           "mine": os.environ.get("MINE_BIN", os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../build/bin"))}
 SENT = "-987.654321"
 TMP = os.environ.get("GS_TMP", "/tmp/gsolve_edge")

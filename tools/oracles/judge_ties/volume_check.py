@@ -42,7 +42,7 @@ CASES = os.path.join(HERE, "..", "..", "..", "backup", "algebra", "tests", "case
 X = sp.Symbol("x")
 mpmath.mp.dps = 50
 
-# Every mode the brief names; the Assistant display in radians.
+# Every angle, decimal and complex mode; the Assistant display in radians.
 MODES = ["--real --standard --angle rad", "--real --decimal --angle rad", "--real --standard --angle deg",
          "--real --decimal --angle deg", "--complex --standard --angle rad", "--complex --decimal --angle rad",
          "--complex --standard --angle deg", "--complex --decimal --angle deg",
