@@ -30,15 +30,9 @@ import thirteen_digit_volume as volume
 mp.mp.dps = 50
 NEW, OLD, OUT, VECTOR_FILE = volume.arguments('pi_turn_parts.txt')
 
-DEC_REAL = ('--decimal',)
-DEC_COMPLEX = ('--decimal', '--complex')
-STD_REAL = ()
-STD_COMPLEX = ('--complex',)
+DEC_REAL, DEC_COMPLEX, STD_REAL, STD_COMPLEX = volume.DEC_REAL, volume.DEC_COMPLEX, volume.STD_REAL, volume.STD_COMPLEX
+mpq = volume.mpq
 DEG = ('--angle', 'deg')
-
-
-def mpq(f):
-    return mp.mpf(f.numerator) / f.denominator
 
 
 def complex_want(re_, im_):

@@ -37,14 +37,8 @@ import thirteen_digit_volume as volume
 mp.mp.dps = 60
 NEW, OLD, OUT, VECTOR_FILE = volume.arguments('rounded_once.txt')
 
-DEC_REAL = ('--decimal',)
-DEC_COMPLEX = ('--decimal', '--complex')
-STD_REAL = ()
-STD_COMPLEX = ('--complex',)
-
-
-def mpq(f):
-    return mp.mpf(f.numerator) / f.denominator
+DEC_REAL, DEC_COMPLEX, STD_REAL, STD_COMPLEX = volume.DEC_REAL, volume.DEC_COMPLEX, volume.STD_REAL, volume.STD_COMPLEX
+mpq = volume.mpq
 
 
 def complex_want(re_, im_, *others):

@@ -21,6 +21,18 @@ import mpmath as mp
 CTX = decimal.Context(prec=13, rounding=decimal.ROUND_HALF_UP)
 
 
+# casline's flags for the decimal and complex modes.
+DEC_REAL = ('--decimal',)
+DEC_COMPLEX = ('--decimal', '--complex')
+STD_REAL = ()
+STD_COMPLEX = ('--complex',)
+
+
+def mpq(f):
+    """A fraction as an mpmath number at the caller's precision."""
+    return mp.mpf(f.numerator) / f.denominator
+
+
 def arguments(vector_name):
     """NEW_BIN OLD_BIN [OUT_DIR] [--vectors] of a check's command line; the
     vector file (under numeric/) only with --vectors."""
