@@ -106,15 +106,18 @@ CasNode* CasDSolveParticular3(const CasNode* r, const CasNode* r1, const CasNode
 CasNode* CasDSolveRootTerm(const CasNode* r, const CasNode* root, const CasNode* s, const CasNode* t,
                            const CasNode* x);
 // The particular solution of p(D)·y = forcing for the forcing's terms
-// u·cos(k·x + φ) and v·sin(k·x + φ) (u, v, k free of x) whose k·i is no
-// root of the characteristic polynomial p (in x): those terms leave
-// *forcing (taken; null when nothing is left). Null, and the forcing
+// P(x)·e^(a·x + c)·cos(b·x + φ) and the same with sin (P a polynomial, a,
+// b free of x, b ≠ 0; no exponential when a = 0), resonant or not, from
+// the coefficients of the characteristic polynomial p (in x): those terms
+// leave *forcing (taken; null when nothing is left). Null, and the forcing
 // untouched, when there are none.
 CasNode* CasDSolveWaveParticular(const CasNode* p, CasNode** forcing, const CasNode* x);
 // The same for the forcing's terms P(x)·e^(k·x + φ) (P a polynomial, k
 // free of x; no exponential when k = 0), resonant or not.
 CasNode* CasDSolveExpPolyParticular(const CasNode* p, CasNode** forcing, const CasNode* x);
-// Both of the above: the forcing's terms that either solves leave it.
+// Both of the above: the forcing's terms that either solves leave it;
+// products and powers of sines and cosines are collected into single
+// waves first when that lets them be solved.
 CasNode* CasDSolveUndeterminedParticular(const CasNode* p, CasNode** forcing, const CasNode* x);
 
 // ---- systems ----

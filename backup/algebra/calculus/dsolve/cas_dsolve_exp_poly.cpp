@@ -11,8 +11,13 @@
 #include "backup/algebra/calculus/dsolve/cas_dsolve.h"
 #include "backup/algebra/calculus/dsolve/cas_dsolve_util.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
+#include "backup/algebra/functions/trig/cas_trig_rewrite.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_degree.h"
@@ -26,10 +31,6 @@ struct Group {
   CasNode* exponent;
   CasNode* polynomial;
 };
-
-bool IsExpOfX(const CasNode* t, const CasNode* x) {
-  return t->opcode == kOpPower && t->u.links.first->opcode == kOpE && Holds(CasSecondOperand(t), x);
-}
 
 // The exponent g of the term's factor e^g (null when it has none); false
 // when the term is not P(x)·e^g with g linear in x.
@@ -46,8 +47,8 @@ bool Split(const CasNode* t, const CasNode* x, const CasNode** exponent) {
   }
   *exponent = factor == nullptr ? nullptr : CasSecondOperand(factor);
   if (factor == nullptr) return CasIsPolynomialIn(t, x) != 0;
-  CasNode* slope = Derive(CasCopyTree(*exponent), x);
-  const bool linear = !Holds(slope, x);
+  CasNode* slope = SlopeIn(*exponent, x);
+  const bool linear = slope != nullptr;
   CasFreeTree(slope);
   return linear;
 }
@@ -151,9 +152,42 @@ CasNode* CasDSolveExpPolyParticular(const CasNode* p, CasNode** forcing, const C
   return particular;
 }
 
-CasNode* CasDSolveUndeterminedParticular(const CasNode* p, CasNode** forcing, const CasNode* x) {
+namespace {
+
+CasNode* WavesThenOthers(const CasNode* p, CasNode** forcing, const CasNode* x) {
   CasNode* waves = CasDSolveWaveParticular(p, forcing, x);
   CasNode* others = CasDSolveExpPolyParticular(p, forcing, x);
   if (waves == nullptr) return others;
   return others == nullptr ? waves : Add(waves, others);
+}
+
+bool HoldsSineOrCosine(const CasNode* t) { return CasTreeHasOpcodePair(t, kOpSin, kOpCos) != 0; }
+
+}  // namespace
+
+CasNode* CasDSolveUndeterminedParticular(const CasNode* p, CasNode** forcing, const CasNode* x) {
+  CasNode* particular = WavesThenOthers(p, forcing, x);
+  // Products and powers of sines and cosines (cos(x)^2, sin(x)·cos(x))
+  // become sums of single waves once collected; the collected rest is kept
+  // only when it gave something.
+  if (*forcing == nullptr || !HoldsSineOrCosine(*forcing)) return particular;
+  // A collect that outgrows the pool leaves the forcing as it was.
+  CasNode* collected = nullptr;
+  {
+    cas::PoolMark mark;
+    const CasErrorCode code = cas::RunGuarded([&] { collected = CasExpand(CasTrigCollect(CasCopyTree(*forcing))); });
+    if (code == kCasErrMemory) {
+      mark.ReleaseNewBlocks();
+      return particular;
+    }
+    if (code != kCasOk) CasRaiseError(code);
+  }
+  CasNode* more = WavesThenOthers(p, &collected, x);
+  if (more == nullptr) {
+    CasFreeTree(collected);
+    return particular;
+  }
+  CasFreeTree(*forcing);
+  *forcing = collected;
+  return particular == nullptr ? more : Add(particular, more);
 }

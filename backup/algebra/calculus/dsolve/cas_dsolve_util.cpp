@@ -120,6 +120,17 @@ CasNode* Integrate(CasNode* f, const CasNode* x) { return CasIntegrateIn(f, x); 
 
 CasNode* Derive(CasNode* f, const CasNode* x) { return CasDerivative(f, x); }
 
+CasNode* SlopeIn(const CasNode* g, const CasNode* x) {
+  CasNode* slope = Derive(CasCopyTree(g), x);
+  if (!Holds(slope, x)) return slope;
+  CasFreeTree(slope);
+  return nullptr;
+}
+
+bool IsExpOfX(const CasNode* t, const CasNode* x) {
+  return t->opcode == kOpPower && t->u.links.first->opcode == kOpE && Holds(CasSecondOperand(t), x);
+}
+
 CasNode* Add(CasNode* a, CasNode* b) { return CasMakeSum(a, b); }
 CasNode* Sub(CasNode* a, CasNode* b) { return CasMakeDifference(a, b); }
 CasNode* Mul(CasNode* a, CasNode* b) { return CasMakeProduct(a, b); }

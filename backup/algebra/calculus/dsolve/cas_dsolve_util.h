@@ -59,6 +59,11 @@ CasNode* SolveFor(CasNode* f, const CasNode* unknown);
 CasNode* Integrate(CasNode* f, const CasNode* x);
 // The derivative of f (taken) in x.
 CasNode* Derive(CasNode* f, const CasNode* x);
+// The slope of g in x when g is linear in x (its derivative free of x),
+// else null.
+CasNode* SlopeIn(const CasNode* g, const CasNode* x);
+// e^g with g holding x.
+bool IsExpOfX(const CasNode* t, const CasNode* x);
 
 // Arithmetic on trees, each operand taken (simplifying constructors).
 CasNode* Add(CasNode* a, CasNode* b);

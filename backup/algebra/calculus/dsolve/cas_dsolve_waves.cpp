@@ -1,111 +1,206 @@
-// Particular solutions for sine and cosine forcing by undetermined
-// coefficients: p(D)·y = u·cos(θ) + v·sin(θ), θ = k·x + φ, has the solution
-// A·cos(θ) + B·sin(θ) whenever k·i is no root of p. With p(k·i) = P + Q·i,
-// p(D) takes cos(θ) to P·cos(θ) − Q·sin(θ) and sin(θ) to Q·cos(θ) +
-// P·sin(θ), so A and B solve a real 2 × 2 system. Variation of parameters
-// would integrate the forcing against the basis instead, which against an
-// irrational frequency grows past any pool.
+// Particular solutions by undetermined coefficients for the forcing's terms
+// P(x)·e^g·cos(θ) and P(x)·e^g·sin(θ): P a polynomial, g and θ linear in x
+// with slopes a and b ≠ 0 (a = 0 without an exponential). With s0 = a + b·i
+// the terms of one (g, θ) are the real part of e^(g + θ·i)·W, W = Pc − Ps·i,
+// and p(D)·(e^(g + θ·i)·w) = e^(g + θ·i)·q(D)·w with q(s) = p(s + s0).
+// Writing q(s) = s^m·r(s), r(0) ≠ 0, w is the m-fold antiderivative of
+// r(D)^(-1)·W, the inverse a power series that the polynomial W cuts off;
+// the particular solution is e^g·(Re w·cos θ − Im w·sin θ). The complex
+// numbers stay pairs of real trees built from p's coefficients, never its
+// roots: the answer is exact whenever those are, also when the roots are
+// radicals or decimals, and resonance (m > 0) is no special case. Variation
+// of parameters would integrate the forcing against the basis instead,
+// which against an irrational frequency grows past any pool.
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "backup/algebra/calculus/dsolve/cas_dsolve.h"
 #include "backup/algebra/calculus/dsolve/cas_dsolve_util.h"
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
+#include "backup/algebra/simplify/polynomial/cas_degree.h"
 
 using namespace dsolve;
 
 namespace {
 
-// Amplitudes of cos(θ) and sin(θ) gathered for one angle θ.
-struct Wave {
+// A complex number as two real trees, both owned.
+struct Complex {
+  CasNode* re;
+  CasNode* im;
+};
+
+void Free(Complex& z) {
+  CasFreeTree(z.re);
+  CasFreeTree(z.im);
+  z.re = z.im = nullptr;
+}
+
+Complex Times(const Complex& a, const Complex& b) {
+  CasNode* re = Sub(Mul(CasCopyTree(a.re), CasCopyTree(b.re)), Mul(CasCopyTree(a.im), CasCopyTree(b.im)));
+  CasNode* im = Add(Mul(CasCopyTree(a.re), CasCopyTree(b.im)), Mul(CasCopyTree(a.im), CasCopyTree(b.re)));
+  return {CasSimplify(re), CasSimplify(im)};
+}
+
+// a + b, both taken.
+Complex Plus(Complex a, Complex b) { return {CasSimplify(Add(a.re, b.re)), CasSimplify(Add(a.im, b.im))}; }
+
+Complex Inverse(const Complex& z) {
+  CasNode* norm = CasSimplify(Add(Pow(CasCopyTree(z.re), IntNode(2)), Pow(CasCopyTree(z.im), IntNode(2))));
+  CasNode* re = CasSimplify(Div(CasCopyTree(z.re), CasCopyTree(norm)));
+  return {re, CasSimplify(Neg(Div(CasCopyTree(z.im), norm)))};
+}
+
+// 0, or a value that rounds to 0 (coefficients given as decimals).
+bool NearZero(const CasNode* t) {
+  if (IsZeroInteger(t)) return true;
+  CasNode* value = CasApproximate(CasCopyTree(t));
+  const bool zero = IsZeroInteger(value) || (value->opcode == kOpReal && CasRealIsTiny10(value->u.real));
+  CasFreeTree(value);
+  return zero;
+}
+
+// The coefficients q0, q1, … of p(s + s0): qn = Σ C(j, n)·pj·s0^(j − n).
+std::vector<Complex> Shifted(const CasNode* p, const Complex& s0, const CasNode* x) {
+  CasNode* list = CasToCoefficientList(CasCopyTree(p), x);
+  const int degree = CasCoefficientListDegree(list);
+  std::vector<CasNode*> c;
+  for (int n = 0; n <= degree; ++n) c.push_back(CasCoefficientOfDegree(list, static_cast<std::int16_t>(n)));
+  CasFreeTree(list);
+  std::vector<Complex> powers{{IntNode(1), IntNode(0)}};
+  for (std::size_t i = 1; i < c.size(); ++i) powers.push_back(Times(powers.back(), s0));
+  std::vector<Complex> q;
+  for (std::size_t n = 0; n < c.size(); ++n) {
+    CasNode* re = IntNode(0);
+    CasNode* im = IntNode(0);
+    int binomial = 1;
+    for (std::size_t j = n; j < c.size(); ++j) {
+      if (j > n) binomial = binomial * static_cast<int>(j) / static_cast<int>(j - n);
+      CasNode* factor = Mul(IntNode(binomial), CasCopyTree(c[j]));
+      re = Add(re, Mul(CasCopyTree(factor), CasCopyTree(powers[j - n].re)));
+      im = Add(im, Mul(factor, CasCopyTree(powers[j - n].im)));
+    }
+    q.push_back({CasSimplify(re), CasSimplify(im)});
+  }
+  for (Complex& z : powers) Free(z);
+  for (CasNode* t : c) CasFreeTree(t);
+  return q;
+}
+
+// The polynomial amplitudes of cos(θ) and sin(θ) gathered for one angle θ
+// and one exponent g (null: no exponential).
+struct Group {
   CasNode* angle;
+  CasNode* exponent;
   CasNode* cosine;
   CasNode* sine;
 };
 
 bool IsTrig(const CasNode* t) { return t->opcode == kOpSin || t->opcode == kOpCos; }
 
-// The sine or cosine factor of t whose angle is linear in x with a non-zero
-// slope, the rest of t being free of x; null for any other term.
-const CasNode* WaveFactor(const CasNode* t, const CasNode* x) {
-  const CasNode* found = nullptr;
-  if (IsTrig(t)) {
-    found = t;
-  } else if (t->opcode == kOpProduct) {
-    for (const CasNode* f : cas::OperandsOf(t)) {
-      if (!Holds(f, x)) continue;
-      if (found != nullptr || !IsTrig(f)) return nullptr;
-      found = f;
-    }
-  }
-  if (found == nullptr) return nullptr;
-  CasNode* slope = Derive(CasCopyTree(found->u.links.first), x);
-  const bool linear = !Holds(slope, x) && !IsZeroInteger(slope);
+bool HasSlope(const CasNode* g, const CasNode* x) {
+  CasNode* slope = SlopeIn(g, x);
+  const bool moving = slope != nullptr && !IsZeroInteger(slope);
   CasFreeTree(slope);
-  return linear ? found : nullptr;
+  return moving;
 }
 
-void Gather(std::vector<Wave>& waves, const CasNode* trig, CasNode* amplitude) {
-  const CasNode* angle = trig->u.links.first;
-  Wave* wave = nullptr;
-  for (Wave& w : waves)
-    if (CasTreesEqual(w.angle, angle)) wave = &w;
-  if (wave == nullptr) {
-    waves.push_back({CasCopyTree(angle), IntNode(0), IntNode(0)});
-    wave = &waves.back();
+// The term t as P(x)·e^g·trig: the amplitude P (new), the sine or cosine
+// factor and the exponent g (null without one); null when t has another
+// shape.
+CasNode* Amplitude(const CasNode* t, const CasNode* x, const CasNode** trig, const CasNode** exponent) {
+  *trig = nullptr;
+  *exponent = nullptr;
+  std::vector<const CasNode*> factors;
+  if (t->opcode == kOpProduct) {
+    for (const CasNode* f : cas::OperandsOf(t)) factors.push_back(f);
+  } else {
+    factors.push_back(t);
   }
-  CasNode** slot = trig->opcode == kOpCos ? &wave->cosine : &wave->sine;
+  for (const CasNode* f : factors) {
+    if (*trig == nullptr && IsTrig(f) && HasSlope(f->u.links.first, x)) {
+      *trig = f;
+    } else if (*exponent == nullptr && IsExpOfX(f, x)) {
+      CasNode* slope = SlopeIn(CasSecondOperand(f), x);
+      if (slope != nullptr) *exponent = CasSecondOperand(f);
+      CasFreeTree(slope);
+    }
+  }
+  if (*trig == nullptr) return nullptr;
+  CasNode* rest = Div(CasCopyTree(t), CasCopyTree(*trig));
+  if (*exponent != nullptr) rest = Div(rest, ExpOf(CasCopyTree(*exponent)));
+  rest = CasSimplify(rest);
+  if (CasIsPolynomialIn(rest, x) != 0) return rest;
+  CasFreeTree(rest);
+  return nullptr;
+}
+
+bool SameExponent(const CasNode* a, const CasNode* b) {
+  return (a == nullptr || b == nullptr) ? a == b : CasTreesEqual(a, b) != 0;
+}
+
+void Gather(std::vector<Group>& groups, const CasNode* trig, const CasNode* exponent, CasNode* amplitude) {
+  const CasNode* angle = trig->u.links.first;
+  Group* group = nullptr;
+  for (Group& g : groups)
+    if (CasTreesEqual(g.angle, angle) && SameExponent(g.exponent, exponent)) group = &g;
+  if (group == nullptr) {
+    groups.push_back({CasCopyTree(angle), exponent == nullptr ? nullptr : CasCopyTree(exponent), IntNode(0), IntNode(0)});
+    group = &groups.back();
+  }
+  CasNode** slot = trig->opcode == kOpCos ? &group->cosine : &group->sine;
   *slot = Add(*slot, amplitude);
 }
 
-// p(k·i) = P + Q·i for the polynomial p in x, read from its coefficients:
-// the even powers give P, the odd ones Q, with the signs of i^n.
-void AtImaginary(const CasNode* p, const CasNode* k, const CasNode* x, CasNode** re, CasNode** im) {
-  CasNode* list = CasToCoefficientList(CasCopyTree(p), x);
-  const int degree = CasCoefficientListDegree(list);
-  *re = IntNode(0);
-  *im = IntNode(0);
-  for (int n = 0; n <= degree; ++n) {
-    CasNode* term = Mul(CasCoefficientOfDegree(list, static_cast<std::int16_t>(n)), Pow(CasCopyTree(k), IntNode(n)));
-    if (n % 4 >= 2) term = Neg(term);
-    CasNode** sum = n % 2 == 0 ? re : im;
-    *sum = Add(*sum, term);
+// w = r(D)^(-1)·W up to the degree of W (q[m] = r(0)).
+Complex SeriesInverse(const std::vector<Complex>& q, std::size_t m, const Group& g, const CasNode* x) {
+  const int degree = std::max({0, CasDegree(g.cosine, x), CasDegree(g.sine, x)});
+  const Complex inverse = Inverse(q[m]);
+  // b0 = 1/r0, bi = −(r1·b(i−1) + … + ri·b0)/r0.
+  std::vector<Complex> b{{CasCopyTree(inverse.re), CasCopyTree(inverse.im)}};
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(degree); ++i) {
+    Complex sum{IntNode(0), IntNode(0)};
+    for (std::size_t j = 1; j <= i && m + j < q.size(); ++j) sum = Plus(sum, Times(q[m + j], b[i - j]));
+    Complex bi = Times(sum, inverse);
+    Free(sum);
+    b.push_back({CasSimplify(Neg(bi.re)), CasSimplify(Neg(bi.im))});
   }
-  CasFreeTree(list);
+  Complex w{IntNode(0), IntNode(0)};
+  Complex derivative{CasSimplify(CasCopyTree(g.cosine)), CasSimplify(Neg(CasCopyTree(g.sine)))};
+  for (Complex& bi : b) {
+    w = Plus(w, Times(bi, derivative));
+    derivative = {Derive(derivative.re, x), Derive(derivative.im, x)};
+    Free(bi);
+  }
+  Free(derivative);
+  CasFreeTree(inverse.re);
+  CasFreeTree(inverse.im);
+  return w;
 }
 
-// P² + Q² is 0 (or rounds to 0) when k·i is a root: the forcing resonates.
-bool Resonant(const CasNode* det) {
-  if (IsZeroInteger(det)) return true;
-  CasNode* value = CasApproximate(CasCopyTree(det));
-  const bool tiny = value->opcode == kOpReal && CasRealIsTiny10(value->u.real);
-  const bool zero = tiny || IsZeroInteger(value);
-  CasFreeTree(value);
-  return zero;
-}
-
-// A·cos(θ) + B·sin(θ) for one wave, or null when it resonates.
-CasNode* Respond(const CasNode* p, const Wave& w, const CasNode* x) {
-  CasNode* k = Derive(CasCopyTree(w.angle), x);
-  CasNode* re = nullptr;
-  CasNode* im = nullptr;
-  AtImaginary(p, k, x, &re, &im);
-  CasFreeTree(k);
-  CasNode* det = CasSimplify(Add(Pow(CasCopyTree(re), IntNode(2)), Pow(CasCopyTree(im), IntNode(2))));
+// e^g·(Re w·cos θ − Im w·sin θ) for one group, or null when p(D + s0) is 0.
+CasNode* Respond(const CasNode* p, const Group& g, const CasNode* x) {
+  Complex s0{g.exponent == nullptr ? IntNode(0) : Derive(CasCopyTree(g.exponent), x), Derive(CasCopyTree(g.angle), x)};
+  std::vector<Complex> q = Shifted(p, s0, x);
+  Free(s0);
+  std::size_t m = 0;
+  while (m < q.size() && NearZero(q[m].re) && NearZero(q[m].im)) ++m;
   CasNode* response = nullptr;
-  if (!Resonant(det)) {
-    CasNode* a = Div(Sub(Mul(CasCopyTree(w.cosine), CasCopyTree(re)), Mul(CasCopyTree(w.sine), CasCopyTree(im))),
-                     CasCopyTree(det));
-    CasNode* b = Div(Add(Mul(CasCopyTree(w.sine), CasCopyTree(re)), Mul(CasCopyTree(w.cosine), CasCopyTree(im))),
-                     CasCopyTree(det));
-    response = Add(Mul(CasSimplify(a), CosOf(CasCopyTree(w.angle))), Mul(CasSimplify(b), SinOf(CasCopyTree(w.angle))));
+  if (m < q.size()) {
+    Complex w = SeriesInverse(q, m, g, x);
+    for (std::size_t i = 0; i < m; ++i) w = {Integrate(w.re, x), Integrate(w.im, x)};
+    response = Add(Mul(CasSimplify(w.re), CosOf(CasCopyTree(g.angle))),
+                   Mul(CasSimplify(Neg(w.im)), SinOf(CasCopyTree(g.angle))));
+    if (g.exponent != nullptr) response = Mul(ExpOf(CasCopyTree(g.exponent)), response);
   }
-  for (CasNode* t : {re, im, det}) CasFreeTree(t);
+  for (Complex& z : q) Free(z);
   return response;
 }
 
@@ -113,29 +208,27 @@ CasNode* Respond(const CasNode* p, const Wave& w, const CasNode* x) {
 
 CasNode* CasDSolveWaveParticular(const CasNode* p, CasNode** forcing, const CasNode* x) {
   if (*forcing == nullptr) return nullptr;
-  const std::vector<const CasNode*> terms = TermsOf(*forcing);
-  std::vector<Wave> waves;
-  std::vector<const CasNode*> others;
-  for (const CasNode* t : terms) {
-    const CasNode* trig = WaveFactor(t, x);
-    if (trig == nullptr) {
-      others.push_back(t);
-      continue;
-    }
-    Gather(waves, trig, CasSimplify(Div(CasCopyTree(t), CasCopyTree(trig))));
-  }
-  CasNode* particular = nullptr;
+  std::vector<Group> groups;
   CasNode* rest = nullptr;
   const auto keep = [&rest](CasNode* t) { rest = rest == nullptr ? t : Add(rest, t); };
-  for (const CasNode* t : others) keep(CasCopyTree(t));
-  for (Wave& w : waves) {
-    if (CasNode* response = Respond(p, w, x)) {
+  for (const CasNode* t : TermsOf(*forcing)) {
+    const CasNode* trig = nullptr;
+    const CasNode* exponent = nullptr;
+    if (CasNode* amplitude = Amplitude(t, x, &trig, &exponent))
+      Gather(groups, trig, exponent, amplitude);
+    else
+      keep(CasCopyTree(t));
+  }
+  CasNode* particular = nullptr;
+  for (Group& g : groups) {
+    if (CasNode* response = Respond(p, g, x)) {
       particular = particular == nullptr ? response : Add(particular, response);
     } else {
-      keep(Add(Mul(CasCopyTree(w.cosine), CosOf(CasCopyTree(w.angle))),
-               Mul(CasCopyTree(w.sine), SinOf(CasCopyTree(w.angle)))));
+      CasNode* wave = Add(Mul(CasCopyTree(g.cosine), CosOf(CasCopyTree(g.angle))),
+                          Mul(CasCopyTree(g.sine), SinOf(CasCopyTree(g.angle))));
+      keep(g.exponent == nullptr ? wave : Mul(ExpOf(CasCopyTree(g.exponent)), wave));
     }
-    for (CasNode* t : {w.angle, w.cosine, w.sine}) CasFreeTree(t);
+    for (CasNode* t : {g.angle, g.exponent, g.cosine, g.sine}) CasFreeTree(t);
   }
   if (particular == nullptr) {
     CasFreeTree(rest);
