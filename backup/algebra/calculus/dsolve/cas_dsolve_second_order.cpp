@@ -205,9 +205,20 @@ namespace {
 // over the real basis y1, y2 of x.
 CasNode* EulerPairParticular(const CasNode* r, const CasNode* a, const CasNode* indicial, const CasNode* pair,
                              const CasNode* y1, const CasNode* y2, const CasNode* x) {
+  // ln(x) becomes t before x becomes e^t: ln(e^t) is not t while complex
+  // values are allowed, which would hide t·sin(t) from the coefficients.
+  CasNode* inTerms = CasCopyTree(r);
+  FreshName t(r);
+  if (t.ok()) {
+    CasNode* lnx = LnOf(CasCopyTree(x));
+    inTerms = Replaced(inTerms, lnx, t.get());
+    CasFreeTree(lnx);
+  }
   CasNode* et = ExpOf(CasCopyTree(x));
-  CasNode* forcing = Neg(Div(Replaced(CasCopyTree(r), x, et), CasCopyTree(a)));
+  inTerms = Replaced(inTerms, x, et);
   CasFreeTree(et);
+  if (t.ok()) inTerms = Replaced(inTerms, t.get(), x);
+  CasNode* forcing = Neg(Div(inTerms, CasCopyTree(a)));
   CasNode* inT = CasDSolveUndeterminedParticular(indicial, &forcing, x);
   if (forcing != nullptr) {
     CasNode* u1 = nullptr;
