@@ -281,6 +281,7 @@ TEST_F(DSolveAnswers, DecimalModeSolvesLikeStandard) {
       {"(= (+ (#94 y) (* 3 (#93 y)) (* 2 y)) x)", {0.5, 2.0}},
       {"(= (+ (#94 y) (* 1/2 y)) (^ e x))", {0.5, 2.0}},
       {"(= (+ (#95 y) (* -2 y)) x)", {0.5, 2.0}},
+      {"(= (+ (#95 y) (#94 y) (* 2 (#93 y)) (* 4 y)) (* x (cos (* 2 x))))", {0.5, 2.0}},
   };
   cas::ModeScope decimal;
   decimal.DecimalMode(1).DecimalCommand(1);
@@ -309,6 +310,40 @@ TEST_F(DSolveAnswers, WaveForcingsAreSolvedExactly) {
   for (const auto& row : rows) ExpectSolved(row.equation, {0.5, 2.0}, row.exact);
 }
 
+// Waves times polynomials and exponentials, and products and powers of
+// sines and cosines (collected into single waves), take undetermined
+// coefficients too: exact, with or without resonance, and with conditions
+// (variation of parameters left decimal noise beside e^(-x)*cos(x) and ran
+// out of memory on x*cos(2x) and cos(x)^2 against the roots of x^3 - 2).
+TEST_F(DSolveAnswers, ProductWavesAreSolvedExactly) {
+  const struct {
+    const char* equation;
+    bool exact;
+  } rows[] = {
+      {"(= (+ (#95 y) (* -2 y)) (* (^ e (* -1 x)) (cos x)))", true},
+      {"(= (+ (#95 y) (* -2 y)) (* 3 (^ e (* 1/2 x)) (sin (* 2 x))))", true},
+      {"(= (+ (#95 y) (#94 y) (* 2 (#93 y)) (* 4 y)) (* x (cos (* 2 x))))", false},  // decimal roots
+      {"(= (+ (#95 y) (* -2 y)) (^ (cos x) 2))", true},
+      {"(= (+ (#95 y) (* -2 y)) (* (sin x) (cos x)))", true},
+      {"(= (+ (#95 y) (* -2 y)) (+ (^ (sin (* 2 x)) 2) x))", true},
+      {"(= (+ (#95 y) (* -1 (#94 y)) (#93 y) (* -1 y)) (* x (^ e x) (sin x)))", true},
+      {"(= (+ (#94 y) (* 4 y)) (* x (sin (* 2 x))))", true},                       // resonant, times x
+      {"(= (+ (#95 y) (* -1 (#94 y)) (#93 y) (* -1 y)) (* x (cos x)))", true},      // resonant third order
+      {"(= (+ (#94 y) (* 2 (#93 y)) (* 2 y)) (* (^ e (* -1 x)) (cos x)))", true},  // resonant: -1 +- i
+  };
+  for (const auto& row : rows) ExpectSolved(row.equation, {0.5, 2.0}, row.exact);
+  const struct {
+    const char* equation;
+    std::vector<const char*> conditions;
+  } conditioned[] = {
+      {"(= (+ (#95 y) (#94 y) (* 2 (#93 y)) (* 4 y)) (* x (cos (* 2 x))))",
+       {"(= y 1)", "(= x 0)", "(= (#93 y) 0)", "(= x 0)", "(= (#94 y) -1)", "(= x 0)"}},
+      {"(= (+ (#95 y) (* -2 y)) (* (sin x) (cos x)))",
+       {"(= y 0)", "(= x 1)", "(= (#93 y) 1)", "(= x 1)", "(= (#94 y) 0)", "(= x 1)"}},
+  };
+  for (const auto& row : conditioned) ExpectSolved(row.equation, {0.5, 2.0}, false, row.conditions);
+}
+
 // Euler equations whose indicial roots are a conjugate pair a +- b*i, with
 // a forcing: the particular solution is found over the real basis
 // x^a*cos(b*ln x), x^a*sin(b*ln x) (in Real mode the complex roots' terms
@@ -319,6 +354,8 @@ TEST_F(DSolveAnswers, EulerPairsWithForcing) {
       "(= (+ (* (^ x 2) (#94 y)) (* x (#93 y)) y) (^ (ln x) 2))",
       "(= (+ (* (^ x 2) (#94 y)) (* 3 x (#93 y)) (* 5 y)) (ln x))",
       "(= (+ (* (^ x 2) (#94 y)) (* -1 x (#93 y)) (* 2 y)) (* x (ln x)))",
+      "(= (+ (* (^ x 2) (#94 y)) (* x (#93 y)) (* 4 y)) (cos (* 2 (ln x))))",  // resonant in t = ln x
+      "(= (+ (* (^ x 2) (#94 y)) (* x (#93 y)) y) (* (ln x) (sin (ln x))))",     // t*sin(t), resonant
   };
   for (const char* row : rows) ExpectSolved(row, {0.5, 2.0}, true);
 }
