@@ -12,11 +12,9 @@
 #include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
-#include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_fixed_digits.h"
 #include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
-#include "backup/apps/graph/view/graph_value_digits.h"
 #include "backup/apps/graph/view/graph_view.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_text_eval.h"
@@ -69,16 +67,6 @@ std::uint32_t FlagsOfTableType(int type) {
   }
 }
 
-// A value cell kept to the digits it is right to (GraphAgreedValue).
-int AgreedValue(const std::string& tokenText, const char* variable, const BcdReal& at, int angle, BcdReal* value) {
-  return GraphAgreedValue(GraphEngineText(tokenText), variable, at, angle, value);
-}
-
-// x(t) and y(t) of a parametric source, each as AgreedValue keeps it.
-int AgreedPair(const GraphPlotItem& source, const BcdReal& t, int angle, GraphSlopes* s) {
-  if (const int code = AgreedValue(source.text, "t", t, angle, &s->x); code != 0) return code;
-  return AgreedValue(source.secondText, "t", t, angle, &s->y);
-}
 
 }  // namespace
 
@@ -235,17 +223,14 @@ int NumberTableGenerator::FillSource(const BcdReal& value, int row, int k) {
   const int member = 0;
   GraphSlopes s;
   if ((source.flags & (kItemY | kItemX)) != 0) {
-    const char* variable = (source.flags & kItemX) != 0 ? "y" : "x";
     if (derivatives_) {
       if (const int code = GraphSlopeFromPoint(source, value, member, &s); code != 0) return code;
-      if (const int code = AgreedValue(source.text, variable, value, angle, &s.value); code != 0) return code;
       Put(row, 2 + 2 * k, s.value);
       const bool xFunction = (source.flags & kItemX) != 0;
       Put(row, 3 + 2 * k, xFunction ? s.dxdy : s.dydx, xFunction ? s.dxdyDigits : s.dydxDigits);
     } else {
       BcdReal v{};
       if (const int code = GraphTraceFunction(source, value, member, &v); code != 0) return code;
-      if (const int code = AgreedValue(source.text, variable, value, angle, &v); code != 0) return code;
       Put(row, 2 + k, v);
     }
     return 0;
@@ -253,7 +238,6 @@ int NumberTableGenerator::FillSource(const BcdReal& value, int row, int k) {
   if (source.IsParametric()) {
     if (derivatives_) {
       if (const int code = GraphSlopeParametric(source, value, member, angle, &s); code != 0) return code;
-      if (const int code = AgreedPair(source, value, angle, &s); code != 0) return code;
       Put(row, 2 + 5 * k, s.x);
       Put(row, 3 + 5 * k, s.y);
       Put(row, 4 + 5 * k, s.dxdt, s.dxdtDigits);
@@ -261,7 +245,6 @@ int NumberTableGenerator::FillSource(const BcdReal& value, int row, int k) {
       Put(row, 6 + 5 * k, s.dydx, s.dydxDigits);
     } else {
       if (const int code = GraphTracePolarParam(source, value, member, angle, &s.x, &s.y); code != 0) return code;
-      if (const int code = AgreedPair(source, value, angle, &s); code != 0) return code;
       Put(row, 2 + 2 * k, s.x);
       Put(row, 3 + 2 * k, s.y);
     }
@@ -269,7 +252,6 @@ int NumberTableGenerator::FillSource(const BcdReal& value, int row, int k) {
   }
   if (derivatives_) {
     if (const int code = GraphSlopePolar(source, value, member, angle, &s); code != 0) return code;
-    if (const int code = AgreedValue(source.text, kGraphThetaName, value, angle, &s.r); code != 0) return code;
     Put(row, 2 + 3 * k, s.r);
     Put(row, 3 + 3 * k, s.drdt, s.drdtDigits);
     Put(row, 4 + 3 * k, s.dydx, s.dydxDigits);
@@ -277,7 +259,6 @@ int NumberTableGenerator::FillSource(const BcdReal& value, int row, int k) {
     if (const int code = GraphTracePolarParam(source, value, member, angle, &s.x, &s.y, &s.r); code != 0) {
       return code;
     }
-    if (const int code = AgreedValue(source.text, kGraphThetaName, value, angle, &s.r); code != 0) return code;
     Put(row, 2 + k, s.r);
   }
   return 0;
