@@ -57,6 +57,9 @@ constexpr long kPrintTable = 9001;
 constexpr long kPrintView = 9002;
 constexpr long kOtherPane = 9003;
 constexpr long kPrintSequenceTable = 9004;
+// The number table with every stored digit (a value of a few millionths
+// reads 0 in the six decimals of 9001).
+constexpr long kPrintTableDigits = 9005;
 
 // The home pane: a request id it receives opens that window beside it.
 class HomePane : public AppWorkWindow {
@@ -113,7 +116,7 @@ void PrintView() {
   std::fflush(stdout);
 }
 
-void PrintTable(const char* table = "\xE4\x2F") {
+void PrintTable(const char* table = "\xE4\x2F", bool allDigits = false) {
   std::uint32_t rows = 0, columns = 0;
   if (McsGetMatrixDims("system", table, nullptr, nullptr, nullptr, nullptr, &rows, &columns) != 0) {
     std::printf("no table\n");
@@ -134,7 +137,11 @@ void PrintTable(const char* table = "\xE4\x2F") {
       // Rounded where it is narrowed, as a cell is: a cut last digit reads
       // as a wrong one.
       char cell[kTxtNumberBytes] = {};
-      TxtFormatRealRoundedAs(v, cell, 10, kTxtModeFix, 6);
+      if (allDigits) {
+        TxtFormatReal(v, cell);
+      } else {
+        TxtFormatRealRoundedAs(v, cell, 10, kTxtModeFix, 6);
+      }
       line += (c == 0 ? "" : " ") + std::string(cell);
     }
     std::printf("%s\n", line.c_str());
@@ -335,8 +342,10 @@ bool RunGraphDemo(GuiRoot* root, GuiScript& script, const std::vector<std::strin
   graphState.png = png;
   if (graphState.leadSnapAt > 0) GraphSetLeadCursorObserver(&TakeScreenAtLeadCursor);
   script.SetCommandTranslator([main](long id, GuiMessage* m) {
-    if (id == kPrintTrace || id == kPrintTable || id == kPrintView || id == kPrintSequenceTable) {
+    if (id == kPrintTrace || id == kPrintTable || id == kPrintView || id == kPrintSequenceTable ||
+        id == kPrintTableDigits) {
       if (id == kPrintSequenceTable) PrintTable("\xE4\x47");
+      if (id == kPrintTableDigits) PrintTable("\xE4\x2F", true);
       if (id == kPrintTrace) PrintTrace();
       if (id == kPrintTable) PrintTable();
       if (id == kPrintView) PrintView();

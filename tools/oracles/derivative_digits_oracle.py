@@ -46,6 +46,7 @@ it, and the derivative is undefined.
     paramlarge <xt>|<yt> @ <t>: <x(t)> <y(t)> <x'(t)> <y'(t)> <dy/dx> <n> <n> <n>
     polarlarge <r> @ <theta>: <r(theta)> <r'(theta)> <dy/dx> <n> <n>
     polardeg <r> @ <theta>: the same, theta in degrees
+    polarvert <r> @ <theta>: the same beside a vertical tangent (radians)
 
 are the same beside a large constant in x(t), y(t) or r, or beside a
 break (frac, abs, max, signum, mod): each derivative shows at least its n
@@ -285,7 +286,16 @@ POLAR_DEGREE_CASES = [("1-sin(t)", "87.1", (3, 4)), ("1-sin(t)", "92.9", (3, 4))
                       # Beside the cusp at 90 dy/dx is a quotient of two
                       # derivatives the values keep few digits of: once -100
                       # for -127.32.
-                      ("1-sin(t)", "90.3", (1, 5))]
+                      ("1-sin(t)", "90.3", (1, 5)),
+                      # Nearer 90 the values keep a few digits of dr/dtheta
+                      # and the tables find none: once Error where the
+                      # engine's derivative stands.
+                      ("1-sin(t)", "89.97", (3, 3)), ("1-sin(t)", "89.99", (3, 3)), ("1-sin(t)", "90.01", (3, 3)),
+                      ("1-sin(t)", "90.03", (3, 3))]
+
+# Beside a vertical tangent dx/dtheta is a difference of terms near 1 and
+# dy/dx a large quotient: once stored 18660000 for 18660269.79.
+POLAR_VERTICAL_CASES = [("cos(t)", "1.5707963", (1, 8))]
 
 POLAR_LARGE_CASES = [("t^3+10000000000", "1.3", 8), ("t^3+10000000000", "1", 8),
                      ("(t-12.5)/10+100000000000000", "3.7", 8),
@@ -462,6 +472,16 @@ def main():
             dy = dr * mpmath.sin(t * turn) + value * turn * mpmath.cos(t * turn)
         least = " ".join(str(min(n, shown_digits(v))) for n, v in zip(digits, (dr, dy / dx)))
         lines.append("polardeg %s @ %s: %s %s %s %s" % (r_text, t_text, fmt(value), fmt(dr), fmt(dy / dx), least))
+    for r_text, t_text, digits in POLAR_VERTICAL_CASES:
+        r = function(r_text, "t")
+        t = number(t_text)
+        with mpmath.workdps(80):
+            dr = mpmath.diff(r, t)
+            value = r(t)
+            dx = dr * mpmath.cos(t) - value * mpmath.sin(t)
+            dy = dr * mpmath.sin(t) + value * mpmath.cos(t)
+        least = " ".join(str(min(n, shown_digits(v))) for n, v in zip(digits, (dr, dy / dx)))
+        lines.append("polarvert %s @ %s: %s %s %s %s" % (r_text, t_text, fmt(value), fmt(dr), fmt(dy / dx), least))
     for kind, cases, var in (("yzero", Y_ZERO_CASES, "x"), ("xzero", X_ZERO_CASES, "y")):
         for f_text, x_text in cases:
             f = function(f_text, var)

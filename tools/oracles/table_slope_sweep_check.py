@@ -74,11 +74,17 @@ SWEEPS = [
     ("par_circ_r", "par", ["cos(t)", "sin(t)"], 1, "-0.01", "0.01", "0.0001"),
     ("par_circ_d", "par", ["cos(t)", "sin(t)"], 0, "-1", "1", "0.01"),
     ("par_cube_r", "par", ["t^3", "t"], 1, "-0.01", "0.01", "0.0001"),
+    # Beside the vertical tangent at a quarter turn dy/dx is some 1E+7:
+    # once stored 18660000 for 18660269.79.
+    ("pol_cos_r90", "pol", ["cos(T)"], 1, "1.5706", "1.571", "0.000002"),
+    ("pol_cos3_r90", "pol", ["cos(3*T)"], 1, "1.5706", "1.571", "0.000002"),
+    # x(t) and dy/dt are differences of parts near 1 there.
+    ("par_1msin_r", "par", ["1-sin(t)", "cos(t)+t"], 1, "1.565", "1.576", "0.0001"),
 ]
 # The sweeps beside extrema in degrees and beside vertical tangents.
 NEAR = {"cos_d0", "sin_d90", "sin_d270", "1mcos_d0", "1msin_d90n", "sin2_d90", "cos2x_d90", "poly_d1", "cubic_d1",
         "tanmsin0", "pol_2pcos_r2", "pol_2pcos_d2", "pol_1msin_d90f", "par_circ_r", "par_circ_d", "par_cube_r",
-        "pol_1msin_d90", "pol_2pcos_r", "pol_2pcos_d"}
+        "pol_1msin_d90", "pol_2pcos_r", "pol_2pcos_d", "pol_cos_r90", "pol_cos3_r90", "par_1msin_r"}
 QUICK = {"1mcos_r", "expm1", "cyc_d", "pol_1msin_d", "pol_1msin_d90", "abs", "tan_d"}
 
 

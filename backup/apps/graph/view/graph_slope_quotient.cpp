@@ -44,6 +44,10 @@ int GraphEngineQuotient(const GraphPlotItem& item, const BcdReal& t, int angleUn
     // degrees the engine's approximation may be the one off.
     inside = inside && engine[c].ok && d[c].ok &&
              std::fabs(engine[c].value - d[c].value) <= d[c].error + engine[c].error;
+    // The two agree: the tighter bound stands. An approximate whole number
+    // (cos 2 theta printed as -1) leaves its printing no digit, while the
+    // tables' value keeps ten.
+    if (inside && d[c].error < engine[c].error) engine[c] = d[c];
   }
   if (!inside) return 0;
   double v = 0;
