@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
+#include "backup/algebra/calculus/sums/cas_critical_values.h"
+#include "backup/algebra/calculus/sums/cas_index_step_digits.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -13,6 +15,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 namespace cas::sums {
 
@@ -130,12 +133,13 @@ bool StepOfIndex(const CasNode* term, const CasNode* k) {
   return false;
 }
 
-// A fraction or decimal whose 13-digit value falls just short of a small
-// fraction: 1/3 is kept as 0.3333333333333, and three times that is
-// 0.9999999999999, no whole number (1/6 rounds up to 0.1666666666667, whose
-// multiples round back to whole numbers).
+// A decimal whose 13 digits fall just short of a small fraction
+// (0.3333333333333: three times it is 0.9999999999999, no whole number), or
+// a fraction that no 13 digits hold: written in a decimal answer, 1/6 is
+// 0.1666666666667, and frac of six times that is 2E-13, not 0.
 int ShortDecimal(const CasNode* node) {
-  if (node->opcode != kOpFraction && node->opcode != kOpReal) return 0;
+  if (node->opcode == kOpFraction) return FractionPastDecimalDigits(node);
+  if (node->opcode != kOpReal) return 0;
   double v = std::fabs(CasBoundDouble(node));
   if (!std::isfinite(v) || v == 0.0) return 0;
   const double scale = std::pow(10.0, 12.0 - std::floor(std::log10(v)));
@@ -214,7 +218,7 @@ bool AwaitsOuterValues(const CasNode* term, const CasNode* k) {
 }
 
 CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,
-                          RangeKind kind, ExpandRange expand) {
+                          RangeKind kind, ExpandRange expand, ClosedFormCheck* check) {
   // Short or long, such a sign waits whole for the outer values.
   if (AwaitsOuterValues(term, k)) {
     *out = 1;
@@ -267,14 +271,47 @@ CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* 
       return whole;
     }
   const int pole = CasSumPoleMayBeInRange(term, k, lo, hi);
-  if (pole == 0) return nullptr;
-  // A short range between names is written out term by term, each of them
-  // undefined exactly where the sum is; no closed form says that. Written-out
-  // factors of a product cancel their poles away ((n+1)/n times (n+2)/(n+1)),
-  // so such a product stays as it is.
-  if (pole == 1 && kind == RangeKind::Sum && ShortRangeOfNames(lo, hi)) return expand(term, k, lo, hi, out);
+  const bool growing = GrowthOfRange(lo, hi) == RangeGrowth::Growing;
+  if (pole == 0) {
+    // Such a range is empty at its first value, where a closed form may
+    // have cancelled to another number: the product of (k-1)/(k+1) from
+    // n+1 to 2n, (n+1)/(2(2n+1)), is 1/2 at n = 0 for the empty product 1.
+    if (growing) *check = ClosedFormCheck::NoWrongValue;
+    return nullptr;
+  }
+  if (pole == 1 && ShortRangeOfNames(lo, hi)) {
+    // A short range between names is written out term by term, each of
+    // them undefined exactly where the sum is, unless the written-out terms
+    // cancel a pole away ((n+1)/n times (n+2)/(n+1) ... is (n+4)/n, a number
+    // at n = -2): kept where the values of the name that meet a pole show
+    // none cancelled (a sum whose poles are not found is written out).
+    CasNode* written = expand(term, k, lo, hi, out);
+    // Factors are shown over one denominator, as merged as they go.
+    if (*out == 0 && kind == RangeKind::Product) written = CasNormalForm(written);
+    const CriticalCheck verdict =
+        *out == 0 ? CheckAtCriticalValues(written, term, k, lo, hi, expand) : CriticalCheck::Differs;
+    if (verdict == CriticalCheck::Agrees || (kind == RangeKind::Sum && verdict == CriticalCheck::Unknown))
+      return written;
+    CasFreeTree(written);
+  } else if (pole == 1 && growing) {
+    // A range that grows with its name meets a pole at a few of its values
+    // only: the closed form stands if it is right there.
+    *check = ClosedFormCheck::MustAgree;
+    return nullptr;
+  }
   *out = 1;
   return pole == 1 ? NewFailed() : CasNewErrorNode(kCasErrBreak);
+}
+
+CasNode* CheckedClosedForm(CasNode* answer, ClosedFormCheck check, const CasNode* term, const CasNode* k,
+                           const CasNode* lo, const CasNode* hi, int* out, ExpandRange expand) {
+  if (check == ClosedFormCheck::None) return answer;
+  const bool loose = check == ClosedFormCheck::NoWrongValue;
+  const CriticalCheck verdict = CheckAtCriticalValues(answer, term, k, lo, hi, expand, loose);
+  if (verdict == CriticalCheck::Agrees || (loose && verdict == CriticalCheck::Unknown)) return answer;
+  CasFreeTree(answer);
+  *out = 1;
+  return NewFailed();
 }
 
 CasNode* WithoutClosedForm(CasNode* failed, const CasNode* term, const CasNode* k, const CasNode* lo,

@@ -21,12 +21,22 @@ bool AwaitsOuterValues(const CasNode* term, const CasNode* k);
 // written out term by term.
 bool ShortRangeOfNames(const CasNode* lo, const CasNode* hi);
 
+// What a closed form over a range growing with its name (n to 2n) must
+// show at the values of the name where that range is empty or meets a root
+// of the term (CheckAtCriticalValues): nothing, no wrong value (an error
+// is honest), or the value itself (the range may meet a pole or a zero).
+enum class ClosedFormCheck { None, NoWrongValue, MustAgree };
+
 // The answer for short ranges and for terms with the index in pieces (both
 // expanded; past a byte's range of values the second is taken piece by
 // piece, see PeriodicRange, or stays) and for ranges through a pole; null
-// when none applies.
+// when none applies, with *check set to what the closed form must show.
 CasNode* BeforeClosedForm(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out,
-                          RangeKind kind, ExpandRange expand);
+                          RangeKind kind, ExpandRange expand, ClosedFormCheck* check);
+// The closed form (taken) where it shows what check asks; else the Failed
+// leaf with *out = 1.
+CasNode* CheckedClosedForm(CasNode* answer, ClosedFormCheck check, const CasNode* term, const CasNode* k,
+                           const CasNode* lo, const CasNode* hi, int* out, ExpandRange expand);
 // When no closed form was found (failed taken): a break is passed on, any
 // other failure falls back to expanding the range.
 CasNode* WithoutClosedForm(CasNode* failed, const CasNode* term, const CasNode* k, const CasNode* lo,

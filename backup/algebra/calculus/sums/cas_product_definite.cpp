@@ -7,6 +7,7 @@
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/calculus/sums/cas_critical_values.h"
 #include "backup/algebra/calculus/sums/cas_definite_steps.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
@@ -121,7 +122,9 @@ CasNode* CasAntiproduct(CasNode* t, const CasNode* k) {
 
 CasNode* CasProductDefinite(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int* out) {
   *out = 0;
-  if (CasNode* done = BeforeClosedForm(term, k, lo, hi, out, RangeKind::Product, CasProductExplicit)) return done;
+  ClosedFormCheck check = ClosedFormCheck::None;
+  if (CasNode* done = BeforeClosedForm(term, k, lo, hi, out, RangeKind::Product, CasProductExplicit, &check))
+    return done;
   if (CasTreeContains(k, term) != 0) {
     CasNode* zeros = CasSolveForVariable(CasCopyTree(term), k);
     if (zeros->opcode == kOpError) {
@@ -151,10 +154,16 @@ CasNode* CasProductDefinite(const CasNode* term, const CasNode* k, const CasNode
     CasFreeTree(zeros);
     if (zero) return CasNewZero();
     if (maybeZero) {
-      // Written out, a short range is 0 exactly where a factor is.
+      // Written out, a short range is 0 exactly where a factor is; a range
+      // growing with its name meets the zero at a few of its values, where
+      // the closed form is checked.
       if (ShortRangeOfNames(lo, hi)) return CasProductExplicit(term, k, lo, hi, out);
-      *out = 1;
-      return NewFailed();
+      if (GrowthOfRange(lo, hi) == RangeGrowth::Growing) {
+        check = ClosedFormCheck::MustAgree;
+      } else {
+        *out = 1;
+        return NewFailed();
+      }
     }
   }
   // Over one denominator first: 1 + 1/k factors as (k+1)/k, whose factors
@@ -188,5 +197,13 @@ CasNode* CasProductDefinite(const CasNode* term, const CasNode* k, const CasNode
     CasFreeTree(c);
     return CasProductExplicit(term, k, lo, hi, out);
   }
-  return CasNormalForm(CasMakeProduct(CasMakeQuotient(b, a), c));
+  CasNode* product = CasNormalForm(CasMakeProduct(CasMakeQuotient(b, a), c));
+  if (check == ClosedFormCheck::None) return product;
+  // Checked as it will be shown: the factorials of a telescoping product
+  // have no value at the ends of a range growing with its name ((2n+1)!/(2n)!
+  // at n = -1, an empty range), and their quotient may cancel to another
+  // number there ((n+1)/(2(2n+1)) for (k-1)/(k+1) from n+1 to 2n is 1/2 at
+  // n = 0, for the empty product 1).
+  if (FactorialsCloseTogether(product)) product = MergedIfSmaller(product);
+  return CheckedClosedForm(product, check, term, k, lo, hi, out, CasProductExplicit);
 }

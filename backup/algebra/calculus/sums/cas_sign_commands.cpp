@@ -36,6 +36,64 @@ using namespace cas::sums;
 
 namespace {
 
+// The argument of a factor y! or y!^j, else null.
+const CasNode* FactorialArgument(const CasNode* factor) {
+  if (factor->opcode == kOpPower && factor->count == 2) factor = factor->u.links.first;
+  return factor->opcode == kOpFactorial && factor->count == 1 ? factor->u.links.first : nullptr;
+}
+
+bool WithinHundred(const CasNode* a, const CasNode* b) {
+  CasNode* magnitude = CasMakeUnary(kOpAbs, CasMakeDifference(CasCopyTree(a), CasCopyTree(b)));
+  CasNode* hundred = CasNewIntegerFromShort(100);
+  const bool close = magnitude->opcode == kOpInteger && CasCompareValues(magnitude, hundred) == kCasSignNegative;
+  CasFreeTree(magnitude);
+  CasFreeTree(hundred);
+  return close;
+}
+
+}  // namespace
+
+namespace cas::sums {
+
+// A product whose factorials pair up, each with another whose argument lies
+// fewer than 100 away: (n+1)!/n!, from telescoping factors, merges into
+// n + 1 whatever the length of the range.
+bool FactorialsCloseTogether(const CasNode* result) {
+  if (result->opcode != kOpProduct) return false;
+  std::vector<const CasNode*> arguments;
+  for (const CasNode* factor : cas::OperandsOf(result))
+    if (const CasNode* argument = FactorialArgument(factor)) arguments.push_back(argument);
+  if (arguments.size() < 2) return false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    bool partner = false;
+    for (std::size_t j = 0; j < arguments.size() && !partner; ++j)
+      partner = i != j && WithinHundred(arguments[i], arguments[j]);
+    if (!partner) return false;
+  }
+  return true;
+}
+
+// The factorials merged and multiplied out where that gives fewer nodes:
+// (n+1)!/n! is n + 1, but (n+40)!/n! would be 40 factors, and two such
+// pairs with symbolic ends can outgrow the pool. Otherwise the quotient of
+// factorials stays. Takes over result.
+CasNode* MergedIfSmaller(CasNode* result) {
+  CasNode* merged = nullptr;
+  const bool built = CasRunWithinPool(
+      [&] { merged = CasMultiplyOutProducts(CasCombineFactorials(CasCopyTree(result)), 1); }, false);
+  if (!built) return result;
+  if (CasCountNodes(merged) > CasCountNodes(result)) {
+    CasFreeTree(merged);
+    return result;
+  }
+  CasFreeTree(result);
+  return merged;
+}
+
+}  // namespace cas::sums
+
+namespace {
+
 bool IsAdmissibleBound(const CasNode* bound) {
   switch (bound->opcode) {
     case kOpInteger:
@@ -274,56 +332,6 @@ bool StartsWithFactorials(const CasNode* result) {
   };
   return (first->opcode == kOpFactorial && factorialPower(second)) ||
          (second->opcode == kOpFactorial && factorialPower(first));
-}
-
-// The argument of a factor y! or y!^j, else null.
-const CasNode* FactorialArgument(const CasNode* factor) {
-  if (factor->opcode == kOpPower && factor->count == 2) factor = factor->u.links.first;
-  return factor->opcode == kOpFactorial && factor->count == 1 ? factor->u.links.first : nullptr;
-}
-
-bool WithinHundred(const CasNode* a, const CasNode* b) {
-  CasNode* magnitude = CasMakeUnary(kOpAbs, CasMakeDifference(CasCopyTree(a), CasCopyTree(b)));
-  CasNode* hundred = CasNewIntegerFromShort(100);
-  const bool close = magnitude->opcode == kOpInteger && CasCompareValues(magnitude, hundred) == kCasSignNegative;
-  CasFreeTree(magnitude);
-  CasFreeTree(hundred);
-  return close;
-}
-
-// A product whose factorials pair up, each with another whose argument lies
-// fewer than 100 away: (n+1)!/n!, from telescoping factors, merges into
-// n + 1 whatever the length of the range.
-bool FactorialsCloseTogether(const CasNode* result) {
-  if (result->opcode != kOpProduct) return false;
-  std::vector<const CasNode*> arguments;
-  for (const CasNode* factor : cas::OperandsOf(result))
-    if (const CasNode* argument = FactorialArgument(factor)) arguments.push_back(argument);
-  if (arguments.size() < 2) return false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    bool partner = false;
-    for (std::size_t j = 0; j < arguments.size() && !partner; ++j)
-      partner = i != j && WithinHundred(arguments[i], arguments[j]);
-    if (!partner) return false;
-  }
-  return true;
-}
-
-// The factorials merged and multiplied out where that gives fewer nodes:
-// (n+1)!/n! is n + 1, but (n+40)!/n! would be 40 factors, and two such
-// pairs with symbolic ends can outgrow the pool. Otherwise the quotient of
-// factorials stays. Takes over result.
-CasNode* MergedIfSmaller(CasNode* result) {
-  CasNode* merged = nullptr;
-  const bool built = CasRunWithinPool(
-      [&] { merged = CasMultiplyOutProducts(CasCombineFactorials(CasCopyTree(result)), 1); }, false);
-  if (!built) return result;
-  if (CasCountNodes(merged) > CasCountNodes(result)) {
-    CasFreeTree(merged);
-    return result;
-  }
-  CasFreeTree(result);
-  return merged;
 }
 
 CasNode* ProductSignCore(CasNode* node) {

@@ -186,7 +186,8 @@ CasNode* CasAntidifference(CasNode* term, const CasNode* k, int* out) {
 CasNode* CasSumDefinite(const CasNode* term, const CasNode* k, const CasNode* lo, const CasNode* hi, int trig,
                         int* out) {
   *out = 0;
-  if (CasNode* done = BeforeClosedForm(term, k, lo, hi, out, RangeKind::Sum, CasSumExplicit)) return done;
+  ClosedFormCheck check = ClosedFormCheck::None;
+  if (CasNode* done = BeforeClosedForm(term, k, lo, hi, out, RangeKind::Sum, CasSumExplicit, &check)) return done;
   int failed = 0;
   CasNode* f = CasAntidifference(CasCopyTree(term), k, &failed);
   if (failed != 0) {
@@ -198,7 +199,10 @@ CasNode* CasSumDefinite(const CasNode* term, const CasNode* k, const CasNode* lo
   if (CasIsSignedInfinity(f) != 0) {
     CasFreeTree(c);
     CasFreeTree(low);
-    return f;
+    if (check == ClosedFormCheck::None) return f;
+    CasFreeTree(f);
+    *out = 1;
+    return NewFailed();
   }
   if (CasTreeHasOpcode(f, kOpImagUnit) != 0 || trig != 0) f = CasComplexToSum(CasReleaseHoldsAndEval(f));
   CasNode* a = CasLimitAt(CasCopyTree(f), CasCopyTree(k), low, CasNewOne(), 0);
@@ -210,7 +214,8 @@ CasNode* CasSumDefinite(const CasNode* term, const CasNode* k, const CasNode* lo
     *out = 1;
     return NewFailed();
   }
-  return CasToCommonDenominator(CasMakeSum(CasMakeDifference(CasEvaluate(b), CasEvaluate(a)), c));
+  CasNode* sum = CasToCommonDenominator(CasMakeSum(CasMakeDifference(CasEvaluate(b), CasEvaluate(a)), c));
+  return CheckedClosedForm(sum, check, term, k, lo, hi, out, CasSumExplicit);
 }
 
 CasNode* CasGroupByDenominator(CasNode* tree) {

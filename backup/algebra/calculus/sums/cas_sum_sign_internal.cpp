@@ -114,11 +114,13 @@ bool Linear(const CasNode* bound, const CasNode* name, long* slope, long* offset
   return linear;
 }
 
+namespace {
+
 long FloorDiv(long a, long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 long CeilDiv(long a, long b) { return -FloorDiv(-a, b); }
 
-// Narrows [low, high] of the name's values to those with slope*v >= need
-// (at least) or slope*v <= need (at most); false when nothing is left.
+}  // namespace
+
 bool Narrow(long slope, long need, bool atLeast, long* low, long* high) {
   if (slope == 0) return atLeast ? need <= 0 : need >= 0;
   if (atLeast == (slope > 0))

@@ -33,4 +33,23 @@ int SmallValue(const CasNode* node);
 // byte-range integer.
 int CasLinearRangeMayHold(const CasNode* r, const CasNode* lo, const CasNode* hi);
 
+// A product whose factorials pair up, each with another whose argument lies
+// fewer than 100 away ((n+1)!/n! from telescoping factors).
+bool FactorialsCloseTogether(const CasNode* result);
+// The factorials merged and multiplied out where that gives fewer nodes
+// (and fits the pool); else the result as it was. Takes over result.
+CasNode* MergedIfSmaller(CasNode* result);
+
+namespace linear_range {
+// The single name atom of the bound (a copy), null when it has none or
+// several.
+CasNode* SoleName(const CasNode* bound);
+// Whether bound = slope * name + offset exactly, with byte-range slope and
+// offset.
+bool Linear(const CasNode* bound, const CasNode* name, long* slope, long* offset);
+// Narrows [low, high] of the name's values to those with slope*v >= need
+// (at least) or slope*v <= need (at most); false when nothing is left.
+bool Narrow(long slope, long need, bool atLeast, long* low, long* high);
+}  // namespace linear_range
+
 }  // namespace cas::sums

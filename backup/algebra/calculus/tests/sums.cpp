@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
+#include "backup/algebra/calculus/sums/cas_critical_values.h"
+#include "backup/algebra/calculus/sums/cas_index_step_digits.h"
 #include "backup/algebra/calculus/sums/cas_sequence.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_taylor.h"
@@ -193,6 +195,73 @@ TEST_F(Sums, BoundsLinearInOneNameReachOnlyWhatTheirValuesReach) {
   // With the pole at -1 alone n to 2n is never reached.
   EXPECT_EQ(PoleVerdict(CasSumPoleMayBeInRange, "(^ (+ k 1) -1)", "n", "(* 2 n)"), 0);
   EXPECT_EQ(PoleVerdict(CasSumPoleMayBeInRange, "(^ (+ k 1) -1)", "(+ n -1)", "(* 2 n)"), 1);
+}
+
+// An answer over a range between names stands only where it is the sum or
+// product at the values of the name that meet a root of the term.
+TEST_F(Sums, AnswersBetweenNamesAreCheckedWhereTheRangeMeetsARoot) {
+  const struct {
+    const char* answer;
+    const char* term;
+    const char* lo;
+    const char* hi;
+    bool product;
+    cas::sums::CriticalCheck verdict;
+  } rows[] = {
+      // written out, the factors cancel the pole at k = 0: -1 at n = -2
+      {"(n+4)/n", "1+1/k", "n", "n+3", true, cas::sums::CriticalCheck::Differs},
+      // far apart, no factor cancels another
+      {"(n+21)(n+22)(n+23)(n+24)/(n*(n+1)(n+2)(n+3))", "(k+21)/k", "n", "n+3", true,
+       cas::sums::CriticalCheck::Agrees},
+      {"(n-4)(n-3)(n-2)(n-1)/((n+1)(n+2)(n+3)(n+4))", "(k-2)/(k+3)", "n-2", "n+1", true,
+       cas::sums::CriticalCheck::Agrees},
+      {"(n+3)/(n+4)-(n-1)/n", "k/(k+1)-(k-1)/k", "n", "n+3", false, cas::sums::CriticalCheck::Differs},
+      // n to 2n is empty at n = -1 and meets k = 0 at n = 0 alone
+      {"(2n+1)/n", "1+1/k", "n", "2n", true, cas::sums::CriticalCheck::Agrees},
+      {"(n+1)/n", "1+1/k", "n", "2n", true, cas::sums::CriticalCheck::Differs},
+      {"(n+1)/((2n+1)*n)", "1/(k*(k+1))", "n", "2n", false, cas::sums::CriticalCheck::Agrees},
+      // n+1 to 2n is empty at n = 0: the product 1, the merged form 1/2
+      {"(n+1)/(2(2n+1))", "(k-1)/(k+1)", "n+1", "2n", true, cas::sums::CriticalCheck::Differs},
+      // the product is 0 at n = 0, where (n-1)! has no value
+      {"(2n)!/(n-1)!", "k", "n", "2n", true, cas::sums::CriticalCheck::Differs},
+      // m to n meets k = 0 at endless pairs of values
+      {"(n+1)/m", "1+1/k", "m", "n", true, cas::sums::CriticalCheck::Unknown},
+  };
+  for (const auto& row : rows) {
+    cas::sums::CriticalCheck verdict = cas::sums::CriticalCheck::Unknown;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      CasNode* answer = CasEvaluate(Parse(row.answer));
+      CasNode* term = CasEvaluate(Parse(row.term));
+      CasNode* k = Tree("k");
+      CasNode* lo = CasEvaluate(Parse(row.lo));
+      CasNode* hi = CasEvaluate(Parse(row.hi));
+      verdict = cas::sums::CheckAtCriticalValues(answer, term, k, lo, hi,
+                                                 row.product ? CasProductExplicit : CasSumExplicit);
+      for (CasNode* tree : {answer, term, k, lo, hi}) CasFreeTree(tree);
+    });
+    EXPECT_EQ(code, kCasOk) << row.answer;
+    EXPECT_EQ(verdict, row.verdict) << row.answer << " for " << row.term << " over " << row.lo << ".." << row.hi;
+  }
+}
+
+// Number parts of the index step at whole values; a coefficient whose
+// decimal does not end within 13 digits lands beside them once rounded.
+TEST_F(Sums, FractionsPastThirteenDigitsAreFound) {
+  const struct {
+    const char* fraction;
+    int past;
+  } rows[] = {{"1/3", 1}, {"1/6", 1}, {"5/7", 1}, {"-1/9", 1}, {"1/1125899906842624", 1},
+              {"1/1099511627776", 1}, {"1/2", 0}, {"3/8", 0}, {"-1/5", 0}, {"7/1024", 0}, {"1/1000000000000", 0}};
+  for (const auto& row : rows) {
+    int past = -1;
+    EXPECT_EQ(cas::RunGuarded([&] {
+                CasNode* f = CasEvaluate(Parse(row.fraction));
+                past = cas::sums::FractionPastDecimalDigits(f);
+                CasFreeTree(f);
+              }),
+              kCasOk);
+    EXPECT_EQ(past, row.past) << row.fraction;
+  }
 }
 
 TEST_F(Sums, ExplicitExpansionCountsSymbolicRanges) {

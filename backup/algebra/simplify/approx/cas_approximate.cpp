@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "backup/algebra/calculus/sums/cas_index_step_digits.h"
 #include "backup/algebra/functions/complex/cas_complex_decimal_value.h"
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
@@ -624,6 +625,10 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     case kOpTaylor:
     case kOpSumSign: {
       if (IsDegreeSignLeftAtAPole(tree)) return tree;
+      // A sign whose number parts step at a fraction 13 digits do not hold
+      // keeps its term as typed: read back, 5k/7 as 0.7142857142857k put
+      // int of it at k = 7 at 4, not 5.
+      if (CasSignStepsAtLongFraction(tree)) return tree;
       // The bound variable stays symbolic when the body is evaluated again.
       if (tree->count >= 2) {
         const CasNode* variable = CasSecondOperand(tree);
@@ -636,6 +641,7 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     }
     case kOpProductSign: {
       if (IsDegreeSignLeftAtAPole(tree)) return tree;
+      if (CasSignStepsAtLongFraction(tree)) return tree;
       cas::RealNamesScope realNames(CasIndexGivesModulusValues(tree) != 0);
       return GeneralRule(tree, changed, mode);
     }
