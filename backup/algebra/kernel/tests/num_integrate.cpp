@@ -327,6 +327,50 @@ TEST_F(IntegrateTest, NonConvergingIntegrandHitsTheRefinementLimit) {
   EXPECT_EQ(BcdErrorCode(out_.re), 29);
 }
 
+// f(x) = g(x)/x with no value at 0, the centre of the first panel over a
+// symmetric range (0/0 at a removable point, as sin(x)/x): the range is cut
+// there and the value comes out; across a pole the pieces do not converge.
+TEST_F(IntegrateTest, ANodeWithoutAValueBecomesAnEndOfTwoPanels) {
+  struct Row {
+    const char* what;
+    RealFn g;
+    const char* lower;
+    const char* upper;
+    int status;
+    double exact;  // mpmath
+  };
+  const Row rows[] = {
+      {"sin(x)/x", Sin, "-1", "1", 0, 1.8921661407343662},
+      {"sin(x)/x off centre", Sin, "-1", "3", 0, 2.7947355983666513},
+      {"(e^-x^2 - 1)/x, odd", [](BcdReal& x) -> BcdStatus {
+         if (const BcdStatus s = Gauss(x)) return s;
+         return BcdSub(x, bcd_test::Value("1"));
+       }, "-2", "3", 0, -0.40358165558032893},
+      {"1/x, a pole", [](BcdReal& x) -> BcdStatus {
+         x = bcd_test::Value("1");
+         return 0;
+       }, "-1", "1", 29, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    NumLambdaFunction f([&row](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {
+      value = BcdComplex{};
+      BcdReal probe = x.re;
+      if (BcdIsZero(probe) == BcdEqual) {
+        BcdMakeUndefined(value.re);
+        return 0;
+      }
+      value.re = x.re;
+      if (const BcdStatus s = row.g(value.re)) return s;
+      return BcdDiv(value.re, x.re);
+    });
+    ASSERT_EQ(Run(f, row.lower, row.upper), row.status);
+    if (row.status == 0) {
+      EXPECT_NEAR(BcdToDouble(out_.re), row.exact, 6e-10 * std::fabs(row.exact));
+    }
+  }
+}
+
 TEST_F(IntegrateTest, ModeIsSetForTheCallAndRestored) {
   SysSetSetupFlag(kSetupAngleUnit, 0);
   SysSetSetupFlag(kSetupComplexFormat, 1);
