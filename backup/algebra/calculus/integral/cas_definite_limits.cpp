@@ -189,7 +189,9 @@ bool NonRealConstant(const CasNode* value) {
 CasNode* PieceEnd(const CasNode* f, const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
   CasNode* value = TermByTerm(F, x, point, direction);
   if (value == nullptr) value = OneSided(F, x, point, direction);
-  if (value != nullptr && value->opcode == kOpUndefined && CasIsRegularAt(f, x, point) != 0) {
+  const bool undefined =
+      value != nullptr && (value->opcode == kOpUndefined || CasErrorNodeHasCode(value, kCasErrUndefined) != 0);
+  if (undefined && CasIsRegularAt(f, x, point) != 0) {
     CasFreeTree(value);
     return nullptr;
   }
