@@ -23,7 +23,7 @@
 // And tools/oracles/numeric/removable_end_integrals.txt
 // (tools/oracles/removable_end_integral_oracle.py), in the same modes:
 // - a pole pair with one pole on a bound and the other 10^-14 inside it
-//   (cos(x) = -1/2 at 120 degrees beside cos(x) = -1/2 + 10^-14) is
+//   (cos(x) = -1/2 at 2pi/3 beside cos(x) = -1/2 + 10^-14) is
 //   Undefined (it showed infinity);
 // - a removable point inside the range, at the centre of a panel or at a
 //   bound ((sqrt(x) - 2)/(x - 4) at 4), has its value (it stayed an

@@ -523,8 +523,8 @@ constexpr double kJustInside = 2e-9;
 // to vanish just inside the range beside the bound: its sign at the exact
 // bound is told and differs from its sign a hair inside (inward: 1 above
 // the lower bound, -1 below the upper). A member of a family 10^-13 inside
-// a bound has the bound's 13-digit value (cos(x) = -1/2 + 10^-14 at 120 -
-// 6.6E-13 degrees), so no comparison of values places it. A break passes.
+// a bound has the bound's 13-digit value (cos(x) = -1/2 + 10^-14 at 2pi/3
+// - 1.2E-14), so no comparison of values places it. A break passes.
 bool FactorVanishesJustInside(const CasNode* denominator, const CasNode* x, const CasNode* bound, int inward) {
   const double b = CasBoundDouble(bound);
   if (!std::isfinite(b)) return false;
