@@ -20,8 +20,21 @@
 //   numerator's sign there (it showed infinity for -infinity);
 // - (sqrt(x) - 2^(1/4))/(x - sqrt(2)) and its kin are real and bounded
 //   (they showed Non-Real Result).
+// And tools/oracles/numeric/removable_end_integrals.txt
+// (tools/oracles/removable_end_integral_oracle.py), in the same modes:
+// - a pole pair with one pole on a bound and the other 10^-14 inside it
+//   (cos(x) = -1/2 at 2pi/3 beside cos(x) = -1/2 + 10^-14) is
+//   Undefined (it showed infinity);
+// - a removable point inside the range, at the centre of a panel or at a
+//   bound ((sqrt(x) - 2)/(x - 4) at 4), has its value (it stayed an
+//   integral, or showed Undefined);
+// - an integrand singular at an end (x^x, ln(x)/(1 + x) at 0), and the
+//   cancelling exact form beside a close pole pair in Decimal mode, show
+//   ten digits (they showed five, or four).
 // A divergence must print as wanted, a value must be right; a refusal (an
 // error, the integral held) is allowed for values only, and must stay rare.
+// A value of kind digits must show ten significant digits, right within
+// 0.6 units of the tenth, and no refusal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +58,7 @@ namespace fs = std::filesystem;
 const fs::path kNumeric = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric";
 const fs::path kFile = kNumeric / "infinite_end_poles.txt";
 const fs::path kPoleBranchFile = kNumeric / "pole_branch_integrals.txt";
+const fs::path kRemovableEndFile = kNumeric / "removable_end_integrals.txt";
 const std::string kInfinity = "\xE2\x88\x9E";
 const std::string kMinus = "\xE2\x88\x92";
 const std::string kIntegral = "\xE2\x88\xAB";
@@ -74,6 +88,14 @@ std::string Judge(casline::Session& session, const Wanted& row, const casline::S
     return shown.ok && got == want ? "" : "wanted " + row.want;
   }
   if (row.kind == "nonreal") return got.find("Non-Real") != std::string::npos ? "" : "wanted Non-Real Result";
+  if (row.kind == "digits") {
+    double re = 0, im = 0, unit = 0;
+    if (!shown.ok || got.rfind(kIntegral, 0) == 0 || !ValueOf(session, shown, &re, &im, &unit))
+      return "wanted ten digits of " + row.want;
+    const double want = std::strtod(row.want.c_str(), nullptr);
+    const double tenth = want == 0 ? 1e-12 : std::pow(10.0, std::floor(std::log10(std::fabs(want))) - 9);
+    return std::fabs(re - want) <= 0.6 * tenth && std::fabs(im) <= tenth ? "" : "wanted ten digits of " + row.want;
+  }
   if (!shown.ok || got.rfind(kIntegral, 0) == 0) {
     *refused = true;
     return "";
@@ -144,6 +166,13 @@ TEST(PoleBranchIntegralVectors, PolesAndBranchPointsInEveryMode) {
        {"--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
         "--angle rad --decimal --complex", "--angle deg --standard --real", "--angle deg --decimal --complex"})
     RunBlock(directive, kPoleBranchFile);
+}
+
+TEST(RemovableEndIntegralVectors, BoundPairsRemovablePointsAndSingularEnds) {
+  for (const char* directive :
+       {"--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
+        "--angle rad --decimal --complex", "--angle deg --standard --real", "--angle deg --decimal --real"})
+    RunBlock(directive, kRemovableEndFile);
 }
 
 }  // namespace

@@ -17,6 +17,11 @@
 // The offset variable of the splitting, a name of the single character "0".
 CasNode* CasNewOffsetName();
 
+// 1 when the series of f (only read) about the point c starts at an
+// exponent of 0 or more: f has no pole there, at most a removable point
+// (0/0 of (sqrt(t) - 2)/(t - 4) at 4), so that its antiderivative is
+// continuous there. 0 where the series does not tell.
+int CasIsRegularAt(const CasNode* f, const CasNode* x, const CasNode* c);
 // 1 for a bound whose place on the real line is known: a real constant
 // or a signed infinity.
 int CasIsPlacedBound(const CasNode* bound);

@@ -182,17 +182,31 @@ bool NonRealConstant(const CasNode* value) {
   return CasComplexAllowed() == 0 && CasTreeHasOpcode(value, kOpName) == 0 && CasContainsNonReal(value) != 0;
 }
 
+// lim(F, x, point, direction) term by term, else whole; null when it
+// cannot be taken. An Undefined limit where f (the integrand) has no pole
+// is the limit engine's failure, not the value: F is continuous there
+// ((sqrt(t) - 2)/(t - 4) at 4, its F's logarithms infinity less infinity).
+CasNode* PieceEnd(const CasNode* f, const CasNode* F, const CasNode* x, const CasNode* point, int direction) {
+  CasNode* value = TermByTerm(F, x, point, direction);
+  if (value == nullptr) value = OneSided(F, x, point, direction);
+  const bool undefined =
+      value != nullptr && (value->opcode == kOpUndefined || CasErrorNodeHasCode(value, kCasErrUndefined) != 0);
+  if (undefined && CasIsRegularAt(f, x, point) != 0) {
+    CasFreeTree(value);
+    return nullptr;
+  }
+  return value;
+}
+
 // Σ over the pieces [c_i, c_i+1] of F(c_i+1 from below) - F(c_i from
 // above); null when a limit cannot be taken. Each side is taken on its
 // own, so a pole inside the range diverges instead of cancelling against
 // its mirror (the principal value is no value of the integral).
-CasNode* SumOverPieces(const CasNode* F, const CasNode* x, const std::vector<const CasNode*>& ends) {
+CasNode* SumOverPieces(const CasNode* f, const CasNode* F, const CasNode* x, const std::vector<const CasNode*>& ends) {
   CasNode* total = CasNewZero();
   for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
-    CasNode* left = TermByTerm(F, x, ends[i], 1);
-    if (left == nullptr) left = OneSided(F, x, ends[i], 1);
-    CasNode* right = left == nullptr ? nullptr : TermByTerm(F, x, ends[i + 1], -1);
-    if (left != nullptr && right == nullptr) right = OneSided(F, x, ends[i + 1], -1);
+    CasNode* left = PieceEnd(f, F, x, ends[i], 1);
+    CasNode* right = left == nullptr ? nullptr : PieceEnd(f, F, x, ends[i + 1], -1);
     if (right == nullptr) {
       CasFreeTree(left);
       CasFreeTree(total);
@@ -228,7 +242,7 @@ CasNode* CasDefiniteByLimits(CasNode* node, CasNode* F, CasNode* accumulated) {
   const bool exchanged = Exchanged(node);
   const CasNode* lo = exchanged ? CasFourthOperand(node) : CasThirdOperand(node);
   const CasNode* hi = exchanged ? CasThirdOperand(node) : CasFourthOperand(node);
-  CasNode* value = SumOverPieces(F, CasSecondOperand(node), {lo, hi});
+  CasNode* value = SumOverPieces(node->u.links.first, F, CasSecondOperand(node), {lo, hi});
   CasFreeTree(F);
   if (value == nullptr) {
     CasFreeTree(accumulated);
@@ -316,7 +330,7 @@ CasNode* CasDefiniteBySplitting(CasNode* node, CasNode* F, CasNode* points, CasN
   for (const CasNode* c : cas::OperandsOf(points))
     if (CasTreesEqual(c, lo) == 0 && CasTreesEqual(c, hi) == 0) ends.push_back(c);
   ends.push_back(hi);
-  CasNode* value = SumOverPieces(F, CasSecondOperand(node), ends);
+  CasNode* value = SumOverPieces(node->u.links.first, F, CasSecondOperand(node), ends);
   CasFreeTree(F);
   CasFreeTree(points);
   if (value == nullptr) {

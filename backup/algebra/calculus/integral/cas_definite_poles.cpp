@@ -107,6 +107,29 @@ CasNode* SeriesTermsInRoom(const CasNode* f, const CasNode* x, const CasNode* c,
 
 }  // namespace
 
+int CasIsRegularAt(const CasNode* f, const CasNode* x, const CasNode* c) {
+  if (CasIsSignedInfinity(c) != 0 || CasTreeContains(x, c) != 0) return 0;
+  if (CasErrorDepth() >= kCasErrorFrameSlots / 2) return 0;
+  // A series the engine cannot take tells nothing; only a break passes.
+  bool regular = false;
+  cas::PoolMark mark;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* terms = SeriesTerms(f, x, c);
+    if (terms != nullptr && terms->opcode == kOpList && terms->count > 0) {
+      // The most negative exponent ends the list.
+      const CasNode* exponent = CasLastOperand(terms)->u.links.first;
+      regular = CasIsRealNumber(exponent) != 0 && CasNumberIsNegative(exponent) == 0;
+    }
+    CasFreeTree(terms);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk) {
+    mark.ReleaseNewBlocks();
+    return 0;
+  }
+  return regular ? 1 : 0;
+}
+
 int CasIsPlacedBound(const CasNode* bound) {
   if (CasIsPlusInfinity(bound) != 0 || CasIsMinusInfinity(bound) != 0) return 1;
   if (CasIsRealConstant(bound) != 0) return 1;
@@ -167,13 +190,19 @@ OrderedRange OrderOf(const CasNode* lower, const CasNode* upper) {
   return exchanged ? OrderedRange{upper, lower, true} : OrderedRange{lower, upper, false};
 }
 
-// The solutions for x of the integrand's denominator equal to zero; null
-// when the denominator does not hold x.
-CasNode* DenominatorZeros(const CasNode* node, const CasNode* x) {
+// The integrand's denominator over a common denominator, fresh.
+CasNode* DenominatorOf(const CasNode* node) {
   CasNode* numerator = nullptr;
   CasNode* denominator = nullptr;
   CasSplitNumDen(CasToCommonDenominator(CasCopyTree(node->u.links.first)), &numerator, &denominator);
   CasFreeTree(numerator);
+  return denominator;
+}
+
+// The solutions for x of the integrand's denominator equal to zero; null
+// when the denominator does not hold x.
+CasNode* DenominatorZeros(const CasNode* node, const CasNode* x) {
+  CasNode* denominator = DenominatorOf(node);
   if (CasTreeContains(x, denominator) == 0) {
     CasFreeTree(denominator);
     return nullptr;
@@ -486,12 +515,43 @@ namespace {
 // many periods holds one within the first few where it holds any.
 constexpr int kFamilyMembersRead = 12;
 
+// How far inside a bound a factor's sign is read: beyond the 13-digit
+// values' reach, within which a member at the bound is not placed.
+constexpr double kJustInside = 2e-9;
+
+// Whether a factor of the denominator (only read) of odd order is proven
+// to vanish just inside the range beside the bound: its sign at the exact
+// bound is told and differs from its sign a hair inside (inward: 1 above
+// the lower bound, -1 below the upper). A member of a family 10^-13 inside
+// a bound has the bound's 13-digit value (cos(x) = -1/2 + 10^-14 at 2pi/3
+// - 1.2E-14), so no comparison of values places it. A break passes.
+bool FactorVanishesJustInside(const CasNode* denominator, const CasNode* x, const CasNode* bound, int inward) {
+  const double b = CasBoundDouble(bound);
+  if (!std::isfinite(b)) return false;
+  const double place = b + inward * kJustInside * std::fmax(1.0, std::fabs(b));
+  const auto told = [](int s) { return s == kCasSignPositive || s == kCasSignNegative; };
+  const auto changes = [&](const CasNode* u) {
+    if (CasTreeContains(x, u) == 0) return false;
+    const int at = CasProvenSignAt(u, x, bound);
+    if (!told(at)) return false;
+    const int in = CasProvenSignAtPlace(u, x, place);
+    return told(in) && at != in;
+  };
+  if (denominator->opcode != kOpProduct) return changes(denominator);
+  for (const CasNode* factor : cas::OperandsOf(denominator))
+    if (changes(factor)) return true;
+  return false;
+}
+
 // Whether a member of the periodic family x = v(constn) (the solution,
-// only read) strictly inside the range is a pole of odd order of f, by
-// its series there. Two such families 10^-13 apart (sin(x) = 1/2 and
-// sin(x) = 1/2 + 10^-13) look like one pole of even order to f's values;
-// the series at pi/6 shows the simple pole. A break passes.
-bool OddFamilyMemberInside(const CasNode* node, const CasNode* solution, const CasNode* lo, const CasNode* hi) {
+// only read) inside the range is a pole of odd order of f, by its series
+// there. Two such families 10^-13 apart (sin(x) = 1/2 and sin(x) = 1/2 +
+// 10^-13) look like one pole of even order to f's values; the series at
+// pi/6 shows the simple pole. A member that shares a bound's 13-digit
+// value counts where a factor of the denominator is seen to vanish just
+// inside that bound. A break passes.
+bool OddFamilyMemberInside(const CasNode* node, const CasNode* solution, const CasNode* denominator,
+                           const CasNode* lo, const CasNode* hi) {
   CasNode* const one[] = {CasCopyTree(solution)};
   CasNode* members = CasPointsInRange(CasNewNodeOver(kOpList, one), lo, hi);
   if (members == nullptr) return false;
@@ -506,8 +566,12 @@ bool OddFamilyMemberInside(const CasNode* node, const CasNode* solution, const C
   int read = 0;
   for (const CasNode* m : cas::OperandsOf(members)) {
     if (odd || read >= kFamilyMembersRead) break;
-    // Strictly inside: one at a bound is read from f's values.
-    if (Below(lo, m) == 0 || Below(m, hi) == 0) continue;
+    // Strictly inside, or proven just inside a bound whose value it
+    // shares: one at a bound is read from f's values.
+    const bool pastLow = Below(lo, m) == 0;
+    const bool pastHigh = !pastLow && Below(m, hi) == 0;
+    if ((pastLow || pastHigh) && !FactorVanishesJustInside(denominator, x, pastLow ? lo : hi, pastLow ? 1 : -1))
+      continue;
     ++read;
     bool outOfRoom = false;
     CasNode* terms = SeriesTermsInRoom(node->u.links.first, x, m, &outOfRoom);
@@ -530,8 +594,12 @@ int InteriorPole(const CasNode* node, bool oddOnly) {
   if (CasIsPlacedBound(lower) == 0 || CasIsPlacedBound(upper) == 0) return 0;
   const auto [lo, hi, exchanged] = OrderOf(lower, upper);
   const CasNode* x = CasSecondOperand(node);
-  CasNode* solutions = DenominatorZeros(node, x);
-  if (solutions == nullptr) return 0;
+  CasNode* denominator = DenominatorOf(node);
+  if (CasTreeContains(x, denominator) == 0) {
+    CasFreeTree(denominator);
+    return 0;
+  }
+  CasNode* solutions = CasSolveForVariable(CasCopyTree(denominator), x);
   int found = 0;
   bool unread = false;
   const std::vector<double> places = PolePlaces(solutions, x);
@@ -547,7 +615,7 @@ int InteriorPole(const CasNode* node, bool oddOnly) {
     // Only a pole of odd order counts from a family: f's sign beside one
     // of even order is read from its values elsewhere.
     if (CasTreeHasOpcode(c, kOpConstn) != 0) {
-      if (OddFamilyMemberInside(node, s, lo, hi)) found = 1;
+      if (OddFamilyMemberInside(node, s, denominator, lo, hi)) found = 1;
       continue;
     }
     if (!IsPlacedPole(c) || !MayLieIn(c, lo, hi)) continue;
@@ -572,6 +640,7 @@ int InteriorPole(const CasNode* node, bool oddOnly) {
     CasFreeTree(terms);
   }
   CasFreeTree(solutions);
+  CasFreeTree(denominator);
   return unread ? 0 : found;
 }
 

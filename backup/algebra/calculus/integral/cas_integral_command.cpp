@@ -349,10 +349,17 @@ CasNode* CasIntegrate(CasNode* node) {
   bool known = false;
   CasNode* sure = CasSureDigitsValue(r, &known);
   if (sure != nullptr || known) {
-    CasFreeTree(numericValue);
     CasFreeTree(r);
-    if (sure == nullptr) return Final(kept);
+    if (sure == nullptr) {
+      CasFreeTree(numericValue);
+      return Final(kept);
+    }
     CasFreeTree(kept);
+    if (CasNumericShowsMoreDigits(sure, numericValue)) {
+      CasFreeTree(sure);
+      return numericValue;
+    }
+    CasFreeTree(numericValue);
     return sure;
   }
   CasFreeTree(kept);

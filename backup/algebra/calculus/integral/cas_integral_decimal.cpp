@@ -4,6 +4,7 @@
 
 #include "backup/algebra/calculus/integral/cas_integral.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -51,6 +52,15 @@ bool CasExactAnswerLosesDigits(const CasNode* exact) {
 }
 
 CasNode* CasSureDigitsValue(const CasNode* exact, bool* known) { return CasSureDigitsOfConstant(exact, known); }
+
+bool CasNumericShowsMoreDigits(const CasNode* sure, const CasNode* numeric) {
+  constexpr int kShownDigits = 10;
+  if (sure == nullptr || numeric == nullptr || sure->opcode != kOpReal || numeric->opcode != kOpReal) return false;
+  const int sureDigits = BcdSignificantDigits(sure->u.real);
+  if (sureDigits >= kShownDigits || BcdSignificantDigits(numeric->u.real) <= sureDigits) return false;
+  const double unit = std::pow(10.0, BcdExponent(sure->u.real) - sureDigits + 1);
+  return std::fabs(BcdToDouble(sure->u.real) - BcdToDouble(numeric->u.real)) <= unit;
+}
 
 CasNode* CasNumericDefiniteValue(const CasNode* definite) {
   if (definite == nullptr || definite->opcode != kOpIntegral || definite->count != 4) return nullptr;

@@ -18,6 +18,12 @@ bool CasExactAnswerLosesDigits(const CasNode* exact);
 // within one unit of the last: a real leaf. Null when the bounds fix no
 // digit; *known then tells whether bounds could be had at all.
 CasNode* CasSureDigitsValue(const CasNode* exact, bool* known);
+// Whether the numeric value (borrowed) stands in for the sure digits
+// (borrowed) of the exact value: both real leaves, the sure ones fewer than
+// ten (a difference of logarithms at two poles 10^-12 apart keeps four),
+// the numeric ones more, and agreeing with them within a unit of their
+// last digit.
+bool CasNumericShowsMoreDigits(const CasNode* sure, const CasNode* numeric);
 // The numeric path on a copy of the definite integral (borrowed) at the
 // finest tolerance; null when it gives no value.
 CasNode* CasNumericDefiniteValue(const CasNode* definite);

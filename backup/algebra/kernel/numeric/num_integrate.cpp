@@ -83,6 +83,12 @@ double AngleShift(const BcdReal& t) {
   return x > 0 ? std::fabs(angle) * (x + 1 / x) : 1;
 }
 
+bool StrictlyBetween(const BcdReal& a, const BcdReal& t, const BcdReal& b) {
+  BcdReal below = a;
+  BcdReal at = t;
+  return BcdCompare(below, t) == BcdLess && BcdCompare(at, b) == BcdLess;
+}
+
 class Integrator {
  public:
   Integrator(NumPointFunction& f, bool substitute) : f_(f), substitute_(substitute) {}
@@ -104,13 +110,42 @@ class Integrator {
     if (re == BcdKind::True || re == BcdKind::False || im == BcdKind::True || im == BcdKind::False) {
       return kBooleanValue;
     }
-    if (re != BcdKind::Finite || im != BcdKind::Finite) return kUndefinedIntegral;
+    if (re != BcdKind::Finite || im != BcdKind::Finite) {
+      noValueAt_ = t;
+      noValue_ = true;
+      return kUndefinedIntegral;
+    }
     if (substitute_) {
       BcdComplex c2 = num::Complex(cosine);
       if (const BcdStatus s = BcdComplexSquare(c2)) return s;
       if (const BcdStatus s = BcdComplexDiv(value, c2)) return s;
       if (!num::IsFinite(value)) return kUndefinedIntegral;
     }
+    return 0;
+  }
+
+  // The panel integrated into the list, or, where a node of it has no
+  // value (0/0 at a removable point: sin(t)/t over -1..1 has it at the
+  // centre), cut there into two panels that hold the point only as an end,
+  // which no node reaches. Across a pole the pieces refine on to the
+  // refinement limit. A second such node gives 27.
+  BcdStatus Cover(const Panel& p, std::vector<Panel>& into) {
+    Panel whole = p;
+    noValue_ = false;
+    const BcdStatus s = Integrate(whole);
+    if (s == 0) {
+      into.push_back(whole);
+      return 0;
+    }
+    if (s != kUndefinedIntegral || !noValue_ || !StrictlyBetween(p.a, noValueAt_, p.b)) return s;
+    Panel left = p;
+    Panel right = p;
+    left.b = noValueAt_;
+    right.a = noValueAt_;
+    if (const BcdStatus s2 = Integrate(left)) return s2;
+    if (const BcdStatus s2 = Integrate(right)) return s2;
+    into.push_back(left);
+    into.push_back(right);
     return 0;
   }
 
@@ -197,10 +232,11 @@ class Integrator {
   };
 
   BcdStatus Run(const BcdReal& a, const BcdReal& b, double tol, BcdComplex& result, Outcome& outcome) {
-    std::vector<Panel> panels(1);
-    panels[0].a = a;
-    panels[0].b = b;
-    if (const BcdStatus s = Integrate(panels[0])) return s;
+    std::vector<Panel> panels;
+    Panel whole{};
+    whole.a = a;
+    whole.b = b;
+    if (const BcdStatus s = Cover(whole, panels)) return s;
     int gradings = 0;
     for (int splits = 0;; ++splits) {
       double error = 0;
@@ -240,10 +276,11 @@ class Integrator {
       if (const BcdStatus s = BcdAdd(middle, width)) return s;
       left.b = middle;
       right.a = middle;
-      if (const BcdStatus s = Integrate(left)) return s;
-      if (const BcdStatus s = Integrate(right)) return s;
-      panels[worst] = left;
-      panels.push_back(right);
+      std::vector<Panel> pieces;
+      if (const BcdStatus s = Cover(left, pieces)) return s;
+      if (const BcdStatus s = Cover(right, pieces)) return s;
+      panels[worst] = pieces[0];
+      panels.insert(panels.end(), pieces.begin() + 1, pieces.end());
     }
     BcdComplex sum{};
     for (const Panel& p : panels) {
@@ -357,6 +394,9 @@ class Integrator {
 
   NumPointFunction& f_;
   bool substitute_;
+  // The last node at which the integrand had no value.
+  BcdReal noValueAt_{};
+  bool noValue_ = false;
 };
 
 // Where the substituted range of an infinite bound ends: x = 10^5, or three
@@ -636,6 +676,57 @@ namespace {
 
 bool IsBoolean(BcdKind k) { return k == BcdKind::True || k == BcdKind::False; }
 
+// The finest tolerance the refinement is run to: past it the 13 digits of
+// the nodes and values are what the estimates see.
+constexpr double kFinestTolerance = 1e-11;
+
+// The digits of the sum (the fewer of its two parts) that the bound on
+// its error guarantees.
+int GuaranteedDigits(const BcdComplex& z, double bound) {
+  if (!(bound > 0)) return kIntegralDigits;
+  const int place = PlaceOf(bound);
+  int digits = kIntegralDigits;
+  for (const BcdReal* part : {&z.re, &z.im}) {
+    BcdReal probe = *part;
+    if (BcdIsZero(probe) != BcdEqual) digits = std::min(digits, DigitsAbove(*part, place));
+  }
+  return digits;
+}
+
+// The integral over [a, b] (angles where substitute is set, the ends of
+// the substituted range in ends) refined to the tolerance asked, with the
+// integral beyond the substituted range joined: unrounded, with the bound
+// on its error and the integral of |f|.
+BcdStatus Refined(NumPointFunction& f, const BcdReal& a, const BcdReal& b, bool substitute,
+                  const std::vector<double>& ends, double asked, Piece& piece) {
+  Integrator integrator(f, substitute);
+  Integrator::Outcome outcome;
+  // Over a substituted range a wave of x is squeezed into an ever narrower
+  // span of t, where the halving check of the error bound trusts the panels
+  // too soon; a hundredfold tighter refinement (to no less than the 13
+  // digits can follow) keeps the bound honest.
+  const double runTolerance = substitute ? std::max(asked / 100, std::min(asked, 1e-11)) : asked;
+  if (const BcdStatus s = integrator.Run(a, b, runTolerance, piece.value, outcome)) return s;
+  // The digits shown are those the error bound guarantees.
+  double bound = outcome.estimate;
+  if (const BcdStatus s = integrator.ErrorBound(outcome.panels, bound)) return s;
+  // The integral beyond the substituted range joins the sum, within the
+  // tolerance; its error widens the bound on the digits shown.
+  for (const double end : ends) {
+    BcdComplex beyond{};
+    double error = 0;
+    const double allowed = asked * outcome.scale;
+    if (const BcdStatus s = IntegralBeyond(f, end, asked, allowed, beyond, error)) return s;
+    if (const BcdStatus s = BcdComplexAdd(piece.value, beyond)) return s;
+    bound += error;
+  }
+  bound += 2 * kAngleDigitsError * outcome.shift;
+  bound += DigitsError(outcome.panels);
+  piece.bound = bound;
+  piece.scale = outcome.scale;
+  return 0;
+}
+
 }  // namespace
 
 int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol, int unit,
@@ -718,37 +809,21 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
     }
   }
 
-  Integrator integrator(f, substitute);
-  BcdComplex result{};
-  Integrator::Outcome outcome;
-  // Over a substituted range a wave of x is squeezed into an ever narrower
-  // span of t, where the halving check of the error bound trusts the panels
-  // too soon; a hundredfold tighter refinement (to no less than the 13
-  // digits can follow) keeps the bound honest.
-  const double asked = BcdToDouble(tolerance);
-  const double runTolerance = substitute ? std::max(asked / 100, std::min(asked, 1e-11)) : asked;
-  if (const BcdStatus s = integrator.Run(a, b, runTolerance, result, outcome)) return Fail(out, s);
   // The tolerance bounds the summed estimate, not the digits shown: a
-  // singular or non-smooth end can leave the sum wrong from the sixth digit
-  // while ten are shown. The digits shown are those the error bound
-  // guarantees.
-  double bound = outcome.estimate;
-  if (const BcdStatus s = integrator.ErrorBound(outcome.panels, bound)) return Fail(out, s);
-  // The integral beyond the substituted range joins the sum, within the
-  // tolerance; its error widens the bound on the digits shown.
-  for (const double end : ends) {
-    BcdComplex beyond{};
-    double error = 0;
-    const double allowed = BcdToDouble(tolerance) * outcome.scale;
-    if (const BcdStatus s = IntegralBeyond(f, end, BcdToDouble(tolerance), allowed, beyond, error)) {
-      return Fail(out, s);
-    }
-    if (const BcdStatus s = BcdComplexAdd(result, beyond)) return Fail(out, s);
-    bound += error;
+  // singular end (ln t or t^t at 0) meets 1E-5 with five digits sure. Where
+  // the bound leaves fewer than ten, the refinement goes on at the finest
+  // tolerance, and the sum with the closer bound is shown.
+  const double asked = BcdToDouble(tolerance);
+  Piece piece;
+  if (const BcdStatus s = Refined(f, a, b, substitute, ends, asked, piece)) return Fail(out, s);
+  if (asked > kFinestTolerance && GuaranteedDigits(piece.value, piece.bound) < kIntegralDigits) {
+    Piece finer;
+    const BcdStatus s = Refined(f, a, b, substitute, ends, kFinestTolerance, finer);
+    if (s == kBreak) return Fail(out, s);
+    if (s == 0 && finer.bound < piece.bound) piece = finer;
   }
-  bound += 2 * kAngleDigitsError * outcome.shift;
-  bound += DigitsError(outcome.panels);
-  if (const BcdStatus s = KeepGuaranteedDigits(result, bound, outcome.scale)) return Fail(out, s);
+  BcdComplex result = piece.value;
+  if (const BcdStatus s = KeepGuaranteedDigits(result, piece.bound, piece.scale)) return Fail(out, s);
   if (swapped) BcdComplexNegate(result);
   out = result;
   return 0;

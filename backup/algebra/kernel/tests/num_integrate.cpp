@@ -212,9 +212,11 @@ TEST_F(IntegrateTest, EvaluationErrorsEndTheIntegrationButOverflowAtABoundDoesNo
 }
 
 // 1/sqrt(x) on [0, 1]: the tolerance accepts an error in the sixth digit,
-// so fewer than ten digits are shown, each of them right; a tolerance that
-// asks for more gives ten.
-TEST_F(IntegrateTest, ASingularEndShowsOnlyTheDigitsItsErrorBoundGuarantees) {
+// and the refinement goes on toward ten digits (five were shown). Where
+// not even the finest refinement reaches them (x^(-9/10): the panel at 0
+// gains little from each halving) only the digits the error bound
+// guarantees are shown, right within one unit of the last.
+TEST_F(IntegrateTest, ASingularEndIsRefinedTowardTenDigits) {
   NumLambdaFunction f = Real([](BcdReal& x) -> BcdStatus {
     if (const BcdStatus s = BcdSqrt(x)) return s;
     BcdReal one = bcd_test::Value("1");
@@ -226,9 +228,6 @@ TEST_F(IntegrateTest, ASingularEndShowsOnlyTheDigitsItsErrorBoundGuarantees) {
   EXPECT_EQ(numtest::Text(out_), numtest::Text(C("2")));
   ASSERT_EQ(Run(f, "0", "1", "1E-12"), 0);
   EXPECT_NEAR(BcdToDouble(out_.re), 2.0, 1e-9);
-  // The unrounded sums are wrong from the fifth digit (1.99998884...):
-  // what is kept ends four places after the point, within one unit of
-  // the value.
   NumLambdaFunction shifted = Real([](BcdReal& x) -> BcdStatus {
     if (const BcdStatus s = BcdSqrt(x)) return s;
     BcdReal one = bcd_test::Value("1");
@@ -237,14 +236,32 @@ TEST_F(IntegrateTest, ASingularEndShowsOnlyTheDigitsItsErrorBoundGuarantees) {
     return BcdAdd(x, bcd_test::Value("0.123456789"));
   });
   ASSERT_EQ(Run(shifted, "0", "1"), 0);
-  const double shown = BcdToDouble(out_.re);
-  EXPECT_NEAR(shown, 2.123456789, 1e-4);
-  EXPECT_DOUBLE_EQ(shown * 1e4, std::round(shown * 1e4));
+  EXPECT_NEAR(BcdToDouble(out_.re), 2.123456789, 6e-10);
+  NumLambdaFunction steep = Real([](BcdReal& x) -> BcdStatus {
+    if (const BcdStatus s = BcdLn(x)) return s;
+    if (const BcdStatus s = BcdMul(x, bcd_test::Value("-0.9"))) return s;
+    if (const BcdStatus s = BcdExp(x)) return s;
+    return BcdAdd(x, bcd_test::Value("0.123456789"));
+  });
+  ASSERT_EQ(Run(steep, "0", "1"), 0);
+  const int digits = BcdSignificantDigits(out_.re);
+  EXPECT_LT(digits, 10);
+  const double unit = std::pow(10.0, BcdExponent(out_.re) - digits + 1);
+  EXPECT_NEAR(BcdToDouble(out_.re), 10.123456789, unit);
 }
 
 // With no digit guaranteed (a value 0 hidden under an error bound far
-// above the noise of the integral of |f|) the value is unknown.
+// above the noise of the integral of |f|: x^(-9/10) - 10) the value is
+// unknown; 1/sqrt(x) - 2, refined on, comes down to the noise, and is 0.
 TEST_F(IntegrateTest, AValueBelowItsErrorBoundIsUnknown) {
+  NumLambdaFunction steep = Real([](BcdReal& x) -> BcdStatus {
+    if (const BcdStatus s = BcdLn(x)) return s;
+    if (const BcdStatus s = BcdMul(x, bcd_test::Value("-0.9"))) return s;
+    if (const BcdStatus s = BcdExp(x)) return s;
+    return BcdSub(x, bcd_test::Value("10"));
+  });
+  EXPECT_EQ(Run(steep, "0", "1"), 29);
+  EXPECT_EQ(BcdErrorCode(out_.re), 29);
   NumLambdaFunction f = Real([](BcdReal& x) -> BcdStatus {
     if (const BcdStatus s = BcdSqrt(x)) return s;
     BcdReal one = bcd_test::Value("1");
@@ -252,8 +269,8 @@ TEST_F(IntegrateTest, AValueBelowItsErrorBoundIsUnknown) {
     x = one;
     return BcdSub(x, bcd_test::Value("2"));
   });
-  EXPECT_EQ(Run(f, "0", "1"), 29);
-  EXPECT_EQ(BcdErrorCode(out_.re), 29);
+  ASSERT_EQ(Run(f, "0", "1"), 0);
+  EXPECT_EQ(numtest::Text(out_), numtest::Text(C("0")));
 }
 
 // 1/(x^2 + e) over a range centred on its spike: the first halving puts the
@@ -325,6 +342,50 @@ TEST_F(IntegrateTest, NonConvergingIntegrandHitsTheRefinementLimit) {
   });
   EXPECT_EQ(Run(wild, "1E-6", "1", "1E-12"), 29);
   EXPECT_EQ(BcdErrorCode(out_.re), 29);
+}
+
+// f(x) = g(x)/x with no value at 0, the centre of the first panel over a
+// symmetric range (0/0 at a removable point, as sin(x)/x): the range is cut
+// there and the value comes out; across a pole the pieces do not converge.
+TEST_F(IntegrateTest, ANodeWithoutAValueBecomesAnEndOfTwoPanels) {
+  struct Row {
+    const char* what;
+    RealFn g;
+    const char* lower;
+    const char* upper;
+    int status;
+    double exact;  // mpmath
+  };
+  const Row rows[] = {
+      {"sin(x)/x", Sin, "-1", "1", 0, 1.8921661407343662},
+      {"sin(x)/x off centre", Sin, "-1", "3", 0, 2.7947355983666513},
+      {"(e^-x^2 - 1)/x, odd", [](BcdReal& x) -> BcdStatus {
+         if (const BcdStatus s = Gauss(x)) return s;
+         return BcdSub(x, bcd_test::Value("1"));
+       }, "-2", "3", 0, -0.40358165558032893},
+      {"1/x, a pole", [](BcdReal& x) -> BcdStatus {
+         x = bcd_test::Value("1");
+         return 0;
+       }, "-1", "1", 29, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    NumLambdaFunction f([&row](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {
+      value = BcdComplex{};
+      BcdReal probe = x.re;
+      if (BcdIsZero(probe) == BcdEqual) {
+        BcdMakeUndefined(value.re);
+        return 0;
+      }
+      value.re = x.re;
+      if (const BcdStatus s = row.g(value.re)) return s;
+      return BcdDiv(value.re, x.re);
+    });
+    ASSERT_EQ(Run(f, row.lower, row.upper), row.status);
+    if (row.status == 0) {
+      EXPECT_NEAR(BcdToDouble(out_.re), row.exact, 6e-10 * std::fabs(row.exact));
+    }
+  }
 }
 
 TEST_F(IntegrateTest, ModeIsSetForTheCallAndRestored) {

@@ -1,0 +1,347 @@
+#!/usr/bin/env python3
+"""Writes tools/oracles/numeric/removable_end_integrals.txt: definite
+integrals with a pole pair at a bound, a removable point, or an integrand
+singular at an end of the range:
+
+  bound pair  1/((sin x - c)(sin x - c - s 10^-m)), cos too, with a bound on
+              a member of the family sin x = c (pi/6, or 30 in degrees): the
+              other family's member lies 10^-14 or so inside the range, a
+              simple pole there makes the integral Undefined (it showed
+              infinity), outside it leaves the bound's pole alone; squared
+              factors as even controls;
+  removable   (sqrt(x) - 2)/(x - 4), (x^(1/3) - 2)/(x - 8), sin(x - a)/(x - a),
+              (e^(x - a) - 1)/(x - a), ln(x/a)/(x - a) and kin, the point
+              inside the range (at the centre of the first panel too), at
+              either bound or off it: a bounded integrand, whose value must
+              show ten digits (it stayed unevaluated, or was Undefined);
+  end         x^x, ln(x)/(1 + x), cos(x)/sqrt(x), ln(sin x), ... singular at
+              an end, and 1/((x - p)(x - p - 10^-m)) beside a close pole pair
+              in Decimal mode: ten digits (the tolerance's five were shown,
+              or four digits of a cancelling exact form).
+
+Truth: a divergence from f's signs beside every pole in the range at 110
+digits (infinite_end_pole_oracle.pole_verdict); values by mpmath's quad
+split at the poles and the removable points, at 40 digits.
+
+Line: <casline input> => <want> <kind>; kind 'exactly' for a divergence,
+'digits' for a value that must show ten significant digits (right within
+0.6 units of the tenth).
+
+    python3 tools/oracles/removable_end_integral_oracle.py --pair BASE NEW OUT
+        # the volume check: both caslines on every row, counts and the
+        # rows right in BASE and not in NEW; verdicts in OUT.json
+    python3 tools/oracles/removable_end_integral_oracle.py --check BINARY OUT.json
+    python3 tools/oracles/removable_end_integral_oracle.py --report BASE.json NEW.json
+        # one casline's verdicts saved; the counts and regressions of two
+    python3 tools/oracles/removable_end_integral_oracle.py --write OUT
+        # writes the file: rows base missed and NEW gets right, and a
+        # sample of the rest
+"""
+import json
+import os
+import random
+import sys
+
+import mpmath as mp
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import infinite_end_pole_oracle as ieo  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "numeric", "removable_end_integrals.txt")
+mp.mp.dps = 40
+
+MODES = ["--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
+         "--angle rad --decimal --complex", "--angle deg --standard --real", "--angle deg --decimal --real"]
+
+_values = {}
+
+
+def value(text):
+    key = (text, mp.mp.prec)
+    if key not in _values:
+        _values[key] = mp.mpf(ieo.sym(text).evalf(mp.mp.dps + 10))
+    return _values[key]
+
+
+def U(deg):
+    return mp.pi / 180 if deg else 1
+
+
+def digits_text(v):
+    return mp.nstr(v, 20, min_fixed=-3, max_fixed=6)
+
+
+def truth(f, poles, splits, lower, upper, deg):
+    """(want, kind): a divergence 'exactly', else the value, 'digits'."""
+    with mp.workdps(110):
+        a, b = value(lower), value(upper)
+    lo, hi = min(a, b), max(a, b)
+    # A pole worked out from its family at the bound (asin(1/2) in degrees)
+    # is that bound, not a hair beside it.
+    eps = mp.mpf(10) ** -80
+
+    def placed():
+        return [lo if abs(p - lo) < eps else hi if abs(p - hi) < eps else p for p in poles(deg)]
+    d = ieo.pole_verdict(lambda x: f(x, deg), placed, lo, hi)
+    if d is not None:
+        if a > b and d != "Undefined":
+            d = "-inf" if d == "inf" else "inf"
+        return d, "exactly"
+
+    def g(x):
+        try:
+            return f(x, deg)
+        except ZeroDivisionError:
+            return mp.mpf(0)
+
+    inner = sorted({p for p in list(poles(deg)) + list(splits(deg)) if lo < p < hi})
+    with mp.workdps(50):
+        v = mp.quad(g, [lo] + inner + [hi], maxdegree=12)
+    if a > b:
+        v = -v
+    return digits_text(mp.re(v)), "digits"
+
+
+# ---- a close pair with a pole on a bound --------------------------------
+
+# (function, c, [(bound text in radians, in degrees)] on members of fn(x) = c)
+PAIR_FAMILIES = [("sin", "1/2", [("pi/6", "30"), ("5*pi/6", "150")]),
+                 ("cos", "-1/2", [("2*pi/3", "120"), ("-2*pi/3", "-120")]),
+                 ("cos", "1/2", [("pi/3", "60")]),
+                 ("sin", "-1/2", [("-pi/6", "-30"), ("7*pi/6", "210")]),
+                 ("cos", "0", [("pi/2", "90")]),
+                 ("sin", "sqrt(2)/2", [("pi/4", "45")])]
+
+
+def pair_rows(deg):
+    out = []
+    ten = mp.mpf(10)
+    for fn, c, bounds in PAIR_FAMILIES:
+        F = mp.sin if fn == "sin" else mp.cos
+        inv = (lambda v: [mp.asin(v), mp.pi - mp.asin(v)]) if fn == "sin" else (lambda v: [mp.acos(v), -mp.acos(v)])
+        for m in [11, 12, 13, 14]:
+            for s in [1, -1]:
+                for square in [False, True]:
+                    shift = "%s10^(-%d)" % ("-" if s > 0 else "+", m)
+                    if square:
+                        if m != 13:
+                            continue
+                        text = "1/((%s(x)-(%s))^2*(%s(x)-(%s)%s)^2)" % (fn, c, fn, c, shift)
+                    else:
+                        text = "1/((%s(x)-(%s))*(%s(x)-(%s)%s))" % (fn, c, fn, c, shift)
+                    k = 2 if square else 1
+
+                    def f(x, u, F=F, c=c, m=m, s=s, k=k):
+                        t = F(x * U(u))
+                        return 1 / ((t - value(c)) * (t - value(c) - s * ten ** -m)) ** k
+
+                    def poles(u, c=c, m=m, s=s, inv=inv):
+                        base = inv(value(c)) + inv(value(c) + s * ten ** -m)
+                        return [(b + 2 * j * mp.pi) / U(u) for b in base for j in range(-3, 4)]
+                    for rad_b, deg_b in bounds:
+                        b = deg_b if deg else rad_b
+                        w = "50" if deg else "1"
+                        for lower, upper in [(b, "%s+%s" % (b, w)), ("%s-%s" % (b, w), b), ("%s+%s" % (b, w), b),
+                                             (b, "%s-%s" % (b, w))]:
+                            out.append(("∫(%s,x,%s,%s)" % (text, lower, upper),)
+                                       + truth(f, poles, lambda u: [], lower, upper, deg))
+    return out
+
+
+# ---- removable points ---------------------------------------------------
+
+def removable_rows(deg):
+    out = []
+    forms = []
+    for r, a in [("2", "4"), ("3", "9"), ("1", "1"), ("sqrt(3)", "3"), ("3/2", "9/4")]:
+        forms.append(("(sqrt(x)-%s)/(x-%s)" % (r, a), lambda x, u, r=r, a=a: (mp.sqrt(x) - value(r)) / (x - value(a)), a))
+        forms.append(("(x-%s)/(sqrt(x)-%s)" % (a, r), lambda x, u, r=r, a=a: (x - value(a)) / (mp.sqrt(x) - value(r)), a))
+    for r, a in [("2", "8"), ("3", "27"), ("1", "1")]:
+        forms.append(("(x^(1/3)-%s)/(x-%s)" % (r, a),
+                      lambda x, u, r=r, a=a: (mp.cbrt(x) - value(r)) / (x - value(a)), a))
+    for a in ["1", "2", "5/2", "4"]:
+        forms.append(("sin(x-%s)/(x-%s)" % (a, a), lambda x, u, a=a: mp.sin((x - value(a)) * U(u)) / (x - value(a)), a))
+        forms.append(("(_e^(x-%s)-1)/(x-%s)" % (a, a), lambda x, u, a=a: mp.expm1(x - value(a)) / (x - value(a)), a))
+        forms.append(("(1-cos(x-%s))/(x-%s)^2" % (a, a),
+                      lambda x, u, a=a: (1 - mp.cos((x - value(a)) * U(u))) / (x - value(a)) ** 2, a))
+        forms.append(("ln(x/%s)/(x-%s)" % (a, a), lambda x, u, a=a: mp.log(x / value(a)) / (x - value(a)), a))
+        forms.append(("(x^2-(%s)^2)/(x-%s)" % (a, a), lambda x, u, a=a: (x * x - value(a) ** 2) / (x - value(a)), a))
+    for text, f, a in forms:
+        if "/(x-1)" in text and text.startswith("ln"):
+            continue
+        for lower, upper in [("%s-1" % a, "%s+1" % a), ("%s-1/2" % a, "%s+1/2" % a), (a, "%s+1" % a),
+                             ("%s-1/2" % a, a), ("%s+1" % a, "%s-1/2" % a), ("%s-1/2" % a, "%s+2" % a)]:
+            # Below 0 the roots and the logarithm leave the real line.
+            if value(lower) < 0 or value(upper) < 0:
+                continue
+            out.append(("∫(%s,x,%s,%s)" % (text, lower, upper),)
+                       + truth(f, lambda u: [], lambda u, a=a: [value(a)], lower, upper, deg))
+    return out
+
+
+# ---- ends where the integrand is singular --------------------------------
+
+def end_rows(deg):
+    out = []
+    forms = [("x^x", lambda x, d: x ** x, "0"),
+             ("ln(x)/(1+x)", lambda x, d: mp.log(x) / (1 + x), "0"),
+             ("ln(x)/(1+x^2)", lambda x, d: mp.log(x) / (1 + x * x), "0"),
+             ("ln(x)^2/(1+x)", lambda x, d: mp.log(x) ** 2 / (1 + x), "0"),
+             ("x^x*ln(x)", lambda x, d: x ** x * mp.log(x), "0"),
+             ("x^(2*x)", lambda x, d: x ** (2 * x), "0"),
+             ("ln(x)*_e^(-x^2)", lambda x, d: mp.log(x) * mp.exp(-x * x), "0"),
+             ("_e^(-x)/sqrt(x)*ln(1+x)", lambda x, d: mp.exp(-x) / mp.sqrt(x) * mp.log(1 + x), "0"),
+             ("sqrt(x)*ln(x)/(1+x)", lambda x, d: mp.sqrt(x) * mp.log(x) / (1 + x), "0"),
+             ("ln(1-x)/(1+x)", lambda x, d: mp.log(1 - x) / (1 + x), "1"),
+             ("sqrt(1-x)/(1+x^3)", lambda x, d: mp.sqrt(1 - x) / (1 + x ** 3), "1"),
+             ("x^(1/3)/(1+x^2)", lambda x, d: mp.cbrt(x) / (1 + x * x), "0"),
+             ("ln(x)*cos(x)", lambda x, d: mp.log(x) * mp.cos(x * U(d)), "0"),
+             ("cos(x)/sqrt(x)", lambda x, d: mp.cos(x * U(d)) / mp.sqrt(x), "0"),
+             ("ln(x)/(2+sin(x))", lambda x, d: mp.log(x) / (2 + mp.sin(x * U(d))), "0"),
+             ("x^x/(1+x)", lambda x, d: x ** x / (1 + x), "0")]
+    for text, f, end in forms:
+        for width in ["1", "1/2", "3/4", "3/2"]:
+            if end == "1" and width == "3/2":
+                continue
+            lower, upper = (end, width) if end == "0" else ("1-%s" % width, "1")
+            out.append(("∫(%s,x,%s,%s)" % (text, lower, upper),)
+                       + truth(lambda x, d, f=f: f(x, d), lambda d: [], lambda d: [], lower, upper, deg))
+            if width == "1":
+                out.append(("∫(%s,x,%s,%s)" % (text, upper, lower),)
+                           + truth(lambda x, d, f=f: f(x, d), lambda d: [], lambda d: [], upper, lower, deg))
+    # A pole pair 10^-m apart just past the range: its exact form cancels.
+    for p in ["pi", "_e", "sqrt(2)", "3/2"]:
+        for m in [9, 10, 11, 12]:
+            text = "1/((x-%s)*(x-%s-10^(-%d)))" % (p, p, m)
+
+            def f(x, d, p=p, m=m):
+                return 1 / ((x - value(p)) * (x - value(p) - mp.mpf(10) ** -m))
+
+            def poles(d, p=p, m=m):
+                return [value(p), value(p) + mp.mpf(10) ** -m]
+            for lower, upper in [("0", "%s-1/10" % p), ("%s-1" % p, "%s-1/100" % p), ("%s+1/10" % p, "%s+2" % p),
+                                 ("%s-1/100" % p, "0")]:
+                out.append(("∫(%s,x,%s,%s)" % (text, lower, upper),) + truth(f, poles, lambda d: [], lower, upper, deg))
+    return out
+
+
+def all_rows(deg):
+    return pair_rows(deg) + removable_rows(deg) + end_rows(deg)
+
+
+def blocks():
+    rad = all_rows(False)
+    deg = all_rows(True)
+    out = []
+    for mode in MODES:
+        pool = deg if "deg" in mode else rad
+        out.append((mode, ["%s => %s %s" % r for r in pool]))
+    return out
+
+
+# ---- judging ------------------------------------------------------------
+
+def judge(want, kind, shown, parts):
+    """'right', 'short' (the digits shown right, fewer than ten), 'wrong'
+    or 'honest' (an error, the integral held, a time-out)."""
+    if kind != "digits":
+        return ieo.judge(want, kind, shown, parts)
+    s = shown.replace("\u2212", "-")
+    if s.startswith("\u222b") or s == "TIMEOUT" or s.startswith("ERROR"):
+        return "honest"
+    if parts is None:
+        return "wrong"
+    re, im, unit = parts
+    w = mp.mpf(want)
+    tenth = mp.mpf(10) ** (mp.floor(mp.log10(abs(w))) - 9) if w != 0 else mp.mpf(10) ** -12
+    if abs(im) > tenth:
+        return "wrong"
+    if abs(re - w) <= 0.6 * tenth:
+        return "right"
+    return "short" if abs(re - w) <= unit else "wrong"
+
+
+def check(binary, blocks_):
+    verdicts = {}
+    for directive, block in blocks_:
+        inputs = [line.split(" => ")[0].replace("∫(", "_int(") for line in block]
+        shown = ieo.run(binary, directive.replace("--standard", ""), inputs)
+        unit = "--angle deg" if "deg" in directive else "--angle rad"
+        exact = [i for i, s in enumerate(shown) if s and ieo.parse_parts(s) is None and not s.startswith("ERROR") and
+                 not s.startswith("\u222b") and s not in ("TIMEOUT", "Undefined", "\u221e", "-\u221e")]
+        values = list(shown)
+        for i, v in zip(exact, ieo.run(binary, unit + " --decimal --complex",
+                                       ["approx(%s)" % shown[i].replace("\u1d07", "_E") for i in exact])):
+            values[i] = v
+        for line, s, v in zip(block, shown, values):
+            want, kind = line.split(" => ")[1].split(" ")
+            verdicts[directive + " || " + line] = (judge(want, kind, s, ieo.parse_parts(v)), s)
+        print(directive, len(block), "lines", file=sys.stderr, flush=True)
+    return verdicts
+
+
+def pair(base, mine, out):
+    bl = blocks()
+    a = check(base, bl)
+    with open(out + ".base.json", "w") as f:
+        json.dump(a, f)
+    b = check(mine, bl)
+    with open(out + ".mine.json", "w") as f:
+        json.dump(b, f)
+    report(a, b)
+
+
+def report(a, b):
+    for name, table in (("base", a), ("mine", b)):
+        counts = {}
+        for v in table.values():
+            counts[v[0]] = counts.get(v[0], 0) + 1
+        print(name, " ".join("%s %d" % kv for kv in sorted(counts.items())))
+    regressions = [k for k in a if a[k][0] == "right" and b[k][0] != "right"]
+    for k in regressions:
+        print("REGRESSION %s | base %s | now %s" % (k, a[k][1][:60], b[k][1][:60]))
+    print("lines:", len(a), "regressions:", len(regressions))
+
+
+def write(out):
+    with open(out + ".base.json") as f:
+        a = json.load(f)
+    with open(out + ".mine.json") as f:
+        b = json.load(f)
+    rnd = random.Random(8164)
+    with open(OUT, "w") as f:
+        f.write("# Generated by tools/oracles/removable_end_integral_oracle.py; do not edit.\n")
+        for directive, block in blocks():
+            key = lambda line: directive + " || " + line
+            missed = [line for line in block if a[key(line)][0] != "right" and b[key(line)][0] == "right"]
+            rest = [line for line in block if a[key(line)][0] == "right" and b[key(line)][0] == "right"]
+            # CI time: a sample of each a block.
+            picked = sorted(rnd.sample(missed, min(len(missed), 40))) + sorted(rnd.sample(rest, min(len(rest), 8)))
+            f.write(directive + "\n")
+            for line in picked:
+                f.write(line + "\n")
+
+
+def main():
+    if len(sys.argv) > 4 and sys.argv[1] == "--pair":
+        pair(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif len(sys.argv) > 3 and sys.argv[1] == "--check":
+        with open(sys.argv[3], "w") as f:
+            json.dump(check(sys.argv[2], blocks()), f)
+    elif len(sys.argv) > 3 and sys.argv[1] == "--report":
+        with open(sys.argv[2]) as f:
+            a = json.load(f)
+        with open(sys.argv[3]) as f:
+            b = json.load(f)
+        report(a, b)
+    elif len(sys.argv) > 2 and sys.argv[1] == "--write":
+        write(sys.argv[2])
+    elif len(sys.argv) > 1 and sys.argv[1] == "--count":
+        print(sum(len(b) for _, b in blocks()))
+    else:
+        print(__doc__)
+
+
+if __name__ == "__main__":
+    main()
