@@ -1,5 +1,6 @@
 #pragma once
-// e to x + q·pi·i in a decimal command, q rational: for q a whole
+// e to x + q·pi·i in a decimal command, q rational (and a^(x + q·pi·i/ln a)
+// for a positive integer or fraction a, the same turn): for q a whole
 // multiple of 1/2 the value is real or imaginary exactly (e^x, -e^x, i e^x
 // or -i e^x), else each part is rounded once from the exact x and q.
 // Taken from the exponent's decimal value, pi kept 13 digits, and
