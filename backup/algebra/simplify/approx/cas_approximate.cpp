@@ -5,6 +5,7 @@
 
 #include "backup/algebra/functions/complex/cas_complex_decimal_value.h"
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
+#include "backup/algebra/simplify/approx/cas_complex_constant_value.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/approx/cas_exact_zero.h"
 #include "backup/algebra/simplify/approx/cas_log_near_one.h"
@@ -207,6 +208,18 @@ CasNode* WithCancellingConstantPart(CasNode* sum) {
   built->flags = 0;
   CasFreeTree(sum);
   return built;
+}
+
+// A complex constant (a root of a negative constant, a form with i) with
+// each part rounded once from its bounds; null where they do not fix it.
+// An Assistant result keeps its form as written.
+CasNode* ComplexConstant(CasNode* tree, int* changed, std::uint8_t mode) {
+  if (CasIsAssistMode() != 0 && mode != kCasApproxFull) return nullptr;
+  CasNode* value = CasComplexConstantValue(tree);
+  if (value == nullptr) return nullptr;
+  CasFreeTree(tree);
+  *changed = 1;
+  return value;
 }
 
 CasNode* ApproximatePower(CasNode* power, int* changed, std::uint8_t mode) {
@@ -514,6 +527,7 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
         *changed = 1;
         return value;
       }
+      if (CasNode* value = ComplexConstant(tree, changed, mode)) return value;
       return ApproximatePower(tree, changed, mode);
     case kOpAbs:
       return ApproximateAbs(tree, changed, mode);
@@ -582,6 +596,7 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       if (IsInterval(tree)) tree->flags |= kCasFlagFinal;
       return tree;
     case kOpSum:
+      if (CasNode* value = ComplexConstant(tree, changed, mode)) return value;
       // Only where the sum would come out as one real anyway.
       if (Resimplifies(mode)) {
         CasNode* value = CasApproximatePiRationalSum(tree);
@@ -602,6 +617,7 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       }
       return GeneralRule(tree, changed, mode);
     case kOpProduct:
+      if (CasNode* value = ComplexConstant(tree, changed, mode)) return value;
       if (CasNode* value = Resimplifies(mode) ? CasRadicalSumValue(tree) : nullptr) {
         CasFreeTree(tree);
         *changed = 1;
@@ -665,6 +681,9 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       return GeneralRule(tree, changed, mode);
     case kOpCompToPol:
       return CompToPolResult(tree);
+    case kOpSymbolicComplex:
+      if (CasNode* value = ComplexConstant(tree, changed, mode)) return value;
+      return GeneralRule(tree, changed, mode);
     case kOpDms:
       if (HasOperands(tree)) *changed = ApproximateOperands(tree, mode);
       tree->flags |= kCasFlagFinal;
@@ -726,7 +745,10 @@ bool HasPowerOfEToSum(const CasNode* tree) {
 
 CasNode* CasEvalApprox(CasNode* node) {
   if (node == nullptr || node->opcode != kOpApprox || !HasOperands(node)) CasRaiseError(kCasErrInternal);
-  CasNode* operand = CasUnwrap(node);
+  // An exact real constant (tan(pi/5) as (5-2*5^(1/2))^(1/2)) is its true
+  // value rounded once, as a decimal command shows it; in 13-digit steps
+  // its last digit was a unit off.
+  CasNode* operand = CasRoundedConstantResult(CasUnwrap(node));
   // A zero in disguise is 0, not the noise its 13-digit steps leave.
   if (CasNode* exact = CasIsSumOrScaledSum(operand) ? CasExactRationalValue(operand) : nullptr) {
     CasFreeTree(operand);
