@@ -135,4 +135,39 @@ bool SettleExpOfQuarterTurns(CasNode** slot) {
   return true;
 }
 
+bool MergeExpFactors(CasNode** slot) {
+  CasNode* product = *slot;
+  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || product->opcode != kOpProduct || product->count < 2)
+    return false;
+  const auto isExp = [](const CasNode* factor) {
+    return factor->opcode == kOpPower && factor->count == 2 && factor->u.links.first->opcode == kOpE &&
+           (CasSecondOperand(factor)->flags & kCasFlagConstant) != 0;
+  };
+  // Only a product of such powers alone: beside another factor the turn,
+  // rounded once, would be rounded again by the product.
+  bool turn = false;
+  for (const CasNode* factor : cas::OperandsOf(product)) {
+    if (!isExp(factor)) return false;
+    const CasNode* exponent = CasSecondOperand(factor);
+    turn = turn ||
+           (CasTreeHasOpcode(exponent, kOpPi) != 0 && CasTreeHasOpcodePair(exponent, kOpImagUnit, kOpComplex) != 0);
+  }
+  if (!turn) return false;
+  std::vector<CasNode*> terms;
+  for (const CasNode* factor : cas::OperandsOf(product)) {
+    const CasNode* exponent = CasSecondOperand(factor);
+    if (exponent->opcode == kOpSum) {
+      for (const CasNode* term : cas::OperandsOf(exponent)) terms.push_back(CasCopyTree(term));
+    } else {
+      terms.push_back(CasCopyTree(exponent));
+    }
+  }
+  // Every exponent was a constant, so is their sum.
+  CasNode* exponent = cas::SumOfTerms(terms);
+  exponent->flags |= kCasFlagConstant;
+  CasFreeTree(product);
+  *slot = CasNewBinary(kOpPower, CasNewE(), exponent);
+  return true;
+}
+
 }  // namespace cas

@@ -14,4 +14,11 @@ namespace cas {
 // changed, for any other node.
 bool SettleExpOfQuarterTurns(CasNode** slot);
 
+// In a Complex decimal command, a product (not yet evaluated) of factors
+// e^w alone, one of them a turn holding pi and i: one e to the sum of their
+// exponents, so that the turn is rounded once with the rest: e^2.5*e^(pi
+// i/4) took the turn rounded, then multiplied it. True when *slot was
+// rebuilt.
+bool MergeExpFactors(CasNode** slot);
+
 }  // namespace cas
