@@ -68,15 +68,17 @@ bool Reciprocal(const Value& z, Value* out) {
   return true;
 }
 
-bool HoldsImaginary(const CasNode* x) { return CasTreeHasOpcodeTriple(x, kOpImagUnit, kOpComplex, kOpSymbolicComplex) != 0; }
+bool HoldsImaginary(const CasNode* x) {
+  return CasTreeHasOpcodeTriple(x, kOpImagUnit, kOpComplex, kOpSymbolicComplex) != 0;
+}
 
 bool Read(const CasNode* x, Value* out);
 
 // p and q of a fraction p/q, small enough to reduce p modulo 2q.
 bool FractionParts(const CasNode* fraction, std::int64_t* p, std::int64_t* q) {
-  return fraction->opcode == kOpFraction && fraction->count == 2 &&
-         CasSmallIntegerValue(fraction->u.links.first, p, 4) && CasSmallIntegerValue(CasSecondOperand(fraction), q, 4) &&
-         *q > 0;
+  if (fraction->opcode != kOpFraction || fraction->count != 2) return false;
+  return CasSmallIntegerValue(fraction->u.links.first, p, 4) &&
+         CasSmallIntegerValue(CasSecondOperand(fraction), q, 4) && *q > 0;
 }
 
 // A fraction power of a real base whose bounds are negative: *out its
