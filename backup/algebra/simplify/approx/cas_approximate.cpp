@@ -747,8 +747,11 @@ CasNode* CasEvalApprox(CasNode* node) {
   if (node == nullptr || node->opcode != kOpApprox || !HasOperands(node)) CasRaiseError(kCasErrInternal);
   // An exact real constant (tan(pi/5) as (5-2*5^(1/2))^(1/2)) is its true
   // value rounded once, as a decimal command shows it; in 13-digit steps
-  // its last digit was a unit off.
-  CasNode* operand = CasRoundedConstantResult(CasUnwrap(node));
+  // its last digit was a unit off. pi and e alone keep the library's
+  // constants, and a list its elements' own roads.
+  CasNode* operand = CasUnwrap(node);
+  if (operand->opcode != kOpPi && operand->opcode != kOpE && operand->opcode != kOpList)
+    operand = CasRoundedConstantResult(operand);
   // A zero in disguise is 0, not the noise its 13-digit steps leave.
   if (CasNode* exact = CasIsSumOrScaledSum(operand) ? CasExactRationalValue(operand) : nullptr) {
     CasFreeTree(operand);

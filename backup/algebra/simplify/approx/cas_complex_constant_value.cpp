@@ -215,6 +215,12 @@ CasNode* CasComplexConstantValue(const CasNode* tree) {
   if (tree == nullptr || CasComplexAllowed() == 0 || CasTreeHasOpcodePair(tree, kOpName, kOpReal) != 0 ||
       CasTreeHasOpcodePair(tree, kOpList, kOpMatrix) != 0 || CasBoundsPastRadianLimit(tree))
     return nullptr;
+  // In degree mode an angle without pi reads as degrees in the bounds, yet
+  // a tree worked on inside the engine holds radian angles: no reading
+  // decides which, so the usual approximation stands.
+  if (CasGetAngleMode() != 1 && (CasTreeHasOpcodeTriple(tree, kOpSin, kOpCos, kOpTan) != 0 ||
+                                 CasTreeHasOpcode(tree, kOpAtan) != 0))
+    return nullptr;
   if (!HoldsImaginary(tree) && !HoldsNegativeRoot(tree)) return nullptr;
   Value value{};
   BcdComplex w{};
