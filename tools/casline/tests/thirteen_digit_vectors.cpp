@@ -1,5 +1,5 @@
 // Decimal answers that must show all 13 digits right, against mpmath: every
-// line of five files under tools/oracles/numeric runs through casline's
+// line of six files under tools/oracles/numeric runs through casline's
 // line road and must print one of its two accepted answers digit for digit
 // (a complex one part by part, written "(re,im)").
 // - complex_function_digits.txt (complex_decimal_digits_volume_check.py):
@@ -23,6 +23,11 @@
 //   q pi + y i and e to x + q pi i (the 13-digit pi left a stray part where
 //   one is exactly 0, and e^x times cos and sin rounded apart moved the
 //   13th digit), and degree angles of 45 beside a small imaginary part.
+// - negative_root_parts.txt (negative_root_parts_volume_check.py): roots of
+//   negative constants and their powers and products (the angle p pi/q came
+//   from the 13-digit pi and each part was up to five units off), a to a
+//   power q pi i/ln a, and approx of exact real values (tan(pi/5) as its
+//   radical, rounded a step at a time).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,6 +94,10 @@ TEST(ThirteenDigitVectors, DecimalChainsAndExpOfCancellingSums) { CheckFile("dec
 TEST(ThirteenDigitVectors, SumsDegreeAnglesAndQuarterTurnsRoundOnce) { CheckFile("rounded_once.txt", true); }
 
 TEST(ThirteenDigitVectors, PiMultipleAnglesKeepExactZeroPartsAndRoundOnce) { CheckFile("pi_turn_parts.txt", true); }
+
+TEST(ThirteenDigitVectors, RootsOfNegativeConstantsAndTheirPowersRoundEachPartOnce) {
+  CheckFile("negative_root_parts.txt", true);
+}
 
 }  // namespace
 }  // namespace thirteen_digits

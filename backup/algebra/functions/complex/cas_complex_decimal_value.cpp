@@ -198,19 +198,25 @@ bool CasDecimalPiComplexTrig(CasComplexFunction function, int quarter, const Cas
   return TurnedTrig(function, quarter, Complex(*r * std::numbers::pi_v<long double>, *b), *r == 0, kPiReadError, out);
 }
 
-bool CasDecimalPiComplexExp(int quarter, const CasNode* x, const CasNode* rest, BcdComplex* out) {
-  constexpr long double kPiReadError = 2 * kReadError;
+bool CasDecimalPiComplexExp(int quarter, const CasNode* x, const CasNode* rest, BcdComplex* out, const CasNode* base) {
+  // Reading x and rest, pi and the product; x ln a a few roundings more.
+  const long double readError = (base == nullptr ? 2 : 4) * kReadError;
   if (CasDecimalCommand() == 0 || quarter < 0 || quarter > 3 || x == nullptr || rest == nullptr) return false;
-  const std::optional<long double> a = PartValue(x);
+  std::optional<long double> a = PartValue(x);
   const std::optional<long double> r = PartValue(rest);
   if (!a || !r || !std::isfinite(*a) || !std::isfinite(*r) || std::fabs(*r) > 0.25L) return false;
+  if (base != nullptr) {
+    const std::optional<long double> b = CasRationalLeafValue(base);
+    if (!b || !(*b > 0)) return false;
+    a = *a * std::log(*b);
+  }
   const Complex z(*a, *r * std::numbers::pi_v<long double>);
   // e^z turned by i^quarter: exact swaps and signs.
   const Complex e = std::exp(z);
   const Complex turned[4] = {e, Complex(-e.imag(), e.real()), -e, Complex(e.imag(), -e.real())};
   const Complex value = turned[quarter];
   const bool flat = *r == 0;
-  return RoundParts(value, value, z, kPiReadError, flat && value.real() == 0, flat && value.imag() == 0, out);
+  return RoundParts(value, value, z, readError, flat && value.real() == 0, flat && value.imag() == 0, out);
 }
 
 CasNode* CasDecimalComplexForm(BcdComplex w) {

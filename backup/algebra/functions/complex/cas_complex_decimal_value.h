@@ -42,8 +42,11 @@ bool CasDecimalPiComplexTrig(CasComplexFunction function, int quarter, const Cas
 
 // e to x + (quarter/2 + rest)·pi·i, x and rest exact or decimal numbers,
 // |rest| <= 1/4: each part rounded once, as above. e^x times cos and sin
-// each rounded apart left parts up to 8 units off.
-bool CasDecimalPiComplexExp(int quarter, const CasNode* x, const CasNode* rest, BcdComplex* out);
+// each rounded apart left parts up to 8 units off. With a base a (a
+// positive integer or fraction) the real part of the exponent is x ln a:
+// a^x e^((quarter/2 + rest)·pi·i).
+bool CasDecimalPiComplexExp(int quarter, const CasNode* x, const CasNode* rest, BcdComplex* out,
+                            const CasNode* base = nullptr);
 
 // A computed decimal complex value as a form (an error part as its error
 // node); a real part below the double range is zero.

@@ -2498,6 +2498,7 @@ bool EvaluateDecimalOperands(CasNode** slot) {
   const bool degrees = CasGetAngleMode() == 0;
   switch (node->opcode) {
     case kOpProduct:
+      if (MergeExpFactors(slot)) return SettleExpOfQuarterTurns(slot) || EvaluateRootOrPower(slot);
       return EvaluateDecimalProduct(slot, degrees);
     case kOpSum:
       return EvaluatePiSum(slot) || EvaluateConstantSum(slot);

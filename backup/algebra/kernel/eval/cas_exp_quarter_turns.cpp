@@ -24,13 +24,28 @@ using cas::complexutil::SecondOf;
 
 bool IsZero(const CasNode* node) { return node->opcode == kOpInteger && CasIsZero(node); }
 
-// e to x + (quarter/2 + rest)·pi·i from the exact x, each part
+// a^w = e^(w ln a) for a positive integer or fraction a other than 1:
+// 2^(pi i/ln 2) is e^(pi i), -1 exactly, where the exponent's 13-digit
+// value left an imaginary part of -2.07E-13.
+bool IsPositiveRational(const CasNode* base) {
+  return (base->opcode == kOpInteger || base->opcode == kOpFraction) && CasNumberSign(base) > 0 &&
+         !CasIsSmallInt(base, 1);
+}
+
+// A copy of an imaginary term of the exponent, times ln a where the base
+// a is not e.
+CasNode* TimesLnOfBase(const CasNode* base, const CasNode* term) {
+  if (base->opcode == kOpE) return CasCopyTree(term);
+  return CasNewBinary(kOpProduct, CasCopyTree(term), CasNewUnary(kOpLn, CasCopyTree(base)));
+}
+
+// a to x, times e to (quarter/2 + rest)·pi·i, from the exact x, each part
 // rounded once; false where x is not a number.
-bool SettleTurnedExp(CasNode** slot, CasNode* x, int quarter, const CasNode* rest) {
+bool SettleTurnedExp(CasNode** slot, CasNode* x, int quarter, const CasNode* rest, const CasNode* base) {
   CasNode* exact = cas::ExactValueOf(CasRealsToRationals(x));
   BcdComplex value{};
   const bool settled = (exact->opcode == kOpInteger || exact->opcode == kOpFraction) &&
-                       CasDecimalPiComplexExp(quarter, exact, rest, &value);
+                       CasDecimalPiComplexExp(quarter, exact, rest, &value, base->opcode == kOpE ? nullptr : base);
   CasFreeTree(exact);
   if (!settled) return false;
   CasFreeTree(*slot);
@@ -47,14 +62,15 @@ bool SettleExpOfQuarterTurns(CasNode** slot) {
   // Real mode refuses the imaginary exponent itself (Non-Real Result), as
   // the exact command does.
   if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || power->opcode != kOpPower || power->count != 2 ||
-      power->u.links.first->opcode != kOpE)
+      (power->u.links.first->opcode != kOpE && !IsPositiveRational(power->u.links.first)))
     return false;
   const CasNode* exponent = CasSecondOperand(power);
   if ((exponent->flags & kCasFlagConstant) == 0 || CasTreeHasOpcode(exponent, kOpPi) == 0 ||
       CasTreeHasOpcodePair(exponent, kOpImagUnit, kOpComplex) == 0)
     return false;
   // The terms with i (no decimal among them: their sum is worked out
-  // exactly) and the real rest, which may hold decimals.
+  // exactly; for a base a other than e each times ln a) and the real rest,
+  // which may hold decimals.
   std::vector<CasNode*> imaginary;
   std::vector<CasNode*> real;
   std::vector<const CasNode*> terms{exponent};
@@ -64,7 +80,10 @@ bool SettleExpOfQuarterTurns(CasNode** slot) {
   }
   for (const CasNode* term : terms) {
     const bool withI = CasTreeHasOpcodePair(term, kOpImagUnit, kOpComplex) != 0;
-    (withI ? imaginary : real).push_back(CasCopyTree(term));
+    if (withI)
+      imaginary.push_back(TimesLnOfBase(power->u.links.first, term));
+    else
+      real.push_back(CasCopyTree(term));
   }
   const auto release = [](std::vector<CasNode*>& nodes) {
     for (CasNode* node : nodes) CasFreeTree(node);
@@ -91,7 +110,7 @@ bool SettleExpOfQuarterTurns(CasNode** slot) {
   {
     std::vector<CasNode*> copies;
     for (const CasNode* term : real) copies.push_back(CasCopyTree(term));
-    const bool settled = SettleTurnedExp(slot, cas::SumOfTerms(copies), quarters, rest);
+    const bool settled = SettleTurnedExp(slot, cas::SumOfTerms(copies), quarters, rest, power->u.links.first);
     if (settled || !whole) {
       CasFreeTree(rest);
       release(real);
@@ -99,9 +118,9 @@ bool SettleExpOfQuarterTurns(CasNode** slot) {
     }
   }
   CasFreeTree(rest);
-  // e^x in the command's own decimals, then turned by i^quarters.
+  // a^x in the command's own decimals, then turned by i^quarters.
   CasNode* x = cas::SumOfTerms(real);
-  CasNode* scale = CasApproximate(CasEvaluate(CasNewBinary(kOpPower, CasNewE(), x)));
+  CasNode* scale = CasApproximate(CasEvaluate(CasNewBinary(kOpPower, CasCopyTree(power->u.links.first), x)));
   if (IsComplexValue(scale)) {
     CasFreeTree(scale);
     return false;
@@ -113,6 +132,41 @@ bool SettleExpOfQuarterTurns(CasNode** slot) {
   }
   if (quarters >= 2) scale = CasIsNumber(scale) ? CasNumberNegate(scale) : CasMultiplyExpand(CasNewMinusOne(), scale);
   *slot = quarters % 2 == 0 ? scale : CasMakeComplexForm(CasNewZero(), scale);
+  return true;
+}
+
+bool MergeExpFactors(CasNode** slot) {
+  CasNode* product = *slot;
+  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || product->opcode != kOpProduct || product->count < 2)
+    return false;
+  const auto isExp = [](const CasNode* factor) {
+    return factor->opcode == kOpPower && factor->count == 2 && factor->u.links.first->opcode == kOpE &&
+           (CasSecondOperand(factor)->flags & kCasFlagConstant) != 0;
+  };
+  // Only a product of such powers alone: beside another factor the turn,
+  // rounded once, would be rounded again by the product.
+  bool turn = false;
+  for (const CasNode* factor : cas::OperandsOf(product)) {
+    if (!isExp(factor)) return false;
+    const CasNode* exponent = CasSecondOperand(factor);
+    turn = turn ||
+           (CasTreeHasOpcode(exponent, kOpPi) != 0 && CasTreeHasOpcodePair(exponent, kOpImagUnit, kOpComplex) != 0);
+  }
+  if (!turn) return false;
+  std::vector<CasNode*> terms;
+  for (const CasNode* factor : cas::OperandsOf(product)) {
+    const CasNode* exponent = CasSecondOperand(factor);
+    if (exponent->opcode == kOpSum) {
+      for (const CasNode* term : cas::OperandsOf(exponent)) terms.push_back(CasCopyTree(term));
+    } else {
+      terms.push_back(CasCopyTree(exponent));
+    }
+  }
+  // Every exponent was a constant, so is their sum.
+  CasNode* exponent = cas::SumOfTerms(terms);
+  exponent->flags |= kCasFlagConstant;
+  CasFreeTree(product);
+  *slot = CasNewBinary(kOpPower, CasNewE(), exponent);
   return true;
 }
 

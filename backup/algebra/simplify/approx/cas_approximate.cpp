@@ -6,6 +6,7 @@
 #include "backup/algebra/calculus/sums/cas_index_step_digits.h"
 #include "backup/algebra/functions/complex/cas_complex_decimal_value.h"
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
+#include "backup/algebra/simplify/approx/cas_complex_constant_value.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/approx/cas_exact_zero.h"
 #include "backup/algebra/simplify/approx/cas_log_near_one.h"
@@ -208,6 +209,18 @@ CasNode* WithCancellingConstantPart(CasNode* sum) {
   built->flags = 0;
   CasFreeTree(sum);
   return built;
+}
+
+// A complex constant (a root of a negative constant, a form with i) with
+// each part rounded once from its bounds; null where they do not fix it.
+// An Assistant result keeps its form as written.
+CasNode* ComplexConstant(CasNode* tree, int* changed, std::uint8_t mode) {
+  if (CasIsAssistMode() != 0 && mode != kCasApproxFull) return nullptr;
+  CasNode* value = CasComplexConstantValue(tree);
+  if (value == nullptr) return nullptr;
+  CasFreeTree(tree);
+  *changed = 1;
+  return value;
 }
 
 CasNode* ApproximatePower(CasNode* power, int* changed, std::uint8_t mode) {
@@ -515,6 +528,7 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
         *changed = 1;
         return value;
       }
+      if (CasNode* value = ComplexConstant(tree, changed, mode)) return value;
       return ApproximatePower(tree, changed, mode);
     case kOpAbs:
       return ApproximateAbs(tree, changed, mode);
@@ -583,6 +597,7 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       if (IsInterval(tree)) tree->flags |= kCasFlagFinal;
       return tree;
     case kOpSum:
+      if (CasNode* value = ComplexConstant(tree, changed, mode)) return value;
       // Only where the sum would come out as one real anyway.
       if (Resimplifies(mode)) {
         CasNode* value = CasApproximatePiRationalSum(tree);
@@ -603,6 +618,7 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       }
       return GeneralRule(tree, changed, mode);
     case kOpProduct:
+      if (CasNode* value = ComplexConstant(tree, changed, mode)) return value;
       if (CasNode* value = Resimplifies(mode) ? CasRadicalSumValue(tree) : nullptr) {
         CasFreeTree(tree);
         *changed = 1;
@@ -671,6 +687,9 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       return GeneralRule(tree, changed, mode);
     case kOpCompToPol:
       return CompToPolResult(tree);
+    case kOpSymbolicComplex:
+      if (CasNode* value = ComplexConstant(tree, changed, mode)) return value;
+      return GeneralRule(tree, changed, mode);
     case kOpDms:
       if (HasOperands(tree)) *changed = ApproximateOperands(tree, mode);
       tree->flags |= kCasFlagFinal;
@@ -732,7 +751,13 @@ bool HasPowerOfEToSum(const CasNode* tree) {
 
 CasNode* CasEvalApprox(CasNode* node) {
   if (node == nullptr || node->opcode != kOpApprox || !HasOperands(node)) CasRaiseError(kCasErrInternal);
+  // An exact real constant (tan(pi/5) as (5-2*5^(1/2))^(1/2)) is its true
+  // value rounded once, as a decimal command shows it; in 13-digit steps
+  // its last digit was a unit off. pi and e alone keep the library's
+  // constants, and a list its elements' own roads.
   CasNode* operand = CasUnwrap(node);
+  if (operand->opcode != kOpPi && operand->opcode != kOpE && operand->opcode != kOpList)
+    operand = CasRoundedConstantResult(operand);
   // A zero in disguise is 0, not the noise its 13-digit steps leave.
   if (CasNode* exact = CasIsSumOrScaledSum(operand) ? CasExactRationalValue(operand) : nullptr) {
     CasFreeTree(operand);

@@ -76,9 +76,7 @@ namespace {
 // The kernel's largest radian angle: sin, cos and tan refuse larger ones.
 constexpr long double kRadianLimit = 1.57079632679489e8L;
 
-// A radian sin, cos or tan whose angle lies past the kernel's limit. Its
-// bounds come from the exact angle, but a command shows the kernel's
-// Domain error there (sin(1_E9) is refused as sin(1.6_E8) is).
+// sin(1_E9) is refused as sin(1.6_E8) is.
 bool PastRadianLimit(const CasNode* x) {
   if (CasIsLeaf(x) || x->count == 0 || x->u.links.first == nullptr) return false;
   if ((x->opcode == kOpSin || x->opcode == kOpCos || x->opcode == kOpTan) && x->count == 1) {
@@ -94,9 +92,11 @@ bool PastRadianLimit(const CasNode* x) {
 
 }  // namespace
 
+bool CasBoundsPastRadianLimit(const CasNode* x) { return CasGetAngleMode() == 1 && PastRadianLimit(x); }
+
 CasNode* CasRoundedConstant(const CasNode* x) {
   if (x == nullptr || CasTreeHasOpcode(x, kOpName) != 0) return nullptr;
-  if (CasGetAngleMode() == 1 && PastRadianLimit(x)) return nullptr;
+  if (CasBoundsPastRadianLimit(x)) return nullptr;
   CasBounds bounds{};
   BcdReal value{};
   if (!CasValueBounds(x, &bounds) || !CasBoundsRounded(bounds, &value)) return nullptr;

@@ -15,6 +15,11 @@
 // the reals' range.
 bool CasBoundsRounded(const CasBounds& b, BcdReal* out);
 
+// True when x (borrowed) holds a radian sin, cos or tan whose angle lies
+// past the kernel's limit: bounds come from the exact angle there, but a
+// command shows the kernel's Domain error.
+bool CasBoundsPastRadianLimit(const CasNode* x);
+
 // The real leaf of x (borrowed), a real constant free of names, rounded
 // once from its bounds; null when its bounds give no such real.
 CasNode* CasRoundedConstant(const CasNode* x);

@@ -584,3 +584,7 @@ CasBounds CasBoundsAbs(const CasBounds& a) { return valuebounds::Abs(a); }
 CasBounds CasBoundsDifference(const CasBounds& a, const CasBounds& b) { return {valuebounds::Down(a.low - b.high), valuebounds::Up(a.high - b.low)}; }
 
 CasBounds CasBoundsProduct(const CasBounds& a, const CasBounds& b) { return valuebounds::Product(a, b); }
+
+CasBounds CasBoundsSum(const CasBounds& a, const CasBounds& b) { return valuebounds::Sum(a, b); }
+
+bool CasBoundsReciprocal(const CasBounds& a, CasBounds* out) { return valuebounds::Reciprocal(a, out); }

@@ -40,3 +40,7 @@ CasBounds CasBoundsAbs(const CasBounds& a);
 CasBounds CasBoundsDifference(const CasBounds& a, const CasBounds& b);
 // a * b, rounded outward.
 CasBounds CasBoundsProduct(const CasBounds& a, const CasBounds& b);
+// a + b, rounded outward.
+CasBounds CasBoundsSum(const CasBounds& a, const CasBounds& b);
+// 1 / a, rounded outward; false when a may be 0.
+bool CasBoundsReciprocal(const CasBounds& a, CasBounds* out);
