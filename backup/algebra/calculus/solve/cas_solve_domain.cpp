@@ -209,8 +209,10 @@ bool AllExcluded(const CasNode* answer, const CasNode* x) {
 // equation (its answer is x <> p), or a cut point cannot be found.
 CasNode* IdentityOnDomain(const CasNode* typed, const CasNode* x) {
   const bool inequality = CasIsInequalityOp(typed->opcode);
+  // A not-equal of roots keeps every x: a non-real side differs from the
+  // other all the same.
   std::vector<CasNode*> splits;
-  CollectDomainArguments(typed, x, true, &splits);
+  CollectDomainArguments(typed, x, typed->opcode != kOpNotEqual, &splits);
   std::vector<const CasNode*> dens;
   CollectDenominators(typed, x, &dens);
   if (splits.empty() && (!inequality || dens.empty())) return nullptr;
