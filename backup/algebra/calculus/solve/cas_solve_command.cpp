@@ -159,7 +159,7 @@ CasNode* SolveExact(CasNode* node, int* flag) {
   CasNode* typed = CasTakeTypedSolveEquation();
   if (typed != nullptr && decimal) typed = CasRealsToRationals(typed);
   if (CasIsInequalityOp(eq->opcode)) {
-    answer = CasSolveInequality(CasCopyTree(eq), x);
+    answer = CasExcludeRemovedPoles(CasSolveInequality(CasCopyTree(eq), x), typed, x);
   } else if (eq->opcode == kOpNotEqual) {
     answer = CasExcludeRemovedPoles(SolveNotEqual(eq, x), typed, x);
   } else {

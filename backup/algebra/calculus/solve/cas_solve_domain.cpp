@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
+#include "backup/algebra/calculus/solve/cas_solve_inequality.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -45,24 +47,36 @@ int IsNotPlainFormulaNode(const CasNode* node) {
 }
 
 bool IsEquationToCheck(const CasNode* eq) {
+  const bool inequality = CasIsInequalityOp(eq->opcode) && eq->count == 2 && !CasIsRelation(eq->u.links.first) &&
+                          !CasIsRelation(CasSecondOperand(eq));
+  if (inequality)
+    return CasTreeAnyNode(eq->u.links.first, IsNotPlainFormulaNode) == 0 &&
+           CasTreeAnyNode(CasSecondOperand(eq), IsNotPlainFormulaNode) == 0;
   return eq->opcode != kOpList && eq->opcode != kOpMatrix && !CasIsInequalityOp(eq->opcode) &&
          (CasTreeAnyNode(eq, IsNotPlainFormulaNode) == 0 ||
           (eq->opcode == kOpNotEqual && CasTreeAnyNode(eq->u.links.first, IsNotPlainFormulaNode) == 0 &&
            CasTreeAnyNode(CasSecondOperand(eq), IsNotPlainFormulaNode) == 0));
 }
 
-bool UndefinedAt(const CasNode* typed, const CasNode* x, const CasNode* value) {
-  CasNode* d = typed->opcode == kOpEqual || typed->opcode == kOpNotEqual
-                   ? CasMakeDifference(CasCopyTree(typed->u.links.first), CasCopyTree(CasSecondOperand(typed)))
-                   : CasCopyTree(typed);
+bool ExpressionUndefinedAt(CasNode* e, const CasNode* x, const CasNode* value) {
   CasNode* r = nullptr;
-  const CasErrorCode code = cas::RunGuarded([&] { r = CasSubstituteFreeAndEval(d, x, value); });
+  const CasErrorCode code = cas::RunGuarded([&] { r = CasSubstituteFreeAndEval(e, x, value); });
   if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
   const bool undefined =
       code == kCasErrUndefined ||
       (code == kCasOk && r != nullptr && (CasErrorNodeHasCode(r, kCasErrUndefined) || CasHasUndefinedPart(r)));
   if (code == kCasOk) CasFreeTree(r);
   return undefined;
+}
+
+// The difference of the sides, and each side on its own: the difference
+// of two equal sides (ln(x^2-1) = ln(x^2-1)) is 0 before a value goes in.
+bool UndefinedAt(const CasNode* typed, const CasNode* x, const CasNode* value) {
+  if (!CasIsRelation(typed) || typed->count != 2) return ExpressionUndefinedAt(CasCopyTree(typed), x, value);
+  return ExpressionUndefinedAt(CasCopyTree(typed->u.links.first), x, value) ||
+         ExpressionUndefinedAt(CasCopyTree(CasSecondOperand(typed)), x, value) ||
+         ExpressionUndefinedAt(
+             CasMakeDifference(CasCopyTree(typed->u.links.first), CasCopyTree(CasSecondOperand(typed))), x, value);
 }
 
 bool IsNegativeExponent(const CasNode* e) {
@@ -82,26 +96,68 @@ void CollectDenominators(const CasNode* t, const CasNode* x, std::vector<const C
   for (const CasNode* operand : cas::OperandsOf(t)) CollectDenominators(operand, x, out);
 }
 
+// The arguments whose zeros bound where typed has a real value: every
+// operand holding x of a logarithm or square root, and the base of a power
+// to an exponent that is no integer.
+void CollectDomainArguments(const CasNode* t, const CasNode* x, bool roots, std::vector<CasNode*>* out) {
+  if (CasIsLeaf(t) || t->count == 0) return;
+  cas::RecursionGuard guard;
+  const bool cut = t->opcode == kOpLn || t->opcode == kOpLog || (roots && t->opcode == kOpSqrt);
+  if (cut) {
+    for (const CasNode* operand : cas::OperandsOf(t))
+      if (CasTreeContains(x, operand) != 0) out->push_back(CasCopyTree(operand));
+  }
+  const CasNode* exponent = t->opcode == kOpPower && t->count == 2 ? CasSecondOperand(t) : nullptr;
+  const bool integer = exponent != nullptr && (exponent->opcode == kOpInteger ||
+                                               (exponent->opcode == kOpNegate && exponent->count == 1 &&
+                                                exponent->u.links.first->opcode == kOpInteger));
+  if (roots && exponent != nullptr && !integer && CasTreeContains(x, t->u.links.first) != 0)
+    out->push_back(CasCopyTree(t->u.links.first));
+  for (const CasNode* operand : cas::OperandsOf(t)) CollectDomainArguments(operand, x, roots, out);
+}
+
 bool IsPlainPoint(const CasNode* e, const CasNode* x) {
   return e->opcode == kOpEqual && e->count == 2 && CasTreesEqual(e->u.links.first, x) &&
          CasTreeHasOpcodeTriple(CasSecondOperand(e), kOpName, kOpConst, kOpConstn) == 0 &&
          CasTreeHasOpcodeTriple(CasSecondOperand(e), kOpError, kOpUndefined, kOpInfinity) == 0;
 }
 
-// The zeros of den (borrowed) that are points, added to *points without
-// repeats; false when a zero is no plain point.
-bool AddZeros(const CasNode* den, const CasNode* x, std::vector<CasNode*>* points) {
+struct Candidate {
+  CasNode* value;
+  bool pole;  // an exact zero of a polynomial: no value there for sure
+};
+
+// The zeros of den (a denominator or a logarithm's argument, borrowed)
+// that are points, added to *points without repeats; false when a zero is
+// no plain point. The zeros of a polynomial come from its root factors and
+// are exact, so the typed equation divides by zero or takes ln(0) there;
+// put back in, a radical zero need not simplify to 0 ((1+5^(1/2))/2 in
+// x^2-x-1), so they are not tested.
+bool AddZeros(const CasNode* den, const CasNode* x, std::vector<Candidate>* points) {
   CasNode* zeros = nullptr;
-  const CasErrorCode code =
-      cas::RunGuarded([&] { zeros = CasSolveForVariable(CasEvaluate(CasCopyTree(den)), x); });
+  bool polynomial = false;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* evaluated = CasEvaluate(CasCopyTree(den));
+    // ln(u) of a polynomial u is 0 exactly where u is 1.
+    const bool logarithm = (evaluated->opcode == kOpLn || evaluated->opcode == kOpLog) && evaluated->count == 1;
+    polynomial = CasIsPolynomialIn(logarithm ? evaluated->u.links.first : evaluated, x) != 0;
+    zeros = CasSolveForVariable(evaluated, x);
+  });
   if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
   if (code != kCasOk || zeros == nullptr || zeros->opcode != kOpList) return false;
   bool plain = true;
   for (CasNode* e : solve::TakeElements(zeros)) {
     plain = plain && IsPlainPoint(e, x);
-    const bool seen = std::any_of(points->begin(), points->end(),
-                                  [&](const CasNode* p) { return CasTreesEqual(p, CasSecondOperand(e)) != 0; });
-    if (plain && !seen) points->push_back(CasCopyTree(CasSecondOperand(e)));
+    if (plain) {
+      const CasNode* v = CasSecondOperand(e);
+      const bool pole = polynomial && CasTreeHasOpcode(v, kOpReal) == 0;
+      auto same = std::find_if(points->begin(), points->end(),
+                               [&](const Candidate& p) { return CasTreesEqual(p.value, v) != 0; });
+      if (same == points->end())
+        points->push_back({CasCopyTree(v), pole});
+      else
+        same->pole = same->pole || pole;
+    }
     CasFreeTree(e);
   }
   return plain;
@@ -112,16 +168,24 @@ bool AddZeros(const CasNode* den, const CasNode* x, std::vector<CasNode*>* point
 bool RemovedPoles(const CasNode* typed, const CasNode* x, std::vector<CasNode*>* poles) {
   std::vector<const CasNode*> dens;
   CollectDenominators(typed, x, &dens);
-  std::vector<CasNode*> points;
+  std::vector<Candidate> points;
   bool plain = true;
   for (const CasNode* den : dens) plain = plain && AddZeros(den, x, &points);
   const bool real = CasGetComplexMode() != 2;
-  for (CasNode* p : points) {
+  // Off the real line a logarithm has a value but at 0, where ln(0) is
+  // -inf, no number.
+  std::vector<CasNode*> args;
+  if (!real) CollectDomainArguments(typed, x, false, &args);
+  for (CasNode* arg : args) {
+    plain = plain && AddZeros(arg, x, &points);
+    CasFreeTree(arg);
+  }
+  for (const Candidate& p : points) {
     // Off the real line in Real mode, a zero is not a point x takes.
-    if (plain && !(real && CasContainsNonReal(p) != 0) && UndefinedAt(typed, x, p))
-      poles->push_back(p);
+    if (plain && !(real && CasContainsNonReal(p.value) != 0) && (p.pole || UndefinedAt(typed, x, p.value)))
+      poles->push_back(p.value);
     else
-      CasFreeTree(p);
+      CasFreeTree(p.value);
   }
   return plain;
 }
@@ -137,6 +201,28 @@ bool AllExcluded(const CasNode* answer, const CasNode* x) {
   for (const CasNode* e : cas::OperandsOf(answer))
     if (e->opcode != kOpNotEqual || e->count != 2 || !CasTreesEqual(e->u.links.first, x)) return false;
   return true;
+}
+
+// Where typed has a real value, for an identity whose typed form is cut by
+// logarithms, roots (Real mode) or denominators (an inequality: its answer
+// is intervals); null when nothing cuts it, only denominators cut an
+// equation (its answer is x <> p), or a cut point cannot be found.
+CasNode* IdentityOnDomain(const CasNode* typed, const CasNode* x) {
+  const bool inequality = CasIsInequalityOp(typed->opcode);
+  // A not-equal of roots keeps every x: a non-real side differs from the
+  // other all the same.
+  std::vector<CasNode*> splits;
+  CollectDomainArguments(typed, x, typed->opcode != kOpNotEqual, &splits);
+  std::vector<const CasNode*> dens;
+  CollectDenominators(typed, x, &dens);
+  if (splits.empty() && (!inequality || dens.empty())) return nullptr;
+  std::vector<CasNode*> poles;
+  for (const CasNode* den : dens) poles.push_back(CasEvaluate(CasCopyTree(den)));
+  CasNode* set = nullptr;
+  const CasErrorCode code =
+      cas::RunGuarded([&] { set = CasSolveDefinedSet(typed, x, std::move(splits), std::move(poles)); });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  return code == kCasOk ? set : nullptr;
 }
 
 }  // namespace
@@ -175,6 +261,13 @@ CasNode* CasDropUndefinedRoots(CasNode* answer, const CasNode* typed, const CasN
 CasNode* CasExcludeRemovedPoles(CasNode* answer, const CasNode* typed, const CasNode* x) {
   if (typed == nullptr || answer->opcode != kOpList || answer->count == 0) return answer;
   const bool identity = IsIdentity(answer, x);
+  if (identity && (CasIsInequalityOp(typed->opcode) || CasGetComplexMode() != 2)) {
+    if (CasNode* set = IdentityOnDomain(typed, x)) {
+      CasFreeTree(answer);
+      return set;
+    }
+  }
+  if (CasIsInequalityOp(typed->opcode)) return answer;
   if (!identity && !AllExcluded(answer, x)) return answer;
   std::vector<CasNode*> poles;
   if (!RemovedPoles(typed, x, &poles) || poles.empty()) {

@@ -32,6 +32,9 @@ CasNode* CasDropUndefinedRoots(CasNode* answer, const CasNode* typed, const CasN
 // form has removed poles, the zeros of its denominators where it is
 // Undefined: x/x = 1 holds for every x but 0. An identity {x = x} becomes
 // the list of x <> p over those points, and a not-equal's x <> v entries
-// are joined by them. Any other answer, or poles that are not all plain
-// points (a family, an unsolved denominator), leave the answer as it is.
+// are joined by them. An identity whose typed form is cut by logarithms or
+// roots (Real mode), or an inequality's identity, becomes the intervals
+// where the typed form has a value: ln(x) - ln(x) = 0 holds for x > 0. Any
+// other answer, or poles that are not all plain points (a family, an
+// unsolved denominator), leave the answer as it is.
 CasNode* CasExcludeRemovedPoles(CasNode* answer, const CasNode* typed, const CasNode* x);

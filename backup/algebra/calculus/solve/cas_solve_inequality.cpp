@@ -11,6 +11,7 @@
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -514,6 +515,65 @@ CasNode* PiecePoint(const CasNode* left, const CasNode* right, int t, int of) {
   return CasApproximate(CasMakeSum(CasCopyTree(r), step));
 }
 
+// The pieces of the line between the points (consumed), and the points
+// that are no poles, on which holds (taking its sample) is true.
+template <class Holds>
+CasNode* RunsWhere(std::vector<Point>& points, const CasNode* x, Holds holds) {
+  SortPoints(points);
+  std::vector<bool> pieces;
+  for (std::size_t i = 0; i <= points.size(); ++i) {
+    const CasNode* left = i == 0 ? nullptr : points[i - 1].approx;
+    const CasNode* right = i == points.size() ? nullptr : points[i].approx;
+    // Two inner points: one may be an isolated zero by chance, two are not.
+    pieces.push_back(holds(PiecePoint(left, right, 1, 3)) && holds(PiecePoint(left, right, 2, 3)));
+    if (i < points.size()) pieces.push_back(!points[i].pole && holds(CasCopyTree(points[i].exact)));
+  }
+  CasNode* answer = Runs(pieces, points, x);
+  FreePoints(points);
+  return answer;
+}
+
+// Whether f has a real value at s; an error raised there (Non-Real Result
+// of a logarithm) means it has none.
+bool RealAt(const CasNode* f, const CasNode* x, const CasNode* s) {
+  CasNode* v = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { v = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(f), x, s)); });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  if (code != kCasOk) return false;
+  const bool real = CasIsRealNumber(v) != 0;
+  CasFreeTree(v);
+  return real;
+}
+
+// Whether f, or each side of a relation f, has a real value at s
+// (consumed): sides off the real line have no order.
+bool DefinedAt(const CasNode* f, const CasNode* x, CasNode* s) {
+  const bool defined = CasIsRelation(f) && f->count == 2
+                           ? RealAt(f->u.links.first, x, s) && RealAt(CasSecondOperand(f), x, s)
+                           : RealAt(f, x, s);
+  CasFreeTree(s);
+  return defined;
+}
+
+// points without a second copy of an exact value; a copy that is a pole
+// makes the one kept a pole.
+void DropRepeats(std::vector<Point>& points) {
+  std::vector<Point> kept;
+  for (Point& p : points) {
+    Point* same = nullptr;
+    for (Point& k : kept)
+      if (CasTreesEqual(k.exact, p.exact)) same = &k;
+    if (same == nullptr) {
+      kept.push_back(p);
+      continue;
+    }
+    same->pole = same->pole || p.pole;
+    CasFreeTree(p.exact);
+    CasFreeTree(p.approx);
+  }
+  points = kept;
+}
+
 }  // namespace
 
 CasNode* CasSolveZeroSet(const CasNode* f, const CasNode* x, std::vector<CasNode*> splits,
@@ -541,18 +601,25 @@ CasNode* CasSolveZeroSet(const CasNode* f, const CasNode* x, std::vector<CasNode
     FreePoints(points);
     return nullptr;
   }
-  SortPoints(points);
-  std::vector<bool> holds;
-  for (std::size_t i = 0; i <= points.size(); ++i) {
-    const CasNode* left = i == 0 ? nullptr : points[i - 1].approx;
-    const CasNode* right = i == points.size() ? nullptr : points[i].approx;
-    // Two inner points: one may be an isolated zero by chance, two are not.
-    holds.push_back(ZeroAt(f, x, PiecePoint(left, right, 1, 3)) && ZeroAt(f, x, PiecePoint(left, right, 2, 3)));
-    if (i < points.size()) holds.push_back(!points[i].pole && ZeroAt(f, x, CasCopyTree(points[i].exact)));
+  return RunsWhere(points, x, [&](CasNode* s) { return ZeroAt(f, x, s); });
+}
+
+CasNode* CasSolveDefinedSet(const CasNode* f, const CasNode* x, std::vector<CasNode*> splits,
+                            std::vector<CasNode*> poles) {
+  std::vector<Point> points;
+  bool ok = true;
+  for (CasNode* s : splits)
+    if (ok) ok = AddRoots(s, x, false, points);
+    else CasFreeTree(s);
+  for (CasNode* p : poles)
+    if (ok) ok = AddRoots(p, x, true, points);
+    else CasFreeTree(p);
+  if (!ok) {
+    FreePoints(points);
+    return nullptr;
   }
-  CasNode* answer = Runs(holds, points, x);
-  FreePoints(points);
-  return answer;
+  DropRepeats(points);
+  return RunsWhere(points, x, [&](CasNode* s) { return DefinedAt(f, x, s); });
 }
 
 int CasIsMonotoneIn(const CasNode* atom, const CasNode* variable) { return Direction(atom, variable) != 0 ? 1 : 0; }

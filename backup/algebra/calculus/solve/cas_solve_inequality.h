@@ -24,3 +24,12 @@ int CasIsMonotoneIn(const CasNode* atom, const CasNode* variable);
 // expression's zeros cannot be found.
 CasNode* CasSolveZeroSet(const CasNode* f, const CasNode* variable, std::vector<CasNode*> splits,
                          std::vector<CasNode*> zeros);
+
+// Where f (kept), or each side of a relation f, has a real value, for an f
+// cut off by its logarithms, roots and denominators: the line is split at
+// the zeros of each split expression (consumed) and of each pole expression
+// (consumed; its zeros are left out whatever f evaluates to there), and
+// every piece is tested at two inner points, every other split point on its
+// own. The inequality solver's answer form; null when a zero cannot be found.
+CasNode* CasSolveDefinedSet(const CasNode* f, const CasNode* variable, std::vector<CasNode*> splits,
+                            std::vector<CasNode*> poles);

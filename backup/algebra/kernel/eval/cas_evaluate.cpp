@@ -3,6 +3,7 @@
 
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -1037,6 +1038,135 @@ CasNode* ProvenBareEquality(CasNode* relation) {
   return value;
 }
 
+// A logarithm or a power of e.
+int IsLogOrExp(const CasNode* node) {
+  return node->opcode == kOpLn || node->opcode == kOpLog || node->opcode == kOpExp ||
+                 (node->opcode == kOpPower && node->count == 2 && node->u.links.first != nullptr &&
+                  node->u.links.first->opcode == kOpE)
+             ? 1
+             : 0;
+}
+
+// Sides closer than this, relative to the larger, are past what the
+// 13-digit steps of a logarithm keep in order.
+constexpr double kWithinDigits = 1e-11;
+
+// Whether the two sides of a relation of constants come out within what
+// their 13-digit values can tell apart.
+bool SidesWithinDigits(const CasNode* relation) {
+  CasNode* a = nullptr;
+  CasNode* b = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    a = CasApproximate(CasEvaluate(CasCopyTree(relation->u.links.first)));
+    b = CasApproximate(CasEvaluate(CasCopyTree(CasSecondOperand(relation))));
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk) return false;
+  bool close = false;
+  if (a->opcode == kOpReal && b->opcode == kOpReal) {
+    const double u = BcdToDouble(a->u.real);
+    const double v = BcdToDouble(b->u.real);
+    close = std::fabs(u - v) <= kWithinDigits * std::max(std::fabs(u), std::fabs(v));
+  }
+  CasFreeTree(a);
+  CasFreeTree(b);
+  return close;
+}
+
+// A relation of constants in a decimal command, typed with reals inside
+// logarithms or powers of e, whose sides come out within 13 digits of each
+// other: the 13-digit steps of ln and e^ do not keep the order of such
+// near arguments (ln(0.3) came out above ln(0.3-2*10^-15)). Its judge is
+// decided as the exact values decide it, and Undefined where they cannot
+// (tree, a judge, taken over); else null.
+bool IsDecimalLogTie(const CasNode* relation) {
+  return CasDecimalCommand() != 0 && CasIsAssistMode() == 0 && CasIsRelation(relation) != 0 && relation->count == 2 &&
+         CasIsRelation(relation->u.links.first) == 0 && CasIsRelation(CasSecondOperand(relation)) == 0 &&
+         CasTreeHasOpcode(relation, kOpReal) != 0 && CasTreeAnyNode(relation, IsLogOrExp) != 0 &&
+         CasTreeHasOpcodeTriple(relation, kOpName, kOpString, kOpAns) == 0 &&
+         CasTreeHasOpcodeTriple(relation, kOpList, kOpMatrix, kOpConst) == 0 &&
+         CasTreeHasOpcodeTriple(relation, kOpSin, kOpCos, kOpTan) == 0 && SidesWithinDigits(relation);
+}
+
+// The argument of an increasing function (ln, log, e^, sqrt; the exponent
+// of a power of e), or null.
+const CasNode* IncreasingArgument(const CasNode* side, std::uint8_t* function) {
+  if (side->count == 1 && (side->opcode == kOpLn || side->opcode == kOpLog || side->opcode == kOpExp ||
+                           side->opcode == kOpSqrt)) {
+    *function = side->opcode;
+    return side->u.links.first;
+  }
+  if (side->opcode == kOpPower && side->count == 2 && side->u.links.first->opcode == kOpE) {
+    *function = kOpExp;
+    return CasSecondOperand(side);
+  }
+  return nullptr;
+}
+
+bool ExactlyTrue(CasNode* judge) {
+  CasNode* value = EvaluateDecisionExactly(judge);
+  CasFreeTree(judge);
+  const bool holds = value != nullptr && CasErrorNodeHasCode(value, kCasErrTrue);
+  CasFreeTree(value);
+  return holds;
+}
+
+// f(a) op f(b) for one increasing f holds as a op b does, where a and b
+// lie in f's domain: exact numbers compare exactly, however close, where
+// the bounds of f(a) and f(b) run out of digits (e^(0.07) against
+// e^(0.07+2*10^-18)). Null when the sides are no such pair.
+CasNode* ByIncreasingFunction(const CasNode* relation) {
+  std::uint8_t f = 0;
+  std::uint8_t g = 0;
+  const CasNode* a = IncreasingArgument(relation->u.links.first, &f);
+  const CasNode* b = IncreasingArgument(CasSecondOperand(relation), &g);
+  if (a == nullptr || b == nullptr || f != g) return nullptr;
+  if (f != kOpExp) {
+    const std::uint8_t low = f == kOpSqrt ? kOpGreaterEqual : kOpGreater;
+    for (const CasNode* u : {a, b})
+      if (!ExactlyTrue(CasNewUnaryRaw(kOpJudge, CasNewBinaryRaw(low, CasCopyTree(u), CasNewZero())))) return nullptr;
+  }
+  CasNode* judge = CasNewUnaryRaw(kOpJudge, CasNewBinaryRaw(relation->opcode, CasCopyTree(a), CasCopyTree(b)));
+  CasNode* value = EvaluateDecisionExactly(judge);
+  CasFreeTree(judge);
+  if (value != nullptr && (CasErrorNodeHasCode(value, kCasErrTrue) || CasErrorNodeHasCode(value, kCasErrFalse)))
+    return value;
+  CasFreeTree(value);
+  return nullptr;
+}
+
+CasNode* DecimalLogTieJudged(CasNode* tree) {
+  if (tree->opcode != kOpJudge || tree->count != 1 || !IsDecimalLogTie(tree->u.links.first)) return nullptr;
+  if (CasNode* value = ByIncreasingFunction(tree->u.links.first)) {
+    CasFreeTree(tree);
+    return value;
+  }
+  CasNode* value = EvaluateDecisionExactly(tree);
+  CasFreeTree(tree);
+  if (value != nullptr && (CasErrorNodeHasCode(value, kCasErrTrue) || CasErrorNodeHasCode(value, kCasErrFalse)))
+    return value;
+  CasFreeTree(value);
+  return CasNewErrorNode(kCasErrUndefined);
+}
+
+// The same typed bare: decided where the exact values decide it (relation
+// taken over); else null.
+CasNode* DecimalLogTieBare(CasNode* relation) {
+  if (!IsDecimalLogTie(relation)) return nullptr;
+  CasNode* value = ByIncreasingFunction(relation);
+  if (value == nullptr) {
+    CasNode* judge = CasNewUnaryRaw(kOpJudge, CasCopyTree(relation));
+    value = EvaluateDecisionExactly(judge);
+    CasFreeTree(judge);
+  }
+  if (value != nullptr && (CasErrorNodeHasCode(value, kCasErrTrue) || CasErrorNodeHasCode(value, kCasErrFalse))) {
+    CasFreeTree(relation);
+    return value;
+  }
+  CasFreeTree(value);
+  return nullptr;
+}
+
 }  // namespace
 
 // pi, e, or a root or power of a number, as typed.
@@ -1364,6 +1494,8 @@ CasNode* CasEvaluate(CasNode* tree) {
       CasFreeTree(tree);
       return value;
     }
+  if (CasNode* value = DecimalLogTieJudged(tree)) return value;
+  if (CasNode* value = DecimalLogTieBare(tree)) return value;
   if (IsConstantTrigEquality(tree))
     if (CasNode* value = ProvenEquality(tree)) return value;
   ProveEqualityConditions(tree);

@@ -1,0 +1,402 @@
+#!/usr/bin/env python3
+"""Volume check of solve on equations, not-equals and inequalities whose
+typed form is undefined somewhere its evaluated form is not, judged by
+sympy (exact zeros, solveset over the reals or the complex plane):
+
+- pole: P*D/D = c, D/D = 1, P*D/D = P, 1/(1/D) = D, D/D <> c, P*D/D <> c
+  with D linear, x^2-k, x^2+k, products and random quadratics whose zeros
+  are irrational or non-real. The answer is the solutions off the zeros of
+  D, or every x but those zeros (x <> p, or the intervals between them).
+- domain: identities cut by logarithms and square roots: ln(A)-ln(A)=0,
+  sqrt(A)^2=A, ln(A)/ln(A)=1, ln(A)-ln(A)<>1, ... with A linear or
+  quadratic. Real mode: the set where every part has a real value; Complex
+  mode: every x but the points where a logarithm's argument is 0 or a
+  denominator vanishes.
+- ineq: inequalities that hold wherever their typed form has a value:
+  D/D > 0, D/D >= 1, ln(A) >= ln(A), sqrt(A)^2 >= A, and false ones.
+- near: neighbours: polynomial equations, not-equals, rational and log
+  inequalities, and identities without any cut.
+- tie: judge (and bare) f(a) op f(a + c*10^-k) with f ln, log, e^, sqrt,
+  a a typed decimal, k = 9..18 (mpmath, 50 digits): TRUE or FALSE must be
+  the truth; Undefined (a relation left standing) is honest.
+
+All four Real/Complex x Standard/Decimal modes. A line is right, wrong or
+honest (an error, a relation left unsolved). With a second casline (the
+one before a change) it lists the lines right there and not right in the
+first. With --write (two caslines) it writes
+backup/algebra/tests/cases/identity_domains.txt: the lines wrong in the old
+casline and right now, and a 3% sample of the rest that is right.
+
+Run: python3 tools/oracles/identity_domains/volume_check.py build/bin/casline [old/casline] [--write]
+"""
+
+import os
+import random
+import sys
+
+import mpmath
+import sympy as sp
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "near_double_root"))
+from answer_sets import exact, split_top  # noqa: E402
+from casline_run import run  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CASES = os.path.join(HERE, "..", "..", "..", "backup", "algebra", "tests", "cases", "identity_domains.txt")
+X = sp.Symbol("x")
+MODES = ["--real --standard", "--real --decimal", "--complex --standard", "--complex --decimal"]
+SHOWN = {"<": "<", "<=": "≤", ">": ">", ">=": "≥"}
+
+
+def text(e):
+    return sp.sstr(e).replace("**", "^")
+
+
+def rand_poly(rng, deg):
+    while True:
+        f = sum(rng.randint(-4, 4) * X ** j for j in range(deg + 1))
+        if sp.degree(f, X) == deg:
+            return f
+
+
+def rand_den(rng):
+    return rng.choice([X - rng.randint(-3, 3), X ** 2 - rng.randint(1, 9), X ** 2 + rng.randint(1, 4),
+                       (X - rng.randint(-3, 3)) * (X - rng.randint(-3, 3)), X ** 2 - X - 1, 2 * X ** 2 - X + 4,
+                       X ** 2 + X - 3, 3 * X ** 2 - 2 * X - 2, rand_poly(rng, 2)])
+
+
+def rand_arg(rng):
+    return rng.choice([X, X - rng.randint(-3, 3), rng.randint(1, 3) - X, 2 * X + 1, X ** 2 - rng.randint(1, 4),
+                       X ** 2 + 1, rng.randint(1, 4) - X ** 2, (X - 1) * (X - rng.randint(2, 4))])
+
+
+# Truths: ("set", sympy subset of the reals) for Real-line answers,
+# ("points", finite complex set) and ("except", finite complex set) for
+# the complex plane.
+def real_truth(s):
+    return ("set", s)
+
+
+def zeros(e, domain):
+    return set(sp.solveset(sp.expand(e), X, domain)) if sp.expand(e) != 0 else None
+
+
+def pole_row(rng, complex_mode):
+    domain = sp.S.Complexes if complex_mode else sp.S.Reals
+    d = rand_den(rng)
+    p = rand_poly(rng, rng.randint(1, 2))
+    poles = zeros(d, domain)
+    kind = rng.choice(["root", "root", "dd", "pd", "inv", "ne", "ne"])
+    if kind == "root":
+        c = rng.randint(-5, 5)
+        line = "solve((%s)*(%s)/(%s)=%d,x)" % (text(p), text(d), text(d), c)
+        return line, ("points", zeros(p - c, domain) - poles)
+    if kind in ("dd", "pd", "inv"):
+        line = {"dd": "solve((%s)/(%s)=1,x)" % (text(d), text(d)),
+                "pd": "solve((%s)*(%s)/(%s)=%s,x)" % (text(p), text(d), text(d), text(sp.expand(p))),
+                "inv": "solve(1/(1/(%s))=%s,x)" % (text(d), text(d))}[kind]
+        return line, ("except", poles)
+    if rng.random() < 0.5:
+        c = rng.choice([2, 3, -1])
+        return "solve((%s)/(%s)<>%d,x)" % (text(d), text(d), c), ("except", poles)
+    c = rng.randint(-5, 5)
+    line = "solve((%s)*(%s)/(%s)<>%d,x)" % (text(p), text(d), text(d), c)
+    return line, ("except", poles | zeros(p - c, domain))
+
+
+def domain_row(rng, complex_mode):
+    a = rand_arg(rng)
+    at = text(a)
+    kind = rng.choice(["lnln", "sqsq", "lndiv", "sqmul", "lnne", "lnsum", "sqdiv"])
+    line = {"lnln": "solve(ln(%s)-ln(%s)=0,x)" % (at, at),
+            "sqsq": "solve(sqrt(%s)^2=%s,x)" % (at, at),
+            "lndiv": "solve(ln(%s)/ln(%s)=1,x)" % (at, at),
+            "sqmul": "solve(sqrt(%s)*sqrt(%s)=%s,x)" % (at, at, at),
+            "lnne": "solve(ln(%s)-ln(%s)<>1,x)" % (at, at),
+            "lnsum": "solve(ln(%s)+ln(%s)=2*ln(%s),x)" % (at, at, at),
+            "sqdiv": "solve(sqrt(%s)/sqrt(%s)=1,x)" % (at, at)}[kind]
+    if complex_mode:
+        cut = set()
+        if kind.startswith("ln"):
+            cut |= zeros(a, sp.S.Complexes)
+        if kind == "lndiv":
+            cut |= zeros(a - 1, sp.S.Complexes)
+        if kind == "sqdiv":
+            cut |= zeros(a, sp.S.Complexes)
+        return line, ("except", cut)
+    if kind.startswith("ln"):
+        s = sp.solveset(a > 0, X, sp.S.Reals)
+    else:
+        s = sp.solveset(a >= 0, X, sp.S.Reals)
+    if kind == "lndiv":
+        s = s - sp.FiniteSet(*zeros(a - 1, sp.S.Reals))
+    if kind == "sqdiv":
+        s = s - sp.FiniteSet(*zeros(a, sp.S.Reals))
+    return line, real_truth(s)
+
+
+def ineq_row(rng, complex_mode):
+    if rng.random() < 0.5:
+        d = rand_den(rng)
+        dt = text(d)
+        op, c, holds = rng.choice([(">", 0, True), (">=", 1, True), ("<", 2, True), ("<=", 1, True), ("<", 0, False),
+                                   (">", 1, False)])
+        line = "solve((%s)/(%s)%s%d,x)" % (dt, dt, op, c)
+        s = sp.S.Reals - sp.FiniteSet(*zeros(d, sp.S.Reals)) if holds else sp.S.EmptySet
+        return line, real_truth(s)
+    a = rand_arg(rng)
+    at = text(a)
+    if rng.random() < 0.5:
+        op, holds = rng.choice([(">=", True), ("<=", True), (">", False)])
+        line = "solve(ln(%s)%sln(%s),x)" % (at, op, at)
+        # Both sides must be real to be ordered, in Complex mode too.
+        s = sp.solveset(a > 0, X, sp.S.Reals) if holds else sp.S.EmptySet
+        return line, real_truth(s)
+    op, holds = rng.choice([(">=", True), ("<=", True), ("<", False)])
+    line = "solve(sqrt(%s)^2%s%s,x)" % (at, op, at)
+    s = sp.solveset(a >= 0, X, sp.S.Reals) if holds else sp.S.EmptySet
+    if complex_mode and holds:
+        s = sp.S.Reals
+    return line, real_truth(s)
+
+
+def near_row(rng, complex_mode):
+    domain = sp.S.Complexes if complex_mode else sp.S.Reals
+    k = rng.random()
+    if k < 0.3:
+        p = rand_poly(rng, rng.randint(1, 3))
+        c = rng.randint(-4, 4)
+        return "solve(%s=%d,x)" % (text(p), c), ("points", zeros(p - c, domain) or set())
+    if k < 0.45:
+        p = rand_poly(rng, rng.randint(1, 2))
+        z = zeros(p, domain)
+        return "solve(%s<>0,x)" % text(p), ("except", z)
+    if k < 0.7:
+        a, b = rng.randint(-4, 4), rng.randint(-4, 4)
+        if a == b:
+            b += 1
+        op = rng.choice(["<", ">", "<=", ">="])
+        rel = {"<": sp.Lt, ">": sp.Gt, "<=": sp.Le, ">=": sp.Ge}[op]
+        e = (X - a) / (X - b)
+        s = sp.solveset(rel(e, 0), X, sp.S.Reals)
+        return "solve((x-(%d))/(x-(%d))%s0,x)" % (a, b, op), real_truth(s)
+    if k < 0.85:
+        c = rng.randint(-2, 2)
+        op = rng.choice(["<", ">", "<=", ">="])
+        rel = {"<": sp.Lt, ">": sp.Gt, "<=": sp.Le, ">=": sp.Ge}[op]
+        s = sp.Intersection(sp.solveset(rel(X, sp.exp(c)), X, sp.S.Reals), sp.Interval.open(0, sp.oo))
+        return "solve(ln(x)%s%d,x)" % (op, c), real_truth(s)
+    p = rand_poly(rng, rng.randint(1, 2))
+    return "solve(%s=%s,x)" % (text(p), text(sp.expand(p))), ("except", set())
+
+
+FUNCS = {"ln": mpmath.log, "log": mpmath.log10, "ℯ^": mpmath.exp, "√": mpmath.sqrt}
+OPS = {"<": lambda d: d < 0, ">": lambda d: d > 0, "<=": lambda d: d <= 0, ">=": lambda d: d >= 0,
+       "=": lambda d: d == 0, "<>": lambda d: d != 0}
+
+
+def tie_row(rng, complex_mode):
+    mpmath.mp.dps = 50
+    name = rng.choice(list(FUNCS))
+    a = rng.choice(["0.3", "0.75", "1.5", "2.2", "0.07", "12.5", "3.14"])
+    c = rng.choice([1, 2, 3, -1, -2, -3])
+    k = rng.randint(9, 18)
+    op = rng.choice(list(OPS))
+    b = "%s%+d*10^-%d" % (a, c, k)
+    call = (lambda u: "ℯ^(%s)" % u) if name == "ℯ^" else (lambda u: "%s(%s)" % (name, u))
+    f = FUNCS[name]
+    d = f(mpmath.mpf(sp.Rational(a))) - f(mpmath.mpf(sp.Rational(a)) + c * mpmath.mpf(10) ** -k)
+    line = "%s%s%s" % (call(a), op, call(b))
+    if rng.random() < 0.8:
+        line = "judge(%s)" % line
+    return line, ("truth", bool(OPS[op](d)))
+
+
+def rows_all():
+    rng = random.Random(32)
+    rows = []
+    for family, maker, n in (("pole", pole_row, 900), ("domain", domain_row, 500), ("ineq", ineq_row, 400),
+                             ("near", near_row, 500), ("tie", tie_row, 700)):
+        for _ in range(n):
+            mode = rng.choice(MODES)
+            line, truth = maker(rng, "--complex" in mode)
+            rows.append((family, mode, line, truth))
+    return rows
+
+
+# Reading answers.
+def value(t):
+    v = exact(t)
+    if v is None or v.free_symbols:
+        return None
+    try:
+        return complex(sp.N(v, 40))
+    except Exception:
+        return None
+
+
+def close(a, b):
+    return abs(a - b) <= 1e-9 * max(1.0, abs(b))
+
+
+def same_points(got, want):
+    want = sorted(want, key=lambda z: (z.real, z.imag))
+    got = sorted(got, key=lambda z: (z.real, z.imag))
+    return len(got) == len(want) and all(close(g, w) for g, w in zip(got, want))
+
+
+def entries(ans):
+    """(kind, values) of an answer made of x=v or x<>v entries only."""
+    if ans in ("No Solution", "{}"):
+        return ("=", [])
+    if not (ans.startswith("{") and ans.endswith("}")):
+        return None
+    parts = split_top(ans[1:-1])
+    if parts == ["x=x"]:
+        return ("≠", [])
+    for sign in ("=", "≠"):
+        if all(p.startswith("x" + sign) for p in parts):
+            vals = [value(p[2:]) for p in parts]
+            return None if any(v is None for v in vals) else (sign, vals)
+    return None
+
+
+def real_pieces(ans):
+    """The answer as a sympy subset of the reals, or None."""
+    if ans in ("No Solution", "{}"):
+        return sp.S.EmptySet
+    if not (ans.startswith("{") and ans.endswith("}")):
+        return None
+    e = entries(ans)
+    if e is not None:
+        if any(abs(v.imag) > 1e-12 for v in e[1]):
+            return None
+        pts = sp.FiniteSet(*[sp.Float(v.real, 30) for v in e[1]])
+        return pts if e[0] == "=" else sp.S.Reals - pts
+    out = sp.S.EmptySet
+    for part in split_top(ans[1:-1]):
+        s = piece(part)
+        if s is None:
+            return None
+        out = sp.Union(out, s)
+    return out
+
+
+def piece(part):
+    for a in ("≤", "<"):
+        for b in ("≤", "<"):
+            bits = part.split("x")
+            if len(bits) == 2 and bits[0].endswith(a) and bits[1].startswith(b):
+                lo, hi = value(bits[0][:-1]), value(bits[1][1:])
+                if lo is None or hi is None:
+                    return None
+                return sp.Interval(sp.Float(lo.real, 30), sp.Float(hi.real, 30), a == "<", b == "<")
+    mirror = {"<": ">", "≤": "≥"}
+    for op in ("≤", "<"):
+        # c < x reads as x > c.
+        if part.endswith(op + "x") and not part.startswith("x"):
+            part = "x" + mirror[op] + part[:-2]
+            break
+    for op in ("≤", "≥", "<", ">", "="):
+        if part.startswith("x" + op):
+            v = value(part[2:])
+            if v is None:
+                return None
+            f = sp.Float(v.real, 30)
+            return {"≤": sp.Interval(-sp.oo, f), "<": sp.Interval.open(-sp.oo, f), "≥": sp.Interval(f, sp.oo),
+                    ">": sp.Interval.open(f, sp.oo), "=": sp.FiniteSet(f)}[op]
+    return None
+
+
+def ends(s):
+    """The finite boundary points of a real set, in order."""
+    return sorted((b for b in s.boundary if b.is_finite), key=float)
+
+
+def same_real_set(got, want):
+    if got is None:
+        return False
+    a, b = ends(got), ends(want)
+    if len(a) != len(b) or not all(abs(float(x) - float(y)) <= 1e-9 * max(1.0, abs(float(y))) for x, y in zip(a, b)):
+        return False
+    # Each boundary point is in both or neither, and so is a point inside
+    # each gap between them and beyond the outer ones.
+    if any(bool(got.contains(x)) != bool(want.contains(y)) for x, y in zip(a, b)):
+        return False
+    fb = [float(y) for y in b]
+    probes = [(x + y) / 2 for x, y in zip(fb, fb[1:])]
+    probes += [fb[0] - 1, fb[-1] + 1] if fb else [0.0]
+    return all(bool(got.contains(sp.Float(t, 30))) == bool(want.contains(sp.Float(t, 30))) for t in probes)
+
+
+def verdict(row, ans):
+    truth = row[3]
+    if ans.startswith("ERROR"):
+        return "honest"
+    if truth[0] == "truth":
+        if ans in ("TRUE", "FALSE"):
+            return "right" if (ans == "TRUE") == truth[1] else "wrong"
+        return "honest" if ans == "Undefined" or not row[2].startswith("judge(") else "wrong"
+    if truth[0] == "set":
+        return "right" if same_real_set(real_pieces(ans), truth[1]) else "wrong"
+    e = entries(ans)
+    complex_mode = "--complex" in row[1]
+    want = [complex(sp.N(z, 40)) for z in truth[1]]
+    if not complex_mode:
+        # Real mode: compare as subsets of the real line.
+        want = [w for w in want if abs(w.imag) < 1e-12]
+        pts = sp.FiniteSet(*[sp.Float(w.real, 30) for w in want])
+        s = pts if truth[0] == "points" else sp.S.Reals - pts
+        return "right" if same_real_set(real_pieces(ans), s) else "wrong"
+    if e is None:
+        return "wrong"
+    if truth[0] == "points":
+        return "right" if e[0] == "=" and same_points(e[1], want) else "wrong"
+    return "right" if e[0] == "≠" and same_points(e[1], want) else "wrong"
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    write = "--write" in sys.argv
+    rows = rows_all()
+    results = []
+    for exe in args:
+        answers = run(exe, rows)
+        v = [verdict(r, a) for r, a in zip(rows, answers)]
+        results.append((exe, answers, v))
+        print(exe, len(rows), {k: v.count(k) for k in ("right", "wrong", "honest")})
+        by = {}
+        for r, x in zip(rows, v):
+            by.setdefault(r[0], {}).setdefault(x, 0)
+            by[r[0]][x] += 1
+        print("   by family:", by)
+    new = results[0]
+    for exe, answers, v in results[1:]:
+        lost = [i for i in range(len(rows)) if v[i] == "right" and new[2][i] != "right"]
+        print("right in %s, not right in %s: %d" % (exe, new[0], len(lost)))
+        for i in lost[:40]:
+            print("  ", rows[i][1], rows[i][2], "|", answers[i], "->", new[1][i])
+    wrong = [i for i in range(len(rows)) if new[2][i] == "wrong"]
+    for i in wrong[:80]:
+        print("WRONG", rows[i][1], rows[i][2], "->", new[1][i])
+    if write and len(results) > 1:
+        old = results[1]
+        rng = random.Random(7)
+        keep = [i for i in range(len(rows)) if new[2][i] == "right" and
+                (old[2][i] != "right" or rng.random() < 0.03)]
+        with open(CASES, "w") as f:
+            f.write("# Written by tools/oracles/identity_domains/volume_check.py --write; each answer judged\n")
+            f.write("# right by the oracle (sympy solveset over the reals or the complex plane).\n")
+            for mode in MODES:
+                chosen = [i for i in keep if rows[i][1] == mode]
+                if not chosen:
+                    continue
+                f.write("\n%s\n" % mode)
+                for i in chosen:
+                    shown = new[1][i].replace("ERROR :", "error ", 1) if new[1][i].startswith("ERROR :") else new[1][i]
+                    f.write("%s => %s\n" % (rows[i][2], shown))
+        print("wrote", len(keep), "rows")
+
+
+if __name__ == "__main__":
+    main()
