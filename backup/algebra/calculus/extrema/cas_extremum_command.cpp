@@ -705,10 +705,10 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
         (CasTreeHasOpcode(value, kOpReal) != 0 || CasTreeHasOpcode(best, kOpReal) != 0))
       c = CompareValuesAtPoints(g, p.x, p.isMin, p.lo, p.hi, candidates[i], bestPoints.front());
     // Exact values read at decimal points closer than the points' offsets
-    // from the true tops allow are one value.
+    // from the true tops allow are judged at the tops themselves.
     if ((c == kCasSignPositive || c == kCasSignNegative) && !bestPoints.empty() &&
         WithinDecimalSpread(g, p.x, candidates[i], value, bestPoints.front(), best))
-      c = kCasSignZero;
+      c = CompareValuesAtPoints(g, p.x, p.isMin, p.lo, p.hi, candidates[i], bestPoints.front());
     if (c == kCasSignUnknown) {
       CasFreeTree(value);
       numeric = true;
