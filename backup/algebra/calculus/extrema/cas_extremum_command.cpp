@@ -12,6 +12,7 @@
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/extrema/cas_extremum.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_critical.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_exact_at.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_internal.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_numeric.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_values.h"
@@ -82,6 +83,15 @@ CasNode* OnePointAnswer(bool isMin, CasNode* value, const CasNode* x, CasNode* p
 }
 
 CasNode* SolveFor(CasNode* f, const CasNode* x) { return CasSolveForVariable(f, x); }
+
+// The value (taken over) as shown beside its points: read exactly at a
+// decimal point, it is given in decimals as the point is.
+CasNode* ShownBeside(CasNode* value, const std::vector<CasNode*>& points) {
+  if (CasIsRationalNumber(value) == 0) return value;
+  for (const CasNode* point : points)
+    if (point->opcode == kOpReal) return CasApproximate(value);
+  return value;
+}
 
 // ---- absolute values ----
 
@@ -582,6 +592,7 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
       *answer = OnlyExpression(p.expression);
       return Exit::Answer;
     }
+    value = ShownBeside(value, {point});
     if (sign == kCasSignZero) {
       CasFreeTree(point);
       point = CasCopyTree(p.x);
@@ -633,7 +644,7 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
         CasFreeTree(low);
         CasFreeTree(lowPoint);
       }
-      *answer = Answer(p.isMin, value, p.x, &points);
+      *answer = Answer(p.isMin, ShownBeside(value, points), p.x, &points);
       return Exit::Answer;
     }
   } else {
@@ -693,6 +704,11 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
     if (c == kCasSignZero && !bestPoints.empty() &&
         (CasTreeHasOpcode(value, kOpReal) != 0 || CasTreeHasOpcode(best, kOpReal) != 0))
       c = CompareValuesAtPoints(g, p.x, p.isMin, p.lo, p.hi, candidates[i], bestPoints.front());
+    // Exact values read at decimal points closer than the points' offsets
+    // from the true tops allow are judged at the tops themselves.
+    if ((c == kCasSignPositive || c == kCasSignNegative) && !bestPoints.empty() &&
+        WithinDecimalSpread(g, p.x, candidates[i], value, bestPoints.front(), best))
+      c = CompareValuesAtPoints(g, p.x, p.isMin, p.lo, p.hi, candidates[i], bestPoints.front());
     if (c == kCasSignUnknown) {
       CasFreeTree(value);
       numeric = true;
@@ -715,6 +731,7 @@ Exit GeneralMethod(const Problem& p, CasNode** answer) {
     FreeAll(&bestPoints);
     return Exit::Numeric;
   }
+  best = ShownBeside(best, bestPoints);
   *answer = Assemble(p, best, &bestPoints);
   return Exit::Answer;
 }

@@ -3,6 +3,7 @@
 // as their members.
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "backup/algebra/calculus/constants/cas_integer_constants.h"
@@ -10,8 +11,11 @@
 #include "backup/algebra/calculus/extrema/cas_extremum_internal.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
+#include "backup/algebra/calculus/solve/cas_exact_real_roots.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/solve/cas_solve_numeric.h"
+#include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -23,6 +27,7 @@
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_degree.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
 
@@ -227,6 +232,40 @@ CasNode* VanishingPart(const CasNode* left) {
 
 }  // namespace
 
+namespace {
+
+// Past the root finder's degrees a slope with exact rational coefficients
+// still has its real roots decided exactly (x^62 - 3x^5 + x has a slope of
+// degree 61); the numeric search would give its point to four places.
+constexpr int kMostSlopeDegree = 120;
+
+// The real roots of a polynomial (borrowed) of the given degree with exact
+// rational coefficients, as decimals appended to points; false for other
+// coefficients or for work past the exact limits.
+bool ExactRealPoints(const CasNode* polynomial, const CasNode* variable, int degree, std::vector<CasNode*>* points) {
+  CasNode* list = CasToCoefficientList(CasCopyTree(polynomial), variable);
+  solve::Dense dense;
+  for (int e = degree; e >= 0; --e) dense.push_back(CasCoefficientOfDegree(list, static_cast<std::int16_t>(e)));
+  CasFreeTree(list);
+  std::optional<std::vector<solve::ExactRealRoot>> roots;
+  try {
+    const std::optional<cas::exact::Poly> p = solve::ExactPolynomial(dense);
+    if (p && cas::exact::Degree(*p) >= 1) roots = solve::ExactRealRoots(*p);
+  } catch (const cas::exact::ExactTooLarge&) {
+    roots.reset();
+  }
+  solve::FreeDense(dense);
+  if (!roots) return false;
+  for (const solve::ExactRealRoot& r : *roots) {
+    BcdReal at{};
+    BcdFromDouble(static_cast<double>(r.value), at);
+    points->push_back(CasNewRealLeaf(at));
+  }
+  return true;
+}
+
+}  // namespace
+
 int RealSolutionPoints(CasNode* solutions, const CasNode* variable, std::vector<CasNode*>* points) {
   if (solutions == nullptr || solutions->opcode != kOpList || solutions->count == 0) {
     CasFreeTree(solutions);
@@ -260,7 +299,7 @@ int RealSolutionPoints(CasNode* solutions, const CasNode* variable, std::vector<
     }
     CasNode* vanishing = VanishingPart(left);
     const int d = CasIsPolynomialIn(vanishing, variable) != 0 ? CasTotalDegree(vanishing, variable) : 0;
-    if (d < 1 || d > 30 || degree + d > 30) {
+    if (d < 1 || d > kMostSlopeDegree || degree + d > kMostSlopeDegree) {
       CasFreeTree(vanishing);
       result = 1;
       break;
@@ -273,6 +312,8 @@ int RealSolutionPoints(CasNode* solutions, const CasNode* variable, std::vector<
   if (result == 0 && CasIsOne(product) == 0 && degree > 0) {
     if (CasHasOtherUnknowns(product, variable) != 0) {
       result = 1;
+    } else if (degree > kSolveMostPolyDegree) {
+      if (!ExactRealPoints(product, variable, degree, points)) result = 1;
     } else {
       CasNode* roots = CasNumericPolyRoots(CasCopyTree(product), variable, degree, 1);
       if (CasErrorNodeHasCode(roots, kCasErrBreak) != 0) {

@@ -8,6 +8,7 @@
 #include "backup/algebra/calculus/cas_const_counters.h"
 #include "backup/algebra/calculus/extrema/cas_extremum.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_values.h"
+#include "backup/algebra/calculus/extrema/cas_extremum_exact_at.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_internal.h"
 #include "backup/algebra/calculus/extrema/cas_extremum_waves.h"
 #include "backup/algebra/calculus/limits/cas_limit.h"
@@ -39,6 +40,9 @@ CasNode* Substituted(const CasNode* g, const CasNode* x, const CasNode* point) {
 // each computation, also when it ends in error 17 or raises. Where g is
 // undefined the value is its limit there, from the given side (0: both).
 CasNode* PlainValue(const CasNode* g, const CasNode* x, const CasNode* point, int side = 0) {
+  // At a decimal point a rational g is read exactly: in decimals its
+  // terms cancel down to noise where two wells nearly tie.
+  if (CasNode* exact = cas::extrema::ExactValueAtDecimal(g, x, point)) return exact;
   CasNode* value = nullptr;
   if (CasIsSignedInfinity(point) != 0) {
     // At an infinite end only the limit tells: substituted, ln(-infinity)

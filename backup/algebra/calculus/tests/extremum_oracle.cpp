@@ -2,6 +2,9 @@
 // value and every point of each extremum, approximated, must agree with
 // the oracle's to 12 significant digits, each point once. Where the value
 // is taken on a whole interval (a..b), the answer is one point of it.
+// Polynomials against exact values (tools/oracles/extremum_poly_volume_check.py):
+// the value and each point to the digits shown, relative, down to the
+// 1E-30 at which two near-tie wells differ.
 
 #include <algorithm>
 #include <cmath>
@@ -26,9 +29,9 @@ struct ExtremumCase {
   std::vector<std::pair<double, double>> points;
 };
 
-std::vector<ExtremumCase> ReadExtremumCases() {
+std::vector<ExtremumCase> ReadExtremumCases(const std::string& name) {
   std::vector<ExtremumCase> cases;
-  for (const std::string& text : oracledata::DataLines("extremum_vectors.txt")) {
+  for (const std::string& text : oracledata::DataLines(name)) {
     const auto arrow = text.find(" => ");
     auto at = text.find(" @ ");
     ExtremumCase c{text.substr(0, arrow), std::stod(text.substr(arrow + 4, at - arrow - 4)), {}};
@@ -64,39 +67,74 @@ double Approximated(const CasNode* tree) {
 
 bool CloseTo(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b))); }
 
-class ExtremumOracle : public symtest::SymbolTest {};
+// The value and the points of an answer, approximated; NaN where the
+// answer has no such part.
+struct Answered {
+  double value = NAN;
+  std::vector<double> points;  // ascending
+  std::string shown;
+};
 
-TEST_F(ExtremumOracle, ValuesAndPointsAgreeWithMpmath) {
-  const std::vector<ExtremumCase> cases = ReadExtremumCases();
-  ASSERT_GE(cases.size(), 10u);
-  for (const ExtremumCase& c : cases) {
-    double value = NAN;
-    std::vector<double> points;
-    std::string shown;
+class ExtremumOracle : public symtest::SymbolTest {
+ protected:
+  static Answered Evaluate(const std::string& line) {
+    Answered a;
     const CasErrorCode code = cas::RunGuarded([&] {
-      CasNode* result = CasEvaluate(Parse(CalculatorText(c.line)));
-      shown = treetext::Text(result);
+      CasNode* result = CasEvaluate(Parse(CalculatorText(line)));
+      a.shown = treetext::Text(result);
       const std::vector<const CasNode*> parts = cas::OperandsOf(result);
       if (result->opcode == kOpList && parts.size() >= 2 && parts[0]->opcode == kOpEqual) {
-        value = Approximated(CasSecondOperand(parts[0]));
+        a.value = Approximated(CasSecondOperand(parts[0]));
         for (std::size_t i = 1; i < parts.size(); ++i)
-          points.push_back(parts[i]->opcode == kOpEqual ? Approximated(CasSecondOperand(parts[i])) : NAN);
+          a.points.push_back(parts[i]->opcode == kOpEqual ? Approximated(CasSecondOperand(parts[i])) : NAN);
       }
       CasFreeTree(result);
     });
-    ASSERT_EQ(code, kCasOk) << c.line;
-    EXPECT_TRUE(CloseTo(value, c.value)) << c.line << " gave " << shown;
+    EXPECT_EQ(code, kCasOk) << line;
+    std::sort(a.points.begin(), a.points.end());
+    return a;
+  }
+};
+
+TEST_F(ExtremumOracle, ValuesAndPointsAgreeWithMpmath) {
+  const std::vector<ExtremumCase> cases = ReadExtremumCases("extremum_vectors.txt");
+  ASSERT_GE(cases.size(), 10u);
+  for (const ExtremumCase& c : cases) {
+    const Answered a = Evaluate(c.line);
+    EXPECT_TRUE(CloseTo(a.value, c.value)) << c.line << " gave " << a.shown;
     // Each point where the value is taken, once.
-    if (points.size() != c.points.size()) {
-      ADD_FAILURE() << c.line << " gave " << shown << ", " << c.points.size() << " points expected";
+    if (a.points.size() != c.points.size()) {
+      ADD_FAILURE() << c.line << " gave " << a.shown << ", " << c.points.size() << " points expected";
       continue;
     }
-    std::sort(points.begin(), points.end());
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    for (std::size_t i = 0; i < a.points.size(); ++i) {
       const auto [from, to] = c.points[i];
-      EXPECT_TRUE(CloseTo(points[i], from) || CloseTo(points[i], to) || (from < points[i] && points[i] < to))
-          << c.line << " gave " << shown;
+      EXPECT_TRUE(CloseTo(a.points[i], from) || CloseTo(a.points[i], to) || (from < a.points[i] && a.points[i] < to))
+          << c.line << " gave " << a.shown;
     }
+  }
+}
+
+// Within the ten digits shown, relative; floor is an absolute slack.
+bool ShownClose(double got, double want, double floor) {
+  return std::fabs(got - want) <= 2e-9 * std::fabs(want) + floor;
+}
+
+// Near-tie wells whose depths differ by 1E-15 and less, slopes of degree
+// 31 to 61, and the rest of a polynomial sample: the better well, its
+// value read without cancellation, every point to ten digits.
+TEST_F(ExtremumOracle, PolynomialExtremaAgreeWithExactValues) {
+  const std::vector<ExtremumCase> cases = ReadExtremumCases("extremum_poly_vectors.txt");
+  ASSERT_GE(cases.size(), 5u);
+  for (const ExtremumCase& c : cases) {
+    const Answered a = Evaluate(c.line);
+    EXPECT_TRUE(c.value == 0 ? a.value == 0 : ShownClose(a.value, c.value, 0)) << c.line << " gave " << a.shown;
+    if (a.points.size() != c.points.size()) {
+      ADD_FAILURE() << c.line << " gave " << a.shown << ", " << c.points.size() << " points expected";
+      continue;
+    }
+    for (std::size_t i = 0; i < a.points.size(); ++i)
+      EXPECT_TRUE(ShownClose(a.points[i], c.points[i].first, 1e-20)) << c.line << " gave " << a.shown;
   }
 }
 

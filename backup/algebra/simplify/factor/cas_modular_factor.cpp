@@ -22,6 +22,12 @@ namespace {
 
 constexpr int kMaxMaskFactors = 63;
 constexpr int kMaxUsablePrimes = 6;
+// Recombination lifts subsets of the chosen prime's factors, up to 2^k of
+// them: while the best prime leaves more factors than this, a degree set
+// that stopped shrinking does not end the search. 20x^38 - 3 splits into
+// 14 factors modulo 7 and 11 alike (the same degree set) and into 3
+// modulo 13; stopping at 11 took seconds of lifting.
+constexpr int kFewFactors = 8;
 
 BigInt* BigOfPrime(std::uint16_t p) { return BigFromInt32(p); }
 
@@ -310,7 +316,7 @@ std::uint16_t CasChooseFactorPrime(const CasNode* f, CasNode** factors, CasNode*
     } else {
       CasFreeTree(F);
     }
-    if (stop || k <= 3) break;
+    if ((stop && bestCount <= kFewFactors) || k <= 3) break;
     if (++usable >= kMaxUsablePrimes) break;
   }
   Need(best != nullptr);

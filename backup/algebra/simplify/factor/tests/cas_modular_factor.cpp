@@ -120,6 +120,19 @@ TEST_F(ModularFactor, ChoiceOfThePrime) {
               }),
               row.expected);
   }
+  // Modulo 7 and 11 alike 20x^38 - 3 splits into 14 factors with one
+  // degree set; lifting their subsets takes seconds, and modulo 13 it has
+  // only 3 factors.
+  EXPECT_EQ(Run([&] {
+              std::vector<int> f(39, 0);
+              f.front() = 20;
+              f.back() = -3;
+              CasNode* factors = nullptr;
+              CasNode* degrees = nullptr;
+              const std::uint16_t p = CasChooseFactorPrime(Poly(f), &factors, &degrees, BigFromByte(1));
+              return std::to_string(p) + ": " + std::to_string(factors->count) + " | " + treetext::Text(degrees);
+            }),
+            "13: 3 | (list 2 18 20 36)");
   EXPECT_EQ(Run([] { return treetext::Text(CasFactorDegreeSet(treetext::Tree("(list (list (list 1 1) (list 0 1)) (list (list 1 1) (list 0 2)) (list (list 2 1) (list 0 1)))"))); }),
             "(list 1 2 3)");
   EXPECT_EQ(CasBetterPrimeChoice(2, 3, 1, 3), 1);
