@@ -87,9 +87,12 @@ bool RealRoot(const std::vector<long double>& c, long double x, long double erro
   return true;
 }
 
-// Real parts ascending, then imaginary parts.
+// Real parts ascending, then imaginary parts; the two of a conjugate pair,
+// whose real parts differ in the last bits only, minus first.
 bool ByParts(const Complex& a, const Complex& b) {
-  return a.real() != b.real() ? a.real() < b.real() : a.imag() < b.imag();
+  const long double apart = std::fabs(a.real() - b.real());
+  if (apart > 1e-15L * std::max(std::abs(a), std::abs(b))) return a.real() < b.real();
+  return a.imag() < b.imag();
 }
 
 // Each part of z is known to its shown digits, or is within the disc of 0
