@@ -89,6 +89,23 @@ bool ParseOracle(const std::string& text, Complex* value) {
   return true;
 }
 
+// The values of a printed set {x=v,x=w,...}, and each value's text.
+bool PrintedSet(const std::string& text, std::vector<Complex>* values, std::vector<std::string>* texts) {
+  if (text.size() < 2 || text.front() != '{' || text.back() != '}') return false;
+  const std::string inner = text.substr(1, text.size() - 2);
+  for (std::size_t at = 0; at < inner.size();) {
+    if (inner.compare(at, 2, "x=") != 0) return false;
+    const std::size_t next = inner.find(",x=", at + 2);
+    const std::string shown = inner.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+    Complex v;
+    if (!ParsePrinted(shown, &v)) return false;
+    values->push_back(v);
+    if (texts != nullptr) texts->push_back(shown);
+    at = next == std::string::npos ? inner.size() : next + 1;
+  }
+  return true;
+}
+
 bool Before(const Complex& a, const Complex& b) {
   if (std::abs(a.real() - b.real()) > 1e-7) return a.real() < b.real();
   return a.imag() < b.imag();
@@ -127,17 +144,7 @@ TEST(SolveVectors, AnswersMeanWhatTheOracleSolves) {
     const casline::ShownLine shown = session.Run("approx(" + command + ")", false);
     std::vector<Complex> got;
     if (shown.ok && shown.text.size() > 2 && shown.text.front() == '{') {
-      const std::string inner = shown.text.substr(1, shown.text.size() - 2);
-      std::size_t at = 0;
-      while (at < inner.size()) {
-        ASSERT_EQ(inner.compare(at, 2, "x="), 0) << command << " printed " << shown.text;
-        std::size_t next = inner.find(",x=", at + 2);
-        Complex v;
-        ASSERT_TRUE(ParsePrinted(inner.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2), &v))
-            << command << " printed " << shown.text;
-        got.push_back(v);
-        at = next == std::string::npos ? inner.size() : next + 1;
-      }
+      ASSERT_TRUE(PrintedSet(shown.text, &got, nullptr)) << command << " printed " << shown.text;
     } else {
       EXPECT_TRUE(want.empty()) << command << " printed " << shown.text;
     }
@@ -314,6 +321,72 @@ TEST(SolveVectors, LinearRootsPastTheRealsInTheirStepsArePlacedByTheirBounds) {
       EXPECT_LT(std::abs(v.real() - c.truth), 1e-9 * std::abs(c.truth)) << c.line << " printed " << shown.text;
     }
   }
+}
+
+// Polynomials of degree up to 60 in Decimal mode: coefficients with π, ℯ
+// or √ (x^31 - πx - 1 was left unsolved), binomials whose n radical roots
+// filled the pool or the answer (x^56 + 3, x^46 + √3/7·x), clusters of
+// close real roots beside complex ones (left unsolved in Complex mode),
+// and radical roots that kept the approximation's noise as a part
+// (x^7 + πx^4 gave -1.4645918 + 9E-13·i). Every line of
+// tools/oracles/solve/proven_roots.txt (written by
+// tools/oracles/proven_roots_volume_check.py from mpmath) holds a mode, a
+// command and its distinct roots: each must be listed once, within 1e-9,
+// and a part the oracle has as exactly 0 must print as 0.
+TEST(SolveVectors, EveryRootOfAPolynomialIsListedOnceWithoutNoiseParts) {
+  const fs::path file = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "proven_roots.txt";
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << "cannot read " << file;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  int checked = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (TrimmedField(line).empty() || line[0] == '#') continue;
+    const std::size_t bar = line.find('|');
+    const std::size_t second = line.find('|', bar + 1);
+    ASSERT_TRUE(bar != std::string::npos && second != std::string::npos) << line;
+    const std::string command = line.substr(bar + 1, second - bar - 1);
+    std::vector<Complex> want;
+    for (std::size_t at = second + 1; at < line.size();) {
+      const std::size_t semi = std::min(line.find(';', at), line.size());
+      const std::string pair = line.substr(at, semi - at);
+      const std::size_t colon = pair.find(':');
+      double re = 0;
+      double im = 0;
+      ASSERT_TRUE(colon != std::string::npos && ParseReal(pair.substr(0, colon), &re) &&
+                  ParseReal(pair.substr(colon + 1), &im))
+          << line;
+      want.emplace_back(re, im);
+      at = semi + 1;
+    }
+    casline::Options options;
+    options.decimalMode = 1;
+    options.complexMode = line.compare(0, bar, "complex") == 0 ? 2 : 1;
+    session.SetModes(options);
+    const casline::ShownLine shown = session.Run(command, false);
+    std::vector<Complex> got;
+    std::vector<std::string> texts;
+    if (want.empty()) {
+      EXPECT_EQ(shown.text, "No Solution") << command;
+      continue;
+    }
+    ASSERT_TRUE(shown.ok && PrintedSet(shown.text, &got, &texts)) << command << " printed " << shown.text;
+    ASSERT_EQ(got.size(), want.size()) << command << " printed " << shown.text;
+    std::vector<bool> taken(want.size(), false);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      std::size_t best = want.size();
+      for (std::size_t j = 0; j < want.size(); ++j)
+        if (!taken[j] && (best == want.size() || std::abs(got[i] - want[j]) < std::abs(got[i] - want[best]))) best = j;
+      ASSERT_LT(best, want.size());
+      taken[best] = true;
+      const Complex w = want[best];
+      EXPECT_LE(std::abs(got[i] - w), std::max(1e-9 * std::abs(w), 1e-13)) << command << ": " << texts[i];
+      EXPECT_EQ(w.imag() == 0, texts[i].find(kImag) == std::string::npos) << command << ": " << texts[i];
+      if (w.real() == 0) EXPECT_EQ(got[i].real(), 0) << command << ": " << texts[i];
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace

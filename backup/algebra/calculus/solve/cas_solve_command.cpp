@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/solve/cas_fraction_power_roots.h"
 #include "backup/algebra/calculus/solve/cas_linear_system.h"
 #include "backup/algebra/calculus/solve/cas_never_zero_factors.h"
@@ -14,16 +15,19 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/print/cas_print.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
+#include "backup/algebra/simplify/polynomial/cas_degree.h"
 #include "backup/algebra/simplify/relations/cas_relation_handlers.h"
 
 namespace {
@@ -34,6 +38,9 @@ CasNode* Fail(CasNode* node, CasErrorCode code) {
 }
 
 bool RealMode() { return CasGetComplexMode() != 2; }
+
+// The answer will be shown approximated: Decimal mode or approx(...).
+bool DecimalAnswer() { return CasGetDecimalMode() == 1 || CasDecimalCommand() != 0; }
 
 // left - right of an equation or not-equal, an expression as it is (kept).
 CasNode* Difference(const CasNode* eq) {
@@ -179,12 +186,35 @@ CasNode* SolveExact(CasNode* node, int* flag) {
   // take the real roots with it.
   if (decimal && RealMode()) answer = WithoutNegativeEvenRoots(answer);
   if (decimal) answer = CasApproximate(answer);
+  if ((decimal || DecimalAnswer()) && !RealMode()) answer = solve::WithoutPartNoise(answer);
   return answer;
 }
 
 bool SolvedFor(const CasNode* entry, const CasNode* x) {
   if (!CasIsRelation(entry) || entry->count < 2) return false;
   return CasTreesEqual(entry->u.links.first, x) || CasTreesEqual(CasSecondOperand(entry), x);
+}
+
+// An exact answer longer than a result can print (the 56 radical roots of
+// x^56 + 3 in Complex mode) gives way to the numeric roots of the typed
+// polynomial; where those cannot be had, the answer stays as it is. A
+// decimal command prints the approximation, which is short; Real mode
+// drops the non-real entries still to come.
+CasNode* ShowableAnswer(CasNode* answer, const CasNode* typed, const CasNode* x) {
+  if (typed == nullptr || answer->opcode != kOpList || RealMode() || DecimalAnswer() ||
+      CasPrintLength(answer) <= kCasOutputCountLimit)
+    return answer;
+  if (CasIsPolynomialIn(typed, x) == 0 || CasHasOtherUnknowns(typed, x)) return answer;
+  const int degree = CasDegree(typed, x);
+  if (degree < 1 || degree > kSolveMostPolyDegree) return answer;
+  CasNode* numeric = CasSolveNumericNode(
+      SolveNode(CasCopyTree(typed), x, CasNewZero(), CasNewMinusInfinity(), CasNewPlusInfinity()));
+  if (numeric->opcode != kOpList || numeric->count == 0) {
+    CasFreeTree(numeric);
+    return answer;
+  }
+  CasFreeTree(answer);
+  return numeric;
 }
 
 CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
@@ -206,6 +236,7 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
     CasFreeTree(x);
     return answer;
   }
+  answer = ShowableAnswer(answer, typed, x);
   if (answer->opcode != kOpList) answer = solve::ListOf({answer});
   std::vector<CasNode*> kept;
   bool lastFallbackNotEqual = false;

@@ -1,8 +1,8 @@
 #pragma once
-// The two factoring services the equation solver needs: the factors of a
+// The factoring services the equation solver needs: the factors of a
 // numerator (their bases, multiplicities dropped) and the split of a factor
 // in one atom into pieces of degree one over radicals. The solver reaches
-// the polynomial factoriser only through these two calls.
+// the polynomial factoriser only through these calls.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
@@ -14,5 +14,10 @@ CasNode* CasSolveFactorBases(CasNode* tree);
 // The pieces of a factor (consumed) in the atom (kept), as a list of
 // coefficient lists in the atom: pieces of degree one where the roots can
 // be written (rational roots, quadratics, binomials a*A^n+b, trinomials
-// quadratic in A^k); what is left stays whole.
+// quadratic in A^k); what is left stays whole. A split whose radicals
+// would fill the node pool is not made: the factor is one piece.
 CasNode* CasSolveRootFactorLists(CasNode* factor, const CasNode* atom);
+
+// A binomial a*A^n+b (consumed) as the product of its n root factors in the
+// atom (kept); itself where they would fill the node pool.
+CasNode* CasSolveSplitBinomial(CasNode* factor, const CasNode* atom);

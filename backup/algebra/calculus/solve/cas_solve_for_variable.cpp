@@ -112,7 +112,7 @@ bool IsBinomialAboveDegreeTwo(const CasNode* n, const CasNode* atom) {
 CasNode* SplitHighBinomial(CasNode* n, const CasNode* x) {
   CasNode* atoms = solve::XAtoms(n, x);
   if (atoms->count == 1 && IsBinomialAboveDegreeTwo(n, atoms->u.links.first))
-    n = CasSplitFactoredLinear(n, atoms->u.links.first);
+    n = CasSolveSplitBinomial(n, atoms->u.links.first);
   CasFreeTree(atoms);
   return n;
 }

@@ -1,6 +1,7 @@
 #include "backup/algebra/calculus/solve/cas_solve_numeric.h"
 
 #include <cstdlib>
+#include <complex>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/solve/cas_exact_real_roots.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/calculus/solve/verified_poly_roots.h"
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
@@ -161,14 +163,62 @@ std::optional<std::vector<solve::ExactRealRoot>> ExactReals(const solve::Dense& 
   }
 }
 
+// re + im·i to the digits of a decimal real (a zero part leaves no trace).
+CasNode* ValueNode(long double re, long double im) {
+  BcdComplex z{};
+  BcdFromDouble(static_cast<double>(re), z.re);
+  BcdFromDouble(static_cast<double>(im), z.im);
+  return RootNode(z);
+}
+
 // x = r for each root, each distinct root once even where two print alike.
 CasNode* RealRootList(const std::vector<solve::ExactRealRoot>& roots, const CasNode* variable) {
   CasNode* list = solve::NewList();
-  for (const solve::ExactRealRoot& r : roots) {
-    BcdComplex z{};
-    BcdFromDouble(static_cast<double>(r.value), z.re);
-    CasAppendOperand(list, solve::NewEquation(CasCopyTree(variable), RootNode(z)));
+  for (const solve::ExactRealRoot& r : roots)
+    CasAppendOperand(list, solve::NewEquation(CasCopyTree(variable), ValueNode(r.value, 0)));
+  return list;
+}
+
+void AppendNonReal(CasNode* list, const std::vector<std::complex<long double>>& roots, const CasNode* variable) {
+  for (const std::complex<long double>& z : roots)
+    CasAppendOperand(list, solve::NewEquation(CasCopyTree(variable), ValueNode(z.real(), z.imag())));
+}
+
+// Exact coefficients: the exact real roots, then the non-real ones, each
+// proven; nothing when some could not be.
+CasNode* ProvenExactList(const solve::Dense& dense, const std::vector<solve::ExactRealRoot>& reals,
+                         const CasNode* variable) {
+  int realCount = 0;
+  for (const solve::ExactRealRoot& r : reals) realCount += r.multiplicity;
+  std::optional<std::vector<std::complex<long double>>> nonreal;
+  try {
+    if (const std::optional<cas::exact::Poly> p = solve::ExactPolynomial(dense))
+      nonreal = solve::ExactNonRealRoots(*p, realCount);
+  } catch (const cas::exact::ExactTooLarge&) {
+    return nullptr;
   }
+  if (!nonreal) return nullptr;
+  CasNode* list = RealRootList(reals, variable);
+  AppendNonReal(list, *nonreal, variable);
+  return list;
+}
+
+// Real approximated coefficients (π, √2): every root proven to lie near
+// the one listed; nothing for complex coefficients or when some root could
+// not be proven.
+CasNode* ProvenApproximatedList(const solve::Dense& dense, const CasNode* variable, int realOnly) {
+  std::vector<long double> c(dense.size());
+  for (std::size_t i = 0; i < dense.size(); ++i) {
+    BcdComplex value{};
+    if (!CoefficientValue(dense[i], &value) || !IsZeroReal(value.im)) return nullptr;
+    c[dense.size() - 1 - i] = BcdToDouble(value.re);
+  }
+  const std::optional<solve::ProvenRoots> roots = solve::ApproximatedRoots(c);
+  if (!roots) return nullptr;
+  CasNode* list = solve::NewList();
+  for (long double r : roots->reals)
+    CasAppendOperand(list, solve::NewEquation(CasCopyTree(variable), ValueNode(r, 0)));
+  if (!realOnly) AppendNonReal(list, roots->nonreal, variable);
   return list;
 }
 
@@ -194,6 +244,12 @@ CasNode* CasNumericPolyRoots(CasNode* polynomial, const CasNode* variable, int d
   if (exact && realOnly) {
     solve::FreeDense(dense);
     return RealRootList(*exact, variable);
+  }
+  CasNode* proven =
+      exact ? ProvenExactList(dense, *exact, variable) : ProvenApproximatedList(dense, variable, realOnly);
+  if (proven != nullptr) {
+    solve::FreeDense(dense);
+    return proven;
   }
   PolyWorkItems items(degree);
   for (std::size_t i = 0; i < dense.size(); ++i) {

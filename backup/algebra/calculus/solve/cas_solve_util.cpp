@@ -1,6 +1,11 @@
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
 
+#include <cmath>
+
 #include "backup/algebra/functions/editing/cas_editing_nodes.h"
+#include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
@@ -49,6 +54,30 @@ CasNode* ListOf(const std::vector<CasNode*>& trees) {
 }
 
 namespace {
+// Below this against the other part, a part is the approximation's noise.
+constexpr double kPartNoise = 1e-11;
+
+// |v| of a decimal or integer leaf; -1 for anything else.
+double Magnitude(const CasNode* leaf) {
+  if (leaf->opcode != kOpInteger && leaf->opcode != kOpReal) return -1;
+  BcdReal v{};
+  CasNodeToBcdReal(leaf, &v);
+  return std::fabs(BcdToDouble(v));
+}
+
+// A complex value (kept) without its noise part; null when it has none.
+CasNode* WithoutNoise(const CasNode* value) {
+  if (value->opcode != kOpComplex || value->count != 2) return nullptr;
+  const CasNode* re = value->u.links.first;
+  const CasNode* im = CasSecondOperand(value);
+  const double a = Magnitude(re);
+  const double b = Magnitude(im);
+  if (a < 0 || b < 0) return nullptr;
+  if (b <= kPartNoise * a) return CasCopyTree(re);
+  if (a <= kPartNoise * b) return CasEvaluate(CasNewBinary(kOpComplex, CasNewZero(), CasCopyTree(im)));
+  return nullptr;
+}
+
 int PartIsTiny(const CasNode* part) {
   if (part->opcode == kOpInteger) return CasIsZero(part);
   if (part->opcode == kOpReal) return CasRealIsTiny10(part->u.real);
@@ -66,6 +95,26 @@ int ApproxIsZero(const CasNode* tree) {
     zero = PartIsTiny(value);
   CasFreeTree(value);
   return zero;
+}
+
+CasNode* WithoutPartNoise(CasNode* list) {
+  if (list->opcode != kOpList) return list;
+  std::vector<CasNode*> entries;
+  for (CasNode* e : TakeElements(list)) {
+    CasNode* value = nullptr;
+    if (e->opcode == kOpEqual && e->count == 2) {
+      CasNode* approximated = CasApproximate(CasCopyTree(CasSecondOperand(e)));
+      value = WithoutNoise(approximated);
+      CasFreeTree(approximated);
+    }
+    if (value != nullptr) {
+      CasNode* tidy = NewEquation(CasCopyTree(e->u.links.first), value);
+      CasFreeTree(e);
+      e = tidy;
+    }
+    entries.push_back(e);
+  }
+  return ListOf(entries);
 }
 
 }  // namespace solve

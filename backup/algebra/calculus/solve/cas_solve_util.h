@@ -32,4 +32,11 @@ CasNode* ListOf(const std::vector<CasNode*>& trees);
 // within 10^-10 of 0 (both parts of a complex number). Only reads.
 int ApproxIsZero(const CasNode* tree);
 
+// Solutions x = v of a decimal command (list consumed): where v comes out
+// as a + b·i with one part below 10^-11 of the other, that part is what
+// approximating an exact root left behind, not a digit of it (the real
+// root of x^3 = -π read as -1.4645918 + 9E-13·i), and v becomes the other
+// part alone. Other entries stay as they are.
+CasNode* WithoutPartNoise(CasNode* list);
+
 }  // namespace solve

@@ -91,6 +91,24 @@ class Solver {
     } else {
       h = Mul(size, Pow10(-7), st);
     }
+    if (const int s = CentralDifference(x, h, derivative)) return s;
+    // At x = 3E7 the step is 3, wider than the turns of cos(x): the
+    // difference then reads 1 + sin(x) as about 1, and Newton crawls. A
+    // step of 1E-3 (or 1E-10 of |x|, far above the last digit) is asked
+    // too, and taken where the two disagree.
+    const BcdReal fine = Less(Mul(size, Pow10(-10), st), Pow10(-3)) ? Pow10(-3) : Mul(size, Pow10(-10), st);
+    if (st != 0 || !Less(fine, h)) return 0;
+    BcdReal close{};
+    if (CentralDifference(x, fine, close) != 0) return 0;
+    const BcdReal apart = Abs(Sub(close, derivative, st));
+    if (st == 0 && Less(Mul(Abs(close), Pow10(-2), st), apart) && st == 0) derivative = close;
+    return 0;
+  }
+
+  // (D(x + h) - D(x - h)) / 2h: 0, kSolveNotReal, or a code that ends the
+  // solve.
+  int CentralDifference(const BcdReal& x, const BcdReal& h, BcdReal& derivative) {
+    BcdStatus st = 0;
     const BcdReal up = Add(x, h, st);
     const BcdReal down = Sub(x, h, st);
     if (st != 0) return kSolveNotReal;

@@ -1,0 +1,365 @@
+#!/usr/bin/python3
+"""Volume check of solve on polynomials of degree 2 to 60: irrational
+coefficients (pi, e, sqrt(2), sqrt(3)/7) and decimals, binomials x^n + c*x^m
+whose roots are radicals, exact polynomials with clusters of close real
+roots, and random exact ones. Each runs through casline in Real and
+Complex mode, Standard and Decimal.
+
+Oracle: mpmath.polyroots at 50 digits on the square-free part (sympy's
+sqf_part for exact coefficients; the coefficients at 80 digits otherwise,
+with x^k taken out as the root 0). A root whose imaginary part is below
+1e-40 of its size is real, one whose real part is below that is purely
+imaginary: such a part must print as exactly 0, so that 8.9E-13*i on a real
+root counts as wrong.
+
+A line is right when it lists every distinct root once (in Real mode the
+real ones; "No Solution" is the empty list) and each printed value lies
+within 1e-9 relative (1e-13 absolute) of its root. An ERROR line or the
+equation left unsolved is an honest error; a line the judge cannot read
+(an exact form beyond its reach) is counted apart as unread. Anything else
+is wrong.
+
+usage: proven_roots_volume_check.py OLD_CASLINE NEW_CASLINE [SEED] [COUNT] [ROWS_OUT]
+ROWS_OUT gets, for the vectors of solve, the Decimal lines the new build
+answers right that the old one did not, and a small sample, as rows
+`real|command|re:im;...` or `complex|...` (run in Decimal mode by the test).
+"""
+import math
+import os
+import random
+import re
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+import mpmath as mp
+import sympy
+
+mp.mp.dps = 50
+X = sympy.Symbol("x")
+
+# name in the command, its sympy value
+CONSTANTS = [("pi", sympy.pi), ("_e", sympy.E), ("sqrt(2)", sympy.sqrt(2)), ("(sqrt(3)/7)", sympy.sqrt(3) / 7),
+             ("1.25", sympy.Rational(5, 4)), ("0.1", sympy.Rational(1, 10)), ("(2/5)", sympy.Rational(2, 5))]
+
+
+def term_text(coef_text, k):
+    mon = "" if k == 0 else ("x" if k == 1 else "x^%d" % k)
+    if coef_text == "1" and mon:
+        return mon
+    return coef_text + ("*" + mon if mon else "")
+
+
+def text_of(terms):
+    """terms: (sign, coefficient text, exponent), highest first."""
+    s = ""
+    for sign, coef, k in terms:
+        s += ("-" if sign < 0 else "+") + term_text(coef, k)
+    return s[1:] if s.startswith("+") else s
+
+
+def expand(factors):
+    c = [sympy.Integer(1)]
+    for f in factors:
+        out = [sympy.Integer(0)] * (len(c) + len(f) - 1)
+        for i, a in enumerate(c):
+            for j, b in enumerate(f):
+                out[i + j] += a * b
+        c = out
+    return c
+
+
+def irrational_poly(rng):
+    n = rng.randint(31, 60) if rng.random() < 0.6 else rng.randint(5, 30)
+    ks = sorted(rng.sample(range(0, n), rng.randint(1, 3)), reverse=True)
+    terms = [(1, "1", n)]
+    value = {n: sympy.Integer(1)}
+    for k in ks:
+        sign = rng.choice([1, -1])
+        if rng.random() < 0.6:
+            name, v = rng.choice(CONSTANTS)
+        else:
+            a = rng.randint(1, 9)
+            name, v = str(a), sympy.Integer(a)
+        terms.append((sign, name, k))
+        value[k] = sign * v
+    return text_of(terms), [value.get(k, 0) for k in range(n, -1, -1)]
+
+
+def binomial_poly(rng):
+    m = rng.choice([0, 0, 1, 2, 3, 4, 6])
+    n = m + rng.randint(3, 57 - m if m < 57 else 3)
+    sign = rng.choice([1, -1])
+    name, v = rng.choice(CONSTANTS[:4] + [("3", sympy.Integer(3)), ("2", sympy.Integer(2))])
+    terms = [(1, "1", n), (sign, name, m)]
+    c = [sympy.Integer(0)] * (n + 1)
+    c[0] = sympy.Integer(1)
+    c[n - m] = sign * v
+    return text_of(terms), c
+
+
+def cluster_poly(rng):
+    r = sympy.Rational(rng.randint(-30, 30), rng.choice([1, 2, 4, 5, 10, 20]))
+    gaps = [sympy.Rational(1, 10 ** rng.randint(5, 12))]
+    if rng.random() < 0.25:
+        gaps.append(gaps[0] * rng.choice([2, 3, -1]))
+    factors = [[1, -r]] + [[1, -(r + g)] for g in gaps]
+    for _ in range(rng.randint(1, 5)):
+        kind = rng.random()
+        if kind < 0.3:
+            factors.append([1, -sympy.Integer(rng.randint(-9, 9))])
+        elif kind < 0.7:
+            factors.append([1, 0, rng.randint(1, 9)])
+        else:
+            factors.append([1, rng.randint(-3, 3), rng.randint(1, 9)])
+    if rng.random() < 0.4:
+        # a high power beside the cluster: x^n - K(ax - 1)^2
+        n = rng.randint(8, 45)
+        a = rng.choice([2, 4, 5, 10])
+        k = rng.choice([100, 800, 1200, 5000])
+        c = [sympy.Integer(0)] * (n + 1)
+        c[0] = 1
+        c[n - 2] -= k * a * a
+        c[n - 1] += 2 * k * a
+        c[n] -= k
+        return poly_text_exact(c), c
+    c = expand(factors)
+    den = 1
+    for a in c:
+        den = sympy.ilcm(den, sympy.Rational(a).q)
+    c = [a * den for a in c]
+    return poly_text_exact(c), c
+
+
+def random_poly(rng):
+    n = rng.randint(2, 60)
+    c = [sympy.Integer(0)] * (n + 1)
+    if rng.random() < 0.5:
+        c = [sympy.Integer(rng.randint(-9, 9)) for _ in range(n + 1)]
+    else:
+        for _ in range(rng.randint(1, 4)):
+            c[rng.randint(1, n)] = sympy.Integer(rng.randint(-99, 99))
+    c[0] = sympy.Integer(rng.choice([1, 1, 2, -1]))
+    if c[-1] == 0 and rng.random() < 0.7:
+        c[-1] = sympy.Integer(rng.choice([-3, -1, 1, 2]))
+    return poly_text_exact(c), c
+
+
+def poly_text_exact(c):
+    n = len(c) - 1
+    terms = []
+    for i, a in enumerate(c):
+        if a != 0:
+            terms.append((1 if a > 0 else -1, str(abs(a)), n - i))
+    return text_of(terms)
+
+
+def polys(seed, count):
+    rng = random.Random(seed)
+    fixed = [("x^31-pi*x-1", [1] + [0] * 29 + [-sympy.pi, -1]),
+             ("x^57+3*x", [1] + [0] * 55 + [3, 0]),
+             ("x^56+3", [1] + [0] * 55 + [3]),
+             ("x^46+(sqrt(3)/7)*x", [1] + [0] * 44 + [sympy.sqrt(3) / 7, 0]),
+             ("x^7+pi*x^4", [1, 0, 0, sympy.pi, 0, 0, 0, 0]),
+             ("x^16+_e*x^6", [1] + [0] * 9 + [sympy.E] + [0] * 6),
+             ("x^20-4410*x^2+420*x-10", [1] + [0] * 17 + [-4410, 420, -10])]
+    out = [(t, [sympy.sympify(a) for a in c]) for t, c in fixed]
+    while len(out) < count:
+        u = rng.random()
+        make = irrational_poly if u < 0.35 else binomial_poly if u < 0.55 else cluster_poly if u < 0.8 else random_poly
+        text, c = make(rng)
+        if any(text == t for t, _ in out):
+            continue
+        out.append((text, c))
+    return out
+
+
+def oracle(c):
+    """Distinct roots (re, im) with parts exactly 0 where they are."""
+    zeros = 0
+    while c and c[-1] == 0:
+        c = c[:-1]
+        zeros += 1
+    c = [sympy.sympify(a) for a in c]
+    if all(a.is_rational for a in c):
+        p = sympy.Poly(c, X).sqf_part()
+        coeffs = [mp.mpf(a.p) / a.q for a in p.all_coeffs()]
+    else:
+        coeffs = [mp.mpf(sympy.N(a, 60)) for a in c]
+    roots = []
+    if len(coeffs) > 1:
+        roots = mp.polyroots(coeffs, maxsteps=400, extraprec=200)
+        if len(coeffs) == 2:
+            roots = [roots] if not isinstance(roots, list) else roots
+    out = [(0.0, 0.0)] if zeros else []
+    for r in roots:
+        size = max(abs(r), mp.mpf(10) ** -60)
+        re_ = 0.0 if abs(mp.re(r)) < mp.mpf(10) ** -40 * size else float(mp.re(r))
+        im_ = 0.0 if abs(mp.im(r)) < mp.mpf(10) ** -40 * size else float(mp.im(r))
+        out.append((re_, im_))
+    return out
+
+
+def _real_root(v, p, q):
+    if isinstance(v, complex) and abs(v.imag) == 0:
+        v = v.real
+    if not isinstance(v, complex) and v < 0 and q % 2 == 1:
+        return -((-v) ** (p / q)) if p % 2 == 1 else (-v) ** (p / q)
+    return complex(v) ** (p / q)
+
+
+def _fractional_powers(t):
+    """A^(p/q) -> _rr(A,p,q): in Real mode an odd root of a negative number is real."""
+    while True:
+        m = re.search(r"\^\((-?\d+)/(\d+)\)", t)
+        if not m:
+            return t
+        end = m.start()
+        if t[end - 1] == ")":
+            depth, i = 0, end - 1
+            while i >= 0:
+                depth += t[i] == ")"
+                depth -= t[i] == "("
+                if depth == 0:
+                    break
+                i -= 1
+            start = i
+            while start > 0 and (t[start - 1].isalpha() or t[start - 1] == "_"):
+                start -= 1
+        else:
+            start = end
+            while start > 0 and (t[start - 1].isalnum() or t[start - 1] in "._"):
+                start -= 1
+        t = t[:start] + "_rr(%s,%s,%s)" % (t[start:end], m.group(1), m.group(2)) + t[m.end():]
+
+
+def value(text, real_mode):
+    t = (text.replace("×", "*").replace("ⅈ", "1j").replace("ᴇ", "e").replace("−", "-").replace("π", "_pi")
+         .replace("ⅇ", "_E").replace("ℯ", "_E").replace("√(", "_sqrt("))
+    if real_mode:
+        t = _fractional_powers(t)
+    t = t.replace("^", "**")
+    names = {"_pi": math.pi, "_E": math.e, "_sqrt": lambda v: complex(v) ** 0.5 if v < 0 else math.sqrt(v),
+             "_rr": _real_root, "cos": lambda v: complex(mp.cos(v)), "sin": lambda v: complex(mp.sin(v))}
+    try:
+        return complex(eval(t, {"__builtins__": {}}, names))
+    except Exception:
+        return None
+
+
+def parse(line, real_mode):
+    body = line.strip()[1:-1]
+    out = []
+    for part in body.split(",x="):
+        v = value(part.replace("x=", "", 1), real_mode)
+        if v is None:
+            return None
+        out.append(v)
+    return out
+
+
+def exact_part(printed):
+    """The parts a printed decimal value shows as exactly 0."""
+    t = printed.replace("x=", "", 1)
+    has_i = "ⅈ" in t
+    body = t.replace("×ⅈ", "").replace("ⅈ", "")
+    split = [i for i in range(1, len(body)) if body[i] in "+-" and body[i - 1] not in "ᴇe("]
+    return (not has_i), (has_i and not split)  # imaginary part 0, real part 0
+
+
+def near(v, r):
+    return abs(v - complex(*r)) <= max(1e-9 * abs(complex(*r)), 1e-13)
+
+
+def judge(line, want, real_mode, decimal):
+    if real_mode:
+        want = [w for w in want if w[1] == 0.0]
+    line = line.strip()
+    if line == "No Solution":
+        return "right" if not want else "wrong"
+    if line.startswith("ERROR") or not line.startswith("{x="):
+        return "error"
+    got = parse(line, real_mode)
+    if got is None:
+        return "unread"
+    if len(got) != len(want):
+        return "wrong"
+    texts = line[1:-1].split(",x=")
+    left = list(want)
+    for v, text in zip(got, texts):
+        hits = [r for r in left if near(v, r)]
+        if not hits:
+            return "wrong"
+        r = min(hits, key=lambda w: abs(v - complex(*w)))
+        if decimal:
+            im_zero, re_zero = exact_part(text)
+            if (r[1] == 0.0) != im_zero or (r[0] == 0.0 and r[1] != 0.0 and not re_zero):
+                return "wrong"
+        left.remove(r)
+    return "right"
+
+
+def run(casline, flags, cmds):
+    env = dict(os.environ, LD_LIBRARY_PATH=os.path.dirname(casline))
+
+    def one(cmd):
+        try:
+            p = subprocess.run(["taskset", "-c", "2-7", casline] + flags + ["--", cmd], capture_output=True, text=True,
+                               env=env, timeout=60)
+            return p.stdout.strip() or "ERROR :no output"
+        except subprocess.TimeoutExpired:
+            return "ERROR :timeout"
+
+    with ThreadPoolExecutor(3) as pool:
+        return list(pool.map(one, cmds))
+
+
+def main():
+    old, new = sys.argv[1], sys.argv[2]
+    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 20261217
+    count = int(sys.argv[4]) if len(sys.argv) > 4 else 260
+    outpath = sys.argv[5] if len(sys.argv) > 5 else None
+    ps = []
+    wants = []
+    for text, c in polys(seed, count):
+        try:
+            wants.append(oracle(list(c)))
+        except mp.libmp.NoConvergence:
+            print("oracle gave up on", text, flush=True)
+            continue
+        ps.append((text, c))
+    cmds = ["solve(%s=0,x)" % t for t, _ in ps]
+    kinds = ("right", "wrong", "error", "unread")
+    regressions = 0
+    keep = set()
+    for mode in ("real", "complex"):
+        for form in ("standard", "decimal"):
+            flags = ["--" + mode, "--" + form]
+            got = {}
+            for name, prog in (("base", old), ("new", new)):
+                lines = run(prog, flags, cmds)
+                got[name] = (lines, [judge(lines[i], wants[i], mode == "real", form == "decimal")
+                                     for i in range(len(cmds))])
+            for i, cmd in enumerate(cmds):
+                b, n = got["base"][1][i], got["new"][1][i]
+                if b == "right" and n != "right":
+                    regressions += 1
+                    print("REGRESSION", mode, form, cmd, "|", got["new"][0][i][:300])
+                elif n != "right" and n != "error":
+                    print("NEW", n, mode, form, cmd, "|", got["new"][0][i][:300])
+                if form == "decimal" and n == "right" and (b != "right" or i % 25 == 0):
+                    keep.add((mode, i))
+            for name in ("base", "new"):
+                print(mode, form, name, {k: got[name][1].count(k) for k in kinds})
+    print("lines", 4 * len(cmds), "regressions", regressions)
+    if outpath:
+        with open(outpath, "w") as f:
+            f.write("# mode|command|distinct roots re:im (mpmath.polyroots at 50 digits on the square-free part;\n"
+                    "# a part written 0 is exactly 0); written by tools/oracles/proven_roots_volume_check.py\n")
+            for mode, i in sorted(keep, key=lambda k: (k[1], k[0])):
+                want = [w for w in wants[i] if mode == "complex" or w[1] == 0.0]
+                f.write("%s|%s|%s\n" % (mode, cmds[i], ";".join("%.17g:%.17g" % w for w in want)))
+
+
+if __name__ == "__main__":
+    main()
