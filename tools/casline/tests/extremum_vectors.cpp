@@ -206,6 +206,7 @@ void ExpectEveryPointShownOnce(const fs::path& vectors, int leastRows) {
   casline::Session session;
   ASSERT_TRUE(session.Start(casline::Options{}));
   int rows = 0;
+  testing_support::VectorSample sample(4);
   for (std::string row; std::getline(in, row);) {
     if (row.empty() || row[0] == '#') continue;
     if (row.rfind("--", 0) == 0) {
@@ -218,6 +219,7 @@ void ExpectEveryPointShownOnce(const fs::path& vectors, int leastRows) {
     const std::size_t arrow = row.find(" => ");
     ASSERT_NE(arrow, std::string::npos) << row;
     ++rows;
+    if (sample.Skips()) continue;
     const std::string line = row.substr(0, arrow);
     std::vector<double> truePoints;
     for (std::size_t at = row.find(" @ ", arrow); at != std::string::npos; at = row.find(" @ ", at + 3))

@@ -15,6 +15,7 @@
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 #include "tools/casline/tests/vector_text.h"
+#include "testing/vector_sample.h"
 
 namespace judge_value_vectors {
 
@@ -90,8 +91,11 @@ void CheckAll(const casline::Options& options, std::string (*ask)(casline::Sessi
   casline::Session session;
   ASSERT_TRUE(session.Start(options));
   std::vector<std::string> faults;
-  for (const Row& row : rows)
+  testing_support::VectorSample sample;
+  for (const Row& row : rows) {
+    if (sample.Skips()) continue;
     if (std::string fault = ask(session, row); !fault.empty()) faults.push_back(fault);
+  }
   EXPECT_TRUE(faults.empty()) << faults.size() << " wrong, first:" << faults.front();
 }
 

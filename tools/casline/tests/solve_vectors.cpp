@@ -382,7 +382,9 @@ TEST(SolveVectors, EveryRootOfAPolynomialIsListedOnceWithoutNoiseParts) {
       const Complex w = want[best];
       EXPECT_LE(std::abs(got[i] - w), std::max(1e-9 * std::abs(w), 1e-13)) << command << ": " << texts[i];
       EXPECT_EQ(w.imag() == 0, texts[i].find(kImag) == std::string::npos) << command << ": " << texts[i];
-      if (w.real() == 0) EXPECT_EQ(got[i].real(), 0) << command << ": " << texts[i];
+      if (w.real() == 0) {
+        EXPECT_EQ(got[i].real(), 0) << command << ": " << texts[i];
+      }
     }
     ++checked;
   }

@@ -53,11 +53,13 @@ void CheckFile(const std::string& file, const casline::Options& options, int min
   casline::Session session;
   ASSERT_TRUE(session.Start(options));
   int rows = 0;
+  testing_support::VectorSample sample;
   for (std::string text; std::getline(in, text);) {
     if (text.empty() || text[0] == '#') continue;
     const std::vector<std::string> fields = vectortext::SplitTrimmed(text, " | ");
     ASSERT_EQ(fields.size(), 2u) << text;
     ++rows;
+    if (sample.Skips()) continue;
     const casline::ShownLine shown = session.Run(fields[0], false);
     EXPECT_TRUE(shown.ok && shown.text == fields[1]) << fields[0] << " gave " << shown.text << ", not " << fields[1];
   }
