@@ -29,14 +29,11 @@ struct ModedLine {
 
 using ModedCheck = std::function<void(const ModedLine& line, const casline::ShownLine& shown)>;
 
-// Every line of the file checked; *checked counts them. The lines the
-// sample leaves out (in the sanitizer build; a caller may pass a weighted
-// one) are counted but not run; lines that set up the lines after them
-// ("> " lines and stores) always run.
+// Every line of the file checked; *checked counts them. With a sample, the
+// lines it leaves out (in the sanitizer build) are counted but not run;
+// lines that set up the lines after them ("> " lines and stores) always run.
 inline void RunModedVectorFile(const std::filesystem::path& file, const ModedCheck& check, int* checked,
                                testing_support::VectorSample* sample = nullptr) {
-  testing_support::VectorSample plain;
-  if (sample == nullptr) sample = &plain;
   *checked = 0;
   std::ifstream in(file);
   ASSERT_TRUE(in) << "cannot read " << file;
@@ -70,7 +67,7 @@ inline void RunModedVectorFile(const std::filesystem::path& file, const ModedChe
     ++*checked;
     // A line that stores is checked and also sets up the lines after it.
     const bool stores = sides[0].find("->") != std::string::npos || sides[0].find("\xE2\x86\x92") != std::string::npos;
-    if (!stores && sample->Skips()) continue;
+    if (sample != nullptr && !stores && sample->Skips()) continue;
     check(ModedLine{group, sides[0], wants[0], wants[1]}, session.Run(sides[0], false));
   }
 }

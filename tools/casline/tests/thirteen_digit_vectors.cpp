@@ -35,6 +35,7 @@
 
 #include "tools/casline/tests/moded_vector_file.h"
 #include "tools/casline/tests/vector_text.h"
+#include "testing/vector_sample.h"
 
 // Named apart: the unity build joins this file with other vector tests.
 namespace thirteen_digits {
@@ -69,8 +70,11 @@ std::string Shown(std::string text, bool complex) {
   return "(" + vectortext::CanonicalNumber(re) + "," + vectortext::CanonicalNumber(im) + ")";
 }
 
+// No line of these files reads an earlier one (no ans, no store), so the
+// sanitizer build may take a sample.
 void CheckFile(const char* name, bool complex) {
   int checked = 0;
+  testing_support::VectorSample sample;
   vectortext::RunModedVectorFile(
       kFolder / name,
       [complex](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
@@ -79,7 +83,7 @@ void CheckFile(const char* name, bool complex) {
             << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  wanted:  " << line.first
             << " or " << line.second;
       },
-      &checked);
+      &checked, &sample);
   EXPECT_GT(checked, 0);
 }
 
