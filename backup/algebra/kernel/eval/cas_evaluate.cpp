@@ -1159,7 +1159,12 @@ CasNode* DecimalLogTieBare(CasNode* relation) {
     value = EvaluateDecisionExactly(judge);
     CasFreeTree(judge);
   }
-  if (value != nullptr && (CasErrorNodeHasCode(value, kCasErrTrue) || CasErrorNodeHasCode(value, kCasErrFalse))) {
+  if (value != nullptr && CasErrorNodeHasCode(value, kCasErrFalse)) {
+    // A bare relation refuted answers as the relation handlers do.
+    CasFreeTree(value);
+    value = CasNewErrorNode(kCasErrNoSolution);
+  }
+  if (value != nullptr && (CasErrorNodeHasCode(value, kCasErrTrue) || CasErrorNodeHasCode(value, kCasErrNoSolution))) {
     CasFreeTree(relation);
     return value;
   }
