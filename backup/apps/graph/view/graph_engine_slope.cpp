@@ -662,25 +662,6 @@ int GraphEngineBoundedDerivative(const std::string& text, const char* variable, 
   return 0;
 }
 
-int GraphEngineFallback(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d) {
-  if ((d->ok && !d->zeroUnsure) || !std::isfinite(d->at) || !Finite(s) || text.empty()) return 0;
-  // A break the values' rounding hides has a derivative on each side that
-  // the engine reads as joined (frac is 1 on both): those stay undefined.
-  for (const char* name : {"abs(", "signum(", "frac(", "int(", "intg(", "max(", "min(", "mod("})
-    if (text.find(name) != std::string::npos) return 0;
-  GraphDerivative engine;
-  if (const int code = GraphEngineBoundedDerivative(text, variable, s, &engine); code != 0) return code;
-  // Its printing and its spread beside s leave it six digits at least.
-  if (!engine.ok || !(engine.error < 1e-6 * std::fabs(engine.value))) return 0;
-  Sides sides = Sides::kUnclear;
-  if (const int code = DerivativeSides(text, variable, s, &sides); code != 0) return code;
-  if (sides != Sides::kJoined) return 0;
-  const double at = d->at;
-  *d = GraphDerivative{engine.value, std::max(engine.error, 1e-5 * std::fabs(engine.value)), true};
-  d->at = at;
-  return 0;
-}
-
 GraphDerivative GraphCheckedDerivative(const GraphDerivative& quotients, const GraphDerivative& engine,
                                        double approximate, bool roundingHides) {
   if (!quotients.ok) return quotients;

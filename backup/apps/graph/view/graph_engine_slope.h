@@ -69,14 +69,6 @@ int GraphEngineAnswerText(const std::string& command, std::string* text);
 int GraphEngineCheck(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d,
                      bool* broken = nullptr, double* engineValue = nullptr);
 
-// Where the quotients and their confirmation left a component of a polar
-// graph no derivative (or only a 0 its values belie) though its value at s
-// is finite: the engine's approximate derivative, to five digits, where it
-// keeps six at least beside s and its own sides join there (1 - sin theta
-// in degrees beside 90, whose values cancel to a few of their digits).
-// Texts with a break are left alone. 0, or a break.
-int GraphEngineFallback(const std::string& text, const char* variable, const BcdReal& s, GraphDerivative* d);
-
 // The engine's derivative of a text without a break at s with a bound of
 // its own: exact (a rational answer), or approximated, bounded by five
 // units of its last printed digit and by three times how far its values a

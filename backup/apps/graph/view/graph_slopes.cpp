@@ -962,8 +962,7 @@ namespace {
 // of its text, in the graph's angle unit: x(t) and y(t), or x, y and r of
 // r=f(theta) (a large constant in r hides its slope from r's values as
 // from those of y=f(x)).
-int EngineCheck(const GraphPlotItem& item, const BcdReal& t, int angleUnit, GraphDerivative* d, double* engineValues,
-                bool* broken) {
+int EngineCheck(const GraphPlotItem& item, const BcdReal& t, int angleUnit, GraphDerivative* d, double* engineValues) {
   // Switched only where it differs: a settings write marks the store
   // changed, and a table would take that for a reason to generate again.
   std::optional<cas::ModeScope> angle;
@@ -976,28 +975,16 @@ int EngineCheck(const GraphPlotItem& item, const BcdReal& t, int angleUnit, Grap
     return GraphEngineCheck(texts[1], variable, t, &d[1], nullptr, &engineValues[1]);
   }
   // r first: where it jumps or has a cusp, x and y have no slope either.
-  if (const int code = GraphEngineCheck(texts[2], variable, t, &d[2], broken, &engineValues[2]); code != 0)
+  bool broken = false;
+  if (const int code = GraphEngineCheck(texts[2], variable, t, &d[2], &broken, &engineValues[2]); code != 0)
     return code;
-  if (*broken) {
+  if (broken) {
     d[0] = d[1] = GraphDerivative{};
     return 0;
   }
   for (int i = 0; i < 2; ++i)
     if (const int code = GraphEngineCheck(texts[i], variable, t, &d[i], nullptr, &engineValues[i]); code != 0)
       return code;
-  return 0;
-}
-
-// The components of an r=f(theta) graph that the tables left no
-// derivative, from the engine where it keeps its digits
-// (GraphEngineFallback), in the graph's angle unit.
-int EngineFallback(const GraphPlotItem& item, const BcdReal& t, int angleUnit, GraphDerivative* d) {
-  std::optional<cas::ModeScope> angle;
-  if (CasGetAngleMode() != angleUnit) angle.emplace().AngleMode(angleUnit);
-  std::string texts[3];
-  const char* variable = GraphComponentTexts(item, texts);
-  for (int c = 0; c < 3; ++c)
-    if (const int code = GraphEngineFallback(texts[c], variable, t, &d[c]); code != 0) return code;
   return 0;
 }
 
@@ -1021,12 +1008,8 @@ int ParameterDerivatives(const GraphPlotItem& item, const BcdReal& t, int member
   if (xIsT != nullptr) *xIsT = same;
   double engineValues[3];
   std::fill(std::begin(engineValues), std::end(engineValues), std::numeric_limits<double>::quiet_NaN());
-  bool broken = false;
-  if (const int code = EngineCheck(item, t, angleUnit, d, engineValues, &broken); code != 0) return code;
+  if (const int code = EngineCheck(item, t, angleUnit, d, engineValues); code != 0) return code;
   if (const int code = GraphConfirmDerivatives(t, components, eval, engineValues, d); code != 0) return code;
-  if (!item.IsParametric() && !broken) {
-    if (const int code = EngineFallback(item, t, angleUnit, d); code != 0) return code;
-  }
   return GraphTracePolarParam(item, t, member, angleUnit, &out->x, &out->y, &out->r);
 }
 
