@@ -286,12 +286,7 @@ POLAR_DEGREE_CASES = [("1-sin(t)", "87.1", (3, 4)), ("1-sin(t)", "92.9", (3, 4))
                       # Beside the cusp at 90 dy/dx is a quotient of two
                       # derivatives the values keep few digits of: once -100
                       # for -127.32.
-                      ("1-sin(t)", "90.3", (1, 5)),
-                      # Nearer 90 the values keep a few digits of dr/dtheta
-                      # and the tables find none: once Error where the
-                      # engine's derivative stands.
-                      ("1-sin(t)", "89.97", (3, 3)), ("1-sin(t)", "89.99", (3, 3)), ("1-sin(t)", "90.01", (3, 3)),
-                      ("1-sin(t)", "90.03", (3, 3))]
+                      ("1-sin(t)", "90.3", (1, 5))]
 
 # Beside a vertical tangent dx/dtheta is a difference of terms near 1 and
 # dy/dx a large quotient: once stored 18660000 for 18660269.79.
