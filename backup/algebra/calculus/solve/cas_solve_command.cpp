@@ -195,28 +195,6 @@ bool SolvedFor(const CasNode* entry, const CasNode* x) {
   return CasTreesEqual(entry->u.links.first, x) || CasTreesEqual(CasSecondOperand(entry), x);
 }
 
-// An exact answer longer than a result can print (the 56 radical roots of
-// x^56 + 3 in Complex mode) gives way to the numeric roots of the typed
-// polynomial; where those cannot be had, the answer stays as it is. A
-// decimal command prints the approximation, which is short; Real mode
-// drops the non-real entries still to come.
-CasNode* ShowableAnswer(CasNode* answer, const CasNode* typed, const CasNode* x) {
-  if (typed == nullptr || answer->opcode != kOpList || RealMode() || DecimalAnswer() ||
-      CasPrintLength(answer) <= kCasOutputCountLimit)
-    return answer;
-  if (CasIsPolynomialIn(typed, x) == 0 || CasHasOtherUnknowns(typed, x)) return answer;
-  const int degree = CasDegree(typed, x);
-  if (degree < 1 || degree > kSolveMostPolyDegree) return answer;
-  CasNode* numeric = CasSolveNumericNode(
-      SolveNode(CasCopyTree(typed), x, CasNewZero(), CasNewMinusInfinity(), CasNewPlusInfinity()));
-  if (numeric->opcode != kOpList || numeric->count == 0) {
-    CasFreeTree(numeric);
-    return answer;
-  }
-  CasFreeTree(answer);
-  return numeric;
-}
-
 CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
   CasNode* x = CasCopyTree(CasSecondOperand(node));
   const bool system = node->u.links.first->opcode == kOpList;
@@ -236,7 +214,6 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
     CasFreeTree(x);
     return answer;
   }
-  answer = ShowableAnswer(answer, typed, x);
   if (answer->opcode != kOpList) answer = solve::ListOf({answer});
   std::vector<CasNode*> kept;
   bool lastFallbackNotEqual = false;
@@ -317,6 +294,8 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
   }
   CasNode* result = nullptr;
   if (!kept.empty())
+    // Measured as it will print: before the non-real entries of Real mode
+    // and the numeric fallbacks are settled the answer is longer.
     result = solve::ListOf(kept);
   else if (*flag)
     result = CasNewErrorNode(kCasErrCantSolve);
