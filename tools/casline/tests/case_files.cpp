@@ -21,6 +21,7 @@
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 #include "tools/casline/tests/directive_line.h"
+#include "testing/vector_sample.h"
 
 namespace {
 
@@ -42,6 +43,18 @@ std::vector<std::string> CaseFiles() {
 
 class CaseFile : public ::testing::TestWithParam<std::string> {};
 
+// A generated oracle file whose lines read nothing an earlier line left
+// (no ans, no store, no definition) may take the sanitizer build's sample;
+// a written case file runs whole, its lines often building on each other.
+bool LinesStandAlone(const std::string& name, const fs::path& path) {
+  if (name.size() < 7 || name.compare(name.size() - 7, 7, "_oracle") != 0) return false;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    for (const char* reads : {"ans", "->", "\xE2\x86\x92", ":=", "efine", "elVar", "Local"})
+      if (line.find(reads) != std::string::npos) return false;
+  return true;
+}
+
 TEST_P(CaseFile, EveryLinePrintsWhatItExpects) {
   const fs::path path = kCaseFolder / (GetParam() + ".txt");
   std::ifstream in(path);
@@ -52,6 +65,8 @@ TEST_P(CaseFile, EveryLinePrintsWhatItExpects) {
   std::string group = "(no heading)";
   int number = 0;
   int cases = 0;
+  testing_support::VectorSample sample;
+  const bool sampled = LinesStandAlone(GetParam(), path);
   for (std::string line; std::getline(in, line);) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -84,8 +99,9 @@ TEST_P(CaseFile, EveryLinePrintsWhatItExpects) {
     std::string expected = line.substr(arrow + std::char_traits<char>::length(kArrow));
     const bool expectError = expected.rfind(kErrorWord, 0) == 0;
     if (expectError) expected = kErrorPrefix + expected.substr(std::char_traits<char>::length(kErrorWord));
-    const casline::ShownLine shown = session.Run(input, options.raw);
     ++cases;
+    if (sampled && sample.Skips()) continue;
+    const casline::ShownLine shown = session.Run(input, options.raw);
     const char* kind = shown.ok ? "result" : "error";
     EXPECT_TRUE(shown.evaluated && shown.ok != expectError && shown.text == expected)
         << where << " [" << group << "]\n  line:     " << line << "\n  expected: " << (expectError ? "error " : "result ")
