@@ -203,23 +203,14 @@ def judge_job(args):
     return judge(eq, out, conditions, random.Random(seed))
 
 
-def main():
-    args = [a for a in sys.argv[1:] if a != "--write"]
-    write = "--write" in sys.argv
-    old, new = args[0], args[1]
-    seed = int(args[2]) if len(args) > 2 else 30
-    count = int(args[3]) if len(args) > 3 else 80
-    eqs = equations(seed, count)
-    rng = random.Random(seed + 1)
-    jobs = []
-    for eq in eqs:
-        for command, conditions in commands(eq, rng):
-            for options, mode in MODES:
-                jobs.append((eq, command, conditions, options, mode))
-    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+def compare(jobs, equation_count, old, new, workers, shown):
+    """Runs every job through both builds, judges each answer, prints the
+    counts and the regressions; returns the judgements after and the jobs
+    mended. shown: the judgements whose lines are printed."""
+    with concurrent.futures.ThreadPoolExecutor(workers) as pool:
         olds = list(pool.map(lambda j: run(old, j[3], j[1]), jobs))
         news = list(pool.map(lambda j: run(new, j[3], j[1]), jobs))
-    with concurrent.futures.ProcessPoolExecutor(4) as pool:
+    with concurrent.futures.ProcessPoolExecutor(workers) as pool:
         before = list(pool.map(judge_job, [(j[0], o, j[2], i) for i, (j, o) in enumerate(zip(jobs, olds))],
                                chunksize=8))
         after = list(pool.map(judge_job, [(j[0], n, j[2], i) for i, (j, n) in enumerate(zip(jobs, news))],
@@ -236,9 +227,9 @@ def main():
             regressions.append((mode, command, o, n))
         if a != "right" and b == "right":
             mended.append(job)
-        if b == "wrong":
-            print("WRONG after [%s] %s (%s)\n    -> %s" % (mode, command, why, n))
-    print("lines: %d (%d equations)" % (len(jobs), len(eqs)))
+        if b in shown:
+            print("%s after [%s] %s (%s)\n    -> %s" % (b.upper(), mode, command, why, n))
+    print("lines: %d (%d equations)" % (len(jobs), equation_count))
     for which in ("before", "after"):
         c = counts[which]
         print("%-6s right %d, wrong %d, honest error %d" % (which, c["right"], c["wrong"], c["honest"]))
@@ -248,6 +239,23 @@ def main():
     print("right before, not right after: %d" % len(regressions))
     for mode, command, o, n in regressions:
         print("  [%s] %s\n    before %s\n    after  %s" % (mode, command, o, n))
+    return after, mended
+
+
+def main():
+    args = [a for a in sys.argv[1:] if a != "--write"]
+    write = "--write" in sys.argv
+    old, new = args[0], args[1]
+    seed = int(args[2]) if len(args) > 2 else 30
+    count = int(args[3]) if len(args) > 3 else 80
+    eqs = equations(seed, count)
+    rng = random.Random(seed + 1)
+    jobs = []
+    for eq in eqs:
+        for command, conditions in commands(eq, rng):
+            for options, mode in MODES:
+                jobs.append((eq, command, conditions, options, mode))
+    after, mended = compare(jobs, len(eqs), old, new, 4, ("wrong",))
     if write:
         write_vectors(jobs, after, mended, seed)
 

@@ -28,18 +28,16 @@ equation, as vectors for tools/casline/tests/oracle_vectors.cpp.
     python3 tools/oracles/dsolve_wave_volume_check.py OLD_CASLINE NEW_CASLINE [seed] [equations] [--write]
 """
 
-import concurrent.futures
 import os
 import random
 import sys
-from collections import Counter
 from fractions import Fraction
 
 import sympy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dsolve_forced_volume_check as forced  # noqa: E402  (same folder)
-from dsolve_volume_check import run, truth, vector_line  # noqa: E402
+from dsolve_volume_check import truth, vector_line  # noqa: E402
 
 X = forced.X
 MODES = [("", "Standard Real"), ("--decimal", "Decimal Real")]
@@ -146,38 +144,7 @@ def main():
         for command, conditions in forced.commands(eq, rng):
             for options, mode in MODES:
                 jobs.append((eq, command, conditions, options, mode))
-    with concurrent.futures.ThreadPoolExecutor(3) as pool:
-        olds = list(pool.map(lambda j: run(old, j[3], j[1]), jobs))
-        news = list(pool.map(lambda j: run(new, j[3], j[1]), jobs))
-    with concurrent.futures.ProcessPoolExecutor(3) as pool:
-        before = list(pool.map(forced.judge_job, [(j[0], o, j[2], i) for i, (j, o) in enumerate(zip(jobs, olds))],
-                               chunksize=8))
-        after = list(pool.map(forced.judge_job, [(j[0], n, j[2], i) for i, (j, n) in enumerate(zip(jobs, news))],
-                              chunksize=8))
-    counts = {"before": Counter(), "after": Counter()}
-    by_mode = Counter()
-    regressions, mended = [], []
-    for job, o, n, (a, why_a), (b, why) in zip(jobs, olds, news, before, after):
-        eq, command, conditions, options, mode = job
-        counts["before"][a] += 1
-        counts["after"][b] += 1
-        by_mode[(mode, a, b)] += 1
-        if a == "right" and b != "right":
-            regressions.append((mode, command, o, n))
-        if a != "right" and b == "right":
-            mended.append(job)
-        if b != "right":
-            print("%s after [%s] %s (%s)\n    -> %s" % (b.upper(), mode, command, why, n))
-    print("lines: %d (%d equations)" % (len(jobs), len(eqs)))
-    for which in ("before", "after"):
-        c = counts[which]
-        print("%-6s right %d, wrong %d, honest error %d" % (which, c["right"], c["wrong"], c["honest"]))
-    for (mode, a, b), n in sorted(by_mode.items()):
-        if a != b:
-            print("  %-17s %s -> %s: %d" % (mode, a, b, n))
-    print("right before, not right after: %d" % len(regressions))
-    for mode, command, o, n in regressions:
-        print("  [%s] %s\n    before %s\n    after  %s" % (mode, command, o, n))
+    after, mended = forced.compare(jobs, len(eqs), old, new, 3, ("wrong", "honest"))
     if write:
         write_vectors(jobs, after, mended, seed)
 
