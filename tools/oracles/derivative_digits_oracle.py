@@ -395,6 +395,21 @@ def shown_digits(v):
     return len(mpmath.nstr(v, 25).split("e")[0].replace("-", "").replace(".", "").strip("0"))
 
 
+def radian_polar_line(kind, r_text, t_text, digits):
+    """A polar line in radians: r, dr/dtheta and dy/dx, with the least
+    digits of the last two (one count for both, or a pair)."""
+    r = function(r_text, "t")
+    t = number(t_text)
+    with mpmath.workdps(80):
+        dr = mpmath.diff(r, t)
+        value = r(t)
+        dx = dr * mpmath.cos(t) - value * mpmath.sin(t)
+        dy = dr * mpmath.sin(t) + value * mpmath.cos(t)
+    counts = digits if isinstance(digits, tuple) else (digits,) * 2
+    least = " ".join(str(min(n, shown_digits(v))) for n, v in zip(counts, (dr, dy / dx)))
+    return "%s %s @ %s: %s %s %s %s" % (kind, r_text, t_text, fmt(value), fmt(dr), fmt(dy / dx), least)
+
+
 def main():
     lines = []
     for f_text, x_text in Y_CASES:
@@ -446,16 +461,7 @@ def main():
         lines.append("paramlarge %s|%s @ %s: %s %s %s %s %s %s" % (xt, yt, t_text, fmt(values[0]), fmt(values[1]),
                                                                   fmt(dx), fmt(dy), fmt(dy / dx), least))
     for r_text, t_text, digits in POLAR_LARGE_CASES:
-        r = function(r_text, "t")
-        t = number(t_text)
-        with mpmath.workdps(80):
-            dr = mpmath.diff(r, t)
-            value = r(t)
-            dx = dr * mpmath.cos(t) - value * mpmath.sin(t)
-            dy = dr * mpmath.sin(t) + value * mpmath.cos(t)
-        counts = digits if isinstance(digits, tuple) else (digits,) * 2
-        least = " ".join(str(min(n, shown_digits(v))) for n, v in zip(counts, (dr, dy / dx)))
-        lines.append("polarlarge %s @ %s: %s %s %s %s" % (r_text, t_text, fmt(value), fmt(dr), fmt(dy / dx), least))
+        lines.append(radian_polar_line("polarlarge", r_text, t_text, digits))
     for r_text, t_text, digits in POLAR_DEGREE_CASES:
         r = degrees(function(r_text, "t"))
         t = number(t_text)
@@ -468,15 +474,7 @@ def main():
         least = " ".join(str(min(n, shown_digits(v))) for n, v in zip(digits, (dr, dy / dx)))
         lines.append("polardeg %s @ %s: %s %s %s %s" % (r_text, t_text, fmt(value), fmt(dr), fmt(dy / dx), least))
     for r_text, t_text, digits in POLAR_VERTICAL_CASES:
-        r = function(r_text, "t")
-        t = number(t_text)
-        with mpmath.workdps(80):
-            dr = mpmath.diff(r, t)
-            value = r(t)
-            dx = dr * mpmath.cos(t) - value * mpmath.sin(t)
-            dy = dr * mpmath.sin(t) + value * mpmath.cos(t)
-        least = " ".join(str(min(n, shown_digits(v))) for n, v in zip(digits, (dr, dy / dx)))
-        lines.append("polarvert %s @ %s: %s %s %s %s" % (r_text, t_text, fmt(value), fmt(dr), fmt(dy / dx), least))
+        lines.append(radian_polar_line("polarvert", r_text, t_text, digits))
     for kind, cases, var in (("yzero", Y_ZERO_CASES, "x"), ("xzero", X_ZERO_CASES, "y")):
         for f_text, x_text in cases:
             f = function(f_text, var)
