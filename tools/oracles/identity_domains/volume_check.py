@@ -39,7 +39,7 @@ import sympy as sp
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "near_double_root"))
 from answer_sets import exact, split_top  # noqa: E402
-from casline_run import run  # noqa: E402
+from build_comparison import judge_builds, print_lost, print_wrong, write_cases  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CASES = os.path.join(HERE, "..", "..", "..", "backup", "algebra", "tests", "cases", "identity_domains.txt")
@@ -357,45 +357,17 @@ def verdict(row, ans):
 
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    write = "--write" in sys.argv
     rows = rows_all()
-    results = []
-    for exe in args:
-        answers = run(exe, rows)
-        v = [verdict(r, a) for r, a in zip(rows, answers)]
-        results.append((exe, answers, v))
-        print(exe, len(rows), {k: v.count(k) for k in ("right", "wrong", "honest")})
-        by = {}
-        for r, x in zip(rows, v):
-            by.setdefault(r[0], {}).setdefault(x, 0)
-            by[r[0]][x] += 1
-        print("   by family:", by)
-    new = results[0]
-    for exe, answers, v in results[1:]:
-        lost = [i for i in range(len(rows)) if v[i] == "right" and new[2][i] != "right"]
-        print("right in %s, not right in %s: %d" % (exe, new[0], len(lost)))
-        for i in lost[:40]:
-            print("  ", rows[i][1], rows[i][2], "|", answers[i], "->", new[1][i])
-    wrong = [i for i in range(len(rows)) if new[2][i] == "wrong"]
-    for i in wrong[:80]:
-        print("WRONG", rows[i][1], rows[i][2], "->", new[1][i])
-    if write and len(results) > 1:
-        old = results[1]
+    results = judge_builds(args, rows, verdict)
+    print_lost(rows, results, shown=40)
+    print_wrong(rows, results, shown=80)
+    if "--write" in sys.argv and len(results) > 1:
+        new, old = results[0], results[1]
         rng = random.Random(7)
         keep = [i for i in range(len(rows)) if new[2][i] == "right" and
                 (old[2][i] != "right" or rng.random() < 0.03)]
-        with open(CASES, "w") as f:
-            f.write("# Written by tools/oracles/identity_domains/volume_check.py --write; each answer judged\n")
-            f.write("# right by the oracle (sympy solveset over the reals or the complex plane).\n")
-            for mode in MODES:
-                chosen = [i for i in keep if rows[i][1] == mode]
-                if not chosen:
-                    continue
-                f.write("\n%s\n" % mode)
-                for i in chosen:
-                    shown = new[1][i].replace("ERROR :", "error ", 1) if new[1][i].startswith("ERROR :") else new[1][i]
-                    f.write("%s => %s\n" % (rows[i][2], shown))
-        print("wrote", len(keep), "rows")
+        write_cases(CASES, "identity_domains/volume_check.py",
+                    "sympy solveset over the reals or the complex plane", rows, new[1], keep, MODES)
 
 
 if __name__ == "__main__":

@@ -35,7 +35,7 @@ import sympy as sp
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "near_double_root"))
 from answer_sets import exact, split_top  # noqa: E402
-from casline_run import run  # noqa: E402
+from build_comparison import judge_builds, print_lost, print_wrong, write_cases  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CASES = os.path.join(HERE, "..", "..", "..", "backup", "algebra", "tests", "cases", "judge_ties.txt")
@@ -271,46 +271,19 @@ def rows_all():
 
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    write = "--write" in sys.argv
     rows = rows_all()
-    results = []
-    for exe in args:
-        answers = run(exe, rows)
-        v = [verdict(r, a, r[1]) for r, a in zip(rows, answers)]
-        results.append((exe, answers, v))
-        counts = {k: v.count(k) for k in ("right", "wrong", "open", "honest")}
-        print(exe, len(rows), counts)
-        by = {}
-        for r, x in zip(rows, v):
-            by.setdefault(r[0], {}).setdefault(x, 0)
-            by[r[0]][x] += 1
-        print("   by family:", by)
-    new = results[0]
-    for exe, answers, v in results[1:]:
-        lost = [i for i in range(len(rows)) if v[i] == "right" and new[2][i] != "right"]
-        print("right in %s, not right in %s: %d" % (exe, new[0], len(lost)))
-        for i in lost[:30]:
-            print("  ", rows[i][1], rows[i][2], "|", answers[i], "->", new[1][i])
-        worse = [i for i in range(len(rows)) if v[i] != "wrong" and new[2][i] == "wrong"]
-        print("not wrong in %s, wrong in %s: %d" % (exe, new[0], len(worse)))
-    wrong = [i for i in range(len(rows)) if new[2][i] == "wrong"]
-    for i in wrong[:60]:
-        print("WRONG", rows[i][1], rows[i][2], "->", new[1][i])
-    if write and len(results) > 1:
-        old = results[1]
+    results = judge_builds(args, rows, lambda r, a: verdict(r, a, r[1]))
+    print_lost(rows, results, shown=30)
+    print_wrong(rows, results, shown=60)
+    if "--write" in sys.argv and len(results) > 1:
+        new, old = results[0], results[1]
         rng = random.Random(7)
         keep = [i for i in range(len(rows)) if new[2][i] in ("right", "open") and
                 (old[2][i] == "wrong" or (new[2][i] == "right" and rng.random() < 0.02))]
-        with open(CASES, "w") as f:
-            f.write("# Written by tools/oracles/judge_ties/volume_check.py --write; each answer judged right\n")
-            f.write("# (or honestly undecided) by the oracle (mpmath at 50 digits, sympy solveset).\n")
-            for mode in sorted({rows[i][1] for i in keep}):
-                f.write("\n%s%s\n" % (mode, "" if "--display" in mode else " --display algebra"))
-                for i in keep:
-                    if rows[i][1] == mode:
-                        shown = new[1][i].replace("ERROR :", "error ", 1) if new[1][i].startswith("ERROR :") else new[1][i]
-                        f.write("%s => %s\n" % (rows[i][2], shown))
-        print("wrote", len(keep), "rows")
+        write_cases(CASES, "judge_ties/volume_check.py",
+                    "mpmath at 50 digits, sympy solveset; or honestly undecided",
+                    rows, new[1], keep, sorted({rows[i][1] for i in keep}),
+                    lambda mode: mode if "--display" in mode else mode + " --display algebra")
 
 
 if __name__ == "__main__":

@@ -29,7 +29,7 @@ import sympy as sp
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "near_double_root"))
 from answer_sets import exact, parse, same_set, split_top  # noqa: E402
-from casline_run import run  # noqa: E402
+from build_comparison import judge_builds, print_lost, print_wrong, write_cases  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CASES = os.path.join(HERE, "..", "..", "..", "backup", "algebra", "tests", "cases", "solve_answer_forms.txt")
@@ -176,43 +176,19 @@ def rows_all():
 
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    write = "--write" in sys.argv
     rows = rows_all()
-    results = []
-    for exe in args:
-        answers = run(exe, rows)
-        v = [verdict(r, a) for r, a in zip(rows, answers)]
-        results.append((exe, answers, v))
-        counts = {k: v.count(k) for k in ("right", "wrong", "honest")}
-        print(exe, len(rows), counts)
-        by = {}
-        for r, x in zip(rows, v):
-            by.setdefault(r[0], [0, 0])[x == "right"] += 1
-        print("   not right / right by family:", by)
-    new = results[0]
-    for exe, answers, v in results[1:]:
-        lost = [i for i in range(len(rows)) if v[i] == "right" and new[2][i] != "right"]
-        print("right in %s, not right in %s: %d" % (exe, new[0], len(lost)))
-        for i in lost[:20]:
-            print("  ", rows[i][1], rows[i][2], "|", answers[i], "->", new[1][i])
-    wrong = [i for i in range(len(rows)) if new[2][i] == "wrong"]
-    for i in wrong[:40]:
-        print("WRONG", rows[i][1], rows[i][2], "->", new[1][i])
-    if write and len(results) > 1:
-        old = results[1]
+    results = judge_builds(args, rows, verdict)
+    print_lost(rows, results)
+    print_wrong(rows, results)
+    if "--write" in sys.argv and len(results) > 1:
+        new, old = results[0], results[1]
         rng = random.Random(7)
         keep = [i for i in range(len(rows)) if new[2][i] == "right" and
                 (old[2][i] != "right" or rng.random() < 0.03)]
-        with open(CASES, "w") as f:
-            f.write("# Written by tools/oracles/solve_answer_forms/volume_check.py --write; each answer judged\n")
-            f.write("# right by the oracle (sympy solveset less the undefined points, sympy inequalities, mpmath).\n")
-            for mode in sorted({rows[i][1] for i in keep}):
-                opts = mode.split()
-                f.write("\n%s %s --angle %s\n" % (opts[0], opts[1], "deg" if "deg" in mode else "rad"))
-                for i in keep:
-                    if rows[i][1] == mode:
-                        f.write("%s => %s\n" % (rows[i][2], new[1][i]))
-        print("wrote", len(keep), "rows")
+        write_cases(CASES, "solve_answer_forms/volume_check.py",
+                    "sympy solveset less the undefined points, sympy inequalities, mpmath",
+                    rows, new[1], keep, sorted({rows[i][1] for i in keep}),
+                    lambda mode: "%s --angle %s" % (" ".join(mode.split()[:2]), "deg" if "deg" in mode else "rad"))
 
 
 if __name__ == "__main__":

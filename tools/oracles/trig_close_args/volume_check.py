@@ -28,7 +28,7 @@ import sympy as sp
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "near_double_root"))
 from answer_sets import split_top, sympy_text  # noqa: E402
-from casline_run import run  # noqa: E402
+from build_comparison import judge_builds, print_lost, print_wrong, write_cases  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CASES = os.path.join(HERE, "..", "..", "..", "backup", "algebra", "tests", "cases", "trig_close_args.txt")
@@ -172,44 +172,19 @@ def verdict(row, answer):
 
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    write = "--write" in sys.argv
     rng = random.Random(31)
     rs = rows(rng, 1200)
-    results = []
-    for exe in args:
-        answers = run(exe, rs)
-        vs = [verdict(r, a) for r, a in zip(rs, answers)]
-        results.append((exe, answers, vs))
-        counts = {k: vs.count(k) for k in ("right", "wrong", "open", "honest")}
-        print(exe, len(rs), counts)
-        for fam in ("close", "judge", "mixed"):
-            sub = [v for r, v in zip(rs, vs) if r[0] == fam]
-            print("  ", fam, {k: sub.count(k) for k in ("right", "wrong", "open", "honest")})
-    new = results[0]
-    for exe, answers, vs in results[1:]:
-        lost = [i for i in range(len(rs)) if vs[i] == "right" and new[2][i] != "right"]
-        print("right in", exe, "and not right in", new[0], ":", len(lost))
-        for i in lost[:20]:
-            print("   ", rs[i][1], rs[i][2], "|", answers[i][:80], "->", new[1][i][:80])
+    results = judge_builds(args, rs, verdict)
+    print_lost(rs, results)
     if "--show" in sys.argv:
-        for r, a, v in zip(rs, new[1], new[2]):
-            if v == "wrong":
-                print("WRONG", r[1], r[2], "|", a[:150])
-    if write and len(results) > 1:
-        old = results[1][2]
-        with open(CASES, "w") as f:
-            f.write("# Written by tools/oracles/trig_close_args/volume_check.py --write; each answer\n")
-            f.write("# judged right by the oracle (mpmath at 50 digits).\n")
-            chosen = [i for i in range(len(rs))
-                      if new[2][i] == "right" and (old[i] == "wrong" or rng.random() < 0.02)]
-            for mode in MODES:
-                picked = [i for i in chosen if rs[i][1] == mode]
-                if not picked:
-                    continue
-                display = "" if "display" in mode else " --display algebra"
-                f.write("\n%s%s\n" % (mode, display))
-                for i in picked:
-                    f.write("%s => %s\n" % (rs[i][2], new[1][i]))
+        print_wrong(rs, results, shown=len(rs))
+    if "--write" in sys.argv and len(results) > 1:
+        new, old = results[0], results[1][2]
+        chosen = [i for i in range(len(rs))
+                  if new[2][i] == "right" and (old[i] == "wrong" or rng.random() < 0.02)]
+        write_cases(CASES, "trig_close_args/volume_check.py", "mpmath at 50 digits", rs, new[1], chosen, MODES,
+                    lambda mode: mode + ("" if "display" in mode else " --display algebra"))
+
 
 if __name__ == "__main__":
     main()
