@@ -43,16 +43,38 @@ std::vector<std::string> CaseFiles() {
 
 class CaseFile : public ::testing::TestWithParam<std::string> {};
 
-// A generated oracle file whose lines read nothing an earlier line left
-// (no ans, no store, no definition) may take the sanitizer build's sample;
-// a written case file runs whole, its lines often building on each other.
-bool LinesStandAlone(const std::string& name, const fs::path& path) {
-  if (name.size() < 7 || name.compare(name.size() - 7, 7, "_oracle") != 0) return false;
+// Whether a case's input leaves something a later case may read: a store,
+// a definition, a variable command, a command that stores its results
+// (LU, QR) or the random generator's state.
+bool LeavesState(const std::string& input) {
+  for (const char* writes : {"->", "\xE2\x86\x92", ":=", "efine", "elVar", "Local", "LU", "QR", "rand", "Rand"})
+    if (input.find(writes) != std::string::npos) return true;
+  return false;
+}
+
+// The inputs of a file's cases, in order.
+std::vector<std::string> CaseInputs(const fs::path& path) {
+  std::vector<std::string> inputs;
   std::ifstream in(path);
-  for (std::string line; std::getline(in, line);)
-    for (const char* reads : {"ans", "->", "\xE2\x86\x92", ":=", "efine", "elVar", "Local"})
-      if (line.find(reads) != std::string::npos) return false;
-  return true;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#' || line.compare(first, 2, "--") == 0) continue;
+    const std::size_t arrow = line.find(kArrow);
+    if (arrow != std::string::npos) inputs.push_back(line.substr(0, arrow));
+  }
+  return inputs;
+}
+
+// In the sanitizer build's sample a case may be left out unless a later
+// case reads what it leaves: a case that stores or defines always runs,
+// and so does the case before one that reads ans.
+std::vector<bool> CasesThatMustRun(const std::vector<std::string>& inputs) {
+  std::vector<bool> must(inputs.size(), false);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (LeavesState(inputs[i])) must[i] = true;
+    if (i + 1 < inputs.size() && inputs[i + 1].find("ans") != std::string::npos) must[i] = true;
+  }
+  return must;
 }
 
 TEST_P(CaseFile, EveryLinePrintsWhatItExpects) {
@@ -66,7 +88,7 @@ TEST_P(CaseFile, EveryLinePrintsWhatItExpects) {
   int number = 0;
   int cases = 0;
   testing_support::VectorSample sample;
-  const bool sampled = LinesStandAlone(GetParam(), path);
+  const std::vector<bool> mustRun = CasesThatMustRun(CaseInputs(path));
   for (std::string line; std::getline(in, line);) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -99,8 +121,9 @@ TEST_P(CaseFile, EveryLinePrintsWhatItExpects) {
     std::string expected = line.substr(arrow + std::char_traits<char>::length(kArrow));
     const bool expectError = expected.rfind(kErrorWord, 0) == 0;
     if (expectError) expected = kErrorPrefix + expected.substr(std::char_traits<char>::length(kErrorWord));
+    const bool skipped = sample.Skips() && !mustRun.at(static_cast<std::size_t>(cases));
     ++cases;
-    if (sampled && sample.Skips()) continue;
+    if (skipped) continue;
     const casline::ShownLine shown = session.Run(input, options.raw);
     const char* kind = shown.ok ? "result" : "error";
     EXPECT_TRUE(shown.evaluated && shown.ok != expectError && shown.text == expected)

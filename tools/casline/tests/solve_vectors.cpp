@@ -16,6 +16,7 @@
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 #include "tools/casline/tests/directive_line.h"
+#include "testing/vector_sample.h"
 
 namespace {
 
@@ -340,8 +341,10 @@ TEST(SolveVectors, EveryRootOfAPolynomialIsListedOnceWithoutNoiseParts) {
   casline::Session session;
   ASSERT_TRUE(session.Start(casline::Options{}));
   int checked = 0;
+  testing_support::VectorSample sample;
   for (std::string line; std::getline(in, line);) {
     if (TrimmedField(line).empty() || line[0] == '#') continue;
+    if (sample.Skips()) continue;
     const std::size_t bar = line.find('|');
     const std::size_t second = line.find('|', bar + 1);
     ASSERT_TRUE(bar != std::string::npos && second != std::string::npos) << line;
