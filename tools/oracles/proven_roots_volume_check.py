@@ -246,6 +246,18 @@ def oracle(c):
         roots = mp.polyroots(coeffs, maxsteps=400, extraprec=200)
         if len(coeffs) == 2:
             roots = [roots] if not isinstance(roots, list) else roots
+    if not all(a.is_rational for a in c):
+        # No square-free part over the irrationals: a multiple root comes
+        # out as a cluster some 1e-25 wide at these digits (a real double
+        # root as a conjugate pair), and is one root, the cluster's mean.
+        clusters = []
+        for r in roots:
+            near_ = [k for k in clusters if abs(r - k[0]) <= mp.mpf(10) ** -20 * max(1, abs(k[0]))]
+            if near_:
+                near_[0].append(r)
+            else:
+                clusters.append([r])
+        roots = [sum(k) / len(k) for k in clusters]
     out = [(0.0, 0.0)] if zeros else []
     for r in roots:
         size = max(abs(r), mp.mpf(10) ** -60)
