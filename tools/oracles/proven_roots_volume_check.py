@@ -19,10 +19,15 @@ equation left unsolved is an honest error; a line the judge cannot read
 (an exact form beyond its reach) is counted apart as unread. Anything else
 is wrong.
 
-usage: proven_roots_volume_check.py OLD_CASLINE NEW_CASLINE [SEED] [COUNT] [ROWS_OUT]
+usage: proven_roots_volume_check.py OLD_CASLINE NEW_CASLINE [SEED] [COUNT] [ROWS_OUT] [--decimal-radical]
 ROWS_OUT gets, for the vectors of solve, the Decimal lines the new build
 answers right that the old one did not, and a small sample, as rows
 `real|command|re:im;...` or `complex|...` (run in Decimal mode by the test).
+
+--decimal-radical tries instead a typed decimal beside a radical in one
+polynomial ((1.25)*x^5+2*sqrt(5), 0.5*x^4-sqrt(3)*x, sqrt(2)*x^6-2.5, and
+quadratics and trinomials so made), whose real roots, rounded, once came
+out twice; its rows are added to ROWS_OUT (the rows there are kept).
 """
 import math
 import os
@@ -174,6 +179,56 @@ def polys(seed, count):
     return out
 
 
+DECIMALS = [("1.25", sympy.Rational(5, 4)), ("0.5", sympy.Rational(1, 2)), ("2.5", sympy.Rational(5, 2)),
+            ("0.75", sympy.Rational(3, 4)), ("1.5", sympy.Rational(3, 2)), ("0.2", sympy.Rational(1, 5)),
+            ("3.2", sympy.Rational(16, 5))]
+RADICALS = [("sqrt(2)", sympy.sqrt(2)), ("sqrt(3)", sympy.sqrt(3)), ("sqrt(5)", sympy.sqrt(5)),
+            ("2*sqrt(5)", 2 * sympy.sqrt(5)), ("(sqrt(7)/3)", sympy.sqrt(7) / 3), ("3*sqrt(2)", 3 * sympy.sqrt(2)),
+            ("5^(1/3)", sympy.cbrt(5))]
+
+
+def decimal_radical_poly(rng):
+    """A typed decimal and a radical as coefficients of one polynomial."""
+    dec, dv = rng.choice(DECIMALS)
+    rad, rv = rng.choice(RADICALS)
+    shape = rng.choice(["binomial", "binomial", "mixed", "swapped", "quadratic", "trinomial"])
+    n = rng.randint(3, 12)
+    c = [sympy.Integer(0)] * (n + 1)
+    s1, s2 = rng.choice([1, -1]), rng.choice([1, -1])
+    if shape == "quadratic":
+        n, c = 2, [dv, s1 * rv, sympy.Integer(s2 * rng.randint(1, 5))]
+        terms = [(1, "(%s)" % dec, 2), (s1, rad, 1), (s2, str(abs(c[2])), 0)]
+        return text_of(terms), c
+    if shape == "binomial":
+        m = 0
+        terms = [(1, "(%s)" % dec, n), (s1, rad, m)]
+        c[0], c[n - m] = dv, s1 * rv
+    elif shape == "mixed":
+        m = rng.randint(1, min(3, n - 1))
+        terms = [(1, "(%s)" % dec, n), (s1, rad, m)]
+        c[0], c[n - m] = dv, s1 * rv
+    elif shape == "swapped":
+        terms = [(1, rad, n), (s1, "(%s)" % dec, 0)]
+        c[0], c[n] = rv, s1 * dv
+    else:
+        k = rng.randint(1, n // 2) if n >= 4 else 1
+        n = 2 * k
+        c = [sympy.Integer(0)] * (n + 1)
+        terms = [(1, "(%s)" % dec, n), (s1, rad, k), (s2, str(rng.randint(1, 4)), 0)]
+        c[0], c[k], c[n] = dv, s1 * rv, s2 * int(terms[2][1])
+    return text_of(terms), c
+
+
+def decimal_radical_polys(seed, count):
+    rng = random.Random(seed)
+    out = [("(1.25)*x^5+2*sqrt(5)", [sympy.Rational(5, 4), 0, 0, 0, 0, 2 * sympy.sqrt(5)])]
+    while len(out) < count:
+        text, c = decimal_radical_poly(rng)
+        if all(text != t for t, _ in out):
+            out.append((text, c))
+    return out
+
+
 def oracle(c):
     """Distinct roots (re, im) with parts exactly 0 where they are."""
     zeros = 0
@@ -191,6 +246,18 @@ def oracle(c):
         roots = mp.polyroots(coeffs, maxsteps=400, extraprec=200)
         if len(coeffs) == 2:
             roots = [roots] if not isinstance(roots, list) else roots
+    if not all(a.is_rational for a in c):
+        # No square-free part over the irrationals: a multiple root comes
+        # out as a cluster some 1e-25 wide at these digits (a real double
+        # root as a conjugate pair), and is one root, the cluster's mean.
+        clusters = []
+        for r in roots:
+            near_ = [k for k in clusters if abs(r - k[0]) <= mp.mpf(10) ** -20 * max(1, abs(k[0]))]
+            if near_:
+                near_[0].append(r)
+            else:
+                clusters.append([r])
+        roots = [sum(k) / len(k) for k in clusters]
     out = [(0.0, 0.0)] if zeros else []
     for r in roots:
         size = max(abs(r), mp.mpf(10) ** -60)
@@ -315,13 +382,15 @@ def run(casline, flags, cmds):
 
 
 def main():
-    old, new = sys.argv[1], sys.argv[2]
-    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 20261217
-    count = int(sys.argv[4]) if len(sys.argv) > 4 else 260
-    outpath = sys.argv[5] if len(sys.argv) > 5 else None
+    family = "--decimal-radical" in sys.argv
+    args = [a for a in sys.argv[1:] if a != "--decimal-radical"]
+    old, new = args[0], args[1]
+    seed = int(args[2]) if len(args) > 2 else 20261217
+    count = int(args[3]) if len(args) > 3 else 260
+    outpath = args[4] if len(args) > 4 else None
     ps = []
     wants = []
-    for text, c in polys(seed, count):
+    for text, c in (decimal_radical_polys if family else polys)(seed, count):
         try:
             wants.append(oracle(list(c)))
         except mp.libmp.NoConvergence:
@@ -353,9 +422,12 @@ def main():
                 print(mode, form, name, {k: got[name][1].count(k) for k in kinds})
     print("lines", 4 * len(cmds), "regressions", regressions)
     if outpath:
-        with open(outpath, "w") as f:
-            f.write("# mode|command|distinct roots re:im (mpmath.polyroots at 50 digits on the square-free part;\n"
-                    "# a part written 0 is exactly 0); written by tools/oracles/proven_roots_volume_check.py\n")
+        with open(outpath, "a" if family else "w") as f:
+            if family:
+                f.write("# typed decimals beside radicals (--decimal-radical %d %d)\n" % (seed, count))
+            else:
+                f.write("# mode|command|distinct roots re:im (mpmath.polyroots at 50 digits on the square-free part;\n"
+                        "# a part written 0 is exactly 0); written by tools/oracles/proven_roots_volume_check.py\n")
             for mode, i in sorted(keep, key=lambda k: (k[1], k[0])):
                 want = [w for w in wants[i] if mode == "complex" or w[1] == 0.0]
                 f.write("%s|%s|%s\n" % (mode, cmds[i], ";".join("%.17g:%.17g" % w for w in want)))

@@ -328,8 +328,10 @@ TEST(SolveVectors, LinearRootsPastTheRealsInTheirStepsArePlacedByTheirBounds) {
 // or √ (x^31 - πx - 1 was left unsolved), binomials whose n radical roots
 // filled the pool or the answer (x^56 + 3, x^46 + √3/7·x), clusters of
 // close real roots beside complex ones (left unsolved in Complex mode),
-// and radical roots that kept the approximation's noise as a part
-// (x^7 + πx^4 gave -1.4645918 + 9E-13·i). Every line of
+// radical roots that kept the approximation's noise as a part
+// (x^7 + πx^4 gave -1.4645918 + 9E-13·i), and typed decimals beside
+// radicals whose one real root came out twice in Real mode
+// (1.25x^5 + 2√5). Every line of
 // tools/oracles/solve/proven_roots.txt (written by
 // tools/oracles/proven_roots_volume_check.py from mpmath) holds a mode, a
 // command and its distinct roots: each must be listed once, within 1e-9,

@@ -16,6 +16,12 @@ sympy (exact zeros, solveset over the reals or the complex plane):
   D/D > 0, D/D >= 1, ln(A) >= ln(A), sqrt(A)^2 >= A, and false ones.
 - near: neighbours: polynomial equations, not-equals, rational and log
   inequalities, and identities without any cut.
+- notequal: ln(A) <> c and log(A) <> c whose answer is not every x:
+  Real mode, the set where A > 0 less the points where A is e^c (10^c);
+  Complex mode, every x but those points and the zeros of A.
+- polecut: inequalities P*D/D op c whose typed form is undefined at the
+  zeros of D, cancelled by evaluation: the set where P op c, less those
+  zeros.
 - tie: judge (and bare) f(a) op f(a + c*10^-k) with f ln, log, e^, sqrt,
   a a typed decimal, k = 9..18 (mpmath, 50 digits): TRUE or FALSE must be
   the truth; Undefined (a relation left standing) is honest.
@@ -23,9 +29,10 @@ sympy (exact zeros, solveset over the reals or the complex plane):
 All four Real/Complex x Standard/Decimal modes. A line is right, wrong or
 honest (an error, a relation left unsolved). With a second casline (the
 one before a change) it lists the lines right there and not right in the
-first. With --write (two caslines) it writes
-backup/algebra/tests/cases/identity_domains.txt: the lines wrong in the old
-casline and right now, and a 3% sample of the rest that is right.
+first. With --write (two caslines) it adds to
+backup/algebra/tests/cases/identity_domains.txt the lines wrong in the old
+casline and right now, and a 3% sample of the rest that is right (the
+lines there already are kept).
 
 Run: python3 tools/oracles/identity_domains/volume_check.py build/bin/casline [old/casline] [--write]
 """
@@ -190,6 +197,32 @@ def near_row(rng, complex_mode):
     return "solve(%s=%s,x)" % (text(p), text(sp.expand(p))), ("except", set())
 
 
+def notequal_row(rng, complex_mode):
+    a = rand_arg(rng)
+    c = rng.choice([0, 1, -1, 2])
+    name, base = rng.choice([("ln", sp.E), ("log", sp.Integer(10))])
+    line = "solve(%s(%s)<>%d,x)" % (name, text(a), c)
+    hit = a - base ** c
+    if complex_mode:
+        return line, ("except", zeros(a, sp.S.Complexes) | zeros(hit, sp.S.Complexes))
+    s = sp.solveset(a > 0, X, sp.S.Reals) - sp.FiniteSet(*zeros(hit, sp.S.Reals))
+    return line, real_truth(s)
+
+
+def polecut_row(rng, complex_mode):
+    d = rand_den(rng)
+    p = rand_poly(rng, rng.randint(1, 2))
+    c = rng.randint(-3, 3)
+    op = rng.choice(["<", ">", "<=", ">="])
+    rel = {"<": sp.Lt, ">": sp.Gt, "<=": sp.Le, ">=": sp.Ge}[op]
+    shape = rng.choice(["pd", "dp", "sq"])
+    line = {"pd": "solve((%s)*(%s)/(%s)%s%d,x)" % (text(p), text(d), text(d), op, c),
+            "dp": "solve((%s)/(%s)*(%s)%s%d,x)" % (text(d), text(d), text(p), op, c),
+            "sq": "solve((%s)^2*(%s)/(%s)^2%s%d,x)" % (text(d), text(p), text(d), op, c)}[shape]
+    s = sp.solveset(rel(p, c), X, sp.S.Reals) - sp.FiniteSet(*zeros(d, sp.S.Reals))
+    return line, real_truth(s)
+
+
 FUNCS = {"ln": mpmath.log, "log": mpmath.log10, "ℯ^": mpmath.exp, "√": mpmath.sqrt}
 OPS = {"<": lambda d: d < 0, ">": lambda d: d > 0, "<=": lambda d: d <= 0, ">=": lambda d: d >= 0,
        "=": lambda d: d == 0, "<>": lambda d: d != 0}
@@ -217,6 +250,13 @@ def rows_all():
     rows = []
     for family, maker, n in (("pole", pole_row, 900), ("domain", domain_row, 500), ("ineq", ineq_row, 400),
                              ("near", near_row, 500), ("tie", tie_row, 700)):
+        for _ in range(n):
+            mode = rng.choice(MODES)
+            line, truth = maker(rng, "--complex" in mode)
+            rows.append((family, mode, line, truth))
+    # Families added later draw from their own stream: the rows above stay.
+    rng = random.Random(33)
+    for family, maker, n in (("notequal", notequal_row, 400), ("polecut", polecut_row, 600)):
         for _ in range(n):
             mode = rng.choice(MODES)
             line, truth = maker(rng, "--complex" in mode)
@@ -367,7 +407,7 @@ def main():
         keep = [i for i in range(len(rows)) if new[2][i] == "right" and
                 (old[2][i] != "right" or rng.random() < 0.03)]
         write_cases(CASES, "identity_domains/volume_check.py",
-                    "sympy solveset over the reals or the complex plane", rows, new[1], keep, MODES)
+                    "sympy solveset over the reals or the complex plane", rows, new[1], keep, MODES, append=True)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,8 @@ each build's counts, the lines right in an older build and not right in
 the first (regressions), the first's wrong lines, and the case file that
 keeps judged-right answers as test rows."""
 
+import os
+
 from casline_run import run
 
 KINDS = ("right", "wrong", "open", "honest")
@@ -52,17 +54,33 @@ def case_answer(answer):
     return answer.replace("ERROR :", "error ", 1) if answer.startswith("ERROR :") else answer
 
 
-def write_cases(path, script, oracle, rows, answers, keep, modes, mode_line=lambda mode: mode):
+def write_cases(path, script, oracle, rows, answers, keep, modes, mode_line=lambda mode: mode, append=False):
     """Writes the kept rows, grouped under a line of options per mode (in
-    the order of modes), each with its answer from the first build."""
+    the order of modes), each with its answer from the first build. With
+    append the rows the file held before stay, each under its mode."""
+    held = {mode: [] for mode in modes}
+    if append and os.path.exists(path):
+        heading = {mode_line(mode): mode for mode in modes}
+        mode = None
+        with open(path) as f:
+            for raw in f:
+                raw = raw.rstrip("\n")
+                if raw in heading:
+                    mode = heading[raw]
+                elif mode is not None and " => " in raw:
+                    held[mode].append(raw)
+    added = 0
     with open(path, "w") as f:
         f.write("# Written by tools/oracles/%s --write; each answer judged\n" % script)
         f.write("# right by the oracle (%s).\n" % oracle)
         for mode in modes:
-            chosen = [i for i in keep if rows[i][1] == mode]
-            if not chosen:
-                continue
-            f.write("\n%s\n" % mode_line(mode))
-            for i in chosen:
-                f.write("%s => %s\n" % (rows[i][2], case_answer(answers[i])))
-    print("wrote", len(keep), "rows")
+            lines = held[mode]
+            for i in keep:
+                line = "%s => %s" % (rows[i][2], case_answer(answers[i]))
+                if rows[i][1] == mode and line not in lines:
+                    lines.append(line)
+                    added += 1
+            if lines:
+                f.write("\n%s\n" % mode_line(mode))
+                f.write("".join(line + "\n" for line in lines))
+    print("added" if append else "wrote", added, "rows")

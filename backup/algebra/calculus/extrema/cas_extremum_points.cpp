@@ -25,8 +25,10 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_degree.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
@@ -264,6 +266,46 @@ bool ExactRealPoints(const CasNode* polynomial, const CasNode* variable, int deg
   return true;
 }
 
+// The real roots of a binomial a·x^n + b (borrowed) with real constant
+// coefficients, exact, appended to points: the solver leaves such a factor
+// whole where its n radical roots would fill the node pool (the slope of
+// x^50 - x^4), but its real ones are plain powers. False for any other
+// polynomial, or where the sign of -b/a is not known.
+bool BinomialRealPoints(const CasNode* polynomial, const CasNode* variable, std::vector<CasNode*>* points) {
+  CasNode* list = CasToCoefficientList(CasCopyTree(polynomial), variable);
+  const int n = list->count == 2 ? CasCoefficientListDegree(list) : 0;
+  CasNode* b = n >= 1 ? CasCoefficientOfDegree(list, 0) : nullptr;
+  CasNode* a = n >= 1 ? CasCoefficientOfDegree(list, static_cast<std::int16_t>(n)) : nullptr;
+  CasFreeTree(list);
+  const bool plain = a != nullptr && !CasIsZero(b) && CasTreeContains(variable, a) == 0 &&
+                     CasTreeContains(variable, b) == 0 && CasContainsNonReal(a) == 0 && CasContainsNonReal(b) == 0 &&
+                     CasHasOtherUnknowns(a, variable) == 0 && CasHasOtherUnknowns(b, variable) == 0;
+  if (!plain) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return false;
+  }
+  CasNode* c = CasEvaluate(CasMakeQuotient(CasMultiplyExpand(CasNewMinusOne(), b), a));
+  const int sign = CasCompareWithZero(c);
+  if (sign != kCasSignPositive && sign != kCasSignNegative) {
+    CasFreeTree(c);
+    return false;
+  }
+  const bool odd = n % 2 == 1;
+  if (sign == kCasSignNegative && !odd) {
+    CasFreeTree(c);
+    return true;
+  }
+  if (sign == kCasSignNegative) c = CasMultiplyExpand(CasNewMinusOne(), c);
+  CasNode* root =
+      CasEvaluate(CasMakePower(c, CasMakeQuotient(CasNewOne(), CasNewIntegerFromInt(n))));
+  if (sign == kCasSignNegative || !odd)
+    points->push_back(CasEvaluate(CasMultiplyExpand(CasNewMinusOne(), CasCopyTree(root))));
+  if (sign == kCasSignPositive) points->push_back(root);
+  else CasFreeTree(root);
+  return true;
+}
+
 }  // namespace
 
 int RealSolutionPoints(CasNode* solutions, const CasNode* variable, std::vector<CasNode*>* points) {
@@ -299,6 +341,10 @@ int RealSolutionPoints(CasNode* solutions, const CasNode* variable, std::vector<
     }
     CasNode* vanishing = VanishingPart(left);
     const int d = CasIsPolynomialIn(vanishing, variable) != 0 ? CasTotalDegree(vanishing, variable) : 0;
+    if (d > 2 && BinomialRealPoints(vanishing, variable, points)) {
+      CasFreeTree(vanishing);
+      continue;
+    }
     if (d < 1 || d > kMostSlopeDegree || degree + d > kMostSlopeDegree) {
       CasFreeTree(vanishing);
       result = 1;

@@ -166,7 +166,7 @@ CasNode* SolveExact(CasNode* node, int* flag) {
   CasNode* typed = CasTakeTypedSolveEquation();
   if (typed != nullptr && decimal) typed = CasRealsToRationals(typed);
   if (CasIsInequalityOp(eq->opcode)) {
-    answer = CasExcludeRemovedPoles(CasSolveInequality(CasCopyTree(eq), x), typed, x);
+    answer = CasExcludeRemovedPoles(CasSolveInequalityWithout(CasCopyTree(eq), x, CasTypedPoles(typed, x)), typed, x);
   } else if (eq->opcode == kOpNotEqual) {
     answer = CasExcludeRemovedPoles(SolveNotEqual(eq, x), typed, x);
   } else {

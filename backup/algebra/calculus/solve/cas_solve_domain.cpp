@@ -205,9 +205,10 @@ bool AllExcluded(const CasNode* answer, const CasNode* x) {
 
 // Where typed has a real value, for an identity whose typed form is cut by
 // logarithms, roots (Real mode) or denominators (an inequality: its answer
-// is intervals); null when nothing cuts it, only denominators cut an
+// is intervals), less the points of a not-equal's x <> v entries (borrowed,
+// may be null); null when nothing cuts it, only denominators cut an
 // equation (its answer is x <> p), or a cut point cannot be found.
-CasNode* IdentityOnDomain(const CasNode* typed, const CasNode* x) {
+CasNode* IdentityOnDomain(const CasNode* typed, const CasNode* x, const CasNode* excluded = nullptr) {
   const bool inequality = CasIsInequalityOp(typed->opcode);
   // A not-equal of roots keeps every x: a non-real side differs from the
   // other all the same.
@@ -218,6 +219,9 @@ CasNode* IdentityOnDomain(const CasNode* typed, const CasNode* x) {
   if (splits.empty() && (!inequality || dens.empty())) return nullptr;
   std::vector<CasNode*> poles;
   for (const CasNode* den : dens) poles.push_back(CasEvaluate(CasCopyTree(den)));
+  if (excluded != nullptr)
+    for (const CasNode* e : cas::OperandsOf(excluded))
+      poles.push_back(CasMakeDifference(CasCopyTree(x), CasCopyTree(CasSecondOperand(e))));
   CasNode* set = nullptr;
   const CasErrorCode code =
       cas::RunGuarded([&] { set = CasSolveDefinedSet(typed, x, std::move(splits), std::move(poles)); });
@@ -258,11 +262,29 @@ CasNode* CasDropUndefinedRoots(CasNode* answer, const CasNode* typed, const CasN
   return solve::ListOf(kept);
 }
 
+std::vector<CasNode*> CasTypedPoles(const CasNode* typed, const CasNode* x) {
+  std::vector<CasNode*> poles;
+  if (typed != nullptr && !RemovedPoles(typed, x, &poles)) {
+    for (CasNode* p : poles) CasFreeTree(p);
+    poles.clear();
+  }
+  return poles;
+}
+
 CasNode* CasExcludeRemovedPoles(CasNode* answer, const CasNode* typed, const CasNode* x) {
   if (typed == nullptr || answer->opcode != kOpList || answer->count == 0) return answer;
   const bool identity = IsIdentity(answer, x);
-  if (identity && (CasIsInequalityOp(typed->opcode) || CasGetComplexMode() != 2)) {
+  const bool real = CasGetComplexMode() != 2;
+  if (identity && (CasIsInequalityOp(typed->opcode) || real)) {
     if (CasNode* set = IdentityOnDomain(typed, x)) {
+      CasFreeTree(answer);
+      return set;
+    }
+  }
+  // ln(x) <> 1 in Real mode: x <= 0, where ln has no real value, is no
+  // solution, though x <> e says every other x is.
+  if (!identity && real && typed->opcode == kOpNotEqual && AllExcluded(answer, x)) {
+    if (CasNode* set = IdentityOnDomain(typed, x, answer)) {
       CasFreeTree(answer);
       return set;
     }

@@ -410,7 +410,22 @@ CasNode* Runs(const std::vector<bool>& holds, const std::vector<Point>& points, 
   return answer;
 }
 
-CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallback) {
+// The excluded points (consumed) that lie on the real line, as poles.
+void AddExcluded(std::vector<CasNode*>& excluded, std::vector<Point>& points) {
+  for (CasNode*& v : excluded) {
+    CasNode* a = RootValue(v);
+    if (CasIsRealNumber(a)) {
+      points.push_back({v, a, true});
+    } else {
+      CasFreeTree(v);
+      CasFreeTree(a);
+    }
+    v = nullptr;
+  }
+  excluded.clear();
+}
+
+CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallback, std::vector<CasNode*>& excluded) {
   CasNode* normal = CasNormalForm(CasCopyTree(d));
   CasFreeTree(*fallback);
   *fallback = CasNewBinary(op, CasCopyTree(normal), CasNewZero());
@@ -433,6 +448,7 @@ CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallba
   for (CasNode* base : denominators)
     if (ok && CasTreeContains(x, base)) ok = AddRoots(base, x, true, points);
     else CasFreeTree(base);
+  AddExcluded(excluded, points);
   if (!ok) {
     FreePoints(points);
     for (CasNode* a : domain) CasFreeTree(a);
@@ -624,7 +640,15 @@ CasNode* CasSolveDefinedSet(const CasNode* f, const CasNode* x, std::vector<CasN
 
 int CasIsMonotoneIn(const CasNode* atom, const CasNode* variable) { return Direction(atom, variable) != 0 ? 1 : 0; }
 
-CasNode* CasSolveInequality(CasNode* relation, const CasNode* x) {
+CasNode* CasSolveInequality(CasNode* relation, const CasNode* x) { return CasSolveInequalityWithout(relation, x, {}); }
+
+CasNode* CasSolveInequalityWithout(CasNode* relation, const CasNode* x, std::vector<CasNode*> excluded) {
+  struct Release {
+    std::vector<CasNode*>& points;
+    ~Release() {
+      for (CasNode* p : points) CasFreeTree(p);
+    }
+  } releaseExcluded{excluded};
   if (CasTreeHasOpcode(relation, kOpInfinity)) {
     CasFreeTree(relation);
     return CasNewErrorNode(kCasErrUndefined);
@@ -650,7 +674,7 @@ CasNode* CasSolveInequality(CasNode* relation, const CasNode* x) {
   }
   if (otherNames) return WithParameters(d, op, x);
   CasNode* fallback = CasNewBinary(op, CasCopyTree(d), CasNewZero());
-  CasNode* answer = ByRoots(d, op, x, &fallback);
+  CasNode* answer = ByRoots(d, op, x, &fallback, excluded);
   CasFreeTree(d);
   if (answer == nullptr) return solve::ListOf({fallback});
   CasFreeTree(fallback);

@@ -12,6 +12,11 @@
 
 // The relation is consumed, the variable (a name) kept.
 CasNode* CasSolveInequality(CasNode* relation, const CasNode* variable);
+// The same, with points (consumed: exact values) left out of every answer:
+// the poles of the relation as typed that its evaluation cancelled, which
+// x·(x-1)/(x-1) > 0 keeps at 1 though x > 0 does not show it. Non-real
+// points are ignored.
+CasNode* CasSolveInequalityWithout(CasNode* relation, const CasNode* variable, std::vector<CasNode*> excluded);
 // 1 when the atom is increasing or decreasing in the variable.
 int CasIsMonotoneIn(const CasNode* atom, const CasNode* variable);
 

@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
@@ -204,6 +205,21 @@ CasNode* CasQuadraticFactors(CasNode* list) {
   return List(factors);
 }
 
+namespace {
+
+// A negative number, or a real constant free of names that bounds prove
+// negative (-2·√5, 3 - π).
+bool IsNegativeValue(const CasNode* c) {
+  if (IsNegativeReal(c)) return true;
+  if ((c->flags & kCasFlagConstant) == 0 || CasContainsNonReal(c) != 0) return false;
+  CasNode* atoms = CasCollectNameAtoms(c);
+  const bool named = atoms->count != 0;
+  CasFreeTree(atoms);
+  return !named && CasCompareWithZero(c) == kCasSignNegative;
+}
+
+}  // namespace
+
 CasNode* CasBinomialRootFactors(CasNode* list) {
   const int n = CasCoefficientListDegree(list);
   CasNode* a = CasLeadingCoefficient(list);
@@ -211,7 +227,11 @@ CasNode* CasBinomialRootFactors(CasNode* list) {
   CasFreeTree(list);
   CasNode* c = CasMakeQuotient(CasMakeProduct(CasNewMinusOne(), b), CasCopyTree(a));
   CasNode* W = nullptr;
-  if (IsNegativeReal(c)) {
+  // A negative c is rooted as -c times the roots of -1: the n-th root of a
+  // negative constant reads as the real root in Real mode, where the root
+  // of (-π)^(1/5) and the rotation of it that is real, -π^(1/5), were the
+  // same root twice.
+  if (IsNegativeValue(c)) {
     c = CasMakeProduct(CasNewMinusOne(), c);
     W = CasRootsOfMinusOne(static_cast<std::uint16_t>(n));
   } else {
