@@ -23,14 +23,24 @@ answer must carry as many constants as the order; a condition answer none.
 Errors, unsolved (rearranged) equations and unevaluated integrals are
 honest errors.
 
+With --euler the equations are the Euler family alone: second order chosen
+by its indicial roots (a double root, two rational or two irrational real
+roots, a conjugate pair) and third order, with the forcings above and
+waves in ln(x) (cos(2 ln x), x*sin(ln x), ln(x)*cos(ln x), sin(ln x) +
+ln x, ...); its decimal answers are judged below 1e-7 relative (exponents
+of x shown to ten digits); also in Degree mode (Standard and Decimal, Real), where sines
+and cosines of the forcing and of the answer are read in degrees; on two
+processes.
+
 Prints right / wrong / honest error for each build, the changes by mode and
 every line right before and not right after. With --write it writes
-tools/oracles/algebra/dsolve_forced_volume.txt: the condition problems not
-right before and right after (at most 40) and a modest sample, valued at
-three points by mpmath's integration of the equation, as vectors for
+tools/oracles/algebra/dsolve_forced_volume.txt (with --euler
+dsolve_euler_volume.txt): the condition problems not right before and
+right after (at most 40) and a modest sample, valued at three points by
+mpmath's integration of the equation, as vectors for
 tools/casline/tests/oracle_vectors.cpp.
 
-    python3 tools/oracles/dsolve_forced_volume_check.py OLD_CASLINE NEW_CASLINE [seed] [equations] [--write]
+    python3 tools/oracles/dsolve_forced_volume_check.py OLD_CASLINE NEW_CASLINE [seed] [equations] [--euler] [--write]
 """
 
 import concurrent.futures
@@ -50,6 +60,7 @@ X = sympy.Symbol("x", positive=True)
 Y = sympy.Function("y")
 MODES = [("", "Standard Real"), ("--decimal", "Decimal Real"), ("--complex", "Standard Complex"),
          ("--complex --decimal", "Decimal Complex")]
+DEGREE_MODES = [("--angle deg", "Degree Real"), ("--angle deg --decimal", "Degree Decimal")]
 
 
 def k_text(k):
@@ -84,6 +95,14 @@ EULER_FORCINGS = [("0", sympy.Integer(0)), ("1", sympy.Integer(1)), ("x", X), ("
                   ("ln(x)", sympy.log(X)), ("sin(ln(x))", sympy.sin(sympy.log(X))),
                   ("cos(ln(x))", sympy.cos(sympy.log(X))), ("ln(x)^2", sympy.log(X) ** 2),
                   ("x*ln(x)", X * sympy.log(X)), ("sin(2*ln(x))", sympy.sin(2 * sympy.log(X)))]
+
+
+# Waves in ln(x) beside the forcings above, for the Euler family by roots.
+EULER_WAVES = [("cos(2*ln(x))", sympy.cos(2 * sympy.log(X))), ("sin(3*ln(x))", sympy.sin(3 * sympy.log(X))),
+               ("x*sin(ln(x))", X * sympy.sin(sympy.log(X))),
+               ("ln(x)*cos(ln(x))", sympy.log(X) * sympy.cos(sympy.log(X))),
+               ("sin(ln(x))+ln(x)", sympy.sin(sympy.log(X)) + sympy.log(X)),
+               ("3*cos(ln(x))-sin(ln(x))", 3 * sympy.cos(sympy.log(X)) - sympy.sin(sympy.log(X)))]
 
 
 def term(c, mark):
@@ -127,6 +146,52 @@ def euler(rng, order):
     return {"text": text + "=" + f_text, "order": order, "ops": ops, "f": f_sym, "points": (1, 2), "euler": True}
 
 
+# Decimal answers of the Euler family carry powers x^m with m shown to ten
+# digits, whose third derivatives at x = 11/5 leave residuals near 1e-8 of
+# the scale: such answers are right below 1e-7 (a wrong one leaves O(1)).
+EULER_DECIMAL_DIGITS = -7
+
+
+def euler_by_roots(rng):
+    """x^2*y'' + b*x*y' + c*y = f chosen by its indicial roots (t^2 + (b-1)*t + c):
+    a double root, two rational or two irrational real roots, or a pair."""
+    kind = rng.choice(["double", "rational", "irrational", "pair"])
+    while True:
+        if kind == "double":
+            m = rng.choice([-1, 0, 1, 1, 2, 3])
+            b, c = 1 - 2 * m, m * m
+        elif kind == "rational":
+            m1, m2 = rng.sample([-2, -1, 0, 1, 2, 3], 2)
+            b, c = 1 - (m1 + m2), m1 * m2
+        else:
+            b, c = rng.randint(-4, 5), rng.randint(-4, 9)
+        disc = (b - 1) ** 2 - 4 * c
+        if kind in ("double", "rational") or (kind == "pair" and disc < 0) or \
+                (kind == "irrational" and disc > 0 and sympy.sqrt(disc).is_irrational):
+            break
+    text = "x^2*y''" + term(b, "x*y'") + term(c, "y")
+    f_text, f_sym = rng.choice(EULER_FORCINGS + EULER_WAVES + EULER_WAVES)
+    return {"text": text + "=" + f_text, "order": 2, "ops": [(X ** 2, 2), (b * X, 1), (c, 0)], "f": f_sym,
+            "points": (1, 2), "euler": True, "decimal_digits": EULER_DECIMAL_DIGITS}
+
+
+def euler_equations(seed, count):
+    """The Euler family: second order by indicial roots, a third of the lines third order."""
+    rng = random.Random(seed)
+    out = []
+    while len(out) < count:
+        if rng.random() < 0.65:
+            out.append(euler_by_roots(rng))
+        else:
+            eq = euler(rng, 3)
+            f_text, f_sym = rng.choice(EULER_FORCINGS + EULER_WAVES)
+            eq["text"] = eq["text"].split("=")[0] + "=" + f_text
+            eq["f"] = f_sym
+            eq["decimal_digits"] = EULER_DECIMAL_DIGITS
+            out.append(eq)
+    return out
+
+
 def equations(seed, count):
     rng = random.Random(seed)
     out = []
@@ -153,6 +218,18 @@ def commands(eq, rng):
     return out
 
 
+def in_radians(e):
+    """e with the arguments of its sines, cosines and tangents read as degrees."""
+    for f in (sympy.sin, sympy.cos, sympy.tan):
+        e = e.replace(f, lambda a, f=f: f(sympy.pi * a / 180))
+    return e
+
+
+def in_degrees(eq):
+    """The equation as Degree mode reads it: its forcing's angles in degrees."""
+    return dict(eq, degree=True, f=in_radians(eq["f"]))
+
+
 def judge(eq, out, conditions, rng):
     """right / wrong / honest, and a short reason."""
     sols = solutions(out)
@@ -169,6 +246,8 @@ def judge(eq, out, conditions, rng):
     try:
         for s in sols:
             s = s.subs({sym: X for sym in s.free_symbols if sym.name == "x"})
+            if eq.get("degree"):
+                s = in_radians(s)
             consts = sorted((c for c in s.free_symbols if c.name.startswith("C")), key=str)
             want = 0 if conditions else eq["order"]
             if len(consts) != want:
@@ -176,7 +255,7 @@ def judge(eq, out, conditions, rng):
             s = s.subs({c: sympy.Rational(rng.randint(3, 13), 7) for c in consts})
             ds = [sympy.lambdify(X, sympy.diff(s, X, n), "mpmath") for n in range(eq["order"] + 1)]
             with mpmath.workdps(40):
-                tol = mpmath.mpf(10) ** (-9 if approximate else -25)
+                tol = mpmath.mpf(10) ** (eq.get("decimal_digits", -9) if approximate else -25)
                 checks = []
                 for p in sample:
                     xv = mpmath.mpf(p.p) / p.q
@@ -243,21 +322,26 @@ def compare(jobs, equation_count, old, new, workers, shown):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a != "--write"]
+    flags = ("--write", "--euler")
+    args = [a for a in sys.argv[1:] if a not in flags]
     write = "--write" in sys.argv
+    family = "euler" if "--euler" in sys.argv else "forced"
     old, new = args[0], args[1]
-    seed = int(args[2]) if len(args) > 2 else 30
+    seed = int(args[2]) if len(args) > 2 else (33 if family == "euler" else 30)
     count = int(args[3]) if len(args) > 3 else 80
-    eqs = equations(seed, count)
+    eqs = euler_equations(seed, count) if family == "euler" else equations(seed, count)
     rng = random.Random(seed + 1)
     jobs = []
+    # The Euler family is asked in Degree mode too, where the forcing's waves
+    # and the answer's are read in degrees.
+    modes = MODES + DEGREE_MODES if family == "euler" else MODES
     for eq in eqs:
         for command, conditions in commands(eq, rng):
-            for options, mode in MODES:
-                jobs.append((eq, command, conditions, options, mode))
-    after, mended = compare(jobs, len(eqs), old, new, 4, ("wrong",))
+            for options, mode in modes:
+                jobs.append((in_degrees(eq) if "deg" in options else eq, command, conditions, options, mode))
+    after, mended = compare(jobs, len(eqs), old, new, 2 if family == "euler" else 4, ("wrong",))
     if write:
-        write_vectors(jobs, after, mended, seed)
+        write_vectors(jobs, after, mended, seed, family)
 
 
 def rhs_of(eq):
@@ -268,10 +352,13 @@ def rhs_of(eq):
     return lambda xv, ys: (f(xv) - sum(c(xv) * ys[n] for c, n in lower)) / lead(xv)
 
 
-def write_vectors(jobs, after, mended, seed):
+def write_vectors(jobs, after, mended, seed, family):
     """Condition problems mended here (at most 40) and a sample of right ones, valued by mpmath."""
-    right = [j for j, (b, _) in zip(jobs, after) if b == "right" and j[2] is not None and j not in mended]
-    rows = [j for j in mended if j[2] is not None][:40] + random.Random(seed + 3).sample(right, min(16, len(right)))
+    # Vector files are read in radians.
+    right = [j for j, (b, _) in zip(jobs, after)
+             if b == "right" and j[2] is not None and j not in mended and "deg" not in j[3]]
+    rows = [j for j in mended if j[2] is not None and "deg" not in j[3]][:40]
+    rows += random.Random(seed + 3).sample(right, min(16, len(right)))
     by_mode = {}
     for eq, command, (a, values), options, _ in rows:
         try:
@@ -280,10 +367,13 @@ def write_vectors(jobs, after, mended, seed):
         except Exception:  # noqa: BLE001 - no value (a pole on the way): no vector
             continue
         by_mode.setdefault(options, []).append(vector_line(command, expected, a))
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "algebra", "dsolve_forced_volume.txt")
+    name = "dsolve_euler_volume.txt" if family == "euler" else "dsolve_forced_volume.txt"
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "algebra", name)
     with open(path, "w", encoding="utf-8") as out:
-        out.write("# Written by tools/oracles/dsolve_forced_volume_check.py --write (seed %d): condition problems\n" % seed)
-        out.write("# of forced linear dSolve, valued by mpmath's Taylor-series integration of the equation.\n")
+        out.write("# Written by tools/oracles/dsolve_forced_volume_check.py --write%s (seed %d): condition problems\n"
+                  % (" --euler" if family == "euler" else "", seed))
+        out.write("# of %s dSolve, valued by mpmath's Taylor-series integration of the equation.\n"
+                  % ("Euler" if family == "euler" else "forced linear"))
         for options, _ in MODES:
             if options not in by_mode:
                 continue

@@ -205,20 +205,7 @@ namespace {
 // over the real basis y1, y2 of x.
 CasNode* EulerPairParticular(const CasNode* r, const CasNode* a, const CasNode* indicial, const CasNode* pair,
                              const CasNode* y1, const CasNode* y2, const CasNode* x) {
-  // ln(x) becomes t before x becomes e^t: ln(e^t) is not t while complex
-  // values are allowed, which would hide t·sin(t) from the coefficients.
-  CasNode* inTerms = CasCopyTree(r);
-  FreshName t(r);
-  if (t.ok()) {
-    CasNode* lnx = LnOf(CasCopyTree(x));
-    inTerms = Replaced(inTerms, lnx, t.get());
-    CasFreeTree(lnx);
-  }
-  CasNode* et = ExpOf(CasCopyTree(x));
-  inTerms = Replaced(inTerms, x, et);
-  CasFreeTree(et);
-  if (t.ok()) inTerms = Replaced(inTerms, t.get(), x);
-  CasNode* forcing = Neg(Div(inTerms, CasCopyTree(a)));
+  CasNode* forcing = Neg(Div(InLogTime(CasCopyTree(r), x), CasCopyTree(a)));
   CasNode* inT = CasDSolveUndeterminedParticular(indicial, &forcing, x);
   if (forcing != nullptr) {
     CasNode* u1 = nullptr;
@@ -241,6 +228,28 @@ CasNode* EulerPairParticular(const CasNode* r, const CasNode* a, const CasNode* 
   CasNode* inX = CasDSolveVaryParameters2(y1, y2, f, x);
   CasFreeTree(f);
   return inX;
+}
+
+// The part of the particular solution of a·x²·y'' + b·x·y' + c·y + r = 0
+// that undetermined coefficients give in t = ln(x) from the indicial
+// polynomial, in x; *r (taken) becomes the part of r they leave (null
+// when none). Null, and *r unchanged, when they take nothing. Variation of
+// parameters in x integrates sin(k·ln x) against the powers of x through
+// non-real forms, and ln(x)^k against irrational powers not at all.
+CasNode* EulerUndeterminedParticular(CasNode** r, const CasNode* a, const CasNode* indicial, const CasNode* x) {
+  CasNode* forcing = Neg(Div(InLogTime(CasCopyTree(*r), x), CasCopyTree(a)));
+  CasNode* inT = CasDSolveUndeterminedParticular(indicial, &forcing, x);
+  if (inT == nullptr) {
+    CasFreeTree(forcing);
+    return nullptr;
+  }
+  CasFreeTree(*r);
+  *r = nullptr;
+  CasNode* lnx = LnOf(CasCopyTree(x));
+  if (forcing != nullptr) *r = Neg(Mul(CasCopyTree(a), Replaced(forcing, x, lnx)));
+  inT = Replaced(inT, x, lnx);
+  CasFreeTree(lnx);
+  return inT;
 }
 
 // {y = c1·y1 + c2·y2 + extra} with extra possibly null.
@@ -271,31 +280,38 @@ CasNode* CasDSolveEuler2(CasNode* d, const CasNode* x, const CasNode* y, std::ui
   CasNode* y1 = nullptr;
   CasNode* y2 = nullptr;
   CasNode* s = nullptr;
+  CasNode* undetermined = nullptr;
   CasNode* lnx = LnOf(CasCopyTree(x));
+  CasNode* pair = nullptr;
+  if (roots.size() == 2) pair = ListOf({CasCopyTree(roots[0]), CasCopyTree(roots[1])});
+  const bool oscillating = pair != nullptr && CasDSolveConjugatePair(&pair);
+  // Real indicial roots: the forcing's polynomials and waves in ln(x) are
+  // taken in t, the rest as below.
+  if (!oscillating && r != nullptr && CasTreeHasOpcodeTriple(r, kOpSin, kOpCos, kOpLn) != 0)
+    undetermined = EulerUndeterminedParticular(&r, a, indicial, x);
   if (roots.size() == 1) {
     y1 = Pow(CasCopyTree(x), CasCopyTree(roots[0]));
     y2 = Mul(CasCopyTree(y1), CasCopyTree(lnx));
     if (r != nullptr) s = CasDSolveEulerParticular(r, roots[0], nullptr, x);
+  } else if (oscillating) {
+    const CasNode* alpha = pair->u.links.first;
+    const CasNode* beta = CasSecondOperand(pair);
+    CasNode* xa = Pow(CasCopyTree(x), CasCopyTree(alpha));
+    y1 = Mul(CasCopyTree(xa), CosOf(Mul(CasCopyTree(beta), CasCopyTree(lnx))));
+    y2 = Mul(xa, SinOf(Mul(CasCopyTree(beta), CasCopyTree(lnx))));
+    CasNode* particular = r == nullptr ? nullptr : EulerPairParticular(r, a, indicial, pair, y1, y2, x);
+    if (particular != nullptr) s = Neg(particular);
   } else {
-    CasNode* pair = ListOf({CasCopyTree(roots[0]), CasCopyTree(roots[1])});
-    if (CasDSolveConjugatePair(&pair)) {
-      const CasNode* alpha = pair->u.links.first;
-      const CasNode* beta = CasSecondOperand(pair);
-      CasNode* xa = Pow(CasCopyTree(x), CasCopyTree(alpha));
-      y1 = Mul(CasCopyTree(xa), CosOf(Mul(CasCopyTree(beta), CasCopyTree(lnx))));
-      y2 = Mul(xa, SinOf(Mul(CasCopyTree(beta), CasCopyTree(lnx))));
-      CasNode* particular = r == nullptr ? nullptr : EulerPairParticular(r, a, indicial, pair, y1, y2, x);
-      if (particular != nullptr) s = Neg(particular);
-    } else {
-      y1 = Pow(CasCopyTree(x), CasCopyTree(roots[0]));
-      y2 = Pow(CasCopyTree(x), CasCopyTree(roots[1]));
-      if (r != nullptr) s = CasDSolveEulerParticular(r, roots[0], roots[1], x);
-    }
-    CasFreeTree(pair);
+    y1 = Pow(CasCopyTree(x), CasCopyTree(roots[0]));
+    y2 = Pow(CasCopyTree(x), CasCopyTree(roots[1]));
+    if (r != nullptr) s = CasDSolveEulerParticular(r, roots[0], roots[1], x);
   }
+  CasFreeTree(pair);
   FreeAll({lnx, solutions, r, d, a, indicial});
   *solved = 1;
-  return Answer2(y, y1, y2, s == nullptr ? nullptr : Neg(s));
+  CasNode* extra = s == nullptr ? nullptr : Neg(s);
+  if (undetermined != nullptr) extra = extra == nullptr ? undetermined : Add(extra, undetermined);
+  return Answer2(y, y1, y2, extra);
 }
 
 void CasDSolveConstCoeff2Coefficients(CasNode** slot, CasNode** a, CasNode** b, const CasNode* x, const CasNode* y,

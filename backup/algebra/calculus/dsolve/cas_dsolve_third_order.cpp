@@ -261,11 +261,9 @@ CasNode* CasDSolveEuler3(CasNode* d, const CasNode* x, const CasNode* y, std::ui
   CasNode* squareTerm = Mul(Sub(CopyOf(a), IntNode(3)), Pow(CopyOf(x), IntNode(2)));
   CasNode* linearTerm = Mul(Add(Sub(b, a), IntNode(2)), CopyOf(x));
   CasNode* cubic = Add(Add(Add(Pow(CopyOf(x), IntNode(3)), squareTerm), linearTerm), c);
-  if (r != nullptr) {
-    CasNode* ex = ExpOf(CopyOf(x));
-    r = Replaced(r, x, ex);
-    CasFreeTree(ex);
-  }
+  // ln(x) forcing becomes a polynomial in t, which undetermined
+  // coefficients take exactly from the cubic whatever its roots.
+  if (r != nullptr) r = InLogTime(r, x);
   CasNode* answer = CasDSolveCharPoly3(cubic, r, x, y);
   CasFreeTree(cubic);
   if (answer == nullptr) return d;

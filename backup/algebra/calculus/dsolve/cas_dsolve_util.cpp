@@ -131,6 +131,20 @@ bool IsExpOfX(const CasNode* t, const CasNode* x) {
   return t->opcode == kOpPower && t->u.links.first->opcode == kOpE && Holds(CasSecondOperand(t), x);
 }
 
+CasNode* InLogTime(CasNode* f, const CasNode* x) {
+  FreshName t(f);
+  if (t.ok()) {
+    CasNode* lnx = LnOf(CasCopyTree(x));
+    f = Replaced(f, lnx, t.get());
+    CasFreeTree(lnx);
+  }
+  CasNode* et = ExpOf(CasCopyTree(x));
+  f = Replaced(f, x, et);
+  CasFreeTree(et);
+  if (t.ok()) f = Replaced(f, t.get(), x);
+  return f;
+}
+
 CasNode* Add(CasNode* a, CasNode* b) { return CasMakeSum(a, b); }
 CasNode* Sub(CasNode* a, CasNode* b) { return CasMakeDifference(a, b); }
 CasNode* Mul(CasNode* a, CasNode* b) { return CasMakeProduct(a, b); }

@@ -64,6 +64,10 @@ CasNode* Derive(CasNode* f, const CasNode* x);
 CasNode* SlopeIn(const CasNode* g, const CasNode* x);
 // e^g with g holding x.
 bool IsExpOfX(const CasNode* t, const CasNode* x);
+// An Euler equation's forcing f (taken) in t = ln(x), the name x standing
+// for t: ln(x) becomes t before x becomes e^t, as ln(e^t) is not t while
+// complex values are allowed.
+CasNode* InLogTime(CasNode* f, const CasNode* x);
 
 // Arithmetic on trees, each operand taken (simplifying constructors).
 CasNode* Add(CasNode* a, CasNode* b);

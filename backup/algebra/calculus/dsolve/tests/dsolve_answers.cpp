@@ -360,6 +360,40 @@ TEST_F(DSolveAnswers, EulerPairsWithForcing) {
   for (const char* row : rows) ExpectSolved(row, {0.5, 2.0}, true);
 }
 
+// Euler equations whose indicial roots are real, double or distinct, with
+// sines, cosines and powers of ln(x) in the forcing: those terms are solved
+// in t = ln x from the indicial polynomial (variation of parameters in x
+// passed through non-real forms, Non-Real Result in Real mode, or left
+// integrals against irrational powers), the rest of the forcing as before.
+TEST_F(DSolveAnswers, EulerRealRootsWithForcingInLn) {
+  const char* const rows[] = {
+      "(= (+ (* (^ x 2) (#94 y)) (* -1 x (#93 y)) y) (sin (ln x)))",                     // double root 1
+      "(= (+ (* (^ x 2) (#94 y)) (* -1 x (#93 y)) y) (+ (cos (ln x)) (ln x)))",          // and a rest
+      "(= (+ (* (^ x 2) (#94 y)) (* x (#93 y))) (sin (* 2 (ln x))))",                    // double root 0
+      "(= (+ (* (^ x 2) (#94 y)) (* -3 x (#93 y)) (* 4 y)) (* (ln x) (cos (ln x))))",    // double root 2
+      "(= (+ (* (^ x 2) (#94 y)) (* -2 y)) (cos (ln x)))",                               // roots 2, -1
+      "(= (+ (* (^ x 2) (#94 y)) (* -2 x (#93 y)) (* 2 y)) (* x (sin (ln x))))",         // roots 1, 2
+      "(= (+ (* (^ x 2) (#94 y)) (* -1 x (#93 y)) (* -1 y)) (sin (* 3 (ln x))))",        // roots 1 +- sqrt 2
+      "(= (+ (* (^ x 2) (#94 y)) (* -1 y)) (^ (ln x) 2))",                               // roots (1 +- sqrt 5)/2
+  };
+  for (const char* row : rows) ExpectSolved(row, {0.5, 2.0}, true);
+  ExpectSolved("(= (+ (* (^ x 2) (#94 y)) (* -1 x (#93 y)) y) (sin (ln x)))", {1.5, 3.0}, false,
+               {"(= y 1)", "(= x 2)", "(= (#93 y) 0)", "(= x 2)"});
+}
+
+// Third-order Euler equations with ln(x) in the forcing, whose cubic has
+// irrational roots: in t = ln x the forcing is a polynomial, solved from
+// the cubic's coefficients (taken from the rounded roots, the particular
+// solution ran out of memory).
+TEST_F(DSolveAnswers, EulerCubicsWithLogForcing) {
+  const char* const rows[] = {
+      "(= (+ (* (^ x 3) (#95 y)) (* 3 y)) (ln x))",
+      "(= (+ (* (^ x 3) (#95 y)) (* 3 y)) (^ (ln x) 2))",
+      "(= (+ (* (^ x 3) (#95 y)) (* -1 (^ x 2) (#94 y)) (* 2 x (#93 y)) (* 4 y)) (* x (ln x)))",
+  };
+  for (const char* row : rows) ExpectSolved(row, {0.5, 2.0});
+}
+
 // Conditions away from x = 0 fix all constants at once from the linear
 // system they give (one at a time, the nested values outgrew the pool);
 // a system too large exactly is solved approximately.
