@@ -23,6 +23,20 @@ listed lies within 1e-9 relative of the root.
 usage: exact_real_roots_volume_check.py OLD_CASLINE NEW_CASLINE [SEED] [POLYS] [EQUATIONS] [OUT]
 OUT gets the lines wrong in either build and a small sample, as rows
 `mode|command|root;root;...` (re:im each).
+
+With --cosine COUNT [ROWS] in place of the counts, only the sweep of
+a*x - cos(x) = c runs: a from +-0.1 to +-1000 (whole, fractions and
+decimals), c from +-1 to +-1E12, Real mode, Standard and Decimal. Every
+root lies where |a*x - c| <= 1; mpmath finds them all there (a grid of
+steps far below the turns of cos, each sign change bisected at 40 digits,
+each dip of |f| that touches 0 split at its turning point). A line is
+right when it lists one value within 1e-9 relative of a root (for
+|a| >= 1 the only one); an ERROR line or the equation left unsolved is an
+honest error. Counted apart: lines whose roots lie inside 5E7*pi (where
+a command's radian cos has a value), past it up to 1E12 (where only the
+numeric solve's has) and past that (no value: an error is right there).
+ROWS gets every line not right in either build beside a sample, as
+`mode|command|root;root;...` (real values), for the unit test.
 """
 import math
 import os
@@ -179,10 +193,13 @@ def near(v, r):
     return abs(v - r) <= max(1e-9 * abs(r), 1e-13)
 
 
-def judge(line, want):
+def judge(line, want, any_one=False):
     if line.startswith("ERROR") or not (line.startswith("{x=") or line == "{}"):
         return "error"
     got = parse(line)
+    if any_one:
+        # one root of several is the numeric search's whole answer
+        return "right" if got is not None and len(got) == 1 and any(near(got[0], r) for r in want) else "wrong"
     if got is None or len(got) != len(want):
         return "wrong"
     left = list(want)
@@ -220,7 +237,151 @@ def equations(seed, count):
     return out
 
 
-def run(casline, flags, cmds):
+def coefficient_text(rng):
+    """A coefficient a with 0.1 <= |a| <= 1000 as typed and as a Fraction."""
+    kind = rng.random()
+    if kind < 0.35:
+        a = Fraction(rng.choice([1, 1, 1, 2, 3, 5, 7, 10, 20, 50, 100, 250, 999, 1000]))
+        text = str(a)
+    elif kind < 0.6:
+        q = rng.choice([2, 3, 4, 5, 7, 10])
+        p = rng.randint(1, 30 * q)
+        a = Fraction(p, q)
+        if a < Fraction(1, 10) or a.denominator == 1:
+            a = Fraction(p + q, q) if (p + q) % q else Fraction(2 * p + 1, 2 * q)
+        text = "(%d/%d)" % (a.numerator, a.denominator)
+    else:
+        digits = rng.randint(1, 4)
+        e = rng.randint(-1, 3)
+        m = rng.randint(10 ** (digits - 1), 10 ** digits - 1)
+        a = Fraction(m) * Fraction(10) ** e / 10 ** (digits - 1)
+        if a < Fraction(1, 10) or a > 1000:
+            a = Fraction(m, 10 ** digits)
+        if a < Fraction(1, 10):
+            a = Fraction(1, 10)
+        text = ("%.6f" % float(a)).rstrip("0").rstrip(".")
+        a = Fraction(text)
+    if rng.random() < 0.35:
+        return -a, "-" + text + "*x" if text != "1" else "-x"
+    return a, ("x" if text == "1" else text + "*x")
+
+
+def cosine_roots(a, c):
+    """Every root of a*x - cos(x) - c, which lie where |a*x - c| <= 1."""
+    mp.mp.dps = 40
+    af, cf = mp.mpf(a.numerator) / a.denominator, mp.mpf(c)
+    f = lambda x: af * x - mp.cos(x) - cf
+    lo, hi = sorted(((cf - 1) / af, (cf + 1) / af))
+
+    def bisect(u, v):
+        fu = f(u)
+        for _ in range(200):
+            m = (u + v) / 2
+            fm = f(m)
+            if fm == 0 or v - u <= abs(m) * mp.mpf(10) ** -36:
+                return m
+            if (fm < 0) == (fu < 0):
+                u, fu = m, fm
+            else:
+                v = m
+        return (u + v) / 2
+
+    if abs(a) >= 1:
+        roots = [bisect(lo, hi)]
+    else:
+        steps = int((hi - lo) / mp.mpf("0.01")) + 2
+        xs = [lo + (hi - lo) * i / steps for i in range(steps + 1)]
+        fs = [f(x) for x in xs]
+        roots = []
+        for i in range(steps):
+            if fs[i] == 0:
+                roots.append(xs[i])
+            elif (fs[i] < 0) != (fs[i + 1] < 0) and fs[i + 1] != 0:
+                roots.append(bisect(xs[i], xs[i + 1]))
+            elif 0 < i and abs(fs[i]) < abs(fs[i - 1]) and abs(fs[i]) <= abs(fs[i + 1]) and abs(fs[i]) < mp.mpf("1e-3"):
+                # a dip toward 0 between grid points: split at the turning
+                # point, where a + sin(x) = 0
+                try:
+                    t = mp.findroot(lambda x: af + mp.sin(x), xs[i])
+                except (ValueError, ZeroDivisionError):
+                    continue
+                if xs[i - 1] < t < xs[i + 1] and (f(t) < 0) != (fs[i] < 0):
+                    roots += [bisect(xs[i - 1], t), bisect(t, xs[i + 1])]
+                elif xs[i - 1] < t < xs[i + 1] and f(t) == 0:
+                    roots.append(t)
+        if fs[-1] == 0:
+            roots.append(xs[-1])
+    mp.mp.dps = 60
+    return [complex(r) for r in roots]
+
+
+def cosine_sweep(seed, count):
+    rng = random.Random(seed + 2)
+    out = []
+    seen = set()
+    while len(out) < count:
+        a, lhs = coefficient_text(rng)
+        k = rng.randint(0, 12)
+        c = rng.choice([1, -1]) * (rng.choice([1, 2, 3, 5]) * 10 ** k if rng.random() < 0.5
+                                   else rng.randint(10 ** k, 10 ** (k + 1) - 1))
+        cmd = "solve(%s-cos(x)=%d,x)" % (lhs, c)
+        if cmd in seen:
+            continue
+        seen.add(cmd)
+        out.append((cmd, cosine_roots(a, c)))
+    return out
+
+
+RADIAN_LIMIT = 1.57079632679489e8
+SOLVE_RADIAN_LIMIT = 1e12
+
+
+def zone(roots):
+    """inside 5E7*pi (the radian limit of commands), wide (inside the numeric
+    solve's limit of 1E12), or past it."""
+    top = max(abs(r.real) for r in roots)
+    return "inside-" if top < RADIAN_LIMIT else "wide-" if top < SOLVE_RADIAN_LIMIT else "past-"
+
+
+# One row in so many of each group is committed, so that the unit test
+# stays within its time: most of a group are the lines the base left
+# unsolved, all alike.
+ROW_STRIDES = {"inside-standard": 2, "inside-decimal": 6, "wide-standard": 12, "wide-decimal": 12}
+
+
+def thinned(rows):
+    seen = {}
+    out = []
+    for r in rows:
+        tag = r.split("|", 1)[0]
+        if tag not in ROW_STRIDES:
+            continue
+        seen[tag] = seen.get(tag, 0) + 1
+        if (seen[tag] - 1) % ROW_STRIDES[tag] == 0:
+            out.append(r.split("-", 1)[1])
+    return out
+
+
+def cosine_main(old, new, seed, count, outpath):
+    eqs = cosine_sweep(seed, count)
+    rows = []
+    regressions = 0
+    for part in ("inside-", "wide-", "past-"):
+        group = [e for e in eqs if zone(e[1]) == part]
+        if not group:
+            continue
+        for form in ("standard", "decimal"):
+            regressions += compare(part + form, ["--real", "--" + form], [e[0] for e in group],
+                                   [e[1] for e in group], old, new, rows, any_one=True)
+    print("regressions", regressions)
+    if outpath:
+        with open(outpath, "w") as f:
+            f.write("# mode|command|every real root (mpmath at 40 digits): the answer lists one of them;\n"
+                    "# written by tools/oracles/exact_real_roots_volume_check.py --cosine\n")
+            f.write("\n".join(thinned(rows)) + "\n")
+
+
+def run(casline, flags, cmds, workers=2):
     env = dict(os.environ, LD_LIBRARY_PATH=os.path.dirname(casline))
 
     def one(cmd):
@@ -230,15 +391,15 @@ def run(casline, flags, cmds):
         except subprocess.TimeoutExpired:
             return "ERROR :timeout"
 
-    with ThreadPoolExecutor(3) as pool:
+    with ThreadPoolExecutor(workers) as pool:
         return list(pool.map(one, cmds))
 
 
-def compare(tag, flags, cmds, wants, old, new, rows):
+def compare(tag, flags, cmds, wants, old, new, rows, any_one=False):
     results = {}
     for name, prog in (("base", old), ("new", new)):
         lines = run(prog, flags, cmds)
-        results[name] = [judge(lines[i], wants[i]) for i in range(len(cmds))]
+        results[name] = [judge(lines[i], wants[i], any_one) for i in range(len(cmds))]
         if name == "new":
             shown = lines
     regressions = 0
@@ -247,8 +408,8 @@ def compare(tag, flags, cmds, wants, old, new, rows):
         if b == "right" and n != "right":
             regressions += 1
             print("REGRESSION", tag, cmd, shown[i])
-        if "wrong" in (b, n) or i % 40 == 0:
-            if "wrong" in (b, n):
+        if "wrong" in (b, n) or (any_one and "right" != b) or i % 40 == 0:
+            if "wrong" in (b, n) or (any_one and b != n):
                 print(tag, b, "->", n, cmd, shown[i][:200])
             rows.append("%s|%s|%s" % (tag, cmd, ";".join("%.17g:%.17g" % (r.real, r.imag) for r in wants[i])))
     for name in ("base", "new"):
@@ -258,6 +419,9 @@ def compare(tag, flags, cmds, wants, old, new, rows):
 
 def main():
     old, new = sys.argv[1], sys.argv[2]
+    if len(sys.argv) > 4 and sys.argv[3] == "--cosine":
+        cosine_main(old, new, 20261220, int(sys.argv[4]), sys.argv[5] if len(sys.argv) > 5 else None)
+        return
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else 20261219
     count = int(sys.argv[4]) if len(sys.argv) > 4 else 300
     eq_count = int(sys.argv[5]) if len(sys.argv) > 5 else 220

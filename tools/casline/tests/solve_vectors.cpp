@@ -396,4 +396,50 @@ TEST(SolveVectors, EveryRootOfAPolynomialIsListedOnceWithoutNoiseParts) {
   EXPECT_GT(checked, 0);
 }
 
+// a*x - cos(x) = c with a from 0.1 to 1000 and c to 1E12 in size, which
+// only the numeric search solves: at |c| of 1E6 to 1.5E8 its Newton steps
+// wandered until every start gave up, though a step had already crossed
+// the root. Every line of tools/oracles/solve/linear_cosine_roots.txt
+// (written by tools/oracles/exact_real_roots_volume_check.py --cosine from
+// mpmath) holds a mode, a command and every real root: the answer lists
+// one value, within 1e-9 of one of them.
+TEST(SolveVectors, LinearMinusCosineListsOneOfItsRoots) {
+  const fs::path file = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "solve" / "linear_cosine_roots.txt";
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << "cannot read " << file;
+  casline::Session session;
+  ASSERT_TRUE(session.Start(casline::Options{}));
+  testing_support::VectorSample sample;
+  int checked = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (TrimmedField(line).empty() || line[0] == '#' || sample.Skips()) continue;
+    const std::size_t bar = line.find('|');
+    const std::size_t second = line.find('|', bar + 1);
+    ASSERT_TRUE(bar != std::string::npos && second != std::string::npos) << line;
+    const std::string command = line.substr(bar + 1, second - bar - 1);
+    std::vector<double> roots;
+    for (std::size_t at = second + 1; at < line.size();) {
+      const std::size_t semi = std::min(line.find(';', at), line.size());
+      const std::string pair = line.substr(at, semi - at);
+      double re = 0;
+      ASSERT_TRUE(ParseReal(pair.substr(0, pair.find(':')), &re)) << line;
+      roots.push_back(re);
+      at = semi + 1;
+    }
+    casline::Options options;
+    options.decimalMode = line.compare(0, bar, "decimal") == 0 ? 1 : 0;
+    session.SetModes(options);
+    const casline::ShownLine shown = session.Run(command, false);
+    std::vector<Complex> got;
+    ASSERT_TRUE(shown.ok && PrintedSet(shown.text, &got, nullptr)) << command << " printed " << shown.text;
+    ASSERT_EQ(got.size(), 1u) << command << " printed " << shown.text;
+    EXPECT_EQ(got[0].imag(), 0) << command << " printed " << shown.text;
+    double nearest = std::abs(got[0].real() - roots.front());
+    for (double r : roots) nearest = std::min(nearest, std::abs(got[0].real() - r));
+    EXPECT_LE(nearest, 1e-9 * std::abs(got[0].real())) << command << " printed " << shown.text;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
 }  // namespace

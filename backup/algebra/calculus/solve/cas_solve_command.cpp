@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
@@ -257,6 +258,9 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
     if (numeric->opcode == kOpList) {
       bool found = false;
       bool refused = false;
+      // Judged as the search took the equation: a root past 5E7 pi has
+      // its sin and cos there.
+      cas::WideRadiansScope wide;
       for (CasNode* s : solve::TakeElements(numeric)) {
         // A point where the search stopped is a root only where the typed
         // equation holds there: in its domain, and small against its terms.

@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_long_read.h"
 #include "backup/algebra/kernel/decimal_math/bcd_quadrant_trig.h"
 #include "backup/algebra/kernel/decimal_math/bcd_radian_quadrant.h"
+#include "backup/algebra/kernel/decimal_math/bcd_radian_turn.h"
 
 #include <cmath>
 #include <numbers>
@@ -54,6 +55,15 @@ template <class F> BcdStatus Forward(BcdReal& x, std::uint16_t unit, F f) {
 using bcd_quadrant_trig::CosQuadrant;
 using bcd_quadrant_trig::SinQuadrant;
 using bcd_quadrant_trig::TanQuadrant;
+
+template <class F> BcdStatus WideRadians(BcdReal& x, F f) {
+  BcdStatus status = 0;
+  if (SettleUnary(x, status)) return status;
+  if (IsInfinite(Kind(x))) return MakeError(x, BcdErrDomain);
+  const double v = std::fabs(Read(x));
+  if (v >= kRadianLimit && (v >= kBcdWideRadianLimit || !BcdRadiansWithinTurn(x))) return MakeError(x, BcdErrDomain);
+  return Forward(x, BcdRadians, f);
+}
 
 // Takes an angle in grads (wide) to the unit; grads and unknown units stay.
 BcdStatus GradsToUnit(BcdWideReal& w, std::uint16_t unit) {
@@ -128,6 +138,9 @@ BcdStatus Convert(BcdReal& x, std::uint16_t unit, std::uint16_t same, double toD
 BcdStatus BcdSin(BcdReal& x, std::uint16_t unit) { return Forward(x, unit, SinQuadrant); }
 BcdStatus BcdCos(BcdReal& x, std::uint16_t unit) { return Forward(x, unit, CosQuadrant); }
 BcdStatus BcdTan(BcdReal& x, std::uint16_t unit) { return Forward(x, unit, TanQuadrant); }
+BcdStatus BcdWideRadianSin(BcdReal& x) { return WideRadians(x, SinQuadrant); }
+BcdStatus BcdWideRadianCos(BcdReal& x) { return WideRadians(x, CosQuadrant); }
+BcdStatus BcdWideRadianTan(BcdReal& x) { return WideRadians(x, TanQuadrant); }
 
 BcdStatus BcdAsin(BcdReal& x, std::uint16_t unit) {
   return Bounded(x, unit, [](double v) { return std::asin(v) * kGradsPerRadian; });

@@ -9,6 +9,15 @@
 BcdStatus BcdSin(BcdReal& x, std::uint16_t unit);
 BcdStatus BcdCos(BcdReal& x, std::uint16_t unit);
 BcdStatus BcdTan(BcdReal& x, std::uint16_t unit);
+// sin, cos and tan in radians past the forward functions' limit of 5E7 pi,
+// up to kBcdWideRadianLimit in magnitude (error 16 beyond it): whole turns
+// come off the exact digits first (a 2 pi of 34 digits) and the angle left
+// is rounded to 13 digits, so sin and cos there are within about 1E-12 of
+// the true value. Inside the limit they are BcdSin and the rest.
+inline constexpr double kBcdWideRadianLimit = 1e12;
+BcdStatus BcdWideRadianSin(BcdReal& x);
+BcdStatus BcdWideRadianCos(BcdReal& x);
+BcdStatus BcdWideRadianTan(BcdReal& x);
 BcdStatus BcdAsin(BcdReal& x, std::uint16_t unit);
 BcdStatus BcdAcos(BcdReal& x, std::uint16_t unit);
 BcdStatus BcdAtan(BcdReal& x, std::uint16_t unit);

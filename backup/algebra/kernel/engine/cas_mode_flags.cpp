@@ -83,6 +83,11 @@ int CasKeepsWaitingTieExact(const CasNode* tree) {
 }
 int CasNamesAreReals() { return cas::TheEngine().realNamesDepth > 0 ? 1 : 0; }
 int CasRealsAreRounded() { return cas::TheEngine().roundedRealsDepth > 0 ? 1 : 0; }
+int CasWideRadians() {
+  // The decimal wrappers also run where no engine is current.
+  const cas::Engine* engine = cas::CurrentEngine();
+  return engine != nullptr && engine->wideRadiansDepth > 0 ? 1 : 0;
+}
 int CasNumericRequest() { return cas::TheEngine().numericRequest != 0 ? 1 : 0; }
 void CasSetNumericRequest(int on) { cas::TheEngine().numericRequest = on != 0 ? 1 : 0; }
 int CasSolveAnsweredNone() { return cas::TheEngine().solveAnsweredNone ? 1 : 0; }

@@ -94,6 +94,12 @@ int CasNamesAreReals();
 // spell), whose floor mod may decide only where the rounding cannot move it.
 int CasRealsAreRounded();
 
+// 1 while a numeric solve evaluates its equation (cas::WideRadiansScope):
+// sin, cos and tan of a real in radians then take angles past 5E7 pi, up
+// to 1E12, reduced on their exact digits (BcdWideRadianSin and the rest).
+// Commands keep the limit. 0 where no engine is current.
+int CasWideRadians();
+
 // The one-shot numeric request (set by the interactive dialogs): while 1,
 // solve, fMin and fMax take their numeric method even when their arguments
 // would choose the exact one. Evaluation entries clear it as they finish.

@@ -108,4 +108,12 @@ RoundedRealsScope::RoundedRealsScope() { ++TheEngine().roundedRealsDepth; }
 
 RoundedRealsScope::~RoundedRealsScope() { --TheEngine().roundedRealsDepth; }
 
+WideRadiansScope::WideRadiansScope() : engine_(CurrentEngine()) {
+  if (engine_ != nullptr) ++engine_->wideRadiansDepth;
+}
+
+WideRadiansScope::~WideRadiansScope() {
+  if (engine_ != nullptr) --engine_->wideRadiansDepth;
+}
+
 }  // namespace cas

@@ -16,6 +16,8 @@ struct CasNode;
 
 namespace cas {
 
+class Engine;
+
 class ModeScope {
  public:
   ModeScope() = default;
@@ -119,6 +121,20 @@ class RoundedRealsScope {
   ~RoundedRealsScope();
   RoundedRealsScope(const RoundedRealsScope&) = delete;
   RoundedRealsScope& operator=(const RoundedRealsScope&) = delete;
+};
+
+// Marks, for its lifetime, a numeric solve's evaluations (see
+// CasWideRadians); ends on an unwinding error frame too. Nothing where no
+// engine is current.
+class WideRadiansScope {
+ public:
+  WideRadiansScope();
+  ~WideRadiansScope();
+  WideRadiansScope(const WideRadiansScope&) = delete;
+  WideRadiansScope& operator=(const WideRadiansScope&) = delete;
+
+ private:
+  Engine* engine_;
 };
 
 }  // namespace cas

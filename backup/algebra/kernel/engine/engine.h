@@ -109,6 +109,9 @@ class Engine {
   // are worked out exactly: there the typed decimals have been made exact,
   // and a real met is a value read back in its 13-digit rounding.
   int roundedRealsDepth = 0;
+  // Depth of numeric solves: there sin, cos and tan of a real take radian
+  // angles past 5E7 pi (to 1E12), where such equations have their roots.
+  int wideRadiansDepth = 0;
   // Whether a non-real result is allowed (set from setup flag 3 per command).
   bool complexAllowed = false;
   // One-shot: 1 makes the next evaluation pick the numeric method of

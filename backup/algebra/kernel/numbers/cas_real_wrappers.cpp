@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_pow.h"
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 
 // The range rule (see cas_real_ops.h).
@@ -97,9 +98,15 @@ BcdStatus InRadians(BcdReal& x) {
 }
 }  // namespace
 
-BcdReal CasRealSin(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, InRadians<BcdSin>); }
-BcdReal CasRealCos(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, InRadians<BcdCos>); }
-BcdReal CasRealTan(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, InRadians<BcdTan>); }
+BcdReal CasRealSin(const BcdReal& x, CasErrorCode* e) {
+  return Unary(x, e, CasWideRadians() != 0 ? BcdWideRadianSin : InRadians<BcdSin>);
+}
+BcdReal CasRealCos(const BcdReal& x, CasErrorCode* e) {
+  return Unary(x, e, CasWideRadians() != 0 ? BcdWideRadianCos : InRadians<BcdCos>);
+}
+BcdReal CasRealTan(const BcdReal& x, CasErrorCode* e) {
+  return Unary(x, e, CasWideRadians() != 0 ? BcdWideRadianTan : InRadians<BcdTan>);
+}
 BcdReal CasRealAsin(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, InRadians<BcdAsin>); }
 BcdReal CasRealAcos(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, InRadians<BcdAcos>); }
 BcdReal CasRealAtan(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, InRadians<BcdAtan>); }

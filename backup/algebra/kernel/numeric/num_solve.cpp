@@ -1,6 +1,8 @@
 #include "backup/algebra/kernel/numeric/num_solve.h"
 
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
@@ -14,6 +16,7 @@ using namespace num;
 
 namespace {
 
+constexpr int kSolveBreak = 1;
 constexpr int kSolveArgument = 8;
 constexpr int kSolveOrder = 16;
 constexpr int kSolveNotReal = 17;
@@ -29,6 +32,7 @@ constexpr int kMaxBracketSteps = 400;
 constexpr int kMaxImprovingSteps = 40;
 constexpr int kMaxDampings = 50;
 constexpr int kMaxDampingMoves = 29;
+constexpr int kMaxTrendDoublings = 60;
 
 bool g_solveUsed = false;
 
@@ -58,6 +62,14 @@ int EvaluateSide(NumPointFunction& f, const BcdReal& x, BcdReal& value) {
 enum class Outcome { Root, Limit, NextStart, Error };
 
 class Solver {
+  // D changes sign between a and b.
+  struct SignChange {
+    BcdReal a, da, b, db;
+  };
+  struct Point {
+    BcdReal x, d;
+  };
+
  public:
   Solver(NumPointFunction& lhs, NumPointFunction& rhs, const BcdReal& lower, const BcdReal& upper)
       : lhs_(lhs), rhs_(rhs), lower_(lower), upper_(upper) {}
@@ -302,6 +314,7 @@ class Solver {
       lastGood_ = x;
       lastGoodD_ = d;
       haveLastGoodD_ = true;
+      if (noting_ && !first_) first_ = Point{x, d};
       if (IsZero(d)) return Accept(x);
       BcdReal derivative{};
       s = Derivative(x, derivative);
@@ -326,6 +339,7 @@ class Solver {
         needRecovery = true;
         continue;
       }
+      NoteSignChange(x, d, next, dNext);
       if (IsZero(dNext)) return Accept(next);
       // The arithmetic carries 13 digits, so a step of one unit in the last
       // digit (a relative 1E-13 to 1E-12) is as small as a step can be: with
@@ -360,12 +374,87 @@ class Solver {
           error_ = s;
           return Outcome::Error;
         }
+        if (s == 0) NoteSignChange(x, d, next, dNext);
         improved = s == 0 && Less(Abs(dNext), Abs(d));
       }
       if (!improved) return Outcome::NextStart;
       x = next;
       d = dNext;
     }
+  }
+
+  // What a start's Newton steps saw: the latest sign change of D between
+  // two points they reached (the narrowest), and the point of least |D|.
+  void NoteSignChange(const BcdReal& x, const BcdReal& dx, const BcdReal& y, const BcdReal& dy) {
+    if (!noting_) return;
+    if (Opposite(dx, dy)) seen_ = SignChange{x, dx, y, dy};
+    if (!best_ || Less(Abs(dy), Abs(best_->d))) best_ = Point{y, dy};
+  }
+
+  // Where every start failed (or one ended at the step limit), the sign
+  // changes the starts passed over are narrowed instead: where 1 + sin(x)
+  // nearly vanishes, Newton on x - cos(x) = c wanders off and back until
+  // the step limit, though its first step from 0 already crossed the root.
+  // Only then, so that every root the starts find is found as before.
+  Outcome FromSignChanges() {
+    Outcome o = Outcome::NextStart;
+    for (auto it = signChanges_.rbegin(); it != signChanges_.rend() && o == Outcome::NextStart; ++it)
+      o = FromSignChange(*it);
+    return o;
+  }
+
+  // Then along the trend of each failed start, from its first point toward
+  // its least |D|: 0.1x - cos(x) = c turns too often for Newton, while the
+  // line through two far points shows where D changes sign. The step to
+  // that line's zero doubles until D does.
+  Outcome FromTrends() {
+    Outcome o = Outcome::NextStart;
+    for (auto it = trends_.rbegin(); it != trends_.rend() && o == Outcome::NextStart; ++it) {
+      BcdStatus st = 0;
+      const Point& from = it->first;
+      const Point& to = it->second;
+      BcdReal step = Div(Mul(Sub(to.x, from.x, st), to.d, st), Sub(from.d, to.d, st), st);
+      for (int i = 0; i < kMaxTrendDoublings && st == 0 && IsFinite(step); ++i) {
+        const BcdReal y = Add(to.x, step, st);
+        BcdReal dy{};
+        if (st != 0 || !InBounds(y)) break;
+        const int s = D(y, dy);
+        if (s == kSolveBreak) {
+          error_ = s;
+          return Outcome::Error;
+        }
+        if (s != 0) break;
+        if (IsZero(dy) || Opposite(to.d, dy)) {
+          o = FromSignChange(SignChange{to.x, to.d, y, dy});
+          break;
+        }
+        step = Mul(step, Real(2), st);
+      }
+    }
+    return o;
+  }
+
+  // One sign change narrowed, then polished by Newton from the point found:
+  // Root, Error for a break, else NextStart with the search's state as it
+  // was. The point must have come down from both ends, which a pole
+  // between them does not.
+  Outcome FromSignChange(const SignChange& change) {
+    const bool noting = noting_;
+    const int dampings = dampings_;
+    const int error = error_;
+    noting_ = false;
+    dampings_ = 0;
+    Outcome o = Bracketed(change.a, change.da, change.b, change.db);
+    if (o == Outcome::Root)
+      o = Less(Abs(lastGoodD_), Abs(change.da)) && Less(Abs(lastGoodD_), Abs(change.db)) ? FromStart(lastGood_)
+                                                                                          : Outcome::NextStart;
+    noting_ = noting;
+    dampings_ = dampings;
+    if (o == Outcome::Root || (o == Outcome::Error && error_ == kSolveBreak)) return o;
+    // An error met here (a point of no value past an end, say) is not the
+    // search's: it ends as the starts left it.
+    error_ = error;
+    return Outcome::NextStart;
   }
 
   int Run(const BcdReal& start, BcdReal& result, BcdReal& lhsValue, BcdReal& rhsValue) {
@@ -392,7 +481,26 @@ class Solver {
     }
     for (const BcdReal& s : starts) {
       lastGood_ = BcdReal{};
-      const Outcome o = FromStart(s);
+      seen_.reset();
+      first_.reset();
+      best_.reset();
+      Outcome o = FromStart(s);
+      if (seen_) signChanges_.push_back(*seen_);
+      if (first_ && best_ && !Opposite(first_->d, best_->d) && Less(Abs(best_->d), Abs(first_->d)))
+        trends_.push_back({*first_, *best_});
+      if (o == Outcome::Limit) {
+        const BcdReal limitResult = result_, limitLhs = lhsValue_, limitRhs = rhsValue_;
+        const int limitStatus = status_;
+        const Outcome retried = FromSignChanges();
+        if (retried == Outcome::Root || retried == Outcome::Error) {
+          o = retried;
+        } else {
+          result_ = limitResult;
+          lhsValue_ = limitLhs;
+          rhsValue_ = limitRhs;
+          status_ = limitStatus;
+        }
+      }
       if (o == Outcome::Root || o == Outcome::Limit) {
         result = result_;
         lhsValue = lhsValue_;
@@ -403,6 +511,18 @@ class Solver {
         result = Error(static_cast<std::uint16_t>(error_));
         return error_;
       }
+    }
+    Outcome retried = FromSignChanges();
+    if (retried == Outcome::NextStart) retried = FromTrends();
+    if (retried == Outcome::Root) {
+      result = result_;
+      lhsValue = lhsValue_;
+      rhsValue = rhsValue_;
+      return status_;
+    }
+    if (retried == Outcome::Error) {
+      result = Error(static_cast<std::uint16_t>(error_));
+      return error_;
     }
     result = Error(kSolveCantSolve);
     lhsValue = BcdReal{};
@@ -418,6 +538,12 @@ class Solver {
   BcdReal lastGood_{};
   BcdReal lastGoodD_{};
   bool haveLastGoodD_ = false;
+  std::optional<SignChange> seen_;
+  std::optional<Point> first_;
+  std::optional<Point> best_;
+  std::vector<SignChange> signChanges_;
+  std::vector<std::pair<Point, Point>> trends_;
+  bool noting_ = true;
   int dampings_ = 0;
   int error_ = 0;
   int status_ = 0;
@@ -467,6 +593,8 @@ int NumSolveEquation(NumPointFunction& lhs, NumPointFunction& rhs, const BcdReal
     return kSolveOrder;
   }
   cas::ModeScope mode(unit, complexMode);
+  // a*x - cos(x) = c has its root past 5E7 pi for c past about 1.6E8.
+  cas::WideRadiansScope wide;
   Solver solver(lhs, rhs, Clamp(lower), Clamp(upper));
   return solver.Run(start, result, lhsValue, rhsValue);
 }

@@ -7,6 +7,7 @@
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_div.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal_math/bcd_exp_log.h"
 #include "backup/algebra/kernel/decimal_math/bcd_hyperbolic.h"
 #include "backup/algebra/kernel/decimal/bcd_mul.h"
@@ -360,6 +361,40 @@ TEST(BcdRealRules, AngleOfAPoint) {
     BcdReal y = Value(r.y);
     EXPECT_EQ(BcdArg(x, y, static_cast<std::uint16_t>(r.unit)), 0);
     EXPECT_TRUE(Matches(x, r.angle)) << Describe(x);
+  }
+}
+
+// Past 5E7 pi the numeric solve's sin, cos and tan take whole turns off
+// the exact digits (mpmath at 50 digits); 1E12 and past is error 16 as the
+// limit is for the others, and inside the limit they are the others.
+TEST(BcdRealRules, WideRadianTrigonometryPastTheLimit) {
+  const struct {
+    BcdStatus (*op)(BcdReal&);
+    const char* x;
+    double truth;
+  } rows[] = {
+      {BcdWideRadianCos, "200000000", -0.73590255366791358345},
+      {BcdWideRadianCos, "1.5707963267949E8", 0.99999999999994285202},
+      {BcdWideRadianSin, "123456789012.3", -0.37241957156682583535},
+      {BcdWideRadianCos, "-999999999999.9", 0.72647031889245690185},
+      {BcdWideRadianTan, "314159265.3", -0.059047806854957723077},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.x);
+    BcdReal x = Value(r.x);
+    ASSERT_EQ(r.op(x), 0);
+    EXPECT_NEAR(BcdToDouble(x), r.truth, 2e-12);
+  }
+  for (const char* far : {"1E12", "-1E12", "3E15", "+inf"}) {
+    BcdReal x = Value(far);
+    EXPECT_EQ(BcdWideRadianSin(x), 16) << far;
+  }
+  for (const char* inside : {"1", "-3.14159265358", "157079632"}) {
+    BcdReal wide = Value(inside);
+    BcdReal plain = Value(inside);
+    BcdWideRadianCos(wide);
+    BcdCos(plain, BcdRadians);
+    EXPECT_EQ(Describe(wide), Describe(plain)) << inside;
   }
 }
 

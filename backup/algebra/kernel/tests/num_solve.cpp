@@ -3,10 +3,13 @@
 // the argument rules, evaluation errors and the solved flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_add.h"
 #include "backup/algebra/kernel/decimal_math/bcd_exp_log.h"
@@ -108,6 +111,65 @@ TEST_F(SolveTest, OvershootIntoAnExponentialComesBack) {
     ASSERT_EQ(Run(xexp, c, "-inf", "+inf", "0"), 0);
     EXPECT_NEAR(BcdToDouble(result_), row.root, 1e-11 * row.root);
   }
+}
+
+// a·x - cos(x) = c where Newton wanders: near the turns where a + sin(x)
+// nearly vanishes a step flies off and the step limit or a turn of the
+// derivative's sign ends each start, though the steps crossed the root or
+// the trend of the far values points at it. Roots: mpmath at 40 digits
+// (tools/oracles/exact_real_roots_volume_check.py --cosine).
+TEST_F(SolveTest, LinearMinusCosineFoundWhereNewtonWanders) {
+  const struct {
+    const char* a;
+    const char* c;
+    std::vector<double> roots;
+  } rows[] = {
+      {"0.1", "2", {14.696214028914925, 16.971028439561973, 20.382129947489233, 23.97021414005716, 26.053350786852054}},
+      {"0.2", "1", {2.171965356014943, 4.640408548991452, 7.361975424055297}},
+      {"0.8", "-2", {-3.6134225667019604}},
+      {"-0.6", "-5", {9.850935051233346}},
+      {"0.25", "5000000", {19999997.002737183, 19999999.06011193, 20000001.934191052}},
+      {"0.1607", "-10000000",
+       {-62227759.61021069, -62227758.78153823, -62227754.500811525, -62227751.098134905, -62227749.15669183}},
+      {"0.4", "58890550", {147226374.6200605}},
+      {"-0.8", "-99689376", {124611718.75101063}},
+      {"0.719", "100000000", {139082058.98452753}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + "x - cos(x) = " + row.c);
+    const BcdReal a = RealOf(row.a);
+    NumLambdaFunction line([a](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {
+      BcdReal ax = x.re;
+      BcdReal cosine = x.re;
+      BcdMul(ax, a);
+      if (const BcdStatus s = BcdCos(cosine, BcdRadians)) return static_cast<CasErrorCode>(s);
+      BcdSub(ax, cosine);
+      value = BcdComplex{ax, BcdReal{}};
+      return 0;
+    });
+    NumLambdaFunction c = Constant(row.c);
+    ASSERT_EQ(Run(line, c, "-inf", "+inf", "0"), 0);
+    const double got = BcdToDouble(result_);
+    double nearest = std::fabs(got - row.roots.front());
+    for (double r : row.roots) nearest = std::min(nearest, std::fabs(got - r));
+    EXPECT_LE(nearest, 1e-11 * std::fabs(got));
+  }
+}
+
+// x - 3.5 + 5·sign(x - 3) changes sign at 3 without a root (-0.5 there):
+// the sign change the steps pass over is narrowed to 3, and must not be
+// taken for one.
+TEST_F(SolveTest, AJumpAcrossZeroIsNoRoot) {
+  NumLambdaFunction jump = StepFunction([](BcdReal& x) -> BcdStatus {
+    BcdReal side = x;
+    BcdSub(side, RealOf("3"));
+    BcdSignum(side);
+    BcdMul(side, RealOf("5"));
+    BcdSub(x, RealOf("3.5"));
+    return BcdAdd(x, side);
+  });
+  NumLambdaFunction zero = Constant("0");
+  EXPECT_NE(Run(jump, zero, "-inf", "+inf", "0"), 0) << numtest::Text(result_);
 }
 
 TEST_F(SolveTest, SquareRootOfTwoFromEitherSide) {
