@@ -15,7 +15,7 @@ jump or cusp right only when undefined. Given two kitdemo binaries
 (before, after) it prints, per family, the counts and every cell right
 before and not right after.
 
-    python3 tools/oracles/derivative_cells_volume.py OLD_KITDEMO NEW_KITDEMO [seed] [tables per family]
+    python3 tools/oracles/derivative_cells_volume.py OLD_KITDEMO NEW_KITDEMO [seed] [tables per family] [jobs]
 """
 
 import concurrent.futures
@@ -246,7 +246,7 @@ def main():
             # Complex mode where no odd root of a negative number is read.
             complex_mode = rng.choice([0, 0, 0, 1]) if "^(1/3)" not in str(text) else 0
             jobs.append((family, kind, text, x0, step, degree, decimal, complex_mode))
-    with concurrent.futures.ThreadPoolExecutor(3) as pool:
+    with concurrent.futures.ThreadPoolExecutor(int(sys.argv[5]) if len(sys.argv) > 5 else 3) as pool:
         runs = {}
         for j in jobs:
             family, kind, text, x0, step, degree, decimal, complex_mode = j

@@ -37,6 +37,12 @@ the derivative shows at least n significant digits, every one right. Its
 slope comes from mpmath at 50 digits (the values carry 20 or more digits
 of the constant).
 
+    yvalue <f> @ <x>: <f(x)>
+
+are points where f cancels most of its terms (1 - sin x beside a quarter
+turn): a value cell, and the value the table stores, keep only right
+digits.
+
     ybreak <f> @ <x>: <f(x)>
 
 is a jump, a cusp or a vertical tangent beside a large constant (frac at
@@ -288,6 +294,12 @@ POLAR_DEGREE_CASES = [("1-sin(t)", "87.1", (3, 4)), ("1-sin(t)", "92.9", (3, 4))
                       # for -127.32.
                       ("1-sin(t)", "90.3", (1, 5))]
 
+# Values whose terms cancel: 13-digit steps leave noise past the right
+# digits (1 - sin x at 1.57 stored 3.170682000286E-7 for 3.1706816538E-7).
+Y_VALUE_CASES = [("1-sin(x)", "1.57"), ("1-sin(x)", "1.5707"), ("1-cos(x)", "0.001"), ("1-cos(x)", "-0.0003"),
+                 ("x-sin(x)", "0.01"), ("tan(x)-sin(x)", "0.02"), ("sin(x)-x+x^3/6", "0.05"),
+                 ("cos(x)^2+sin(x)^2-1+x", "0.001"), ("1-sin(x)", "1.5")]
+
 # Beside a vertical tangent dx/dtheta is a difference of terms near 1 and
 # dy/dx a large quotient: once stored 18660000 for 18660269.79.
 POLAR_VERTICAL_CASES = [("cos(t)", "1.5707963", (1, 8))]
@@ -443,6 +455,10 @@ def main():
                 value = f(x)
             lines.append("%s %s @ %s: %s %s %d" % (kind, f_text, x_text, fmt(value), fmt(slope),
                                                     min(digits, shown_digits(slope))))
+    for f_text, x_text in Y_VALUE_CASES:
+        with mpmath.workdps(80):
+            value = function(f_text)(number(x_text))
+        lines.append("yvalue %s @ %s: %s" % (f_text, x_text, fmt(value)))
     for f_text, x_text in Y_BREAK_CASES:
         f = function(f_text)
         x = number(x_text)

@@ -10,8 +10,14 @@ tangent), an error cell when it reads Undefined where the oracle has one,
 and wrong otherwise. Prints the counts per binary and every cell right in
 the base but not in the candidate (a regression).
 
-usage: table_slope_sweep_check.py BASE_KITDEMO BASE_LIBDIR CANDIDATE_KITDEMO [--quick | --near | --only NAME]
-       [--jobs N]
+With --values the value cells are judged too (y, r, x(t) and y(t)), from
+every stored digit: a value is right when it lies within a unit of its
+last stored digit of the truth (a value whose terms cancel, 1 - sin x
+beside a quarter turn, once kept noise there); --cancel takes only the
+sweeps where terms cancel.
+
+usage: table_slope_sweep_check.py BASE_KITDEMO BASE_LIBDIR CANDIDATE_KITDEMO [--quick | --near | --cancel |
+       --only NAME] [--values] [--jobs N]
 """
 
 import concurrent.futures
@@ -80,11 +86,28 @@ SWEEPS = [
     ("pol_cos3_r90", "pol", ["cos(3*T)"], 1, "1.5706", "1.571", "0.000002"),
     # x(t) and dy/dt are differences of parts near 1 there.
     ("par_1msin_r", "par", ["1-sin(t)", "cos(t)+t"], 1, "1.565", "1.576", "0.0001"),
+    # Beside the cusp of 1 - sin theta: dx/dtheta is -cos^2 - (1 - sin) sin,
+    # whose second term 13-digit steps lose (3.73E+7 for 2.488E+7), and in
+    # degrees cells that once read Error where the slope exists.
+    ("pol_1msin_r90", "pol", ["1-sin(T)"], 1, "1.5706", "1.571", "0.000002"),
+    ("pol_1msin_d90c", "pol", ["1-sin(T)"], 0, "89.95", "90.05", "0.0005"),
+    ("pol_1mcos_r0", "pol", ["1-cos(T)"], 1, "-0.0002", "0.0002", "0.000002"),
+    ("pol_1mcos_d0", "pol", ["1-cos(T)"], 0, "-0.05", "0.05", "0.0005"),
+    ("pol_cos3_d90", "pol", ["cos(3*T)"], 0, "89.99", "90.01", "0.0001"),
+    ("par_1mcos_d", "par", ["1-cos(t)", "t-sin(t)"], 0, "-0.1", "0.1", "0.001"),
+    ("par_1mcos_r", "par", ["1-cos(t)", "t-sin(t)"], 1, "-0.002", "0.002", "0.00002"),
+    ("xmsin_c", "y", ["x-sin(x)"], 1, "-0.02", "0.02", "0.0002"),
+    ("1msin_c", "y", ["1-sin(x)"], 1, "1.56", "1.58", "0.0001"),
+    ("1msin_dc", "y", ["1-sin(x)"], 0, "89.5", "90.5", "0.005"),
+    ("1mcos_dc", "y", ["1-cos(x)"], 0, "-0.5", "0.5", "0.005"),
 ]
 # The sweeps beside extrema in degrees and beside vertical tangents.
 NEAR = {"cos_d0", "sin_d90", "sin_d270", "1mcos_d0", "1msin_d90n", "sin2_d90", "cos2x_d90", "poly_d1", "cubic_d1",
         "tanmsin0", "pol_2pcos_r2", "pol_2pcos_d2", "pol_1msin_d90f", "par_circ_r", "par_circ_d", "par_cube_r",
         "pol_1msin_d90", "pol_2pcos_r", "pol_2pcos_d", "pol_cos_r90", "pol_cos3_r90", "par_1msin_r"}
+CANCEL = {"pol_1msin_r90", "pol_1msin_d90c", "pol_1mcos_r0", "pol_1mcos_d0", "pol_cos3_d90", "par_1mcos_d",
+          "par_1mcos_r", "xmsin_c", "1msin_c", "1msin_dc", "1mcos_dc", "pol_cos3_r90", "pol_cos_r90",
+          "pol_1msin_d90f", "1msin_d90n", "1mcos_r", "1msin_r", "par_1msin_r", "1mcos_d0", "tanmsin0"}
 QUICK = {"1mcos_r", "expm1", "cyc_d", "pol_1msin_d", "pol_1msin_d90", "abs", "tan_d"}
 
 
@@ -128,7 +151,7 @@ def slope(f, x):
         return None
 
 
-def script(kind, texts, angle, start, end, step):
+def script(kind, texts, angle, start, end, step, values=False):
     lines = ["demo graph"]
     if kind == "y":
         lines.append("seed function 1 3123 " + texts[0])
@@ -139,7 +162,7 @@ def script(kind, texts, angle, start, end, step):
               "seed real E42C " + start, "seed real E42D " + end, "seed real E42E " + step]
     if kind == "par":
         lines += ["command 208", "command 3124", "type " + texts[0], "key enter", "type " + texts[1], "key enter"]
-    lines += ["command 3102", "command 9001"]
+    lines += ["command 3102", "command 9001"] + (["command 9005"] if values else [])
     return "\n".join(lines) + "\n"
 
 
@@ -174,6 +197,25 @@ def oracle_cells(kind, texts, angle, t):
     return [(3, dx), (4, dy), (5, dydx)]
 
 
+def value_cells(kind, texts, angle, t):
+    """(column index in the dump row, oracle) of each value cell."""
+    if kind == "y":
+        return [(1, function(texts[0], "x", angle)(t))]
+    if kind == "pol":
+        return [(1, function(texts[0], "t", angle)(t))]
+    return [(1, function(texts[0], "t", angle)(t)), (2, function(texts[1], "t", angle)(t))]
+
+
+def judge_value(s, truth):
+    """A stored value: within a unit of its last stored digit of the truth."""
+    if s in ("Undefined", "Error"):
+        return "error"
+    b = shown_bound(s)
+    if b is None:
+        return "wrong"
+    return "right" if abs(mp.mpf(s) - truth) <= 2 * b * mp.mpf("1.0001") + mp.mpf(10) ** -30 else "wrong"
+
+
 def judge(s, truth):
     if s == "Undefined":
         return "honest" if truth is None else "error"
@@ -190,32 +232,41 @@ def main():
     quick = "--quick" in sys.argv
     near = "--near" in sys.argv
     only = sys.argv[sys.argv.index("--only") + 1] if "--only" in sys.argv else None
+    cancel = "--cancel" in sys.argv
+    values = "--values" in sys.argv
     jobs = int(sys.argv[sys.argv.index("--jobs") + 1]) if "--jobs" in sys.argv else 1
     totals = {"base": {}, "cand": {}}
     regressions = []
     chosen = [s for s in SWEEPS if not ((quick and s[0] not in QUICK) or (near and s[0] not in NEAR) or
-                                        (only is not None and s[0] != only))]
+                                        (cancel and s[0] not in CANCEL) or (only is not None and s[0] != only))]
 
     def both(sweep):
-        text = script(*sweep[1:])
+        text = script(*sweep[1:], values=values)
         return {"base": run(base, libdir, text), "cand": run(cand, "", text)}
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         dumps = list(pool.map(both, chosen))
     for (name, kind, texts, angle, start, end, step), rows in zip(chosen, dumps):
         counts = {"base": {}, "cand": {}}
-        for i, (rb, rc) in enumerate(zip(rows["base"], rows["cand"])):
+        # With --values the dump is the table twice: six decimals, then every
+        # stored digit.
+        half = {who: len(r) // 2 if values else len(r) for who, r in rows.items()}
+        for i, (rb, rc) in enumerate(zip(rows["base"][:half["base"]], rows["cand"][:half["cand"]])):
             t = mp.mpf(start) + mp.mpf(step) * i
-            for col, truth in oracle_cells(kind, texts, angle, t):
+            cells = [(col, truth, judge, rb, rc) for col, truth in oracle_cells(kind, texts, angle, t)]
+            if values:
+                vb, vc = rows["base"][half["base"] + i], rows["cand"][half["cand"] + i]
+                cells += [(col, truth, judge_value, vb, vc) for col, truth in value_cells(kind, texts, angle, t)]
+            for col, truth, judging, rb_, rc_ in cells:
                 verdict = {}
-                for who, r in (("base", rb), ("cand", rc)):
-                    v = judge(r[col], truth) if col < len(r) else "wrong"
+                for who, r in (("base", rb_), ("cand", rc_)):
+                    v = judging(r[col], truth) if col < len(r) else "wrong"
                     verdict[who] = v
                     counts[who][v] = counts[who].get(v, 0) + 1
                 if verdict["base"] in ("right", "honest") and verdict["cand"] != verdict["base"]:
-                    regressions.append((name, rb[0], col, rb[col], rc[col], truth))
+                    regressions.append((name, rb_[0], col, rb_[col], rc_[col], truth))
                 if verdict["cand"] not in ("right", "honest"):
-                    print("  %s %s col %d: base %s cand %s truth %s" % (name, rc[0], col, rb[col], rc[col],
+                    print("  %s %s col %d: base %s cand %s truth %s" % (name, rc_[0], col, rb_[col], rc_[col],
                                                                       mp.nstr(truth, 12) if truth is not None else "none"))
         for who in counts:
             for k, v in counts[who].items():

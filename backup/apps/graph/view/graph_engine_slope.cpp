@@ -14,6 +14,7 @@
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error_codes.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/apps/graph/analysis/graph_branch_text.h"
@@ -49,6 +50,17 @@ std::string ExactPoint(const BcdReal& s) {
                                         : digits + "/10^" + std::to_string(-power);
   return negative ? "(0-" + scaled + ")" : "(" + scaled + ")";
 }
+
+// Main works a typed approx( as a decimal command: a constant whose terms
+// cancel (1 - sin(157/100)) then shows the digits its bounds fix, not the
+// noise of its 13-digit steps. No setting is written.
+class DecimalCommandScope {
+ public:
+  DecimalCommandScope() { scope_.DecimalCommand(1); }
+
+ private:
+  cas::ModeScope scope_;
+};
 
 // A whole number or a fraction printed as the engine prints it ("-7/2",
 // with the calculator's minus sign or ASCII); false for any other text.
@@ -423,12 +435,15 @@ int EngineValue(const std::string& f, const char* variable, const BcdReal& s, bo
   BcdMakeUndefined(*value);
   if (!Finite(s) || f.empty()) return 0;
   const std::string exact = GraphPutVariable(GraphExactDecimals(f), variable, "(" + ExactPoint(s) + ")");
-  std::string text;
-  bool rational = false;
-  if (const int code = Answer(exact, &text, &rational); code != 0) return code;
-  if (rationalOnly && !rational) return 0;
+  if (rationalOnly) {
+    std::string text;
+    bool rational = false;
+    if (const int code = Answer(exact, &text, &rational); code != 0) return code;
+    if (!rational) return 0;
+  }
   AppProtectXY();
   CasErrorCode code = 0;
+  DecimalCommandScope decimal;
   CasNode* tree = AppEvalTextToTree(("approx(" + exact + ")").c_str(), AppHeapAllocate, AppHeapRelease, &code);
   AppClearProtectedNames();
   if (code == kCasErrBreak) return code;

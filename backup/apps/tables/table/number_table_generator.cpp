@@ -12,6 +12,7 @@
 #include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_fixed_digits.h"
 #include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
@@ -55,6 +56,25 @@ BcdReal ReadSystem(std::uint16_t code) {
   BcdMakeUndefined(v);
   GraphReadSystemReal(code, &v);
   return v;
+}
+
+// A value cell as Main works f|x=s: the point put in exactly and the
+// answer rounded once. The compiled value steps in 13 digits, and where
+// terms cancel (1 - sin x beside a quarter turn) its last digits are
+// noise. Only texts with sin, cos or tan: there the engine's approximation
+// shows the digits the exact value's bounds fix; elsewhere (e^x - 1 - x)
+// it takes the same 13-digit steps, and the compiled value stays. Where
+// the engine has no real answer the compiled value stays too.
+int ExactCell(const std::string& tokenText, const char* variable, const BcdReal& at, BcdReal* value) {
+  if (!Finite(*value) || !Finite(at) || tokenText.empty()) return 0;
+  const std::string text = GraphEngineText(tokenText);
+  if (text.find("sin(") == std::string::npos && text.find("cos(") == std::string::npos &&
+      text.find("tan(") == std::string::npos)
+    return 0;
+  BcdReal exact{};
+  if (const int code = GraphEngineValue(text, variable, at, &exact); code != 0) return code;
+  if (Finite(exact)) *value = BcdValRound(exact, 13);
+  return 0;
 }
 
 std::uint32_t FlagsOfTableType(int type) {
@@ -223,14 +243,17 @@ int NumberTableGenerator::FillSource(const BcdReal& value, int row, int k) {
   const int member = 0;
   GraphSlopes s;
   if ((source.flags & (kItemY | kItemX)) != 0) {
+    const char* variable = (source.flags & kItemX) != 0 ? "y" : "x";
     if (derivatives_) {
       if (const int code = GraphSlopeFromPoint(source, value, member, &s); code != 0) return code;
+      if (const int code = ExactCell(source.text, variable, value, &s.value); code != 0) return code;
       Put(row, 2 + 2 * k, s.value);
       const bool xFunction = (source.flags & kItemX) != 0;
       Put(row, 3 + 2 * k, xFunction ? s.dxdy : s.dydx, xFunction ? s.dxdyDigits : s.dydxDigits);
     } else {
       BcdReal v{};
       if (const int code = GraphTraceFunction(source, value, member, &v); code != 0) return code;
+      if (const int code = ExactCell(source.text, variable, value, &v); code != 0) return code;
       Put(row, 2 + k, v);
     }
     return 0;
@@ -238,13 +261,18 @@ int NumberTableGenerator::FillSource(const BcdReal& value, int row, int k) {
   if (source.IsParametric()) {
     if (derivatives_) {
       if (const int code = GraphSlopeParametric(source, value, member, angle, &s); code != 0) return code;
+    } else {
+      if (const int code = GraphTracePolarParam(source, value, member, angle, &s.x, &s.y); code != 0) return code;
+    }
+    if (const int code = ExactCell(source.text, "t", value, &s.x); code != 0) return code;
+    if (const int code = ExactCell(source.secondText, "t", value, &s.y); code != 0) return code;
+    if (derivatives_) {
       Put(row, 2 + 5 * k, s.x);
       Put(row, 3 + 5 * k, s.y);
       Put(row, 4 + 5 * k, s.dxdt, s.dxdtDigits);
       Put(row, 5 + 5 * k, s.dydt, s.dydtDigits);
       Put(row, 6 + 5 * k, s.dydx, s.dydxDigits);
     } else {
-      if (const int code = GraphTracePolarParam(source, value, member, angle, &s.x, &s.y); code != 0) return code;
       Put(row, 2 + 2 * k, s.x);
       Put(row, 3 + 2 * k, s.y);
     }
@@ -252,13 +280,17 @@ int NumberTableGenerator::FillSource(const BcdReal& value, int row, int k) {
   }
   if (derivatives_) {
     if (const int code = GraphSlopePolar(source, value, member, angle, &s); code != 0) return code;
-    Put(row, 2 + 3 * k, s.r);
-    Put(row, 3 + 3 * k, s.drdt, s.drdtDigits);
-    Put(row, 4 + 3 * k, s.dydx, s.dydxDigits);
   } else {
     if (const int code = GraphTracePolarParam(source, value, member, angle, &s.x, &s.y, &s.r); code != 0) {
       return code;
     }
+  }
+  if (const int code = ExactCell(source.text, kGraphThetaName, value, &s.r); code != 0) return code;
+  if (derivatives_) {
+    Put(row, 2 + 3 * k, s.r);
+    Put(row, 3 + 3 * k, s.drdt, s.drdtDigits);
+    Put(row, 4 + 3 * k, s.dydx, s.dydxDigits);
+  } else {
     Put(row, 2 + k, s.r);
   }
   return 0;
