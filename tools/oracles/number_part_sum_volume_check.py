@@ -70,8 +70,7 @@ GROWING = (("n", "2n"), ("n+1", "2n"), ("n", "3n"), ("2n", "3n+1"))
 
 
 def ends_at(lo, hi, nv):
-    return (int(sympy.sympify(str(lo).replace("2n", "2*n").replace("3n", "3*n")).subs(N, nv)),
-            int(sympy.sympify(str(hi).replace("2n", "2*n").replace("3n", "3*n")).subs(N, nv)))
+    return tuple(int(sympy.sympify(re.sub(r"(\d)n", r"\1*n", str(end))).subs(N, nv)) for end in (lo, hi))
 
 
 def read_backs(sign, text, term, lo, hi, product, values):
@@ -113,6 +112,51 @@ def growing_lines():
                               (term, lo.replace("2n", "2*n"), hi.replace("2n", "2*n").replace("3n", "3*n"), product)))
             for lo, hi in (("n", "2n"), ("n", "n+3"), ("n-2", "n+1")):
                 lines += read_backs(sign, text, term, lo, hi, product, (-2, 0, 1, 3))
+    return lines
+
+
+# Terms whose closed forms over ranges of names are read back at whole
+# values: telescoping and polynomial sums, products of rational factors.
+READ_BACK_SUMS = [("k/(k+1)-(k-1)/k", K / (K + 1) - (K - 1) / K), ("1/(k*(k+1))", 1 / (K * (K + 1))),
+                  ("1/(k^2-1)", 1 / (K**2 - 1)), ("1/((2k-1)*(2k+1))", 1 / ((2 * K - 1) * (2 * K + 1))),
+                  ("1/((k+4)*(k+5))", 1 / ((K + 4) * (K + 5))), ("k^2", K**2), ("k^3/7", K**3 / 7),
+                  ("(k+1)/3", (K + 1) / 3), ("1/(k*(k+2))", 1 / (K * (K + 2))),
+                  ("(2k+1)/(k^2*(k+1)^2)", (2 * K + 1) / (K**2 * (K + 1)**2))]
+READ_BACK_PRODUCTS = [("(k+21)/k", (K + 21) / K), ("k/(k+18)", K / (K + 18)), ("1-1/k^2", 1 - 1 / K**2),
+                      ("1+1/k", 1 + 1 / K), ("(k+2)/k", (K + 2) / K), ("(2k+1)/(2k-1)", (2 * K + 1) / (2 * K - 1)),
+                      ("(k+7)/(k+3)", (K + 7) / (K + 3)), ("(k+13)/k", (K + 13) / K), ("k/(k+9)", K / (K + 9)),
+                      ("(3k+1)/(3k-2)", (3 * K + 1) / (3 * K - 2)), ("1+2/k", 1 + 2 / K)]
+READ_BACK_RANGES = (("2n", "3n+1"), ("1", "n"), ("n", "2n"), ("n+1", "3n"), ("2n", "4n-1"))
+
+
+def readback_lines():
+    """Closed forms over ranges of names, each answered and then read back
+    at whole values (ans|n=v and the sign with |n=v at once): in Decimal the
+    read-back must show the 13 digits of the exact sum or product."""
+    lines = []
+    for sign, table in (("Σ", READ_BACK_SUMS), ("Π", READ_BACK_PRODUCTS)):
+        product = sign == "Π"
+        for text, term in table:
+            for lo, hi in READ_BACK_RANGES:
+                lines += read_backs(sign, text, term, lo, hi, product, (-1, 0, 1, 2, 3, 5, 9))
+    return lines
+
+
+def numeric_part_lines():
+    """Products and sums of number parts of p*k/q over ranges of 11 to 41
+    whole values: every digit of the product, Standard and Decimal."""
+    lines = []
+    fractions = sorted({(p, q) for q in range(2, 10) for p in range(1, 2 * q) if sympy.gcd(p, q) == 1})
+    for p, q in fractions:
+        kq = f"{p}k/{q}" if p > 1 else f"k/{q}"
+        for part_name in ("int", "intg"):
+            term = part(part_name, p * K / q) + 1
+            text = f"{part_name}({kq})+1"
+            for lo, hi in ((0, 24), (1, 30), (0, 40), (3, 17)):
+                lines.append(("num", f"Π({text},k,{lo},{hi})", (term, lo, hi, True)))
+        term = part("frac", p * K / q) + 1
+        lines.append(("num", f"Π(frac({kq})+1,k,0,24)", (term, 0, 24, True)))
+        lines.append(("num", f"Σ(k*int({kq}),k,0,40)", (K * part("int", p * K / q), 0, 40, False)))
     return lines
 
 
@@ -203,7 +247,11 @@ def main():
                 if name != a.split("=", 1)[1]:
                     del MODES[name]
     pole_check.falls_short = long_fraction
-    lines = step_lines() + growing_lines() + product_check.product_lines() + product_check.sum_lines()
+    families = {"step": step_lines, "growing": growing_lines, "product": product_check.product_lines,
+                "sum": product_check.sum_lines, "readback": readback_lines, "numeric": numeric_part_lines}
+    # --lines=NAME,NAME runs those families alone
+    chosen = next((a.split("=", 1)[1].split(",") for a in sys.argv[1:] if a.startswith("--lines=")), list(families))
+    lines = [line for name in chosen for line in families[name]()]
     inputs = [line for _, line, _ in lines]
     counts = {who: {"right": 0, "wrong": 0, "honest": 0} for who in bins}
     regressions, mended, kept = [], [], []

@@ -202,19 +202,15 @@ BcdReal ExactStepSum(const std::uint8_t* digits, std::size_t count) {
   return RealOfSum(s);
 }
 
-}  // namespace
+// A byte holds log_100(256) < 1.25 base-100 digits.
+constexpr std::size_t kMostBase100Digits = kMaxLimbs * 8 * 5 / 4 + 1;
 
-BcdReal BigToBcd(BigInt* x, CasErrorCode* error) {
-  NeedBlock(x);
-  if (error == nullptr) CasRaiseError(kCasErrInternal);
-  *error = kCasOk;
-  const bool negative = BigIsNegative(x);
+// The base-100 digits of |x|, least significant first (0 is the one digit
+// 0), into digits; their count. x is consumed.
+std::size_t Base100Digits(BigInt* x, std::uint8_t* digits) {
   Limbs v;
   Load(v, x);
   CasFree(x);
-  // Base-100 digits, least significant first; 0 is the one digit 0.
-  // A byte holds log_100(256) < 1.25 base-100 digits.
-  std::uint8_t digits[kMaxLimbs * 8 * 5 / 4 + 1];
   std::size_t count = 0;
   // Nine at a time: one pass over the limbs per 10^18.
   for (;;) {
@@ -228,7 +224,52 @@ BcdReal BigToBcd(BigInt* x, CasErrorCode* error) {
     }
     for (int k = 0; k < 9; ++k, chunk /= 100) digits[count++] = static_cast<std::uint8_t>(chunk % 100);
   }
+  return count;
+}
+
+// The integer of these digits rounded once to 13 digits, half up.
+BcdReal RoundedOnceSum(const std::uint8_t* digits, std::size_t count) {
+  std::string text;
+  for (std::size_t i = count; i-- > 0;) {
+    text.push_back(static_cast<char>('0' + digits[i] / 10));
+    text.push_back(static_cast<char>('0' + digits[i] % 10));
+  }
+  const std::size_t first = text.find_first_not_of('0');
+  if (first == std::string::npos) return RealOfSum({});
+  text.erase(0, first);
+  if (text.size() <= 13) return RealOfSum(Normalised(std::stoull(text), 0));
+  std::uint64_t kept = std::stoull(text.substr(0, 13));
+  int exponent = static_cast<int>(text.size()) - 13;
+  if (text[13] >= '5' && ++kept == kThirteenDigits) {
+    kept /= 10;
+    ++exponent;
+  }
+  return RealOfSum(Normalised(kept, exponent));
+}
+
+}  // namespace
+
+BcdReal BigToBcd(BigInt* x, CasErrorCode* error) {
+  NeedBlock(x);
+  if (error == nullptr) CasRaiseError(kCasErrInternal);
+  *error = kCasOk;
+  const bool negative = BigIsNegative(x);
+  std::uint8_t digits[kMostBase100Digits];
+  const std::size_t count = Base100Digits(x, digits);
   BcdReal sum = count <= kExactStepDigits ? ExactStepSum(digits, count) : StepwiseSum(digits, count, error);
+  if (*error != kCasOk) return sum;
+  if (negative) BcdNegate(sum);
+  return sum;
+}
+
+BcdReal BigToBcdRoundedOnce(BigInt* x, CasErrorCode* error) {
+  NeedBlock(x);
+  if (error == nullptr) CasRaiseError(kCasErrInternal);
+  *error = kCasOk;
+  const bool negative = BigIsNegative(x);
+  std::uint8_t digits[kMostBase100Digits];
+  const std::size_t count = Base100Digits(x, digits);
+  BcdReal sum = count <= kExactStepDigits ? RoundedOnceSum(digits, count) : StepwiseSum(digits, count, error);
   if (*error != kCasOk) return sum;
   if (negative) BcdNegate(sum);
   return sum;

@@ -101,6 +101,10 @@ char* BigAppendDecimal(BigInt* x, char* out);
 char* BigAppendDecimalUncounted(BigInt* x, char* out);
 // x is consumed; *error gets 0 or the code of the failing decimal step.
 BcdReal BigToBcd(BigInt* x, CasErrorCode* error);
+// The same value rounded once from its exact digits, 13 half up, as an
+// exact integer's decimal is shown (the steps of BigToBcd may leave the
+// 13th digit a unit off); past 10^300 the steps of BigToBcd.
+BcdReal BigToBcdRoundedOnce(BigInt* x, CasErrorCode* error);
 // Integer part of r, truncated toward 0, exact (the value's own decimal
 // digits, not a 13-digit logarithm, decide its length). A value that is not
 // finite raises 15, or an error value's own code; a magnitude of 256^254 or

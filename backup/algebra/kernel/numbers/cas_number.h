@@ -56,6 +56,9 @@ int CasIntegerCompare(const CasNode* a, const CasNode* b);  // kept
 CasNode* CasIntegerToFraction(CasNode* x);
 // A real leaf, or an error node of the conversion's code.
 CasNode* CasIntegerToReal(CasNode* x);
+// The same rounded once from the integer's exact digits: an exact result
+// shown as a decimal.
+CasNode* CasIntegerToRealRoundedOnce(CasNode* x);
 
 // ---- fractions as numbers ----
 CasNode* CasFractionAdd(CasNode* a, CasNode* b);

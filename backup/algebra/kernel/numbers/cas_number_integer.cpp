@@ -130,3 +130,12 @@ CasNode* CasIntegerToReal(CasNode* x) {
   CasFreeTree(x);
   return CasNewRealLeaf(value);
 }
+
+CasNode* CasIntegerToRealRoundedOnce(CasNode* x) {
+  NeedInteger(x);
+  CasErrorCode error = kCasOk;
+  const BcdReal value = BigToBcdRoundedOnce(Detach(x), &error);
+  if (error != kCasOk) return CasReplaceByError(x, error);
+  CasFreeTree(x);
+  return CasNewRealLeaf(value);
+}

@@ -494,8 +494,11 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
   cas::RecursionGuard guard;
   switch (tree->opcode) {
     case kOpInteger:
+      // An exact integer past 13 digits is its value rounded once: added up
+      // in 13-digit steps from its lowest digits, the product
+      // 53952034933325168640000 showed ...332 for ...333.
       *changed = 1;
-      return CasIntegerToReal(tree);
+      return CasIntegerToRealRoundedOnce(tree);
     case kOpFraction:
       *changed = 1;
       return CasFractionToReal(tree);
