@@ -196,6 +196,16 @@ FD = {
     # List-valued graphs: y-Cal reads the first element.
     "{cos(x),sin(x)}": cos_deg,
     "cos({1,3}*x)": cos_deg,
+    # Angles that come out whole numbers at x = 0, or at every x.
+    "sin(x+30)": lambda x: sin_deg(x + 30),
+    "cos(x-90)": lambda x: cos_deg(x - 90),
+    "tan(x+90)": lambda x: tan_deg(x + 90),
+    "1/tan(x+90)": lambda x: -tan_deg(x),
+    "cos(x+90)": lambda x: cos_deg(x + 90),
+    "x+sin(180)": lambda x: x,
+    "tan(45)*x": lambda x: x,
+    "sin(x+45)": lambda x: sin_deg(x + 45),
+    "cos(x+45)": lambda x: cos_deg(x + 45),
 }
 
 
@@ -222,6 +232,15 @@ def degree_lines(low, high):
     for name, v in [("sin(x)", "0.5"), ("cos(x)", "-0.5")]:
         h = lambda x, name=name, v=v: FD[name](x) - mpmath.mpf(v)
         lines.append("xcal %s=%s: %s" % (name, v, " ".join(text(x) for x in zeros(h))))
+    # Whole-number angles: a constant term, or x + c at x = 0, is reduced
+    # exactly like any other angle (no 13-digit pi/180 on the way).
+    lines.append("root cos(x+90): %s" % " ".join(text(x) for x in zeros(FD["cos(x+90)"])))
+    lines.append("intersect sin(x+45)|cos(x+45): %s" %
+                 " ".join(text(x) for x in zeros(lambda x: FD["sin(x+45)"](x) - FD["cos(x+45)"](x))))
+    for name, at in [("sin(x+30)", "0"), ("cos(x-90)", "0"), ("tan(x+90)", "0"), ("1/tan(x+90)", "0"),
+                     ("x+sin(180)", "0"), ("x+sin(180)", "7"), ("tan(45)*x", "3"), ("tan(45)*x", "-359")]:
+        value = safe(FD[name], mpmath.mpf(at))
+        lines.append("ycal %s@%s: %s" % (name, at, "undefined" if value is None else mpmath.nstr(value, 20)))
     LOW, HIGH = saved
     return lines
 
@@ -672,6 +691,15 @@ def edge_cancel_lines():
              ("rad", "1.41421356237309", "7.7", [("x^2-2", lambda x: x**2 - 2)]),
              ("deg", "0", "180.000000000001", [("sin(x)", sin_deg)]),
              ("deg", "-179.999999999999", "179.999999999999", [("sin(x)", sin_deg)])]
+    # pi/6 (30 in degrees) 1E-16 .. 4E-14 inside the right edge, where the
+    # values beside the root read 0 out past the edge.
+    sixth = [("sin(x)-0.5", lambda x: mpmath.sin(x) - m("0.5"))]
+    sixth_deg = [("sin(x)-0.5", lambda x: sin_deg(x) - m("0.5"))]
+    views += [("rad", "-1.4764012244017", high, sixth)
+              for high in ("0.523598775598299", "0.523598775598302", "0.52359877559831", "0.52359877559833")]
+    views += [("rad", "0.02359877559833", "0.52359877559833", sixth),
+              ("rad", "-1.47640122440166", "0.523598775598339", sixth),
+              ("deg", "-90", "30.0000000000001", sixth_deg), ("deg", "60", "150.000000000001", sixth_deg)]
     for unit, low, high, graphs in views:
         LOW, HIGH = m(low), m(high)
         lines.append("mode %s %s %s" % (unit, low, high))

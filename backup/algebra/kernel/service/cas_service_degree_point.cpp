@@ -19,6 +19,7 @@
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -61,13 +62,30 @@ bool DegreeFunctionOf(std::uint8_t opcode, BcdDegreeFunction* function) {
   }
 }
 
+// The angle as a decimal real: a real leaf as it is; under approximate
+// arithmetic (a point's value) also a whole number or fraction, which a
+// constant term or a point at 0 leaves (tan 90 typed, sin(x+30) at 0).
+// Scaled to radians there, it was rounded first: 0.4999999999999, and a
+// large number for the pole. Exact work keeps its own road.
+bool AngleValue(const CasNode* angle, BcdReal* value) {
+  if (angle->opcode == kOpReal) {
+    *value = angle->u.real;
+    return true;
+  }
+  if (CasIsApproxArith() == 0 || CasIsRationalNumber(angle) == 0) return false;
+  CasNode* approximated = CasApproximate(CasCopyTree(angle));
+  const bool real = approximated->opcode == kOpReal && BcdKindOf(approximated->u.real) == BcdKind::Finite;
+  if (real) *value = approximated->u.real;
+  CasFreeTree(approximated);
+  return real;
+}
+
 // The value of the function node at its real argument in degrees, or null
 // when the argument is no finite real in range (the caller then scales as
 // before).
 CasNode* DegreeValue(const CasNode* node, BcdDegreeFunction function) {
-  const CasNode* angle = node->u.links.first;
-  if (angle->opcode != kOpReal) return nullptr;
-  BcdReal value = angle->u.real;
+  BcdReal value{};
+  if (!AngleValue(node->u.links.first, &value)) return nullptr;
   const int status = BcdDegreeTrig(function, value);
   if (status == kBcdDegreePole) {
     if (Pass().poleAsInfinity) return CasNewUnsignedInfinity();
@@ -132,7 +150,8 @@ bool IsCotangentZero(const CasNode* power) {
   const bool outerPole = Pass().pole;
   CasNode* angle = Pass().reduce(SettleDegreeTrig(CasCopyTree(base->u.links.first)));
   Pass().pole = outerPole;
-  const bool zero = angle->opcode == kOpReal && BcdDegreeCotangentZero(angle->u.real, exponent);
+  BcdReal value{};
+  const bool zero = AngleValue(angle, &value) && BcdDegreeCotangentZero(value, exponent);
   CasFreeTree(angle);
   return zero;
 }

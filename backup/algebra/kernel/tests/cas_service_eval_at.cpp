@@ -67,6 +67,34 @@ TEST_F(ServiceEvalAtTest, RationaliseGivesExactArithmeticBeforeTheValue) {
   EXPECT_TRUE(Matches(value, "0")) << Describe(value);
 }
 
+// In Degree mode an angle that comes out a whole number or a fraction (a
+// constant term, or x + c at x = 0) is reduced exactly like a decimal one:
+// sin(x + 30) at 0 is 0.5, not the 0.4999999999999 of a 13-digit pi/180,
+// and tan 90 a pole, not -9.67E+12.
+TEST_F(ServiceEvalAtTest, DegreeAnglesThatComeOutWholeReduceExactly) {
+  const AtValueCase cases[] = {
+      {"sin(x+30)", "x", "0", 0, 0, "0.5"},
+      {"sin(2*x+30)", "x", "0", 0, 0, "0.5"},
+      {"cos(x-90)", "x", "0", 0, 0, "0"},
+      {"cos(x-45)", "x", "0", 0, 0, "0.7071067811865"},
+      {"tan(x+90)", "x", "0", 0, 0, "undef"},
+      {"1/tan(x+90)", "x", "0", 0, 0, "0"},
+      {"tan(45)*x", "x", "3", 0, 0, "3"},
+      {"x+sin(180)", "x", "2", 0, 0, "2"},
+      {"cos(x)+cos(90)", "x", "60", 0, 0, "0.5"},
+      {"sin(x+30)", "x", "30", 0, 0, "0.8660254037844"},
+  };
+  CasSetAngleMode(0);
+  for (const AtValueCase& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " at " + c.variable + "=" + c.at);
+    const Bytes stored = Command(c.command, false);
+    BcdReal value = bcd_test::Value(c.at);
+    EXPECT_EQ(CasEvalAtValue(stored.data(), c.variable, &value, 0, c.index), c.code);
+    EXPECT_TRUE(Matches(value, c.value)) << Describe(value);
+  }
+  CasSetAngleMode(1);
+}
+
 TEST_F(ServiceEvalAtTest, FailureResetsPoolAndSuccessKeepsOnlyItsOwnBlocks) {
   BcdReal value = bcd_test::Value("1");
   EXPECT_EQ(CasEvalAtValue(Command("a*b").data(), "a", &value, 0, 0), 65);

@@ -559,8 +559,13 @@ int GraphSolveSearch::ZeroRun(const BcdReal& target, const BcdReal& x, const Bcd
       }
     }
     for (int i = 0; i < 60 && BcdValIsZero(Sub(off, edges[side])) == 0; ++i) {
-      const BcdReal middle = Half(Add(edges[side], off));
+      // Half the distance from the edge, not half the sum: the sum of two
+      // neighbouring 13-digit values rounds, and its half may fall outside
+      // them (0.5235987755983 and ...982 gave ...985), which put the run's
+      // first point off it on the wrong side of x.
+      const BcdReal middle = Add(edges[side], Half(Sub(off, edges[side])));
       if (BcdValIsZero(Sub(middle, edges[side])) != 0 || BcdValIsZero(Sub(middle, off)) != 0) break;
+      if (Less(middle, edges[side]) == Less(middle, off)) break;
       BcdReal f{};
       if (const int code = Difference(middle, target, &f); code != 0) return code;
       if (Finite(f) && IsZero(f)) {
