@@ -87,6 +87,9 @@ CasNode* CasNumericDefiniteValue(const CasNode* definite) { return NumericValueA
 CasNode* CasNumericDefaultValueBesideFewDigits(const CasNode* definite, const CasNode* sure) {
   constexpr int kShownDigits = 10;
   if (sure == nullptr || sure->opcode != kOpReal || BcdSignificantDigits(sure->u.real) >= kShownDigits) return nullptr;
+  // Only a value the default tolerance cannot swamp: below 1 its digits may
+  // be the rule's noise (sin(x) - x from 0 to 1/500 is -6.67E-13).
+  if (std::fabs(BcdToDouble(sure->u.real)) < 1) return nullptr;
   // 10^-5, the tolerance of the four-operand form's numeric fallback.
   return NumericValueAt(definite, CasEvaluate(CasNewBinary(kOpPower, CasNewTen(), CasNewIntegerFromShort(-5))));
 }
