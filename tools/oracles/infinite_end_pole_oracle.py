@@ -251,6 +251,13 @@ def rows(seed=8202):
 
 # ---- the volume check ---------------------------------------------------
 
+# Processes at once, and the seconds a line alone may take: on a shared
+# machine ORACLE_WORKERS=2, and a shorter wait where a family is known to
+# hang.
+WORKERS = int(os.environ.get("ORACLE_WORKERS", "6"))
+LINE_SECONDS = int(os.environ.get("ORACLE_LINE_SECONDS", "30"))
+
+
 def run(binary, options, lines, batch=10):
     """casline's answer to each line: batches of lines through one process,
     a batch whose answers do not come out one a line again line by line, so
@@ -261,7 +268,7 @@ def run(binary, options, lines, batch=10):
     def some(chunk):
         try:
             done = subprocess.run([binary] + options.split(), input="\n".join(chunk) + "\n", capture_output=True,
-                                  text=True, timeout=120, env=env)
+                                  text=True, timeout=4 * LINE_SECONDS, env=env)
         except subprocess.TimeoutExpired:
             return None
         out = done.stdout.split("\n")[:-1]
@@ -272,7 +279,7 @@ def run(binary, options, lines, batch=10):
     def one(line):
         try:
             done = subprocess.run([binary] + options.split(), input=line + "\n", capture_output=True, text=True,
-                                  timeout=30, env=env)
+                                  timeout=LINE_SECONDS, env=env)
         except subprocess.TimeoutExpired:
             return "TIMEOUT"
         if done.returncode not in (0, 1):
@@ -284,7 +291,7 @@ def run(binary, options, lines, batch=10):
         return answers if answers is not None else [one(line) for line in chunk]
 
     chunks = [lines[i:i + batch] for i in range(0, len(lines), batch)]
-    with ThreadPoolExecutor(6) as pool:
+    with ThreadPoolExecutor(WORKERS) as pool:
         return [a for answers in pool.map(chunked, chunks) for a in answers]
 
 

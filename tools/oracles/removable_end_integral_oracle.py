@@ -19,6 +19,17 @@ singular at an end of the range:
               in Decimal mode: ten digits (the tolerance's five were shown,
               or four digits of a cancelling exact form).
 
+A second file, tools/oracles/numeric/bound_pair_spike_integrals.txt, holds:
+
+  near bound  the pairs above with a bound 10^-12..10^-15 beside the member
+              (120 + 10^-13 degrees): a simple pole inside, or the twin
+              outside and the pole at the bound, from either side;
+  spike       1/((sin x - c)^2 + 10^-m): no real pole, a peak of height
+              10^m at the family's members, inside the range, at a bound or
+              outside it (the range 0..1 beside 2pi/3 took minutes);
+  twin past   1/((x - p)(x - p + 10^-m)) up to a typed decimal short of p
+              (3.14): both poles outside, ten digits.
+
 Truth: a divergence from f's signs beside every pole in the range at 110
 digits (infinite_end_pole_oracle.pole_verdict); values by mpmath's quad
 split at the poles and the removable points, at 40 digits.
@@ -36,6 +47,10 @@ Line: <casline input> => <want> <kind>; kind 'exactly' for a divergence,
     python3 tools/oracles/removable_end_integral_oracle.py --write OUT
         # writes the file: rows base missed and NEW gets right, and a
         # sample of the rest
+    ... --pair-new BASE NEW OUT, --check-new BINARY OUT.json, --write-new
+        OUT [FIRST]: the same for the second file's families; FIRST, the
+        stem of the first file's verdicts, adds its bound pairs the base
+        missed
 """
 import json
 import os
@@ -49,6 +64,7 @@ import infinite_end_pole_oracle as ieo  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "numeric", "removable_end_integrals.txt")
+OUT_NEW = os.path.join(HERE, "numeric", "bound_pair_spike_integrals.txt")
 mp.mp.dps = 40
 
 MODES = ["--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
@@ -226,13 +242,120 @@ def end_rows(deg):
     return out
 
 
+# ---- a bound a hair beside a member, spikes, a twin past a typed bound ---
+
+def near_bound_rows(deg):
+    out = []
+    ten = mp.mpf(10)
+    for fn, c, bounds in PAIR_FAMILIES[:3]:
+        F = mp.sin if fn == "sin" else mp.cos
+        inv = (lambda v: [mp.asin(v), mp.pi - mp.asin(v)]) if fn == "sin" else (lambda v: [mp.acos(v), -mp.acos(v)])
+        for m in [13, 14]:
+            for s in [1, -1]:
+                shift = "%s10^(-%d)" % ("-" if s > 0 else "+", m)
+                text = "1/((%s(x)-(%s))*(%s(x)-(%s)%s))" % (fn, c, fn, c, shift)
+
+                def f(x, u, F=F, c=c, m=m, s=s):
+                    t = F(x * U(u))
+                    return 1 / ((t - value(c)) * (t - value(c) - s * ten ** -m))
+
+                def poles(u, c=c, m=m, s=s, inv=inv):
+                    base = inv(value(c)) + inv(value(c) + s * ten ** -m)
+                    return [(b + 2 * j * mp.pi) / U(u) for b in base for j in range(-3, 4)]
+                for rad_b, deg_b in bounds[:1]:
+                    b = deg_b if deg else rad_b
+                    w = "50" if deg else "1"
+                    for k in [12, 13, 15]:
+                        for side in "+-":
+                            near = "%s%s10^(-%d)" % (b, side, k)
+                            ranges = [("%s-%s" % (b, w), near), (near, "%s+%s" % (b, w)), (near, "%s-%s" % (b, w))]
+                            if value(b) > 0:
+                                ranges.append(("0", near))
+                            for lower, upper in ranges:
+                                want = truth(f, poles, lambda u: [], lower, upper, deg)
+                                # Only divergences: a value beside a pole
+                                # 10^-13 past a bound is no test of the rule.
+                                if want[1] == "exactly":
+                                    out.append(("∫(%s,x,%s,%s)" % (text, lower, upper),) + want)
+    return out
+
+
+def spike_rows(deg):
+    out = []
+    ten = mp.mpf(10)
+    for fn, c, bounds in PAIR_FAMILIES[:4]:
+        F = mp.sin if fn == "sin" else mp.cos
+        inv = (lambda v: [mp.asin(v), mp.pi - mp.asin(v)]) if fn == "sin" else (lambda v: [mp.acos(v), -mp.acos(v)])
+        for m in [8, 10, 12, 14]:
+            text = "1/((%s(x)-(%s))^2+10^(-%d))" % (fn, c, m)
+
+            def f(x, u, F=F, c=c, m=m):
+                return 1 / ((F(x * U(u)) - value(c)) ** 2 + ten ** -m)
+
+            def splits(u, c=c, m=m, inv=inv):
+                # The peaks and their shoulders, for quad.
+                out_ = []
+                for b in inv(value(c)):
+                    for j in range(-3, 4):
+                        p = (b + 2 * j * mp.pi) / U(u)
+                        out_.append(p)
+                        for h in [10, 1000]:
+                            out_ += [p - h * ten ** (-m // 2) / U(u), p + h * ten ** (-m // 2) / U(u)]
+                return out_
+            rad_b, deg_b = bounds[0]
+            b = deg_b if deg else rad_b
+            w = "50" if deg else "1"
+            one = "50" if deg else "1"
+            for lower, upper in [("0", one), ("%s+%s/10" % (b, w), "%s+%s" % (b, w)), ("%s-%s" % (b, w), "%s+%s" % (b, w)),
+                                 (b, "%s+%s" % (b, w)), ("%s+%s" % (b, w), "%s-%s" % (b, w))]:
+                out.append(("∫(%s,x,%s,%s)" % (text, lower, upper),)
+                           + truth(f, lambda u: [], splits, lower, upper, deg))
+    return out
+
+
+def twin_past_rows(deg):
+    out = []
+    for p, typed in [("pi", "3.14"), ("_e", "2.718"), ("sqrt(2)", "1.414")]:
+        for m in [12, 13, 14]:
+            text = "1/((x-%s)*(x-%s+10^(-%d)))" % (p, p, m)
+
+            def f(x, d, p=p, m=m):
+                return 1 / ((x - value(p)) * (x - value(p) + mp.mpf(10) ** -m))
+
+            def poles(d, p=p, m=m):
+                return [value(p), value(p) - mp.mpf(10) ** -m]
+            for lower, upper in [("0", typed), (typed, "0"), ("1", typed), ("%s-1/100" % p, "0")]:
+                out.append(("∫(%s,x,%s,%s)" % (text, lower, upper),) + truth(f, poles, lambda d: [], lower, upper, deg))
+    return out
+
+
 def all_rows(deg):
     return pair_rows(deg) + removable_rows(deg) + end_rows(deg)
 
 
-def blocks():
-    rad = all_rows(False)
-    deg = all_rows(True)
+def new_rows(deg):
+    return near_bound_rows(deg) + spike_rows(deg) + twin_past_rows(deg)
+
+
+def blocks(rows=all_rows):
+    # ORACLE_BLOCKS_CACHE=FILE keeps the truths worked out once for the
+    # runs of both caslines.
+    cache = os.environ.get("ORACLE_BLOCKS_CACHE")
+    if cache:
+        cache += "." + rows.__name__
+        if os.path.exists(cache):
+            with open(cache) as f:
+                return [tuple(b) for b in json.load(f)]
+        out = _blocks(rows)
+        with open(cache, "w") as f:
+            json.dump(out, f)
+        return out
+    return _blocks(rows)
+
+
+def _blocks(rows):
+    rad = rows(False)
+    deg = rows(True)
     out = []
     for mode in MODES:
         pool = deg if "deg" in mode else rad
@@ -264,7 +387,11 @@ def judge(want, kind, shown, parts):
 
 def check(binary, blocks_):
     verdicts = {}
+    # ORACLE_STRIDE=k reads every k-th line of each block: a shorter volume
+    # check on a shared machine.
+    stride = int(os.environ.get("ORACLE_STRIDE", "1"))
     for directive, block in blocks_:
+        block = block[::stride]
         inputs = [line.split(" => ")[0].replace("∫(", "_int(") for line in block]
         shown = ieo.run(binary, directive.replace("--standard", ""), inputs)
         unit = "--angle deg" if "deg" in directive else "--angle rad"
@@ -281,8 +408,8 @@ def check(binary, blocks_):
     return verdicts
 
 
-def pair(base, mine, out):
-    bl = blocks()
+def pair(base, mine, out, rows=all_rows):
+    bl = blocks(rows)
     a = check(base, bl)
     with open(out + ".base.json", "w") as f:
         json.dump(a, f)
@@ -298,26 +425,37 @@ def report(a, b):
         for v in table.values():
             counts[v[0]] = counts.get(v[0], 0) + 1
         print(name, " ".join("%s %d" % kv for kv in sorted(counts.items())))
-    regressions = [k for k in a if a[k][0] == "right" and b[k][0] != "right"]
+    regressions = [k for k in a if k in b and a[k][0] == "right" and b[k][0] != "right"]
     for k in regressions:
         print("REGRESSION %s | base %s | now %s" % (k, a[k][1][:60], b[k][1][:60]))
     print("lines:", len(a), "regressions:", len(regressions))
 
 
-def write(out):
+def write(out, rows=all_rows, path=OUT, also=None):
+    """also: the verdicts' stem of a check of the first file's rows, whose
+    bound pairs the base missed join the blocks."""
     with open(out + ".base.json") as f:
         a = json.load(f)
     with open(out + ".mine.json") as f:
         b = json.load(f)
-    rnd = random.Random(8164)
-    with open(OUT, "w") as f:
-        f.write("# Generated by tools/oracles/removable_end_integral_oracle.py; do not edit.\n")
+    extra = {}
+    if also:
+        with open(also + ".base.json") as f:
+            a.update(json.load(f))
+        with open(also + ".mine.json") as f:
+            b.update(json.load(f))
         for directive, block in blocks():
+            extra[directive] = [line for line in block if "))*(" in line and "10^(-" in line]
+    rnd = random.Random(8164)
+    with open(path, "w") as f:
+        f.write("# Generated by tools/oracles/removable_end_integral_oracle.py; do not edit.\n")
+        for directive, block in blocks(rows):
             key = lambda line: directive + " || " + line
+            block = [line for line in block + extra.get(directive, []) if key(line) in a and key(line) in b]
             missed = [line for line in block if a[key(line)][0] != "right" and b[key(line)][0] == "right"]
             rest = [line for line in block if a[key(line)][0] == "right" and b[key(line)][0] == "right"]
             # CI time: a sample of each a block.
-            picked = sorted(rnd.sample(missed, min(len(missed), 40))) + sorted(rnd.sample(rest, min(len(rest), 8)))
+            picked = sorted(rnd.sample(missed, min(len(missed), 40))) + sorted(rnd.sample(rest, min(len(rest), max(8, 12 - len(missed)))))
             f.write(directive + "\n")
             for line in picked:
                 f.write(line + "\n")
@@ -326,6 +464,13 @@ def write(out):
 def main():
     if len(sys.argv) > 4 and sys.argv[1] == "--pair":
         pair(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif len(sys.argv) > 4 and sys.argv[1] == "--pair-new":
+        pair(sys.argv[2], sys.argv[3], sys.argv[4], new_rows)
+    elif len(sys.argv) > 3 and sys.argv[1] == "--check-new":
+        with open(sys.argv[3], "w") as f:
+            json.dump(check(sys.argv[2], blocks(new_rows)), f)
+    elif len(sys.argv) > 2 and sys.argv[1] == "--write-new":
+        write(sys.argv[2], new_rows, OUT_NEW, sys.argv[3] if len(sys.argv) > 3 else None)
     elif len(sys.argv) > 3 and sys.argv[1] == "--check":
         with open(sys.argv[3], "w") as f:
             json.dump(check(sys.argv[2], blocks()), f)
@@ -338,7 +483,11 @@ def main():
     elif len(sys.argv) > 2 and sys.argv[1] == "--write":
         write(sys.argv[2])
     elif len(sys.argv) > 1 and sys.argv[1] == "--count":
-        print(sum(len(b) for _, b in blocks()))
+        print(sum(len(b) for _, b in blocks()), sum(len(b) for _, b in blocks(new_rows)))
+    elif len(sys.argv) > 1 and sys.argv[1] == "--print-new":
+        for directive, block in blocks(new_rows):
+            print(directive)
+            print("\n".join(block))
     else:
         print(__doc__)
 

@@ -31,6 +31,15 @@
 // - an integrand singular at an end (x^x, ln(x)/(1 + x) at 0), and the
 //   cancelling exact form beside a close pole pair in Decimal mode, show
 //   ten digits (they showed five, or four).
+// And tools/oracles/numeric/bound_pair_spike_integrals.txt (the same
+// oracle's second file), in the same modes:
+// - the pair with a bound a hair beside the member (120 + 10^-13 degrees),
+//   and Degree pairs on a bound, are Undefined where a simple pole lies
+//   inside (they showed infinity), the bound's pole alone its infinity;
+// - 1/((sin(x) - c)^2 + 10^-m) beside, across and at a bound of its peak
+//   has its value (0..1 beside 2pi/3 ran for minutes);
+// - 1/((x - p)(x - p + 10^-m)) up to a typed 3.14 shows ten digits (it
+//   showed two, 630 for 627.5646186).
 // A divergence must print as wanted, a value must be right; a refusal (an
 // error, the integral held) is allowed for values only, and must stay rare.
 // A value of kind digits must show ten significant digits, right within
@@ -60,6 +69,7 @@ const fs::path kNumeric = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" /
 const fs::path kFile = kNumeric / "infinite_end_poles.txt";
 const fs::path kPoleBranchFile = kNumeric / "pole_branch_integrals.txt";
 const fs::path kRemovableEndFile = kNumeric / "removable_end_integrals.txt";
+const fs::path kBoundPairSpikeFile = kNumeric / "bound_pair_spike_integrals.txt";
 const std::string kInfinity = "\xE2\x88\x9E";
 const std::string kMinus = "\xE2\x88\x92";
 const std::string kIntegral = "\xE2\x88\xAB";
@@ -176,6 +186,13 @@ TEST(RemovableEndIntegralVectors, BoundPairsRemovablePointsAndSingularEnds) {
        {"--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
         "--angle rad --decimal --complex", "--angle deg --standard --real", "--angle deg --decimal --real"})
     RunBlock(directive, kRemovableEndFile);
+}
+
+TEST(RemovableEndIntegralVectors, PairsBesideABoundSpikesAndTwinsPastATypedBound) {
+  for (const char* directive :
+       {"--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
+        "--angle rad --decimal --complex", "--angle deg --standard --real", "--angle deg --decimal --real"})
+    RunBlock(directive, kBoundPairSpikeFile);
 }
 
 }  // namespace

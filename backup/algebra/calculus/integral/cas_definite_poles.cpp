@@ -543,6 +543,18 @@ bool FactorVanishesJustInside(const CasNode* denominator, const CasNode* x, cons
   return false;
 }
 
+// Whether the order of a and b is left to their 13-digit values, which
+// lie within the rounding of each other: their exact values are not told
+// apart.
+bool Untold(const CasNode* a, const CasNode* b) {
+  const double x = CasBoundDouble(a);
+  const double y = CasBoundDouble(b);
+  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x - y) > 1e-9 * std::fmax(std::fabs(x), std::fabs(y)))
+    return false;
+  const int order = CasCompareValues(a, b);
+  return order != kCasSignNegative && order != kCasSignPositive && order != kCasSignZero;
+}
+
 // Whether a member of the periodic family x = v(constn) (the solution,
 // only read) inside the range is a pole of odd order of f, by its series
 // there. Two such families 10^-13 apart (sin(x) = 1/2 and sin(x) = 1/2 +
@@ -567,9 +579,12 @@ bool OddFamilyMemberInside(const CasNode* node, const CasNode* solution, const C
   for (const CasNode* m : cas::OperandsOf(members)) {
     if (odd || read >= kFamilyMembersRead) break;
     // Strictly inside, or proven just inside a bound whose value it
-    // shares: one at a bound is read from f's values.
-    const bool pastLow = Below(lo, m) == 0;
-    const bool pastHigh = !pastLow && Below(m, hi) == 0;
+    // shares: one at a bound is read from f's values. So is one whose
+    // order against a bound neither exact values nor 13-digit ones tell:
+    // sin^-1(1/2 + 10^-14) has no tight bounds, and its 13-digit value
+    // fell a unit below pi/6, inside a range ending there.
+    const bool pastLow = Below(lo, m) == 0 || Untold(lo, m);
+    const bool pastHigh = !pastLow && (Below(m, hi) == 0 || Untold(m, hi));
     if ((pastLow || pastHigh) && !FactorVanishesJustInside(denominator, x, pastLow ? lo : hi, pastLow ? 1 : -1))
       continue;
     ++read;

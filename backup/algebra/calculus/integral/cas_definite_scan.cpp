@@ -295,6 +295,18 @@ CasNode* InsideLeaf(double c, const CasNode* low, const CasNode* high, bool near
   return leaf;
 }
 
+// The constant flags of the tree, bottom up. A value put in for x by
+// replacement leaves the nodes above it flagged as holding a name; in
+// degree mode the bounds of the pass's radian cos(pi x/180) are taken only
+// for a node flagged constant, and without them cos(pi 120/180) + 1/2 -
+// 10^-14 fell back to its 13-digit value with a margin far wider than it.
+void RefreshConstFlags(CasNode* t) {
+  if (t == nullptr || CasIsLeaf(t)) return;
+  RefreshConstFlags(t->u.links.first);
+  for (CasOperandCell* cell = t->u.links.cells; cell != nullptr; cell = cell->next) RefreshConstFlags(cell->operand);
+  CasUpdateConstFlag(t);
+}
+
 }  // namespace
 
 bool CasProvenBoundsAt(const CasNode* g, const CasNode* x, const CasNode* at, CasBounds* out) {
@@ -303,6 +315,7 @@ bool CasProvenBoundsAt(const CasNode* g, const CasNode* x, const CasNode* at, Ca
   const CasErrorCode code = cas::RunGuarded([&] {
     CasNode* value = CasCopyTree(g);
     CasReplaceSubtree(&value, x, at);
+    RefreshConstFlags(value);
     known = CasValueBounds(value, out);
     CasFreeTree(value);
   });

@@ -354,6 +354,7 @@ CasNode* CasIntegrate(CasNode* node) {
       CasFreeTree(numericValue);
       return Final(kept);
     }
+    if (numericValue == nullptr) numericValue = CasNumericDefaultValueBesideFewDigits(kept, sure);
     CasFreeTree(kept);
     if (CasNumericShowsMoreDigits(sure, numericValue)) {
       CasFreeTree(sure);

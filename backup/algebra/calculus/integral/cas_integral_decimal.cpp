@@ -62,10 +62,15 @@ bool CasNumericShowsMoreDigits(const CasNode* sure, const CasNode* numeric) {
   return std::fabs(BcdToDouble(sure->u.real) - BcdToDouble(numeric->u.real)) <= unit;
 }
 
-CasNode* CasNumericDefiniteValue(const CasNode* definite) {
-  if (definite == nullptr || definite->opcode != kOpIntegral || definite->count != 4) return nullptr;
+namespace {
+
+CasNode* NumericValueAt(const CasNode* definite, CasNode* tolerance) {
+  if (definite == nullptr || definite->opcode != kOpIntegral || definite->count != 4) {
+    CasFreeTree(tolerance);
+    return nullptr;
+  }
   CasNode* numeric = CasCopyTree(definite);
-  CasAppendOperand(numeric, FinestTolerance());
+  CasAppendOperand(numeric, tolerance);
   numeric->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
   CasNode* value = CasIntegrateNumeric(numeric);
   if (value->opcode == kOpIntegral || value->opcode == kOpError) {
@@ -73,4 +78,18 @@ CasNode* CasNumericDefiniteValue(const CasNode* definite) {
     return nullptr;
   }
   return value;
+}
+
+}  // namespace
+
+CasNode* CasNumericDefiniteValue(const CasNode* definite) { return NumericValueAt(definite, FinestTolerance()); }
+
+CasNode* CasNumericDefaultValueBesideFewDigits(const CasNode* definite, const CasNode* sure) {
+  constexpr int kShownDigits = 10;
+  if (sure == nullptr || sure->opcode != kOpReal || BcdSignificantDigits(sure->u.real) >= kShownDigits) return nullptr;
+  // Only a value the default tolerance cannot swamp: below 1 its digits may
+  // be the rule's noise (sin(x) - x from 0 to 1/500 is -6.67E-13).
+  if (std::fabs(BcdToDouble(sure->u.real)) < 1) return nullptr;
+  // 10^-5, the tolerance of the four-operand form's numeric fallback.
+  return NumericValueAt(definite, CasEvaluate(CasNewBinary(kOpPower, CasNewTen(), CasNewIntegerFromShort(-5))));
 }

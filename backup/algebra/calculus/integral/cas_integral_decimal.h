@@ -27,3 +27,10 @@ bool CasNumericShowsMoreDigits(const CasNode* sure, const CasNode* numeric);
 // The numeric path on a copy of the definite integral (borrowed) at the
 // finest tolerance; null when it gives no value.
 CasNode* CasNumericDefiniteValue(const CasNode* definite);
+// Where the sure digits (borrowed) are fewer than ten, of a value of 1 or
+// more: the numeric path on
+// a copy of the definite integral (borrowed) at the default tolerance,
+// which still refines toward ten digits and shows those it vouches for;
+// else null. The finest tolerance is out of reach where the integrand's
+// own 13 digits cancel (x - pi beside a bound of 3.14).
+CasNode* CasNumericDefaultValueBesideFewDigits(const CasNode* definite, const CasNode* sure);

@@ -1,5 +1,7 @@
 #include "backup/algebra/calculus/solve/cas_split_exponents.h"
 
+#include <cstdint>
+
 #include "backup/algebra/kernel/nodes/cas_flatten.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -7,10 +9,16 @@
 
 namespace {
 
+// The last divisor the wheel tries while what is left is past 2^64: a rest
+// with no factor up to it is taken as it is. The complete wheel over a 30-digit integer with no small
+// factor (from 10^14 pi in a limit) ran for minutes; a proper power of a
+// prime that large is no base worth splitting.
+constexpr std::uint64_t kLastTrialDivisor = 1000000;
+
 // p^j when the positive integer leaf (kept) is a prime power, else null.
 bool PrimePower(const CasNode* n, CasNode** prime, CasNode** exponent) {
   if (n->opcode != kOpInteger || BigIsNegative(n->u.integer) || CasCompareIntegerWithByte(n, 1) <= 0) return false;
-  CasNode* pairs = CasFactorInteger(BigCopy(n->u.integer));
+  CasNode* pairs = CasFactorIntegerUpTo(BigCopy(n->u.integer), kLastTrialDivisor);
   const bool single = pairs->count == 1;
   if (single) {
     *prime = CasCopyTree(pairs->u.links.first->u.links.first);

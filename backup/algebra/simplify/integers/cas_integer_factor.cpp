@@ -1,5 +1,6 @@
 #include "backup/algebra/simplify/integers/cas_integer_factor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -207,7 +208,9 @@ CasNode* CasFactorByPrimeTable(BigInt* n) {
   return list;
 }
 
-CasNode* CasFactorInteger(BigInt* n) {
+CasNode* CasFactorInteger(BigInt* n) { return CasFactorIntegerUpTo(n, UINT64_MAX); }
+
+CasNode* CasFactorIntegerUpTo(BigInt* n, std::uint64_t lastCandidate) {
   BigInt* rest = nullptr;
   CasNode* list = CasFactorByTablePrimes(n, &rest);
   BigInt* bound = IntegerIsOne(rest) ? nullptr : RootBound(rest);
@@ -219,7 +222,7 @@ CasNode* CasFactorInteger(BigInt* n) {
     std::uint64_t candidate = 30029;
     // Candidates past 2^64 would take longer than anyone waits; the break
     // key ends the search long before.
-    std::uint64_t limit = SmallValue(bound);
+    std::uint64_t limit = std::min(SmallValue(bound), lastCandidate);
     while (!IntegerIsOne(rest)) {
       CasCheckBreak();
       if (const std::optional<std::uint64_t> value = WordValue(rest)) {
@@ -240,7 +243,7 @@ CasNode* CasFactorInteger(BigInt* n) {
       BigFree(bound);
       bound = IntegerIsOne(rest) ? nullptr : RootBound(rest);
       if (bound == nullptr) break;
-      limit = SmallValue(bound);
+      limit = std::min(SmallValue(bound), lastCandidate);
     }
     if (bound != nullptr) BigFree(bound);
   }

@@ -38,3 +38,7 @@ CasNode* CasFactorByPrimeTable(BigInt* n);
 // The complete factorisation (the wheel runs until the candidate passes
 // the square root of the rest; it polls the break key).
 CasNode* CasFactorInteger(BigInt* n);
+// The same with the wheel stopped after the candidate lastCandidate: a
+// rest past 2^64 with no factor up to it is left unsplit as (rest, 1),
+// which may then be no prime.
+CasNode* CasFactorIntegerUpTo(BigInt* n, std::uint64_t lastCandidate);
