@@ -29,6 +29,12 @@ bool IsWholePowerOfRoot(const CasNode* node) {
          n >= -kMostPower;
 }
 
+bool HasWholePowerOfRoot(const std::vector<const CasNode*>& factors) {
+  for (const CasNode* factor : factors)
+    if (IsWholePowerOfRoot(factor)) return true;
+  return false;
+}
+
 // A root with its radicand and exponent exact, the power itself left
 // standing (made): worked out, the root of a negative constant is a sum of
 // its parts, which the bounds multiply out with a noise about a part that
@@ -86,7 +92,12 @@ bool SettleProductOfRoots(CasNode** slot) {
     pieces.push_back(piece);
   }
   CasNode* exact = pieces.size() == 1 ? pieces[0] : CasNewNodeOver(kOpProduct, pieces);
-  CasNode* value = roots == 0 ? nullptr : CasComplexConstantValue(exact);
+  // One root beside numbers stays exact for the result, where a sum it
+  // stands in is worked out over its conjugate: rounded here, it took
+  // sqrt(-10002)-sqrt(-9998) to 0.02000000005i for 0.0200000001i.
+  CasNode* value = roots < 2 && !IsWholePowerOfRoot(node) && !HasWholePowerOfRoot(factors)
+                       ? nullptr
+                       : CasComplexConstantValue(exact);
   CasFreeTree(exact);
   if (value == nullptr) return false;
   CasFreeTree(*slot);

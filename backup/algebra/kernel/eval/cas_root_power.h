@@ -11,7 +11,8 @@ namespace cas {
 
 // True, *slot replaced by the value, for a whole power (exponent -16 to
 // 16) of a root (a fraction power or a square root), or a product of such
-// roots, their whole powers and integers and fractions, not yet evaluated,
+// roots (two at least, or a whole power of one), their whole powers and
+// integers and fractions, not yet evaluated,
 // free of names, typed reals and angles; false, with nothing changed, for
 // any other node or where the bounds fix no 13 digits.
 bool SettleProductOfRoots(CasNode** slot);
