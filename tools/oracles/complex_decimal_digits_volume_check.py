@@ -9,21 +9,41 @@ fixed by a double kernel (below 1E-12 of the larger part) is left out.
 Beside a typed decimal part the value at the parts' 13 digits is accepted
 too (Decimal mode works a fraction out before the number is formed).
 
-Writes summary.txt to OUT_DIR, and with --vectors the lines wrong before
-and a sample to tools/oracles/numeric/complex_function_digits.txt
-(thirteen_digit_volume.py describes the rows; a complex answer is
-"(re,im)").
+With --constants it checks complex constants instead, each part the
+true value rounded once and a part that is 0 by the form 0 (mpmath at 50
+digits), in Radian and Degree, Decimal and approx(, Real and Complex:
+- a^(x+y*i) without pi for rational, e and root bases a, and such powers
+  times a rational;
+- a factor times e^x and e^(q*pi*i), and e^x*e^(q*pi*i) beside a rational;
+- powers of roots of negative constants whose zero part appears only once
+  the powers are multiplied out (((-2)^(1/3))^3 is -2), and products of
+  roots of one base;
+- square and other roots of sin, cos and tan of whole and half degrees
+  (and of their radian forms k*pi/n), the principal root of a negative
+  value in Complex mode, the real root in Real mode;
+- a root base to a power q*pi*i/ln(base), which is e^(q*pi*i).
 
-Run:  python3 tools/oracles/complex_decimal_digits_volume_check.py NEW_BIN OLD_BIN [OUT_DIR] [--vectors]
+Writes summary.txt to OUT_DIR, and with --vectors the lines wrong before
+and a sample to tools/oracles/numeric/complex_function_digits.txt (with
+--constants complex_constant_digits.txt; thirteen_digit_volume.py
+describes the rows; a complex answer is "(re,im)").
+
+Run:  python3 tools/oracles/complex_decimal_digits_volume_check.py NEW_BIN OLD_BIN [OUT_DIR] [--vectors] [--constants]
 """
+from fractions import Fraction
 import random
+import sys
 
 import mpmath as mp
 
 import thirteen_digit_volume as volume
+from negative_root_parts_volume_check import INNERS, cis_pi, complex_want, frac_text, mpq, polar
 
-mp.mp.dps = 60
-NEW, OLD, OUT, VECTOR_FILE = volume.arguments('complex_function_digits.txt')
+CONSTANTS = '--constants' in sys.argv
+mp.mp.dps = 50 if CONSTANTS else 60
+NEW, OLD, OUT, VECTOR_FILE = volume.arguments('complex_constant_digits.txt' if CONSTANTS else
+                                              'complex_function_digits.txt')
+DEG = ('--angle', 'deg')
 
 FUNCTIONS = {'sin': mp.sin, 'cos': mp.cos, 'tan': mp.tan, 'sinh': mp.sinh, 'cosh': mp.cosh, 'tanh': mp.tanh,
              'ℯ^': mp.exp}
@@ -86,6 +106,184 @@ def cases():
     return out
 
 
+def both_ways(out, line, want, modes=((), DEG)):
+    """The line typed in Complex Decimal and under approx( in Complex, in
+    each angle mode given."""
+    if want is None:
+        return
+    for angle in modes:
+        out.append((volume.DEC_COMPLEX + angle, (), line, want))
+        out.append((volume.STD_COMPLEX + angle, (), 'approx(%s)' % line, want))
+
+
+def imaginary_power_cases(rng):
+    """a^(x+y i) with no pi: e^(x ln a) turned by y ln a radians."""
+    out = []
+    bases = [('2', mp.mpf(2)), ('3', mp.mpf(3)), ('10', mp.mpf(10)), ('1/2', mp.mpf(1) / 2), ('5/2', mp.mpf(5) / 2),
+             ('7', mp.mpf(7)), ('ℯ', mp.e), ('√(2)', mp.sqrt(2)), ('π', mp.pi), ('2/3', mp.mpf(2) / 3)]
+    for _ in range(220):
+        bt, b = rng.choice(bases)
+        y = Fraction(rng.randint(-30, 30), rng.choice([1, 1, 2, 3, 4, 7])) or Fraction(1)
+        x = rng.choice([Fraction(0)] * 3 + [Fraction(1), Fraction(-2), Fraction(1, 2), Fraction(3, 4)])
+        yt = frac_text(y) if y.denominator == 1 and y > 0 else '(%s)' % frac_text(y)
+        exponent = '%s*ⅈ' % yt if x == 0 else '%s+%s*ⅈ' % (frac_text(x), yt)
+        w = mp.power(b, mp.mpc(mpq(x), mpq(y)))
+        k = rng.choice([None, None, Fraction(3), Fraction(-2), Fraction(5, 7)])
+        line = '(%s)^(%s)' % (bt, exponent)
+        if k is not None:
+            line = '%s*%s' % (frac_text(k) if k.denominator == 1 else '(%s)' % frac_text(k), line)
+            w *= mpq(k)
+        both_ways(out, line, complex_want(w.real, w.imag), rng.choice([((),), (DEG,), ((), DEG)]))
+    return out
+
+
+def scaled_turn_cases(rng):
+    """k*e^x*e^(q pi i), k*e^(x+q pi i) and e^x*e^(q pi i)*k."""
+    out = []
+    for _ in range(200):
+        k = rng.choice([Fraction(3), Fraction(-2), Fraction(1, 3), Fraction(-5, 7), Fraction(10), Fraction(7, 4)])
+        x = rng.choice([Fraction(1), Fraction(2), Fraction(-1), Fraction(1, 2), Fraction(-3, 4)])
+        q = Fraction(rng.randint(-12, 12), rng.choice([2, 3, 4, 5, 6, 8])) or Fraction(3, 4)
+        kt = frac_text(k) if k.denominator == 1 and k > 0 else '(%s)' % frac_text(k)
+        xt = frac_text(x) if x.denominator == 1 and x > 0 else '(%s)' % frac_text(x)
+        shape = rng.randrange(4)
+        if shape == 0:
+            line = '%s*ℯ^%s*ℯ^(%s*π*ⅈ)' % (kt, xt, '(%s)' % frac_text(q))
+        elif shape == 1:
+            line = '%s*ℯ^(%s+%s*π*ⅈ)' % (kt, frac_text(x), '(%s)' % frac_text(q))
+        elif shape == 2:
+            line = 'ℯ^%s*ℯ^(%s*π*ⅈ)*%s' % (xt, '(%s)' % frac_text(q), kt)
+        else:
+            line = '%s*ℯ^(%s*π*ⅈ)' % (kt, '(%s)' % frac_text(q))
+            x = Fraction(0)
+        both_ways(out, line, polar(mp.exp(mpq(x)), q, scale=mpq(k)), rng.choice([((),), (DEG,)]))
+    return out
+
+
+def modes(rng, text):
+    """Radian or Degree for a constant; Radian alone for one with an angle
+    in radians."""
+    if any(name in text for name in ('sin', 'cos', 'tan')):
+        return ((),)
+    return rng.choice([((),), (DEG,)])
+
+
+def cancelling_power_cases(rng):
+    """((c)^(p/q))^n whose angle n p/q pi may be a quarter turn, and
+    products of two roots of one base."""
+    out = []
+    bases = [('-2', mp.mpf(-2)), ('-5', mp.mpf(-5)), ('-1/2', mp.mpf(-1) / 2), ('-27', mp.mpf(-27))]
+    bases += [(t, v()) for t, v in INNERS[:12]]
+    for text, c in bases:
+        m = abs(c)
+        for q in (2, 3, 4, 6):
+            for p in (1, -1, 2, 3):
+                if Fraction(p, q).denominator == 1:
+                    continue
+                for n in (q, 2 * q, q // 2 if q % 2 == 0 else q + 1, -q, 3):
+                    e = Fraction(p, q) * n
+                    line = '((%s)^(%s))^(%d)' % (text, frac_text(Fraction(p, q)), n)
+                    both_ways(out, line, polar(m ** mpq(e), Fraction(p, q) * n), modes(rng, text))
+        for a, b in ((Fraction(1, 3), Fraction(2, 3)), (Fraction(1, 4), Fraction(1, 4)), (Fraction(1, 6), Fraction(1, 3)),
+                     (Fraction(3, 4), Fraction(1, 4)), (Fraction(1, 2), Fraction(1, 2))):
+            line = '(%s)^(%s)*(%s)^(%s)' % (text, frac_text(a), text, frac_text(b))
+            both_ways(out, line, polar(m ** mpq(a + b), a + b), modes(rng, text))
+    return out
+
+
+def trig_root_cases(rng):
+    """Roots of sin, cos and tan of degree angles, and of their radian
+    forms: the principal root in Complex mode, the real root in Real mode
+    (an even root of a negative value has none there)."""
+    out = []
+    exponents = [Fraction(1, 2), Fraction(1, 3), Fraction(2, 3), Fraction(-1, 2), Fraction(1, 4), Fraction(3, 2),
+                 Fraction(-1, 3), Fraction(1, 5), Fraction(5, 6)]
+    for _ in range(520):
+        d = Fraction(rng.randint(-400, 400), rng.choice([1, 1, 1, 2]))
+        name = rng.choice(['sin', 'cos', 'tan'])
+        c, s_ = cis_pi(d / 180)
+        if name == 'tan' and c == 0:
+            continue
+        v = s_ if name == 'sin' else c if name == 'cos' else (s_ / c if s_ else 0)
+        if v == 0:
+            continue
+        e = rng.choice(exponents)
+        radians = rng.random() < 0.3
+        if radians:
+            t = d / 180
+            angle = '%dπ/%d' % (t.numerator, t.denominator) if t.denominator != 1 else '%dπ' % t.numerator
+            modes = ()
+        else:
+            angle = frac_text(d) if d.denominator == 1 else '(%s)' % frac_text(d)
+            modes = DEG
+        inner = '%s(%s)' % (name, angle)
+        line = '√(%s)' % inner if e == Fraction(1, 2) and rng.random() < 0.6 else '(%s)^(%s)' % (inner, frac_text(e))
+        m = abs(mp.mpf(v)) ** mpq(e)
+        if v > 0:
+            want = complex_want(m, 0)
+        else:
+            want = polar(abs(mp.mpf(v)) ** mpq(e), e)
+        if want is not None:
+            out.append((volume.DEC_COMPLEX + modes, (), line, want))
+            out.append((volume.STD_COMPLEX + modes, (), 'approx(%s)' % line, want))
+        # Real mode: the real root, where there is one.
+        if v < 0 and e.denominator % 2 == 0:
+            continue
+        real = m if v > 0 else (-m if e.numerator % 2 else m)
+        want = complex_want(real, 0)
+        if want is not None:
+            out.append((volume.DEC_REAL + modes, (), line, want))
+            out.append((volume.STD_REAL + modes, (), 'approx(%s)' % line, want))
+    return out
+
+
+def root_base_turn_cases(rng):
+    """b^(q pi i/ln b) for a root base b: e^(q pi i), and b^(1+q pi i/ln b),
+    which is b e^(q pi i)."""
+    out = []
+    bases = [('√(2)', mp.sqrt(2)), ('√(3)', mp.sqrt(3)), ('2^(1/3)', mp.cbrt(2)), ('√(5)/2', mp.sqrt(5) / 2),
+             ('3^(2/3)', mp.cbrt(9)), ('√(2)+1', mp.sqrt(2) + 1)]
+    for _ in range(80):
+        b, value = rng.choice(bases)
+        q = Fraction(rng.randint(-8, 8), rng.choice([1, 2, 3, 4, 6])) or Fraction(1)
+        qt = frac_text(q) if q.denominator == 1 and q > 0 else '(%s)' % frac_text(q)
+        shape = rng.randrange(3)
+        if shape == 0 and b in ('√(2)', '√(3)'):
+            line = '%s^(%s*π*ⅈ/ln(%s))' % (b, qt, b)
+        elif shape < 2:
+            line = '(%s)^(%s*π*ⅈ/ln(%s))' % (b, qt, b)
+        else:
+            line = '(%s)^(1+%s*π*ⅈ/ln(%s))' % (b, qt, b)
+        both_ways(out, line, polar(value if shape == 2 else mp.mpf(1), q), rng.choice([((),), (DEG,)]))
+    return out
+
+
+def named_cases():
+    """The lines as first reported, each in both ways."""
+    out = []
+    w = mp.power(2, mp.mpc(0, 2))
+    both_ways(out, '2^(2ⅈ)', complex_want(w.real, w.imag))
+    both_ways(out, '3*ℯ^(1)*ℯ^(3/4*π*ⅈ)', polar(3 * mp.e, Fraction(3, 4)))
+    both_ways(out, '((-2)^(1/3))^3', complex_want(mp.mpf(-2), 0))
+    both_ways(out, '√(2)^(π*ⅈ/ln(√(2)))', complex_want(mp.mpf(-1), 0))
+    for line, value in (('√(sin(-100))', mp.sin(-100 * mp.pi / 180)), ('(cos(200))^(1/3)', mp.cos(200 * mp.pi / 180))):
+        e = Fraction(1, 2) if line.startswith('√') else Fraction(1, 3)
+        both_ways(out, line, polar(abs(value) ** mpq(e), e), (DEG,))
+    return out
+
+
+def constant_cases():
+    rng = random.Random(33)
+    out = (named_cases() + imaginary_power_cases(rng) + scaled_turn_cases(rng) + cancelling_power_cases(rng) +
+           trig_root_cases(rng) + root_base_turn_cases(rng))
+    return [(flags, setup, line, [w if w.startswith('(') else '(%s,0)' % w for w in want])
+            for flags, setup, line, want in out]
+
+
 if __name__ == '__main__':
-    volume.check(cases(), NEW, OLD, OUT, VECTOR_FILE,
-                 '# Generated by tools/oracles/complex_decimal_digits_volume_check.py; do not edit.\n')
+    if CONSTANTS:
+        volume.check(constant_cases(), NEW, OLD, OUT, VECTOR_FILE,
+                     '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --constants; do not edit.\n')
+    else:
+        volume.check(cases(), NEW, OLD, OUT, VECTOR_FILE,
+                     '# Generated by tools/oracles/complex_decimal_digits_volume_check.py; do not edit.\n')

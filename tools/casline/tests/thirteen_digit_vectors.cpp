@@ -28,6 +28,14 @@
 //   from the 13-digit pi and each part was up to five units off), a to a
 //   power q pi i/ln a, and approx of exact real values (tan(pi/5) as its
 //   radical, rounded a step at a time).
+// - complex_constant_digits.txt (complex_decimal_digits_volume_check.py
+//   --constants): a^(x+y i) with no pi (2^(2i) came out of 13-digit steps
+//   a unit off), a rational times e^x e^(q pi i) (the turn rounded, then
+//   multiplied), powers of roots of negative constants whose zero part
+//   appears only once multiplied out (((-2)^(1/3))^3 showed
+//   -2.000000000002-1E-12i), roots of sin, cos and tan of degree angles
+//   (the function rounded, then the root), and a root base to a power
+//   q pi i/ln base.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -101,6 +109,10 @@ TEST(ThirteenDigitVectors, PiMultipleAnglesKeepExactZeroPartsAndRoundOnce) { Che
 
 TEST(ThirteenDigitVectors, RootsOfNegativeConstantsAndTheirPowersRoundEachPartOnce) {
   CheckFile("negative_root_parts.txt", true);
+}
+
+TEST(ThirteenDigitVectors, ImaginaryPowersScaledTurnsAndDegreeRootsRoundEachPartOnce) {
+  CheckFile("complex_constant_digits.txt", true);
 }
 
 }  // namespace

@@ -115,9 +115,10 @@ bool SureEnough(long double part, long double moved, BcdReal* out) {
 // |y|·error moves f by f'·(dx + i dy): the real part by up to
 // |Re f'| dx + |Im f'| dy, the imaginary part by |Im f'| dx + |Re f'| dy.
 // Taken apart, a small part beside a large one (tan(-45° + 0.01°i)) keeps
-// its own bound. A part whose value is 0 exactly (zero) is 0.
+// its own bound. A part whose value is 0 exactly (zero) is 0. own is a
+// relative error each part carries besides (a factor read in).
 bool RoundParts(Complex value, Complex slope, Complex z, long double error, bool zeroRe, bool zeroIm,
-                BcdComplex* out) {
+                BcdComplex* out, long double own = 0) {
   const long double dx = std::fabs(z.real()) * error;
   const long double dy = std::fabs(z.imag()) * error;
   const long double re = std::fabs(slope.real());
@@ -130,8 +131,8 @@ bool RoundParts(Complex value, Complex slope, Complex z, long double error, bool
     return SureEnough(v, moved, shown);
   };
   BcdComplex result{};
-  if (!part(value.real(), re * dx + im * dy, zeroRe, &result.re) ||
-      !part(value.imag(), im * dx + re * dy, zeroIm, &result.im))
+  if (!part(value.real(), re * dx + im * dy + std::fabs(value.real()) * own, zeroRe, &result.re) ||
+      !part(value.imag(), im * dx + re * dy + std::fabs(value.imag()) * own, zeroIm, &result.im))
     return false;
   *out = result;
   return true;
@@ -198,7 +199,8 @@ bool CasDecimalPiComplexTrig(CasComplexFunction function, int quarter, const Cas
   return TurnedTrig(function, quarter, Complex(*r * std::numbers::pi_v<long double>, *b), *r == 0, kPiReadError, out);
 }
 
-bool CasDecimalPiComplexExp(int quarter, const CasNode* x, const CasNode* rest, BcdComplex* out, const CasNode* base) {
+bool CasDecimalPiComplexExp(int quarter, const CasNode* x, const CasNode* rest, BcdComplex* out, const CasNode* base,
+                            const CasNode* scale) {
   // Reading x and rest, pi and the product; x ln a a few roundings more.
   const long double readError = (base == nullptr ? 2 : 4) * kReadError;
   if (CasDecimalCommand() == 0 || quarter < 0 || quarter > 3 || x == nullptr || rest == nullptr) return false;
@@ -214,9 +216,17 @@ bool CasDecimalPiComplexExp(int quarter, const CasNode* x, const CasNode* rest, 
   // e^z turned by i^quarter: exact swaps and signs.
   const Complex e = std::exp(z);
   const Complex turned[4] = {e, Complex(-e.imag(), e.real()), -e, Complex(e.imag(), -e.real())};
-  const Complex value = turned[quarter];
+  Complex value = turned[quarter];
+  // A rational factor read in once: each part moves by its read error.
+  long double own = 0;
+  if (scale != nullptr) {
+    const std::optional<long double> k = CasRationalLeafValue(scale);
+    if (!k || !std::isfinite(*k) || *k == 0) return false;
+    value *= *k;
+    own = kReadError;
+  }
   const bool flat = *r == 0;
-  return RoundParts(value, value, z, readError, flat && value.real() == 0, flat && value.imag() == 0, out);
+  return RoundParts(value, value, z, readError, flat && value.real() == 0, flat && value.imag() == 0, out, own);
 }
 
 CasNode* CasDecimalComplexForm(BcdComplex w) {

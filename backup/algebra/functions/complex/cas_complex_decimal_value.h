@@ -44,9 +44,11 @@ bool CasDecimalPiComplexTrig(CasComplexFunction function, int quarter, const Cas
 // |rest| <= 1/4: each part rounded once, as above. e^x times cos and sin
 // each rounded apart left parts up to 8 units off. With a base a (a
 // positive integer or fraction) the real part of the exponent is x ln a:
-// a^x e^((quarter/2 + rest)·pi·i).
+// a^x e^((quarter/2 + rest)·pi·i). With a scale k (a non-zero integer or
+// fraction) the value is k times that, still rounded once: 3*e*e^(3pi i/4)
+// took the turn rounded, then multiplied it.
 bool CasDecimalPiComplexExp(int quarter, const CasNode* x, const CasNode* rest, BcdComplex* out,
-                            const CasNode* base = nullptr);
+                            const CasNode* base = nullptr, const CasNode* scale = nullptr);
 
 // A computed decimal complex value as a form (an error part as its error
 // node); a real part below the double range is zero.

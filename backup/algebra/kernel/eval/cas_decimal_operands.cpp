@@ -30,6 +30,7 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_exp_quarter_turns.h"
 #include "backup/algebra/kernel/eval/cas_pi_complex_angle.h"
+#include "backup/algebra/kernel/eval/cas_root_power.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
@@ -2498,12 +2499,14 @@ bool EvaluateDecimalOperands(CasNode** slot) {
   const bool degrees = CasGetAngleMode() == 0;
   switch (node->opcode) {
     case kOpProduct:
+      if (SettleScaledExpFactors(slot) || SettleImaginaryPower(slot) || SettleProductOfRoots(slot)) return true;
       if (MergeExpFactors(slot)) return SettleExpOfQuarterTurns(slot) || EvaluateRootOrPower(slot);
       return EvaluateDecimalProduct(slot, degrees);
     case kOpSum:
       return EvaluatePiSum(slot) || EvaluateConstantSum(slot);
     case kOpPower:
-      return SettleExpOfQuarterTurns(slot) || EvaluateRootOrPower(slot);
+      return SettleExpOfQuarterTurns(slot) || SettleImaginaryPower(slot) || SettleProductOfRoots(slot) ||
+             EvaluateRootOrPower(slot);
     case kOpSqrt:
       return EvaluateRootOrPower(slot);
     case kOpSin:

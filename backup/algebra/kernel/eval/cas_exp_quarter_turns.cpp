@@ -13,6 +13,8 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_small_integer.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_complex_constant_value.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 
@@ -32,6 +34,28 @@ bool IsPositiveRational(const CasNode* base) {
          !CasIsSmallInt(base, 1);
 }
 
+// A positive real constant with no name, real or imaginary part in it
+// (sqrt(2), 2^(1/3)+1): its power is bounded instead of worked out in long
+// double.
+bool IsPositiveConstant(const CasNode* base) {
+  if (CasTreeHasOpcodePair(base, kOpName, kOpReal) != 0 || CasTreeHasOpcodePair(base, kOpList, kOpMatrix) != 0 ||
+      CasTreeHasOpcodeTriple(base, kOpImagUnit, kOpComplex, kOpSymbolicComplex) != 0)
+    return false;
+  CasBounds b{};
+  return CasValueBounds(base, &b) && b.low > 0;
+}
+
+// a^w for e, a positive rational or a positive real constant a and a
+// constant w with i in it, not yet evaluated.
+bool IsImaginaryPower(const CasNode* node) {
+  if (node->opcode != kOpPower || node->count != 2 || node->u.links.first == nullptr) return false;
+  const CasNode* base = node->u.links.first;
+  const CasNode* exponent = CasSecondOperand(node);
+  if ((exponent->flags & kCasFlagConstant) == 0 || CasTreeHasOpcodePair(exponent, kOpImagUnit, kOpComplex) == 0)
+    return false;
+  return base->opcode == kOpE || IsPositiveRational(base) || IsPositiveConstant(base);
+}
+
 // A copy of an imaginary term of the exponent, times ln a where the base
 // a is not e.
 CasNode* TimesLnOfBase(const CasNode* base, const CasNode* term) {
@@ -39,34 +63,122 @@ CasNode* TimesLnOfBase(const CasNode* base, const CasNode* term) {
   return CasNewBinary(kOpProduct, CasCopyTree(term), CasNewUnary(kOpLn, CasCopyTree(base)));
 }
 
-// a to x, times e to (quarter/2 + rest)·pi·i, from the exact x, each part
-// rounded once; false where x is not a number.
-bool SettleTurnedExp(CasNode** slot, CasNode* x, int quarter, const CasNode* rest, const CasNode* base) {
+// scale a^x (each bounded) turned by (quarter/2 + rest)·pi, rest an exact
+// fraction: each part rounded once, a part that the turn makes 0 exactly 0.
+CasNode* BoundedTurnedPower(const CasNode* base, const CasNode* x, int quarter, const CasNode* rest,
+                            const CasNode* scale) {
+  CasBounds modulus{1, 1};
+  if (!IsZero(x)) {
+    CasNode* power = CasNewBinary(kOpPower, CasCopyTree(base), CasCopyTree(x));
+    const bool bounded = CasValueBounds(power, &modulus);
+    CasFreeTree(power);
+    if (!bounded || !(modulus.low > 0)) return nullptr;
+  }
+  std::int64_t p = 0;
+  std::int64_t q = 1;
+  if (rest->opcode == kOpFraction) {
+    if (!CasSmallIntegerValue(rest->u.links.first, &p, 4) || !CasSmallIntegerValue(CasSecondOperand(rest), &q, 4))
+      return nullptr;
+  } else if (!CasSmallIntegerValue(rest, &p, 4)) {
+    return nullptr;
+  }
+  // quarter/2 + p/q turns of pi.
+  std::int64_t top = quarter * q + 2 * p;
+  const std::int64_t bottom = 2 * q;
+  if (scale != nullptr) {
+    CasBounds k{};
+    if (!CasValueBounds(scale, &k) || (k.low <= 0 && k.high >= 0)) return nullptr;
+    if (k.high < 0) top += bottom;
+    modulus = CasBoundsProduct(modulus, CasBoundsAbs(k));
+  }
+  return CasTurnedBoundedValue(modulus, top, bottom);
+}
+
+// a to x, times e to (quarter/2 + rest)·pi·i (times scale), from the exact
+// x, each part rounded once; false where x is not a number.
+bool SettleTurnedExp(CasNode** slot, CasNode* x, int quarter, const CasNode* rest, const CasNode* base,
+                     const CasNode* scale) {
   CasNode* exact = cas::ExactValueOf(CasRealsToRationals(x));
+  const bool rational = exact->opcode == kOpInteger || exact->opcode == kOpFraction;
+  CasNode* settled = nullptr;
   BcdComplex value{};
-  const bool settled = (exact->opcode == kOpInteger || exact->opcode == kOpFraction) &&
-                       CasDecimalPiComplexExp(quarter, exact, rest, &value, base->opcode == kOpE ? nullptr : base);
+  if (base->opcode != kOpE && !IsPositiveRational(base)) {
+    if (rational || CasTreeHasOpcodePair(exact, kOpName, kOpReal) == 0)
+      settled = BoundedTurnedPower(base, exact, quarter, rest, scale);
+  } else if (rational && CasDecimalPiComplexExp(quarter, exact, rest, &value, base->opcode == kOpE ? nullptr : base,
+                                                scale)) {
+    settled = CasDecimalComplexForm(value);
+  }
   CasFreeTree(exact);
-  if (!settled) return false;
+  if (settled == nullptr) return false;
   CasFreeTree(*slot);
-  *slot = CasDecimalComplexForm(value);
+  *slot = settled;
   return true;
+}
+
+// In a Complex decimal command, a product (not yet evaluated) of factors e^w
+// (or e) and of non-zero integers and fractions, one of them a turn holding
+// pi and i: e to the sum of the exponents (made), *numbers (made) the
+// product of the numbers or null where there are none. Null for any other
+// node.
+CasNode* MergedExpFactors(const CasNode* product, CasNode** numbers) {
+  *numbers = nullptr;
+  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || product->opcode != kOpProduct || product->count < 2)
+    return nullptr;
+  const auto isExp = [](const CasNode* factor) {
+    return factor->opcode == kOpE || (factor->opcode == kOpPower && factor->count == 2 &&
+                                      factor->u.links.first->opcode == kOpE &&
+                                      (CasSecondOperand(factor)->flags & kCasFlagConstant) != 0);
+  };
+  const auto isNumber = [](const CasNode* factor) {
+    return (factor->opcode == kOpInteger || factor->opcode == kOpFraction) && CasIsZero(factor) == 0;
+  };
+  // Only a product of such powers and numbers alone: beside another factor
+  // the turn, rounded once, would be rounded again by the product.
+  bool turn = false;
+  for (const CasNode* factor : cas::OperandsOf(product)) {
+    if (isNumber(factor)) continue;
+    if (!isExp(factor)) return nullptr;
+    if (factor->opcode == kOpE) continue;
+    const CasNode* exponent = CasSecondOperand(factor);
+    turn = turn ||
+           (CasTreeHasOpcode(exponent, kOpPi) != 0 && CasTreeHasOpcodePair(exponent, kOpImagUnit, kOpComplex) != 0);
+  }
+  if (!turn) return nullptr;
+  std::vector<CasNode*> terms;
+  for (const CasNode* factor : cas::OperandsOf(product)) {
+    if (isNumber(factor)) {
+      *numbers = *numbers == nullptr ? CasCopyTree(factor) : CasNumberMul(*numbers, CasCopyTree(factor));
+    } else if (factor->opcode == kOpE) {
+      terms.push_back(CasNewOne());
+    } else if (const CasNode* exponent = CasSecondOperand(factor); exponent->opcode == kOpSum) {
+      for (const CasNode* term : cas::OperandsOf(exponent)) terms.push_back(CasCopyTree(term));
+    } else {
+      terms.push_back(CasCopyTree(exponent));
+    }
+  }
+  // Every exponent was a constant, so is their sum.
+  CasNode* exponent = cas::SumOfTerms(terms);
+  exponent->flags |= kCasFlagConstant;
+  return CasNewBinary(kOpPower, CasNewE(), exponent);
 }
 
 }  // namespace
 
 namespace cas {
 
-bool SettleExpOfQuarterTurns(CasNode** slot) {
+bool SettleExpOfQuarterTurns(CasNode** slot, const CasNode* multiplier) {
   CasNode* power = *slot;
   // Real mode refuses the imaginary exponent itself (Non-Real Result), as
   // the exact command does.
-  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || power->opcode != kOpPower || power->count != 2 ||
-      (power->u.links.first->opcode != kOpE && !IsPositiveRational(power->u.links.first)))
+  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || power->opcode != kOpPower || power->count != 2)
     return false;
   const CasNode* exponent = CasSecondOperand(power);
   if ((exponent->flags & kCasFlagConstant) == 0 || CasTreeHasOpcode(exponent, kOpPi) == 0 ||
       CasTreeHasOpcodePair(exponent, kOpImagUnit, kOpComplex) == 0)
+    return false;
+  if (power->u.links.first->opcode != kOpE && !IsPositiveRational(power->u.links.first) &&
+      !IsPositiveConstant(power->u.links.first))
     return false;
   // The terms with i (no decimal among them: their sum is worked out
   // exactly; for a base a other than e each times ln a) and the real rest,
@@ -110,8 +222,9 @@ bool SettleExpOfQuarterTurns(CasNode** slot) {
   {
     std::vector<CasNode*> copies;
     for (const CasNode* term : real) copies.push_back(CasCopyTree(term));
-    const bool settled = SettleTurnedExp(slot, cas::SumOfTerms(copies), quarters, rest, power->u.links.first);
-    if (settled || !whole) {
+    const bool settled =
+        SettleTurnedExp(slot, cas::SumOfTerms(copies), quarters, rest, power->u.links.first, multiplier);
+    if (settled || !whole || multiplier != nullptr) {
       CasFreeTree(rest);
       release(real);
       return settled;
@@ -135,38 +248,71 @@ bool SettleExpOfQuarterTurns(CasNode** slot) {
   return true;
 }
 
-bool MergeExpFactors(CasNode** slot) {
-  CasNode* product = *slot;
-  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || product->opcode != kOpProduct || product->count < 2)
+bool SettleImaginaryPower(CasNode** slot) {
+  const CasNode* node = *slot;
+  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || (node->opcode != kOpPower && node->opcode != kOpProduct) ||
+      node->count < 2 || node->u.links.first == nullptr || CasTreeHasOpcodePair(node, kOpName, kOpReal) != 0 ||
+      CasTreeHasOpcodePair(node, kOpList, kOpMatrix) != 0 || CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0)
     return false;
-  const auto isExp = [](const CasNode* factor) {
-    return factor->opcode == kOpPower && factor->count == 2 && factor->u.links.first->opcode == kOpE &&
-           (CasSecondOperand(factor)->flags & kCasFlagConstant) != 0;
-  };
-  // Only a product of such powers alone: beside another factor the turn,
-  // rounded once, would be rounded again by the product.
-  bool turn = false;
-  for (const CasNode* factor : cas::OperandsOf(product)) {
-    if (!isExp(factor)) return false;
-    const CasNode* exponent = CasSecondOperand(factor);
-    turn = turn ||
-           (CasTreeHasOpcode(exponent, kOpPi) != 0 && CasTreeHasOpcodePair(exponent, kOpImagUnit, kOpComplex) != 0);
+  std::vector<const CasNode*> factors{node};
+  if (node->opcode == kOpProduct) {
+    factors.clear();
+    for (const CasNode* factor : cas::OperandsOf(node)) factors.push_back(factor);
   }
-  if (!turn) return false;
-  std::vector<CasNode*> terms;
-  for (const CasNode* factor : cas::OperandsOf(product)) {
-    const CasNode* exponent = CasSecondOperand(factor);
-    if (exponent->opcode == kOpSum) {
-      for (const CasNode* term : cas::OperandsOf(exponent)) terms.push_back(CasCopyTree(term));
-    } else {
-      terms.push_back(CasCopyTree(exponent));
+  int powers = 0;
+  for (const CasNode* factor : factors) {
+    if (IsImaginaryPower(factor)) {
+      ++powers;
+    } else if (((factor->opcode != kOpInteger && factor->opcode != kOpFraction) || CasIsZero(factor) != 0) &&
+               factor->opcode != kOpPi && factor->opcode != kOpE) {
+      return false;
     }
   }
-  // Every exponent was a constant, so is their sum.
-  CasNode* exponent = cas::SumOfTerms(terms);
-  exponent->flags |= kCasFlagConstant;
-  CasFreeTree(product);
-  *slot = CasNewBinary(kOpPower, CasNewE(), exponent);
+  if (powers == 0) return false;
+  // Each base and exponent exact, the powers themselves left standing:
+  // worked out, a power would be its 13-digit value already.
+  std::vector<CasNode*> exact;
+  for (const CasNode* factor : factors) {
+    exact.push_back(IsImaginaryPower(factor)
+                        ? CasNewBinary(kOpPower, cas::ExactValueOf(CasCopyTree(factor->u.links.first)),
+                                       cas::ExactValueOf(CasCopyTree(CasSecondOperand(factor))))
+                        : cas::ExactValueOf(CasCopyTree(factor)));
+  }
+  CasNode* tree = exact.size() == 1 ? exact[0] : CasNewNodeOver(kOpProduct, exact);
+  CasNode* value = CasComplexConstantValue(tree);
+  CasFreeTree(tree);
+  if (value == nullptr) return false;
+  CasFreeTree(*slot);
+  *slot = value;
+  return true;
+}
+
+bool MergeExpFactors(CasNode** slot) {
+  CasNode* numbers = nullptr;
+  CasNode* merged = MergedExpFactors(*slot, &numbers);
+  if (merged == nullptr) return false;
+  if (numbers != nullptr) {
+    CasFreeTree(numbers);
+    CasFreeTree(merged);
+    return false;
+  }
+  CasFreeTree(*slot);
+  *slot = merged;
+  return true;
+}
+
+bool SettleScaledExpFactors(CasNode** slot) {
+  CasNode* numbers = nullptr;
+  CasNode* merged = MergedExpFactors(*slot, &numbers);
+  if (merged == nullptr) return false;
+  const bool settled = numbers != nullptr && SettleExpOfQuarterTurns(&merged, numbers);
+  if (numbers != nullptr) CasFreeTree(numbers);
+  if (!settled) {
+    CasFreeTree(merged);
+    return false;
+  }
+  CasFreeTree(*slot);
+  *slot = merged;
   return true;
 }
 

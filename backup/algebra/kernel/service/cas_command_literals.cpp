@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_degree_trig_root.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
@@ -485,6 +486,12 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
   if (!judged) {
     if (CasNode* settled = WholePowerOfDegreeTrig(tree)) {
+      CasFreeTree(tree);
+      return settled;
+    }
+    // A root likewise, the principal one of a negative value in Complex
+    // mode. Assistant display keeps a power as it was built.
+    if (CasNode* settled = CasIsAssistMode() == 0 ? CasDegreeTrigRootValue(tree) : nullptr) {
       CasFreeTree(tree);
       return settled;
     }

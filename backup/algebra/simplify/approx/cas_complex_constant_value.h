@@ -8,14 +8,21 @@
 //
 // Read here: real constants (as CasValueBounds bounds them), i, complex
 // literals and forms of such parts, sums, products, whole powers from -16
-// to 16, and a fraction power p/q of a negative real constant, which is the
-// principal root |b|^(p/q) (cos(p pi/q) + i sin(p pi/q)). A part that is 0
-// by the form (the real part of a square root of a negative constant) is 0
-// exactly. The tree is only read; it is never changed, and the exact form
-// keeps its identities for later steps ((-pi)^(1/3))^3 is still -pi): only
-// the value shown is rounded.
+// to 16, a fraction power p/q of a negative real constant, which is the
+// principal root |b|^(p/q) (cos(p pi/q) + i sin(p pi/q)), and a positive
+// real constant a to a complex power u + v i, a^u (cos(v ln a) + i sin(v ln
+// a)) in radians. Products and whole powers of values whose angle is an
+// exact rational multiple of pi add their angles exactly (v ln a/pi is
+// worked out exactly for that). A part that is 0 by the form (the real
+// part of a square root of a negative constant, the imaginary part of
+// ((-2)^(1/3))^3) is 0 exactly. The tree is only read; it is never
+// changed, and the exact form keeps its identities for later steps
+// ((-pi)^(1/3))^3 is still -pi): only the value shown is rounded.
+
+#include <cstdint>
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 
 // In Complex mode, for a tree (borrowed) with no name and no decimal real
 // that holds i or a fraction power of a negative constant: a complex
@@ -24,3 +31,17 @@
 // bounds do not fix a part's 13 digits; the usual approximation then
 // stands.
 CasNode* CasComplexConstantValue(const CasNode* tree);
+
+// modulus * e^(p/q pi i) (q > 0) for a modulus given by its bounds, each
+// part rounded once to 13 digits and a part that the turn makes 0 exactly
+// 0: a real leaf or a complex literal; null where the bounds do not fix
+// the digits.
+CasNode* CasTurnedBoundedValue(const CasBounds& modulus, std::int64_t p, std::int64_t q);
+
+// b^(p/q) (q > 0) for a real b of known sign given by its bounds: a
+// positive b's real power; a negative b's principal value in Complex mode,
+// its real root in Real mode (odd q only). Each part rounded once to 13
+// digits, a part that is 0 by the turn p/q 0 exactly: a real leaf or a
+// complex literal. Null where the bounds do not fix the digits, b's sign
+// is unknown or Real mode has no real root.
+CasNode* CasRootOfBoundedReal(const CasBounds& b, std::int64_t p, std::int64_t q);

@@ -588,3 +588,11 @@ CasBounds CasBoundsProduct(const CasBounds& a, const CasBounds& b) { return valu
 CasBounds CasBoundsSum(const CasBounds& a, const CasBounds& b) { return valuebounds::Sum(a, b); }
 
 bool CasBoundsReciprocal(const CasBounds& a, CasBounds* out) { return valuebounds::Reciprocal(a, out); }
+
+bool CasBoundsExp(const CasBounds& a, CasBounds* out) { return valuebounds::Exp(a, out); }
+
+bool CasBoundsLn(const CasBounds& a, CasBounds* out) { return valuebounds::Ln(a, out); }
+
+bool CasBoundsCos(const CasBounds& a, CasBounds* out) { return valuebounds::Cos(a, out); }
+
+bool CasBoundsSin(const CasBounds& a, CasBounds* out) { return valuebounds::Sin(a, out); }

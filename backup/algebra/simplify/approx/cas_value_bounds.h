@@ -44,3 +44,12 @@ CasBounds CasBoundsProduct(const CasBounds& a, const CasBounds& b);
 CasBounds CasBoundsSum(const CasBounds& a, const CasBounds& b);
 // 1 / a, rounded outward; false when a may be 0.
 bool CasBoundsReciprocal(const CasBounds& a, CasBounds* out);
+// e^a and ln a, rounded outward; false past the range or where a may be 0
+// or less.
+bool CasBoundsExp(const CasBounds& a, CasBounds* out);
+bool CasBoundsLn(const CasBounds& a, CasBounds* out);
+// cos a and sin a of an angle a in radians, whatever the angle mode; false
+// where a is too wide (over 1E-6) or too large (past 1E6) to be bounded
+// from its ends.
+bool CasBoundsCos(const CasBounds& a, CasBounds* out);
+bool CasBoundsSin(const CasBounds& a, CasBounds* out);
