@@ -45,6 +45,8 @@ from concurrent.futures import ThreadPoolExecutor
 
 import mpmath as m
 
+from gsolve_readout_volume_check import num, points, unit13
+
 m.mp.dps = 40
 UNSET = "-987.654321"
 
@@ -67,13 +69,6 @@ def run(kitdemo, lines, cores):
                 os.unlink(p)
     out = out.replace("\xee\x01", "-")
     return re.sub("\xee[\x02-\x06]", "E", out)
-
-
-def num(t):
-    try:
-        return m.mpf(t)
-    except (ValueError, TypeError):
-        return None
 
 
 class NoValue(Exception):
@@ -188,10 +183,6 @@ def make_steps(text):
         return m.mpf(str(r.v if isinstance(r, Step) else r))
 
     return f
-
-
-def unit13(v):
-    return m.mpf(10) ** (m.floor(m.log10(abs(v))) - 12) if v != 0 else m.mpf(10) ** -99
 
 
 def value_right(shown, f, x, steps=None):
@@ -424,15 +415,6 @@ def script(c):
         for _ in range(c["steps"]):
             s += ["key 609", "command 9000"]
     return s
-
-
-def points(out):
-    seen = []
-    for mt in re.finditer(r"xc=(\S+) yc=(\S+)", out):
-        p = (mt.group(1), mt.group(2))
-        if not seen or seen[-1] != p:
-            seen.append(p)
-    return seen
 
 
 def exact_candidates(lo, hi):
