@@ -250,15 +250,8 @@ bool SettleExpOfQuarterTurns(CasNode** slot, const CasNode* multiplier) {
 
 bool SettleImaginaryPower(CasNode** slot) {
   const CasNode* node = *slot;
-  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || (node->opcode != kOpPower && node->opcode != kOpProduct) ||
-      node->count < 2 || node->u.links.first == nullptr || CasTreeHasOpcodePair(node, kOpName, kOpReal) != 0 ||
-      CasTreeHasOpcodePair(node, kOpList, kOpMatrix) != 0 || CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0)
-    return false;
-  std::vector<const CasNode*> factors{node};
-  if (node->opcode == kOpProduct) {
-    factors.clear();
-    for (const CasNode* factor : cas::OperandsOf(node)) factors.push_back(factor);
-  }
+  if ((node->opcode != kOpPower && node->opcode != kOpProduct) || !IsComplexDecimalCommandConstant(node)) return false;
+  const std::vector<const CasNode*> factors = FactorsOf(node);
   int powers = 0;
   for (const CasNode* factor : factors) {
     if (IsImaginaryPower(factor)) {

@@ -102,4 +102,17 @@ bool SettleTrigOfPiComplex(CasNode** slot) {
   return true;
 }
 
+bool IsComplexDecimalCommandConstant(const CasNode* node) {
+  return CasDecimalCommand() != 0 && CasGetComplexMode() != 1 && node->count >= 2 && node->u.links.first != nullptr &&
+         CasTreeHasOpcodePair(node, kOpName, kOpReal) == 0 && CasTreeHasOpcodePair(node, kOpList, kOpMatrix) == 0 &&
+         CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) == 0;
+}
+
+std::vector<const CasNode*> FactorsOf(const CasNode* node) {
+  if (node->opcode != kOpProduct) return {node};
+  std::vector<const CasNode*> factors;
+  for (const CasNode* factor : cas::OperandsOf(node)) factors.push_back(factor);
+  return factors;
+}
+
 }  // namespace cas

@@ -34,4 +34,12 @@ bool PiQuarterTurns(const CasNode* value, int* quarter, CasNode** rest);
 // changed, otherwise.
 bool SettleTrigOfPiComplex(CasNode** slot);
 
+// True where a Complex decimal command may round the inner node (two
+// operands at least) as one constant: nothing inside is a name, a typed
+// real, a list, a matrix or an angle of sin, cos or tan.
+bool IsComplexDecimalCommandConstant(const CasNode* node);
+
+// A product's factors; any other node alone.
+std::vector<const CasNode*> FactorsOf(const CasNode* node);
+
 }  // namespace cas

@@ -67,16 +67,10 @@ namespace cas {
 
 bool SettleProductOfRoots(CasNode** slot) {
   const CasNode* node = *slot;
-  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || (node->flags & kCasFlagConstant) == 0 ||
-      (!IsWholePowerOfRoot(node) && node->opcode != kOpProduct) || node->count < 2 ||
-      node->u.links.first == nullptr || CasTreeHasOpcodePair(node, kOpName, kOpReal) != 0 ||
-      CasTreeHasOpcodePair(node, kOpList, kOpMatrix) != 0 || CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0)
+  if ((node->flags & kCasFlagConstant) == 0 || (!IsWholePowerOfRoot(node) && node->opcode != kOpProduct) ||
+      !IsComplexDecimalCommandConstant(node))
     return false;
-  std::vector<const CasNode*> factors{node};
-  if (node->opcode == kOpProduct) {
-    factors.clear();
-    for (const CasNode* factor : cas::OperandsOf(node)) factors.push_back(factor);
-  }
+  const std::vector<const CasNode*> factors = FactorsOf(node);
   // Only factors of these kinds, so that nothing else is worked out here.
   for (const CasNode* factor : factors)
     if (factor->opcode != kOpInteger && factor->opcode != kOpFraction && !IsRoot(factor) && !IsWholePowerOfRoot(factor))
