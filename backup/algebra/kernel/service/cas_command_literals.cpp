@@ -428,7 +428,7 @@ static bool IsExactNumberPart(const CasNode* tree) {
   return tree->opcode == kOpMod || tree->opcode == kOpInt || tree->opcode == kOpIntg || tree->opcode == kOpFrac;
 }
 
-static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact);
+static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool settleRoot = true);
 
 // A whole power of sin, cos or tan in degrees of an angle of exact numbers
 // (tan(1446/13)^2), rounded once: the function folded to its 13 digits
@@ -482,7 +482,10 @@ static CasNode* DegreeTrigOfNumberList(std::uint8_t opcode, const CasNode* list)
 // rounding.
 // exact: the judged relation, signum or arg holds no name, or names that
 // cancel (x+sin(30.5)>x+0.507538362960704).
-static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
+// settleRoot: false for the base of a whole power, which the usual road
+// takes back to the function's own value ((sqrt(cos(260)))^2 is cos(260));
+// a root rounded first would be rounded again by the power.
+static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool settleRoot) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
   if (!judged) {
     if (CasNode* settled = WholePowerOfDegreeTrig(tree)) {
@@ -491,7 +494,7 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
     }
     // A root likewise, the principal one of a negative value in Complex
     // mode. Assistant display keeps a power as it was built.
-    if (CasNode* settled = CasIsAssistMode() == 0 ? CasDegreeTrigRootValue(tree) : nullptr) {
+    if (CasNode* settled = settleRoot && CasIsAssistMode() == 0 ? CasDegreeTrigRootValue(tree) : nullptr) {
       CasFreeTree(tree);
       return settled;
     }
@@ -504,7 +507,9 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact) {
     exact = part ||
             (CasTreeHasOpcodeTriple(tree, kOpName, kOpConst, kOpConstn) == 0 && CasTreeHasOpcode(tree, kOpAns) == 0) ||
             CasNamesCancel(tree) != 0;
-  tree->u.links.first = FoldDegreeTrigIn(tree->u.links.first, inner, exact);
+  const bool wholePower = tree->opcode == kOpPower && tree->count == 2 && tree->u.links.cells != nullptr &&
+                          tree->u.links.cells->operand != nullptr && tree->u.links.cells->operand->opcode == kOpInteger;
+  tree->u.links.first = FoldDegreeTrigIn(tree->u.links.first, inner, exact, !wholePower);
   for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
     cell->operand = FoldDegreeTrigIn(cell->operand, inner, exact);
   if (tree->count != 1) return tree;
