@@ -247,33 +247,26 @@ BcdReal RoundedOnceSum(const std::uint8_t* digits, std::size_t count) {
   return RealOfSum(Normalised(kept, exponent));
 }
 
+// |x| in 13 digits: short integers summed by small (exactly, or rounded
+// once), longer ones in 13-digit steps; then the sign.
+BcdReal ToBcd(BigInt* x, CasErrorCode* error, BcdReal (*small)(const std::uint8_t*, std::size_t)) {
+  NeedBlock(x);
+  if (error == nullptr) CasRaiseError(kCasErrInternal);
+  *error = kCasOk;
+  const bool negative = BigIsNegative(x);
+  std::uint8_t digits[kMostBase100Digits];
+  const std::size_t count = Base100Digits(x, digits);
+  BcdReal sum = count <= kExactStepDigits ? small(digits, count) : StepwiseSum(digits, count, error);
+  if (*error != kCasOk) return sum;
+  if (negative) BcdNegate(sum);
+  return sum;
+}
+
 }  // namespace
 
-BcdReal BigToBcd(BigInt* x, CasErrorCode* error) {
-  NeedBlock(x);
-  if (error == nullptr) CasRaiseError(kCasErrInternal);
-  *error = kCasOk;
-  const bool negative = BigIsNegative(x);
-  std::uint8_t digits[kMostBase100Digits];
-  const std::size_t count = Base100Digits(x, digits);
-  BcdReal sum = count <= kExactStepDigits ? ExactStepSum(digits, count) : StepwiseSum(digits, count, error);
-  if (*error != kCasOk) return sum;
-  if (negative) BcdNegate(sum);
-  return sum;
-}
+BcdReal BigToBcd(BigInt* x, CasErrorCode* error) { return ToBcd(x, error, ExactStepSum); }
 
-BcdReal BigToBcdRoundedOnce(BigInt* x, CasErrorCode* error) {
-  NeedBlock(x);
-  if (error == nullptr) CasRaiseError(kCasErrInternal);
-  *error = kCasOk;
-  const bool negative = BigIsNegative(x);
-  std::uint8_t digits[kMostBase100Digits];
-  const std::size_t count = Base100Digits(x, digits);
-  BcdReal sum = count <= kExactStepDigits ? RoundedOnceSum(digits, count) : StepwiseSum(digits, count, error);
-  if (*error != kCasOk) return sum;
-  if (negative) BcdNegate(sum);
-  return sum;
-}
+BcdReal BigToBcdRoundedOnce(BigInt* x, CasErrorCode* error) { return ToBcd(x, error, RoundedOnceSum); }
 
 namespace cas {
 
