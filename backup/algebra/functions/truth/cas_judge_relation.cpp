@@ -5,6 +5,7 @@
 
 #include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
+#include "backup/algebra/functions/trig/cas_trig_quarter_turns.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -302,11 +303,47 @@ bool SameValue(const CasNode* e) {
   return same;
 }
 
+// The sides of sin, cos and tan brought to quarter turns: the same value
+// where shifts by whole quarter and half turns are all that tell them apart
+// (cos(y+123.5) against -cos(y+303.5) in degrees). Otherwise, when the
+// rewrite changed a side, the relation takes the rewritten sides, which the
+// solver's trigonometric methods can work: unrewritten, cos(y+1)+cos(179-y)
+// = 0 met a quadratic whose leading coefficient cos(179)+cos(1) is zero
+// without being seen to be, and came out with no solution.
+bool SameInQuarterTurns(CasNode* e) {
+  // Decimals have no exact turns to take, and a decimal command works the
+  // rewritten sides out in 13 digits again. The Assistant keeps sides as
+  // written.
+  if (CasTreeHasOpcodeTriple(e, kOpSin, kOpCos, kOpTan) == 0 || CasTreeHasOpcode(e, kOpReal) != 0 ||
+      CasDecimalCommand() != 0 || CasIsApproxArith() != 0 || CasIsAssistMode() != 0)
+    return false;
+  CasNode* a = CasTrigInQuarterTurns(CasCopyTree(Left(e)));
+  CasNode* b = CasTrigInQuarterTurns(CasCopyTree(Right(e)));
+  if (CasTreesEqual(a, Left(e)) != 0 && CasTreesEqual(b, Right(e)) != 0) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return false;
+  }
+  a = CasEvaluate(a);
+  b = CasEvaluate(b);
+  if (CasTreesEqual(a, b) != 0 || CasDifferenceIsExactlyZero(a, b)) {
+    CasFreeTree(a);
+    CasFreeTree(b);
+    return true;
+  }
+  CasFreeTree(e->u.links.first);
+  e->u.links.first = a;
+  CasFreeTree(e->u.links.cells->operand);
+  e->u.links.cells->operand = b;
+  return false;
+}
+
 // A relation whose names stay: decided only where the sides are the same
 // value, else left to the solver, as a relation on names is.
 CasNode* DecideOnNames(CasNode* judge) {
-  const CasNode* e = judge->u.links.first;
-  if (SameValue(e)) return Decided(judge, HoldsByCode(e->opcode, kCasSignZero) ? kCasErrTrue : kCasErrFalse);
+  CasNode* e = judge->u.links.first;
+  if (SameValue(e) || SameInQuarterTurns(e))
+    return Decided(judge, HoldsByCode(e->opcode, kCasSignZero) ? kCasErrTrue : kCasErrFalse);
   if (e->opcode == kOpEqual || e->opcode == kOpNotEqual) return DecideEqualityBySolving(judge);
   if (CasContainsNonReal(Left(e)) || CasContainsNonReal(Right(e))) return Decided(judge, kCasErrUndefined);
   return DecideBySolving(judge);

@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Volume check of judge between sin, cos and tan of an angle with a free
+name and the same function (or its cofunction) whole, half or quarter turns
+away, sometimes a little more (10^-5, 10^-10, 1/1000):
+
+    judge(cos(y/3+123.5) = -cos(y/3+123.5+180))      Degree
+    judge(sin(2*y+1/2) <> cos(2*y+1/2+3*pi/2))       Radian
+
+The offsets have decimal and fractional parts; shifts are k*90 (Degree) or
+k*pi/2 (Radian), for tan whole multiples of 180 or pi. The truth comes from
+mpmath at 50 digits: the difference of the sides at six random points
+tells an identity (decided by the relation alone) from a sinusoid in the
+angle, which has zeros and both signs (Undefined for every relation). tan
+against tan a little off never meets it: = is FALSE, <> TRUE.
+
+Verdicts: right; open (Undefined, or an error, where a decision was due);
+wrong (TRUE or FALSE that is not the truth). Modes: Real and Complex,
+Standard and Decimal, Degree and Radian.
+
+Run: python3 tools/oracles/trig_close_args/turn_judge_check.py new/casline [old/casline ...] [--write]
+With --write, writes backup/algebra/tests/cases/trig_turn_judges.txt: the
+lines wrong in the first old casline and a small sample of the rest, each
+with the new casline's answer where that is right.
+"""
+
+import os
+import random
+import sys
+
+import mpmath
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "near_double_root"))
+from build_comparison import judge_builds, print_lost, print_wrong, write_cases  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CASES = os.path.join(HERE, "..", "..", "..", "backup", "algebra", "tests", "cases", "trig_turn_judges.txt")
+mpmath.mp.dps = 50
+MODES = ["--real --standard --angle deg", "--real --decimal --angle deg", "--complex --standard --angle deg",
+         "--complex --decimal --angle deg", "--real --standard --angle rad", "--real --decimal --angle rad",
+         "--complex --standard --angle rad", "--complex --decimal --angle rad"]
+INNER = [("y", 1), ("y/3", mpmath.mpf(1) / 3), ("2*y", 2), ("-y", -1)]
+DEG_OFFSETS = ["123.5", "0.001", "47.25", "-12.75", "1/2", "30", "1", "2/7", "200.125", "-0.5"]
+RAD_OFFSETS = ["1/2", "0.25", "1", "2/7", "pi/7", "-1.5", "0.001", "3"]
+SMALL = ["10^-5", "10^-10", "1/1000"]
+RELATIONS = ["=", "=", "<>", "<>", "<", ">", "<=", ">="]
+
+
+def value(text):
+    """An offset as written (decimals and fractions), in mpmath."""
+    return mpmath.mpf(mpmath.mpmathify(eval(text.replace("^", "**").replace("pi", "mpmath.pi"),
+                                            {"mpmath": mpmath})))
+
+
+def side_fn(fn):
+    return {"sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan}[fn]
+
+
+def line_of(spec):
+    fn, fn2, inner, a, k, h, sign, op, degrees = spec
+    if k == 0:
+        shift = ""
+    elif degrees:
+        shift = "%+d*360" % (k // 4) if k % 4 == 0 else "%+d" % (90 * k)
+    else:
+        shift = {1: "+pi/2", -1: "-pi/2", 2: "+pi", -2: "-pi", 3: "+3*pi/2", -3: "-3*pi/2",
+                 4: "+2*pi", -4: "-2*pi"}[k]
+    left = "%s(%s+%s)" % (fn, inner, a)
+    right = "%s%s(%s+%s%s%s)" % (sign, fn2, inner, a, shift, "+" + h if h else "")
+    return "judge(%s%s%s)" % (left, op, right)
+
+
+def make_row(rng):
+    mode = rng.choice(MODES)
+    degrees = "deg" in mode
+    fn = rng.choice(["sin", "cos", "tan"])
+    inner = rng.choice(INNER)[0]
+    a = rng.choice(DEG_OFFSETS if degrees else RAD_OFFSETS)
+    if fn == "tan":
+        k = 2 * rng.randint(-2, 2)
+        fn2 = "tan"
+    else:
+        k = rng.randint(-4, 4)
+        fn2 = rng.choice([fn, fn, "cos" if fn == "sin" else "sin"])
+    sign = rng.choice(["", "-"])
+    h = rng.choice(SMALL) if rng.random() < 0.25 else ""
+    op = rng.choice(RELATIONS)
+    spec = (fn, fn2, inner, a, k, h, sign, op, degrees)
+    return ("turns", mode, line_of(spec), spec)
+
+
+# Lines named beside the random ones: an identity across a half turn with a
+# decimal part came out FALSE, its negation TRUE, and sides a little more
+# than whole turns apart (which meet somewhere) FALSE or TRUE.
+FIXED = [
+    ("--real --standard --angle deg", ("cos", "cos", "y/3", "123.5", 2, "", "-", "=", True)),
+    ("--real --standard --angle deg", ("cos", "cos", "y/3", "0.001", 2, "", "-", "<>", True)),
+    ("--real --standard --angle deg", ("sin", "sin", "y", "90", 8, "10^-10", "", "=", True)),
+    ("--real --standard --angle deg", ("sin", "sin", "y", "90", 4, "10^-5", "", "=", True)),
+    ("--real --standard --angle deg", ("sin", "sin", "y/3", "90", 0, "10^-10", "", "<>", True)),
+    ("--real --standard --angle deg", ("sin", "sin", "y/3", "90", 4, "10^-6", "", "<>", True)),
+    ("--real --standard --angle rad", ("cos", "cos", "y", "1+pi/7", 2, "", "-", "=", False)),
+]
+
+
+def truth(spec):
+    fn, fn2, inner, a, k, h, sign, op, degrees = spec
+    m = dict(INNER)[inner]
+    unit = mpmath.pi / 180 if degrees else mpmath.mpf(1)
+    quarter = 90 if degrees else mpmath.pi / 2
+    off = value(a)
+    extra = value(h) if h else mpmath.mpf(0)
+    rng = random.Random(7)
+
+    def difference(y):
+        left = side_fn(fn)((m * y + off) * unit)
+        right = side_fn(fn2)((m * y + off + k * quarter + extra) * unit)
+        return left - (-right if sign else right)
+
+    points = [mpmath.mpf(rng.uniform(-50, 50)) + mpmath.mpf(1) / 7 for _ in range(6)]
+    identity = all(abs(difference(y)) < mpmath.mpf(10) ** -35 for y in points)
+    if identity:
+        return {"=": "TRUE", "<>": "FALSE", "<": "FALSE", ">": "FALSE", "<=": "TRUE", ">=": "TRUE"}[op]
+    if fn == "tan" and not sign and op in ("=", "<>"):
+        # tan(u) against tan(u + h), h no whole number of half turns: never
+        # equal where both are defined.
+        return "FALSE" if op == "=" else "TRUE"
+    return "Undefined"
+
+
+def verdict(row, answer):
+    want = row[3][-1]
+    if answer == want:
+        return "right"
+    if answer == "Undefined" or answer.startswith("ERROR"):
+        return "open"
+    return "wrong"
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    write = "--write" in sys.argv
+    rng = random.Random(3434)
+    rows = [("turns", mode, line_of(spec), spec + (truth(spec),)) for mode, spec in FIXED]
+    for _ in range(1600):
+        fam, mode, line, spec = make_row(rng)
+        rows.append((fam, mode, line, spec + (truth(spec),)))
+    results = judge_builds(args, rows, verdict)
+    for mode in MODES:
+        idx = [i for i, r in enumerate(rows) if r[1] == mode]
+        print(mode, [(os.path.basename(os.path.dirname(os.path.dirname(exe))) or exe,
+                      {k: [verdicts[i] for i in idx].count(k) for k in ("right", "wrong", "open")})
+                     for exe, _, verdicts in results])
+    print_lost(rows, results)
+    print_wrong(rows, results)
+    if write and len(results) > 1:
+        new, old = results[0], results[1]
+        fixed = [i for i in range(len(rows)) if old[2][i] == "wrong" and new[2][i] == "right"]
+        sample = [i for i in range(len(rows)) if new[2][i] == "right"][::40]
+        keep = sorted(set(fixed) | set(sample))
+        write_cases(CASES, "trig_close_args/turn_judge_check.py", "mpmath at 50 digits", rows, new[1], keep, MODES)
+        print("wrote", len(keep), "rows to", CASES)
+
+
+if __name__ == "__main__":
+    main()
