@@ -35,6 +35,14 @@ n 20..60, now and then over a range), whose slope is x^(k-1) times a
 binomial: its real zeros are plain powers, so a Standard answer must be
 exact; a right value shown in decimals there is counted apart ("decimal").
 With --rows its lines are added to OUT (the lines there are kept).
+
+--quartics tries instead random quartics and quintics with small integer,
+fraction and zero coefficients (a quintic, and now and then a quartic,
+over a rational range). Where every irreducible factor of the slope has
+degree 1 or 2 the solver gives its zeros exactly, so a Standard answer
+must be exact: a right value shown in decimals there is counted apart
+("decimal"). A slope with an irreducible cubic or quartic factor has its
+zeros from the numeric root finder, and decimals are its answer.
 """
 import json
 import os
@@ -121,6 +129,36 @@ def binomial_slope_cases(seed, count):
         seen.add(line)
         out.append((line, is_min, g, bounds))
     return out
+
+
+def quartic_cases(seed, count):
+    rnd = random.Random(seed)
+    out = []
+    seen = set()
+    while len(out) < count:
+        n = rnd.choice([4, 4, 5])
+        coeff = lambda: rnd.choice([0, sympy.Integer(rnd.randint(-6, 6)), sympy.Rational(rnd.randint(-7, 7), rnd.randint(2, 5))])
+        f = sympy.Rational(rnd.randint(1, 5), rnd.choice([1, 1, 2, 3])) * X**n + sum(coeff() * X**j for j in range(n))
+        bounds = None
+        if n == 5 or rnd.random() < 0.15:
+            lo = sympy.Rational(rnd.randint(-30, 10), 10)
+            bounds = (lo, lo + sympy.Rational(rnd.randint(5, 40), 10))
+        is_min = rnd.random() < 0.5
+        g = sympy.expand(f if is_min else -f)
+        head = "fMin" if is_min else "fMax"
+        tail = "" if bounds is None else ",%s,%s" % (sympy.sstr(bounds[0]), sympy.sstr(bounds[1]))
+        line = "%s(%s,x%s)" % (head, text(g), tail)
+        if line in seen:
+            continue
+        seen.add(line)
+        out.append((line, is_min, g, bounds))
+    return out
+
+
+def slope_solved_exactly(g):
+    """Every irreducible factor of the slope has degree 1 or 2."""
+    _, factors = sympy.factor_list(sympy.diff(g, X), X)
+    return all(sympy.degree(f, X) <= 2 for f, _ in factors)
 
 
 def fixed_case(line):
@@ -266,12 +304,17 @@ def main():
     slopes = "--binomial-slopes" in args
     if slopes:
         args.remove("--binomial-slopes")
+    quartics = "--quartics" in args
+    if quartics:
+        args.remove("--quartics")
     old, new = args[0], args[1]
     seed = int(args[2]) if len(args) > 2 else 32
     count = int(args[3]) if len(args) > 3 else 200
-    cs = binomial_slope_cases(seed, count) if slopes else cases(seed, count)
+    cs = (binomial_slope_cases(seed, count) if slopes else quartic_cases(seed, count) if quartics
+          else cases(seed, count))
     # The exact oracle takes minutes at degree 60: kept between runs.
-    cache = os.path.join("/tmp", "extremum_poly_truths_%s%d_%d.pickle" % ("slopes_" if slopes else "", seed, count))
+    kind = "slopes_" if slopes else "quartics_" if quartics else ""
+    cache = os.path.join("/tmp", "extremum_poly_truths_%s%d_%d.pickle" % (kind, seed, count))
     if os.path.exists(cache):
         with open(cache, "rb") as fh:
             truths = pickle.load(fh)
@@ -288,6 +331,9 @@ def main():
             for line, out, (value, points) in zip(lines, got, truths):
                 v = judge(out, value, points)
                 if slopes and v == "right" and MODES[mode][1] == "--standard" and re.search(r"\d\.\d", out):
+                    v = "decimal"
+                if (quartics and v == "right" and MODES[mode][1] == "--standard" and re.search(r"\d\.\d", out)
+                        and slope_solved_exactly(cs[lines.index(line)][2])):
                     v = "decimal"
                 verdicts[(build, mode, line)] = v
                 outs[(build, mode, line)] = out
