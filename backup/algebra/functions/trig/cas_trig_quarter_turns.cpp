@@ -42,9 +42,11 @@ CasNode* AngleTurns(const CasNode* angle) {
   return CasNewZero();
 }
 
-// floor(c·steps) as a small integer; false when it is none.
+// c·steps rounded to a whole number (halves up) as a small integer; false
+// when it is none.
 bool WholeSteps(const CasNode* c, int steps, std::int64_t* k) {
-  CasNode* floor = CasEvaluate(CasNewUnary(kOpIntg, CasMakeProduct(CasNewIntegerFromInt(steps), CasCopyTree(c))));
+  CasNode* scaled = CasMakeSum(CasMakeProduct(CasNewIntegerFromInt(steps), CasCopyTree(c)), CasNewHalf());
+  CasNode* floor = CasEvaluate(CasNewUnary(kOpIntg, scaled));
   const bool ok = CasSmallIntegerValue(floor, k);
   CasFreeTree(floor);
   return ok;

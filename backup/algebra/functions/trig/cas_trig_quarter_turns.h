@@ -15,7 +15,8 @@
 // The tree (taken) with every sin, cos and tan whose angle holds a name
 // rewritten: the part of the angle without the multiple of pi that does
 // not look negative (a sign taken out by symmetry), and the multiple c·pi
-// brought into 0 <= c < 1/2 for sin and cos by quarter turns (sin becomes
-// ±cos and so on), into 0 <= c < 1 for tan by half turns. The result is not
-// evaluated.
+// brought into -1/4 <= c < 1/4 for sin and cos by quarter turns (sin
+// becomes ±cos and so on), into -1/2 <= c < 1/2 for tan by half turns: an
+// angle a little off a whole turn keeps its function. The result is not
+// evaluated; a node with nothing to take out is kept as it was.
 CasNode* CasTrigInQuarterTurns(CasNode* tree);
