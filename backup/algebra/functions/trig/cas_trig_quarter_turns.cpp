@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
