@@ -1,6 +1,6 @@
 #include "backup/algebra/calculus/sums/cas_decimal_closed_form.h"
 
-#include "backup/algebra/calculus/sums/cas_index_step_digits.h"
+#include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -12,22 +12,24 @@
 
 namespace {
 
-// An integer whose value no decimal of 13 digits is.
-bool IntegerPastDecimalDigits(const CasNode* node) {
-  CasNode* real = CasIntegerToRealRoundedOnce(CasCopyTree(node));
+constexpr int kShownDigits = 13;
+
+// A fraction or integer whose decimal is not its value, or takes all 13
+// digits (18! is 6.402373705728E15): a read-back takes a decimal as exact
+// only when it is shorter, since one of 13 digits may be a rounding.
+int SpoiledNumber(const CasNode* node) {
+  if (node->opcode != kOpFraction && node->opcode != kOpInteger) return 0;
+  CasNode* real = node->opcode == kOpInteger ? CasIntegerToRealRoundedOnce(CasCopyTree(node))
+                                             : CasFractionToReal(CasCopyTree(node));
   if (real->opcode != kOpReal) {
     CasFreeTree(real);
-    return true;
+    return 1;
   }
+  const bool full = BcdSignificantDigits(real->u.real) >= kShownDigits;
   CasNode* back = CasRealLeafToRational(real);
   const bool held = CasCompareValues(back, node) == kCasSignZero;
   CasFreeTree(back);
-  return !held;
-}
-
-int SpoiledNumber(const CasNode* node) {
-  if (node->opcode == kOpFraction) return cas::sums::FractionPastDecimalDigits(node);
-  return node->opcode == kOpInteger && IntegerPastDecimalDigits(node) ? 1 : 0;
+  return !held || full ? 1 : 0;
 }
 
 bool DecimalResultOverNames(const CasNode* lo, const CasNode* hi) {

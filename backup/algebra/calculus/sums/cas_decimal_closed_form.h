@@ -5,10 +5,12 @@
 // stored name read back: at n = 2 it gave 5.000000000001 for 5. So a
 // fraction that 13 digits do not hold, and an integer past them (21!,
 // 51090942171709440000, of the product of (k+21)/k), is marked to stay
-// exact when the result is approximated; approx still gives decimals. A
-// sign with no closed form over such a range keeps its term as typed for
-// the same reason: the product of k/3 from n to 2n, its term shown as
-// 0.3333333333333k, read back at n = 2 as 0.8888888888886 for 8/9.
+// exact when the result is approximated; approx still gives decimals. So
+// is one whose decimal takes all 13 digits (18!), which a read-back does
+// not take as exact. A sign with no closed form over such a range keeps
+// its term as typed for the same reason: the product of k/3 from n to 2n,
+// its term shown as 0.3333333333333k, read back at n = 2 as 0.8888888888886
+// for 8/9.
 //
 // Marks flags in place; allocates nothing, raises only what the number
 // routines raise.
