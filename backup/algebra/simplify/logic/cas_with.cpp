@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_exact_reading.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/logic/cas_formulas.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
@@ -65,13 +66,19 @@ bool WithHoldsRoot(const CasNode* t) {
 // hold): a value its exact digits fix as a fraction. A stored sign kept as
 // typed holds its whole numbers as decimals; summed in steps at n = 2,
 // the sum of k/(k+1)-(k-1)/k from 1 to n showed 0.6666666666666.
+constexpr int kShownDigits = 13;
+
 bool IsRationalArithmetic(const CasNode* t, const CasNode* index = nullptr) {
   switch (t->opcode) {
     case kOpInteger:
     case kOpFraction:
       return true;
     case kOpReal:
-      return BcdKindOf(t->u.real) == BcdKind::Finite;
+      // A real of 13 digits or more may be a rounding made before the
+      // values went in (a constant part worked out first: 0.1666666666667-3
+      // as -2.833333333333, 1/21 as 0.04761904761905): taken as exact, its
+      // error shows where the steps keep only their sure digits.
+      return BcdKindOf(t->u.real) == BcdKind::Finite && BcdSignificantDigits(t->u.real) < kShownDigits;
     case kOpName:
       return index != nullptr && CasCompareTrees(t, index) == 0;
     case kOpSumSign:
@@ -122,7 +129,11 @@ bool IsRationalArithmetic(const CasNode* t, const CasNode* index = nullptr) {
 CasNode* WithEvaluatedExactly(const CasNode* expr) {
   if (CasGetDecimalMode() != 1) return nullptr;
   const bool root = CasTreeHasOpcode(expr, kOpReal) != 0 && WithHoldsRoot(expr);
-  const bool rational = !root && IsRationalArithmetic(expr);
+  // A typed line with a reading of its own is settled on that: the body
+  // was worked out before the values went in, and a constant part of it
+  // (3/0.1666666666667 beside 1/21) is a rounding the steps and the
+  // settling account for, where taken as exact it would stand.
+  const bool rational = !root && CasHasExactReading() == 0 && IsRationalArithmetic(expr);
   if (!root && !rational) return nullptr;
   // In a number part worked out exactly the typed decimals are exact
   // already; a real left is a rounding, not the number its digits spell.
