@@ -24,7 +24,10 @@ holds a name and a decimal of a fraction no 13 digits hold (0.1666666667 of
 1/6) is wrong, since read back it steps at the wrong values.
 
 Run:  python3 tools/oracles/number_part_sum_volume_check.py NEW BASE [--write] [--mode=NAME]
-(--mode=NAME --write per mode, then --join).
+(--mode=NAME --write per mode, then --join). --lines=readback --out=PATH
+writes the read-backs of closed forms (ans, at once, a stored name) to a
+case file of their own; --mode= also takes decimal_complex, decimal_degree
+and standard_complex_degree.
 """
 import decimal
 import os
@@ -44,10 +47,17 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "backup", "algebra", "tests", "cases", "number_part_sum_oracle.txt")
 MODES = {"standard": [], "decimal": ["--decimal"], "assistant": ["--display", "assistant"],
          "assistant_decimal": ["--decimal", "--display", "assistant"]}
+# Run only when named with --mode=NAME (the read-backs in the other units).
+MORE_MODES = {"decimal_complex": ["--decimal", "--complex"], "decimal_degree": ["--decimal", "--angle", "deg"],
+              "standard_complex_degree": ["--complex", "--angle", "deg"]}
 lines_check.MODES.update(MODES)
+lines_check.MODES.update(MORE_MODES)
 DIRECTIVES = {"standard": "--standard\n--real\n--display algebra\n", "decimal": "--decimal\n--real\n--display algebra\n",
               "assistant": "--standard\n--real\n--display assistant\n",
-              "assistant_decimal": "--decimal\n--real\n--display assistant\n"}
+              "assistant_decimal": "--decimal\n--real\n--display assistant\n",
+              "decimal_complex": "--decimal\n--complex\n--angle rad\n--display algebra\n",
+              "decimal_degree": "--decimal\n--real\n--angle deg\n--display algebra\n",
+              "standard_complex_degree": "--standard\n--complex\n--angle deg\n--display algebra\n"}
 rng = random.Random(32)
 
 
@@ -73,8 +83,9 @@ def ends_at(lo, hi, nv):
     return tuple(int(sympy.sympify(re.sub(r"(\d)n", r"\1*n", str(end))).subs(N, nv)) for end in (lo, hi))
 
 
-def read_backs(sign, text, term, lo, hi, product, values):
-    """The sign, then ans|n=v; and the sign with |n=v at once."""
+def read_backs(sign, text, term, lo, hi, product, values, stored=False):
+    """The sign, then ans|n=v; and the sign with |n=v at once; with stored,
+    also the sign stored in a name, then name|n=v."""
     lines = []
     for nv in values:
         low, high = ends_at(lo, hi, nv)
@@ -84,6 +95,9 @@ def read_backs(sign, text, term, lo, hi, product, values):
         lines.append(("pair", f"{sign}({text},k,{lo},{hi})", None))
         lines.append(truth[:1] + (f"ans|n={nv}", truth[1]))
         lines.append(truth[:1] + (f"{sign}({text},k,{lo},{hi})|n={nv}", truth[1]))
+        if stored:
+            lines.append(("pair", f"{sign}({text},k,{lo},{hi})->ff", None))
+            lines.append(truth[:1] + (f"ff|n={nv}", truth[1]))
     return lines
 
 
@@ -121,24 +135,31 @@ READ_BACK_SUMS = [("k/(k+1)-(k-1)/k", K / (K + 1) - (K - 1) / K), ("1/(k*(k+1))"
                   ("1/(k^2-1)", 1 / (K**2 - 1)), ("1/((2k-1)*(2k+1))", 1 / ((2 * K - 1) * (2 * K + 1))),
                   ("1/((k+4)*(k+5))", 1 / ((K + 4) * (K + 5))), ("k^2", K**2), ("k^3/7", K**3 / 7),
                   ("(k+1)/3", (K + 1) / 3), ("1/(k*(k+2))", 1 / (K * (K + 2))),
-                  ("(2k+1)/(k^2*(k+1)^2)", (2 * K + 1) / (K**2 * (K + 1)**2))]
+                  ("(2k+1)/(k^2*(k+1)^2)", (2 * K + 1) / (K**2 * (K + 1)**2)),
+                  ("k^3-k", K**3 - K), ("2k^2+k/3", 2 * K**2 + K / 3), ("(k^4+1)/12", (K**4 + 1) / 12),
+                  ("2^k", 2**K), ("k*2^k", K * 2**K), ("(1/3)^k", sympy.Rational(1, 3)**K),
+                  ("3^k/7", 3**K / 7), ("(2/3)^k", sympy.Rational(2, 3)**K)]
 READ_BACK_PRODUCTS = [("(k+21)/k", (K + 21) / K), ("k/(k+18)", K / (K + 18)), ("1-1/k^2", 1 - 1 / K**2),
                       ("1+1/k", 1 + 1 / K), ("(k+2)/k", (K + 2) / K), ("(2k+1)/(2k-1)", (2 * K + 1) / (2 * K - 1)),
                       ("(k+7)/(k+3)", (K + 7) / (K + 3)), ("(k+13)/k", (K + 13) / K), ("k/(k+9)", K / (K + 9)),
-                      ("(3k+1)/(3k-2)", (3 * K + 1) / (3 * K - 2)), ("1+2/k", 1 + 2 / K)]
+                      ("(3k+1)/(3k-2)", (3 * K + 1) / (3 * K - 2)), ("1+2/k", 1 + 2 / K),
+                      ("k/3", K / 3), ("(k+1)/7", (K + 1) / 7), ("2^k/3", 2**K / 3), ("(1/3)^k", sympy.Rational(1, 3)**K),
+                      ("3*2^k", 3 * 2**K)]
 READ_BACK_RANGES = (("2n", "3n+1"), ("1", "n"), ("n", "2n"), ("n+1", "3n"), ("2n", "4n-1"))
 
 
 def readback_lines():
-    """Closed forms over ranges of names, each answered and then read back
-    at whole values (ans|n=v and the sign with |n=v at once): in Decimal the
-    read-back must show the 13 digits of the exact sum or product."""
+    """Closed forms over ranges of names of polynomial, rational and
+    geometric terms, each answered and then read back at whole values three
+    ways (ans|n=v, the sign with |n=v at once, and a stored name): in
+    Decimal the read-back must show the 13 digits of the exact sum or
+    product."""
     lines = []
     for sign, table in (("Σ", READ_BACK_SUMS), ("Π", READ_BACK_PRODUCTS)):
         product = sign == "Π"
         for text, term in table:
             for lo, hi in READ_BACK_RANGES:
-                lines += read_backs(sign, text, term, lo, hi, product, (-1, 0, 1, 2, 3, 5, 9))
+                lines += read_backs(sign, text, term, lo, hi, product, (-1, 0, 1, 2, 3, 5, 9), stored=True)
     return lines
 
 
@@ -230,22 +251,29 @@ def judge(kind, truth, printed, mode):
 
 def main():
     if "--join" in sys.argv:
-        pole_check.OUT = OUT
+        target = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--out=")), OUT)
+        pole_check.OUT = target
         pole_check.HEADER = "# Generated by tools/oracles/number_part_sum_volume_check.py; do not edit.\n"
-        with open(OUT, "w", encoding="utf-8") as out:
+        with open(target, "w", encoding="utf-8") as out:
             out.write(pole_check.HEADER)
-            for mode in MODES:
-                with open(f"{OUT}.{mode}", encoding="utf-8") as section:
+            for mode in list(MODES) + list(MORE_MODES):
+                if not os.path.exists(f"{target}.{mode}"):
+                    continue
+                with open(f"{target}.{mode}", encoding="utf-8") as section:
                     out.write(section.read())
-                os.remove(f"{OUT}.{mode}")
+                os.remove(f"{target}.{mode}")
         return
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     bins = {"new": args[0], "base": args[1]}
     for a in sys.argv[1:]:
         if a.startswith("--mode="):
+            wanted = a.split("=", 1)[1]
+            MODES.update(MORE_MODES)
             for name in list(MODES):
-                if name != a.split("=", 1)[1]:
+                if name != wanted:
                     del MODES[name]
+    # --out=PATH writes the sample there instead (a family of its own)
+    out_path = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--out=")), None)
     pole_check.falls_short = long_fraction
     families = {"step": step_lines, "growing": growing_lines, "product": product_check.product_lines,
                 "sum": product_check.sum_lines, "readback": readback_lines, "numeric": numeric_part_lines}
@@ -266,7 +294,8 @@ def main():
                 counts[who][v] += 1
             new = outs["new"][i]
             # a read-back line is written with the line before it
-            row = ((line, new),) if not line.startswith("ans|") else ((lines[i - 1][1], outs["new"][i - 1]), (line, new))
+            reads = line.startswith("ans|") or line.startswith("ff|")
+            row = ((line, new),) if not reads else ((lines[i - 1][1], outs["new"][i - 1]), (line, new))
             if verdict["new"] != "right":
                 print(f"{verdict['new'].upper()} [{mode}] {' ; '.join(l for l, _ in row)} => {new}")
             if verdict["base"] == "right" and verdict["new"] != "right":
@@ -285,9 +314,11 @@ def main():
     if "--write" in sys.argv:
         picked = rng.sample(mended, min(40, len(mended))) + rng.sample(kept, min(15, len(kept)))
         mode = next(iter(MODES))
-        with open(f"{OUT}.{mode}", "w", encoding="utf-8") as out:
+        with open(f"{out_path or OUT}.{mode}", "w", encoding="utf-8") as out:
             out.write(DIRECTIVES[mode])
-            out.write(f"# number parts of the index and ranges between names, read back, {mode}\n")
+            what = ("closed forms over ranges of names read back (ans, at once, a stored name)" if out_path else
+                    "number parts of the index and ranges between names, read back")
+            out.write(f"# {what}, {mode}\n")
             for row in sorted({row for m, row in picked if m == mode}):
                 for line, answer in row:
                     out.write(f"{line} => {answer}\n")

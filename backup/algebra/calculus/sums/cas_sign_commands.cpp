@@ -5,6 +5,7 @@
 
 #include "backup/algebra/calculus/series/cas_series_internal.h"
 #include "backup/algebra/calculus/shared/cas_within_pool.h"
+#include "backup/algebra/calculus/sums/cas_decimal_closed_form.h"
 #include "backup/algebra/calculus/sums/cas_definite_steps.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign.h"
 #include "backup/algebra/calculus/sums/cas_sum_sign_internal.h"
@@ -311,7 +312,7 @@ CasNode* SumSignCore(CasNode* node) {
     result = CasGroupByDenominator(result);
     if (range.reversed) result = CasMultiplyExpand(CasNewMinusOne(), result);
     CasFreeTree(node);
-    return result;
+    return CasKeepClosedFormExact(result, range.lo, range.hi);
   }
   if (result != nullptr && result->opcode == kOpError) {
     CasFreeTree(node);
@@ -362,7 +363,7 @@ CasNode* ProductSignCore(CasNode* node) {
     result = MergedIfSmaller(result);
   if (range.reversed) result = CasMakePower(result, CasNewMinusOne());
   CasFreeTree(node);
-  return result;
+  return CasKeepClosedFormExact(result, range.lo, range.hi);
 }
 
 // A decimal command's sum or product of a term with trigonometric functions

@@ -63,6 +63,9 @@ inline constexpr std::uint8_t kCasFlagKeepShape = 0x08;  // leave the arrangemen
 // A relation left standing because its sides could not be told apart, not
 // because it holds: no truth value may be read from it.
 inline constexpr std::uint8_t kCasFlagUndecided = 0x10;
+// A number that a decimal result keeps exact, because read back at values
+// its 13-digit decimal would give the wrong last digit (a closed form's 1/6).
+inline constexpr std::uint8_t kCasFlagKeepExact = 0x20;
 
 // A leaf has no operands to visit: opcode at most 4, or 213.
 inline bool CasIsLeaf(const CasNode* node) { return CasIsLeafOpcode(node->opcode); }

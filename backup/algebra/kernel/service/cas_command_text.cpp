@@ -118,6 +118,7 @@ CasNode* Evaluate(CasNode* tree, const Entry& entry) {
   }
   // Taken before the names are read and the steps round anything.
   CasNode* reading = decimal != 0 ? CasExactReadingOf(tree) : nullptr;
+  cas::ExactReadingScope settled(reading != nullptr);
   if (decimal != 0) tree = CasReadNamesOfNumberRelations(tree);
   tree = cas::PrepareForEvaluation(tree);
   tree = cas::EvaluateByMode(tree);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "backup/algebra/calculus/sums/cas_decimal_closed_form.h"
 #include "backup/algebra/calculus/sums/cas_index_step_digits.h"
 #include "backup/algebra/functions/complex/cas_complex_decimal_value.h"
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
@@ -472,6 +473,12 @@ CasNode* ApproximatePolarMatrix(CasNode* matrix, int* changed, std::uint8_t mode
   return matrix;
 }
 
+// A number the result keeps exact (a closed form's coefficient that its
+// decimal would spoil when read back); approx of it still gives decimals.
+bool KeptExact(const CasNode* number, std::uint8_t mode) {
+  return mode == kCasApproxResult && (number->flags & kCasFlagKeepExact) != 0;
+}
+
 CasNode* CompToPolResult(CasNode* node) {
   if (CasIsAlgebraMode() == 0 && HasOperands(node)) {
     node->u.links.first = CasDisplayComplexForms(node->u.links.first);
@@ -494,12 +501,14 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
   cas::RecursionGuard guard;
   switch (tree->opcode) {
     case kOpInteger:
+      if (KeptExact(tree, mode)) return tree;
       // An exact integer past 13 digits is its value rounded once: added up
       // in 13-digit steps from its lowest digits, the product
       // 53952034933325168640000 showed ...332 for ...333.
       *changed = 1;
       return CasIntegerToRealRoundedOnce(tree);
     case kOpFraction:
+      if (KeptExact(tree, mode)) return tree;
       *changed = 1;
       return CasFractionToReal(tree);
     case kOpPi:
@@ -648,6 +657,7 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       // keeps its term as typed: read back, 5k/7 as 0.7142857142857k put
       // int of it at k = 7 at 4, not 5.
       if (CasSignStepsAtLongFraction(tree)) return tree;
+      if (mode == kCasApproxResult && CasHeldSignKeepsExact(tree)) return tree;
       // The bound variable stays symbolic when the body is evaluated again.
       if (tree->count >= 2) {
         const CasNode* variable = CasSecondOperand(tree);
@@ -661,6 +671,7 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     case kOpProductSign: {
       if (IsDegreeSignLeftAtAPole(tree)) return tree;
       if (CasSignStepsAtLongFraction(tree)) return tree;
+      if (mode == kCasApproxResult && CasHeldSignKeepsExact(tree)) return tree;
       cas::RealNamesScope realNames(CasIndexGivesModulusValues(tree) != 0);
       return GeneralRule(tree, changed, mode);
     }

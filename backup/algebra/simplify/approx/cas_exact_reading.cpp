@@ -535,3 +535,20 @@ CasNode* CasReadNamesOfNumberRelations(CasNode* tree) {
     cell->operand = CasReadNamesOfNumberRelations(cell->operand);
   return tree;
 }
+
+namespace {
+
+// The engine is not re-entrant: one count for the command being worked.
+int exactReadingDepth = 0;
+
+}  // namespace
+
+cas::ExactReadingScope::ExactReadingScope(bool on) : on_(on) {
+  if (on_) ++exactReadingDepth;
+}
+
+cas::ExactReadingScope::~ExactReadingScope() {
+  if (on_) --exactReadingDepth;
+}
+
+int CasHasExactReading() { return exactReadingDepth > 0 ? 1 : 0; }

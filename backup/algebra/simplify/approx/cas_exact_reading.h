@@ -42,3 +42,26 @@ CasNode* CasNumbersForNames(CasNode* tree);
 // decimals they spell beside a fraction, as typed ones are: (-44/7)->r,
 // then r=-44/7, held on the fraction rounded to r's own 13 digits.
 CasNode* CasReadNamesOfNumberRelations(CasNode* tree);
+
+namespace cas {
+
+// Marks, for its lifetime, a decimal command that has a reading and is
+// settled on it (see CasHasExactReading). Off when on is false; an error
+// frame unwinding through it ends the mark too.
+class ExactReadingScope {
+ public:
+  explicit ExactReadingScope(bool on);
+  ~ExactReadingScope();
+  ExactReadingScope(const ExactReadingScope&) = delete;
+  ExactReadingScope& operator=(const ExactReadingScope&) = delete;
+
+ private:
+  bool on_;
+};
+
+}  // namespace cas
+
+// 1 while a decimal command with a reading of its typed digits is worked
+// out: parts of it worked out before a with puts its values in are
+// roundings that the steps and the settling on the reading account for.
+int CasHasExactReading();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -13,6 +14,7 @@
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_exact_reading.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/logic/cas_formulas.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
@@ -59,6 +61,53 @@ bool WithHoldsRoot(const CasNode* t) {
   return false;
 }
 
+// Numbers alone under + - * /, powers, factorials and sum and
+// product signs between such bounds (index names their terms alone may
+// hold): a value its exact digits fix as a fraction. A stored sign kept as
+// typed holds its whole numbers as decimals; summed in steps at n = 2,
+// the sum of k/(k+1)-(k-1)/k from 1 to n showed 0.6666666666666.
+constexpr int kShownDigits = 13;
+
+bool IsRationalArithmetic(const CasNode* t, const CasNode* index = nullptr) {
+  switch (t->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+      return true;
+    case kOpReal:
+      // A real of 13 digits or more may be a rounding made before the
+      // values went in (a constant part worked out first: 0.1666666666667-3
+      // as -2.833333333333, 1/21 as 0.04761904761905): taken as exact, its
+      // error shows where the steps keep only their sure digits.
+      return BcdKindOf(t->u.real) == BcdKind::Finite && BcdSignificantDigits(t->u.real) < kShownDigits;
+    case kOpName:
+      return index != nullptr && CasCompareTrees(t, index) == 0;
+    case kOpSumSign:
+    case kOpProductSign:
+      return t->count == 4 && CasSecondOperand(t)->opcode == kOpName &&
+             IsRationalArithmetic(t->u.links.first, CasSecondOperand(t)) &&
+             IsRationalArithmetic(CasThirdOperand(t), index) && IsRationalArithmetic(CasFourthOperand(t), index);
+    case kOpSum:
+    case kOpProduct:
+    case kOpNegate:
+    case kOpSubtract:
+    case kOpDivide:
+    case kOpFactorial:
+      break;
+    case kOpPower:
+      // An exponent that comes out whole (2^(0.5*(n-1)^2+...) at a value
+      // of n) gives a fraction; one that does not gives none, and the
+      // steps serve.
+      if (t->count != 2) return false;
+      return IsRationalArithmetic(t->u.links.first, index) && IsRationalArithmetic(CasSecondOperand(t), index);
+    default:
+      return false;
+  }
+  if (t->count == 0 || t->u.links.first == nullptr) return false;
+  for (const CasNode* operand : cas::OperandsOf(t))
+    if (!IsRationalArithmetic(operand, index)) return false;
+  return true;
+}
+
 // In Decimal mode a decimal expression with a root in it, once values are
 // put in, is evaluated from its decimals taken as exact and then
 // approximated: the roots of x^2-(10^8+a)*x+1 are shown as
@@ -69,15 +118,35 @@ bool WithHoldsRoot(const CasNode* t) {
 // too, which no one way of writing the roots does. Null where the exact
 // evaluation fails (an integer past its size) or leaves an error: the
 // decimal steps then serve.
+//
+// So is an expression that the values leave as numbers under + - * /,
+// powers, factorials and signs, where its exact value is a fraction: the
+// fraction its decimals spell, rounded once. In steps each operation
+// rounded: a closed form read back at a value, 0.5*(2n-1)*(3n+2)/((3n+1)*n)
+// at n = 2, showed 0.857142857143 for 6/7, where the same line typed with
+// the numbers shows 0.8571428571429. Anything else the exact evaluation
+// leaves (a root, a factorial of a non-integer) goes to the steps.
 CasNode* WithEvaluatedExactly(const CasNode* expr) {
-  if (CasGetDecimalMode() != 1 || CasTreeHasOpcode(expr, kOpReal) == 0 || !WithHoldsRoot(expr)) return nullptr;
+  if (CasGetDecimalMode() != 1) return nullptr;
+  const bool root = CasTreeHasOpcode(expr, kOpReal) != 0 && WithHoldsRoot(expr);
+  // A typed line with a reading of its own is settled on that: the body
+  // was worked out before the values went in, and a constant part of it
+  // (3/0.1666666666667 beside 1/21) is a rounding the steps and the
+  // settling account for, where taken as exact it would stand.
+  const bool rational = !root && CasHasExactReading() == 0 && IsRationalArithmetic(expr);
+  if (!root && !rational) return nullptr;
   // In a number part worked out exactly the typed decimals are exact
   // already; a real left is a rounding, not the number its digits spell.
   if (CasRealsAreRounded() != 0) return nullptr;
   CasNode* value = nullptr;
-  const CasErrorCode code = cas::RunGuarded([&] { value = CasApproximate(CasEvaluate(CasRealsToRationals(CasCopyTree(expr)))); });
+  const CasErrorCode code = cas::RunGuarded([&] {
+    value = CasEvaluate(CasRealsToRationals(CasCopyTree(expr)));
+    if (rational && value->opcode != kOpInteger && value->opcode != kOpFraction) return;
+    value = CasApproximate(value);
+  });
   if (code == kCasErrBreak) CasRaiseError(code);
-  if (code != kCasOk || value == nullptr || CasTreeHasOpcode(value, kOpError) != 0) {
+  if (code != kCasOk || value == nullptr || CasTreeHasOpcode(value, kOpError) != 0 ||
+      (rational && value->opcode != kOpReal)) {
     if (code == kCasOk) CasFreeTree(value);
     return nullptr;
   }

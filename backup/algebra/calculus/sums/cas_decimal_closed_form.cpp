@@ -1,0 +1,63 @@
+#include "backup/algebra/calculus/sums/cas_decimal_closed_form.h"
+
+#include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
+
+namespace {
+
+constexpr int kShownDigits = 13;
+
+// A fraction or integer whose decimal is not its value, or takes all 13
+// digits (18! is 6.402373705728E15): a read-back takes a decimal as exact
+// only when it is shorter, since one of 13 digits may be a rounding.
+int SpoiledNumber(const CasNode* node) {
+  if (node->opcode != kOpFraction && node->opcode != kOpInteger) return 0;
+  CasNode* real = node->opcode == kOpInteger ? CasIntegerToRealRoundedOnce(CasCopyTree(node))
+                                             : CasFractionToReal(CasCopyTree(node));
+  if (real->opcode != kOpReal) {
+    CasFreeTree(real);
+    return 1;
+  }
+  const bool full = BcdSignificantDigits(real->u.real) >= kShownDigits;
+  CasNode* back = CasRealLeafToRational(real);
+  const bool held = CasCompareValues(back, node) == kCasSignZero;
+  CasFreeTree(back);
+  return !held || full ? 1 : 0;
+}
+
+bool DecimalResultOverNames(const CasNode* lo, const CasNode* hi) {
+  if (CasGetDecimalMode() != 1 || CasDecimalCommand() == 0 || CasIsAssistMode() != 0) return false;
+  return CasTreeHasOpcode(lo, kOpName) != 0 || CasTreeHasOpcode(hi, kOpName) != 0;
+}
+
+void MarkSpoiledNumbers(CasNode* node) {
+  if (node->opcode == kOpFraction || node->opcode == kOpInteger) {
+    if (SpoiledNumber(node) != 0) node->flags |= kCasFlagKeepExact;
+    return;
+  }
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return;
+  MarkSpoiledNumbers(node->u.links.first);
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next) MarkSpoiledNumbers(cell->operand);
+}
+
+}  // namespace
+
+CasNode* CasKeepClosedFormExact(CasNode* answer, const CasNode* lo, const CasNode* hi) {
+  if (answer != nullptr && DecimalResultOverNames(lo, hi)) MarkSpoiledNumbers(answer);
+  return answer;
+}
+
+bool CasHeldSignKeepsExact(const CasNode* sign) {
+  if (sign == nullptr || (sign->opcode != kOpSumSign && sign->opcode != kOpProductSign) || sign->count != 4)
+    return false;
+  if (CasSecondOperand(sign)->opcode != kOpName || !DecimalResultOverNames(CasThirdOperand(sign), CasFourthOperand(sign)))
+    return false;
+  return CasTreeAnyNode(sign->u.links.first, SpoiledNumber) != 0;
+}
