@@ -23,12 +23,24 @@ digits), in Radian and Degree, Decimal and approx(, Real and Complex:
   value in Complex mode, the real root in Real mode;
 - a root base to a power q*pi*i/ln(base), which is e^(q*pi*i).
 
+With --products it checks products, quotients, powers and roots of
+complex constants a + b*i with parts of integers, fractions, pi, e,
+radicals and ln 2 (mpmath at 50 digits, each part rounded once, in Radian
+and Degree, Decimal and approx(, Complex):
+- c*e^(q*pi*i) and (a+b*i)*e^(q*pi*i) for such constants c, a and b;
+- (a+b*i)*(c+d*i), (a+b*i)/(c+d*i) and k*(a+b*i)^n;
+- principal roots (a+b*i)^(p/q), sqrt(a+b*i), ((a+b*i)^(1/n))^m, and
+  roots of i and of imaginary constants;
+- k*a^(u+v*i) where v ln a lies near a zero of the cosine or the sine, so
+  that one part is small beside the other (3*(5/2)^(1-12/7*i)).
+
 Writes summary.txt to OUT_DIR, and with --vectors the lines wrong before
 and a sample to tools/oracles/numeric/complex_function_digits.txt (with
---constants complex_constant_digits.txt; thirteen_digit_volume.py
-describes the rows; a complex answer is "(re,im)").
+--constants complex_constant_digits.txt, with --products
+complex_product_digits.txt; thirteen_digit_volume.py describes the rows; a
+complex answer is "(re,im)").
 
-Run:  python3 tools/oracles/complex_decimal_digits_volume_check.py NEW_BIN OLD_BIN [OUT_DIR] [--vectors] [--constants]
+Run:  python3 tools/oracles/complex_decimal_digits_volume_check.py NEW_BIN OLD_BIN [OUT_DIR] [--vectors] [--constants|--products]
 """
 from fractions import Fraction
 import random
@@ -40,8 +52,10 @@ import thirteen_digit_volume as volume
 from negative_root_parts_volume_check import INNERS, cis_pi, complex_want, frac_text, mpq, polar
 
 CONSTANTS = '--constants' in sys.argv
-mp.mp.dps = 50 if CONSTANTS else 60
+PRODUCTS = '--products' in sys.argv
+mp.mp.dps = 50 if CONSTANTS or PRODUCTS else 60
 NEW, OLD, OUT, VECTOR_FILE = volume.arguments('complex_constant_digits.txt' if CONSTANTS else
+                                              'complex_product_digits.txt' if PRODUCTS else
                                               'complex_function_digits.txt')
 DEG = ('--angle', 'deg')
 
@@ -280,8 +294,134 @@ def constant_cases():
             for flags, setup, line, want in out]
 
 
+# Real constants of the products' parts: (text, value).
+PART_CONSTANTS = [
+    ('2', lambda: mp.mpf(2)), ('3', lambda: mp.mpf(3)), ('5', lambda: mp.mpf(5)), ('7/3', lambda: mp.mpf(7) / 3),
+    ('3/4', lambda: mp.mpf(3) / 4), ('√(2)', lambda: mp.sqrt(2)), ('√(3)', lambda: mp.sqrt(3)),
+    ('√(5)/2', lambda: mp.sqrt(5) / 2), ('π', lambda: mp.pi), ('ℯ', lambda: mp.e), ('ln(2)', lambda: mp.log(2)),
+    ('2^(1/3)', lambda: mp.cbrt(2)), ('π^2', lambda: mp.pi ** 2), ('10', lambda: mp.mpf(10)),
+    ('1/9', lambda: mp.mpf(1) / 9), ('(√(7)-1)', lambda: mp.sqrt(7) - 1),
+]
+
+
+def complex_constant(rng):
+    """A random a+b*i with constant parts: its text (bracketed) and value."""
+    (at, a), (bt, b) = rng.choice(PART_CONSTANTS), rng.choice(PART_CONSTANTS)
+    sa, sb = rng.choice(['', '-']), rng.choice(['+', '-'])
+    value = mp.mpc((-1 if sa else 1) * a(), (-1 if sb == '-' else 1) * b())
+    return '(%s%s%s%s*ⅈ)' % (sa, at, sb, bt), value
+
+
+def want_value(w):
+    return complex_want(w.real, w.imag)
+
+
+def product_cases(rng):
+    """Scaled turns, products, quotients and whole powers of a+b*i."""
+    out = []
+    for _ in range(160):
+        q = Fraction(rng.randint(-36, 36), rng.randint(1, 12)) or Fraction(1, 7)
+        qt = '(%s)' % frac_text(q)
+        turn = mp.expjpi(mpq(q))
+        if rng.random() < 0.4:
+            ct, c = rng.choice(PART_CONSTANTS)
+            line, w = '%s*ℯ^(%s*π*ⅈ)' % (ct, qt), c() * turn
+        else:
+            zt, z = complex_constant(rng)
+            line, w = '%s*ℯ^(%s*π*ⅈ)' % (zt, qt), z * turn
+        both_ways(out, line, want_value(w), rng.choice([((),), (DEG,)]))
+    for _ in range(160):
+        (zt, z), (ut, u) = complex_constant(rng), complex_constant(rng)
+        shape = rng.randrange(3)
+        if shape == 0:
+            line, w = '%s*%s' % (zt, ut), z * u
+        elif shape == 1:
+            line, w = '%s/%s' % (zt, ut), z / u
+        else:
+            n = rng.choice([-3, -2, -1, 2, 3, 4, 5])
+            k = rng.choice([Fraction(1), Fraction(3), Fraction(-2, 5)])
+            line = '%s^(%d)' % (zt, n)
+            w = z ** n * mpq(k)
+            if k != 1:
+                line = '(%s)*%s' % (frac_text(k), line)
+        both_ways(out, line, want_value(w), rng.choice([((),), (DEG,)]))
+    return out
+
+
+def complex_root_cases(rng):
+    """Principal roots of a+b*i, their whole powers, and roots of i."""
+    out = []
+    for _ in range(220):
+        zt, z = complex_constant(rng)
+        n = rng.randint(2, 7)
+        shape = rng.randrange(4)
+        if shape == 0:
+            line, w = '√%s' % zt, mp.sqrt(z)
+        elif shape == 1:
+            line, w = '%s^(1/%d)' % (zt, n), mp.power(z, mp.mpf(1) / n)
+        elif shape == 2:
+            m = rng.choice([2, 3, 4, -1, -2, n + 1])
+            line, w = '(%s^(1/%d))^(%d)' % (zt, n, m), mp.power(mp.power(z, mp.mpf(1) / n), m)
+        else:
+            e = Fraction(rng.choice([-3, -2, -1, 1, 2, 3, 5]), n)
+            if e.denominator == 1:
+                e = Fraction(e.numerator, n + 1)
+            line, w = '%s^(%s)' % (zt, frac_text(e)), mp.power(z, mpq(e))
+        both_ways(out, line, want_value(w), rng.choice([((),), (DEG,)]))
+    for _ in range(40):
+        e = Fraction(rng.choice([1, -1, 2, 3, -2]), rng.randint(2, 9))
+        ct, c = rng.choice(PART_CONSTANTS)
+        sign = rng.choice([1, -1])
+        base = mp.mpc(0, sign * c())
+        line = '(%s%s*ⅈ)^(%s)' % ('' if sign > 0 else '-', ct, frac_text(e))
+        # The angle +-pi/2 exactly: its parts are those of a turn by e/2.
+        q = e * Fraction(sign, 2)
+        both_ways(out, line, polar(abs(base) ** mpq(e), q), rng.choice([((),), (DEG,)]))
+    return out
+
+
+def near_zero_part_cases():
+    """k*a^(u+v*i) with v ln a within 1E-3 of a zero of cos or sin: one part
+    much smaller than the other (fixed inputs, every one in each mode)."""
+    out = []
+    bases = [Fraction(5, 2), Fraction(2), Fraction(3), Fraction(7, 3), Fraction(10), Fraction(3, 2)]
+    for a in bases:
+        ln_a = mp.log(mpq(a))
+        found = []
+        for d in range(1, 14):
+            for n in range(-60, 61):
+                v = Fraction(n, d)
+                if v == 0 or v.denominator != d:
+                    continue
+                turns = mpq(v) * ln_a / (mp.pi / 2)
+                if abs(turns - mp.nint(turns)) < 2e-3:
+                    found.append(v)
+        for v in found[:6]:
+            for u, k in ((Fraction(1), Fraction(3)), (Fraction(0), Fraction(1)), (Fraction(-1, 2), Fraction(-7, 4))):
+                at = '(%s)' % frac_text(a)
+                ut = '' if u == 0 else '%s+' % frac_text(u)
+                line = '%s^(%s(%s)*ⅈ)' % (at, ut, frac_text(v))
+                if k != 1:
+                    line = '%s*%s' % (frac_text(k) if k.denominator == 1 and k > 0 else '(%s)' % frac_text(k), line)
+                w = mpq(k) * mp.power(mpq(a), mp.mpc(mpq(u), mpq(v)))
+                both_ways(out, line, want_value(w))
+    return out
+
+
+def product_constant_cases():
+    rng = random.Random(34)
+    out = []
+    both_ways(out, '3*(5/2)^(1+(-12/7)*ⅈ)', want_value(3 * mp.power(mp.mpf(5) / 2, mp.mpc(1, mp.mpf(-12) / 7))))
+    out += product_cases(rng) + complex_root_cases(rng) + near_zero_part_cases()
+    return [(flags, setup, line, [w if w.startswith('(') else '(%s,0)' % w for w in want])
+            for flags, setup, line, want in out]
+
+
 if __name__ == '__main__':
-    if CONSTANTS:
+    if PRODUCTS:
+        volume.check(product_constant_cases(), NEW, OLD, OUT, VECTOR_FILE,
+                     '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --products; do not edit.\n')
+    elif CONSTANTS:
         volume.check(constant_cases(), NEW, OLD, OUT, VECTOR_FILE,
                      '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --constants; do not edit.\n')
     else:

@@ -1,5 +1,5 @@
 // Decimal answers that must show all 13 digits right, against mpmath: every
-// line of six files under tools/oracles/numeric runs through casline's
+// line of eight files under tools/oracles/numeric runs through casline's
 // line road and must print one of its two accepted answers digit for digit
 // (a complex one part by part, written "(re,im)").
 // - complex_function_digits.txt (complex_decimal_digits_volume_check.py):
@@ -36,6 +36,12 @@
 //   -2.000000000002-1E-12i), roots of sin, cos and tan of degree angles
 //   (the function rounded, then the root), and a root base to a power
 //   q pi i/ln base.
+// - complex_product_digits.txt (complex_decimal_digits_volume_check.py
+//   --products): a constant or a + b i times e^(q pi i), products,
+//   quotients and whole powers of a + b i, and principal roots of a + b i
+//   and of imaginary constants (each operand rounded, then combined, off
+//   by units), and k a^(u+v i) where one part is small beside the other
+//   (3*(5/2)^(1-12/7 i) had a real part wrong from its 8th digit).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -113,6 +119,10 @@ TEST(ThirteenDigitVectors, RootsOfNegativeConstantsAndTheirPowersRoundEachPartOn
 
 TEST(ThirteenDigitVectors, ImaginaryPowersScaledTurnsAndDegreeRootsRoundEachPartOnce) {
   CheckFile("complex_constant_digits.txt", true);
+}
+
+TEST(ThirteenDigitVectors, ProductsQuotientsAndRootsOfComplexConstantsRoundEachPartOnce) {
+  CheckFile("complex_product_digits.txt", true);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/eval/cas_complex_constant_settle.h"
 #include "backup/algebra/kernel/eval/cas_decimal_step.h"
 #include "backup/algebra/kernel/eval/cas_degree_complex_trig.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
@@ -2499,16 +2500,18 @@ bool EvaluateDecimalOperands(CasNode** slot) {
   const bool degrees = CasGetAngleMode() == 0;
   switch (node->opcode) {
     case kOpProduct:
-      if (SettleScaledExpFactors(slot) || SettleImaginaryPower(slot) || SettleProductOfRoots(slot)) return true;
+      if (SettleScaledExpFactors(slot) || SettleImaginaryPower(slot) || SettleProductOfRoots(slot) ||
+          SettleComplexConstant(slot))
+        return true;
       if (MergeExpFactors(slot)) return SettleExpOfQuarterTurns(slot) || EvaluateRootOrPower(slot);
       return EvaluateDecimalProduct(slot, degrees);
     case kOpSum:
-      return EvaluatePiSum(slot) || EvaluateConstantSum(slot);
+      return EvaluatePiSum(slot) || SettleComplexConstant(slot) || EvaluateConstantSum(slot);
     case kOpPower:
       return SettleExpOfQuarterTurns(slot) || SettleImaginaryPower(slot) || SettleProductOfRoots(slot) ||
-             EvaluateRootOrPower(slot);
+             SettleComplexConstant(slot) || EvaluateRootOrPower(slot);
     case kOpSqrt:
-      return EvaluateRootOrPower(slot);
+      return SettleComplexConstant(slot) || EvaluateRootOrPower(slot);
     case kOpSin:
     case kOpCos:
     case kOpTan:

@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numeric>
+#include <vector>
 
 #include "backup/algebra/functions/complex/cas_complex_decimal_value.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_pi_complex_angle.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
@@ -13,16 +17,25 @@
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/kernel/numbers/cas_small_integer.h"
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 
 namespace complex_constant {
 namespace {
 
-// One part: its bounds, or 0 exactly.
+// An exact real tree of a part (radian angles), shared by the values
+// built from it.
+using Exact = std::shared_ptr<CasNode>;
+
+// One part: its bounds, or 0 exactly. Its exact tree, where known, gives
+// more digits where the bounds do not fix 13: the real part of
+// 3*(5/2)^(1-12/7 i), 9.2E-5 beside 7.5 i, sits on a near-zero cosine.
 struct Part {
   CasBounds bounds{0, 0};
   bool zero = true;
+  Exact exact;
+  int nodes = 0;
 };
 
 // An angle that is an exact rational multiple of pi: num/den turns of pi,
@@ -40,7 +53,7 @@ struct Value {
   // 0 (((-2)^(1/3))^3, (-2)^(1/3)*(-2)^(2/3)) is 0, where bounds taken part
   // by part hold 0 and fix no digit.
   bool polar = false;
-  CasBounds modulus{0, 0};
+  Part modulus;
   Turn turn;
 };
 
@@ -56,6 +69,32 @@ constexpr std::int64_t kMostAddedDenominator = std::int64_t{1} << 20;
 constexpr long double kTurnError = 0x1p-58L;
 constexpr long double kPi = 3.14159265358979323846264338327950288L;
 
+// Set while a value is read again for the exact trees of its parts: only
+// where the bounds fix no 13 digits, so that the usual read costs no more
+// time or memory than the bounds (a series method working within a budget
+// of memory calls it thousands of times).
+bool gKeepExact = false;
+
+class KeepExactScope {
+ public:
+  KeepExactScope() { gKeepExact = true; }
+  ~KeepExactScope() { gKeepExact = false; }
+  KeepExactScope(const KeepExactScope&) = delete;
+  KeepExactScope& operator=(const KeepExactScope&) = delete;
+};
+
+// Exact trees past this many nodes are dropped (whole powers multiply
+// them out): such a part keeps its bounds alone.
+constexpr int kMostExactNodes = 600;
+
+// A part of these bounds with no exact tree.
+Part Plain(const CasBounds& b, bool zero = false) {
+  Part part;
+  part.bounds = b;
+  part.zero = zero;
+  return part;
+}
+
 Value Rect(const Part& re, const Part& im) {
   Value v{};
   v.re = re;
@@ -63,20 +102,93 @@ Value Rect(const Part& re, const Part& im) {
   return v;
 }
 
-Part Bounded(const CasBounds& b) { return Part{b, b.low == 0 && b.high == 0}; }
+// part with the tree (made) as its exact tree, of about nodes nodes.
+Part WithExact(Part part, CasNode* tree, int nodes) {
+  if (tree == nullptr) return part;
+  if (!gKeepExact || nodes > kMostExactNodes) {
+    CasFreeTree(tree);
+    return part;
+  }
+  part.exact = Exact(tree, CasFreeTree);
+  part.nodes = nodes;
+  return part;
+}
 
-Part Negated(const Part& a) { return a.zero ? a : Part{{-a.bounds.high, -a.bounds.low}, false}; }
+CasNode* Copy(const Part& a) { return CasCopyTree(a.exact.get()); }
+
+// A copy of x (borrowed) where it is small enough to keep, else null.
+CasNode* CopyOfSmall(const CasNode* x, int* nodes) {
+  *nodes = 0;
+  std::vector<const CasNode*> pending{x};
+  while (!pending.empty()) {
+    const CasNode* n = pending.back();
+    pending.pop_back();
+    if (++*nodes > kMostExactNodes) return nullptr;
+    if (!CasIsLeaf(n) && n->count > 0 && n->u.links.first != nullptr)
+      for (const CasNode* operand : cas::OperandsOf(n)) pending.push_back(operand);
+  }
+  return CasCopyTree(x);
+}
+
+// A real constant (borrowed) with its bounds.
+Part Bounded(const CasBounds& b, const CasNode* x = nullptr) {
+  Part part = Plain(b, b.low == 0 && b.high == 0);
+  if (x == nullptr || part.zero || !gKeepExact) return part;
+  int nodes = 0;
+  return WithExact(part, CopyOfSmall(x, &nodes), nodes);
+}
+
+// p/q as an exact tree, or null past 32-bit terms.
+CasNode* RatioTree(std::int64_t p, std::int64_t q) {
+  constexpr std::int64_t kMost = 0x7fffffff;
+  if (p > kMost || p < -kMost || q > kMost || q < 1) return nullptr;
+  CasNode* top = CasNewIntegerFromInt(static_cast<std::int32_t>(p));
+  if (q == 1) return top;
+  return CasNewBinary(kOpProduct, top,
+                      CasNewBinary(kOpPower, CasNewIntegerFromInt(static_cast<std::int32_t>(q)), CasNewMinusOne()));
+}
+
+Part Negated(const Part& a) {
+  if (a.zero) return a;
+  const Part part = Plain({-a.bounds.high, -a.bounds.low});
+  if (!a.exact) return part;
+  return WithExact(part, CasNewBinary(kOpProduct, CasNewMinusOne(), Copy(a)), a.nodes + 2);
+}
 
 Part Added(const Part& a, const Part& b) {
   if (a.zero) return b;
   if (b.zero) return a;
-  return Part{CasBoundsSum(a.bounds, b.bounds), false};
+  const Part part = Plain(CasBoundsSum(a.bounds, b.bounds));
+  if (!a.exact || !b.exact) return part;
+  return WithExact(part, CasNewBinary(kOpSum, Copy(a), Copy(b)), a.nodes + b.nodes + 1);
 }
 
 Part Multiplied(const Part& a, const Part& b) {
   if (a.zero || b.zero) return Part{};
-  return Part{CasBoundsProduct(a.bounds, b.bounds), false};
+  const Part part = Plain(CasBoundsProduct(a.bounds, b.bounds));
+  if (!a.exact || !b.exact) return part;
+  return WithExact(part, CasNewBinary(kOpProduct, Copy(a), Copy(b)), a.nodes + b.nodes + 1);
 }
+
+// A part given by bounds and an exact tree (made, may be null).
+Part Known(const CasBounds& b, CasNode* tree) {
+  const Part part = Plain(b);
+  if (tree == nullptr) return part;
+  if (!gKeepExact) {
+    CasFreeTree(tree);
+    return part;
+  }
+  int nodes = 0;
+  CasNode* kept = CopyOfSmall(tree, &nodes);
+  CasFreeTree(tree);
+  return WithExact(part, kept, nodes);
+}
+
+// 1, exactly.
+Part Unit() { return Known({1, 1}, CasNewOne()); }
+
+// f (cos or sin) of an exact angle tree (made, may be null).
+CasNode* TrigTree(std::uint8_t f, CasNode* angle) { return angle == nullptr ? nullptr : CasNewUnary(f, angle); }
 
 bool Finite(const Part& a) { return a.zero || (std::isfinite(a.bounds.low) && std::isfinite(a.bounds.high)); }
 
@@ -98,8 +210,7 @@ bool TurnSum(const Turn& a, const Turn& b, Turn* out) {
 
 // modulus * e^(turn pi i): a whole number of quarter turns puts the
 // modulus on one part and leaves the other 0 exactly.
-Value Polar(const CasBounds& modulus, const Turn& turn) {
-  const Part m{modulus, false};
+Value Polar(const Part& m, const Turn& turn) {
   Value v{};
   if ((2 * turn.num) % turn.den == 0) {
     switch ((2 * turn.num) / turn.den) {
@@ -112,11 +223,15 @@ Value Polar(const CasBounds& modulus, const Turn& turn) {
     const long double angle = kPi * static_cast<long double>(turn.num) / static_cast<long double>(turn.den);
     const long double c = std::cos(angle);
     const long double s = std::sin(angle);
-    v = Rect(Multiplied(m, Part{{c - kTurnError, c + kTurnError}, false}),
-              Multiplied(m, Part{{s - kTurnError, s + kTurnError}, false}));
+    const auto turnAngle = [&turn]() -> CasNode* {
+      CasNode* ratio = RatioTree(turn.num, turn.den);
+      return ratio == nullptr ? nullptr : CasNewBinary(kOpProduct, ratio, CasNewPi());
+    };
+    v = Rect(Multiplied(m, Known({c - kTurnError, c + kTurnError}, TrigTree(kOpCos, turnAngle()))),
+             Multiplied(m, Known({s - kTurnError, s + kTurnError}, TrigTree(kOpSin, turnAngle()))));
   }
   v.polar = true;
-  v.modulus = modulus;
+  v.modulus = m;
   v.turn = turn;
   return v;
 }
@@ -125,8 +240,8 @@ Value Polar(const CasBounds& modulus, const Turn& turn) {
 Value WithTurn(const Value& a) {
   if (a.polar || !a.im.zero || a.re.zero) return a;
   const int sign = CasBoundsSign(a.re.bounds);
-  if (sign == kCasSignPositive) return Polar(a.re.bounds, Turn{0, 1});
-  if (sign == kCasSignNegative) return Polar(CasBoundsAbs(a.re.bounds), Turn{1, 1});
+  if (sign == kCasSignPositive) return Polar(a.re, Turn{0, 1});
+  if (sign == kCasSignNegative) return Polar(Negated(a.re), Turn{1, 1});
   return a;
 }
 
@@ -134,7 +249,7 @@ Value Times(const Value& a, const Value& b) {
   const Value pa = WithTurn(a);
   const Value pb = WithTurn(b);
   Turn sum{};
-  if (pa.polar && pb.polar && TurnSum(pa.turn, pb.turn, &sum)) return Polar(CasBoundsProduct(pa.modulus, pb.modulus), sum);
+  if (pa.polar && pb.polar && TurnSum(pa.turn, pb.turn, &sum)) return Polar(Multiplied(pa.modulus, pb.modulus), sum);
   return Rect(Added(Multiplied(a.re, b.re), Negated(Multiplied(a.im, b.im))),
                Added(Multiplied(a.re, b.im), Multiplied(a.im, b.re)));
 }
@@ -144,15 +259,16 @@ bool Reciprocal(const Value& z, Value* out) {
   const Value p = WithTurn(z);
   CasBounds inverse{};
   if (p.polar) {
-    if (!(p.modulus.low > 0) || !CasBoundsReciprocal(p.modulus, &inverse)) return false;
+    if (!(p.modulus.bounds.low > 0) || !CasBoundsReciprocal(p.modulus.bounds, &inverse)) return false;
     Turn back{};
     if (!MakeTurn(-p.turn.num, p.turn.den, &back)) return false;
-    *out = Polar(inverse, back);
+    *out = Polar(Known(inverse, p.modulus.exact ? CasNewBinary(kOpPower, Copy(p.modulus), CasNewMinusOne()) : nullptr),
+                 back);
     return true;
   }
   const Part norm = Added(Multiplied(z.re, z.re), Multiplied(z.im, z.im));
   if (norm.zero || !(norm.bounds.low > 0) || !CasBoundsReciprocal(norm.bounds, &inverse)) return false;
-  const Part scale{inverse, false};
+  const Part scale = Known(inverse, norm.exact ? CasNewBinary(kOpPower, Copy(norm), CasNewMinusOne()) : nullptr);
   *out = Rect(Multiplied(z.re, scale), Negated(Multiplied(z.im, scale)));
   return true;
 }
@@ -186,12 +302,12 @@ bool NegativeRoot(const CasNode* power, Value* out) {
   CasNode* magnitudeTree =
       CasNewBinary(kOpPower, CasNewBinary(kOpProduct, CasNewMinusOne(), CasCopyTree(base)), CasCopyTree(exponent));
   CasBounds magnitude{};
-  const bool bounded = CasValueBounds(magnitudeTree, &magnitude);
-  CasFreeTree(magnitudeTree);
-  if (!bounded) return false;
   Turn turn{};
-  if (!MakeTurn(p, q, &turn)) return false;
-  *out = Polar(magnitude, turn);
+  if (!CasValueBounds(magnitudeTree, &magnitude) || !MakeTurn(p, q, &turn)) {
+    CasFreeTree(magnitudeTree);
+    return false;
+  }
+  *out = Polar(Known(magnitude, magnitudeTree), turn);
   return true;
 }
 
@@ -249,29 +365,126 @@ bool ImaginaryPower(const CasNode* power, Value* out) {
   if (!CasValueBounds(base, &b) || !(b.low > 0) || !Read(exponent, &w)) return false;
   CasBounds lnBase{1, 1};
   if (base->opcode != kOpE && !CasBoundsLn(b, &lnBase)) return false;
+  // ln a as a part: 1 for e.
+  const Part one = Unit();
+  const Part lnUnit = base->opcode == kOpE ? one : Known(lnBase, CasNewUnary(kOpLn, CasCopyTree(base)));
   CasBounds scale{1, 1};
   if (!w.re.zero && !CasBoundsExp(CasBoundsProduct(w.re.bounds, lnBase), &scale)) return false;
+  // a^u = e^(u ln a).
+  const Part exponentOfScale = Multiplied(w.re, lnUnit);
+  const Part m = w.re.zero ? one
+                           : Known(scale, exponentOfScale.exact
+                                              ? CasNewBinary(kOpPower, CasNewE(), Copy(exponentOfScale))
+                                              : nullptr);
   Turn turn{};
   if (ExactTurn(base, exponent, &turn)) {
-    *out = Polar(scale, turn);
+    *out = Polar(m, turn);
     return true;
   }
   if (w.im.zero) {
-    *out = Polar(scale, Turn{0, 1});
+    *out = Polar(m, Turn{0, 1});
     return true;
   }
-  const CasBounds angle = CasBoundsProduct(w.im.bounds, lnBase);
+  const Part angle = Multiplied(w.im, lnUnit);
   CasBounds c{};
   CasBounds s{};
-  if (!CasBoundsCos(angle, &c) || !CasBoundsSin(angle, &s)) return false;
-  const Part m{scale, false};
-  *out = Rect(Multiplied(m, Bounded(c)), Multiplied(m, Bounded(s)));
+  if (!CasBoundsCos(angle.bounds, &c) || !CasBoundsSin(angle.bounds, &s)) return false;
+  *out = Rect(Multiplied(m, Known(c, angle.exact ? TrigTree(kOpCos, Copy(angle)) : nullptr)),
+              Multiplied(m, Known(s, angle.exact ? TrigTree(kOpSin, Copy(angle)) : nullptr)));
+  return Finite(out->re) && Finite(out->im);
+}
+
+// The principal value of z^(p/q) for a complex constant z: |z|^(p/q) at
+// p/q of its angle in (-pi, pi]. Worked out in 13-digit steps, each root
+// of a + b i was off by units in the last digits. A value of exact angle
+// turns exactly (i^(1/3) has an exact 1/6 turn); any other needs the sign
+// of its real part (and of its imaginary part where that is negative).
+bool ComplexRoot(const CasNode* base, std::int64_t p, std::int64_t q, Value* out) {
+  constexpr std::int64_t kMostRootTerm = std::int64_t{1} << 20;
+  if (p > kMostRootTerm || p < -kMostRootTerm || q > kMostRootTerm) return false;
+  Value z{};
+  if (!Read(base, &z)) return false;
+  if (z.re.zero && !z.im.zero) {
+    // +-|b| i: a quarter turn either way.
+    const int sign = CasBoundsSign(z.im.bounds);
+    if (sign == kCasSignPositive) z = Polar(z.im, Turn{1, 2});
+    if (sign == kCasSignNegative) z = Polar(Negated(z.im), Turn{3, 2});
+  }
+  z = WithTurn(z);
+  const Part ratio = Known({static_cast<long double>(p), static_cast<long double>(p)}, RatioTree(p, 1));
+  CasBounds inverse{};
+  if (!CasBoundsReciprocal({static_cast<long double>(q), static_cast<long double>(q)}, &inverse)) return false;
+  const Part power = Multiplied(ratio, Known(inverse, RatioTree(1, q)));
+  if (z.polar) {
+    if (z.turn.den > kMostAddedDenominator || !(z.modulus.bounds.low > 0)) return false;
+    // The principal angle, in (-1, 1] turns of pi.
+    const std::int64_t num = z.turn.num > z.turn.den ? z.turn.num - 2 * z.turn.den : z.turn.num;
+    Turn turn{};
+    CasBounds lnModulus{};
+    CasBounds modulus{};
+    if (!MakeTurn(num * p, z.turn.den * q, &turn) || !CasBoundsLn(z.modulus.bounds, &lnModulus) ||
+        !CasBoundsExp(CasBoundsProduct(power.bounds, lnModulus), &modulus))
+      return false;
+    CasNode* tree = nullptr;
+    if (z.modulus.exact && power.exact)
+      tree = CasNewBinary(kOpPower, CasNewE(),
+                          CasNewBinary(kOpProduct, Copy(power), CasNewUnary(kOpLn, Copy(z.modulus))));
+    *out = Polar(Known(modulus, tree), turn);
+    return Finite(out->re) && Finite(out->im);
+  }
+  const int reSign = z.re.zero ? kCasSignZero : CasBoundsSign(z.re.bounds);
+  const int imSign = z.im.zero ? kCasSignZero : CasBoundsSign(z.im.bounds);
+  if ((reSign != kCasSignPositive && reSign != kCasSignNegative) || z.im.zero ||
+      (reSign == kCasSignNegative && imSign != kCasSignPositive && imSign != kCasSignNegative))
+    return false;
+  // |z|^(p/q) = e^((p/q) ln(a^2 + b^2)/2), the angle tan^-1(b/a), plus or
+  // minus pi for a < 0.
+  const Part norm = Added(Multiplied(z.re, z.re), Multiplied(z.im, z.im));
+  CasBounds lnNorm{};
+  CasBounds modulus{};
+  CasBounds reInverse{};
+  CasBounds slope{};
+  if (!CasBoundsLn(norm.bounds, &lnNorm) ||
+      !CasBoundsExp(CasBoundsProduct(CasBoundsProduct(power.bounds, lnNorm), {0.5L, 0.5L}), &modulus) ||
+      !CasBoundsReciprocal(z.re.bounds, &reInverse) ||
+      !CasBoundsArcTan(CasBoundsProduct(z.im.bounds, reInverse), &slope))
+    return false;
+  const bool exact = norm.exact && z.re.exact && z.im.exact && power.exact;
+  CasNode* modulusTree =
+      exact ? CasNewBinary(kOpPower, CasNewE(),
+                           CasNewBinary(kOpProduct, CasNewBinary(kOpProduct, Copy(power), CasNewHalf()),
+                                        CasNewUnary(kOpLn, Copy(norm))))
+            : nullptr;
+  Part angle = Known(slope, exact ? CasNewUnary(kOpAtan, CasNewBinary(kOpProduct, Copy(z.im),
+                                                                      CasNewBinary(kOpPower, Copy(z.re),
+                                                                                   CasNewMinusOne())))
+                                  : nullptr);
+  if (reSign == kCasSignNegative) {
+    CasBounds pi{};
+    CasNode* piTree = CasNewPi();
+    const bool bounded = CasValueBounds(piTree, &pi);
+    CasFreeTree(piTree);
+    if (!bounded) return false;
+    const Part halfTurn = Known(pi, CasNewPi());
+    angle = Added(angle, imSign == kCasSignPositive ? halfTurn : Negated(halfTurn));
+  }
+  const Part scaled = Multiplied(angle, power);
+  CasBounds c{};
+  CasBounds s{};
+  if (!CasBoundsCos(scaled.bounds, &c) || !CasBoundsSin(scaled.bounds, &s)) return false;
+  const Part m = Known(modulus, modulusTree);
+  *out = Rect(Multiplied(m, Known(c, scaled.exact ? TrigTree(kOpCos, Copy(scaled)) : nullptr)),
+              Multiplied(m, Known(s, scaled.exact ? TrigTree(kOpSin, Copy(scaled)) : nullptr)));
   return Finite(out->re) && Finite(out->im);
 }
 
 bool ReadPower(const CasNode* power, Value* out) {
   if (NegativeRoot(power, out)) return true;
   if (power->count != 2 || power->u.links.first == nullptr) return false;
+  std::int64_t p = 0;
+  std::int64_t q = 0;
+  if (HoldsImaginary(power->u.links.first) && FractionParts(CasSecondOperand(power), &p, &q))
+    return ComplexRoot(power->u.links.first, p, q, out);
   std::int64_t n = 0;
   if (!CasSmallIntegerValue(CasSecondOperand(power), &n, 2)) return ImaginaryPower(power, out);
   if (n == 0 || n > kMostPower || n < -kMostPower) return false;
@@ -287,13 +500,13 @@ bool ReadPower(const CasNode* power, Value* out) {
 bool Read(const CasNode* x, Value* out) {
   if (x == nullptr) return false;
   if (x->opcode == kOpImagUnit) {
-    *out = Polar({1, 1}, Turn{1, 2});
+    *out = Polar(Unit(), Turn{1, 2});
     return true;
   }
   if (!HoldsImaginary(x) && !HoldsNegativeRoot(x)) {
     CasBounds b{};
     if (!CasValueBounds(x, &b)) return false;
-    *out = Rect(Bounded(b), Part{});
+    *out = Rect(Bounded(b, x), Part{});
     return true;
   }
   if (CasIsLeaf(x) || x->count == 0 || x->u.links.first == nullptr) return false;
@@ -307,7 +520,7 @@ bool Read(const CasNode* x, Value* out) {
       if (im.re.zero && im.im.zero) {
         *out = re;
       } else if (re.re.zero && re.im.zero) {
-        *out = Times(Polar({1, 1}, Turn{1, 2}), im);
+        *out = Times(Polar(Unit(), Turn{1, 2}), im);
       } else {
         *out = Rect(Added(re.re, Negated(im.im)), Added(re.im, im.re));
       }
@@ -324,7 +537,7 @@ bool Read(const CasNode* x, Value* out) {
       return Finite(out->re) && Finite(out->im);
     }
     case kOpProduct: {
-      Value total = Rect(Part{{1, 1}, false}, Part{});
+      Value total = Rect(Unit(), Part{});
       for (const CasNode* factor : cas::OperandsOf(x)) {
         Value f{};
         if (!Read(factor, &f)) return false;
@@ -341,12 +554,24 @@ bool Read(const CasNode* x, Value* out) {
   }
 }
 
+// The part rounded once: from its bounds, else from more digits of its
+// exact tree. The tree's angles are radians whatever the angle mode (in
+// Degree mode the reader takes no sin, cos or tan of the command's own
+// angles), so it is read in Radian mode.
 bool Rounded(const Part& part, BcdReal* out) {
   if (part.zero) {
     *out = CasRealZero();
     return true;
   }
-  return CasBoundsRounded(part.bounds, out);
+  if (CasBoundsRounded(part.bounds, out)) return true;
+  if (!part.exact) return false;
+  cas::ModeScope radians;
+  radians.AngleMode(1);
+  CasNode* value = CasConstantByDigits(part.exact.get());
+  if (value == nullptr) return false;
+  *out = value->u.real;
+  CasFreeTree(value);
+  return true;
 }
 
 // Both parts rounded once: the decimal form, or null.
@@ -373,14 +598,29 @@ CasNode* CasComplexConstantValue(const CasNode* tree) {
   if (!HoldsImaginary(tree) && !HoldsNegativeRoot(tree)) return nullptr;
   Value value{};
   if (!Read(tree, &value)) return nullptr;
-  return RoundedForm(value);
+  if (CasNode* rounded = RoundedForm(value)) return rounded;
+  // More digits, from the parts' exact trees. Where they do not fit in the
+  // memory left, the usual approximation stands.
+  KeepExactScope keep;
+  cas::PoolMark mark;
+  CasNode* refined = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    Value exact{};
+    if (Read(tree, &exact)) refined = RoundedForm(exact);
+  });
+  if (code == kCasErrMemory) {
+    mark.ReleaseNewBlocks();
+    return nullptr;
+  }
+  if (code != kCasOk) CasRaiseError(code);
+  return refined;
 }
 
 CasNode* CasTurnedBoundedValue(const CasBounds& modulus, std::int64_t p, std::int64_t q) {
   using namespace complex_constant;
   Turn turn{};
   if (!(modulus.low > 0) || !MakeTurn(p, q, &turn)) return nullptr;
-  return RoundedForm(Polar(modulus, turn));
+  return RoundedForm(Polar(Plain(modulus), turn));
 }
 
 CasNode* CasRootOfBoundedReal(const CasBounds& b, std::int64_t p, std::int64_t q) {

@@ -9,15 +9,21 @@
 // Read here: real constants (as CasValueBounds bounds them), i, complex
 // literals and forms of such parts, sums, products, whole powers from -16
 // to 16, a fraction power p/q of a negative real constant, which is the
-// principal root |b|^(p/q) (cos(p pi/q) + i sin(p pi/q)), and a positive
-// real constant a to a complex power u + v i, a^u (cos(v ln a) + i sin(v ln
-// a)) in radians. Products and whole powers of values whose angle is an
+// principal root |b|^(p/q) (cos(p pi/q) + i sin(p pi/q)), a fraction power
+// p/q of a complex constant z, |z|^(p/q) at p/q of its angle in (-pi, pi]
+// (tan^-1(b/a), plus or minus pi for a < 0), and a positive real constant
+// a to a complex power u + v i, a^u (cos(v ln a) + i sin(v ln a)) in
+// radians. Products and whole powers of values whose angle is an
 // exact rational multiple of pi add their angles exactly (v ln a/pi is
 // worked out exactly for that). A part that is 0 by the form (the real
 // part of a square root of a negative constant, the imaginary part of
 // ((-2)^(1/3))^3) is 0 exactly. The tree is only read; it is never
 // changed, and the exact form keeps its identities for later steps
 // ((-pi)^(1/3))^3 is still -pi): only the value shown is rounded.
+// Where the long double bounds do not fix a part's 13 digits (a part
+// small beside the other, 9.2E-5 beside 7.5 in 3*(5/2)^(1-12/7 i), or one
+// near a rounding boundary), the tree is read again keeping each part as
+// an exact real tree, and that part is bounded by big-integer digits.
 
 #include <cstdint>
 

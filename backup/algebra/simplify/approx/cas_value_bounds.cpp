@@ -596,3 +596,7 @@ bool CasBoundsLn(const CasBounds& a, CasBounds* out) { return valuebounds::Ln(a,
 bool CasBoundsCos(const CasBounds& a, CasBounds* out) { return valuebounds::Cos(a, out); }
 
 bool CasBoundsSin(const CasBounds& a, CasBounds* out) { return valuebounds::Sin(a, out); }
+
+bool CasBoundsSqrt(const CasBounds& a, CasBounds* out) { return valuebounds::Sqrt(a, out); }
+
+bool CasBoundsArcTan(const CasBounds& a, CasBounds* out) { return valuebounds::Atan(a, out); }

@@ -53,3 +53,7 @@ bool CasBoundsLn(const CasBounds& a, CasBounds* out);
 // from its ends.
 bool CasBoundsCos(const CasBounds& a, CasBounds* out);
 bool CasBoundsSin(const CasBounds& a, CasBounds* out);
+// The square root of a >= 0 and arctan a in radians, rounded outward; false
+// where a may be negative (the root) or is not finite.
+bool CasBoundsSqrt(const CasBounds& a, CasBounds* out);
+bool CasBoundsArcTan(const CasBounds& a, CasBounds* out);

@@ -1,0 +1,169 @@
+#include "backup/algebra/kernel/eval/cas_complex_constant_settle.h"
+
+#include <vector>
+
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/eval/cas_pi_complex_angle.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/approx/cas_complex_constant_value.h"
+
+namespace {
+
+bool HoldsImaginary(const CasNode* node) {
+  return CasTreeHasOpcodeTriple(node, kOpImagUnit, kOpComplex, kOpSymbolicComplex) != 0;
+}
+
+bool HasOperands(const CasNode* node) {
+  return !CasIsLeaf(node) && node->count > 0 && node->u.links.first != nullptr;
+}
+
+CasNode* ExactPieces(const CasNode* node);
+
+// The pieces of each operand (made), or false with nothing made.
+bool OperandPieces(const CasNode* node, std::vector<CasNode*>* pieces) {
+  for (const CasNode* operand : cas::OperandsOf(node)) {
+    CasNode* piece = ExactPieces(operand);
+    if (piece == nullptr) {
+      for (CasNode* made : *pieces) CasFreeTree(made);
+      pieces->clear();
+      return false;
+    }
+    pieces->push_back(piece);
+  }
+  return true;
+}
+
+// The exact pieces of a constant (borrowed, made): a part without i is its
+// exact value; sums, products and quotients hold the pieces of their
+// operands, and a power or root stands on its exact base and exponent
+// (worked out, a root of a + b i would be its 13-digit value already, and
+// a root of a negative constant the sum of its parts, which leaves noise
+// where a product turns it real). Null for a node not taken (a function of
+// a complex value).
+CasNode* ExactPieces(const CasNode* node) {
+  cas::RecursionGuard guard;
+  if (!HoldsImaginary(node)) {
+    CasNode* exact = cas::ExactValueOf(CasCopyTree(node));
+    if (!HoldsImaginary(exact) || !HasOperands(node)) return exact;
+    CasFreeTree(exact);
+  }
+  if (node->opcode == kOpImagUnit || !HasOperands(node)) return cas::ExactValueOf(CasCopyTree(node));
+  std::vector<CasNode*> pieces;
+  switch (node->opcode) {
+    case kOpComplex:
+    case kOpSymbolicComplex:
+    case kOpSum:
+    case kOpProduct:
+      if (!OperandPieces(node, &pieces)) return nullptr;
+      return CasNewNodeOver(node->opcode, pieces);
+    case kOpNegate:
+      if (node->count != 1 || !OperandPieces(node, &pieces)) return nullptr;
+      return CasNewBinary(kOpProduct, CasNewMinusOne(), pieces[0]);
+    case kOpSubtract:
+      if (node->count != 2 || !OperandPieces(node, &pieces)) return nullptr;
+      return CasNewBinary(kOpSum, pieces[0], CasNewBinary(kOpProduct, CasNewMinusOne(), pieces[1]));
+    case kOpDivide:
+      if (node->count != 2 || !OperandPieces(node, &pieces)) return nullptr;
+      return CasNewBinary(kOpProduct, pieces[0], CasNewBinary(kOpPower, pieces[1], CasNewMinusOne()));
+    case kOpSqrt:
+      if (node->count != 1 || !OperandPieces(node, &pieces)) return nullptr;
+      return CasNewBinary(kOpPower, pieces[0], CasNewHalf());
+    case kOpPower: {
+      if (node->count != 2) return nullptr;
+      CasNode* base = ExactPieces(node->u.links.first);
+      if (base == nullptr) return nullptr;
+      return CasNewBinary(kOpPower, base, cas::ExactValueOf(CasCopyTree(CasSecondOperand(node))));
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// Only the forms above, so that nothing else is worked out here.
+bool TakenForm(const CasNode* node) {
+  if (!HasOperands(node)) return true;
+  switch (node->opcode) {
+    case kOpComplex:
+    case kOpSymbolicComplex:
+    case kOpSum:
+    case kOpProduct:
+    case kOpNegate:
+    case kOpSubtract:
+    case kOpDivide:
+    case kOpSqrt:
+      break;
+    case kOpPower:
+      return node->count == 2 && TakenForm(node->u.links.first);
+    default:
+      return !HoldsImaginary(node);
+  }
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (!TakenForm(operand)) return false;
+  return true;
+}
+
+bool IsRational(const CasNode* node) { return node->opcode == kOpInteger || node->opcode == kOpFraction; }
+
+// True where the 13-digit steps would round a value twice that the reader
+// rounds once: a power or root with i in its base or exponent (e^(q pi i),
+// (a + b i)^(1/n), a^(u + v i)), or a product or quotient of two factors
+// with i, or of a sum with i and a factor that is not rational. A
+// constant times i alone, or a sum of such terms, is rounded once either
+// way, and left to the operand walk, which keeps it exact where a later
+// step needs it (the angle of a complex sine, a judge's tie).
+bool Worth(const CasNode* node) {
+  if (!HasOperands(node)) return false;
+  switch (node->opcode) {
+    case kOpPower:
+      if (node->count == 2 && HoldsImaginary(CasSecondOperand(node))) return true;
+      [[fallthrough]];
+    case kOpSqrt:
+      return HoldsImaginary(node->u.links.first);
+    case kOpProduct:
+    case kOpDivide: {
+      int withI = 0;
+      bool sumWithI = false;
+      bool irrational = false;
+      for (const CasNode* factor : cas::OperandsOf(node)) {
+        if (HoldsImaginary(factor)) {
+          ++withI;
+          sumWithI = sumWithI || factor->opcode == kOpSum || factor->opcode == kOpSubtract;
+        } else {
+          irrational = irrational || !IsRational(factor);
+        }
+      }
+      if (withI >= 2 || (sumWithI && irrational)) return true;
+      break;
+    }
+    default:
+      break;
+  }
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (Worth(operand)) return true;
+  return false;
+}
+
+}  // namespace
+
+namespace cas {
+
+bool SettleComplexConstant(CasNode** slot) {
+  const CasNode* node = *slot;
+  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || (node->flags & kCasFlagConstant) == 0 ||
+      !HasOperands(node) || !HoldsImaginary(node) || CasTreeHasOpcodePair(node, kOpName, kOpReal) != 0 ||
+      CasTreeHasOpcodePair(node, kOpList, kOpMatrix) != 0 ||
+      CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0 || !TakenForm(node) || !Worth(node))
+    return false;
+  CasNode* exact = ExactPieces(node);
+  if (exact == nullptr) return false;
+  CasNode* value = CasComplexConstantValue(exact);
+  CasFreeTree(exact);
+  if (value == nullptr) return false;
+  CasFreeTree(*slot);
+  *slot = value;
+  return true;
+}
+
+}  // namespace cas

@@ -1,0 +1,20 @@
+#pragma once
+// A constant with i in it in a Complex decimal command, read whole by the
+// complex-constant reader: each part rounded once from bounds on its exact
+// pieces. Worked out operand by operand in 13-digit steps, (a + b i)
+// e^(q pi i) rounded the sum and the turn and then their product, and a
+// root of a + b i came out of rounded logarithms; both were off by units
+// in the last digits.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+namespace cas {
+
+// True, *slot replaced by the value, for a node not yet evaluated that is
+// free of names, typed reals, lists and angles and whose sums, products,
+// quotients, powers and roots the reader takes; false, with nothing
+// changed, for any other node or where the bounds fix no 13 digits (the
+// operand walk then stands).
+bool SettleComplexConstant(CasNode** slot);
+
+}  // namespace cas
