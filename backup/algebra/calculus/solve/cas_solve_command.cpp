@@ -27,6 +27,7 @@
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/print/cas_display.h"
 #include "backup/algebra/kernel/print/cas_print.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
@@ -405,10 +406,21 @@ CasNode* CasSolveCore(CasNode* node, int* flag) {
   *flag = 0;
   if (node->count == 5) return FiveOperands(node, flag);
   // A Decimal answer shows its roots short; only an exact one can outgrow
-  // the room.
-  CasNode* again = eq->opcode == kOpList || DecimalAnswer() ? nullptr : CasCopyTree(node);
+  // the room. The command is kept outside the node pool meanwhile: the
+  // binomial split takes a share of the pool that is free, and a copy in
+  // the pool would change which splits are made.
+  std::vector<std::uint8_t> again;
+  if (eq->opcode != kOpList && !DecimalAnswer()) {
+    again.resize(CasStoredExprSize(node));
+    CasWriteStoredExpr(&node, again.data(), static_cast<std::uint16_t>(again.size()));
+  }
   CasNode* answer = TwoOperands(node, allowed, flag);
-  if (again != nullptr && RootsPastPrintRoom(answer, CasSecondOperand(again))) {
+  if (!again.empty()) {
+    CasNode* retake = CasReadStoredExpr(again.data(), static_cast<std::uint32_t>(again.size()));
+    if (!RootsPastPrintRoom(answer, CasSecondOperand(retake))) {
+      CasFreeTree(retake);
+      return answer;
+    }
     // Each exact root is right, but together they cannot be shown: the
     // pieces go to the numeric roots instead, as a polynomial whose split
     // outgrows the pool does. Taken only when the same number of roots
@@ -417,9 +429,8 @@ CasNode* CasSolveCore(CasNode* node, int* flag) {
     CasNode* numeric = nullptr;
     {
       CasSolveKeepPiecesWhole whole;
-      numeric = TwoOperands(again, allowed, &againFlag);
+      numeric = TwoOperands(retake, allowed, &againFlag);
     }
-    again = nullptr;
     if (numeric->opcode == kOpList && numeric->count == answer->count) {
       CasFreeTree(answer);
       answer = numeric;
@@ -428,7 +439,6 @@ CasNode* CasSolveCore(CasNode* node, int* flag) {
       CasFreeTree(numeric);
     }
   }
-  CasFreeTree(again);
   return answer;
 }
 
