@@ -399,7 +399,7 @@ def run(casline, flags, cmds):
         except subprocess.TimeoutExpired:
             return "ERROR :timeout"
 
-    with ThreadPoolExecutor(3) as pool:
+    with ThreadPoolExecutor(2) as pool:
         return list(pool.map(one, cmds))
 
 
