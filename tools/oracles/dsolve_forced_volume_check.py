@@ -23,6 +23,12 @@ answer must carry as many constants as the order; a condition answer none.
 Errors, unsolved (rearranged) equations and unevaluated integrals are
 honest errors.
 
+With --hard the equations are constant-coefficient ones of order 2 and 3
+(cubics without a rational root) forced by P(x)*e^(ax)*cos or sin(bx),
+P = x, x^2, x+1, 2x, also in Degree mode, and by ln(x), sqrt(x) and 1/x
+(conditions at x = 1 and 2), where no elementary particular solution
+exists against rounded roots; on two processes; no vectors are written.
+
 With --euler the equations are the Euler family alone: second order chosen
 by its indicial roots (a double root, two rational or two irrational real
 roots, a conjugate pair) and third order, with the forcings above and
@@ -208,6 +214,48 @@ def equations(seed, count):
     return out
 
 
+# --hard: constant coefficients (order 2 and 3) against the forcings that
+# once ran out of memory: a polynomial times an exponential times a wave,
+# read in Degree mode too (its coefficients then rational in pi), and
+# ln(x), sqrt(x) and 1/x, which against a cubic with rounded roots have no
+# elementary particular solution (an unsolved answer is honest there).
+def hard_forcing(rng):
+    kind = rng.choice(["wave", "wave", "wave", "ln", "sqrt", "inv"])
+    if kind == "ln":
+        return "ln(x)", sympy.log(X), True
+    if kind == "sqrt":
+        return "sqrt(x)", sympy.sqrt(X), True
+    if kind == "inv":
+        return "1/x", 1 / X, True
+    a = rng.choice([0, 1, -1, 2])
+    b = rng.choice([1, 2, 3])
+    p_text, p_sym = rng.choice([("x", X), ("x^2", X ** 2), ("(x+1)", X + 1), ("2*x", 2 * X)])
+    trig = rng.choice(["cos", "sin"])
+    parts = [p_text]
+    if a:
+        parts.append("_e^(%s)" % ("x" if a == 1 else "%d*x" % a))
+    parts.append("%s(%s)" % (trig, "x" if b == 1 else "%d*x" % b))
+    return "*".join(parts), p_sym * sympy.exp(a * X) * getattr(sympy, trig)(b * X), False
+
+
+def hard_equations(seed, count):
+    rng = random.Random(seed)
+    out = []
+    while len(out) < count:
+        order = rng.choice([2, 3, 3])
+        while True:
+            coeffs = [rng.randint(-4, 4) for _ in range(order)]
+            if order == 2 or not has_rational_root(coeffs):
+                break
+        f_text, f_sym, positive = hard_forcing(rng)
+        marks = ["y''", "y'", "y"][3 - order:]
+        text = "y" + "'" * order + "".join(term(c, m) for c, m in zip(coeffs, marks)) + "=" + f_text
+        ops = [(1, order)] + [(c, order - 1 - i) for i, c in enumerate(coeffs)]
+        out.append({"text": text, "order": order, "ops": ops, "f": f_sym, "points": (1, 2) if positive else (0, 1),
+                    "euler": positive})
+    return out
+
+
 def commands(eq, rng):
     """The general command and one with conditions at each of the equation's two points."""
     out = [("dSolve(%s,x,y)" % eq["text"], None)]
@@ -322,25 +370,26 @@ def compare(jobs, equation_count, old, new, workers, shown):
 
 
 def main():
-    flags = ("--write", "--euler")
+    flags = ("--write", "--euler", "--hard")
     args = [a for a in sys.argv[1:] if a not in flags]
     write = "--write" in sys.argv
-    family = "euler" if "--euler" in sys.argv else "forced"
+    family = "euler" if "--euler" in sys.argv else "hard" if "--hard" in sys.argv else "forced"
     old, new = args[0], args[1]
     seed = int(args[2]) if len(args) > 2 else (33 if family == "euler" else 30)
     count = int(args[3]) if len(args) > 3 else 80
-    eqs = euler_equations(seed, count) if family == "euler" else equations(seed, count)
+    eqs = (euler_equations(seed, count) if family == "euler" else hard_equations(seed, count) if family == "hard"
+           else equations(seed, count))
     rng = random.Random(seed + 1)
     jobs = []
     # The Euler family is asked in Degree mode too, where the forcing's waves
     # and the answer's are read in degrees.
-    modes = MODES + DEGREE_MODES if family == "euler" else MODES
+    modes = MODES + DEGREE_MODES if family in ("euler", "hard") else MODES
     for eq in eqs:
         for command, conditions in commands(eq, rng):
             for options, mode in modes:
                 jobs.append((in_degrees(eq) if "deg" in options else eq, command, conditions, options, mode))
-    after, mended = compare(jobs, len(eqs), old, new, 2 if family == "euler" else 4, ("wrong",))
-    if write:
+    after, mended = compare(jobs, len(eqs), old, new, 4 if family == "forced" else 2, ("wrong",))
+    if write and family != "hard":
         write_vectors(jobs, after, mended, seed, family)
 
 

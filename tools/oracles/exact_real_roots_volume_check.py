@@ -37,6 +37,11 @@ a command's radian cos has a value), past it up to 1E12 (where only the
 numeric solve's has) and past that (no value: an error is right there).
 ROWS gets every line not right in either build beside a sample, as
 `mode|command|root;root;...` (real values), for the unit test.
+
+With --cosine-far COUNT [ROWS] the sweep takes |a| < 1 and c from 1E8 to
+1E11, every root between 5E7*pi and 1E12, where one unit in the 13th digit
+of x is up to 0.1 rad; its rows (every line not right in either build and
+a sample) are added to ROWS.
 """
 import math
 import os
@@ -362,8 +367,31 @@ def thinned(rows):
     return out
 
 
-def cosine_main(old, new, seed, count, outpath):
-    eqs = cosine_sweep(seed, count)
+def cosine_far_sweep(seed, count):
+    """a*x - cos(x) = c with |a| < 1 and roots from 5E7*pi to 1E12, where a
+    sign change may lie between neighbouring 13-digit values."""
+    rng = random.Random(seed + 5)
+    out = []
+    seen = set()
+    while len(out) < count:
+        a = Fraction(rng.choice([1, 2, 3, 5, 7, 9]), 10) if rng.random() < 0.6 else Fraction(rng.randint(100, 999), 1000)
+        a = a if rng.random() < 0.5 else -a
+        c = rng.choice([1, -1]) * (rng.choice([1, 2, 3, 5]) * 10 ** rng.randint(8, 10) if rng.random() < 0.5
+                                   else rng.randint(10 ** 8, 10 ** 11))
+        if not RADIAN_LIMIT < abs(c / a) < SOLVE_RADIAN_LIMIT - 10:
+            continue
+        text = ("%s" % (float(abs(a)))) if a.denominator in (10, 100, 1000) else "(%s)" % abs(a)
+        lhs = ("-" if a < 0 else "") + text + "*x"
+        cmd = "solve(%s-cos(x)=%d,x)" % (lhs, c)
+        if cmd in seen:
+            continue
+        seen.add(cmd)
+        out.append((cmd, cosine_roots(a, c)))
+    return out
+
+
+def cosine_main(old, new, seed, count, outpath, far=False):
+    eqs = (cosine_far_sweep if far else cosine_sweep)(seed, count)
     rows = []
     regressions = 0
     for part in ("inside-", "wide-", "past-"):
@@ -374,7 +402,11 @@ def cosine_main(old, new, seed, count, outpath):
             regressions += compare(part + form, ["--real", "--" + form], [e[0] for e in group],
                                    [e[1] for e in group], old, new, rows, any_one=True)
     print("regressions", regressions)
-    if outpath:
+    if outpath and far:
+        with open(outpath, "a") as f:
+            f.write("# roots from 5E7*pi to 1E12 with |a| < 1 (--cosine-far)\n")
+            f.write("\n".join(r.split("-", 1)[1] for r in rows) + "\n")
+    elif outpath:
         with open(outpath, "w") as f:
             f.write("# mode|command|every real root (mpmath at 40 digits): the answer lists one of them;\n"
                     "# written by tools/oracles/exact_real_roots_volume_check.py --cosine\n")
@@ -419,6 +451,9 @@ def compare(tag, flags, cmds, wants, old, new, rows, any_one=False):
 
 def main():
     old, new = sys.argv[1], sys.argv[2]
+    if len(sys.argv) > 4 and sys.argv[3] == "--cosine-far":
+        cosine_main(old, new, 20261221, int(sys.argv[4]), sys.argv[5] if len(sys.argv) > 5 else None, far=True)
+        return
     if len(sys.argv) > 4 and sys.argv[3] == "--cosine":
         cosine_main(old, new, 20261220, int(sys.argv[4]), sys.argv[5] if len(sys.argv) > 5 else None)
         return

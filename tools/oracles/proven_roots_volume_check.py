@@ -20,6 +20,7 @@ equation left unsolved is an honest error; a line the judge cannot read
 is wrong.
 
 usage: proven_roots_volume_check.py OLD_CASLINE NEW_CASLINE [SEED] [COUNT] [ROWS_OUT] [--decimal-radical]
+       [--long-binomials]
 ROWS_OUT gets, for the vectors of solve, the Decimal lines the new build
 answers right that the old one did not, and a small sample, as rows
 `real|command|re:im;...` or `complex|...` (run in Decimal mode by the test).
@@ -28,6 +29,10 @@ answers right that the old one did not, and a small sample, as rows
 polynomial ((1.25)*x^5+2*sqrt(5), 0.5*x^4-sqrt(3)*x, sqrt(2)*x^6-2.5, and
 quadratics and trinomials so made), whose real roots, rounded, once came
 out twice; its rows are added to ROWS_OUT (the rows there are kept).
+
+--long-binomials tries x^n + c for n 40..60 and nine constants, whose exact
+roots can be too long to be shown; its rows (mode "complex standard": the
+Complex Standard lines answered in decimals) are added to ROWS_OUT.
 """
 import math
 import os
@@ -229,6 +234,23 @@ def decimal_radical_polys(seed, count):
     return out
 
 
+# --long-binomials: x^n + c for n 40..60, whose exact roots over radicals
+# may be right and still too long to be shown (Standard Complex answered
+# Insufficient Memory for x^43 + 1.5 while x^60 + 2 answered in decimals).
+LONG_BINOMIAL_CONSTANTS = [("2", 2), ("-5", -5), ("sqrt(5)", sympy.sqrt(5)), ("-2sqrt(3)", -2 * sympy.sqrt(3)),
+                           ("1.5", sympy.Rational(3, 2)), ("-0.25", sympy.Rational(-1, 4)), ("pi", sympy.pi),
+                           ("(3/7)", sympy.Rational(3, 7)), ("-sqrt(2)", -sympy.sqrt(2))]
+
+
+def long_binomials(seed, count):
+    out = []
+    for n in range(40, 61):
+        for text, c in LONG_BINOMIAL_CONSTANTS:
+            out.append(("x^%d+%s" % (n, text) if not text.startswith("-") else "x^%d%s" % (n, text),
+                        [1] + [0] * (n - 1) + [c]))
+    return out
+
+
 def oracle(c):
     """Distinct roots (re, im) with parts exactly 0 where they are."""
     zeros = 0
@@ -377,20 +399,21 @@ def run(casline, flags, cmds):
         except subprocess.TimeoutExpired:
             return "ERROR :timeout"
 
-    with ThreadPoolExecutor(3) as pool:
+    with ThreadPoolExecutor(2) as pool:
         return list(pool.map(one, cmds))
 
 
 def main():
     family = "--decimal-radical" in sys.argv
-    args = [a for a in sys.argv[1:] if a != "--decimal-radical"]
+    longs = "--long-binomials" in sys.argv
+    args = [a for a in sys.argv[1:] if a not in ("--decimal-radical", "--long-binomials")]
     old, new = args[0], args[1]
     seed = int(args[2]) if len(args) > 2 else 20261217
     count = int(args[3]) if len(args) > 3 else 260
     outpath = args[4] if len(args) > 4 else None
     ps = []
     wants = []
-    for text, c in (decimal_radical_polys if family else polys)(seed, count):
+    for text, c in (long_binomials if longs else decimal_radical_polys if family else polys)(seed, count):
         try:
             wants.append(oracle(list(c)))
         except mp.libmp.NoConvergence:
@@ -416,20 +439,26 @@ def main():
                     print("REGRESSION", mode, form, cmd, "|", got["new"][0][i][:300])
                 elif n != "right" and n != "error":
                     print("NEW", n, mode, form, cmd, "|", got["new"][0][i][:300])
-                if form == "decimal" and n == "right" and (b != "right" or i % 25 == 0):
+                if form == "decimal" and n == "right" and (b != "right" or i % 25 == 0) and not longs:
                     keep.add((mode, i))
+                # Standard rows only where the answer is all decimals.
+                if longs and form == "standard" and mode == "complex" and n == "right" and \
+                        (b != "right" or i % 25 == 0) and not re.search(r"[\^/√π]|cos|sin", got["new"][0][i]):
+                    keep.add(("complex standard", i))
             for name in ("base", "new"):
                 print(mode, form, name, {k: got[name][1].count(k) for k in kinds})
     print("lines", 4 * len(cmds), "regressions", regressions)
     if outpath:
-        with open(outpath, "a" if family else "w") as f:
+        with open(outpath, "a" if family or longs else "w") as f:
             if family:
                 f.write("# typed decimals beside radicals (--decimal-radical %d %d)\n" % (seed, count))
+            elif longs:
+                f.write("# binomials whose exact roots are too long to show, in Standard (--long-binomials)\n")
             else:
                 f.write("# mode|command|distinct roots re:im (mpmath.polyroots at 50 digits on the square-free part;\n"
                         "# a part written 0 is exactly 0); written by tools/oracles/proven_roots_volume_check.py\n")
             for mode, i in sorted(keep, key=lambda k: (k[1], k[0])):
-                want = [w for w in wants[i] if mode == "complex" or w[1] == 0.0]
+                want = [w for w in wants[i] if mode.startswith("complex") or w[1] == 0.0]
                 f.write("%s|%s|%s\n" % (mode, cmds[i], ";".join("%.17g:%.17g" % w for w in want)))
 
 

@@ -364,9 +364,12 @@ TEST(SolveVectors, EveryRootOfAPolynomialIsListedOnceWithoutNoiseParts) {
       want.emplace_back(re, im);
       at = semi + 1;
     }
+    // "complex standard" rows are binomials whose exact roots are too long
+    // to show: the Standard answer lists them in decimals.
+    const std::string mode = line.substr(0, bar);
     casline::Options options;
-    options.decimalMode = 1;
-    options.complexMode = line.compare(0, bar, "complex") == 0 ? 2 : 1;
+    options.decimalMode = mode == "complex standard" ? 0 : 1;
+    options.complexMode = mode.compare(0, 7, "complex") == 0 ? 2 : 1;
     session.SetModes(options);
     const casline::ShownLine shown = session.Run(command, false);
     std::vector<Complex> got;

@@ -86,21 +86,43 @@ const CasNode* At(const std::vector<const CasNode*>& v, std::size_t i) { return 
 // simplification on rounded numbers, which neither cancel nor stay small.
 // The work takes the roots at their exact rational values instead, and the
 // particular solution is approximated again after: it is no more exact than
-// its roots.
-CasNode* ParticularOfRounded(const CasNode* r, const std::vector<const CasNode*>& values, const CasNode* x) {
+// its roots. A forcing with no elementary antiderivative against those
+// roots (ln x, √x) leaves integrals of complex exponentials that the
+// rounding and simplification expand without end: that particular solution
+// is not found (*found false), and the equation stays unsolved.
+CasNode* ParticularOfRounded(const CasNode* r, const std::vector<const CasNode*>& values, const CasNode* x,
+                             bool* found) {
   std::vector<CasNode*> exact;
   for (const CasNode* v : values) exact.push_back(CasRealsToRationals(CasApproximate(CopyOf(v))));
   const std::vector<const CasNode*> read(exact.begin(), exact.end());
-  CasNode* s = CasDSolveParticular3(r, At(read, 0), At(read, 1), At(read, 2), x);
+  CasNode* s = nullptr;
+  {
+    cas::PoolMark mark;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      s = CasDSolveParticular3(r, At(read, 0), At(read, 1), At(read, 2), x);
+      if (s != nullptr && HoldsIntegral(s)) {
+        CasFreeTree(s);
+        s = nullptr;
+        *found = false;
+      }
+      if (s != nullptr) s = ApproximatedKeepingE(s);
+    });
+    if (code != kCasOk) {
+      if (code != kCasErrMemory) CasRaiseError(code);
+      mark.ReleaseNewBlocks();
+      s = nullptr;
+      *found = false;
+    }
+  }
   for (CasNode* v : exact) CasFreeTree(v);
-  return s == nullptr ? nullptr : ApproximatedKeepingE(s);
+  return s;
 }
 
 // Exact radical roots (the real cube root of an irreducible cubic and its
 // companions) can make the exact particular solution too large for the
 // pool (a sine forcing against an irrational frequency): then it is found
 // from the roots' decimal values as above, rather than giving up.
-CasNode* Particular(const CasNode* r, const std::vector<const CasNode*>& values, const CasNode* x) {
+CasNode* Particular(const CasNode* r, const std::vector<const CasNode*>& values, const CasNode* x, bool* found) {
   if (r == nullptr) return nullptr;
   bool rounded = false;
   bool radical = false;
@@ -108,7 +130,7 @@ CasNode* Particular(const CasNode* r, const std::vector<const CasNode*>& values,
     rounded = rounded || CasTreeHasOpcode(v, kOpReal) != 0;
     radical = radical || CasTreeHasOpcode(v, kOpPower) != 0;
   }
-  if (rounded) return ParticularOfRounded(r, values, x);
+  if (rounded) return ParticularOfRounded(r, values, x, found);
   if (!radical) return CasDSolveParticular3(r, At(values, 0), At(values, 1), At(values, 2), x);
   CasNode* s = nullptr;
   {
@@ -119,7 +141,7 @@ CasNode* Particular(const CasNode* r, const std::vector<const CasNode*>& values,
     if (code != kCasErrMemory) CasRaiseError(code);
     mark.ReleaseNewBlocks();
   }
-  return ParticularOfRounded(r, values, x);
+  return ParticularOfRounded(r, values, x, found);
 }
 
 }  // namespace
@@ -228,22 +250,27 @@ CasNode* CasDSolveCharPoly3(const CasNode* p, CasNode* r, const CasNode* x, cons
   CasNode* y2 = nullptr;
   CasNode* y3 = nullptr;
   CasNode* s = nullptr;
+  bool found = true;
   if (values.size() == 3) {
-    s = Particular(r, values, x);
+    s = Particular(r, values, x, &found);
     CasDSolveBasis3(values[0], values[1], values[2], x, &y1, &y2, &y3);
   } else if (values.size() == 2) {
-    s = Particular(r, values, x);
+    s = Particular(r, values, x, &found);
     y1 = ExpRx(values[0], x);
     y2 = ExpRx(values[1], x);
     y3 = Mul(CopyOf(x), ExpRx(values[1], x));
   } else {
-    s = Particular(r, values, x);
+    s = Particular(r, values, x, &found);
     y1 = ExpRx(values[0], x);
     y2 = Mul(CopyOf(x), ExpRx(values[0], x));
     y3 = Mul(Pow(CopyOf(x), IntNode(2)), ExpRx(values[0], x));
   }
   CasFreeTree(roots);
   CasFreeTree(r);
+  if (!found) {
+    for (CasNode* t : {y1, y2, y3, wave}) CasFreeTree(t);
+    return nullptr;
+  }
   CasNode* sum = Add(Add(Mul(Constant(0), y1), Mul(Constant(1), y2)), Mul(Constant(2), y3));
   if (s != nullptr) sum = Sub(sum, s);
   if (wave != nullptr) sum = Add(sum, wave);

@@ -8,6 +8,7 @@
 #include "backup/algebra/calculus/solve/cas_never_zero_factors.h"
 #include "backup/algebra/calculus/solve/cas_nonreal_roots.h"
 #include "backup/algebra/calculus/solve/cas_solve_domain.h"
+#include "backup/algebra/calculus/solve/cas_solve_factoring.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/solve/cas_solve_inequality.h"
 #include "backup/algebra/calculus/solve/cas_solve_numeric.h"
@@ -23,7 +24,10 @@
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/print/cas_display.h"
 #include "backup/algebra/kernel/print/cas_print.h"
+#include "backup/algebra/kernel/stored/cas_stored_expr.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
@@ -311,6 +315,26 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
   return result;
 }
 
+// A list of x = constant entries whose display is longer than a printed
+// answer may be. Running out of room while measuring counts as too long.
+bool RootsPastPrintRoom(const CasNode* answer, const CasNode* x) {
+  if (answer->opcode != kOpList || answer->count == 0) return false;
+  for (const CasNode* e : cas::OperandsOf(answer))
+    if (e->opcode != kOpEqual || e->count != 2 || !CasTreesEqual(e->u.links.first, x) ||
+        (CasSecondOperand(e)->flags & kCasFlagConstant) == 0)
+      return false;
+  cas::PoolMark mark;
+  bool past = true;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* shown = CasDisplayForm(CasCopyTree(answer), 1);
+    past = CasPrintLength(shown) > kCasOutputCountLimit;
+    CasFreeTree(shown);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk) mark.ReleaseNewBlocks();
+  return past;
+}
+
 CasNode* FiveOperands(CasNode* node, int* flag) {
   for (const CasNode* v : {CasThirdOperand(node), CasFourthOperand(node), CasFifthOperand(node)})
     if (CasContainsNonReal(v)) return Fail(node, kCasErrDomain);
@@ -380,8 +404,42 @@ CasNode* CasSolveCore(CasNode* node, int* flag) {
   }
   const int allowed = *flag;
   *flag = 0;
-  if (node->count == 2) return TwoOperands(node, allowed, flag);
-  return FiveOperands(node, flag);
+  if (node->count == 5) return FiveOperands(node, flag);
+  // A Decimal answer shows its roots short; only an exact one can outgrow
+  // the room. The command is kept outside the node pool meanwhile: the
+  // binomial split takes a share of the pool that is free, and a copy in
+  // the pool would change which splits are made.
+  std::vector<std::uint8_t> again;
+  if (eq->opcode != kOpList && !DecimalAnswer()) {
+    again.resize(CasStoredExprSize(node));
+    CasWriteStoredExpr(&node, again.data(), static_cast<std::uint16_t>(again.size()));
+  }
+  CasNode* answer = TwoOperands(node, allowed, flag);
+  if (!again.empty()) {
+    CasNode* retake = CasReadStoredExpr(again.data(), static_cast<std::uint32_t>(again.size()));
+    if (!RootsPastPrintRoom(answer, CasSecondOperand(retake))) {
+      CasFreeTree(retake);
+      return answer;
+    }
+    // Each exact root is right, but together they cannot be shown: the
+    // pieces go to the numeric roots instead, as a polynomial whose split
+    // outgrows the pool does. Taken only when the same number of roots
+    // comes back (the typed form's poles were cut from the first answer).
+    int againFlag = 0;
+    CasNode* numeric = nullptr;
+    {
+      CasSolveKeepPiecesWhole whole;
+      numeric = TwoOperands(retake, allowed, &againFlag);
+    }
+    if (numeric->opcode == kOpList && numeric->count == answer->count) {
+      CasFreeTree(answer);
+      answer = numeric;
+      *flag = againFlag;
+    } else {
+      CasFreeTree(numeric);
+    }
+  }
+  return answer;
 }
 
 CasNode* CasEvalSolve(CasNode* node) {

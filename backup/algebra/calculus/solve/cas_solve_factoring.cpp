@@ -23,12 +23,15 @@ CasNode* CasSolveFactorBases(CasNode* tree) {
 
 namespace {
 
+bool keepPiecesWhole = false;
+
 // split(tree, atom) with both consumed and kept as they are, or null when
 // the split would take more than its share of the node pool: the root
 // factors of x^45 + √3/7 over nested radicals do. What the split took is then given back; the tree
 // (kept a copy of beforehand) is handed back whole.
 template <class Split>
 CasNode* SplitWithinPool(Split split, CasNode** tree, const CasNode* atom) {
+  if (keepPiecesWhole) return nullptr;
   CasNode* whole = CasCopyTree(*tree);
   cas::PoolMark mark;
   CasNode* out = nullptr;
@@ -61,3 +64,7 @@ CasNode* CasSolveSplitBinomial(CasNode* factor, const CasNode* atom) {
   CasNode* split = SplitWithinPool(CasSplitFactoredLinear, &factor, atom);
   return split != nullptr ? split : factor;
 }
+
+CasSolveKeepPiecesWhole::CasSolveKeepPiecesWhole() : was_(keepPiecesWhole) { keepPiecesWhole = true; }
+
+CasSolveKeepPiecesWhole::~CasSolveKeepPiecesWhole() { keepPiecesWhole = was_; }

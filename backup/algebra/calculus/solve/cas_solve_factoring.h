@@ -21,3 +21,18 @@ CasNode* CasSolveRootFactorLists(CasNode* factor, const CasNode* atom);
 // A binomial a*A^n+b (consumed) as the product of its n root factors in the
 // atom (kept); itself where they would fill the node pool.
 CasNode* CasSolveSplitBinomial(CasNode* factor, const CasNode* atom);
+
+// While one lives, no factor is split into root factors: every piece of
+// degree above two keeps to the numeric roots. For a polynomial whose exact
+// roots, each correct, are together too long to be shown (43 roots of
+// x^43 + 3/2 over radicals of cos and sin).
+class CasSolveKeepPiecesWhole {
+ public:
+  CasSolveKeepPiecesWhole();
+  ~CasSolveKeepPiecesWhole();
+  CasSolveKeepPiecesWhole(const CasSolveKeepPiecesWhole&) = delete;
+  CasSolveKeepPiecesWhole& operator=(const CasSolveKeepPiecesWhole&) = delete;
+
+ private:
+  bool was_;
+};

@@ -204,6 +204,7 @@ class Solver {
     BcdReal half{};
     BcdMakeHalf(half);
     bool keptA = false;
+    narrowed_ = false;
     for (int i = 0; i < kMaxBracketSteps; ++i) {
       BcdStatus st = 0;
       BcdReal c = Sub(b, Div(Mul(db, Sub(b, a, st), st), Sub(db, da, st), st), st);
@@ -213,7 +214,10 @@ class Solver {
       // Every other step bisects, so that a secant pinned to one end (the
       // exponential's far value dwarfs the near one) still halves the width.
       if (!inside || i % 2 == 1) c = Add(Mul(a, half, st), Mul(b, half, st), st);
-      if (st != 0 || SameValue(c, a) || SameValue(c, b)) break;
+      if (st != 0 || SameValue(c, a) || SameValue(c, b)) {
+        narrowed_ = st == 0;
+        break;
+      }
       BcdReal dc{};
       const int s = D(c, dc);
       if (s != 0 && s != kSolveNotReal) {
@@ -231,15 +235,40 @@ class Solver {
       }
       b = c;
       db = dc;
-      if (IsZero(dc)) break;
       const BcdReal width = Abs(Sub(b, a, st));
-      if (st == 0 && !Less(Mul(Abs(b), Pow10(-13), st), width)) break;
+      if (IsZero(dc) || (st == 0 && !Less(Mul(Abs(b), Pow10(-13), st), width))) {
+        narrowed_ = true;
+        break;
+      }
     }
     BcdReal d{};
     if (D(b, d) != 0) return Outcome::NextStart;
     lastGood_ = b;
     lastGoodD_ = d;
+    otherEnd_ = a;
     return Outcome::Root;
+  }
+
+  // a and b, a sign change of D narrowed as far as the digits go: a root
+  // there rather than a pole or a jump when the step of D across it is no
+  // steeper than D around it (its slope over ten such widths either side).
+  // Null otherwise: the end of the two where |D| is least.
+  std::optional<BcdReal> RootBetween(const BcdReal& a, const BcdReal& b) {
+    BcdStatus st = 0;
+    BcdReal da{}, db{}, dl{}, dr{};
+    if (D(a, da) != 0 || D(b, db) != 0) return std::nullopt;
+    if (!IsZero(da) && !IsZero(db) && !Opposite(da, db)) return std::nullopt;
+    const BcdReal width = Sub(b, a, st);
+    const BcdReal left = Sub(a, Mul(width, Real(10), st), st);
+    const BcdReal right = Add(b, Mul(width, Real(10), st), st);
+    if (st != 0 || D(left, dl) != 0 || D(right, dr) != 0) return std::nullopt;
+    const BcdReal around = Abs(Sub(dr, dl, st));
+    const BcdReal across = Add(Abs(da), Abs(db), st);
+    // |da| + |db| is the slope times the width for a root; the slope over
+    // 21 widths, times 4 widths, leaves room for its curve.
+    const BcdReal allowed = Div(Mul(around, Real(4), st), Real(21), st);
+    if (st != 0 || Less(allowed, across)) return std::nullopt;
+    return Less(Abs(da), Abs(db)) ? a : b;
   }
 
   // Moves x toward the last good point until both sides evaluate and, when
@@ -445,9 +474,19 @@ class Solver {
     noting_ = false;
     dampings_ = 0;
     Outcome o = Bracketed(change.a, change.da, change.b, change.db);
-    if (o == Outcome::Root)
+    if (o == Outcome::Root) {
+      const BcdReal a = otherEnd_, b = lastGood_;
+      const bool narrowed = narrowed_;
       o = Less(Abs(lastGoodD_), Abs(change.da)) && Less(Abs(lastGoodD_), Abs(change.db)) ? FromStart(lastGood_)
-                                                                                          : Outcome::NextStart;
+                                                                                         : Outcome::NextStart;
+      // Far out (x near 5E10, where a unit in the last digit is 0.01) the
+      // sign change may lie between neighbouring values from the start, so
+      // that |D| cannot come down from its ends, and Newton's differences
+      // span turns of cos(x): the sign change narrowed to the last digit is
+      // then the root as far as the digits tell.
+      if (o == Outcome::NextStart && narrowed)
+        if (const std::optional<BcdReal> root = RootBetween(a, b)) o = Accept(*root);
+    }
     noting_ = noting;
     dampings_ = dampings;
     if (o == Outcome::Root || (o == Outcome::Error && error_ == kSolveBreak)) return o;
@@ -544,6 +583,10 @@ class Solver {
   std::vector<SignChange> signChanges_;
   std::vector<std::pair<Point, Point>> trends_;
   bool noting_ = true;
+  // The last bracket: its end opposite lastGood_, and whether it ended
+  // narrowed as far as the digits go (or on a zero), not at its step limit.
+  BcdReal otherEnd_{};
+  bool narrowed_ = false;
   int dampings_ = 0;
   int error_ = 0;
   int status_ = 0;

@@ -172,6 +172,38 @@ TEST_F(SolveTest, AJumpAcrossZeroIsNoRoot) {
   EXPECT_NE(Run(jump, zero, "-inf", "+inf", "0"), 0) << numtest::Text(result_);
 }
 
+// Near x = 5E10 a unit in the 13th digit is 0.01: 0.2x - cos(x) = 1E10
+// changes sign between the neighbours 49999999998.20 and .21, where |D|
+// cannot come down from either end and Newton's differences span turns of
+// cos(x). That sign change is the root as far as 13 digits tell; a jump
+// between neighbours far out is still none.
+TEST_F(SolveTest, SignChangeBetweenNeighbouringDigitsFarOut) {
+  NumLambdaFunction line = StepFunction([](BcdReal& x) -> BcdStatus {
+    BcdReal cosine = x;
+    if (const BcdStatus s = BcdWideRadianCos(cosine)) return s;
+    BcdMul(x, RealOf("0.2"));
+    return BcdSub(x, cosine);
+  });
+  NumLambdaFunction c = Constant("1E10");
+  ASSERT_EQ(Run(line, c, "-inf", "+inf", "0"), 0) << numtest::Text(result_);
+  // Every root of 0.2x - cos(x) = 1E10 (mpmath).
+  const double got = BcdToDouble(result_);
+  double nearest = 1e300;
+  for (double r : {49999999998.201675, 50000000001.222328, 50000000003.375778})
+    nearest = std::min(nearest, std::fabs(got - r));
+  EXPECT_LE(nearest, 0.02);
+
+  NumLambdaFunction jump = StepFunction([](BcdReal& x) -> BcdStatus {
+    BcdReal side = x;
+    BcdSub(side, RealOf("50000000000.005"));
+    BcdSignum(side);
+    BcdSub(x, RealOf("50000000000.005"));
+    return BcdAdd(x, side);
+  });
+  NumLambdaFunction zero = Constant("0");
+  EXPECT_NE(Run(jump, zero, "-inf", "+inf", "0"), 0) << numtest::Text(result_);
+}
+
 TEST_F(SolveTest, SquareRootOfTwoFromEitherSide) {
   NumLambdaFunction square = StepFunction([](BcdReal& x) -> BcdStatus { return BcdSquare(x); });
   NumLambdaFunction two = Constant("2");
