@@ -25,13 +25,15 @@ inline constexpr int kNumIntegrateMaxSplits = 256;
 // The integral of f from lower to upper into out. tol is the error allowed
 // relative to the integral of |f| (0 means 1E-5); it bounds the summed
 // estimates, not the digits, so both parts are rounded to the digits that
-// the bound on the error guarantees (right within one unit of the last),
-// 10 significant digits at most. Returns 0 or an error code, with the error
-// value in out:
+// the bound on the error guarantees: 10 significant digits right within
+// one unit of the last, or fewer that are the truth's own, rounded (every
+// value within the bound rounds alike to them). Returns 0 or an error
+// code, with the error value in out:
 //   8   a TRUE or FALSE bound; tol negative, infinite, TRUE or FALSE;
 //   27  the integrand is undefined (or infinite) at a node;
-//   29  the refinement limit, a panel too narrow to halve, or a value
-//       with no digit guaranteed;
+//   29  the refinement limit, a panel too narrow to halve, a value with
+//       no digit guaranteed, or one whose digits would print padded with
+//       zeros (below 10^10, fewer digits than its whole part has);
 //   32  the integrand is TRUE or FALSE at a node;
 //   other  an evaluation error (at a bound only when not an overflow) or a
 //          failing complex operation.
