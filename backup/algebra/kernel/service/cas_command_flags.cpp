@@ -16,11 +16,33 @@ void CasSetToFracCommand(int on) { cas::TheEngine().toFracCommand = on != 0 ? 1 
 int CasFullDisplay() { return cas::TheEngine().fullDisplay; }
 void CasSetFullDisplay(int full) { cas::TheEngine().fullDisplay = full != 0 ? 1 : 0; }
 
+namespace {
+
+// The definite integrals of the tree with their integrand and bounds made
+// exact: the integral command reads them exactly in any case, and read
+// after 13-digit steps they are another integral. 3.14 - 10^-14 was
+// 3.14, which put a pole 10^-14 inside the range on its bound (infinity
+// for Undefined), and two poles 10^-14 apart became one of even order.
+CasNode* ExactDefiniteIntegrals(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || !CasTreeHasOpcode(tree, kOpIntegral)) return tree;
+  const bool definite = tree->opcode == kOpIntegral && tree->count == 4;
+  // Every operand but the variable (the second).
+  const auto take = [&](CasNode** slot, int index) {
+    *slot = definite && index != 1 ? CasRealsToRationals(*slot) : ExactDefiniteIntegrals(*slot);
+  };
+  take(&tree->u.links.first, 0);
+  int index = 1;
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next) take(&cell->operand, index++);
+  return tree;
+}
+
+}  // namespace
+
 CasNode* CasPrepareReals(CasNode* tree) {
   if (!CasTreeHasOpcode(tree, kOpReal)) return tree;
   // Approximate commands keep reals: made exact, ln(6.) would be
   // ln(2)+ln(3) and sin of a 15-digit real its 13-digit rounding.
-  return CasDecimalCommand() ? cas::FoldDecimalLiterals(tree) : CasRealsToRationals(tree);
+  return CasDecimalCommand() ? cas::FoldDecimalLiterals(ExactDefiniteIntegrals(tree)) : CasRealsToRationals(tree);
 }
 
 CasNode* CasPrepareDegreeTrig(CasNode* tree) {
