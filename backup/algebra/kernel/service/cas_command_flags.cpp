@@ -6,6 +6,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
@@ -18,17 +19,34 @@ void CasSetFullDisplay(int full) { cas::TheEngine().fullDisplay = full != 0 ? 1 
 
 namespace {
 
+// Sums, products, quotients and powers of numbers and names only (the
+// integral's variable protected in its integrand).
+bool ArithmeticOfNumbers(const CasNode* t) {
+  switch (t->opcode) {
+    case kOpInteger: case kOpReal: case kOpFraction: case kOpName: return true;
+    case kOpSum: case kOpProduct: case kOpPower: case kOpNegate: case kOpSubtract: case kOpDivide:
+    case kOpProtect: break;
+    default: return false;
+  }
+  for (const CasNode* operand : cas::OperandsOf(t))
+    if (!ArithmeticOfNumbers(operand)) return false;
+  return true;
+}
+
 // The definite integrals of the tree with their integrand and bounds made
-// exact: the integral command reads them exactly in any case, and read
-// after 13-digit steps they are another integral. 3.14 - 10^-14 was
-// 3.14, which put a pole 10^-14 inside the range on its bound (infinity
-// for Undefined), and two poles 10^-14 apart became one of even order.
+// exact where they are arithmetic of numbers: the integral command reads
+// them exactly in any case, and read after 13-digit steps they are another
+// integral. 3.14 - 10^-14 was 3.14, which put a pole 10^-14 inside the
+// range on its bound (infinity for Undefined), and two poles 10^-14 apart
+// became one of even order. A typed real beside ln(5) or pi is left to the
+// decimal steps, which settle such a sum on its exact reading.
 CasNode* ExactDefiniteIntegrals(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree) || !CasTreeHasOpcode(tree, kOpIntegral)) return tree;
   const bool definite = tree->opcode == kOpIntegral && tree->count == 4;
   // Every operand but the variable (the second).
   const auto take = [&](CasNode** slot, int index) {
-    *slot = definite && index != 1 ? CasRealsToRationals(*slot) : ExactDefiniteIntegrals(*slot);
+    *slot = definite && index != 1 && ArithmeticOfNumbers(*slot) ? CasRealsToRationals(*slot)
+                                                                 : ExactDefiniteIntegrals(*slot);
   };
   take(&tree->u.links.first, 0);
   int index = 1;
