@@ -347,7 +347,8 @@ CasNode* CasIntegrate(CasNode* node) {
   // bounds can be had, as before. Bounds that fix no digit leave the
   // integral unevaluated: any value shown would be noise.
   bool known = false;
-  CasNode* sure = CasSureDigitsValue(r, &known);
+  bool padded = false;
+  CasNode* sure = CasSureDigitsValue(r, &known, &padded);
   if (sure != nullptr || known) {
     CasFreeTree(r);
     if (sure == nullptr) {
@@ -355,12 +356,19 @@ CasNode* CasIntegrate(CasNode* node) {
       return Final(kept);
     }
     if (numericValue == nullptr) numericValue = CasNumericDefaultValueBesideFewDigits(kept, sure);
-    CasFreeTree(kept);
     if (CasNumericShowsMoreDigits(sure, numericValue)) {
+      CasFreeTree(kept);
       CasFreeTree(sure);
       return numericValue;
     }
     CasFreeTree(numericValue);
+    // Digits padded with zeros would read as more than are sure: the
+    // integral stays as it is, as where the bounds fix none.
+    if (padded) {
+      CasFreeTree(sure);
+      return Final(kept);
+    }
+    CasFreeTree(kept);
     return sure;
   }
   CasFreeTree(kept);
