@@ -223,7 +223,9 @@ CasNode* CasIntegrate(CasNode* node) {
       CasFreeTree(node);
       return divergent;
     }
-    CasNode* result = CasIntegrateNumeric(CasCopyTree(node));
+    // The tolerance typed asks for the value within it: its sure digits
+    // stand as always, padded or not.
+    CasNode* result = CasIntegrateNumeric(CasCopyTree(node), false);
     if (IsCantSolve(result)) {
       CasFreeTree(result);
       result = node;

@@ -561,8 +561,8 @@ int ToldDigits(const BcdReal& part, double bound, int place) {
 // Rounds each part to the digits the bound tells, ten at most. A part
 // with no guaranteed digit is 0 when the bound is below the ten-digit
 // noise of the integral of |f|; otherwise, or where the digits told would
-// print padded with zeros, the value is unknown (29).
-BcdStatus KeepGuaranteedDigits(BcdComplex& z, double bound, double scale) {
+// print padded with zeros and that is refused, the value is unknown (29).
+BcdStatus KeepGuaranteedDigits(BcdComplex& z, double bound, double scale, bool refusePadded) {
   const int place = bound > 0 ? PlaceOf(bound) : -9999;
   for (BcdReal* part : {&z.re, &z.im}) {
     BcdReal probe = *part;
@@ -575,7 +575,7 @@ BcdStatus KeepGuaranteedDigits(BcdComplex& z, double bound, double scale) {
     const int digits = ToldDigits(*part, bound, place);
     if (digits < 1) return kRefinementLimit;
     if (const BcdStatus s = BcdRoundSignificant(*part, static_cast<std::uint16_t>(digits + 1))) return s;
-    if (PaddedWithZeros(*part, digits)) return kRefinementLimit;
+    if (refusePadded && PaddedWithZeros(*part, digits)) return kRefinementLimit;
   }
   return 0;
 }
@@ -661,16 +661,17 @@ double RepeatsEvery(NumPointFunction& f, double a, double b, double period) {
 }  // namespace
 
 int NumIntegrateOverPeriods(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol,
-                            const double* periods, int count, int unit, int complexMode, BcdComplex& out) {
+                            const double* periods, int count, int unit, int complexMode, BcdComplex& out,
+                            bool refusePadded) {
   const bool finite = BcdKindOf(lower) == BcdKind::Finite && BcdKindOf(upper) == BcdKind::Finite &&
                       BcdKindOf(tol) == BcdKind::Finite;
-  if (!finite) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out);
+  if (!finite) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, refusePadded);
   double a = BcdToDouble(lower);
   double b = BcdToDouble(upper);
   const bool swapped = a > b;
   if (swapped) std::swap(a, b);
   const double asked = BcdToDouble(tol);
-  if (!(asked >= 0)) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out);
+  if (!(asked >= 0)) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, refusePadded);
   const double tolerance = asked == 0 ? 1e-5 : asked;
   double period = 0;
   double largest = 0;
@@ -684,7 +685,7 @@ int NumIntegrateOverPeriods(NumPointFunction& f, const BcdReal& lower, const Bcd
       if (largest >= 0) period = p;
     }
   }
-  if (period == 0) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out);
+  if (period == 0) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, refusePadded);
   const double n = std::floor((b - a) / period);
   BcdReal lo{}, end{}, split{};
   BcdFromDouble(a, lo);
@@ -714,8 +715,8 @@ int NumIntegrateOverPeriods(NumPointFunction& f, const BcdReal& lower, const Bcd
   // each period: 1/sin(t) over 1..1000 summed to -400) is no value: the
   // whole range goes the usual way.
   const double size = std::hypot(BcdToDouble(sum.re), BcdToDouble(sum.im));
-  if (!(bound <= tolerance * std::fmax(1.0, size))) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out);
-  if (const BcdStatus s = KeepGuaranteedDigits(sum, bound, scale)) return Fail(out, s);
+  if (!(bound <= tolerance * std::fmax(1.0, size))) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, refusePadded);
+  if (const BcdStatus s = KeepGuaranteedDigits(sum, bound, scale, refusePadded)) return Fail(out, s);
   if (swapped) BcdComplexNegate(sum);
   out = sum;
   return 0;
@@ -779,7 +780,7 @@ BcdStatus Refined(NumPointFunction& f, const BcdReal& a, const BcdReal& b, bool 
 }  // namespace
 
 int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol, int unit,
-                 int complexMode, BcdComplex& out) {
+                 int complexMode, BcdComplex& out, bool refusePadded) {
   const BcdKind tolKind = BcdKindOf(tol);
   if (tolKind == BcdKind::Error) {
     std::memset(&out, 0, sizeof out);
@@ -872,7 +873,7 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
     if (s == 0 && finer.bound < piece.bound) piece = finer;
   }
   BcdComplex result = piece.value;
-  if (const BcdStatus s = KeepGuaranteedDigits(result, piece.bound, piece.scale)) return Fail(out, s);
+  if (const BcdStatus s = KeepGuaranteedDigits(result, piece.bound, piece.scale, refusePadded)) return Fail(out, s);
   if (swapped) BcdComplexNegate(result);
   out = result;
   return 0;

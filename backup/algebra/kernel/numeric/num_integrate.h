@@ -32,8 +32,9 @@ inline constexpr int kNumIntegrateMaxSplits = 256;
 //   8   a TRUE or FALSE bound; tol negative, infinite, TRUE or FALSE;
 //   27  the integrand is undefined (or infinite) at a node;
 //   29  the refinement limit, a panel too narrow to halve, a value with
-//       no digit guaranteed, or one whose digits would print padded with
-//       zeros (below 10^10, fewer digits than its whole part has);
+//       no digit guaranteed, or, where refusePadded is set, one whose
+//       digits would print padded with zeros (below 10^10, fewer digits
+//       than its whole part has: 36276000 for five sure digits);
 //   32  the integrand is TRUE or FALSE at a node;
 //   other  an evaluation error (at a bound only when not an overflow) or a
 //          failing complex operation.
@@ -41,7 +42,7 @@ inline constexpr int kNumIntegrateMaxSplits = 256;
 // value as tol or bound is copied to out with its code. lower = upper
 // gives 0; lower > upper gives minus the integral over [upper, lower].
 int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol, int unit,
-                 int complexMode, BcdComplex& out);
+                 int complexMode, BcdComplex& out, bool refusePadded = true);
 
 // As NumIntegrate, for an integrand that may repeat with one of the given
 // periods (count of them, in the unit's own measure). Over a finite range
@@ -51,4 +52,5 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
 // first, plus the rest, each refined on its own and the error bounds
 // summed accordingly. Any other case is NumIntegrate's.
 int NumIntegrateOverPeriods(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol,
-                            const double* periods, int count, int unit, int complexMode, BcdComplex& out);
+                            const double* periods, int count, int unit, int complexMode, BcdComplex& out,
+                            bool refusePadded = true);
