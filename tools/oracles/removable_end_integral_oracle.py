@@ -558,7 +558,7 @@ def report(a, b):
     print("lines:", len(a), "regressions:", len(regressions))
 
 
-def write(out, rows=all_rows, path=OUT, also=None):
+def write(out, rows=all_rows, path=OUT, also=None, most=40):
     """also: the verdicts' stem of a check of the first file's rows, whose
     bound pairs the base missed join the blocks."""
     with open(out + ".base.json") as f:
@@ -585,7 +585,7 @@ def write(out, rows=all_rows, path=OUT, also=None):
                       (line.endswith(" rounded") and a[key(line)][0] == "wrong" and b[key(line)][0] != "wrong")]
             rest = [line for line in block if a[key(line)][0] == "right" and b[key(line)][0] == "right"]
             # CI time: a sample of each a block.
-            picked = sorted(rnd.sample(missed, min(len(missed), 40))) + sorted(rnd.sample(rest, min(len(rest), max(8, 12 - len(missed)))))
+            picked = sorted(rnd.sample(missed, min(len(missed), most))) + sorted(rnd.sample(rest, min(len(rest), max(8, 12 - len(missed)))))
             f.write(directive + "\n")
             for line in picked:
                 f.write(line + "\n")
@@ -599,7 +599,8 @@ def main():
     elif len(sys.argv) > 4 and sys.argv[1] == "--pair-peak":
         pair(sys.argv[2], sys.argv[3], sys.argv[4], peak_file_rows)
     elif len(sys.argv) > 2 and sys.argv[1] == "--write-peak":
-        write(sys.argv[2], peak_file_rows, OUT_PEAK)
+        # CI time: a peak line costs seconds.
+        write(sys.argv[2], peak_file_rows, OUT_PEAK, most=14)
     elif len(sys.argv) > 1 and sys.argv[1] == "--print-peak":
         for directive, block in blocks(peak_file_rows):
             print(directive)

@@ -224,7 +224,7 @@ CasNode* CasIntegrate(CasNode* node) {
       return divergent;
     }
     // The tolerance typed asks for the value within it: its sure digits
-    // stand as always, padded or not.
+    // stand as they always have.
     CasNode* result = CasIntegrateNumeric(CasCopyTree(node), false);
     if (IsCantSolve(result)) {
       CasFreeTree(result);

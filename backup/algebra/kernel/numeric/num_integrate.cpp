@@ -558,11 +558,12 @@ int ToldDigits(const BcdReal& part, double bound, int place) {
   return digits >= 1 && digits < kIntegralDigits ? DigitsRoundingAlike(part, bound, digits) : digits;
 }
 
-// Rounds each part to the digits the bound tells, ten at most. A part
-// with no guaranteed digit is 0 when the bound is below the ten-digit
-// noise of the integral of |f|; otherwise, or where the digits told would
-// print padded with zeros and that is refused, the value is unknown (29).
-BcdStatus KeepGuaranteedDigits(BcdComplex& z, double bound, double scale, bool refusePadded) {
+// Rounds each part to the digits the bound guarantees, ten at most; where
+// strict, fewer than ten only as the truth's own rounding, and none padded
+// with zeros. A part with no guaranteed digit is 0 when the bound is below
+// the ten-digit noise of the integral of |f|; otherwise, or where a strict
+// value would print padded, the value is unknown (29).
+BcdStatus KeepGuaranteedDigits(BcdComplex& z, double bound, double scale, bool strict) {
   const int place = bound > 0 ? PlaceOf(bound) : -9999;
   for (BcdReal* part : {&z.re, &z.im}) {
     BcdReal probe = *part;
@@ -572,10 +573,10 @@ BcdStatus KeepGuaranteedDigits(BcdComplex& z, double bound, double scale, bool r
       std::memset(part, 0, sizeof *part);
       continue;
     }
-    const int digits = ToldDigits(*part, bound, place);
+    const int digits = strict ? ToldDigits(*part, bound, place) : guaranteed;
     if (digits < 1) return kRefinementLimit;
     if (const BcdStatus s = BcdRoundSignificant(*part, static_cast<std::uint16_t>(digits + 1))) return s;
-    if (refusePadded && PaddedWithZeros(*part, digits)) return kRefinementLimit;
+    if (strict && PaddedWithZeros(*part, digits)) return kRefinementLimit;
   }
   return 0;
 }
@@ -662,16 +663,16 @@ double RepeatsEvery(NumPointFunction& f, double a, double b, double period) {
 
 int NumIntegrateOverPeriods(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol,
                             const double* periods, int count, int unit, int complexMode, BcdComplex& out,
-                            bool refusePadded) {
+                            bool strict) {
   const bool finite = BcdKindOf(lower) == BcdKind::Finite && BcdKindOf(upper) == BcdKind::Finite &&
                       BcdKindOf(tol) == BcdKind::Finite;
-  if (!finite) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, refusePadded);
+  if (!finite) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, strict);
   double a = BcdToDouble(lower);
   double b = BcdToDouble(upper);
   const bool swapped = a > b;
   if (swapped) std::swap(a, b);
   const double asked = BcdToDouble(tol);
-  if (!(asked >= 0)) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, refusePadded);
+  if (!(asked >= 0)) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, strict);
   const double tolerance = asked == 0 ? 1e-5 : asked;
   double period = 0;
   double largest = 0;
@@ -685,7 +686,7 @@ int NumIntegrateOverPeriods(NumPointFunction& f, const BcdReal& lower, const Bcd
       if (largest >= 0) period = p;
     }
   }
-  if (period == 0) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, refusePadded);
+  if (period == 0) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, strict);
   const double n = std::floor((b - a) / period);
   BcdReal lo{}, end{}, split{};
   BcdFromDouble(a, lo);
@@ -715,8 +716,9 @@ int NumIntegrateOverPeriods(NumPointFunction& f, const BcdReal& lower, const Bcd
   // each period: 1/sin(t) over 1..1000 summed to -400) is no value: the
   // whole range goes the usual way.
   const double size = std::hypot(BcdToDouble(sum.re), BcdToDouble(sum.im));
-  if (!(bound <= tolerance * std::fmax(1.0, size))) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, refusePadded);
-  if (const BcdStatus s = KeepGuaranteedDigits(sum, bound, scale, refusePadded)) return Fail(out, s);
+  if (!(bound <= tolerance * std::fmax(1.0, size)))
+    return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, strict);
+  if (const BcdStatus s = KeepGuaranteedDigits(sum, bound, scale, strict)) return Fail(out, s);
   if (swapped) BcdComplexNegate(sum);
   out = sum;
   return 0;
@@ -731,14 +733,15 @@ bool IsBoolean(BcdKind k) { return k == BcdKind::True || k == BcdKind::False; }
 constexpr double kFinestTolerance = 1e-11;
 
 // The digits of the sum (the fewer of its two parts) that the bound on
-// its error tells.
-int GuaranteedDigits(const BcdComplex& z, double bound) {
+// its error guarantees (tells, where strict).
+int GuaranteedDigits(const BcdComplex& z, double bound, bool strict) {
   if (!(bound > 0)) return kIntegralDigits;
   const int place = PlaceOf(bound);
   int digits = kIntegralDigits;
   for (const BcdReal* part : {&z.re, &z.im}) {
     BcdReal probe = *part;
-    if (BcdIsZero(probe) != BcdEqual) digits = std::min(digits, ToldDigits(*part, bound, place));
+    if (BcdIsZero(probe) == BcdEqual) continue;
+    digits = std::min(digits, strict ? ToldDigits(*part, bound, place) : DigitsAbove(*part, place));
   }
   return digits;
 }
@@ -780,7 +783,7 @@ BcdStatus Refined(NumPointFunction& f, const BcdReal& a, const BcdReal& b, bool 
 }  // namespace
 
 int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol, int unit,
-                 int complexMode, BcdComplex& out, bool refusePadded) {
+                 int complexMode, BcdComplex& out, bool strict) {
   const BcdKind tolKind = BcdKindOf(tol);
   if (tolKind == BcdKind::Error) {
     std::memset(&out, 0, sizeof out);
@@ -866,14 +869,14 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
   const double asked = BcdToDouble(tolerance);
   Piece piece;
   if (const BcdStatus s = Refined(f, a, b, substitute, ends, asked, piece)) return Fail(out, s);
-  if (asked > kFinestTolerance && GuaranteedDigits(piece.value, piece.bound) < kIntegralDigits) {
+  if (asked > kFinestTolerance && GuaranteedDigits(piece.value, piece.bound, strict) < kIntegralDigits) {
     Piece finer;
     const BcdStatus s = Refined(f, a, b, substitute, ends, kFinestTolerance, finer);
     if (s == kBreak) return Fail(out, s);
     if (s == 0 && finer.bound < piece.bound) piece = finer;
   }
   BcdComplex result = piece.value;
-  if (const BcdStatus s = KeepGuaranteedDigits(result, piece.bound, piece.scale, refusePadded)) return Fail(out, s);
+  if (const BcdStatus s = KeepGuaranteedDigits(result, piece.bound, piece.scale, strict)) return Fail(out, s);
   if (swapped) BcdComplexNegate(result);
   out = result;
   return 0;
