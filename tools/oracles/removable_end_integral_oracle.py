@@ -600,7 +600,7 @@ def main():
         pair(sys.argv[2], sys.argv[3], sys.argv[4], peak_file_rows)
     elif len(sys.argv) > 2 and sys.argv[1] == "--write-peak":
         # CI time: a peak line costs seconds.
-        write(sys.argv[2], peak_file_rows, OUT_PEAK, most=14)
+        write(sys.argv[2], peak_file_rows, OUT_PEAK, most=7)
     elif len(sys.argv) > 1 and sys.argv[1] == "--print-peak":
         for directive, block in blocks(peak_file_rows):
             print(directive)
