@@ -30,6 +30,21 @@ A second file, tools/oracles/numeric/bound_pair_spike_integrals.txt, holds:
   twin past   1/((x - p)(x - p + 10^-m)) up to a typed decimal short of p
               (3.14): both poles outside, ten digits.
 
+A third file, tools/oracles/numeric/peak_rounding_integrals.txt, holds:
+
+  peak        1/((cos x + 1/2)^2 + 10^-m), 1/((sin x - 1/2)^2 + 10^-m) and
+              1/((x - c)^2 + 10^-m), m up to 16, across and beside the
+              peak: values up to 10^8 whose 13-digit nodes leave five to
+              eight sure digits (36276000 was shown for 36275982.66);
+  typed pair  1/((x - (b - 10^-k))(x - (b - 10^-k) -+ 10^-d)) over
+              [b - 1, b] for a typed decimal b: a simple pole inside;
+  pi twin     1/((x - pi)(x - pi + 10^-m)) up to 3.14, 3.141, 3.1415
+              (627.564618 was shown for 627.5646185873).
+
+Its values are of kind 'rounded': the digits shown must be the truth's own,
+rounded half up (no digit a unit off, no zero padding a whole part), or the
+integral held; ten of them count as right, fewer as short.
+
 Truth: a divergence from f's signs beside every pole in the range at 110
 digits (infinite_end_pole_oracle.pole_verdict); values by mpmath's quad
 split at the poles and the removable points, at 40 digits.
@@ -51,6 +66,7 @@ Line: <casline input> => <want> <kind>; kind 'exactly' for a divergence,
         OUT [FIRST]: the same for the second file's families; FIRST, the
         stem of the first file's verdicts, adds its bound pairs the base
         missed
+    ... --pair-peak BASE NEW OUT, --write-peak OUT: the third file's
 """
 import json
 import os
@@ -65,6 +81,7 @@ import infinite_end_pole_oracle as ieo  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "numeric", "removable_end_integrals.txt")
 OUT_NEW = os.path.join(HERE, "numeric", "bound_pair_spike_integrals.txt")
+OUT_PEAK = os.path.join(HERE, "numeric", "peak_rounding_integrals.txt")
 mp.mp.dps = 40
 
 MODES = ["--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
@@ -329,6 +346,94 @@ def twin_past_rows(deg):
     return out
 
 
+# ---- tall peaks, pairs beside a typed bound, the twin beside pi ---------
+
+def rounded(row):
+    want, kind = row
+    return (want, "rounded") if kind == "digits" else row
+
+
+def peak_rows(deg):
+    out = []
+    ten = mp.mpf(10)
+    w = "180" if deg else "pi"
+    forms = [("cos", "-1/2", [("0", w), ("0", "120" if deg else "2"), ("100" if deg else "2", "130" if deg else "3"),
+                              ("119" if deg else "2*pi/3-1/50", "120" if deg else "2*pi/3")]),
+             ("sin", "1/2", [("0", "90" if deg else "1"), ("0", w)])]
+    for fn, c, ranges in forms:
+        F = mp.sin if fn == "sin" else mp.cos
+        inv = (lambda v: [mp.asin(v), mp.pi - mp.asin(v)]) if fn == "sin" else (lambda v: [mp.acos(v), -mp.acos(v)])
+        for m in range(6, 17):
+            text = "1/((%s(x)-(%s))^2+10^(-%d))" % (fn, c, m)
+
+            def f(x, u, F=F, c=c, m=m):
+                return 1 / ((F(x * U(u)) - value(c)) ** 2 + ten ** -m)
+
+            def splits(u, c=c, m=m, inv=inv):
+                out_ = []
+                for b in inv(value(c)):
+                    for j in range(-1, 2):
+                        p = (b + 2 * j * mp.pi) / U(u)
+                        out_.append(p)
+                        for h in [1, 10, 1000]:
+                            out_ += [p - h * ten ** (-mp.mpf(m) / 2) / U(u), p + h * ten ** (-mp.mpf(m) / 2) / U(u)]
+                return out_
+            for lower, upper in ranges:
+                out.append(("∫(%s,x,%s,%s)" % (text, lower, upper),)
+                           + rounded(truth(f, lambda u: [], splits, lower, upper, deg)))
+    for c in ["sqrt(2)", "1/3"]:
+        for m in range(8, 17, 2):
+            text = "1/((x-%s)^2+10^(-%d))" % (c, m)
+
+            def f(x, u, c=c, m=m):
+                return 1 / ((x - value(c)) ** 2 + ten ** -m)
+
+            def splits(u, c=c, m=m):
+                p = value(c)
+                return [p] + [p + s * h * ten ** (-mp.mpf(m) / 2) for s in (-1, 1) for h in (1, 10, 1000)]
+            for lower, upper in [("0", "2"), ("%s-1/1000" % c, "3")]:
+                out.append(("∫(%s,x,%s,%s)" % (text, lower, upper),)
+                           + rounded(truth(f, lambda u: [], splits, lower, upper, deg)))
+    return out
+
+
+def typed_pair_rows(deg):
+    out = []
+    ten = mp.mpf(10)
+    for b in ["3.14", "2.5", "1.414"]:
+        for k in [6, 10, 13, 14]:
+            for d in [8, 14]:
+                for s in [1, -1]:
+                    p = "(%s-10^(-%d))" % (b, k)
+                    text = "1/((x-%s)*(x-%s%s10^(-%d)))" % (p, p, "-" if s > 0 else "+", d)
+
+                    def f(x, u, b=b, k=k, d=d, s=s):
+                        q = value(b) - ten ** -k
+                        return 1 / ((x - q) * (x - q - s * ten ** -d))
+
+                    def poles(u, b=b, k=k, d=d, s=s):
+                        q = value(b) - ten ** -k
+                        return [q, q + s * ten ** -d]
+                    lower, upper = "%s-1" % b, b
+                    out.append(("∫(%s,x,%s,%s)" % (text, lower, upper),)
+                               + rounded(truth(f, poles, lambda u: [], lower, upper, deg)))
+    for m in [12, 13, 14, 15]:
+        text = "1/((x-pi)*(x-pi+10^(-%d)))" % m
+
+        def f(x, u, m=m):
+            return 1 / ((x - mp.pi) * (x - mp.pi + ten ** -m))
+
+        def poles(u, m=m):
+            return [mp.pi, mp.pi - ten ** -m]
+        for upper in ["3.14", "3.141", "3.1415"]:
+            out.append(("∫(%s,x,0,%s)" % (text, upper),) + rounded(truth(f, poles, lambda u: [], "0", upper, deg)))
+    return out
+
+
+def peak_file_rows(deg):
+    return peak_rows(deg) + typed_pair_rows(deg)
+
+
 def all_rows(deg):
     return pair_rows(deg) + removable_rows(deg) + end_rows(deg)
 
@@ -368,6 +473,8 @@ def _blocks(rows):
 def judge(want, kind, shown, parts):
     """'right', 'short' (the digits shown right, fewer than ten), 'wrong'
     or 'honest' (an error, the integral held, a time-out)."""
+    if kind == "rounded":
+        return judge_rounded(want, shown, parts)
     if kind != "digits":
         return ieo.judge(want, kind, shown, parts)
     s = shown.replace("\u2212", "-")
@@ -383,6 +490,26 @@ def judge(want, kind, shown, parts):
     if abs(re - w) <= 0.6 * tenth:
         return "right"
     return "short" if abs(re - w) <= unit else "wrong"
+
+
+def judge_rounded(want, shown, parts):
+    """As judge's digits, but a value with fewer than ten digits must show
+    the truth's own, rounded half up: 'short' for those, else 'wrong' (a
+    digit a unit off, or zeros padding a whole part: 36276000 for
+    36275982.66)."""
+    s = shown.replace("\u2212", "-")
+    if s.startswith("\u222b") or s == "TIMEOUT" or s.startswith("ERROR"):
+        return "honest"
+    if parts is None:
+        return "wrong"
+    re, im, unit = parts
+    w = mp.mpf(want)
+    tenth = mp.mpf(10) ** (mp.floor(mp.log10(abs(w))) - 9) if w != 0 else mp.mpf(10) ** -12
+    if abs(im) > tenth:
+        return "wrong"
+    if abs(re - w) <= 0.6 * tenth and unit <= tenth:
+        return "right"
+    return "short" if abs(re - w) <= unit / 2 * (1 + mp.mpf(10) ** -9) else "wrong"
 
 
 def check(binary, blocks_):
@@ -431,7 +558,7 @@ def report(a, b):
     print("lines:", len(a), "regressions:", len(regressions))
 
 
-def write(out, rows=all_rows, path=OUT, also=None):
+def write(out, rows=all_rows, path=OUT, also=None, most=40):
     """also: the verdicts' stem of a check of the first file's rows, whose
     bound pairs the base missed join the blocks."""
     with open(out + ".base.json") as f:
@@ -452,10 +579,13 @@ def write(out, rows=all_rows, path=OUT, also=None):
         for directive, block in blocks(rows):
             key = lambda line: directive + " || " + line
             block = [line for line in block + extra.get(directive, []) if key(line) in a and key(line) in b]
-            missed = [line for line in block if a[key(line)][0] != "right" and b[key(line)][0] == "right"]
+            # A 'rounded' row the base showed wrong is mended by the truth's
+            # digits or by holding the integral.
+            missed = [line for line in block if (a[key(line)][0] != "right" and b[key(line)][0] == "right") or
+                      (line.endswith(" rounded") and a[key(line)][0] == "wrong" and b[key(line)][0] != "wrong")]
             rest = [line for line in block if a[key(line)][0] == "right" and b[key(line)][0] == "right"]
             # CI time: a sample of each a block.
-            picked = sorted(rnd.sample(missed, min(len(missed), 40))) + sorted(rnd.sample(rest, min(len(rest), max(8, 12 - len(missed)))))
+            picked = sorted(rnd.sample(missed, min(len(missed), most))) + sorted(rnd.sample(rest, min(len(rest), max(8, 12 - len(missed)))))
             f.write(directive + "\n")
             for line in picked:
                 f.write(line + "\n")
@@ -466,6 +596,15 @@ def main():
         pair(sys.argv[2], sys.argv[3], sys.argv[4])
     elif len(sys.argv) > 4 and sys.argv[1] == "--pair-new":
         pair(sys.argv[2], sys.argv[3], sys.argv[4], new_rows)
+    elif len(sys.argv) > 4 and sys.argv[1] == "--pair-peak":
+        pair(sys.argv[2], sys.argv[3], sys.argv[4], peak_file_rows)
+    elif len(sys.argv) > 2 and sys.argv[1] == "--write-peak":
+        # CI time: a peak line costs seconds.
+        write(sys.argv[2], peak_file_rows, OUT_PEAK, most=7)
+    elif len(sys.argv) > 1 and sys.argv[1] == "--print-peak":
+        for directive, block in blocks(peak_file_rows):
+            print(directive)
+            print("\n".join(block))
     elif len(sys.argv) > 3 and sys.argv[1] == "--check-new":
         with open(sys.argv[3], "w") as f:
             json.dump(check(sys.argv[2], blocks(new_rows)), f)

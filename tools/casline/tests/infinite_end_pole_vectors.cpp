@@ -40,6 +40,18 @@
 //   has its value (0..1 beside 2pi/3 ran for minutes);
 // - 1/((x - p)(x - p + 10^-m)) up to a typed 3.14 shows ten digits (it
 //   showed two, 630 for 627.5646186).
+// And tools/oracles/numeric/peak_rounding_integrals.txt (the oracle's third
+// file), in the same modes:
+// - a peak 10^8 high, 1/((cos(x) + 1/2)^2 + 10^-16), whose 13-digit nodes
+//   leave five to eight sure digits: those digits rounded, or the integral
+//   held (it showed 36276000 for 36275982.66, its whole part padded with
+//   zeros);
+// - 1/((x - pi)(x - pi + 10^-14)) up to 3.14: its sure digits rounded (it
+//   showed 627.564618 for 627.5646185873);
+// - a pole pair 10^-k below a typed bound b, from b - 1 to b: Undefined.
+// Kind rounded: ten digits right within 0.6 units of the tenth, or fewer
+// that are the truth's own rounded half up, or the integral held or an
+// error.
 // A divergence must print as wanted, a value must be right; a refusal (an
 // error, the integral held) is allowed for values only, and must stay rare.
 // A value of kind digits must show ten significant digits, right within
@@ -70,6 +82,7 @@ const fs::path kFile = kNumeric / "infinite_end_poles.txt";
 const fs::path kPoleBranchFile = kNumeric / "pole_branch_integrals.txt";
 const fs::path kRemovableEndFile = kNumeric / "removable_end_integrals.txt";
 const fs::path kBoundPairSpikeFile = kNumeric / "bound_pair_spike_integrals.txt";
+const fs::path kPeakRoundingFile = kNumeric / "peak_rounding_integrals.txt";
 const std::string kInfinity = "\xE2\x88\x9E";
 const std::string kMinus = "\xE2\x88\x92";
 const std::string kIntegral = "\xE2\x88\xAB";
@@ -99,6 +112,17 @@ std::string Judge(casline::Session& session, const Wanted& row, const casline::S
     return shown.ok && got == want ? "" : "wanted " + row.want;
   }
   if (row.kind == "nonreal") return got.find("Non-Real") != std::string::npos ? "" : "wanted Non-Real Result";
+  if (row.kind == "rounded") {
+    // The integral held, or an error (too few digits sure): no digit shown.
+    if (!shown.ok || got.rfind(kIntegral, 0) == 0) return "";
+    double re = 0, im = 0, unit = 0;
+    if (!ValueOf(session, shown, &re, &im, &unit)) return "wanted the digits of " + row.want;
+    const double want = std::strtod(row.want.c_str(), nullptr);
+    const double tenth = want == 0 ? 1e-12 : std::pow(10.0, std::floor(std::log10(std::fabs(want))) - 9);
+    const bool ten = std::fabs(re - want) <= 0.6 * tenth && unit <= tenth;
+    const bool rounded = std::fabs(re - want) <= unit / 2 * (1 + 1e-9);
+    return (ten || rounded) && std::fabs(im) <= tenth ? "" : "wanted the digits of " + row.want + ", rounded";
+  }
   if (row.kind == "digits") {
     double re = 0, im = 0, unit = 0;
     if (!shown.ok || got.rfind(kIntegral, 0) == 0 || !ValueOf(session, shown, &re, &im, &unit))
@@ -193,6 +217,13 @@ TEST(RemovableEndIntegralVectors, PairsBesideABoundSpikesAndTwinsPastATypedBound
        {"--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
         "--angle rad --decimal --complex", "--angle deg --standard --real", "--angle deg --decimal --real"})
     RunBlock(directive, kBoundPairSpikeFile);
+}
+
+TEST(RemovableEndIntegralVectors, PeaksAndPolesBesideATypedBoundShowTheirDigitsRounded) {
+  for (const char* directive :
+       {"--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
+        "--angle rad --decimal --complex", "--angle deg --standard --real", "--angle deg --decimal --real"})
+    RunBlock(directive, kPeakRoundingFile);
 }
 
 }  // namespace

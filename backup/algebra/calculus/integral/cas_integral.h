@@ -26,7 +26,12 @@ CasNode* CasIntegrateIn(CasNode* expression, const CasNode* variable);
 // The numeric path of a five-operand node (integrand, variable, lower,
 // upper, tolerance): a value, an error node, or the node unchanged when the
 // back end cannot integrate it (other names, non-real or unusable bounds).
-CasNode* CasIntegrateNumeric(CasNode* node);
+// Where strict (the numeric path standing in for an exact answer), fewer
+// than ten digits are the truth's own, rounded, and a value whose sure
+// digits would print padded with zeros is refused (Timed out). A tolerance
+// typed in the command asks for the value within it, and gets the digits
+// the bound guarantees as the command has always shown them.
+CasNode* CasIntegrateNumeric(CasNode* node, bool strict = true);
 // The symbolic path of an integral node.
 CasNode* CasIntegrateSymbolic(CasNode* node);
 // [antiderivative, remainder]: the remainder is what no rule integrated

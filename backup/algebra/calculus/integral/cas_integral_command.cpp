@@ -223,7 +223,9 @@ CasNode* CasIntegrate(CasNode* node) {
       CasFreeTree(node);
       return divergent;
     }
-    CasNode* result = CasIntegrateNumeric(CasCopyTree(node));
+    // The tolerance typed asks for the value within it: its sure digits
+    // stand as they always have.
+    CasNode* result = CasIntegrateNumeric(CasCopyTree(node), false);
     if (IsCantSolve(result)) {
       CasFreeTree(result);
       result = node;
@@ -347,7 +349,8 @@ CasNode* CasIntegrate(CasNode* node) {
   // bounds can be had, as before. Bounds that fix no digit leave the
   // integral unevaluated: any value shown would be noise.
   bool known = false;
-  CasNode* sure = CasSureDigitsValue(r, &known);
+  bool padded = false;
+  CasNode* sure = CasSureDigitsValue(r, &known, &padded);
   if (sure != nullptr || known) {
     CasFreeTree(r);
     if (sure == nullptr) {
@@ -355,12 +358,19 @@ CasNode* CasIntegrate(CasNode* node) {
       return Final(kept);
     }
     if (numericValue == nullptr) numericValue = CasNumericDefaultValueBesideFewDigits(kept, sure);
-    CasFreeTree(kept);
     if (CasNumericShowsMoreDigits(sure, numericValue)) {
+      CasFreeTree(kept);
       CasFreeTree(sure);
       return numericValue;
     }
     CasFreeTree(numericValue);
+    // Digits padded with zeros would read as more than are sure: the
+    // integral stays as it is, as where the bounds fix none.
+    if (padded) {
+      CasFreeTree(sure);
+      return Final(kept);
+    }
+    CasFreeTree(kept);
     return sure;
   }
   CasFreeTree(kept);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backup/algebra/calculus/integral/cas_integral.h"
+#include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
@@ -51,7 +52,16 @@ bool CasExactAnswerLosesDigits(const CasNode* exact) {
   return total > sum * (1 + 1e-9);
 }
 
-CasNode* CasSureDigitsValue(const CasNode* exact, bool* known) { return CasSureDigitsOfConstant(exact, known); }
+CasNode* CasSureDigitsValue(const CasNode* exact, bool* known, bool* padded) {
+  int digits = 0;
+  CasNode* sure = CasSureDigitsOfConstant(exact, known, &digits);
+  *padded = false;
+  if (sure != nullptr && sure->opcode == kOpReal && BcdIsZero(sure->u.real) != BcdEqual) {
+    const int exponent = BcdExponent(sure->u.real);
+    *padded = exponent <= 9 && digits < exponent + 1;
+  }
+  return sure;
+}
 
 bool CasNumericShowsMoreDigits(const CasNode* sure, const CasNode* numeric) {
   constexpr int kShownDigits = 10;

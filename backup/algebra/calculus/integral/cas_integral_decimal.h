@@ -16,8 +16,10 @@ bool CasExactAnswerLosesDigits(const CasNode* exact);
 // The value of the exact answer (borrowed) from guaranteed bounds on it,
 // rounded to the significant digits (13 at most) that the bounds fix to
 // within one unit of the last: a real leaf. Null when the bounds fix no
-// digit; *known then tells whether bounds could be had at all.
-CasNode* CasSureDigitsValue(const CasNode* exact, bool* known);
+// digit; *known then tells whether bounds could be had at all. *padded
+// tells whether the value would print with zeros no digit vouches for
+// (fewer digits than its whole part has, below 10^10: 1813700 of five).
+CasNode* CasSureDigitsValue(const CasNode* exact, bool* known, bool* padded);
 // Whether the numeric value (borrowed) stands in for the sure digits
 // (borrowed) of the exact value: both real leaves, the sure ones fewer than
 // ten (a difference of logarithms at two poles 10^-12 apart keeps four),

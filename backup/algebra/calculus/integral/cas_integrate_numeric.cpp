@@ -23,7 +23,7 @@
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 
-CasNode* CasIntegrateNumeric(CasNode* node) {
+CasNode* CasIntegrateNumeric(CasNode* node, bool strict) {
   if (node == nullptr || node->opcode != kOpIntegral || node->count != 5) CasRaiseError(kCasErrInternal);
   const CasNode* f = node->u.links.first;
   const CasNode* x = CasSecondOperand(node);
@@ -51,7 +51,7 @@ CasNode* CasIntegrateNumeric(CasNode* node) {
   BcdComplex out{};
   const int status = CasRunOnStoredExpr(f, x, [&](NumStoredExprPoint& point) {
     return NumIntegrateOverPeriods(point, lower, upper, tolerance, periods, 2, 1, CasComplexAllowed() != 0 ? 2 : 1,
-                                   out);
+                                   out, strict);
   });
   CasProtectName(x);
   if (BcdKindOf(out.re) == BcdKind::Error) {

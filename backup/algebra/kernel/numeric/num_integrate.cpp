@@ -511,22 +511,72 @@ int PlaceOf(double bound) { return static_cast<int>(std::ceil(std::log10(2 * bou
 // Significant digits of the part that lie at or above the place.
 int DigitsAbove(const BcdReal& part, int place) { return BcdExponent(part) - place + 1; }
 
-// Rounds each part to the digits the bound guarantees, ten at most. A part
-// with no guaranteed digit is 0 when the bound is below the ten-digit
-// noise of the integral of |f|; otherwise the value is unknown (29).
-BcdStatus KeepGuaranteedDigits(BcdComplex& z, double bound, double scale) {
+// The part rounded to n significant digits.
+BcdReal RoundedTo(const BcdReal& part, int n) {
+  BcdReal r = part;
+  BcdRoundSignificant(r, static_cast<std::uint16_t>(n + 1));
+  return r;
+}
+
+// The most digits, up to the given count, to which every value within the
+// bound of the part rounds alike: those are the truth's own digits, rounded.
+// A value within one unit of its last digit may still end a unit off
+// (627.5646184 +- 5E-7 rounded to nine digits gave 627.564618 for the
+// truth's 627.564619). 0 where even one digit is not told. Only for fewer
+// than ten digits: ten within a unit are every numeric integral's form, and
+// a bound that straddles a rounding of the tenth (beside a singular end)
+// would otherwise cost a right digit.
+int DigitsRoundingAlike(const BcdReal& part, double bound, int digits) {
+  if (!(bound > 0)) return digits;
+  BcdReal wide{};
+  // The sums below are rounded in their 15th digit; the bound is widened
+  // past that.
+  BcdFromDouble(bound * (1 + 1e-9), wide);
+  BcdReal below = part;
+  BcdReal above = part;
+  if (BcdSub(below, wide) != 0 || BcdAdd(above, wide) != 0) return 0;
+  for (; digits >= 1; --digits) {
+    BcdReal low = RoundedTo(below, digits);
+    const BcdReal high = RoundedTo(above, digits);
+    if (BcdCompareEqual(low, high) == BcdEqual) return digits;
+  }
+  return 0;
+}
+
+// Whether a part with these digits would print padded with zeros that no
+// digit vouches for: the display writes values below 10^10 in full, so
+// 3.6276E7 of five sure digits reads as 36276000, eight digits.
+bool PaddedWithZeros(const BcdReal& part, int digits) {
+  const int exponent = BcdExponent(part);
+  return exponent <= 9 && digits < exponent + 1;
+}
+
+// The digits of a part the bound tells: those at or above its place, ten
+// at most, fewer where the truth's rounding to them is not yet told.
+int ToldDigits(const BcdReal& part, double bound, int place) {
+  const int digits = std::min(kIntegralDigits, DigitsAbove(part, place));
+  return digits >= 1 && digits < kIntegralDigits ? DigitsRoundingAlike(part, bound, digits) : digits;
+}
+
+// Rounds each part to the digits the bound guarantees, ten at most; where
+// strict, fewer than ten only as the truth's own rounding, and none padded
+// with zeros. A part with no guaranteed digit is 0 when the bound is below
+// the ten-digit noise of the integral of |f|; otherwise, or where a strict
+// value would print padded, the value is unknown (29).
+BcdStatus KeepGuaranteedDigits(BcdComplex& z, double bound, double scale, bool strict) {
   const int place = bound > 0 ? PlaceOf(bound) : -9999;
   for (BcdReal* part : {&z.re, &z.im}) {
     BcdReal probe = *part;
     if (BcdIsZero(probe) == BcdEqual) continue;
-    const int digits = std::min(kIntegralDigits, DigitsAbove(*part, place));
-    if (digits >= 1) {
-      if (const BcdStatus s = BcdRoundSignificant(*part, static_cast<std::uint16_t>(digits + 1))) return s;
-    } else if (bound <= kNoiseLevel * scale) {
+    const int guaranteed = std::min(kIntegralDigits, DigitsAbove(*part, place));
+    if (guaranteed < 1 && bound <= kNoiseLevel * scale) {
       std::memset(part, 0, sizeof *part);
-    } else {
-      return kRefinementLimit;
+      continue;
     }
+    const int digits = strict ? ToldDigits(*part, bound, place) : guaranteed;
+    if (digits < 1) return kRefinementLimit;
+    if (const BcdStatus s = BcdRoundSignificant(*part, static_cast<std::uint16_t>(digits + 1))) return s;
+    if (strict && PaddedWithZeros(*part, digits)) return kRefinementLimit;
   }
   return 0;
 }
@@ -612,16 +662,17 @@ double RepeatsEvery(NumPointFunction& f, double a, double b, double period) {
 }  // namespace
 
 int NumIntegrateOverPeriods(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol,
-                            const double* periods, int count, int unit, int complexMode, BcdComplex& out) {
+                            const double* periods, int count, int unit, int complexMode, BcdComplex& out,
+                            bool strict) {
   const bool finite = BcdKindOf(lower) == BcdKind::Finite && BcdKindOf(upper) == BcdKind::Finite &&
                       BcdKindOf(tol) == BcdKind::Finite;
-  if (!finite) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out);
+  if (!finite) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, strict);
   double a = BcdToDouble(lower);
   double b = BcdToDouble(upper);
   const bool swapped = a > b;
   if (swapped) std::swap(a, b);
   const double asked = BcdToDouble(tol);
-  if (!(asked >= 0)) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out);
+  if (!(asked >= 0)) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, strict);
   const double tolerance = asked == 0 ? 1e-5 : asked;
   double period = 0;
   double largest = 0;
@@ -635,7 +686,7 @@ int NumIntegrateOverPeriods(NumPointFunction& f, const BcdReal& lower, const Bcd
       if (largest >= 0) period = p;
     }
   }
-  if (period == 0) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out);
+  if (period == 0) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, strict);
   const double n = std::floor((b - a) / period);
   BcdReal lo{}, end{}, split{};
   BcdFromDouble(a, lo);
@@ -665,8 +716,9 @@ int NumIntegrateOverPeriods(NumPointFunction& f, const BcdReal& lower, const Bcd
   // each period: 1/sin(t) over 1..1000 summed to -400) is no value: the
   // whole range goes the usual way.
   const double size = std::hypot(BcdToDouble(sum.re), BcdToDouble(sum.im));
-  if (!(bound <= tolerance * std::fmax(1.0, size))) return NumIntegrate(f, lower, upper, tol, unit, complexMode, out);
-  if (const BcdStatus s = KeepGuaranteedDigits(sum, bound, scale)) return Fail(out, s);
+  if (!(bound <= tolerance * std::fmax(1.0, size)))
+    return NumIntegrate(f, lower, upper, tol, unit, complexMode, out, strict);
+  if (const BcdStatus s = KeepGuaranteedDigits(sum, bound, scale, strict)) return Fail(out, s);
   if (swapped) BcdComplexNegate(sum);
   out = sum;
   return 0;
@@ -681,14 +733,15 @@ bool IsBoolean(BcdKind k) { return k == BcdKind::True || k == BcdKind::False; }
 constexpr double kFinestTolerance = 1e-11;
 
 // The digits of the sum (the fewer of its two parts) that the bound on
-// its error guarantees.
-int GuaranteedDigits(const BcdComplex& z, double bound) {
+// its error guarantees (tells, where strict).
+int GuaranteedDigits(const BcdComplex& z, double bound, bool strict) {
   if (!(bound > 0)) return kIntegralDigits;
   const int place = PlaceOf(bound);
   int digits = kIntegralDigits;
   for (const BcdReal* part : {&z.re, &z.im}) {
     BcdReal probe = *part;
-    if (BcdIsZero(probe) != BcdEqual) digits = std::min(digits, DigitsAbove(*part, place));
+    if (BcdIsZero(probe) == BcdEqual) continue;
+    digits = std::min(digits, strict ? ToldDigits(*part, bound, place) : DigitsAbove(*part, place));
   }
   return digits;
 }
@@ -730,7 +783,7 @@ BcdStatus Refined(NumPointFunction& f, const BcdReal& a, const BcdReal& b, bool 
 }  // namespace
 
 int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol, int unit,
-                 int complexMode, BcdComplex& out) {
+                 int complexMode, BcdComplex& out, bool strict) {
   const BcdKind tolKind = BcdKindOf(tol);
   if (tolKind == BcdKind::Error) {
     std::memset(&out, 0, sizeof out);
@@ -816,14 +869,14 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
   const double asked = BcdToDouble(tolerance);
   Piece piece;
   if (const BcdStatus s = Refined(f, a, b, substitute, ends, asked, piece)) return Fail(out, s);
-  if (asked > kFinestTolerance && GuaranteedDigits(piece.value, piece.bound) < kIntegralDigits) {
+  if (asked > kFinestTolerance && GuaranteedDigits(piece.value, piece.bound, strict) < kIntegralDigits) {
     Piece finer;
     const BcdStatus s = Refined(f, a, b, substitute, ends, kFinestTolerance, finer);
     if (s == kBreak) return Fail(out, s);
     if (s == 0 && finer.bound < piece.bound) piece = finer;
   }
   BcdComplex result = piece.value;
-  if (const BcdStatus s = KeepGuaranteedDigits(result, piece.bound, piece.scale)) return Fail(out, s);
+  if (const BcdStatus s = KeepGuaranteedDigits(result, piece.bound, piece.scale, strict)) return Fail(out, s);
   if (swapped) BcdComplexNegate(result);
   out = result;
   return 0;

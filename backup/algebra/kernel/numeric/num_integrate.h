@@ -25,13 +25,18 @@ inline constexpr int kNumIntegrateMaxSplits = 256;
 // The integral of f from lower to upper into out. tol is the error allowed
 // relative to the integral of |f| (0 means 1E-5); it bounds the summed
 // estimates, not the digits, so both parts are rounded to the digits that
-// the bound on the error guarantees (right within one unit of the last),
-// 10 significant digits at most. Returns 0 or an error code, with the error
+// the bound on the error guarantees, right within one unit of the last, 10
+// significant digits at most. Where strict, fewer than ten are the truth's
+// own, rounded (every value within the bound rounds alike to them: within
+// a unit, 627.5646184 gave 627.564618 for 627.564619), and a value is
+// never padded with zeros. Returns 0 or an error code, with the error
 // value in out:
 //   8   a TRUE or FALSE bound; tol negative, infinite, TRUE or FALSE;
 //   27  the integrand is undefined (or infinite) at a node;
-//   29  the refinement limit, a panel too narrow to halve, or a value
-//       with no digit guaranteed;
+//   29  the refinement limit, a panel too narrow to halve, a value with
+//       no digit guaranteed, or, where strict, one whose digits would
+//       print padded with zeros (below 10^10, fewer digits than its whole
+//       part has: 36276000 for five sure digits);
 //   32  the integrand is TRUE or FALSE at a node;
 //   other  an evaluation error (at a bound only when not an overflow) or a
 //          failing complex operation.
@@ -39,7 +44,7 @@ inline constexpr int kNumIntegrateMaxSplits = 256;
 // value as tol or bound is copied to out with its code. lower = upper
 // gives 0; lower > upper gives minus the integral over [upper, lower].
 int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol, int unit,
-                 int complexMode, BcdComplex& out);
+                 int complexMode, BcdComplex& out, bool strict = true);
 
 // As NumIntegrate, for an integrand that may repeat with one of the given
 // periods (count of them, in the unit's own measure). Over a finite range
@@ -49,4 +54,5 @@ int NumIntegrate(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper
 // first, plus the rest, each refined on its own and the error bounds
 // summed accordingly. Any other case is NumIntegrate's.
 int NumIntegrateOverPeriods(NumPointFunction& f, const BcdReal& lower, const BcdReal& upper, const BcdReal& tol,
-                            const double* periods, int count, int unit, int complexMode, BcdComplex& out);
+                            const double* periods, int count, int unit, int complexMode, BcdComplex& out,
+                            bool strict = true);

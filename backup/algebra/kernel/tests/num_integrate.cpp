@@ -313,8 +313,9 @@ TEST_F(IntegrateTest, ASpikeOnAPanelEndCountsOnBothSides) {
 // 0.7390851332152: the nodes closing in on the bound differ only in their
 // last digits, and the estimates met the tolerance with the sum wrong in
 // its second digit. The digits kept are those the
-// nodes' own digits allow, right within one unit of the last; a bound
-// further off keeps ten.
+// nodes' own digits allow: here one, of ln((1 - r)/(0.7390851332152 - r))
+// = 29.506, which as 30 would read as two, so no value is given (it showed
+// 30); a bound further off keeps ten.
 TEST_F(IntegrateTest, APolePastABoundKeepsTheDigitsTheNodesPlace) {
   NumLambdaFunction f = Real([](BcdReal& x) -> BcdStatus {
     if (const BcdStatus s = BcdSub(x, bcd_test::Value("0.73908513321516"))) return s;
@@ -323,11 +324,7 @@ TEST_F(IntegrateTest, APolePastABoundKeepsTheDigitsTheNodesPlace) {
     x = one;
     return s;
   });
-  ASSERT_EQ(Run(f, "0.7390851332152", "1"), 0);
-  const double shown = BcdToDouble(out_.re);
-  // ln((1 - r)/(0.7390851332152 - r))
-  EXPECT_NEAR(shown, 29.5063358350, 10);
-  EXPECT_EQ(std::fmod(shown, 10), 0) << shown;
+  EXPECT_EQ(Run(f, "0.7390851332152", "1"), 29);
   ASSERT_EQ(Run(f, "0.74", "1"), 0);
   EXPECT_NEAR(BcdToDouble(out_.re), 5.6531709879, 1e-9);
 }

@@ -151,6 +151,11 @@ CasNode* CasSureDigitsOfConstant(const CasNode* exact, bool* known) {
   return SureDigits(exact, known, &digits);
 }
 
+CasNode* CasSureDigitsOfConstant(const CasNode* exact, bool* known, int* digits) {
+  *digits = 0;
+  return SureDigits(exact, known, digits);
+}
+
 CasNode* CasSureArcTanOfConstant(const CasNode* exact, bool* known) {
   *known = false;
   if (exact == nullptr) return nullptr;

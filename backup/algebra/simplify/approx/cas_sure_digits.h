@@ -18,6 +18,8 @@
 // leaf. Null when the bounds fix no digit; *known then tells whether bounds
 // could be had at all.
 CasNode* CasSureDigitsOfConstant(const CasNode* exact, bool* known);
+// The same, with the count of digits the bounds fix in *digits.
+CasNode* CasSureDigitsOfConstant(const CasNode* exact, bool* known, int* digits);
 
 // tan^-1 of the constant (borrowed, in radian form as CasSureDigitsOfConstant
 // reads it) in radians, as tan^-1 of a real gives it in any unit, from
