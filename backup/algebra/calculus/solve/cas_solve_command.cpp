@@ -1,5 +1,6 @@
 #include "backup/algebra/calculus/solve/cas_solve_command.h"
 
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
@@ -12,6 +13,7 @@
 #include "backup/algebra/calculus/solve/cas_solve_inequality.h"
 #include "backup/algebra/calculus/solve/cas_solve_numeric.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/calculus/solve/cas_typed_identity.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -142,6 +144,26 @@ CasNode* SolveNotEqual(const CasNode* eq, const CasNode* x) {
   return solve::ListOf(entries);
 }
 
+bool IsEveryValue(const CasNode* answer, const CasNode* x) {
+  if (answer->opcode != kOpList || answer->count != 1) return false;
+  const CasNode* e = answer->u.links.first;
+  return e->opcode == kOpEqual && e->count == 2 && CasTreesEqual(e->u.links.first, x) &&
+         CasTreesEqual(CasSecondOperand(e), x);
+}
+
+// An answer that says the typed sides are equal for every x (an identity,
+// or a not-equal without solution) came from rewrites of logarithms and
+// roots that hold on the positive reals only; off the real line it is
+// checked at values, and where the sides part the set is not one this
+// answer form can hold.
+CasNode* UnlessSidesDiffer(CasNode* answer, const CasNode* typed, const CasNode* x, bool notEqual) {
+  if (typed == nullptr || RealMode()) return answer;
+  const bool every = notEqual ? CasErrorNodeHasCode(answer, kCasErrNoSolution) != 0 : IsEveryValue(answer, x);
+  if (!every || !CasTypedSidesDifferOffLine(typed, x)) return answer;
+  CasFreeTree(answer);
+  return CasNewErrorNode(kCasErrCantSolve);
+}
+
 CasNode* WithoutNegativeEvenRoots(CasNode* answer) {
   if (answer->opcode != kOpList) return answer;
   std::vector<CasNode*> kept;
@@ -167,9 +189,13 @@ CasNode* SolveExact(CasNode* node, int* flag) {
   CasNode* typed = CasTakeTypedSolveEquation();
   if (typed != nullptr && decimal) typed = CasRealsToRationals(typed);
   if (CasIsInequalityOp(eq->opcode)) {
-    answer = CasExcludeRemovedPoles(CasSolveInequalityWithout(CasCopyTree(eq), x, CasTypedPoles(typed, x)), typed, x);
+    // Complex mode orders the values its evaluation makes real (x*ln(x)/ln(x)
+    // is x at x = -1 too); Real mode has no value where a cut is negative.
+    std::vector<CasNode*> cuts = RealMode() ? CasTypedCuts(typed, x) : std::vector<CasNode*>{};
+    answer = CasExcludeRemovedPoles(
+        CasSolveInequalityWithout(CasCopyTree(eq), x, CasTypedPoles(typed, x), std::move(cuts), typed), typed, x);
   } else if (eq->opcode == kOpNotEqual) {
-    answer = CasExcludeRemovedPoles(SolveNotEqual(eq, x), typed, x);
+    answer = CasExcludeRemovedPoles(UnlessSidesDiffer(SolveNotEqual(eq, x), typed, x, true), typed, x);
   } else {
     CasNode* d = Difference(eq);
     if (CasTreeHasOpcode(d, kOpInfinity)) {
@@ -177,7 +203,7 @@ CasNode* SolveExact(CasNode* node, int* flag) {
       CasFreeTree(typed);
       return Fail(node, kCasErrNoSolution);
     }
-    answer = CasSolveForVariable(d, x);
+    answer = UnlessSidesDiffer(CasSolveForVariable(d, x), typed, x, false);
     if (typed != nullptr)
       answer = CasExcludeRemovedPoles(CasDropUndefinedRoots(answer, typed, x), typed, x);
   }
