@@ -1,5 +1,6 @@
 #include "backup/algebra/calculus/solve/cas_solve_command.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -125,9 +126,59 @@ CasNode* SolveSystem(CasNode* node, int* flag) {
   return solve::ListOf(ordered);
 }
 
-CasNode* SolveNotEqual(const CasNode* eq, const CasNode* x) {
+bool IsInterval(const CasNode* e) { return CasIsInequalityOp(e->opcode) && e->count == 2; }
+
+// The bounds of an interval or point entry of x (copies, as x - r), into
+// *splits; false when the entry is of another form.
+bool AddBounds(const CasNode* e, const CasNode* x, std::vector<CasNode*>* splits) {
+  std::vector<const CasNode*> sides;
+  if (e->opcode == kOpEqual && e->count == 2 && CasTreesEqual(e->u.links.first, x)) {
+    sides.push_back(CasSecondOperand(e));
+  } else if (IsInterval(e) && IsInterval(e->u.links.first) &&
+             CasTreesEqual(CasSecondOperand(e->u.links.first), x)) {
+    sides.push_back(e->u.links.first->u.links.first);
+    sides.push_back(CasSecondOperand(e));
+  } else if (IsInterval(e) && (CasTreesEqual(e->u.links.first, x) || CasTreesEqual(CasSecondOperand(e), x))) {
+    sides.push_back(CasTreesEqual(e->u.links.first, x) ? CasSecondOperand(e) : e->u.links.first);
+  } else {
+    return false;
+  }
+  for (const CasNode* r : sides) {
+    if (CasIsRelation(r)) return false;
+    splits->push_back(CasMakeDifference(CasCopyTree(x), CasCopyTree(r)));
+  }
+  return true;
+}
+
+// A not-equal whose equation holds on pieces of the line (abs(x) = x for
+// x >= 0): in Real mode the pieces where the typed sides differ, between
+// the ends of the equation's pieces and the cuts of the typed form; off
+// the real line no interval answer can hold that set.
+CasNode* DifferingPieces(CasNode* answer, const CasNode* eq, const CasNode* typed, const CasNode* x) {
+  std::vector<CasNode*> splits;
+  bool plain = RealMode();
+  for (const CasNode* e : cas::OperandsOf(answer)) plain = plain && AddBounds(e, x, &splits);
+  CasFreeTree(answer);
+  if (!plain) {
+    for (CasNode* s : splits) CasFreeTree(s);
+    return CasNewErrorNode(kCasErrCantSolve);
+  }
+  for (CasNode* c : CasTypedCuts(typed, x)) splits.push_back(c);
+  std::vector<CasNode*> poles;
+  for (CasNode* p : CasTypedPoles(typed, x)) poles.push_back(CasMakeDifference(CasCopyTree(x), p));
+  CasNode* set = nullptr;
+  const CasErrorCode code = cas::RunGuarded(
+      [&] { set = CasSolveDifferSet(typed != nullptr ? typed : eq, x, std::move(splits), std::move(poles)); });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  return code == kCasOk && set != nullptr ? set : CasNewErrorNode(kCasErrCantSolve);
+}
+
+CasNode* SolveNotEqual(const CasNode* eq, const CasNode* x, const CasNode* typed) {
   CasNode* answer = CasSolveForVariable(Difference(eq), x);
   if (answer->opcode != kOpList) return answer;
+  const cas::OperandList entries0 = cas::OperandsOf(answer);
+  if (std::any_of(entries0.begin(), entries0.end(), [](const CasNode* e) { return IsInterval(e); }))
+    return DifferingPieces(answer, eq, typed, x);
   if (answer->count == 0) {
     CasFreeTree(answer);
     return solve::ListOf({solve::NewEquation(CasCopyTree(x), CasCopyTree(x))});
@@ -195,7 +246,7 @@ CasNode* SolveExact(CasNode* node, int* flag) {
     answer = CasExcludeRemovedPoles(
         CasSolveInequalityWithout(CasCopyTree(eq), x, CasTypedPoles(typed, x), std::move(cuts), typed), typed, x);
   } else if (eq->opcode == kOpNotEqual) {
-    answer = CasExcludeRemovedPoles(UnlessSidesDiffer(SolveNotEqual(eq, x), typed, x, true), typed, x);
+    answer = CasExcludeRemovedPoles(UnlessSidesDiffer(SolveNotEqual(eq, x, typed), typed, x, true), typed, x);
   } else {
     CasNode* d = Difference(eq);
     if (CasTreeHasOpcode(d, kOpInfinity)) {

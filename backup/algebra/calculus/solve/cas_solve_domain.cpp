@@ -320,12 +320,15 @@ CasNode* CasExcludeRemovedPoles(CasNode* answer, const CasNode* typed, const Cas
     }
   }
   // ln(x) <> 1 and sqrt(x-3) <> 2 in Real mode: where a side has no real
-  // value is no solution, though x <> v says every other x is. A cut that
-  // leaves the whole line (a cube root) keeps the points.
+  // value is no solution, though x <> v says every other x is. Roots that
+  // leave the whole line (a cube root) keep the points.
   if (!identity && real && typed->opcode == kOpNotEqual && AllExcluded(answer, x)) {
-    CasNode* whole = IdentityOnDomain(typed, x);
-    const bool cut = whole != nullptr && !IsIdentity(whole, x);
-    CasFreeTree(whole);
+    bool cut = CasTreeHasOpcode(typed, kOpLn) != 0 || CasTreeHasOpcode(typed, kOpLog) != 0;
+    if (!cut) {
+      CasNode* whole = IdentityOnDomain(typed, x);
+      cut = whole != nullptr && !IsIdentity(whole, x);
+      CasFreeTree(whole);
+    }
     if (CasNode* set = cut ? IdentityOnDomain(typed, x, answer) : nullptr) {
       CasFreeTree(answer);
       return set;

@@ -715,6 +715,32 @@ CasNode* CasSolveDefinedSet(const CasNode* f, const CasNode* x, std::vector<CasN
   return RunsWhere(points, x, [&](CasNode* s) { return DefinedAt(f, x, s); });
 }
 
+CasNode* CasSolveDifferSet(const CasNode* f, const CasNode* x, std::vector<CasNode*> splits,
+                           std::vector<CasNode*> poles) {
+  std::vector<Point> points;
+  bool ok = true;
+  for (CasNode* s : splits)
+    if (ok) ok = AddRoots(s, x, false, points);
+    else CasFreeTree(s);
+  for (CasNode* p : poles)
+    if (ok) ok = AddRoots(p, x, true, points);
+    else CasFreeTree(p);
+  if (!ok) {
+    FreePoints(points);
+    return nullptr;
+  }
+  DropRepeats(points);
+  const bool relation = CasIsRelation(f) && f->count == 2;
+  CasNode* d = relation ? CasMakeDifference(CasCopyTree(f->u.links.first), CasCopyTree(CasSecondOperand(f)))
+                        : CasCopyTree(f);
+  CasNode* answer = RunsWhere(points, x, [&](CasNode* s) {
+    CasNode* copy = CasCopyTree(s);
+    return DefinedAt(f, x, s) && !ZeroAt(d, x, copy);
+  });
+  CasFreeTree(d);
+  return answer;
+}
+
 int CasIsMonotoneIn(const CasNode* atom, const CasNode* variable) { return Direction(atom, variable) != 0 ? 1 : 0; }
 
 CasNode* CasSolveInequality(CasNode* relation, const CasNode* x) { return CasSolveInequalityWithout(relation, x, {}); }

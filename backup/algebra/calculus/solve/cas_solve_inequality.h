@@ -42,3 +42,11 @@ CasNode* CasSolveZeroSet(const CasNode* f, const CasNode* variable, std::vector<
 // own. The inequality solver's answer form; null when a zero cannot be found.
 CasNode* CasSolveDefinedSet(const CasNode* f, const CasNode* variable, std::vector<CasNode*> splits,
                             std::vector<CasNode*> poles);
+
+// Where the sides of f (kept: a relation, or an expression standing for
+// expression = 0) have real values that differ, for a not-equal whose
+// equation holds on whole pieces of the line (abs(x) = x for x >= 0): split
+// as CasSolveDefinedSet splits, with the same answer form; null when a zero
+// cannot be found.
+CasNode* CasSolveDifferSet(const CasNode* f, const CasNode* variable, std::vector<CasNode*> splits,
+                           std::vector<CasNode*> poles);
