@@ -25,7 +25,8 @@ t (mpmath's polyroots at 40 digits), x = t^L, kept where the equation holds
 with principal powers at 40 digits.
 Other forms of the same equations (Standard, a sample plus hand cases):
 the expression alone (meaning expression = 0), the not-equal (x<>v for
-each root, every x when there is none), 2*(f)=0, (f)*(x-2)=0 (2 added),
+each root; when there is none, every x where the powers are real: x >= 0
+beside an even root), 2*(f)=0, (f)*(x-2)=0 (2 added),
 (f)^2=0, and f^2 written out in powers of x, whose polynomial in t has
 every root twice; its roots are found on the square and must be the
 roots of f.
@@ -275,7 +276,9 @@ def other_form_rows(terms):
     check(terms, roots)
     f = expression(terms)
     rows = ["solve(%s,x) => %s" % (f, shown_set(roots))]
-    rows.append("%s => %s" % (command(terms).replace("=", "<>", 1), shown_set(roots) or "(-oo,oo)"))
+    # No root: every x where the powers are real, x >= 0 beside an even root.
+    even = any(sp.Rational(e).q % 2 == 0 for _, e in terms)
+    rows.append("%s => %s" % (command(terms).replace("=", "<>", 1), shown_set(roots) or ("[0,oo)" if even else "(-oo,oo)")))
     rows.append("solve(2*(%s)=0,x) => %s" % (f, shown_set(roots)))
     with_two = sorted(set(roots) | {sp.Integer(2)}, key=lambda r: float(sp.N(r, 30)))
     rows.append("solve((%s)*(x-2)=0,x) => %s" % (f, shown_set(with_two)))
