@@ -176,8 +176,8 @@ CasNode* DifferingPieces(CasNode* answer, const CasNode* eq, const CasNode* type
 CasNode* SolveNotEqual(const CasNode* eq, const CasNode* x, const CasNode* typed) {
   CasNode* answer = CasSolveForVariable(Difference(eq), x);
   if (answer->opcode != kOpList) return answer;
-  const cas::OperandList entries0 = cas::OperandsOf(answer);
-  if (std::any_of(entries0.begin(), entries0.end(), [](const CasNode* e) { return IsInterval(e); }))
+  const cas::OperandList found = cas::OperandsOf(answer);
+  if (std::any_of(found.begin(), found.end(), [](const CasNode* e) { return IsInterval(e); }))
     return DifferingPieces(answer, eq, typed, x);
   if (answer->count == 0) {
     CasFreeTree(answer);
@@ -203,10 +203,10 @@ bool IsEveryValue(const CasNode* answer, const CasNode* x) {
 }
 
 // An answer that says the typed sides are equal for every x (an identity,
-// or a not-equal without solution) came from rewrites of logarithms and
-// roots that hold on the positive reals only; off the real line it is
-// checked at values, and where the sides part the set is not one this
-// answer form can hold.
+// or a not-equal without solution) may come from rewrites of logarithms
+// and roots that hold on the positive reals only (ln(x^2) as 2 ln(x)); off
+// the real line it is checked at values, and where the sides part, the
+// set is not one this answer form can hold.
 CasNode* UnlessSidesDiffer(CasNode* answer, const CasNode* typed, const CasNode* x, bool notEqual) {
   if (typed == nullptr || RealMode()) return answer;
   const bool every = notEqual ? CasErrorNodeHasCode(answer, kCasErrNoSolution) != 0 : IsEveryValue(answer, x);
