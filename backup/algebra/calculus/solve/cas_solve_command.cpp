@@ -384,6 +384,13 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
     result = solve::ListOf({solve::NewEquation(CasCopyTree(x), CasCopyTree(x))});
   else
     result = CasNewErrorNode(kCasErrNoSolution);
+  // A not-equal whose roots the search found holds, in Real mode, only
+  // where its sides are real: x^3-3x^(5/2) <> -3x has no value for x < 0.
+  if (lastFallbackNotEqual && typed != nullptr && RealMode() && result->opcode == kOpList) {
+    CasNode* notEqual = CasNewBinaryRaw(kOpNotEqual, CasCopyTree(typed), CasNewZero());
+    result = CasExcludeRemovedPoles(result, notEqual, x);
+    CasFreeTree(notEqual);
+  }
   CasFreeTree(x);
   return result;
 }
