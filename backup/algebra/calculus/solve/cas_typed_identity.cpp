@@ -12,9 +12,9 @@
 
 namespace {
 
-// Thirds, so that a pole at a small integer is not met; both halves of the
-// plane and both halves of the imaginary axis, where the principal
-// branches of ln and of roots part from their rewrites.
+// Both halves of the plane and both halves of the imaginary axis, where the
+// principal branches of ln and of roots part from their rewrites; -1 and
+// thirds otherwise, which few poles meet (a point at a pole is passed over).
 constexpr int kPoints[][2] = {{-3, 0}, {0, 4}, {0, -4}, {-5, 2}, {-5, -2}, {7, 5}, {2, -7}, {-8, 0}};
 
 CasNode* Point(int re, int im) {
