@@ -24,8 +24,9 @@ Complex mode (a sample of the same lines): every root of the polynomial in
 t (mpmath's polyroots at 40 digits), x = t^L, kept where the equation holds
 with principal powers at 40 digits.
 Other forms of the same equations (Standard, a sample plus hand cases):
-the expression alone (meaning expression = 0), the not-equal (x<>v for
-each root, every x when there is none), 2*(f)=0, (f)*(x-2)=0 (2 added),
+the expression alone (meaning expression = 0), the not-equal (every x
+where the powers are real less the roots: the pieces of x >= 0 beside an
+even root, else x<>v for each root), 2*(f)=0, (f)*(x-2)=0 (2 added),
 (f)^2=0, and f^2 written out in powers of x, whose polynomial in t has
 every root twice; its roots are found on the square and must be the
 roots of f.
@@ -269,13 +270,29 @@ def shown_set(roots):
     return " ; ".join("{%.15g}" % float(sp.N(r, 30)) for r in roots)
 
 
+def except_pieces(roots):
+    """The pieces of x >= 0 without the (non-negative) roots."""
+    ends = [float(sp.N(r, 30)) for r in roots]
+    out, low, low_in = [], 0.0, True
+    for r in ends:
+        if r > low:
+            out.append("%s%.15g,%.15g)" % ("[" if low_in else "(", low, r))
+        low, low_in = r, False
+    out.append("%s%.15g,oo)" % ("[" if low_in else "(", low))
+    return " ; ".join(out)
+
+
 def other_form_rows(terms):
     """The lines of the other forms of f = 0 with their oracle sets."""
     roots = substitution_roots(terms)
     check(terms, roots)
     f = expression(terms)
     rows = ["solve(%s,x) => %s" % (f, shown_set(roots))]
-    rows.append("%s => %s" % (command(terms).replace("=", "<>", 1), shown_set(roots) or "(-oo,oo)"))
+    # Every x where the powers are real less the roots: beside an even root
+    # the pieces of x >= 0 between the roots, else the roots as points.
+    even = any(sp.Rational(e).q % 2 == 0 for _, e in terms)
+    rows.append("%s => %s" % (command(terms).replace("=", "<>", 1),
+                              except_pieces(roots) if even else (shown_set(roots) or "(-oo,oo)")))
     rows.append("solve(2*(%s)=0,x) => %s" % (f, shown_set(roots)))
     with_two = sorted(set(roots) | {sp.Integer(2)}, key=lambda r: float(sp.N(r, 30)))
     rows.append("solve((%s)*(x-2)=0,x) => %s" % (f, shown_set(with_two)))

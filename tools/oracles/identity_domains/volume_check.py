@@ -22,6 +22,23 @@ sympy (exact zeros, solveset over the reals or the complex plane):
 - polecut: inequalities P*D/D op c whose typed form is undefined at the
   zeros of D, cancelled by evaluation: the set where P op c, less those
   zeros.
+- zeropow: polynomial equations (and a few not-equals and inequalities)
+  written term by term with x^0 ((2)*x^3+(4)*x^1+(0)*x^0, x^2+x*x^0):
+  x^0 is 1 as evaluation makes it, so 0 is a root where the polynomial
+  vanishes there, though 0^0 is Undefined.
+- rootne: sqrt(A) <> c, sqrt(A)^2 <> A+k and (A)^(1/3) <> c. Real mode,
+  the set where the sides are real less the points where they agree;
+  Complex mode, every x but the points where the principal root is c.
+  And abs(A) <> A, abs(x)+abs(x-b) <> b, equal on pieces of the line:
+  Real mode, the rest of the line; Complex mode, no answer form holds it.
+- lnpow: ln(A^k) = k*ln(A), log(x^2) = 2*log(x), ln(x*x), sqrt(x^2) = x
+  and their not-equals, which in Real mode hold where the sides are real
+  and in Complex mode on a sector no answer form can hold (only an honest
+  error is right there), beside true identities (ln(A)+ln(A) = 2*ln(A),
+  sqrt(A)^2 = A) and ln(x^2) = 2*ln(x)+1, which has no solution.
+- lncancel: P*L/L op c with L = ln(A), log(A), sqrt(A), and sqrt(A)^2 op c:
+  the set where P op c less the zeros of L, and in Real mode only where
+  the sides are real.
 - tie: judge (and bare) f(a) op f(a + c*10^-k) with f ln, log, e^, sqrt,
   a a typed decimal, k = 9..18 (mpmath, 50 digits): TRUE or FALSE must be
   the truth; Undefined (a relation left standing) is honest.
@@ -223,6 +240,150 @@ def polecut_row(rng, complex_mode):
     return line, real_truth(s)
 
 
+def poly_terms(rng, f):
+    """f written term by term, down to a term in x^0."""
+    coeffs = sp.Poly(f, X).all_coeffs()
+    deg = len(coeffs) - 1
+    terms = []
+    for j, c in enumerate(coeffs):
+        e = deg - j
+        if c == 0 and rng.random() < 0.6 and e != 0:
+            continue
+        ct = text(c)
+        if e == 0:
+            terms.append(rng.choice(["(%s)*x^0" % ct, "(%s)*x^0" % ct, "(%s)" % ct]))
+        elif e == 1:
+            terms.append(rng.choice(["(%s)*x^1" % ct, "(%s)*x*x^0" % ct, "(%s)*x" % ct]))
+        else:
+            terms.append(rng.choice(["(%s)*x^%d" % (ct, e), "(%s)*x^%d*x^0" % (ct, e)]))
+    return "+".join(terms)
+
+
+def zeropow_row(rng, complex_mode):
+    domain = sp.S.Complexes if complex_mode else sp.S.Reals
+    if rng.random() < 0.15:
+        k = rng.randint(2, 4)
+        c = rng.choice([1, 2, -3])
+        f = X ** k + c * X
+        line_f = "x^%d+(%d)*x*x^0" % (k, c)
+    else:
+        lead = rng.choice([sp.Integer(1), sp.Integer(2), sp.Integer(-3), sp.Rational(5, 4), sp.Rational(11, 4),
+                           sp.Rational(-3, 2), sp.Rational(1, 2)])
+        roots = [rng.choice([0, 0, 1, -1, 2, -3, sp.Rational(1, 2), sp.Rational(-5, 4)])
+                 for _ in range(rng.randint(1, 3))]
+        f = sp.expand(lead * sp.prod([X - r for r in roots]))
+        if rng.random() < 0.3:
+            f = sp.expand(f + rng.choice([0, 0, 1, -2]) * X ** 2)
+        line_f = poly_terms(rng, f)
+    if sp.degree(f, X) < 1:
+        f, line_f = X ** 2 + X, "x^2+x*x^0"
+    if rng.random() < 0.4:
+        # Decimal coefficients: the same values, typed with a point.
+        line_f = line_f.replace("(5/4)", "(1.25)").replace("(11/4)", "(2.75)").replace("(-3/2)", "(-1.5)") \
+                       .replace("(1/2)", "(0.5)")
+    k = rng.random()
+    if k < 0.7:
+        return "solve(%s=0,x)" % line_f, ("points", zeros(f, domain))
+    if k < 0.85:
+        return "solve(%s<>0,x)" % line_f, ("except", zeros(f, domain))
+    op = rng.choice(["<", ">", "<=", ">="])
+    rel = {"<": sp.Lt, ">": sp.Gt, "<=": sp.Le, ">=": sp.Ge}[op]
+    return "solve(%s%s0,x)" % (line_f, op), real_truth(sp.solveset(rel(f, 0), X, sp.S.Reals))
+
+
+def rootne_row(rng, complex_mode):
+    a = rand_arg(rng)
+    at = text(a)
+    shape = rng.choice(["sq", "sq", "sq2", "cube", "abs"])
+    if shape == "abs":
+        # Equal on a piece of the line: the not-equal is the rest of it.
+        b = rng.randint(1, 3)
+        line, s = rng.choice([("solve(abs(%s)<>%s,x)" % (at, at), sp.solveset(a < 0, X, sp.S.Reals)),
+                              ("solve(abs(x)+abs(x-%d)<>%d,x)" % (b, b),
+                               sp.Union(sp.Interval.open(-sp.oo, 0), sp.Interval.open(b, sp.oo)))])
+        return line, ("honest",) if complex_mode else real_truth(s)
+    if shape == "sq2":
+        k = rng.choice([1, 2, -1, sp.Rational(1, 2)])
+        line = "solve(sqrt(%s)^2<>%s,x)" % (at, text(a + k))
+        if complex_mode:
+            return line, ("except", set())
+        return line, real_truth(sp.solveset(a >= 0, X, sp.S.Reals))
+    c = rng.choice([-2, -1, 0, 1, 2, 3])
+    if shape == "sq":
+        line = "solve(sqrt(%s)<>%d,x)" % (at, c)
+        hit = zeros(a - c ** 2, sp.S.Complexes if complex_mode else sp.S.Reals) if c >= 0 else set()
+        if complex_mode:
+            return line, ("except", hit)
+        return line, real_truth(sp.solveset(a >= 0, X, sp.S.Reals) - sp.FiniteSet(*hit))
+    line = "solve((%s)^(1/3)<>%d,x)" % (at, c)
+    if complex_mode:
+        return line, ("except", zeros(a - c ** 3, sp.S.Complexes) if c >= 0 else set())
+    return line, real_truth(sp.S.Reals - sp.FiniteSet(*zeros(a - c ** 3, sp.S.Reals)))
+
+
+def lnpow_row(rng, complex_mode):
+    a = rng.choice([X, X, X - 1, 2 * X + 1, X ** 2 - 2])
+    at = text(a)
+    k = rng.randint(2, 4)
+    shape = rng.choice(["pow", "pow", "log", "mul", "sum", "sqrt", "true", "true", "plus"])
+    eq = rng.choice(["=", "=", "<>"])
+    if shape == "true":
+        line, cut = rng.choice([("solve(ln(%s)+ln(%s)=2*ln(%s),x)" % (at, at, at), "ln"),
+                                ("solve(sqrt(%s)^2=%s,x)" % (at, at), "sqrt"),
+                                ("solve(ln(%s)-ln(%s)=0,x)" % (at, at), "ln")])
+        if complex_mode:
+            return line, ("except", zeros(a, sp.S.Complexes) if cut == "ln" else set())
+        return line, real_truth(sp.solveset(a > 0 if cut == "ln" else a >= 0, X, sp.S.Reals))
+    if shape == "plus":
+        return "solve(ln(%s^2)=2*ln(%s)+1,x)" % ("(%s)" % at, at), ("points", set())
+    line = {"pow": "solve(ln((%s)^%d)%s%d*ln(%s),x)" % (at, k, eq, k, at),
+            "log": "solve(log((%s)^2)%s2*log(%s),x)" % (at, eq, at),
+            "mul": "solve(ln((%s)*(%s))%s2*ln(%s),x)" % (at, at, eq, at),
+            "sum": "solve(ln((%s)^2)%sln(%s)+ln(%s),x)" % (at, eq, at, at),
+            "sqrt": "solve(sqrt((%s)^2)%s%s,x)" % (at, eq, at)}[shape]
+    if complex_mode:
+        return line, ("honest",)
+    if shape == "sqrt":
+        s = sp.solveset(a >= 0 if eq == "=" else a < 0, X, sp.S.Reals)
+    else:
+        s = sp.solveset(a > 0, X, sp.S.Reals) if eq == "=" else sp.S.EmptySet
+    return line, real_truth(s)
+
+
+def lncancel_row(rng, complex_mode):
+    a = rng.choice([X, X, X - rng.randint(-2, 2), 2 * X + 1, X ** 2 - 1, 3 - X])
+    at = text(a)
+    p = rng.choice([X, X, 2 * X - 1, X ** 2, X + 3])
+    c = rng.randint(-5, 5)
+    op = rng.choice(["<", ">", "<=", ">=", ">", "<", "="])
+    name = rng.choice(["ln", "ln", "log", "sqrt", "sqsq"])
+    if name == "sqsq":
+        line = "solve(sqrt(%s)^2%s%d,x)" % (at, op, c)
+        f, cut, poles = a, (a >= 0), set()
+    else:
+        line = "solve((%s)*%s(%s)/%s(%s)%s%d,x)" % (text(p), name, at, name, at, op, c)
+        f = p
+        cut = (a > 0) if name != "sqrt" else (a >= 0)
+        # Where L is 0 the quotient has no value, and ln(0) none either.
+        poles = zeros(a - 1, sp.S.Reals) if name != "sqrt" else set()
+        poles |= zeros(a, sp.S.Reals)
+    if op == "=":
+        domain = sp.S.Complexes if complex_mode else sp.S.Reals
+        off = poles
+        if complex_mode:
+            off = set() if name == "sqsq" else zeros(a, sp.S.Complexes)
+            off |= zeros(a - 1, sp.S.Complexes) if name in ("ln", "log") else set()
+        pts = zeros(f - c, domain) - off
+        if not complex_mode:
+            pts = {z for z in pts if bool(cut.subs(X, z))}
+        return line, ("points", pts)
+    rel = {"<": sp.Lt, ">": sp.Gt, "<=": sp.Le, ">=": sp.Ge}[op]
+    s = sp.solveset(rel(f, c), X, sp.S.Reals) - sp.FiniteSet(*poles)
+    if not complex_mode:
+        s = sp.Intersection(s, sp.solveset(cut, X, sp.S.Reals))
+    return line, real_truth(s)
+
+
 FUNCS = {"ln": mpmath.log, "log": mpmath.log10, "ℯ^": mpmath.exp, "√": mpmath.sqrt}
 OPS = {"<": lambda d: d < 0, ">": lambda d: d > 0, "<=": lambda d: d <= 0, ">=": lambda d: d >= 0,
        "=": lambda d: d == 0, "<>": lambda d: d != 0}
@@ -257,6 +418,13 @@ def rows_all():
     # Families added later draw from their own stream: the rows above stay.
     rng = random.Random(33)
     for family, maker, n in (("notequal", notequal_row, 400), ("polecut", polecut_row, 600)):
+        for _ in range(n):
+            mode = rng.choice(MODES)
+            line, truth = maker(rng, "--complex" in mode)
+            rows.append((family, mode, line, truth))
+    rng = random.Random(34)
+    for family, maker, n in (("zeropow", zeropow_row, 500), ("rootne", rootne_row, 500), ("lnpow", lnpow_row, 400),
+                             ("lncancel", lncancel_row, 600)):
         for _ in range(n):
             mode = rng.choice(MODES)
             line, truth = maker(rng, "--complex" in mode)
@@ -369,9 +537,19 @@ def same_real_set(got, want):
     return all(bool(got.contains(sp.Float(t, 30))) == bool(want.contains(sp.Float(t, 30))) for t in probes)
 
 
+def kept_unsolved(ans):
+    """An answer that keeps a relation not solved for x."""
+    return ans.startswith("{") and ans.endswith("}") and any(
+        p != "x=x" and not p.startswith("x≠") and piece(p) is None for p in split_top(ans[1:-1]))
+
+
 def verdict(row, ans):
     truth = row[3]
     if ans.startswith("ERROR"):
+        return "honest"
+    if truth[0] == "honest":
+        return "honest" if kept_unsolved(ans) else "wrong"
+    if row[0] in ("zeropow", "rootne", "lnpow", "lncancel") and kept_unsolved(ans):
         return "honest"
     if truth[0] == "truth":
         if ans in ("TRUE", "FALSE"):

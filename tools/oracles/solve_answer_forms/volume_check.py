@@ -10,12 +10,16 @@
   shown end is its end's 10-digit value.
 - deg: Degree Decimal solve(x = f(a/pi) ...) and neighbours (mpmath: a/pi
   degrees is a/180 radians).
+- zpole: equations typed with x^0 or (x-a)^0, and P*(x-a)*x^0/(x-a) = c:
+  a power to the exponent 0 is 1, also where its base is 0; the cancelled
+  denominator still leaves out a (sympy solveset).
 
 A line is right, wrong or honest (Overflow, Insufficient Memory). With a
 second casline it lists the lines right there and not right in the first.
-With --write (two caslines) it writes backup/algebra/tests/cases/
-solve_answer_forms.txt: the lines wrong in the old casline and a 3% sample,
-each with the new answer, only where the oracle judged that answer right.
+With --write (two caslines) it adds to backup/algebra/tests/cases/
+solve_answer_forms.txt the lines wrong in the old casline and a 3% sample,
+each with the new answer, only where the oracle judged that answer right
+(the lines there already are kept).
 
 Run: python3 tools/oracles/solve_answer_forms/volume_check.py build/bin/casline [old/casline ...] [--write]
 """
@@ -64,6 +68,36 @@ def pole_rows(rng, n):
         truth = sorted({complex(sp.N(s, 30)) for s in sols if all(s != b for b in dens)},
                        key=lambda z: (z.real, z.imag))
         rows.append(("pole", mode, line, truth))
+    return rows
+
+
+def zero_power_rows(rng, n):
+    """Equations whose typed form holds a power to the exponent 0: x^0 and
+    (x-a)^0 are 1 as evaluation makes them, also where the base is 0; a
+    cancelled denominator still leaves out its zeros."""
+    rows = []
+    for _ in range(n):
+        roots = [rng.randint(-4, 4) for _ in range(rng.choice([1, 2, 2, 3]))]
+        p = sp.prod([X - r for r in roots])
+        a = rng.choice(roots + [rng.randint(-4, 4)])
+        c = p.subs(X, a) if rng.random() < 0.5 else 0
+        base = "x" if a == 0 else "(x%+d)" % -a
+        shape = rng.choice(["xz", "bz", "den"])
+        if shape == "xz":
+            line = "solve(%s*x^0=%s,x)" % (poly_text(roots), c)
+            out = []
+        elif shape == "bz":
+            line = "solve(%s^0*%s=%s,x)" % (base, poly_text(roots), c)
+            out = []
+        else:
+            line = "solve(%s*%s*x^0/%s=%s,x)" % (poly_text(roots), base, base, c)
+            out = [a]
+        mode = rng.choice(MODES)
+        domain = sp.S.Complexes if "--complex" in mode else sp.S.Reals
+        sols = sp.solveset(p - c, X, domain)
+        truth = sorted({complex(sp.N(v, 30)) for v in sols if all(v != b for b in out)},
+                       key=lambda z: (z.real, z.imag))
+        rows.append(("zpole", mode, line, truth))
     return rows
 
 
@@ -171,7 +205,9 @@ def verdict(row, ans):
 
 def rows_all():
     rng = random.Random(25)
-    return pole_rows(rng, 1200) + tie_rows(rng, 1200) + deg_rows(rng, 800)
+    rows = pole_rows(rng, 1200) + tie_rows(rng, 1200) + deg_rows(rng, 800)
+    # Added later, from its own stream: the rows above stay.
+    return rows + zero_power_rows(random.Random(34), 400)
 
 
 def main():
@@ -187,8 +223,9 @@ def main():
                 (old[2][i] != "right" or rng.random() < 0.03)]
         write_cases(CASES, "solve_answer_forms/volume_check.py",
                     "sympy solveset less the undefined points, sympy inequalities, mpmath",
-                    rows, new[1], keep, sorted({rows[i][1] for i in keep}),
-                    lambda mode: "%s --angle %s" % (" ".join(mode.split()[:2]), "deg" if "deg" in mode else "rad"))
+                    rows, new[1], keep, sorted({r[1] for r in rows}),
+                    lambda mode: "%s --angle %s" % (" ".join(mode.split()[:2]), "deg" if "deg" in mode else "rad"),
+                    append=True)
 
 
 if __name__ == "__main__":

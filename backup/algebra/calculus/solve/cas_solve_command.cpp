@@ -1,5 +1,7 @@
 #include "backup/algebra/calculus/solve/cas_solve_command.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
@@ -13,6 +15,7 @@
 #include "backup/algebra/calculus/solve/cas_solve_inequality.h"
 #include "backup/algebra/calculus/solve/cas_solve_numeric.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
+#include "backup/algebra/calculus/solve/cas_typed_identity.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -127,9 +130,59 @@ CasNode* SolveSystem(CasNode* node, int* flag) {
   return solve::ListOf(ordered);
 }
 
-CasNode* SolveNotEqual(const CasNode* eq, const CasNode* x) {
+bool IsInterval(const CasNode* e) { return CasIsInequalityOp(e->opcode) && e->count == 2; }
+
+// The bounds of an interval or point entry of x (copies, as x - r), into
+// *splits; false when the entry is of another form.
+bool AddBounds(const CasNode* e, const CasNode* x, std::vector<CasNode*>* splits) {
+  std::vector<const CasNode*> sides;
+  if (e->opcode == kOpEqual && e->count == 2 && CasTreesEqual(e->u.links.first, x)) {
+    sides.push_back(CasSecondOperand(e));
+  } else if (IsInterval(e) && IsInterval(e->u.links.first) &&
+             CasTreesEqual(CasSecondOperand(e->u.links.first), x)) {
+    sides.push_back(e->u.links.first->u.links.first);
+    sides.push_back(CasSecondOperand(e));
+  } else if (IsInterval(e) && (CasTreesEqual(e->u.links.first, x) || CasTreesEqual(CasSecondOperand(e), x))) {
+    sides.push_back(CasTreesEqual(e->u.links.first, x) ? CasSecondOperand(e) : e->u.links.first);
+  } else {
+    return false;
+  }
+  for (const CasNode* r : sides) {
+    if (CasIsRelation(r)) return false;
+    splits->push_back(CasMakeDifference(CasCopyTree(x), CasCopyTree(r)));
+  }
+  return true;
+}
+
+// A not-equal whose equation holds on pieces of the line (abs(x) = x for
+// x >= 0): in Real mode the pieces where the typed sides differ, between
+// the ends of the equation's pieces and the cuts of the typed form; off
+// the real line no interval answer can hold that set.
+CasNode* DifferingPieces(CasNode* answer, const CasNode* eq, const CasNode* typed, const CasNode* x) {
+  std::vector<CasNode*> splits;
+  bool plain = RealMode();
+  for (const CasNode* e : cas::OperandsOf(answer)) plain = plain && AddBounds(e, x, &splits);
+  CasFreeTree(answer);
+  if (!plain) {
+    for (CasNode* s : splits) CasFreeTree(s);
+    return CasNewErrorNode(kCasErrCantSolve);
+  }
+  for (CasNode* c : CasTypedCuts(typed, x)) splits.push_back(c);
+  std::vector<CasNode*> poles;
+  for (CasNode* p : CasTypedPoles(typed, x)) poles.push_back(CasMakeDifference(CasCopyTree(x), p));
+  CasNode* set = nullptr;
+  const CasErrorCode code = cas::RunGuarded(
+      [&] { set = CasSolveDifferSet(typed != nullptr ? typed : eq, x, std::move(splits), std::move(poles)); });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  return code == kCasOk && set != nullptr ? set : CasNewErrorNode(kCasErrCantSolve);
+}
+
+CasNode* SolveNotEqual(const CasNode* eq, const CasNode* x, const CasNode* typed) {
   CasNode* answer = CasSolveForVariable(Difference(eq), x);
   if (answer->opcode != kOpList) return answer;
+  const cas::OperandList found = cas::OperandsOf(answer);
+  if (std::any_of(found.begin(), found.end(), [](const CasNode* e) { return IsInterval(e); }))
+    return DifferingPieces(answer, eq, typed, x);
   if (answer->count == 0) {
     CasFreeTree(answer);
     return solve::ListOf({solve::NewEquation(CasCopyTree(x), CasCopyTree(x))});
@@ -144,6 +197,26 @@ CasNode* SolveNotEqual(const CasNode* eq, const CasNode* x) {
     e->opcode = kOpNotEqual;
   }
   return solve::ListOf(entries);
+}
+
+bool IsEveryValue(const CasNode* answer, const CasNode* x) {
+  if (answer->opcode != kOpList || answer->count != 1) return false;
+  const CasNode* e = answer->u.links.first;
+  return e->opcode == kOpEqual && e->count == 2 && CasTreesEqual(e->u.links.first, x) &&
+         CasTreesEqual(CasSecondOperand(e), x);
+}
+
+// An answer that says the typed sides are equal for every x (an identity,
+// or a not-equal without solution) may come from rewrites of logarithms
+// and roots that hold on the positive reals only (ln(x^2) as 2 ln(x)); off
+// the real line it is checked at values, and where the sides part, the
+// set is not one this answer form can hold.
+CasNode* UnlessSidesDiffer(CasNode* answer, const CasNode* typed, const CasNode* x, bool notEqual) {
+  if (typed == nullptr || RealMode()) return answer;
+  const bool every = notEqual ? CasErrorNodeHasCode(answer, kCasErrNoSolution) != 0 : IsEveryValue(answer, x);
+  if (!every || !CasTypedSidesDifferOffLine(typed, x)) return answer;
+  CasFreeTree(answer);
+  return CasNewErrorNode(kCasErrCantSolve);
 }
 
 CasNode* WithoutNegativeEvenRoots(CasNode* answer) {
@@ -171,9 +244,13 @@ CasNode* SolveExact(CasNode* node, int* flag) {
   CasNode* typed = CasTakeTypedSolveEquation();
   if (typed != nullptr && decimal) typed = CasRealsToRationals(typed);
   if (CasIsInequalityOp(eq->opcode)) {
-    answer = CasExcludeRemovedPoles(CasSolveInequalityWithout(CasCopyTree(eq), x, CasTypedPoles(typed, x)), typed, x);
+    // Complex mode orders the values its evaluation makes real (x*ln(x)/ln(x)
+    // is x at x = -1 too); Real mode has no value where a cut is negative.
+    std::vector<CasNode*> cuts = RealMode() ? CasTypedCuts(typed, x) : std::vector<CasNode*>{};
+    answer = CasExcludeRemovedPoles(
+        CasSolveInequalityWithout(CasCopyTree(eq), x, CasTypedPoles(typed, x), std::move(cuts), typed), typed, x);
   } else if (eq->opcode == kOpNotEqual) {
-    answer = CasExcludeRemovedPoles(SolveNotEqual(eq, x), typed, x);
+    answer = CasExcludeRemovedPoles(UnlessSidesDiffer(SolveNotEqual(eq, x, typed), typed, x, true), typed, x);
   } else {
     CasNode* d = Difference(eq);
     if (CasTreeHasOpcode(d, kOpInfinity)) {
@@ -181,7 +258,7 @@ CasNode* SolveExact(CasNode* node, int* flag) {
       CasFreeTree(typed);
       return Fail(node, kCasErrNoSolution);
     }
-    answer = CasSolveForVariable(d, x);
+    answer = UnlessSidesDiffer(CasSolveForVariable(d, x), typed, x, false);
     if (typed != nullptr)
       answer = CasExcludeRemovedPoles(CasDropUndefinedRoots(answer, typed, x), typed, x);
   }
@@ -311,6 +388,13 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
     result = solve::ListOf({solve::NewEquation(CasCopyTree(x), CasCopyTree(x))});
   else
     result = CasNewErrorNode(kCasErrNoSolution);
+  // A not-equal whose roots the search found holds, in Real mode, only
+  // where its sides are real: x^3-3x^(5/2) <> -3x has no value for x < 0.
+  if (lastFallbackNotEqual && typed != nullptr && RealMode() && result->opcode == kOpList) {
+    CasNode* notEqual = CasNewBinaryRaw(kOpNotEqual, CasCopyTree(typed), CasNewZero());
+    result = CasExcludeRemovedPoles(result, notEqual, x);
+    CasFreeTree(notEqual);
+  }
   CasFreeTree(x);
   return result;
 }

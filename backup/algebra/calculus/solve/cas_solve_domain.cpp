@@ -210,10 +210,8 @@ bool AllExcluded(const CasNode* answer, const CasNode* x) {
 // equation (its answer is x <> p), or a cut point cannot be found.
 CasNode* IdentityOnDomain(const CasNode* typed, const CasNode* x, const CasNode* excluded = nullptr) {
   const bool inequality = CasIsInequalityOp(typed->opcode);
-  // A not-equal of roots keeps every x: a non-real side differs from the
-  // other all the same.
   std::vector<CasNode*> splits;
-  CollectDomainArguments(typed, x, typed->opcode != kOpNotEqual, &splits);
+  CollectDomainArguments(typed, x, true, &splits);
   std::vector<const CasNode*> dens;
   CollectDenominators(typed, x, &dens);
   if (splits.empty() && (!inequality || dens.empty())) return nullptr;
@@ -229,12 +227,46 @@ CasNode* IdentityOnDomain(const CasNode* typed, const CasNode* x, const CasNode*
   return code == kCasOk ? set : nullptr;
 }
 
+// Whether the power t has an exponent that evaluates to 0 and a base that
+// does not: evaluation makes it 1 before any value goes in.
+bool IsZeroPower(const CasNode* t) {
+  if (t->opcode != kOpPower || t->count != 2 || CasTreeHasOpcode(CasSecondOperand(t), kOpName) != 0) return false;
+  bool zero = false;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* e = CasEvaluate(CasCopyTree(CasSecondOperand(t)));
+    zero = CasIsZero(e) != 0;
+    CasFreeTree(e);
+    if (!zero) return;
+    CasNode* b = CasEvaluate(CasCopyTree(t->u.links.first));
+    zero = CasIsZero(b) == 0 && b->opcode != kOpError;
+    CasFreeTree(b);
+  });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  return code == kCasOk && zero;
+}
+
+// typed (taken over) with its powers to the exponent 0 as 1, as the
+// evaluated equation has them: x^2+x*x^0 is 0 at x = 0, though 0^0 is
+// Undefined.
+CasNode* ZeroPowersAsOne(CasNode* t) {
+  if (CasIsLeaf(t) || t->count == 0) return t;
+  cas::RecursionGuard guard;
+  if (IsZeroPower(t)) {
+    CasFreeTree(t);
+    return CasNewOne();
+  }
+  std::vector<CasNode*> operands;
+  for (const CasNode* operand : cas::OperandsOf(t)) operands.push_back(ZeroPowersAsOne(const_cast<CasNode*>(operand)));
+  cas::SetOperands(t, operands);
+  return t;
+}
+
 }  // namespace
 
 CasTypedSolveScope::CasTypedSolveScope(const CasNode* solve) : saved_(g_typed) {
   const bool checked = solve->opcode == kOpSolve && solve->count == 2 && IsEquationToCheck(solve->u.links.first) &&
                        CasSecondOperand(solve)->opcode == kOpName;
-  g_typed = checked ? CasCopyTree(solve->u.links.first) : nullptr;
+  g_typed = checked ? ZeroPowersAsOne(CasCopyTree(solve->u.links.first)) : nullptr;
 }
 
 CasTypedSolveScope::~CasTypedSolveScope() {
@@ -271,6 +303,12 @@ std::vector<CasNode*> CasTypedPoles(const CasNode* typed, const CasNode* x) {
   return poles;
 }
 
+std::vector<CasNode*> CasTypedCuts(const CasNode* typed, const CasNode* x) {
+  std::vector<CasNode*> cuts;
+  if (typed != nullptr) CollectDomainArguments(typed, x, true, &cuts);
+  return cuts;
+}
+
 CasNode* CasExcludeRemovedPoles(CasNode* answer, const CasNode* typed, const CasNode* x) {
   if (typed == nullptr || answer->opcode != kOpList || answer->count == 0) return answer;
   const bool identity = IsIdentity(answer, x);
@@ -281,10 +319,17 @@ CasNode* CasExcludeRemovedPoles(CasNode* answer, const CasNode* typed, const Cas
       return set;
     }
   }
-  // ln(x) <> 1 in Real mode: x <= 0, where ln has no real value, is no
-  // solution, though x <> e says every other x is.
+  // ln(x) <> 1 and sqrt(x-3) <> 2 in Real mode: where a side has no real
+  // value is no solution, though x <> v says every other x is. Roots that
+  // leave the whole line (a cube root) keep the points.
   if (!identity && real && typed->opcode == kOpNotEqual && AllExcluded(answer, x)) {
-    if (CasNode* set = IdentityOnDomain(typed, x, answer)) {
+    bool cut = CasTreeHasOpcode(typed, kOpLn) != 0 || CasTreeHasOpcode(typed, kOpLog) != 0;
+    if (!cut) {
+      CasNode* whole = IdentityOnDomain(typed, x);
+      cut = whole != nullptr && !IsIdentity(whole, x);
+      CasFreeTree(whole);
+    }
+    if (CasNode* set = cut ? IdentityOnDomain(typed, x, answer) : nullptr) {
       CasFreeTree(answer);
       return set;
     }

@@ -36,6 +36,13 @@ CasNode* CasDropUndefinedRoots(CasNode* answer, const CasNode* typed, const CasN
 // of those zeros is not a plain point.
 std::vector<CasNode*> CasTypedPoles(const CasNode* typed, const CasNode* x);
 
+// The arguments (copies) whose zeros bound where typed (kept; null gives
+// none) has sides of real value: of every logarithm and square root, and
+// the base of a power to an exponent that is no integer. An inequality's
+// evaluation may cancel them (x*ln(x)/ln(x) > -5 becomes x > -5), while
+// its typed form has no order where they are negative.
+std::vector<CasNode*> CasTypedCuts(const CasNode* typed, const CasNode* x);
+
 // answer (a list, taken over) of an equation or a not-equal whose typed
 // form has removed poles, the zeros of its denominators where it is
 // Undefined: x/x = 1 holds for every x but 0. An identity {x = x} becomes

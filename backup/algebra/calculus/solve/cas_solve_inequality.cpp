@@ -35,6 +35,7 @@ struct Point {
   CasNode* exact;
   CasNode* approx;  // a real leaf
   bool pole;        // excluded from every answer
+  bool cut = false; // a zero of a typed cut only, no root of the difference
 };
 
 void FreePoints(std::vector<Point>& points) {
@@ -255,6 +256,7 @@ void SortPoints(std::vector<Point>& points) {
   for (Point& p : points) {
     if (!merged.empty() && ComparePoints(merged.back(), p) == 0) {
       merged.back().pole = merged.back().pole || p.pole;
+      merged.back().cut = merged.back().cut && p.cut;
       CasFreeTree(p.exact);
       CasFreeTree(p.approx);
       continue;
@@ -425,7 +427,72 @@ void AddExcluded(std::vector<CasNode*>& excluded, std::vector<Point>& points) {
   excluded.clear();
 }
 
-CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallback, std::vector<CasNode*>& excluded) {
+// Adds the real zeros of the cuts (consumed) as points marked cut; false,
+// with none added, when some zero cannot be placed.
+bool AddCuts(std::vector<CasNode*>& cuts, const CasNode* x, std::vector<Point>& points) {
+  std::vector<Point> found;
+  bool ok = true;
+  for (CasNode*& c : cuts) {
+    if (ok) ok = AddRoots(c, x, false, found);
+    else CasFreeTree(c);
+    c = nullptr;
+  }
+  cuts.clear();
+  if (!ok) {
+    FreePoints(found);
+    return false;
+  }
+  for (Point& p : found) {
+    p.cut = true;
+    points.push_back(p);
+  }
+  return true;
+}
+
+// Whether a side of typed is off the real line at s (kept): a non-real
+// value, or an error that says so. Other failures (an overflow) prove
+// nothing and keep the point.
+bool SideOffLineAt(const CasNode* side, const CasNode* x, const CasNode* s) {
+  CasNode* v = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { v = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(side), x, s)); });
+  if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+  if (code == kCasErrNonReal || code == kCasErrUndefined || code == kCasErrDomain) return true;
+  if (code != kCasOk) return false;
+  const bool off = (CasIsNumber(v) != 0 && CasIsRealNumber(v) == 0) || CasErrorNodeHasCode(v, kCasErrNonReal) != 0 ||
+                   CasErrorNodeHasCode(v, kCasErrUndefined) != 0 || CasHasUndefinedPart(v) != 0;
+  CasFreeTree(v);
+  return off;
+}
+
+bool TypedRealAt(const CasNode* typed, const CasNode* x, const CasNode* s) {
+  if (typed == nullptr) return true;
+  if (CasIsRelation(typed) && typed->count == 2)
+    return !SideOffLineAt(typed->u.links.first, x, s) && !SideOffLineAt(CasSecondOperand(typed), x, s);
+  return !SideOffLineAt(typed, x, s);
+}
+
+// Whether d op 0 holds at the exact point, by bounds where they tell.
+bool HoldsAtPoint(const CasNode* d, std::uint8_t op, const CasNode* x, const CasNode* exact) {
+  int sign = kCasSignUnknown;
+  if (!SignAtExactSample(d, x, exact, &sign)) {
+    CasNode* v = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(d), x, exact));
+    if (CasIsRealNumber(v)) sign = solve::ApproxIsZero(v) ? kCasSignZero : CasCompareWithZero(v);
+    CasFreeTree(v);
+  }
+  switch (op) {
+    case kOpLess:
+      return sign == kCasSignNegative;
+    case kOpLessEqual:
+      return sign == kCasSignNegative || sign == kCasSignZero;
+    case kOpGreater:
+      return sign == kCasSignPositive;
+    default:
+      return sign == kCasSignPositive || sign == kCasSignZero;
+  }
+}
+
+CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallback, std::vector<CasNode*>& excluded,
+                 std::vector<CasNode*>& cuts, const CasNode* typed) {
   CasNode* normal = CasNormalForm(CasCopyTree(d));
   CasFreeTree(*fallback);
   *fallback = CasNewBinary(op, CasCopyTree(normal), CasNewZero());
@@ -449,6 +516,12 @@ CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallba
     if (ok && CasTreeContains(x, base)) ok = AddRoots(base, x, true, points);
     else CasFreeTree(base);
   AddExcluded(excluded, points);
+  // Cuts whose zeros cannot be placed leave the answer as the difference
+  // gives it.
+  const bool cutting = ok && !cuts.empty() && AddCuts(cuts, x, points);
+  if (!cutting) typed = nullptr;
+  for (CasNode* c : cuts) CasFreeTree(c);
+  cuts.clear();
   if (!ok) {
     FreePoints(points);
     for (CasNode* a : domain) CasFreeTree(a);
@@ -463,9 +536,13 @@ CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallba
     CasNode* exact = none ? CasNewZero()
                           : CasEvaluate(ExactSample(i == 0 ? nullptr : points[i - 1].exact,
                                                     i == points.size() ? nullptr : points[i].exact));
-    holds.push_back(HoldsAt(d, domain, op, x, none ? CasNewZero() : Sample(left, right), exact));
+    CasNode* sample = none ? CasNewZero() : Sample(left, right);
+    const bool real = TypedRealAt(typed, x, sample);
+    holds.push_back(HoldsAt(d, domain, op, x, sample, exact) && real);
     if (i < points.size()) {
-      bool in = !Strict(op) && !points[i].pole;
+      // A cut's zero is no root of d: d decides there.
+      bool in = !points[i].pole && (points[i].cut ? HoldsAtPoint(d, op, x, points[i].exact) : !Strict(op)) &&
+                TypedRealAt(typed, x, points[i].exact);
       if (in) {
         bool domainOk = true;
         for (const CasNode* arg : domain) {
@@ -638,17 +715,44 @@ CasNode* CasSolveDefinedSet(const CasNode* f, const CasNode* x, std::vector<CasN
   return RunsWhere(points, x, [&](CasNode* s) { return DefinedAt(f, x, s); });
 }
 
+CasNode* CasSolveDifferSet(const CasNode* f, const CasNode* x, std::vector<CasNode*> splits,
+                           std::vector<CasNode*> poles) {
+  std::vector<Point> points;
+  bool ok = true;
+  for (CasNode* s : splits)
+    if (ok) ok = AddRoots(s, x, false, points);
+    else CasFreeTree(s);
+  for (CasNode* p : poles)
+    if (ok) ok = AddRoots(p, x, true, points);
+    else CasFreeTree(p);
+  if (!ok) {
+    FreePoints(points);
+    return nullptr;
+  }
+  DropRepeats(points);
+  const bool relation = CasIsRelation(f) && f->count == 2;
+  CasNode* d = relation ? CasMakeDifference(CasCopyTree(f->u.links.first), CasCopyTree(CasSecondOperand(f)))
+                        : CasCopyTree(f);
+  CasNode* answer = RunsWhere(points, x, [&](CasNode* s) {
+    CasNode* copy = CasCopyTree(s);
+    return DefinedAt(f, x, s) && !ZeroAt(d, x, copy);
+  });
+  CasFreeTree(d);
+  return answer;
+}
+
 int CasIsMonotoneIn(const CasNode* atom, const CasNode* variable) { return Direction(atom, variable) != 0 ? 1 : 0; }
 
 CasNode* CasSolveInequality(CasNode* relation, const CasNode* x) { return CasSolveInequalityWithout(relation, x, {}); }
 
-CasNode* CasSolveInequalityWithout(CasNode* relation, const CasNode* x, std::vector<CasNode*> excluded) {
+CasNode* CasSolveInequalityWithout(CasNode* relation, const CasNode* x, std::vector<CasNode*> excluded,
+                                   std::vector<CasNode*> cuts, const CasNode* typed) {
   struct Release {
     std::vector<CasNode*>& points;
     ~Release() {
       for (CasNode* p : points) CasFreeTree(p);
     }
-  } releaseExcluded{excluded};
+  } releaseExcluded{excluded}, releaseCuts{cuts};
   if (CasTreeHasOpcode(relation, kOpInfinity)) {
     CasFreeTree(relation);
     return CasNewErrorNode(kCasErrUndefined);
@@ -674,7 +778,7 @@ CasNode* CasSolveInequalityWithout(CasNode* relation, const CasNode* x, std::vec
   }
   if (otherNames) return WithParameters(d, op, x);
   CasNode* fallback = CasNewBinary(op, CasCopyTree(d), CasNewZero());
-  CasNode* answer = ByRoots(d, op, x, &fallback, excluded);
+  CasNode* answer = ByRoots(d, op, x, &fallback, excluded, cuts, typed);
   CasFreeTree(d);
   if (answer == nullptr) return solve::ListOf({fallback});
   CasFreeTree(fallback);

@@ -15,8 +15,12 @@ CasNode* CasSolveInequality(CasNode* relation, const CasNode* variable);
 // The same, with points (consumed: exact values) left out of every answer:
 // the poles of the relation as typed that its evaluation cancelled, which
 // x·(x-1)/(x-1) > 0 keeps at 1 though x > 0 does not show it. Non-real
-// points are ignored.
-CasNode* CasSolveInequalityWithout(CasNode* relation, const CasNode* variable, std::vector<CasNode*> excluded);
+// points are ignored. With the relation as typed (kept, may be null), the
+// zeros of its cuts (consumed: the arguments of its logarithms and roots)
+// split the line too, and the answer keeps only where its sides are real:
+// x·ln(x)/ln(x) > -5 holds for x > 0, though x > -5 does not show it.
+CasNode* CasSolveInequalityWithout(CasNode* relation, const CasNode* variable, std::vector<CasNode*> excluded,
+                                   std::vector<CasNode*> cuts = {}, const CasNode* typed = nullptr);
 // 1 when the atom is increasing or decreasing in the variable.
 int CasIsMonotoneIn(const CasNode* atom, const CasNode* variable);
 
@@ -38,3 +42,11 @@ CasNode* CasSolveZeroSet(const CasNode* f, const CasNode* variable, std::vector<
 // own. The inequality solver's answer form; null when a zero cannot be found.
 CasNode* CasSolveDefinedSet(const CasNode* f, const CasNode* variable, std::vector<CasNode*> splits,
                             std::vector<CasNode*> poles);
+
+// Where the sides of f (kept: a relation, or an expression standing for
+// expression = 0) have real values that differ, for a not-equal whose
+// equation holds on whole pieces of the line (abs(x) = x for x >= 0): split
+// as CasSolveDefinedSet splits, with the same answer form; null when a zero
+// cannot be found.
+CasNode* CasSolveDifferSet(const CasNode* f, const CasNode* variable, std::vector<CasNode*> splits,
+                           std::vector<CasNode*> poles);
