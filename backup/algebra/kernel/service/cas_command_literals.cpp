@@ -24,6 +24,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
+#include "backup/algebra/kernel/service/cas_degree_approx_digits.h"
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
@@ -488,6 +489,10 @@ static CasNode* DegreeTrigOfNumberList(std::uint8_t opcode, const CasNode* list)
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool settleRoot) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
   if (!judged) {
+    if (CasNode* settled = DegreeApproxSureDigits(tree)) {
+      CasFreeTree(tree);
+      return settled;
+    }
     if (CasNode* settled = WholePowerOfDegreeTrig(tree)) {
       CasFreeTree(tree);
       return settled;
