@@ -1,5 +1,5 @@
 // Decimal answers that must show all 13 digits right, against mpmath: every
-// line of six files under tools/oracles/numeric runs through casline's
+// line of these files under tools/oracles/numeric runs through casline's
 // line road and must print one of its two accepted answers digit for digit
 // (a complex one part by part, written "(re,im)").
 // - complex_function_digits.txt (complex_decimal_digits_volume_check.py):
@@ -36,6 +36,12 @@
 //   -2.000000000002-1E-12i), roots of sin, cos and tan of degree angles
 //   (the function rounded, then the root), and a root base to a power
 //   q pi i/ln base.
+// - degree_complex_digits.txt (complex_decimal_digits_volume_check.py
+//   --degree): whole powers of roots of sin, cos and tan of degree angles
+//   (the root rounded, then the power: ((cos(160.5))^(1/4))^2 kept a real
+//   part of -1E-13), and sin, cos and tan in degrees of a complex angle
+//   whose real part is a fraction (1/3 was rounded to 13 digits before the
+//   angle was formed, and sin(1/3+0.001i) was a unit off).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -113,6 +119,10 @@ TEST(ThirteenDigitVectors, RootsOfNegativeConstantsAndTheirPowersRoundEachPartOn
 
 TEST(ThirteenDigitVectors, ImaginaryPowersScaledTurnsAndDegreeRootsRoundEachPartOnce) {
   CheckFile("complex_constant_digits.txt", true);
+}
+
+TEST(ThirteenDigitVectors, PowersOfDegreeTrigRootsAndComplexDegreeAnglesRoundOnce) {
+  CheckFile("degree_complex_digits.txt", true);
 }
 
 }  // namespace
