@@ -26,6 +26,7 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
 #include "backup/algebra/kernel/service/cas_degree_approx_digits.h"
+#include "backup/algebra/kernel/service/cas_degree_judge_sides.h"
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
@@ -527,6 +528,10 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool se
     if (CasNode* settled = DegreeApproxSureDigits(tree)) {
       CasFreeTree(tree);
       return settled;
+    }
+    if (CasNode* decided = DegreeJudgeOnExactSides(tree)) {
+      CasFreeTree(tree);
+      return decided;
     }
     if (CasNode* settled = WholePowerOfDegreeTrig(tree)) {
       CasFreeTree(tree);
