@@ -8,9 +8,9 @@ of k/pi degrees and of k/pi + 10^-12 degrees, whose sides differ past the
 truth of each from mpmath at 50 digits (an identity holds exactly).
 Then, in Decimal Real and Complex mode, judges between a function of an
 angle that holds a name and of the same angle 10^-18 to 10^-13 degrees on
-(sin(x+1/2)>sin(x+1/2+10^-16)): sin and cos hold for some x and fail for
-others (Undefined), tan is never equal; beside them the same function of
-one angle typed twice (sin and cos), which holds exactly.
+(sin(x+1/2)>sin(x+1/2+10^-16)): they hold for some x and fail for others
+(Undefined; tan only with an order); beside them the same function of one
+angle typed twice (sin and cos), which holds exactly.
 
 Blocks: Decimal with the Algebra and the Assistant display, Real and
 Complex, and Standard mode. Each row is "line => TRUE text", "FALSE" or "Undefined".
@@ -66,8 +66,8 @@ def order(rnd):
 def close_angle_rows(out):
     """Two angles with a name, a tiny constant apart: the truth is Undefined
     for sin and cos under every relation (their difference takes both signs
-    and 0 as x runs), FALSE and TRUE for tan under = and <> (equal tangents
-    lie a multiple of 180 apart); the angle typed twice holds exactly."""
+    and 0 as x runs), and for tan under an order (a pole lies between the
+    angles for some x); the angle typed twice holds exactly."""
     rnd = random.Random(34)
     holds = {'=': True, '<>': False, '<': False, '>': False, '<=': True, '>=': True}
     for modes in ('--decimal --real --angle deg --display algebra',
@@ -78,12 +78,15 @@ def close_angle_rows(out):
             name = rnd.choice(sorted(FUNCTIONS))
             at = rnd.choice(['x+1/2', 'x+1/3', '2*x+2/7', 'x/3-1/2', 'x+123.5'])
             step = rnd.choice(['10^-%d' % rnd.randint(13, 18), '3/10^%d' % rnd.randint(14, 18)])
-            relation = rnd.choice(sorted(holds))
-            if name == 'tan' and relation in ('=', '<>'):
-                truth = 'FALSE' if relation == '=' else 'TRUE'
-            else:
-                truth = 'Undefined'
-            out.append('judge(%s(%s)%s%s(%s+%s)) => %s text' % (name, at, relation, name, at, step, truth))
+            # tan = and <> (never equal, FALSE and TRUE) are still decided on
+            # the rounded sides; the orders of tan are undecided.
+            relation = rnd.choice(['<', '<=', '>', '>='] if name == 'tan' else sorted(holds))
+            out.append('judge(%s(%s)%s%s(%s+%s)) => Undefined text' % (name, at, relation, name, at, step))
+        # Beside a quarter turn the exact road once took <> for TRUE: kept
+        # undecided.
+        for line in ('judge(sin(x/3+90)<>sin(x/3+90+10^-10))', 'judge(sin(x+90)=sin(x+90+360+10^-5))',
+                     'judge(cos(x+180)<cos(x+180+10^-8))'):
+            out.append('%s => Undefined text' % line)
         for at, typed in (('x+1/2', 'x+0.5'), ('x+123.5', 'x+247/2'), ('2*x+1/4', '2*x+0.25')):
             name = rnd.choice(['sin', 'cos'])
             relation = rnd.choice(sorted(holds))

@@ -44,11 +44,7 @@ bool OffThePeriod(const CasNode* left, const CasNode* right) {
   return off;
 }
 
-bool IsTruth(const CasNode* node) {
-  return node != nullptr && (CasErrorNodeHasCode(node, kCasErrTrue) != 0 ||
-                             CasErrorNodeHasCode(node, kCasErrFalse) != 0 ||
-                             CasErrorNodeHasCode(node, kCasErrUndefined) != 0);
-}
+
 
 }  // namespace
 
@@ -79,7 +75,10 @@ CasNode* DegreeJudgeOnExactSides(const CasNode* tree) {
   });
   if (code == kCasErrBreak) CasRaiseError(code);
   if (code != kCasOk) return nullptr;
-  if (IsTruth(decided)) return decided;
+  // Only an undecided relation is taken: the exact road is no oracle where
+  // it decides (Standard mode took sin(y/3+90)<>sin(y/3+90+10^-10) for
+  // TRUE), and a decision on rounded sides stands no worse.
+  if (decided != nullptr && CasErrorNodeHasCode(decided, kCasErrUndefined) != 0) return decided;
   if (decided != nullptr) CasFreeTree(decided);
   return nullptr;
 }

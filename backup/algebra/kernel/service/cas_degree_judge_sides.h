@@ -15,9 +15,9 @@ namespace cas {
 
 // For judge(T(u) op T(v)) (tree borrowed, not yet folded or scaled), T one
 // of sin, cos and tan and v - u a number that is no whole number of T's
-// periods: the judge decided on the exact sides, as Standard mode decides
-// it (TRUE, FALSE or Undefined). Null for any other judge, or where that
-// decision is no truth value.
+// periods: Undefined where the exact sides, as Standard mode judges them,
+// leave the relation undecided. Null for any other judge, or where the
+// exact sides decide it (the usual road then stands).
 CasNode* DegreeJudgeOnExactSides(const CasNode* tree);
 
 }  // namespace cas
