@@ -34,13 +34,22 @@ and Degree, Decimal and approx(, Complex):
 - k*a^(u+v*i) where v ln a lies near a zero of the cosine or the sine, so
   that one part is small beside the other (3*(5/2)^(1-12/7*i)).
 
+With --degree it checks Degree-mode constants only, each part the true
+value rounded once: whole powers of roots of sin, cos and tan of whole and
+half degrees (((cos(160.5))^(1/4))^2 is i times a root, its real part 0
+exactly), in Complex and Real mode; and sin, cos and tan of a complex angle
+whose real part is a fraction or a typed decimal and whose imaginary part
+is small (sin(1/3+0.001i), taken on the exact angle), in Complex mode.
+
 Writes summary.txt to OUT_DIR, and with --vectors the lines wrong before
 and a sample to tools/oracles/numeric/complex_function_digits.txt (with
 --constants complex_constant_digits.txt, with --products
-complex_product_digits.txt; thirteen_digit_volume.py describes the rows; a
-complex answer is "(re,im)").
+complex_product_digits.txt, with --degree degree_complex_digits.txt;
+thirteen_digit_volume.py describes the rows; a complex answer is
+"(re,im)").
 
-Run:  python3 tools/oracles/complex_decimal_digits_volume_check.py NEW_BIN OLD_BIN [OUT_DIR] [--vectors] [--constants|--products]
+Run:  python3 tools/oracles/complex_decimal_digits_volume_check.py NEW_BIN OLD_BIN [OUT_DIR] [--vectors]
+      [--constants | --products | --degree]
 """
 from fractions import Fraction
 import random
@@ -53,9 +62,11 @@ from negative_root_parts_volume_check import INNERS, cis_pi, complex_want, frac_
 
 CONSTANTS = '--constants' in sys.argv
 PRODUCTS = '--products' in sys.argv
-mp.mp.dps = 50 if CONSTANTS or PRODUCTS else 60
+DEGREE = '--degree' in sys.argv
+mp.mp.dps = 50 if CONSTANTS or PRODUCTS or DEGREE else 60
 NEW, OLD, OUT, VECTOR_FILE = volume.arguments('complex_constant_digits.txt' if CONSTANTS else
                                               'complex_product_digits.txt' if PRODUCTS else
+                                              'degree_complex_digits.txt' if DEGREE else
                                               'complex_function_digits.txt')
 DEG = ('--angle', 'deg')
 
@@ -417,10 +428,82 @@ def product_constant_cases():
             for flags, setup, line, want in out]
 
 
+def trig_root_power_cases(rng):
+    """Whole powers n of roots p/q of sin, cos and tan of degree angles:
+    principal powers compose, so the value is the function to the power
+    n p/q (its principal value in Complex mode); in Real mode the real root
+    to the power n, where the root is real."""
+    out = []
+    exponents = [Fraction(1, 2), Fraction(1, 3), Fraction(1, 4), Fraction(1, 5), Fraction(2, 3), Fraction(1, 6),
+                 Fraction(3, 4)]
+    for _ in range(500):
+        d = Fraction(rng.randint(-720, 720), rng.choice([1, 1, 2]))
+        name = rng.choice(['sin', 'cos', 'tan'])
+        c, s_ = cis_pi(d / 180)
+        if name == 'tan' and c == 0:
+            continue
+        v = s_ if name == 'sin' else c if name == 'cos' else (s_ / c if s_ else 0)
+        if v == 0:
+            continue
+        e = rng.choice(exponents)
+        n = rng.choice([2, 2, 3, 4, 5, 6, -1, -2, -3])
+        angle = frac_text(d) if d.denominator == 1 else '(%s)' % frac_text(d)
+        if rng.random() < 0.3 and d.denominator == 2:
+            angle = '%s.5' % (int(d - Fraction(1, 2)) if d > 0 else '-%d' % int(-d - Fraction(1, 2)))
+        inner = '%s(%s)' % (name, angle)
+        root = '√(%s)' % inner if e == Fraction(1, 2) and rng.random() < 0.5 else '(%s)^(%s)' % (inner, frac_text(e))
+        line = '(%s)^%s' % (root, n if n > 0 else '(%d)' % n)
+        total = e * n
+        m = abs(mp.mpf(v)) ** mpq(total)
+        want = complex_want(m, 0) if v > 0 else polar(m, total)
+        if want is not None:
+            out.append((volume.DEC_COMPLEX + DEG, (), line, want))
+            out.append((volume.STD_COMPLEX + DEG, (), 'approx(%s)' % line, want))
+        if v < 0 and e.denominator % 2 == 0:
+            continue
+        real = m if v > 0 or (e.numerator * n) % 2 == 0 else -m
+        want = complex_want(real, 0)
+        if want is not None:
+            out.append((volume.DEC_REAL + DEG, (), line, want))
+            out.append((volume.STD_REAL + DEG, (), 'approx(%s)' % line, want))
+    return out
+
+
+def complex_angle_cases(rng):
+    """sin, cos and tan in degrees of a + b i, a a fraction or a typed
+    decimal beside the quarter turns (or anywhere), b small."""
+    out = []
+    for _ in range(300):
+        a = Fraction(rng.randint(-2000, 2000), rng.choice([3, 7, 9, 11, 13, 6, 12]))
+        if rng.random() < 0.3:
+            a = Fraction(90 * rng.randint(-4, 4)) + Fraction(rng.randint(1, 99), rng.choice([3, 7, 30, 70]))
+        b = Fraction(rng.choice([1, -1, 3, -7, 5]), 10 ** rng.randint(1, 6))
+        name = rng.choice(['sin', 'cos', 'tan'])
+        z = mp.mpc(mpq(a), mpq(b)) * mp.pi / 180
+        w = FUNCTIONS[name](z)
+        want = complex_want(w.real, w.imag)
+        if want is None:
+            continue
+        btext = mp.nstr(mpq(b), 12, min_fixed=-20, max_fixed=20)
+        out.append((volume.DEC_COMPLEX + DEG, (), '%s(%s+%s*ⅈ)' % (name, frac_text(a), btext), want))
+        out.append((volume.STD_COMPLEX + DEG, (), 'approx(%s(%s+(%s)*ⅈ))' % (name, frac_text(a), frac_text(b)), want))
+    return out
+
+
+def degree_cases():
+    rng = random.Random(34)
+    out = trig_root_power_cases(rng) + complex_angle_cases(rng)
+    return [(flags, setup, line, [w if w.startswith('(') else '(%s,0)' % w for w in want])
+            for flags, setup, line, want in out]
+
+
 if __name__ == '__main__':
     if PRODUCTS:
         volume.check(product_constant_cases(), NEW, OLD, OUT, VECTOR_FILE,
                      '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --products; do not edit.\n')
+    elif DEGREE:
+        volume.check(degree_cases(), NEW, OLD, OUT, VECTOR_FILE,
+                     '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --degree; do not edit.\n')
     elif CONSTANTS:
         volume.check(constant_cases(), NEW, OLD, OUT, VECTOR_FILE,
                      '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --constants; do not edit.\n')

@@ -38,6 +38,7 @@ slope comes from mpmath at 50 digits (the values carry 20 or more digits
 of the constant).
 
     yvalue <f> @ <x>: <f(x)>
+    ydegvalue <f> @ <x>: <f(x)>, x in degrees
 
 are points where f cancels most of its terms (1 - sin x beside a quarter
 turn): a value cell, and the value the table stores, keep only right
@@ -299,6 +300,10 @@ POLAR_DEGREE_CASES = [("1-sin(t)", "87.1", (3, 4)), ("1-sin(t)", "92.9", (3, 4))
 Y_VALUE_CASES = [("1-sin(x)", "1.57"), ("1-sin(x)", "1.5707"), ("1-cos(x)", "0.001"), ("1-cos(x)", "-0.0003"),
                  ("x-sin(x)", "0.01"), ("tan(x)-sin(x)", "0.02"), ("sin(x)-x+x^3/6", "0.05"),
                  ("cos(x)^2+sin(x)^2-1+x", "0.001"), ("1-sin(x)", "1.5")]
+# The same in degrees: 1 - sin x at 89.97 once stored 1.370777999998E-7.
+Y_DEGREE_VALUE_CASES = [("1-sin(x)", "89.97"), ("1-sin(x)", "90.05"), ("1-cos(x)", "0.01"), ("1-cos(x)", "-359.93"),
+                        ("1+sin(x)", "270.03"), ("cos(x)+1", "179.99"), ("tan(x)-1", "45.001"),
+                        ("sin(x)-1/2", "30.002")]
 
 # Beside a vertical tangent dx/dtheta is a difference of terms near 1 and
 # dy/dx a large quotient: once stored 18660000 for 18660269.79.
@@ -459,6 +464,10 @@ def main():
         with mpmath.workdps(80):
             value = function(f_text)(number(x_text))
         lines.append("yvalue %s @ %s: %s" % (f_text, x_text, fmt(value)))
+    for f_text, x_text in Y_DEGREE_VALUE_CASES:
+        with mpmath.workdps(80):
+            value = degrees(function(f_text))(number(x_text))
+        lines.append("ydegvalue %s @ %s: %s" % (f_text, x_text, fmt(value)))
     for f_text, x_text in Y_BREAK_CASES:
         f = function(f_text)
         x = number(x_text)

@@ -7,8 +7,11 @@ other", two of the accepted answers).
 A case is (flags tuple, setup lines, input line, accepted answers). The
 setup lines (stores) run before the input in the same session; their output
 is not judged. Accepted answers: 13-digit texts d.dddEk, "0", "Undefined"
-(an error then counts as honest too), or "~" followed by a value and a
-relative tolerance for answers the decimal reals cannot give to 13 digits.
+(an error then counts as honest too), "~" followed by a value and a
+relative tolerance for answers the decimal reals cannot give to 13 digits,
+or "=" followed by the value to 25 digits for answers that may show fewer
+digits than 13: every digit shown must be right (within a unit of the last
+one shown), and fewer than 8 shown count as honest.
 """
 import decimal
 import os
@@ -119,6 +122,18 @@ def judge(shown, want):
             return 'wrong'
         got = decimal.Decimal(got)
         return 'right' if abs(got - value) <= tolerance * max(abs(value), decimal.Decimal('1E-300')) else 'wrong'
+    if want and want[0].startswith('='):
+        value = decimal.Decimal(want[0][1:])
+        got = canonical(shown)
+        if got in (None, 'Undefined'):
+            return 'wrong'
+        got = decimal.Decimal(got)
+        if got == 0:
+            return 'right' if value == 0 else 'wrong'
+        unit = decimal.Decimal(1).scaleb(got.adjusted() - len(got.as_tuple().digits) + 1)
+        if abs(got - value) > unit:
+            return 'wrong'
+        return 'right' if len(got.as_tuple().digits) >= 8 or value == got else 'honest'
     if want and want[0].startswith('('):
         got = parse_complex(shown)
         parts = [tuple(w.strip('()').split(',')) for w in want]

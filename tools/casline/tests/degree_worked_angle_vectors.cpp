@@ -298,7 +298,10 @@ TEST(DegreeWorkedAngleVectors, WholePartsOfDegreeTrigFixedByThirteenDigits) {
 // sides apart past their 13th digit (tools/oracles/numeric/
 // degree_turn_judges.txt, written by tools/oracles/degree_turn_judge_oracle.py,
 // mpmath): with the Assistant display tan(5/pi+180)=tan(5/pi) was FALSE,
-// one side kept as typed and the other rounded.
+// one side kept as typed and the other rounded; and in Decimal mode
+// between one function of two angles with a name 10^-18 to 10^-13 apart,
+// which the 13-digit pi/180 made one angle (sin(x+1/2)>sin(x+1/2+10^-16)
+// was FALSE for Undefined).
 TEST(DegreeWorkedAngleVectors, JudgesAcrossTurnsAndPastThirteenDigits) {
   int checked = 0;
   vectortext::RunModedVectorFile(

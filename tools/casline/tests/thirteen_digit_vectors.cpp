@@ -1,5 +1,5 @@
 // Decimal answers that must show all 13 digits right, against mpmath: every
-// line of eight files under tools/oracles/numeric runs through casline's
+// line of these files under tools/oracles/numeric runs through casline's
 // line road and must print one of its two accepted answers digit for digit
 // (a complex one part by part, written "(re,im)").
 // - complex_function_digits.txt (complex_decimal_digits_volume_check.py):
@@ -42,6 +42,12 @@
 //   and of imaginary constants (each operand rounded, then combined, off
 //   by units), and k a^(u+v i) where one part is small beside the other
 //   (3*(5/2)^(1-12/7 i) had a real part wrong from its 8th digit).
+// - degree_complex_digits.txt (complex_decimal_digits_volume_check.py
+//   --degree): whole powers of roots of sin, cos and tan of degree angles
+//   (the root rounded, then the power: ((cos(160.5))^(1/4))^2 kept a real
+//   part of -1E-13), and sin, cos and tan in degrees of a complex angle
+//   whose real part is a fraction (1/3 was rounded to 13 digits before the
+//   angle was formed, and sin(1/3+0.001i) was a unit off).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -123,6 +129,10 @@ TEST(ThirteenDigitVectors, ImaginaryPowersScaledTurnsAndDegreeRootsRoundEachPart
 
 TEST(ThirteenDigitVectors, ProductsQuotientsAndRootsOfComplexConstantsRoundEachPartOnce) {
   CheckFile("complex_product_digits.txt", true);
+}
+
+TEST(ThirteenDigitVectors, PowersOfDegreeTrigRootsAndComplexDegreeAnglesRoundOnce) {
+  CheckFile("degree_complex_digits.txt", true);
 }
 
 }  // namespace

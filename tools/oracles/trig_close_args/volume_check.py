@@ -13,7 +13,15 @@ arguments differ by a constant, each line judged by mpmath (50 digits):
   modulo 2U, every entry a root.
 All 8 angle/decimal/complex modes plus Assistant.
 
+With --degree-judges it runs judges only, in the four Degree modes:
+judge(T(x+a) op T(x+a+h)) for every relation op, h as above or as small as
+10^-18 (sin and cos hold somewhere and fail somewhere: Undefined; tan =
+never holds), beside identities that stay exactly true (T(x+a) against
+T(x+a+360k), cos against -cos half a turn on, a side against itself typed
+with a decimal), whose truth is their own.
+
 Run: python3 tools/oracles/trig_close_args/volume_check.py new/casline [old/casline ...] [--write]
+     [--degree-judges]
 With --write, writes backup/algebra/tests/cases/trig_close_args.txt: lines
 wrong in the first old casline and a small sample, where the new is right.
 """
@@ -132,8 +140,53 @@ def tolerance(mode):
     return mpmath.mpf(10) ** (-9 if "decimal" in mode else -30)
 
 
+DEGREE_MODES = [m for m in MODES if "deg" in m]
+HOLDS = {"=": lambda d: d == 0, "<>": lambda d: d != 0, "<": lambda d: d < 0, ">": lambda d: d > 0,
+         "<=": lambda d: d <= 0, ">=": lambda d: d >= 0}
+
+
+def degree_judge_rows(rng, n):
+    """Judges in Degree mode of two close angles (truth Undefined for sin
+    and cos, and for tan beside an inequality) and of identities (truth
+    from the sign of the difference, 0)."""
+    out = []
+    for _ in range(n):
+        mode = rng.choice(DEGREE_MODES)
+        fn = rng.choice(["sin", "cos", "tan"])
+        at = rng.choice(["1/3", "1/2", "0", "1", "2/7", "-1/2", "123.5", "0.001"])
+        scale = rng.choice(["x", "2*x", "x/3"])
+        op = rng.choice(list(HOLDS))
+        kind = rng.random()
+        if kind < 0.6:
+            k = rng.randint(10, 18)
+            ht = rng.choice(["10^-%d" % k, "3/10^%d" % k, "1/1000", "1"])
+            line = "judge(%s(%s+%s)%s%s(%s+%s+%s))" % (fn, scale, at, op, fn, scale, at, ht)
+            if fn == "tan" and op in ("=", "<>"):
+                truth = "FALSE" if op == "=" else "TRUE"
+            else:
+                truth = "Undefined"
+        elif kind < 0.8:
+            turns = rng.randint(1, 3)
+            if fn == "cos" and rng.random() < 0.5:
+                line = "judge(cos(%s+%s)%s-cos(%s+%s+180))" % (scale, at, op, scale, at)
+            else:
+                line = "judge(%s(%s+%s)%s%s(%s+%s+%d*360))" % (fn, scale, at, op, fn, scale, at, turns)
+            truth = "TRUE" if HOLDS[op](0) else "FALSE"
+        else:
+            typed = {"1/3": "1/3", "1/2": "0.5", "0": "0.", "1": "1.", "2/7": "2/7", "-1/2": "-0.5",
+                     "123.5": "247/2", "0.001": "1/1000"}[at]
+            line = "judge(%s(%s+%s)%s%s(%s+%s))" % (fn, scale, at, op, fn, scale, typed)
+            truth = "TRUE" if HOLDS[op](0) else "FALSE"
+        out.append(("degjudge", mode, line, truth))
+    return out
+
+
 def verdict(row, answer):
     fam, mode, line, truth = row
+    if fam == "degjudge":
+        if answer == truth:
+            return "right"
+        return "open" if answer == "Undefined" else "wrong"
     if "Overflow" in answer or "Memory" in answer:
         return "honest"
     U = unit(mode)
@@ -173,12 +226,12 @@ def verdict(row, answer):
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     rng = random.Random(31)
-    rs = rows(rng, 1200)
+    rs = degree_judge_rows(random.Random(34), 1600) if "--degree-judges" in sys.argv else rows(rng, 1200)
     results = judge_builds(args, rs, verdict)
     print_lost(rs, results)
     if "--show" in sys.argv:
         print_wrong(rs, results, shown=len(rs))
-    if "--write" in sys.argv and len(results) > 1:
+    if "--write" in sys.argv and len(results) > 1 and "--degree-judges" not in sys.argv:
         new, old = results[0], results[1][2]
         chosen = [i for i in range(len(rs))
                   if new[2][i] == "right" and (old[i] == "wrong" or rng.random() < 0.02)]

@@ -1,5 +1,6 @@
 #pragma once
-// A root of sin, cos or tan of an angle of exact numbers in degrees, as a
+// A root of sin, cos or tan of an angle of exact numbers (typed decimals
+// read as the fractions they show) in degrees, as a
 // decimal command in degree mode types it: the function bounded on the
 // exact angle (its whole quarter turns taken off), then the root of those
 // bounds rounded once. Folded to 13 digits first, the function's value was
@@ -15,3 +16,13 @@
 // for any other tree, where the bounds fix no 13 digits, at a pole, or
 // where Real mode has no real root (the usual road then gives its error).
 CasNode* CasDegreeTrigRootValue(const CasNode* tree);
+
+// For a whole power (-16 to 16, not 0) of such a root (tree borrowed, not
+// yet evaluated): principal powers compose, (u^(p/q))^n is e^(n p/q ln u),
+// so the power is one exponent on the function, rounded once; worked as a
+// power of the rounded root, ((cos(160.5))^(1/4))^2 kept a real part of
+// noise beside its imaginary one. Where n p/q is whole, *whole receives
+// the function to that power (or the function alone) for the usual fold,
+// which takes u^1 as u, and null is returned. Null, *whole untouched, for
+// any other tree or where the root itself is not settled so.
+CasNode* CasDegreeTrigRootPowerValue(const CasNode* tree, CasNode** whole);

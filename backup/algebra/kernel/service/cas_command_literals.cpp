@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_degree_complex_trig.h"
 #include "backup/algebra/kernel/eval/cas_degree_trig_root.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
@@ -24,6 +25,8 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
+#include "backup/algebra/kernel/service/cas_degree_approx_digits.h"
+#include "backup/algebra/kernel/service/cas_degree_judge_sides.h"
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
@@ -417,6 +420,40 @@ static CasNode* DegreeTrigOfFraction(std::uint8_t opcode, const CasNode* angle, 
   return CasDegreeTrigOfPiRational(opcode, exact);
 }
 
+// Numbers and the imaginary unit under sums, products and powers: a complex
+// angle typed from numbers (1/3+0.001i).
+static bool IsComplexNumberArithmetic(const CasNode* node, int depth = 0) {
+  if (node == nullptr) return false;
+  if (node->opcode == kOpComplex)
+    return node->count == 2 && node->u.links.first != nullptr && node->u.links.cells != nullptr &&
+           IsNumberArithmetic(node->u.links.first) && IsNumberArithmetic(node->u.links.cells->operand);
+  if (node->opcode == kOpReal || node->opcode == kOpInteger || node->opcode == kOpFraction) return true;
+  if (depth > 16 || (node->opcode != kOpSum && node->opcode != kOpProduct && node->opcode != kOpPower)) return false;
+  if (node->count == 0 || node->u.links.first == nullptr) return false;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (!IsComplexNumberArithmetic(operand, depth + 1)) return false;
+  return true;
+}
+
+// sin, cos or tan in degrees of such a complex angle, in Complex mode, on
+// its exact parts: worked out in the decimal command first, the real part
+// 1/3 kept 13 digits and sin(1/3+0.001i) came out a unit off in its 13th.
+// Null for any other angle.
+static CasNode* DegreeTrigOfComplexAngle(std::uint8_t opcode, const CasNode* angle) {
+  if ((opcode != kOpSin && opcode != kOpCos && opcode != kOpTan) || CasGetComplexMode() != 2 ||
+      CasTreeHasOpcode(angle, kOpComplex) == 0 || !IsComplexNumberArithmetic(angle))
+    return nullptr;
+  CasNode* exact = nullptr;
+  {
+    ModeScope scope;
+    scope.DecimalCommand(0);
+    exact = CasEvaluate(CasRealsToRationals(CasCopyTree(angle)));
+  }
+  CasNode* settled = CasDegreeTrigOfComplex(opcode, exact);
+  if (settled == nullptr) CasFreeTree(exact);
+  return settled;
+}
+
 // mod, int, intg and frac, or a with whose body holds one: worked out
 // exactly in a decimal command, where a sine folded to its 13 digits here
 // would be read as the number those digits spell (frac(sin(1)*10^15) came
@@ -488,9 +525,27 @@ static CasNode* DegreeTrigOfNumberList(std::uint8_t opcode, const CasNode* list)
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool settleRoot) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
   if (!judged) {
+    if (CasNode* settled = DegreeApproxSureDigits(tree)) {
+      CasFreeTree(tree);
+      return settled;
+    }
+    if (CasNode* decided = DegreeJudgeOnExactSides(tree)) {
+      CasFreeTree(tree);
+      return decided;
+    }
     if (CasNode* settled = WholePowerOfDegreeTrig(tree)) {
       CasFreeTree(tree);
       return settled;
+    }
+    // A whole power of such a root likewise, as one power of the function.
+    CasNode* whole = nullptr;
+    if (CasNode* settled = settleRoot && CasIsAssistMode() == 0 ? CasDegreeTrigRootPowerValue(tree, &whole) : nullptr) {
+      CasFreeTree(tree);
+      return settled;
+    }
+    if (whole != nullptr) {
+      CasFreeTree(tree);
+      return FoldDegreeTrigIn(whole, false, false);
     }
     // A root likewise, the principal one of a negative value in Complex
     // mode. Assistant display keeps a power as it was built.
@@ -526,6 +581,10 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool se
   const CasNode* angle = tree->u.links.first;
   if (!judged) {
     if (CasNode* settled = DegreeTrigOfNumberList(tree->opcode, angle)) {
+      CasFreeTree(tree);
+      return settled;
+    }
+    if (CasNode* settled = DegreeTrigOfComplexAngle(tree->opcode, angle)) {
       CasFreeTree(tree);
       return settled;
     }

@@ -25,6 +25,7 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/service/cas_degree_approx_digits.h"
 #include "backup/algebra/kernel/service/cas_service.h"
 #include "backup/algebra/kernel/service/cas_service_internal.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
@@ -179,6 +180,12 @@ CasNode* SettleDegreeTrig(CasNode* tree) {
   if (IsCotangentZero(tree)) {
     CasFreeTree(tree);
     return CasNewIntegerFromByte(0);
+  }
+  // approx of a constant whose terms cancel, as Main's line shows it (a
+  // number table's value cell at 89.97 degrees is approx(1-sin(8997/100))).
+  if (CasNode* sure = cas::DegreeApproxSureDigits(tree)) {
+    CasFreeTree(tree);
+    return sure;
   }
   CasMapOperands(&tree, SettleDegreeTrig);
   if (IsInverseTrig(tree->opcode)) {

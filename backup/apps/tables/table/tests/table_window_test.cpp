@@ -1522,30 +1522,35 @@ TEST_F(TableWindowTest, DerivativeCellsWhereTheFunctionCancelsShowNoWrongDigit) 
 }
 
 // Where a function cancels most of its terms (1 - sin x beside a quarter
-// turn: 3.170682000286E-7 stored for 3.1706816538E-7), 13-digit steps
-// leave noise past the right digits: the value's edit line and the value
-// stored keep right digits only, with the derivative columns off and on.
+// turn: 3.170682000286E-7 stored for 3.1706816538E-7, and in Degree at
+// 89.97 1.370777999998E-7 for 1.370778357723E-7), 13-digit steps leave
+// noise past the right digits: the value's edit line and the value stored
+// keep right digits only, with the derivative columns off and on.
 TEST_F(TableWindowTest, ValueCellsWhereTheFunctionCancelsKeepRightDigits) {
   int cases = 0;
-  for (const int derivatives : {0, 1}) {
-    SysSetSetupFlag(22, static_cast<std::uint8_t>(derivatives));
-    SCOPED_TRACE(derivatives != 0 ? "derivatives on" : "derivatives off");
-    ForEachOracleLine("yvalue", [&](const std::string& formula, const std::string& at,
-                                    const std::vector<long double>& o) {
-      ASSERT_EQ(o.size(), 1u);
-      TableWindow* w = Open(at.c_str(), at.c_str(), "1", formula.c_str());
-      ASSERT_NE(w, nullptr);
-      Command(w, 3114);  // the table made again over the new range
-      for (int i = 0; i < 6; ++i) Key(w, 608);
-      Key(w, 609);  // onto y1
-      derivativetest::ExpectRightDigits(EditLineText(w), o[0], 8, "edit line");
-      char stored[40] = {};
-      std::snprintf(stored, sizeof stored, "%.13g", D(Cell(1, 2)));
-      derivativetest::ExpectRightDigits(stored, o[0], 8, "stored");
-      ++cases;
-    });
+  for (const auto& [kind, angle] : {std::pair{"yvalue", 1}, std::pair{"ydegvalue", 0}}) {
+    for (const int derivatives : {0, 1}) {
+      SysSetSetupFlag(2, static_cast<std::uint8_t>(angle));
+      SysSetSetupFlag(22, static_cast<std::uint8_t>(derivatives));
+      SCOPED_TRACE(std::string(kind) + (derivatives != 0 ? ", derivatives on" : ", derivatives off"));
+      ForEachOracleLine(kind, [&](const std::string& formula, const std::string& at,
+                                  const std::vector<long double>& o) {
+        ASSERT_EQ(o.size(), 1u);
+        TableWindow* w = Open(at.c_str(), at.c_str(), "1", formula.c_str());
+        ASSERT_NE(w, nullptr);
+        Command(w, 3114);  // the table made again over the new range
+        for (int i = 0; i < 6; ++i) Key(w, 608);
+        Key(w, 609);  // onto y1
+        derivativetest::ExpectRightDigits(EditLineText(w), o[0], 8, "edit line");
+        char stored[40] = {};
+        std::snprintf(stored, sizeof stored, "%.13g", D(Cell(1, 2)));
+        derivativetest::ExpectRightDigits(stored, o[0], 8, "stored");
+        ++cases;
+      });
+    }
   }
-  EXPECT_GE(cases, 16);
+  EXPECT_GE(cases, 32);
+  SysSetSetupFlag(2, 1);
   SysSetSetupFlag(22, 0);
 }
 

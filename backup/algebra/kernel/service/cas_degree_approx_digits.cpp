@@ -1,0 +1,136 @@
+#include "backup/algebra/kernel/service/cas_degree_approx_digits.h"
+
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_pi_complex_angle.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/service/cas_command_internal.h"
+#include "backup/algebra/simplify/approx/cas_sure_digits.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
+
+namespace {
+
+// Integers, fractions and typed decimals under sums, products, powers and
+// signs: an angle whose exact value is rational (a decimal is the fraction
+// it shows), which the bounds read in degrees with the quarter turns taken
+// off exactly.
+bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
+  if (node == nullptr || depth > 16) return false;
+  switch (node->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+    case kOpReal:
+      return true;
+    case kOpSum:
+    case kOpProduct:
+    case kOpPower:
+    case kOpNegate:
+    case kOpSubtract:
+    case kOpDivide:
+      if (node->count == 0 || node->u.links.first == nullptr) return false;
+      for (const CasNode* operand : cas::OperandsOf(node))
+        if (!IsRationalArithmetic(operand, depth + 1)) return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Numbers, pi and e under arithmetic, roots, ln and e^, and sin, cos and
+// tan of rational angles (at least one, *trig): nothing else read in the
+// angle unit, no name, nothing worked out by steps of its own. An angle
+// with pi in it is refused: the bounds would read it as the degree pass's
+// radian form.
+bool IsDegreeTrigConstant(const CasNode* node, bool* trig, int depth = 0) {
+  if (node == nullptr || depth > 32) return false;
+  switch (node->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+    case kOpReal:
+    case kOpPi:
+    case kOpE:
+      return true;
+    case kOpSin:
+    case kOpCos:
+    case kOpTan:
+      *trig = true;
+      return node->count == 1 && IsRationalArithmetic(node->u.links.first);
+    case kOpSum:
+    case kOpProduct:
+    case kOpPower:
+    case kOpNegate:
+    case kOpSubtract:
+    case kOpDivide:
+    case kOpSqrt:
+    case kOpLn:
+    case kOpExp:
+      if (node->count == 0 || node->u.links.first == nullptr) return false;
+      for (const CasNode* operand : cas::OperandsOf(node))
+        if (!IsDegreeTrigConstant(operand, trig, depth + 1)) return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The tree (taken over) with each angle of sin, cos and tan its exact
+// rational value (a typed decimal the fraction it shows), which the bounds
+// read with the quarter turns taken off exactly; -360+21/250000 as a sum
+// was bounded from its 13-digit approximation.
+CasNode* ExactAngles(CasNode* tree) {
+  if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
+  if (tree->opcode == kOpSin || tree->opcode == kOpCos || tree->opcode == kOpTan) {
+    tree->u.links.first = cas::ExactValueOf(CasRealsToRationals(tree->u.links.first));
+    return tree;
+  }
+  tree->u.links.first = ExactAngles(tree->u.links.first);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = ExactAngles(cell->operand);
+  return tree;
+}
+
+bool HoldsZero(const CasBounds& bounds) { return bounds.low <= 0 && bounds.high >= 0; }
+
+}  // namespace
+
+namespace cas {
+
+CasNode* DegreeApproxSureDigits(const CasNode* tree) {
+  if (tree == nullptr || tree->opcode != kOpApprox || tree->count != 1 || CasGetAngleMode() != 0 ||
+      CasDecimalCommand() == 0 || CasIsAssistMode() != 0)
+    return nullptr;
+  const CasNode* operand = tree->u.links.first;
+  bool trig = false;
+  if (!IsDegreeTrigConstant(operand, &trig) || !trig || operand->opcode == kOpSin || operand->opcode == kOpCos ||
+      operand->opcode == kOpTan)
+    return nullptr;
+  // The usual road's value: folded, scaled and approximated.
+  CasNode* stepped = nullptr;
+  const CasErrorCode code = RunGuarded([&] {
+    CasNode* folded = CasNewUnary(kOpApprox, FoldDegreeTrig(CasCopyTree(operand)));
+    stepped = CasEvaluate(CasApplyDegreeMode(folded));
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk) return nullptr;
+  CasNode* sure = nullptr;
+  if (stepped != nullptr && stepped->opcode == kOpReal && BcdKindOf(stepped->u.real) == BcdKind::Finite) {
+    // Bounded on the exact angles: a typed 89.97 is 8997/100 degrees.
+    CasNode* exact = ExactAngles(CasRealsToRationals(CasCopyTree(operand)));
+    CasBounds bounds{};
+    if (CasValueBounds(exact, &bounds)) {
+      // A 0 of the steps is no digit the bounds can prove off; where they
+      // exclude 0 their own digits stand (1-cos(-360+13/2500000) is 4E-15).
+      sure = BcdToDouble(stepped->u.real) == 0 && !HoldsZero(bounds) ? CasSureDigitsWithin(bounds)
+                                                                     : CasSureDigitsOfBounds(bounds, stepped->u.real);
+    }
+    CasFreeTree(exact);
+  }
+  if (stepped != nullptr) CasFreeTree(stepped);
+  return sure;
+}
+
+}  // namespace cas

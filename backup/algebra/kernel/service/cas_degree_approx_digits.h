@@ -1,0 +1,22 @@
+#pragma once
+// approx of a constant with sin, cos or tan of exact angles in degree mode,
+// its terms cancelling: folded first, each function kept 13 digits and the
+// difference their noise (approx(1-sin(8997/100)) showed 1.370777999998E-7
+// for 1.370778357723E-7). Radian mode shows the digits bounds on the exact
+// form fix; here the bounds are taken on the angles as typed, with whole
+// quarter turns off exactly.
+//
+// Reads its argument only; the evaluation it makes is guarded, so an error
+// is left to the usual road, which raises it again.
+
+#include "backup/algebra/kernel/nodes/cas_node.h"
+
+namespace cas {
+
+// For approx of such a constant (tree borrowed, not yet folded or scaled),
+// in a decimal command in degree mode: the digits the bounds fix, a real
+// leaf, where they prove the 13-digit steps off or fix all 13 digits and
+// round them otherwise. Null where the usual road stands.
+CasNode* DegreeApproxSureDigits(const CasNode* tree);
+
+}  // namespace cas
