@@ -558,9 +558,11 @@ def report(a, b):
     print("lines:", len(a), "regressions:", len(regressions))
 
 
-def write(out, rows=all_rows, path=OUT, also=None, most=40):
+def write(out, rows=all_rows, path=OUT, also=None, most=40, complex_trig_sample=True):
     """also: the verdicts' stem of a check of the first file's rows, whose
-    bound pairs the base missed join the blocks."""
+    bound pairs the base missed join the blocks. complex_trig_sample:
+    whether the Complex blocks' sample of the rows right in both may take
+    peaks of sin and cos."""
     with open(out + ".base.json") as f:
         a = json.load(f)
     with open(out + ".mine.json") as f:
@@ -585,6 +587,8 @@ def write(out, rows=all_rows, path=OUT, also=None, most=40):
                       (line.endswith(" rounded") and a[key(line)][0] == "wrong" and b[key(line)][0] != "wrong")]
             rest = [line for line in block if a[key(line)][0] == "right" and b[key(line)][0] == "right"]
             # CI time: a sample of each a block.
+            if not complex_trig_sample and "--complex" in directive:
+                rest = [line for line in rest if "(cos(x)" not in line and "(sin(x)" not in line]
             picked = sorted(rnd.sample(missed, min(len(missed), most))) + sorted(rnd.sample(rest, min(len(rest), max(8, 12 - len(missed)))))
             f.write(directive + "\n")
             for line in picked:
@@ -599,8 +603,9 @@ def main():
     elif len(sys.argv) > 4 and sys.argv[1] == "--pair-peak":
         pair(sys.argv[2], sys.argv[3], sys.argv[4], peak_file_rows)
     elif len(sys.argv) > 2 and sys.argv[1] == "--write-peak":
-        # CI time: a peak line costs seconds.
-        write(sys.argv[2], peak_file_rows, OUT_PEAK, most=7)
+        # CI time: a peak line costs seconds, a peak of sin or cos in
+        # Complex mode up to half a minute: there only those the base missed.
+        write(sys.argv[2], peak_file_rows, OUT_PEAK, most=7, complex_trig_sample=False)
     elif len(sys.argv) > 1 and sys.argv[1] == "--print-peak":
         for directive, block in blocks(peak_file_rows):
             print(directive)
