@@ -621,15 +621,15 @@ TEST_F(GraphWindowReadings, ParametricTraceBesideAPoleShowsOneValueOneWay) {
 }
 
 // Tangent beside a far pole in degrees (a slope of 4.3E9 whose bound fixes
-// four digits): the equation shows the slope's sure digits in E notation,
-// as the readouts do, not a whole number whose rounding zeros read as
-// digits.
+// four digits, beside a part whose slope the engine's bounds cannot
+// settle): the equation shows the slope's sure digits in E notation, as
+// the readouts do, not a whole number whose rounding zeros read as digits.
 TEST_F(GraphWindowReadings, TangentBesideAPoleShowsOnlySureDigits) {
   SysSetSetupFlag(26, 1);
   SysSetSetupFlag(2, 0);
   SetView(kViewXMin, "89");
   SetView(kViewXMax, "91");
-  GraphWindow* w = Redraw("tan(x)");
+  GraphWindow* w = Redraw("tan(x)+2^(x/1000)");
   ASSERT_NE(w, nullptr);
   Signal(w, 3022);
   ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
@@ -641,7 +641,7 @@ TEST_F(GraphWindowReadings, TangentBesideAPoleShowsOnlySureDigits) {
   std::string slope, offset;
   ASSERT_TRUE(LineNumbers(text, &slope, &offset));
   ASSERT_NE(slope.find('E'), std::string::npos);
-  const std::vector<long double> o = Oracle("ydegpole tan(x) @ 89.999885");
+  const std::vector<long double> o = Oracle("ydegloose tan(x)+2^(x/1000) @ 89.999885");
   ASSERT_EQ(o.size(), 2u);
   ExpectRightDigits(slope, o[1], 3, "slope");
   ExpectRightDigits(offset, o[0] - o[1] * 89.999885L, 3, "offset");
