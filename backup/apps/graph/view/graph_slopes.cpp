@@ -885,16 +885,17 @@ BcdReal GraphDerivativeQuotient(const GraphDerivative& p, const GraphDerivative&
   // no digit of it leaves it undefined.
   int fixed = 0;
   BcdReal shown = GraphRoundToError(v, e, nullptr, &fixed);
-  // A last digit 5 that is no tie of v's own reads as one to a cell a
-  // digit narrower, which rounds it again (4750.815105 showed 4750.81511
-  // for 4750.8151049): one digit fewer, where the bound keeps v clear of
-  // that place's tie.
-  if (Finite(shown) && !IsZero(shown) && fixed > 1) {
-    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(BcdToDouble(shown)))) - fixed + 1);
-    const double last = std::fmod(std::fabs(std::round(BcdToDouble(shown) / unit)), 10.0);
-    const double tie = (std::floor(v / (10 * unit)) + 0.5) * 10 * unit;
-    if (last == 5 && BcdToDouble(shown) != v && std::fabs(v - tie) > e)
-      shown = GraphRoundToError(v, std::max(e, 0.06 * unit), nullptr, &fixed);
+  // A last digit 5 that v was rounded up to reads as a tie to a cell a
+  // digit narrower, which rounds it up again (4750.815105 showed
+  // 4750.81511 for 4750.8151049): one digit fewer, and one more where the
+  // bound leaves v on either side of the new place's tie.
+  for (int dropped = 0; dropped < 3 && Finite(shown) && !IsZero(shown) && fixed > 1; ++dropped) {
+    const double s = BcdToDouble(shown);
+    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(s))) - fixed + 1);
+    const bool ownFive = std::fmod(std::fabs(std::round(s / unit)), 10.0) == 5 && std::fabs(v) < std::fabs(s);
+    const bool nearTie = dropped > 0 && std::fabs(v - (std::floor(v / unit) + 0.5) * unit) <= e;
+    if (!ownFive && !nearTie) break;
+    shown = GraphRoundToError(v, std::max(e, 0.06 * unit), nullptr, &fixed);
   }
   if (digits != nullptr) *digits = fixed;
   if (IsZero(shown) && !IsZero(GraphRoundToError(p.value, p.error))) {
