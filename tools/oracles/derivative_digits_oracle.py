@@ -44,6 +44,15 @@ are points where f cancels most of its terms (1 - sin x beside a quarter
 turn): a value cell, and the value the table stores, keep only right
 digits.
 
+    ydegloose <f> @ <x>: <f(x)> <f'(x)>
+
+is a point beside a pole in degrees where a part of f has a slope the
+engine's bounds cannot settle: the derivative shows only its first digits.
+
+    ycal <f> @ <x>: <f(x)>
+
+are the same for y-Cal: the y it shows is right in every digit.
+
     ybreak <f> @ <x>: <f(x)>
 
 is a jump, a cusp or a vertical tangent beside a large constant (frac at
@@ -293,13 +302,18 @@ POLAR_DEGREE_CASES = [("1-sin(t)", "87.1", (3, 4)), ("1-sin(t)", "92.9", (3, 4))
                       # Beside the cusp at 90 dy/dx is a quotient of two
                       # derivatives the values keep few digits of: once -100
                       # for -127.32.
-                      ("1-sin(t)", "90.3", (1, 5))]
+                      ("1-sin(t)", "90.3", (1, 5)),
+                      # Closer still dr/dtheta read Error and dx/dtheta kept
+                      # a few digits of the term (1 - sin theta) sin theta.
+                      ("1-sin(t)", "89.97", (8, 8)), ("1-sin(t)", "89.99", (8, 8)), ("1-sin(t)", "90.03", (8, 8))]
 
 # Values whose terms cancel: 13-digit steps leave noise past the right
 # digits (1 - sin x at 1.57 stored 3.170682000286E-7 for 3.1706816538E-7).
 Y_VALUE_CASES = [("1-sin(x)", "1.57"), ("1-sin(x)", "1.5707"), ("1-cos(x)", "0.001"), ("1-cos(x)", "-0.0003"),
                  ("x-sin(x)", "0.01"), ("tan(x)-sin(x)", "0.02"), ("sin(x)-x+x^3/6", "0.05"),
-                 ("cos(x)^2+sin(x)^2-1+x", "0.001"), ("1-sin(x)", "1.5")]
+                 ("cos(x)^2+sin(x)^2-1+x", "0.001"), ("1-sin(x)", "1.5"),
+                 # Values near 1E-14, whose 13-digit steps leave 0.
+                 ("1-sin(x)", "1.5707961"), ("1-sin(x)", "1.5707964"), ("1-cos(x)", "6.283185")]
 # The same in degrees: 1 - sin x at 89.97 once stored 1.370777999998E-7.
 Y_DEGREE_VALUE_CASES = [("1-sin(x)", "89.97"), ("1-sin(x)", "90.05"), ("1-cos(x)", "0.01"), ("1-cos(x)", "-359.93"),
                         ("1+sin(x)", "270.03"), ("cos(x)+1", "179.99"), ("tan(x)-1", "45.001"),
@@ -307,7 +321,19 @@ Y_DEGREE_VALUE_CASES = [("1-sin(x)", "89.97"), ("1-sin(x)", "90.05"), ("1-cos(x)
 
 # Beside a vertical tangent dx/dtheta is a difference of terms near 1 and
 # dy/dx a large quotient: once stored 18660000 for 18660269.79.
-POLAR_VERTICAL_CASES = [("cos(t)", "1.5707963", (1, 8))]
+POLAR_VERTICAL_CASES = [("cos(t)", "1.5707963", (1, 8)), ("cos(3*t)", "1.5707963", (1, 8)),
+                        # Beside the cusp of 1 - sin theta dx/dtheta is
+                        # -cos^2 - (1 - sin) sin, its second term lost in
+                        # 13-digit steps (105396.81 for 105371.94).
+                        ("1-sin(t)", "1.57079", (8, 8)), ("1-sin(t)", "1.5707963", (8, 8))]
+# Beside a pole in degrees with a part whose slope bounds cannot settle
+# (2^(x/1000)): the derivative keeps only the first digits its bound
+# fixes. The second text is the first for mpmath, its angles in degrees.
+Y_DEGREE_LOOSE_CASES = [("tan(x)+2^(x/1000)", "tan(x*pi/180)+2^(x/1000)", "89.999885")]
+# y-Cal where the terms cancel: Main's f|x=value shows only right digits
+# (sin 2x at 1.5707963267949 read -2.067615373566E-13 for -6.76E-15).
+Y_CAL_CASES = [("sin(2*x)", "1.5707963267949"), ("1-sin(x)", "1.5707961"), ("cos(x)+1", "3.1415926535898"),
+               ("tan(x)-1", "0.78539816339745"), ("sin(x)", "3.1415926535898")]
 
 POLAR_LARGE_CASES = [("t^3+10000000000", "1.3", 8), ("t^3+10000000000", "1", 8),
                      ("(t-12.5)/10+100000000000000", "3.7", 8),
@@ -468,6 +494,16 @@ def main():
         with mpmath.workdps(80):
             value = degrees(function(f_text))(number(x_text))
         lines.append("ydegvalue %s @ %s: %s" % (f_text, x_text, fmt(value)))
+    for f_text, mp_text, x_text in Y_DEGREE_LOOSE_CASES:
+        f = function(mp_text)
+        with mpmath.workdps(80):
+            slope = mpmath.diff(f, number(x_text), h=mpmath.mpf(10) ** -25)
+            value = f(number(x_text))
+        lines.append("ydegloose %s @ %s: %s %s" % (f_text, x_text, fmt(value), fmt(slope)))
+    for f_text, x_text in Y_CAL_CASES:
+        with mpmath.workdps(80):
+            value = function(f_text)(number(x_text))
+        lines.append("ycal %s @ %s: %s" % (f_text, x_text, fmt(value)))
     for f_text, x_text in Y_BREAK_CASES:
         f = function(f_text)
         x = number(x_text)

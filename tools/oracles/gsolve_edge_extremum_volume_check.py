@@ -9,9 +9,10 @@ Judging (right / wrong / honest) and the runs come from
 gsolve_readout_volume_check.py.
 
 Run: python3 tools/oracles/gsolve_edge_extremum_volume_check.py NEW/kitdemo OLD/kitdemo [--seed N] [--runs N]
-     [--vectors FILE]
+     [--vectors FILE] [--tiny]
 The rows beside it (gsolve_edge_extremum_volume_vectors.jsonl) come from
-the default seed and 480 runs.
+the default seed and 480 runs; gsolve_edge_extremum_tiny_volume_vectors.jsonl
+from --tiny, the default seed and 600 runs.
 """
 import argparse
 import json
@@ -41,14 +42,19 @@ def turning_closed(f, lo, hi, want_max, candidates):
     return out
 
 
-def cases(rng, count):
+# Where the edge stands against a turning point: on it, a hair inside, or
+# a hair outside; with --tiny within the last digits of x, where the
+# values' 13 digits put a turning point outside on the edge itself.
+OFFSETS = ["0", "0", "0.01", "-0.01", "0.0001", "-0.0001", "0.3", "-0.3"]
+TINY_OFFSETS = ["0", "1e-13", "-1e-13", "3e-14", "-3e-14", "1e-12", "-1e-12", "5e-15", "-5e-15"]
+
+
+def cases(rng, count, offsets=OFFSETS):
     out = []
     for _ in range(count):
         deg = rng.random() < 0.5
         command = rng.choice([3061, 3062])
-        # Where the edge stands against a turning point: on it, a hair
-        # inside, or a hair outside.
-        off = rng.choice(["0", "0", "0.01", "-0.01", "0.0001", "-0.0001", "0.3", "-0.3"])
+        off = rng.choice(offsets)
         if deg:
             text = rng.choice(["sin(x)", "cos(x)", "2*cos(x)+1", "-sin(x)"])
             a = rng.choice([-720, -450, -360, -270, -180, -90, 0, 90])
@@ -57,6 +63,16 @@ def cases(rng, count):
             # a turning point of every text lies on each multiple of 90
             lo, hi = (m.mpf(a) + m.mpf(off), m.mpf(a + span)) if left else (m.mpf(a), m.mpf(a + span) - m.mpf(off))
             cand = [m.mpf(k) for k in range(-900, 1000, 90)]
+        elif offsets is TINY_OFFSETS:
+            # Turning points no decimal holds, so that an edge a few units of
+            # x's last digits away stands on one side of them.
+            text, t, cand = rng.choice([("(x-1/3)^2", m.mpf(1) / 3, None), ("-(x-1/7)^2+1", m.mpf(1) / 7, None),
+                                        ("(x-2^(1/2))^2-1", m.sqrt(2), None), ("cos(x)", m.pi, "cos"),
+                                        ("sin(x)", m.pi / 2, "sin"), ("-cos(x)", 2 * m.pi, "cos")])
+            width = m.mpf(rng.choice(["1", "3", "0.5"]))
+            left = rng.random() < 0.5
+            lo, hi = (t + m.mpf(off), t + width) if left else (t - width, t - m.mpf(off))
+            cand = [t] if cand is None else [t + k * m.pi for k in range(-3, 4)]
         else:
             c = rv.rnd(rng, -5, 5, rng.choice([0, 1, 2]))
             text = rng.choice(["-(x-(%s))^2+1" % c, "(x-(%s))^2-2" % c, "(x-(%s))^3-3*(x-(%s))" % (c, c),
@@ -106,13 +122,14 @@ def main():
     ap.add_argument("--seed", type=int, default=20261217)
     ap.add_argument("--runs", type=int, default=480)
     ap.add_argument("--vectors")
+    ap.add_argument("--tiny", action="store_true")
     a = ap.parse_args()
-    cs = cases(random.Random(a.seed), a.runs)
+    cs = cases(random.Random(a.seed), a.runs, TINY_OFFSETS if a.tiny else OFFSETS)
 
     def one(c):
         return c, {b: (lambda o: (judge(c, o), rv.points(o)))(rv.run(p, rv.script(c))) for b, p in (("new", a.new), ("old", a.old))}
 
-    with ThreadPoolExecutor(5) as pool:
+    with ThreadPoolExecutor(2) as pool:
         results = list(pool.map(one, cs))
     counts = {b: Counter(r[b][0] for _, r in results) for b in ("new", "old")}
     regress = [(c, r) for c, r in results if r["old"][0] == "right" and r["new"][0] != "right"]

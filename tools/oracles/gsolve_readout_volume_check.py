@@ -31,7 +31,11 @@ not right in new. With --vectors FILE, writes the runs wrong in either
 build and a small sample of the rest (one JSON object a line).
 
 Run: python3 tools/oracles/gsolve_readout_volume_check.py NEW/kitdemo OLD/kitdemo [--seed N] [--runs N]
-     [--vectors FILE]
+     [--vectors FILE] [--trig] [--jobs N]
+--trig makes the ycal runs radian trig texts whose terms cancel beside a
+turn (sin 2x, 1 - sin x, cos x + 1, tan x - 1, sin x, 1 - cos x), typed to
+14 digits within 1E-6 .. 1E-13 of it (rows in
+gsolve_readout_trig_volume_vectors.jsonl: the default seed, 1200 runs).
 The rows beside it (gsolve_readout_volume_vectors.jsonl) come from the
 default seed and 1200 runs.
 """
@@ -105,6 +109,7 @@ def num(t):
 def env(deg):
     k = m.pi / 180 if deg else 1
     return {"sin": lambda v: m.sinpi(v / 180) if deg else m.sin(v), "cos": lambda v: m.cospi(v / 180) if deg else m.cos(v),
+            "tan": lambda v: m.sinpi(v / 180) / m.cospi(v / 180) if deg else m.tan(v),
             "signum": m.sign, "abs": abs, "e": m.e, "pi": m.pi, "k": k, "exp": m.exp}
 
 
@@ -194,7 +199,7 @@ def rnd(rng, a, b, digits):
     return str(round(rng.uniform(a, b), digits))
 
 
-def cases(rng, count):
+def cases(rng, count, trig=False):
     fam = ["touch", "ycal", "xcal", "edge", "jump", "extremum"]
     out = []
     for i in range(count):
@@ -215,6 +220,13 @@ def cases(rng, count):
                 c["texts"] = ["x^2", "2*(%s)*x-(%s)^2" % (a, a)]
             c["command"] = 3064
             c["truth"] = ("roots", "(%s)-(%s)" % tuple(c["texts"]), [m.mpf(a)])
+        elif family == "ycal" and trig:
+            # Radian texts whose terms cancel beside a turn, typed to 14
+            # digits near it: 13-digit steps keep their noise.
+            text, turn = rng.choice([("sin(2*x)", m.pi / 2), ("1-sin(x)", m.pi / 2), ("cos(x)+1", m.pi),
+                                     ("tan(x)-1", m.pi / 4), ("sin(x)", m.pi), ("1-cos(x)", 2 * m.pi)])
+            x = m.nstr(turn + rng.choice([0, 1, -1]) * m.mpf(10) ** -rng.randint(6, 13), 14)
+            c.update(texts=[text], command=3066, typed=x, steps=0, truth=("value", text, m.mpf(x)))
         elif family == "ycal":
             c["deg"] = deg
             x = rnd(rng, -7, 7, rng.choice([1, 2, 3, 5, 9]))
@@ -292,7 +304,9 @@ def judge(c, out):
         if not pts:
             return "wrong"
         try:
-            want = f(extra)
+            # Twice the digits: 1 - sin x beside a quarter turn cancels 30 of them.
+            with m.workdps(80):
+                want = f(extra)
         except ZeroDivisionError:
             want = None
         if pts[-1][0] == UNSET:
@@ -339,15 +353,17 @@ def main():
     ap.add_argument("--seed", type=int, default=20261217)
     ap.add_argument("--runs", type=int, default=1200)
     ap.add_argument("--vectors")
+    ap.add_argument("--trig", action="store_true", help="y-Cal of radian trig texts beside a turn")
+    ap.add_argument("--jobs", type=int, default=3)
     a = ap.parse_args()
     rng = random.Random(a.seed)
-    cs = cases(rng, a.runs)
+    cs = cases(rng, a.runs, a.trig)
 
     def one(c):
         outs = {b: run(path, script(c)) for b, path in (("new", a.new), ("old", a.old))}
         return c, {b: (judge(c, o), points(o)) for b, o in outs.items()}
 
-    with ThreadPoolExecutor(3) as pool:
+    with ThreadPoolExecutor(a.jobs) as pool:
         results = list(pool.map(one, cs))
     counts = {b: Counter() for b in ("new", "old")}
     per = {b: Counter() for b in ("new", "old")}

@@ -17,7 +17,10 @@ beside a quarter turn, once kept noise there); --cancel takes only the
 sweeps where terms cancel.
 
 usage: table_slope_sweep_check.py BASE_KITDEMO BASE_LIBDIR CANDIDATE_KITDEMO [--quick | --near | --cancel |
-       --only NAME] [--values] [--jobs N]
+       --degree | --only NAME] [--values] [--jobs N]
+
+--degree takes the Degree sweeps over a trace's points (functions,
+parametric and polar graphs): a trace's dy/dx readout is the same slope.
 """
 
 import concurrent.futures
@@ -100,6 +103,22 @@ SWEEPS = [
     ("1msin_c", "y", ["1-sin(x)"], 1, "1.56", "1.58", "0.0001"),
     ("1msin_dc", "y", ["1-sin(x)"], 0, "89.5", "90.5", "0.005"),
     ("1mcos_dc", "y", ["1-cos(x)"], 0, "-0.5", "0.5", "0.005"),
+    # Degree mode over the points a trace steps to (its readout dy/dx is
+    # the same slope): functions, parametric pairs and polar graphs.
+    ("deg_tan", "y", ["tan(x)"], 0, "-400", "400", "2.5"),
+    ("deg_sincos", "y", ["sin(x)*cos(x)"], 0, "-385", "385", "1"),
+    ("deg_xsin", "y", ["x*sin(x)"], 0, "-720", "720", "2.5"),
+    ("deg_sin3", "y", ["sin(x)^3"], 0, "-360", "360", "1.25"),
+    ("deg_csc", "y", ["1/sin(x)"], 0, "-385", "385", "1"),
+    ("deg_mix", "y", ["cos(2*x)+sin(x/2)"], 0, "-720", "720", "2.5"),
+    ("deg_circ", "par", ["cos(t)", "sin(t)"], 0, "0", "360", "1"),
+    ("deg_astroid", "par", ["cos(t)^3", "sin(t)^3"], 0, "-360", "360", "2.5"),
+    ("deg_lissa", "par", ["sin(2*t)", "cos(3*t)"], 0, "0", "360", "0.5"),
+    ("deg_rose", "pol", ["cos(3*T)"], 0, "0", "360", "0.5"),
+    ("deg_rose2", "pol", ["2*sin(2*T)"], 0, "-180", "180", "0.5"),
+    ("deg_limacon", "pol", ["1+2*cos(T)"], 0, "0", "360", "0.5"),
+    ("deg_spiral", "pol", ["T/90"], 0, "0", "720", "2.5"),
+    ("deg_card", "pol", ["1-sin(T)"], 0, "-180", "180", "0.25"),
 ]
 # The sweeps beside extrema in degrees and beside vertical tangents.
 NEAR = {"cos_d0", "sin_d90", "sin_d270", "1mcos_d0", "1msin_d90n", "sin2_d90", "cos2x_d90", "poly_d1", "cubic_d1",
@@ -108,6 +127,7 @@ NEAR = {"cos_d0", "sin_d90", "sin_d270", "1mcos_d0", "1msin_d90n", "sin2_d90", "
 CANCEL = {"pol_1msin_r90", "pol_1msin_d90c", "pol_1mcos_r0", "pol_1mcos_d0", "pol_cos3_d90", "par_1mcos_d",
           "par_1mcos_r", "xmsin_c", "1msin_c", "1msin_dc", "1mcos_dc", "pol_cos3_r90", "pol_cos_r90",
           "pol_1msin_d90f", "1msin_d90n", "1mcos_r", "1msin_r", "par_1msin_r", "1mcos_d0", "tanmsin0"}
+DEGREE = {name for name, *_ in SWEEPS if name.startswith("deg_")}
 QUICK = {"1mcos_r", "expm1", "cyc_d", "pol_1msin_d", "pol_1msin_d90", "abs", "tan_d"}
 
 
@@ -197,17 +217,27 @@ def oracle_cells(kind, texts, angle, t):
     return [(3, dx), (4, dy), (5, dydx)]
 
 
+def value_at(f, t):
+    """f(t), or None where it has no value (1/sin x at 0)."""
+    try:
+        return f(t)
+    except (ZeroDivisionError, ValueError):
+        return None
+
+
 def value_cells(kind, texts, angle, t):
     """(column index in the dump row, oracle) of each value cell."""
     if kind == "y":
-        return [(1, function(texts[0], "x", angle)(t))]
+        return [(1, value_at(function(texts[0], "x", angle), t))]
     if kind == "pol":
-        return [(1, function(texts[0], "t", angle)(t))]
-    return [(1, function(texts[0], "t", angle)(t)), (2, function(texts[1], "t", angle)(t))]
+        return [(1, value_at(function(texts[0], "t", angle), t))]
+    return [(1, value_at(function(texts[0], "t", angle), t)), (2, value_at(function(texts[1], "t", angle), t))]
 
 
 def judge_value(s, truth):
     """A stored value: within a unit of its last stored digit of the truth."""
+    if truth is None:
+        return "honest" if s in ("Undefined", "Error") else "wrong"
     if s in ("Undefined", "Error"):
         return "error"
     b = shown_bound(s)
@@ -233,12 +263,14 @@ def main():
     near = "--near" in sys.argv
     only = sys.argv[sys.argv.index("--only") + 1] if "--only" in sys.argv else None
     cancel = "--cancel" in sys.argv
+    degree = "--degree" in sys.argv
     values = "--values" in sys.argv
     jobs = int(sys.argv[sys.argv.index("--jobs") + 1]) if "--jobs" in sys.argv else 1
     totals = {"base": {}, "cand": {}}
     regressions = []
     chosen = [s for s in SWEEPS if not ((quick and s[0] not in QUICK) or (near and s[0] not in NEAR) or
-                                        (cancel and s[0] not in CANCEL) or (only is not None and s[0] != only))]
+                                        (cancel and s[0] not in CANCEL) or (degree and s[0] not in DEGREE) or
+                                        (only is not None and s[0] != only))]
 
     def both(sweep):
         text = script(*sweep[1:], values=values)

@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/decimal/bcd_convert.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_round.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/apps/graph/analysis/graph_exact_jump.h"
 #include "backup/apps/graph/analysis/graph_exact_text.h"
 #include "backup/apps/graph/analysis/graph_solve_side.h"
@@ -214,10 +215,13 @@ int GraphSolveSearch::TypedValue(const BcdReal& x, BcdReal* value) {
   BcdReal exact{};
   if (const int code = GraphExactValue(text, "x", x, &exact); code != 0) return code;
   // The engine's approximations of sin, cos and tan lose digits near a
-  // half turn in Degree (tan 89, sin 179.9999): those keep the compiled value.
+  // half turn in Degree (tan 89, sin 179.9999): those keep the compiled
+  // value. In Radian the engine's shows the digits the exact value's
+  // bounds fix, where the compiled steps keep noise (sin 2x beside a
+  // quarter turn read -2.07E-13 for -6.76E-15).
   const bool angles = text.find("sin(") != std::string::npos || text.find("cos(") != std::string::npos ||
                       text.find("tan(") != std::string::npos;
-  if (!Finite(exact) && !angles) {
+  if (!Finite(exact) && (!angles || CasGetAngleMode() == 1)) {
     if (const int code = GraphEngineValue(text, "x", x, &exact); code != 0) return code;
   }
   if (Finite(exact)) *value = Round(exact, 13);
@@ -2170,6 +2174,18 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
       if (const int code = SettleFlatTop(lo, hi, best, claimed, &accepted); code != 0) return code;
     }
     if (outside(accepted)) continue;
+    // A bracket reaching past an edge may settle a turning point that lies
+    // just outside on the edge's digits (Min of (x - 1/3)^2 with xmax
+    // 0.333333333333233): where the exact slope there still falls outward
+    // (rises, for Max) the extremum is outside, and not offered.
+    const BcdReal& edge = outside(lo) ? lowBound_ : highBound_;
+    if ((outside(lo) || outside(hi)) && Less(Abs(Sub(accepted, edge)), Div(halfStep, Int(100)))) {
+      const bool low = outside(lo);
+      int sign = 2;
+      if (const int code = GraphExactSlopeSign(ExactText(), "x", edge, &sign); code != 0) return code;
+      const int outward = low ? -sign : sign;
+      if ((sign == 1 || sign == -1) && (wantMax ? outward > 0 : outward < 0)) continue;
+    }
     if (!GraphIsNoSolution(*previous) && (!Beyond(direction, accepted, *previous) ||
                                           GraphRelativelyClose(*previous, accepted))) {
       continue;

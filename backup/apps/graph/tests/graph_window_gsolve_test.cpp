@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "backup/apps/graph/analysis/graph_solve_search.h"
 #include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
+#include "backup/apps/graph/tests/derivative_oracle.h"
 #include "backup/apps/graph/tests/graph_window_fixture.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/core/graph_link_defaults.h"
@@ -434,6 +437,77 @@ TEST_F(GraphWindowGsolve, InflectionWithDecimalCoefficients) {
     EXPECT_NEAR(D(w->Point().y), 0.0, 1e-11);
     Key(w, 27);
   }
+}
+
+// A turning point a hair outside the view lies, on the 13 digits the
+// values carry, on its edge: Max and Min may not offer it there (Min of
+// (x - 1/3)^2 with xmax 0.333333333333233 gave the edge), while one on or
+// just inside the edge is still found. Degree views alike.
+TEST_F(GraphWindowGsolve, MaxAndMinOfferNoTurningPointJustOutsideTheView) {
+  const struct {
+    const char* f;
+    int command;
+    int angle;
+    const char* low;
+    const char* high;
+    double found;  // NaN: Not Found
+  } rows[] = {
+      {"(x-1/3)^2", kSolveMin, 1, "-0.666666666667", "0.333333333333233", NAN},
+      {"sin(x)", kSolveMax, 1, "1.5707963267949", "2.57079632679", NAN},
+      {"cos(x)", kSolveMin, 1, "2.14159265359", "3.1415926535897", NAN},
+      {"cos(x)", kSolveMax, 0, "0.0000000000001", "100", NAN},
+      {"sin(x)", kSolveMin, 0, "-200", "-90.0000000000001", NAN},
+      {"sin(x)", kSolveMax, 1, "1.5707963267948", "2.57079632679", 1.5707963268},
+      {"cos(x)", kSolveMax, 0, "-0.0000000000001", "100", 0},
+      {"(x-1/3)^2", kSolveMin, 1, "-0.666666666667", "0.333333333333433", 0.3333333333333},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.f) + " on " + row.low + ".." + row.high);
+    SysSetSetupFlag(2, static_cast<std::uint8_t>(row.angle));
+    SetXView(row.low, row.high);
+    GraphWindow* w = Redraw(row.f);
+    ASSERT_NE(w, nullptr);
+    int boxes = 0;
+    const std::vector<double> xs = StepRight(w, row.command, &boxes);
+    if (std::isnan(row.found)) {
+      EXPECT_TRUE(xs.empty()) << xs.front();
+      EXPECT_EQ(boxes, 1) << "Not Found";
+    } else {
+      ASSERT_EQ(xs.size(), 1u);
+      EXPECT_NEAR(xs[0], row.found, 1e-10);
+      EXPECT_EQ(boxes, 0);
+    }
+    Key(w, 27);
+  }
+  SysSetSetupFlag(2, 1);
+}
+
+// y-Cal where the function's terms cancel shows y as Main shows f|x=value,
+// every digit right (sin 2x at 1.5707963267949 read -2.067615373566E-13
+// for -6.76E-15; 1 - sin x at 1.5707961 read 0).
+TEST_F(GraphWindowGsolve, YCalWhereTermsCancelShowsOnlyRightDigits) {
+  SetXView("-7.7", "7.7");
+  int cases = 0;
+  for (const derivativetest::OracleLine& line : derivativetest::OracleLines({"ycal"})) {
+    SCOPED_TRACE(line.line);
+    GraphWindow* w = Redraw(line.formula.c_str());
+    ASSERT_NE(w, nullptr);
+    const std::string at = line.at;
+    {
+      graphwindowtest::DialogRun typed({[&at](Widget* d) {
+        static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText(at.c_str());
+        graphwindowtest::PostSignal(d, gui_id::kOk, gui_signal::kClicked);
+      }});
+      Signal(w, kSolveYCal);
+    }
+    ASSERT_EQ(w->Mode(), kGraphModeStepping);
+    char shown[40] = {};
+    std::snprintf(shown, sizeof shown, "%.13g", D(w->Point().y));
+    derivativetest::ExpectRightDigits(shown, derivativetest::Oracle(line.head).at(0), 10, "yc");
+    Key(w, 27);
+    ++cases;
+  }
+  EXPECT_GE(cases, 5);
 }
 
 }  // namespace

@@ -533,6 +533,46 @@ TEST_F(GraphWindowReadings, ParametricAndPolarTraceBesideALargeConstantShowsTheS
   SysSetSetupFlag(4, 0);
 }
 
+// A polar trace beside the cusp of r = 1 - sin theta (Degree and Radian)
+// and beside a vertical tangent: dx/dtheta keeps the term (1 - sin theta)
+// sin theta that 13-digit steps lose (105396.81 for 105371.94; at 89.97
+// degrees dr/dtheta read Error), so dr/dtheta and dy/dx show right digits.
+TEST_F(GraphWindowReadings, PolarTraceBesideACuspShowsRightSlopes) {
+  SysSetSetupFlag(14, 1);
+  SysSetSetupFlag(22, 1);
+  int cases = 0;
+  for (const derivativetest::OracleLine& line : derivativetest::OracleLines({"polardeg", "polarvert"})) {
+    SCOPED_TRACE(line.line);
+    SysSetSetupFlag(2, static_cast<std::uint8_t>(line.kind == "polardeg" ? 0 : 1));
+    GraphWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(w = TraceParamOrPolarTo(true, line.formula, line.at));
+    const std::vector<long double> o = Oracle(line.head);
+    ASSERT_EQ(o.size(), 5u);
+    const struct {
+      ValueLabel* box;
+      std::string prefix;
+      std::size_t truth;
+      std::size_t least;
+    } boxes[] = {{w->ReadoutC(), "dr/d\xED\x6E=", 1, 3}, {w->PromptBox(), "dy/dx=", 2, 4}};
+    for (const auto& b : boxes) {
+      ASSERT_TRUE(b.box != nullptr) << b.prefix;
+      const std::string text = Text(b.box);
+      SCOPED_TRACE(text);
+      ASSERT_EQ(text.substr(0, b.prefix.size()), b.prefix);
+      std::string shown = Value(b.box);
+      for (std::size_t mark; (mark = shown.find("\xEE\x03")) != std::string::npos;) shown.replace(mark, 2, "E");
+      ASSERT_NE(shown, "Error") << "the slope exists";
+      const int least = std::min(static_cast<int>(o[b.least]), 6);
+      EXPECT_GE(derivativetest::SignificantDigits(shown), least);
+      ExpectRightDigits(shown, o[b.truth], least, b.prefix);
+    }
+    Key(w, 27);
+    ++cases;
+  }
+  EXPECT_GE(cases, 10);
+  SysSetSetupFlag(2, 1);
+}
+
 // A parametric or polar trace typed to a jump or a cusp of x(t), y(t) or r
 // (the oracle's parambreak and polarbreak lines; frac(theta) + 1E17 at 36
 // read dr/dtheta 0 and a dy/dx): dy/dx, and dr/dtheta or the derivative
@@ -621,15 +661,15 @@ TEST_F(GraphWindowReadings, ParametricTraceBesideAPoleShowsOneValueOneWay) {
 }
 
 // Tangent beside a far pole in degrees (a slope of 4.3E9 whose bound fixes
-// four digits): the equation shows the slope's sure digits in E notation,
-// as the readouts do, not a whole number whose rounding zeros read as
-// digits.
+// four digits, beside a part whose slope the engine's bounds cannot
+// settle): the equation shows the slope's sure digits in E notation, as
+// the readouts do, not a whole number whose rounding zeros read as digits.
 TEST_F(GraphWindowReadings, TangentBesideAPoleShowsOnlySureDigits) {
   SysSetSetupFlag(26, 1);
   SysSetSetupFlag(2, 0);
   SetView(kViewXMin, "89");
   SetView(kViewXMax, "91");
-  GraphWindow* w = Redraw("tan(x)");
+  GraphWindow* w = Redraw("tan(x)+2^(x/1000)");
   ASSERT_NE(w, nullptr);
   Signal(w, 3022);
   ASSERT_EQ(w->Mode(), kGraphModeAnalysis);
@@ -641,7 +681,7 @@ TEST_F(GraphWindowReadings, TangentBesideAPoleShowsOnlySureDigits) {
   std::string slope, offset;
   ASSERT_TRUE(LineNumbers(text, &slope, &offset));
   ASSERT_NE(slope.find('E'), std::string::npos);
-  const std::vector<long double> o = Oracle("ydegpole tan(x) @ 89.999885");
+  const std::vector<long double> o = Oracle("ydegloose tan(x)+2^(x/1000) @ 89.999885");
   ASSERT_EQ(o.size(), 2u);
   ExpectRightDigits(slope, o[1], 3, "slope");
   ExpectRightDigits(offset, o[0] - o[1] * 89.999885L, 3, "offset");

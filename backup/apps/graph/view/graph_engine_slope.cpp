@@ -14,9 +14,12 @@
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error_codes.h"
+#include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/service/cas_service.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/apps/graph/analysis/graph_branch_text.h"
 #include "backup/apps/graph/analysis/graph_exact_text.h"
 #include "backup/apps/graph/view/graph_bcd.h"
@@ -61,6 +64,37 @@ class DecimalCommandScope {
  private:
   cas::ModeScope scope_;
 };
+
+// The constant rounded once to 13 digits from bounds worked out at up to
+// 120 digits, every digit sure; the tree itself where they do not settle.
+CasNode* ByDigits(CasNode* tree) {
+  CasNode* digits = CasConstantByDigits(tree);
+  return digits != nullptr ? digits : tree;
+}
+
+// The command's answer, a real constant, to 13 sure digits (undefined
+// where its bounds do not settle them, or it is no such constant); 0, or
+// a break.
+int SureDigitsAnswer(const std::string& command, BcdReal* value) {
+  BcdMakeUndefined(*value);
+  AppProtectXY();
+  CasErrorCode code = 0;
+  CasNode* tree = AppEvalTextToTree(command.c_str(), AppHeapAllocate, AppHeapRelease, &code);
+  AppClearProtectedNames();
+  if (code == kCasErrBreak) return code;
+  if (tree == nullptr) return 0;
+  // A decimal in the answer is a rounded value already.
+  if (tree->opcode == kOpReal || CasTreeHasOpcode(tree, kOpReal) != 0 || CasTreeHasOpcode(tree, kOpName) != 0) {
+    AppFreeTree(tree, AppHeapRelease);
+    return 0;
+  }
+  CasNode* sure = AppGuardedTransform(tree, ByDigits);
+  if (sure == nullptr) return 0;
+  if (sure->opcode == kOpReal && Finite(sure->u.real)) *value = sure->u.real;
+  const bool broke = CasErrorNodeHasCode(sure, kCasErrBreak) != 0;
+  AppFreeTree(sure, AppHeapRelease);
+  return broke ? kCasErrBreak : 0;
+}
 
 // A whole number or a fraction printed as the engine prints it ("-7/2",
 // with the calculator's minus sign or ASCII); false for any other text.
@@ -171,7 +205,24 @@ int DerivativeAt(const std::string& f, const char* variable, const std::string& 
     return 0;
   }
   if (text.empty() || rational) return 0;
-  if (const int code = Answer("approx(" + command + ")", &text, &rational); code != 0) return code;
+  // Bounds on the exact answer fix its 13 digits where 13-digit steps lose
+  // terms that cancel (dx/dtheta of r = 1 - sin theta beside a quarter
+  // turn): each is sure, as an exact value's are.
+  BcdReal digits{};
+  if (const int code = SureDigitsAnswer(command, &digits); code != 0) return code;
+  if (Finite(digits)) {
+    const double sure = BcdToDouble(digits);
+    const double unit = sure == 0 ? 0 : 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(sure))) - 12);
+    *out = GraphDerivative{sure, unit + 1e-15 * std::fabs(sure), true};
+    return 0;
+  }
+  // As a decimal command, as Main works a typed approx(: its 13-digit steps
+  // lose terms that cancel (dx/dtheta of r = 1 - sin theta beside a
+  // quarter turn keeps (1 - sin theta) sin theta only from the bounds).
+  {
+    DecimalCommandScope decimal;
+    if (const int code = Answer("approx(" + command + ")", &text, &rational); code != 0) return code;
+  }
   if (!ReadReal(text, approximate, printedUnit)) *approximate = std::numeric_limits<double>::quiet_NaN();
   return 0;
 }
@@ -441,6 +492,10 @@ int EngineValue(const std::string& f, const char* variable, const BcdReal& s, bo
     if (const int code = Answer(exact, &text, &rational); code != 0) return code;
     if (!rational) return 0;
   }
+  // Bounds fix every digit where the steps keep noise (1 - sin x beside a
+  // quarter turn, in Degree too) or a 0 (1 - sin 1.5707961).
+  if (const int code = SureDigitsAnswer(exact, value); code != 0) return code;
+  if (Finite(*value)) return 0;
   AppProtectXY();
   CasErrorCode code = 0;
   DecimalCommandScope decimal;
@@ -489,6 +544,19 @@ int GraphExactSignAt(const std::string& f, const char* variable, const std::stri
       return 0;
     }
   }
+  return 0;
+}
+
+int GraphExactSlopeSign(const std::string& f, const char* variable, const BcdReal& s, int* sign) {
+  *sign = 2;
+  if (!Finite(s) || f.empty()) return 0;
+  const std::string command =
+      "signum(diff(" + GraphExactDecimals(f) + "," + variable + ",1," + ExactPoint(s) + "))";
+  std::string text;
+  bool rational = false;
+  if (const int code = Answer(command, &text, &rational); code != 0) return code;
+  double value = 0;
+  if (rational && ReadRational(text, &value) && (value == 0 || std::fabs(value) == 1)) *sign = static_cast<int>(value);
   return 0;
 }
 

@@ -37,6 +37,9 @@ int GraphExactSign(const std::string& text, const char* variable, const BcdReal&
 // middle of two: finer than a decimal real holds).
 int GraphExactSignAt(const std::string& text, const char* variable, const std::string& point, const BcdReal& offset,
                      int* sign);
+// The sign of the text's exact derivative at s: -1, 0 or 1 where the
+// engine decides it, else 2. 0, or a break.
+int GraphExactSlopeSign(const std::string& text, const char* variable, const BcdReal& s, int* sign);
 // The text's value at s (put in as the fraction of its stored digits),
 // worked out exactly by the engine and then approximated: no 13-digit
 // rounding of a part (x - 1/3 at 0.3333333333333) before the end.

@@ -55,12 +55,20 @@ int GraphEngineQuotient(const GraphPlotItem& item, const BcdReal& t, int angleUn
   int fixed = 0;
   BcdReal quotient = GraphDerivativeQuotient(engine[1], engine[0], &v, &e, &fixed);
   // A value within its bound of a rounding tie may round to either side:
-  // one digit fewer then (-44130.3349 for -44130.33502 showed .33).
+  // one digit fewer then (-44130.3349 for -44130.33502 showed .33). So
+  // does a last digit 5 that v was surely rounded up to: a cell one digit
+  // narrower rounds it up again (4750.815105 showed 4750.81511 for
+  // 4750.8151049).
   for (int widen = 0; widen < 3 && Finite(quotient) && fixed > 0; ++widen) {
     const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(v))) - fixed + 1);
     const double tie = (std::floor(v / unit) + 0.5) * unit;
-    if (std::fabs(v - tie) > e) break;
-    e *= 10;
+    const double shown = BcdToDouble(quotient);
+    const bool lastFive = std::fmod(std::fabs(std::round(shown / unit)), 10.0) == 5 &&
+                          std::fabs(shown) - std::fabs(v) > e;
+    const bool nearTie = std::fabs(v - tie) <= e;
+    if (!nearTie && !lastFive) break;
+    // The 5 goes: a bound that leaves one digit fewer.
+    e = nearTie ? e * 10 : std::max(e, 0.06 * unit);
     quotient = GraphRoundToError(v, e, nullptr, &fixed);
   }
   // Where the engine fixes no more either, the tables' value stays: the

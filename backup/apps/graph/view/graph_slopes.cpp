@@ -901,6 +901,36 @@ BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* val
   return GraphDerivativeQuotient(p, q, value, error, digits);
 }
 
+// dy/dx of a parametric or polar graph, a quotient of two slopes.
+BcdReal SlopeQuotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error,
+                      int* digits) {
+  BcdReal shown = Quotient(p, q, value, error, digits);
+  const double v = *value;
+  const double e = *error;
+  int fixed = *digits;
+  // A last digit 5 (zeros after it too) that v was surely rounded up to
+  // reads as a tie to a narrower cell, which rounds it up again
+  // (4750.815105 showed 4750.81511 for 4750.8151049): the digits from the
+  // 5 go, and one more where the bound leaves v on either side of the new
+  // place's tie. An exact 2.5 keeps its 5.
+  for (int dropped = 0; dropped < 3 && Finite(shown) && !IsZero(shown) && fixed > 1; ++dropped) {
+    const double s = BcdToDouble(shown);
+    // The place of the last digit that is not 0 (4750.8151050 ends at the 5).
+    double unit = std::pow(10.0, std::floor(std::log10(std::fabs(s))) - fixed + 1);
+    double digitsLeft = std::fabs(std::round(s / unit));
+    while (digitsLeft >= 10 && std::fmod(digitsLeft, 10.0) == 0) {
+      digitsLeft = std::round(digitsLeft / 10);
+      unit *= 10;
+    }
+    const bool ownFive = std::fmod(digitsLeft, 10.0) == 5 && std::fabs(s) - std::fabs(v) > e;
+    const bool nearTie = dropped > 0 && std::fabs(v - (std::floor(v / unit) + 0.5) * unit) <= e;
+    if (!ownFive && !nearTie) break;
+    shown = GraphRoundToError(v, std::max(e, 0.06 * unit), nullptr, &fixed);
+  }
+  *digits = fixed;
+  return shown;
+}
+
 BcdReal Shown(const GraphDerivative& d, int* digits) {
   *digits = 0;
   if (d.ok && !d.zeroUnsure) {
@@ -1021,7 +1051,7 @@ int GraphSlopePolar(const GraphPlotItem& item, const BcdReal& theta, int member,
   out->value = out->r;
   out->drdt = Shown(d[2], &out->drdtDigits);
   double unused = 0;
-  out->dydx = Quotient(d[1], d[0], &out->dydxValue, &out->dydxError, &out->dydxDigits);
+  out->dydx = SlopeQuotient(d[1], d[0], &out->dydxValue, &out->dydxError, &out->dydxDigits);
   out->dxdy = Quotient(d[0], d[1], &unused, &unused, &out->dxdyDigits);
   return GraphEngineQuotient(item, theta, angleUnit, d, &out->dydx, &out->dydxValue, &out->dydxError,
                              &out->dydxDigits);
@@ -1038,7 +1068,7 @@ int GraphSlopeParametric(const GraphPlotItem& item, const BcdReal& t, int member
   // carry and dy/dx is dy/dt: one number under dy/dt's own bound, not
   // under the noise dx/dt's tables count in values that have none.
   const GraphDerivative& dx = xIsT ? kOne : d[0];
-  out->dydx = Quotient(d[1], dx, &out->dydxValue, &out->dydxError, &out->dydxDigits);
+  out->dydx = SlopeQuotient(d[1], dx, &out->dydxValue, &out->dydxError, &out->dydxDigits);
   out->dxdy = Quotient(dx, d[1], &unused, &unused, &out->dxdyDigits);
   // Where x is t dy/dx is dy/dt itself, no quotient.
   if (!xIsT) {

@@ -523,12 +523,13 @@ TEST_F(TableWindowTest, DerivativeCellsOfAModulusOfXFollowItsValues) {
 
 // A derivative whose bound fixes only its first digits: the cell and the
 // edit line show those digits in E notation, never zeros that read as
-// digits (tan in degrees just below its pole at 90, a slope of 4.3E9).
+// digits (tan in degrees just below its pole at 90, a slope of 4.3E9,
+// beside a part whose slope the engine's bounds cannot settle).
 TEST_F(TableWindowTest, ADerivativeShowsOnlyTheDigitsItsBoundFixes) {
   SysSetSetupFlag(2, 0);
   SysSetSetupFlag(6, 0);  // cells of nine digits: the plain form would fit
   SysSetSetupFlag(22, 1);
-  TableWindow* w = Open("89.999885", "89.999886", "0.000001", "tan(x)");
+  TableWindow* w = Open("89.999885", "89.999886", "0.000001", "tan(x)+2^(x/1000)");
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(Column(3).size(), 2u);
   auto press = [this](int key) {
@@ -545,7 +546,7 @@ TEST_F(TableWindowTest, ADerivativeShowsOnlyTheDigitsItsBoundFixes) {
   const std::string edit = plain(w->CellEditLine()->Text() != nullptr ? w->CellEditLine()->Text() : "");
   SCOPED_TRACE("edit line " + edit);
   ASSERT_NE(edit.find('E'), std::string::npos);
-  const long double truth = derivativetest::Oracle("ydegpole tan(x) @ 89.999885").at(1);
+  const long double truth = derivativetest::Oracle("ydegloose tan(x)+2^(x/1000) @ 89.999885").at(1);
   derivativetest::ExpectRightDigits(edit, truth, 4, "edit line");
   // The cell on screen: the same digits, fitted into its width.
   std::string cell;
@@ -586,7 +587,8 @@ TEST_F(TableWindowTest, AReopenedTableShowsTheSameDerivativeDigits) {
   ASSERT_EQ(w->ColumnName(2), "y\xED\xE1" "1");
   const std::string before = plain(w->CellEditLine()->Text());
   const std::string cellBefore = cursorCell(w);
-  ASSERT_NE(before.find('E'), std::string::npos) << before;
+  const long double truth = derivativetest::Oracle("ydegpole tan(x) @ 89.999885").at(1);
+  derivativetest::ExpectRightDigits(before, truth, 8, "edit line before");
   // The graph takes the table's pane, then the table comes back on FResult.
   AppWorkWindow* home = main->OtherPane(w);
   ASSERT_NE(home, nullptr);
@@ -607,8 +609,7 @@ TEST_F(TableWindowTest, AReopenedTableShowsTheSameDerivativeDigits) {
   SCOPED_TRACE("edit line before " + before + ", after " + after);
   EXPECT_EQ(after, before);
   EXPECT_EQ(cursorCell(again), cellBefore);
-  derivativetest::ExpectRightDigits(after, derivativetest::Oracle("ydegpole tan(x) @ 89.999885").at(1), 4,
-                                    "edit line");
+  derivativetest::ExpectRightDigits(after, truth, 8, "edit line");
   BcdReal xcAfter{};
   ASSERT_EQ(GraphReadSystemReal(0xE430, &xcAfter), 0);
   EXPECT_EQ(std::memcmp(xcAfter.bytes, xcBefore.bytes, sizeof xcAfter.bytes), 0);
