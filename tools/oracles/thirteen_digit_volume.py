@@ -48,6 +48,11 @@ def arguments(vector_name):
     return new, old, out, vectors
 
 
+def also_old():
+    """The build named by --also-old=BIN, or None."""
+    return next((a.split('=', 1)[1] for a in sys.argv[1:] if a.startswith('--also-old=')), None)
+
+
 def full(v):
     return decimal.Decimal(mp.nstr(v, 40, min_fixed=-10**6, max_fixed=10**6))
 
@@ -171,10 +176,12 @@ def shown_answers(binary, cases):
     return shown
 
 
-def check(cases, new, old, out_dir, vector_file=None, header='', sample=0.04, seed=7):
+def check(cases, new, old, out_dir, vector_file=None, header='', sample=0.04, seed=7, also_old=None):
     """Runs both builds, writes summary.txt to out_dir (and the vector rows
-    when vector_file is given); returns the regression count."""
+    when vector_file is given; with also_old, a further old build, its
+    wrong lines are kept too); returns the regression count."""
     answers = {'new': shown_answers(new, cases), 'old': shown_answers(old, cases)}
+    also = [judge(a, c[3]) for a, c in zip(shown_answers(also_old, cases), cases)] if also_old else None
     verdicts = {k: [judge(a, c[3]) for a, c in zip(v, cases)] for k, v in answers.items()}
     counts = {k: {w: v.count(w) for w in ('right', 'wrong', 'honest')} for k, v in verdicts.items()}
     regressions = [i for i in range(len(cases)) if verdicts['old'][i] == 'right' and verdicts['new'][i] != 'right']
@@ -194,7 +201,8 @@ def check(cases, new, old, out_dir, vector_file=None, header='', sample=0.04, se
         rng = random.Random(seed)
         # Lines the change mends, and a sample of lines right in both.
         keep = [i for i in range(len(cases))
-                if verdicts['new'][i] == 'right' and (verdicts['old'][i] != 'right' or rng.random() < sample)]
+                if verdicts['new'][i] == 'right' and (verdicts['old'][i] != 'right' or rng.random() < sample or
+                                                      (also is not None and also[i] != 'right'))]
         with open(vector_file, 'w') as f:
             f.write(header)
             flags_now = None

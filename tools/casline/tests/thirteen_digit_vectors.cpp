@@ -45,7 +45,9 @@
 // - degree_complex_digits.txt (complex_decimal_digits_volume_check.py
 //   --degree): whole powers of roots of sin, cos and tan of degree angles
 //   (the root rounded, then the power: ((cos(160.5))^(1/4))^2 kept a real
-//   part of -1E-13), and sin, cos and tan in degrees of a complex angle
+//   part of -1E-13; ((sin(-719.3))^(1/2))^4, a whole power of the function
+//   of a typed decimal angle, powered its 13-digit value and was a unit
+//   off), and sin, cos and tan in degrees of a complex angle
 //   whose real part is a fraction (1/3 was rounded to 13 digits before the
 //   angle was formed, and sin(1/3+0.001i) was a unit off).
 #include <gtest/gtest.h>

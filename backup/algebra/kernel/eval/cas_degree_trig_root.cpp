@@ -122,6 +122,10 @@ CasNode* CasDegreeTrigRootPowerValue(const CasNode* tree, CasNode** whole) {
   top /= g;
   bottom /= g;
   if (bottom != 1) return TrigRootValue(trig, top, bottom);
+  // A typed decimal angle folds to a 13-digit value first, which a power
+  // would round again: its whole power is taken from the bounds too.
+  if (top != 1 && !IsExactArithmetic(trig->u.links.first))
+    if (CasNode* power = TrigRootValue(trig, top, 1)) return power;
   *whole = top == 1 ? CasCopyTree(trig)
                     : CasNewBinary(kOpPower, CasCopyTree(trig), CasNewIntegerFromInt(static_cast<int>(top)));
   return nullptr;

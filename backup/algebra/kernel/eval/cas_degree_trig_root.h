@@ -23,6 +23,8 @@ CasNode* CasDegreeTrigRootValue(const CasNode* tree);
 // power of the rounded root, ((cos(160.5))^(1/4))^2 kept a real part of
 // noise beside its imaginary one. Where n p/q is whole, *whole receives
 // the function to that power (or the function alone) for the usual fold,
-// which takes u^1 as u, and null is returned. Null, *whole untouched, for
+// which takes u^1 as u, and null is returned; but a power other than 1 of
+// the function of a typed decimal angle, which the fold would take from
+// the rounded function, is returned from the bounds where they fix it. Null, *whole untouched, for
 // any other tree or where the root itself is not settled so.
 CasNode* CasDegreeTrigRootPowerValue(const CasNode* tree, CasNode** whole);
