@@ -17,10 +17,20 @@ Verdicts: right; open (Undefined, or an error, where a decision was due);
 wrong (TRUE or FALSE that is not the truth). Modes: Real and Complex,
 Standard and Decimal, Degree and Radian.
 
-Run: python3 tools/oracles/trig_close_args/turn_judge_check.py new/casline [old/casline ...] [--write]
-With --write, writes backup/algebra/tests/cases/trig_turn_judges.txt: the
-lines wrong in the first old casline and a small sample of the rest, each
-with the new casline's answer where that is right.
+With --offsets the rows are instead offsets such as pi/5 or -pi/7 (36 or
+-72 in Degree) beside k quarter turns and a signed small or fractional
+part (1/1000, 1/7, 10^-5, 10^-12), on 5*y and -3*y as well:
+
+    judge(cos(-y+pi/5)=cos(-y+pi/5+1*pi/2+1/1000))
+
+whose quarter-turn form once filled the pool where the typed one is
+Undefined.
+
+Run: python3 tools/oracles/trig_close_args/turn_judge_check.py new/casline [old/casline ...] [--offsets] [--write]
+With --write, writes backup/algebra/tests/cases/trig_turn_judges.txt
+(trig_turn_offset_judges.txt with --offsets): the lines wrong in the first
+old casline (not right in any old one with --offsets) and a small sample of
+the rest, each with the new casline's answer where that is right.
 """
 
 import os
@@ -33,7 +43,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from build_comparison import judge_builds, print_lost, print_wrong, write_cases  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CASES = os.path.join(HERE, "..", "..", "..", "backup", "algebra", "tests", "cases", "trig_turn_judges.txt")
+CASES_DIR = os.path.join(HERE, "..", "..", "..", "backup", "algebra", "tests", "cases")
+CASES = os.path.join(CASES_DIR, "trig_turn_judges.txt")
+OFFSET_CASES = os.path.join(CASES_DIR, "trig_turn_offset_judges.txt")
 mpmath.mp.dps = 50
 MODES = ["--real --standard --angle deg", "--real --decimal --angle deg", "--complex --standard --angle deg",
          "--complex --decimal --angle deg", "--real --standard --angle rad", "--real --decimal --angle rad",
@@ -43,6 +55,12 @@ DEG_OFFSETS = ["123.5", "0.001", "47.25", "-12.75", "1/2", "30", "1", "2/7", "20
 RAD_OFFSETS = ["1/2", "0.25", "1", "2/7", "pi/7", "-1.5", "0.001", "3"]
 SMALL = ["10^-5", "10^-10", "1/1000"]
 RELATIONS = ["=", "=", "<>", "<>", "<", ">", "<=", ">="]
+OFFSET_INNER = [("y", 1), ("-y", -1), ("2*y", 2), ("5*y", 5), ("-3*y", -3)]
+OFFSET_RAD = ["pi/5", "-pi/5", "pi/7", "-pi/7", "2*pi/9", "3*pi/11"]
+OFFSET_DEG = ["36", "-72", "25.7", "10.5"]
+OFFSET_SMALL = ["+1/1000", "-1/1000", "+10^-12", "-10^-12", "+1/7", "-1/7", "+10^-5", "-10^-5"]
+OFFSET_MODES = ["--real --standard --angle rad", "--complex --standard --angle rad", "--real --standard --angle deg",
+                "--complex --standard --angle deg", "--real --decimal --angle rad", "--complex --decimal --angle rad"]
 
 
 def value(text):
@@ -67,6 +85,39 @@ def line_of(spec):
     left = "%s(%s+%s)" % (fn, inner, a)
     right = "%s%s(%s+%s%s%s)" % (sign, fn2, inner, a, shift, "+" + h if h else "")
     return "judge(%s%s%s)" % (left, op, right)
+
+
+def offset_line(spec):
+    """A shift written as k*pi/2 (k*90 in Degree) with its small part signed."""
+    fn, fn2, inner, a, k, h, sign, op, degrees = spec
+    shift = "%d" % (90 * k) if degrees else "%d*pi/2" % k
+    left = "%s(%s+%s)" % (fn, inner, a)
+    right = "%s%s(%s+%s+%s%s)" % (sign, fn2, inner, a, shift, h)
+    return "judge(%s%s%s)" % (left, op, right)
+
+
+def make_offset_row(rng):
+    mode = rng.choice(OFFSET_MODES)
+    degrees = "deg" in mode
+    fn = rng.choice(["sin", "cos", "tan"])
+    fn2 = rng.choice([fn, fn, "sin", "cos", "tan"])
+    inner = rng.choice(OFFSET_INNER)[0]
+    a = rng.choice(OFFSET_DEG if degrees else OFFSET_RAD)
+    k = rng.randint(-5, 5)
+    h = rng.choice(OFFSET_SMALL) if rng.random() < 0.85 else ""
+    spec = (fn, fn2, inner, a, k, h, rng.choice(["", "-"]), rng.choice(RELATIONS), degrees)
+    return ("offsets", mode, offset_line(spec), spec)
+
+
+# The audited lines of the offset rows: Undefined, then an error.
+OFFSET_FIXED = [
+    ("--real --standard --angle rad", ("cos", "cos", "-y", "pi/5", 1, "+1/1000", "", "=", False)),
+    ("--complex --standard --angle rad", ("tan", "tan", "5*y", "pi/5", 1, "+10^-12", "", "<=", False)),
+    ("--real --standard --angle rad", ("cos", "cos", "y", "-pi/5", -2, "-1/1000", "", "<>", False)),
+    ("--real --standard --angle rad", ("tan", "cos", "-3*y", "-pi/5", -1, "+1/7", "-", "<=", False)),
+    ("--complex --standard --angle rad", ("tan", "sin", "2*y", "-pi/5", -5, "-10^-5", "", ">=", False)),
+    ("--real --standard --angle rad", ("tan", "cos", "5*y", "pi/7", -3, "+10^-12", "-", ">", False)),
+]
 
 
 def make_row(rng):
@@ -104,7 +155,7 @@ FIXED = [
 
 def truth(spec):
     fn, fn2, inner, a, k, h, sign, op, degrees = spec
-    m = dict(INNER)[inner]
+    m = dict(INNER + OFFSET_INNER)[inner]
     unit = mpmath.pi / 180 if degrees else mpmath.mpf(1)
     quarter = 90 if degrees else mpmath.pi / 2
     off = value(a)
@@ -120,9 +171,9 @@ def truth(spec):
     identity = all(abs(difference(y)) < mpmath.mpf(10) ** -35 for y in points)
     if identity:
         return {"=": "TRUE", "<>": "FALSE", "<": "FALSE", ">": "FALSE", "<=": "TRUE", ">=": "TRUE"}[op]
-    if fn == "tan" and not sign and op in ("=", "<>"):
+    if fn == "tan" and fn2 == "tan" and not sign and op in ("=", "<>"):
         # tan(u) against tan(u + h), h no whole number of half turns: never
-        # equal where both are defined.
+        # equal where both are defined (tan(u) = -cot(u) has no real u).
         return "FALSE" if op == "=" else "TRUE"
     return "Undefined"
 
@@ -139,20 +190,35 @@ def verdict(row, answer):
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     write = "--write" in sys.argv
+    offsets = "--offsets" in sys.argv
     rng = random.Random(3434)
-    rows = [("turns", mode, line_of(spec), spec + (truth(spec),)) for mode, spec in FIXED]
-    for _ in range(1600):
-        fam, mode, line, spec = make_row(rng)
-        rows.append((fam, mode, line, spec + (truth(spec),)))
+    if offsets:
+        rows = [("offsets", mode, offset_line(spec), spec + (truth(spec),)) for mode, spec in OFFSET_FIXED]
+        for _ in range(900):
+            fam, mode, line, spec = make_offset_row(rng)
+            rows.append((fam, mode, line, spec + (truth(spec),)))
+    else:
+        rows = [("turns", mode, line_of(spec), spec + (truth(spec),)) for mode, spec in FIXED]
+        for _ in range(1600):
+            fam, mode, line, spec = make_row(rng)
+            rows.append((fam, mode, line, spec + (truth(spec),)))
     results = judge_builds(args, rows, verdict)
-    for mode in MODES:
+    for mode in (OFFSET_MODES if offsets else MODES):
         idx = [i for i, r in enumerate(rows) if r[1] == mode]
         print(mode, [(os.path.basename(os.path.dirname(os.path.dirname(exe))) or exe,
                       {k: [verdicts[i] for i in idx].count(k) for k in ("right", "wrong", "open")})
                      for exe, _, verdicts in results])
     print_lost(rows, results)
     print_wrong(rows, results)
-    if write and len(results) > 1:
+    if write and offsets and len(results) > 1:
+        new = results[0]
+        lost = [i for i in range(len(rows)) if new[2][i] == "right" and any(r[2][i] != "right" for r in results[1:])]
+        sample = [i for i in range(len(rows)) if new[2][i] == "right"][::30]
+        keep = sorted(set(lost) | set(sample) | set(range(len(OFFSET_FIXED))))
+        write_cases(OFFSET_CASES, "trig_close_args/turn_judge_check.py --offsets", "mpmath at 50 digits", rows, new[1],
+                    keep, OFFSET_MODES)
+        print("wrote", len(keep), "rows to", OFFSET_CASES)
+    elif write and len(results) > 1:
         new, old = results[0], results[1]
         fixed = [i for i in range(len(rows)) if old[2][i] == "wrong" and new[2][i] == "right"]
         sample = [i for i in range(len(rows)) if new[2][i] == "right"][::40]

@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -303,50 +304,91 @@ bool SameValue(const CasNode* e) {
   return same;
 }
 
+// A relation whose names stay, decided on its sides as they are: where they
+// are not the same value, left to the solver, as a relation on names is.
+CasNode* DecideOnTypedNames(CasNode* judge) {
+  CasNode* e = judge->u.links.first;
+  if (e->opcode == kOpEqual || e->opcode == kOpNotEqual) return DecideEqualityBySolving(judge);
+  if (CasContainsNonReal(Left(e)) || CasContainsNonReal(Right(e))) return Decided(judge, kCasErrUndefined);
+  return DecideBySolving(judge);
+}
+
 // The sides of sin, cos and tan brought to quarter turns: the same value
 // where shifts by whole quarter and half turns are all that tell them apart
 // (cos(y+123.5) against -cos(y+303.5) in degrees). Otherwise, when the
 // rewrite changed a side, the relation takes the rewritten sides, which the
 // solver's trigonometric methods can work: unrewritten, cos(y+1)+cos(179-y)
 // = 0 met a quadratic whose leading coefficient cos(179)+cos(1) is zero
-// without being seen to be, and came out with no solution.
-bool SameInQuarterTurns(CasNode* e) {
-  // Decimals have no exact turns to take, and a decimal command works the
-  // rewritten sides out in 13 digits again. The Assistant keeps sides as
-  // written.
-  if (CasTreeHasOpcodeTriple(e, kOpSin, kOpCos, kOpTan) == 0 || CasTreeHasOpcode(e, kOpReal) != 0 ||
-      CasDecimalCommand() != 0 || CasIsApproxArith() != 0 || CasIsAssistMode() != 0)
-    return false;
+// without being seen to be, and came out with no solution. The judge is
+// taken and decided on those sides; null, the judge left as it was, when
+// the rewrite changed nothing.
+CasNode* DecideInQuarterTurns(CasNode* judge) {
+  CasNode* e = judge->u.links.first;
   CasNode* a = CasTrigInQuarterTurns(CasCopyTree(Left(e)));
   CasNode* b = CasTrigInQuarterTurns(CasCopyTree(Right(e)));
   if (CasTreesEqual(a, Left(e)) != 0 && CasTreesEqual(b, Right(e)) != 0) {
     CasFreeTree(a);
     CasFreeTree(b);
-    return false;
+    return nullptr;
   }
   a = CasEvaluate(a);
   b = CasEvaluate(b);
   if (CasTreesEqual(a, b) != 0 || CasDifferenceIsExactlyZero(a, b)) {
     CasFreeTree(a);
     CasFreeTree(b);
-    return true;
+    return Decided(judge, HoldsByCode(e->opcode, kCasSignZero) ? kCasErrTrue : kCasErrFalse);
   }
   CasFreeTree(e->u.links.first);
   e->u.links.first = a;
   CasFreeTree(e->u.links.cells->operand);
   e->u.links.cells->operand = b;
-  return false;
+  return DecideOnTypedNames(judge);
+}
+
+// The quarter-turn decision on a copy of the judge; null where it does not
+// apply, changes nothing, fills the pool or ends in an error rather than a
+// decision. The rewritten sides are not always the easier ones: cos(y+pi/5)
+// against cos(y+pi/5+pi/2+1/1000) filled the pool in the solver, where the
+// typed sides come out undefined. The copy is made under the mark, so a
+// full pool gives back all the attempt took.
+CasNode* DecidedInQuarterTurns(const CasNode* judge) {
+  // Decimals have no exact turns to take, and a decimal command works the
+  // rewritten sides out in 13 digits again. The Assistant keeps sides as
+  // written.
+  const CasNode* e = judge->u.links.first;
+  if (CasTreeHasOpcodeTriple(e, kOpSin, kOpCos, kOpTan) == 0 || CasTreeHasOpcode(e, kOpReal) != 0 ||
+      CasDecimalCommand() != 0 || CasIsApproxArith() != 0 || CasIsAssistMode() != 0)
+    return nullptr;
+  cas::PoolMark mark;
+  CasNode* decided = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* copy = CasCopyTree(judge);
+    decided = DecideInQuarterTurns(copy);
+    if (decided == nullptr) CasFreeTree(copy);
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code != kCasOk) {
+    mark.ReleaseNewBlocks();
+    return nullptr;
+  }
+  if (decided == nullptr || decided->opcode != kOpError || CasErrorNodeHasCode(decided, kCasErrTrue) != 0 ||
+      CasErrorNodeHasCode(decided, kCasErrFalse) != 0 || CasErrorNodeHasCode(decided, kCasErrUndefined) != 0 ||
+      CasErrorNodeHasCode(decided, kCasErrBreak) != 0)
+    return decided;
+  CasFreeTree(decided);
+  return nullptr;
 }
 
 // A relation whose names stay: decided only where the sides are the same
 // value, else left to the solver, as a relation on names is.
 CasNode* DecideOnNames(CasNode* judge) {
   CasNode* e = judge->u.links.first;
-  if (SameValue(e) || SameInQuarterTurns(e))
-    return Decided(judge, HoldsByCode(e->opcode, kCasSignZero) ? kCasErrTrue : kCasErrFalse);
-  if (e->opcode == kOpEqual || e->opcode == kOpNotEqual) return DecideEqualityBySolving(judge);
-  if (CasContainsNonReal(Left(e)) || CasContainsNonReal(Right(e))) return Decided(judge, kCasErrUndefined);
-  return DecideBySolving(judge);
+  if (SameValue(e)) return Decided(judge, HoldsByCode(e->opcode, kCasSignZero) ? kCasErrTrue : kCasErrFalse);
+  if (CasNode* decided = DecidedInQuarterTurns(judge)) {
+    CasFreeTree(judge);
+    return decided;
+  }
+  return DecideOnTypedNames(judge);
 }
 
 CasNode* DecideRelation(CasNode* judge) {
