@@ -901,18 +901,13 @@ BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* val
   return GraphDerivativeQuotient(p, q, value, error, digits);
 }
 
-// dy/dx of a parametric or polar graph, a quotient of two slopes.
-BcdReal SlopeQuotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error,
-                      int* digits) {
-  BcdReal shown = Quotient(p, q, value, error, digits);
-  const double v = *value;
-  const double e = *error;
+// A last digit 5 (zeros after it too) that v was surely rounded up to
+// reads as a tie to a narrower cell, which rounds it up again
+// (4750.815105 showed 4750.81511 for 4750.8151049): the digits from the
+// 5 go, and one more where the bound leaves v on either side of the new
+// place's tie. An exact 2.5 keeps its 5.
+BcdReal WithoutRoundedUpFive(BcdReal shown, double v, double e, int* digits) {
   int fixed = *digits;
-  // A last digit 5 (zeros after it too) that v was surely rounded up to
-  // reads as a tie to a narrower cell, which rounds it up again
-  // (4750.815105 showed 4750.81511 for 4750.8151049): the digits from the
-  // 5 go, and one more where the bound leaves v on either side of the new
-  // place's tie. An exact 2.5 keeps its 5.
   for (int dropped = 0; dropped < 3 && Finite(shown) && !IsZero(shown) && fixed > 1; ++dropped) {
     const double s = BcdToDouble(shown);
     // The place of the last digit that is not 0 (4750.8151050 ends at the 5).
@@ -929,6 +924,13 @@ BcdReal SlopeQuotient(const GraphDerivative& p, const GraphDerivative& q, double
   }
   *digits = fixed;
   return shown;
+}
+
+// dy/dx of a parametric or polar graph, a quotient of two slopes.
+BcdReal SlopeQuotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error,
+                      int* digits) {
+  const BcdReal shown = Quotient(p, q, value, error, digits);
+  return WithoutRoundedUpFive(shown, *value, *error, digits);
 }
 
 BcdReal Shown(const GraphDerivative& d, int* digits) {
@@ -974,8 +976,10 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
   double inverseError = 0;
   int inverseDigits = 0;
   int directDigits = 0;
-  const BcdReal inverse = Quotient(kOne, d, &inverseValue, &inverseError, &inverseDigits);
-  const BcdReal direct = Shown(d, &directDigits);
+  // The same slope as a table cell or readout is rounded again to fewer
+  // digits: no 5 it was rounded up to.
+  const BcdReal inverse = SlopeQuotient(kOne, d, &inverseValue, &inverseError, &inverseDigits);
+  const BcdReal direct = WithoutRoundedUpFive(Shown(d, &directDigits), d.value, d.error, &directDigits);
   out->dydx = xFunction ? inverse : direct;
   out->dxdy = xFunction ? direct : inverse;
   out->dydxDigits = xFunction ? inverseDigits : directDigits;
