@@ -119,6 +119,10 @@ SWEEPS = [
     ("deg_limacon", "pol", ["1+2*cos(T)"], 0, "0", "360", "0.5"),
     ("deg_spiral", "pol", ["T/90"], 0, "0", "720", "2.5"),
     ("deg_card", "pol", ["1-sin(T)"], 0, "-180", "180", "0.25"),
+    # Beside the pole at 90 degrees slopes of many digits end just below a
+    # tie (57.7540014983, 588150.311495): no 5 rounded up to in the cells.
+    ("deg_sec90", "y", ["1/cos(x)"], 0, "89", "91", "0.001"),
+    ("deg_tan90", "y", ["tan(x)"], 0, "89.99", "90.01", "0.00001"),
 ]
 # The sweeps beside extrema in degrees and beside vertical tangents.
 NEAR = {"cos_d0", "sin_d90", "sin_d270", "1mcos_d0", "1msin_d90n", "sin2_d90", "cos2x_d90", "poly_d1", "cubic_d1",

@@ -901,18 +901,15 @@ BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* val
   return GraphDerivativeQuotient(p, q, value, error, digits);
 }
 
-// dy/dx of a parametric or polar graph, a quotient of two slopes.
-BcdReal SlopeQuotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error,
-                      int* digits) {
-  BcdReal shown = Quotient(p, q, value, error, digits);
-  const double v = *value;
-  const double e = *error;
+// A last digit 5 (zeros after it too) that v was surely rounded up to
+// reads as a tie to a narrower cell, which rounds it up again
+// (4750.815105 showed 4750.81511 for 4750.8151049): the digits from the
+// 5 go, and one more where the bound leaves v on either side of the new
+// place's tie. An exact 2.5 keeps its 5. With afterPointOnly the units
+// and the digits left of them stay: a whole number's dropped units read as
+// a sure 0.
+BcdReal WithoutRoundedUpFive(BcdReal shown, double v, double e, int* digits, bool afterPointOnly = false) {
   int fixed = *digits;
-  // A last digit 5 (zeros after it too) that v was surely rounded up to
-  // reads as a tie to a narrower cell, which rounds it up again
-  // (4750.815105 showed 4750.81511 for 4750.8151049): the digits from the
-  // 5 go, and one more where the bound leaves v on either side of the new
-  // place's tie. An exact 2.5 keeps its 5.
   for (int dropped = 0; dropped < 3 && Finite(shown) && !IsZero(shown) && fixed > 1; ++dropped) {
     const double s = BcdToDouble(shown);
     // The place of the last digit that is not 0 (4750.8151050 ends at the 5).
@@ -922,6 +919,7 @@ BcdReal SlopeQuotient(const GraphDerivative& p, const GraphDerivative& q, double
       digitsLeft = std::round(digitsLeft / 10);
       unit *= 10;
     }
+    if (afterPointOnly && unit >= 1) break;
     const bool ownFive = std::fmod(digitsLeft, 10.0) == 5 && std::fabs(s) - std::fabs(v) > e;
     const bool nearTie = dropped > 0 && std::fabs(v - (std::floor(v / unit) + 0.5) * unit) <= e;
     if (!ownFive && !nearTie) break;
@@ -929,6 +927,13 @@ BcdReal SlopeQuotient(const GraphDerivative& p, const GraphDerivative& q, double
   }
   *digits = fixed;
   return shown;
+}
+
+// dy/dx of a parametric or polar graph, a quotient of two slopes.
+BcdReal SlopeQuotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error,
+                      int* digits) {
+  const BcdReal shown = Quotient(p, q, value, error, digits);
+  return WithoutRoundedUpFive(shown, *value, *error, digits);
 }
 
 BcdReal Shown(const GraphDerivative& d, int* digits) {
@@ -975,7 +980,11 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
   int inverseDigits = 0;
   int directDigits = 0;
   const BcdReal inverse = Quotient(kOne, d, &inverseValue, &inverseError, &inverseDigits);
-  const BcdReal direct = Shown(d, &directDigits);
+  BcdReal direct = Shown(d, &directDigits);
+  // A Degree slope is read from its bounds to every digit they fix, so a
+  // table cell rounds it again: no last 5 after the point it was rounded
+  // up to.
+  if (CasGetAngleMode() == 0) direct = WithoutRoundedUpFive(direct, d.value, d.error, &directDigits, true);
   out->dydx = xFunction ? inverse : direct;
   out->dxdy = xFunction ? direct : inverse;
   out->dydxDigits = xFunction ? inverseDigits : directDigits;
