@@ -171,9 +171,10 @@ def shown_answers(binary, cases):
     return shown
 
 
-def check(cases, new, old, out_dir, vector_file=None, header='', sample=0.04, seed=7):
+def check(cases, new, old, out_dir, vector_file=None, header='', sample=0.04, seed=7, keep_last=0):
     """Runs both builds, writes summary.txt to out_dir (and the vector rows
-    when vector_file is given); returns the regression count."""
+    when vector_file is given; the last keep_last cases are kept whenever
+    the new build has them right); returns the regression count."""
     answers = {'new': shown_answers(new, cases), 'old': shown_answers(old, cases)}
     verdicts = {k: [judge(a, c[3]) for a, c in zip(v, cases)] for k, v in answers.items()}
     counts = {k: {w: v.count(w) for w in ('right', 'wrong', 'honest')} for k, v in verdicts.items()}
@@ -194,7 +195,8 @@ def check(cases, new, old, out_dir, vector_file=None, header='', sample=0.04, se
         rng = random.Random(seed)
         # Lines the change mends, and a sample of lines right in both.
         keep = [i for i in range(len(cases))
-                if verdicts['new'][i] == 'right' and (verdicts['old'][i] != 'right' or rng.random() < sample)]
+                if verdicts['new'][i] == 'right' and
+                (verdicts['old'][i] != 'right' or rng.random() < sample or i >= len(cases) - keep_last)]
         with open(vector_file, 'w') as f:
             f.write(header)
             flags_now = None
