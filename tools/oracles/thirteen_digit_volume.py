@@ -176,10 +176,11 @@ def shown_answers(binary, cases):
     return shown
 
 
-def check(cases, new, old, out_dir, vector_file=None, header='', sample=0.04, seed=7, also_old=None):
+def check(cases, new, old, out_dir, vector_file=None, header='', sample=0.04, seed=7, also_old=None, keep_last=0):
     """Runs both builds, writes summary.txt to out_dir (and the vector rows
     when vector_file is given; with also_old, a further old build, its
-    wrong lines are kept too); returns the regression count."""
+    wrong lines are kept too; the last keep_last cases are kept whenever
+    the new build has them right); returns the regression count."""
     answers = {'new': shown_answers(new, cases), 'old': shown_answers(old, cases)}
     also = [judge(a, c[3]) for a, c in zip(shown_answers(also_old, cases), cases)] if also_old else None
     verdicts = {k: [judge(a, c[3]) for a, c in zip(v, cases)] for k, v in answers.items()}
@@ -202,7 +203,8 @@ def check(cases, new, old, out_dir, vector_file=None, header='', sample=0.04, se
         # Lines the change mends, and a sample of lines right in both.
         keep = [i for i in range(len(cases))
                 if verdicts['new'][i] == 'right' and (verdicts['old'][i] != 'right' or rng.random() < sample or
-                                                      (also is not None and also[i] != 'right'))]
+                                                      (also is not None and also[i] != 'right') or
+                                                      i >= len(cases) - keep_last)]
         with open(vector_file, 'w') as f:
             f.write(header)
             flags_now = None

@@ -145,12 +145,33 @@ bool Worth(const CasNode* node) {
   return false;
 }
 
+// The root left to the usual road (see WholePowerBaseScope), or null.
+const CasNode* wholePowerBase = nullptr;
+
+bool IsRoot(const CasNode* node) {
+  if (node->opcode == kOpSqrt) return true;
+  if (node->opcode != kOpPower || node->count != 2) return false;
+  const CasNode* exponent = CasSecondOperand(node);
+  return exponent->opcode != kOpInteger && !HoldsImaginary(exponent);
+}
+
 }  // namespace
 
 namespace cas {
 
+WholePowerBaseScope::WholePowerBaseScope(const CasNode* power) : saved_(wholePowerBase) {
+  const bool whole = power->opcode == kOpPower && power->count == 2 && HasOperands(power) &&
+                     CasSecondOperand(power)->opcode == kOpInteger;
+  wholePowerBase = whole && HasOperands(power->u.links.first) && IsRoot(power->u.links.first)
+                       ? power->u.links.first
+                       : nullptr;
+}
+
+WholePowerBaseScope::~WholePowerBaseScope() { wholePowerBase = saved_; }
+
 bool SettleComplexConstant(CasNode** slot) {
   const CasNode* node = *slot;
+  if (node == wholePowerBase) return false;
   if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || (node->flags & kCasFlagConstant) == 0 ||
       !HasOperands(node) || !HoldsImaginary(node) || CasTreeHasOpcodePair(node, kOpName, kOpReal) != 0 ||
       CasTreeHasOpcodePair(node, kOpList, kOpMatrix) != 0 ||

@@ -17,4 +17,19 @@ namespace cas {
 // operand walk then stands).
 bool SettleComplexConstant(CasNode** slot);
 
+// While held, the root that is the base of a whole power the reader did
+// not take is left to the usual road, which takes the power back to a
+// power of the radicand ((z^(1/6))^18 is z^3); the root rounded first was
+// rounded again by the power, and a part that is 0 came out as noise.
+class WholePowerBaseScope {
+ public:
+  explicit WholePowerBaseScope(const CasNode* power);
+  ~WholePowerBaseScope();
+  WholePowerBaseScope(const WholePowerBaseScope&) = delete;
+  WholePowerBaseScope& operator=(const WholePowerBaseScope&) = delete;
+
+ private:
+  const CasNode* saved_;
+};
+
 }  // namespace cas

@@ -2507,9 +2507,13 @@ bool EvaluateDecimalOperands(CasNode** slot) {
       return EvaluateDecimalProduct(slot, degrees);
     case kOpSum:
       return EvaluatePiSum(slot) || SettleComplexConstant(slot) || EvaluateConstantSum(slot);
-    case kOpPower:
-      return SettleExpOfQuarterTurns(slot) || SettleImaginaryPower(slot) || SettleProductOfRoots(slot) ||
-             SettleComplexConstant(slot) || EvaluateRootOrPower(slot);
+    case kOpPower: {
+      if (SettleExpOfQuarterTurns(slot) || SettleImaginaryPower(slot) || SettleProductOfRoots(slot) ||
+          SettleComplexConstant(slot))
+        return true;
+      const WholePowerBaseScope base(*slot);
+      return EvaluateRootOrPower(slot);
+    }
     case kOpSqrt:
       return SettleComplexConstant(slot) || EvaluateRootOrPower(slot);
     case kOpSin:
