@@ -131,3 +131,5 @@ CasNode* CasDegreeTrigRootPowerValue(const CasNode* tree, CasNode** whole) {
   return nullptr;
 }
 
+
+bool CasIsExactArithmetic(const CasNode* node, bool decimals) { return IsExactArithmetic(node, decimals); }

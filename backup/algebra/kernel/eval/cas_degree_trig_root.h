@@ -28,3 +28,9 @@ CasNode* CasDegreeTrigRootValue(const CasNode* tree);
 // the rounded function, is returned from the bounds where they fix it. Null, *whole untouched, for
 // any other tree or where the root itself is not settled so.
 CasNode* CasDegreeTrigRootPowerValue(const CasNode* tree, CasNode** whole);
+
+// Integers and fractions (and with decimals set, typed decimals: the
+// fractions they show) under sums, products, powers and signs, as typed: a
+// number whose exact value is rational, such as an angle the bounds read
+// exactly.
+bool CasIsExactArithmetic(const CasNode* node, bool decimals);

@@ -4,6 +4,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
+#include "backup/algebra/kernel/eval/cas_degree_trig_root.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_pi_complex_angle.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -13,32 +14,6 @@
 #include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
-
-// Integers, fractions and typed decimals under sums, products, powers and
-// signs: an angle whose exact value is rational (a decimal is the fraction
-// it shows), which the bounds read in degrees with the quarter turns taken
-// off exactly.
-bool IsRationalArithmetic(const CasNode* node, int depth = 0) {
-  if (node == nullptr || depth > 16) return false;
-  switch (node->opcode) {
-    case kOpInteger:
-    case kOpFraction:
-    case kOpReal:
-      return true;
-    case kOpSum:
-    case kOpProduct:
-    case kOpPower:
-    case kOpNegate:
-    case kOpSubtract:
-    case kOpDivide:
-      if (node->count == 0 || node->u.links.first == nullptr) return false;
-      for (const CasNode* operand : cas::OperandsOf(node))
-        if (!IsRationalArithmetic(operand, depth + 1)) return false;
-      return true;
-    default:
-      return false;
-  }
-}
 
 // Numbers, pi and e under arithmetic, roots, ln and e^, and sin, cos and
 // tan of rational angles (at least one, *trig): nothing else read in the
@@ -58,7 +33,7 @@ bool IsDegreeTrigConstant(const CasNode* node, bool* trig, int depth = 0) {
     case kOpCos:
     case kOpTan:
       *trig = true;
-      return node->count == 1 && IsRationalArithmetic(node->u.links.first);
+      return node->count == 1 && CasIsExactArithmetic(node->u.links.first, true);
     case kOpSum:
     case kOpProduct:
     case kOpPower:
