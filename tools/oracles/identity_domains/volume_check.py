@@ -39,6 +39,11 @@ sympy (exact zeros, solveset over the reals or the complex plane):
 - lncancel: P*L/L op c with L = ln(A), log(A), sqrt(A), and sqrt(A)^2 op c:
   the set where P op c less the zeros of L, and in Real mode only where
   the sides are real.
+- zeropowcut: u^0 where u is sqrt(A), ln(A), log(A) or 1/(x-a), beside
+  x, x^2 or a constant, with every relation: u^0 is 1 where u has a value
+  and has none where u has none (off the real line in Real mode, ln of 0,
+  a pole). Where u is 0 itself either reading of 0^0 is taken; equations
+  whose roots meet such a point are drawn again.
 - tie: judge (and bare) f(a) op f(a + c*10^-k) with f ln, log, e^, sqrt,
   a a typed decimal, k = 9..18 (mpmath, 50 digits): TRUE or FALSE must be
   the truth; Undefined (a relation left standing) is honest.
@@ -406,6 +411,59 @@ def tie_row(rng, complex_mode):
     return line, ("truth", bool(OPS[op](d)))
 
 
+def zeropowcut_row(rng, complex_mode):
+    domain = sp.S.Complexes if complex_mode else sp.S.Reals
+    while True:
+        a = rng.randint(-5, 5)
+        arg = rng.choice([X - a, a - X])
+        kind = rng.choice(["sqrt", "ln", "log", "pole"])
+        if kind == "pole":
+            ut, undefined, zero = "(1/(%s))" % text(X - a), {sp.Integer(a)}, set()
+        else:
+            ut = "%s(%s)" % (kind, text(arg))
+            zero = zeros(arg if kind == "sqrt" else arg - 1, domain)
+            if kind == "sqrt":
+                undefined = set() if complex_mode else sp.solveset(arg < 0, X, sp.S.Reals)
+            else:
+                undefined = zeros(arg, domain) if complex_mode else sp.solveset(arg <= 0, X, sp.S.Reals)
+        form = rng.randrange(4)
+        f, lt = [(X, "%s^0*x" % ut), (X + 1, "%s^0+x" % ut), (sp.Integer(1), "%s^0" % ut),
+                 (X ** 2, "x^2*%s^0" % ut)][form]
+        c = rng.choice([0, 1, 2]) if form == 2 else rng.randint(-6, 6)
+        ops = ["=", "<>"] + ([] if complex_mode else ["<", ">", "<=", ">="])
+        op = rng.choice(ops)
+        line = "solve(%s%s%d,x)" % (lt, op, c)
+        und = sp.FiniteSet(*undefined) if isinstance(undefined, set) else undefined
+        if op == "=":
+            if f - c == 0:
+                sol = domain
+            else:
+                sol = sp.FiniteSet(*zeros(f - c, domain))
+            if zero and sp.Intersection(sol, sp.FiniteSet(*zero)) != sp.S.EmptySet:
+                continue
+            if f - c != 0:
+                if complex_mode:
+                    return line, ("points", set(sol) - set(undefined))
+                return line, real_truth(sol - und)
+            if complex_mode:
+                if zero:
+                    continue
+                return line, ("except", set(undefined))
+            alts = [sp.S.Reals - und, sp.S.Reals - und - sp.FiniteSet(*zero)]
+            return line, ("either", [real_truth(t) for t in alts])
+        if complex_mode:
+            out = set(undefined) | (zeros(f - c, domain) or set())
+            if f - c == 0:
+                return line, ("points", set())
+            return line, ("either", [("except", out), ("except", out | zero)])
+        rel = {"<>": sp.Ne, "<": sp.Lt, ">": sp.Gt, "<=": sp.Le, ">=": sp.Ge}[op]
+        holds = sp.solveset(rel(f, c), X, sp.S.Reals) if f - c != 0 or op != "<>" else sp.S.EmptySet
+        if f - c == 0:
+            holds = sp.S.Reals if op in ("<=", ">=") else sp.S.EmptySet
+        s1 = holds - und
+        return line, ("either", [real_truth(s1), real_truth(s1 - sp.FiniteSet(*zero))])
+
+
 def rows_all():
     rng = random.Random(32)
     rows = []
@@ -429,6 +487,11 @@ def rows_all():
             mode = rng.choice(MODES)
             line, truth = maker(rng, "--complex" in mode)
             rows.append((family, mode, line, truth))
+    rng = random.Random(35)
+    for _ in range(600):
+        mode = rng.choice(MODES)
+        line, truth = zeropowcut_row(rng, "--complex" in mode)
+        rows.append(("zeropowcut", mode, line, truth))
     return rows
 
 
@@ -545,6 +608,9 @@ def kept_unsolved(ans):
 
 def verdict(row, ans):
     truth = row[3]
+    if truth[0] == "either":
+        got = [verdict(row[:3] + (t,), ans) for t in truth[1]]
+        return "right" if "right" in got else got[0]
     if ans.startswith("ERROR"):
         return "honest"
     if truth[0] == "honest":

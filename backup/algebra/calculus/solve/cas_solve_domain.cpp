@@ -227,10 +227,24 @@ CasNode* IdentityOnDomain(const CasNode* typed, const CasNode* x, const CasNode*
   return code == kCasOk ? set : nullptr;
 }
 
+// Whether base holds a logarithm, root or denominator in x: where it has
+// no value, neither has its power.
+bool HasDomainCut(const CasNode* base, const CasNode* x) {
+  std::vector<CasNode*> cuts;
+  CollectDomainArguments(base, x, true, &cuts);
+  const bool cut = !cuts.empty();
+  for (CasNode* c : cuts) CasFreeTree(c);
+  std::vector<const CasNode*> dens;
+  CollectDenominators(base, x, &dens);
+  return cut || !dens.empty();
+}
+
 // Whether the power t has an exponent that evaluates to 0 and a base that
-// does not: evaluation makes it 1 before any value goes in.
-bool IsZeroPower(const CasNode* t) {
+// does not, and is defined for every x: evaluation makes it 1 before any
+// value goes in.
+bool IsZeroPower(const CasNode* t, const CasNode* x) {
   if (t->opcode != kOpPower || t->count != 2 || CasTreeHasOpcode(CasSecondOperand(t), kOpName) != 0) return false;
+  if (HasDomainCut(t->u.links.first, x)) return false;
   bool zero = false;
   const CasErrorCode code = cas::RunGuarded([&] {
     CasNode* e = CasEvaluate(CasCopyTree(CasSecondOperand(t)));
@@ -247,16 +261,17 @@ bool IsZeroPower(const CasNode* t) {
 
 // typed (taken over) with its powers to the exponent 0 as 1, as the
 // evaluated equation has them: x^2+x*x^0 is 0 at x = 0, though 0^0 is
-// Undefined.
-CasNode* ZeroPowersAsOne(CasNode* t) {
+// Undefined. A power whose base has a domain cut or a pole stays, so the
+// domain checks still see that base.
+CasNode* ZeroPowersAsOne(CasNode* t, const CasNode* x) {
   if (CasIsLeaf(t) || t->count == 0) return t;
   cas::RecursionGuard guard;
-  if (IsZeroPower(t)) {
+  if (IsZeroPower(t, x)) {
     CasFreeTree(t);
     return CasNewOne();
   }
   std::vector<CasNode*> operands;
-  for (const CasNode* operand : cas::OperandsOf(t)) operands.push_back(ZeroPowersAsOne(const_cast<CasNode*>(operand)));
+  for (const CasNode* operand : cas::OperandsOf(t)) operands.push_back(ZeroPowersAsOne(const_cast<CasNode*>(operand), x));
   cas::SetOperands(t, operands);
   return t;
 }
@@ -266,7 +281,7 @@ CasNode* ZeroPowersAsOne(CasNode* t) {
 CasTypedSolveScope::CasTypedSolveScope(const CasNode* solve) : saved_(g_typed) {
   const bool checked = solve->opcode == kOpSolve && solve->count == 2 && IsEquationToCheck(solve->u.links.first) &&
                        CasSecondOperand(solve)->opcode == kOpName;
-  g_typed = checked ? ZeroPowersAsOne(CasCopyTree(solve->u.links.first)) : nullptr;
+  g_typed = checked ? ZeroPowersAsOne(CasCopyTree(solve->u.links.first), CasSecondOperand(solve)) : nullptr;
 }
 
 CasTypedSolveScope::~CasTypedSolveScope() {
