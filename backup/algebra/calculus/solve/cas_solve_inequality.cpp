@@ -667,6 +667,25 @@ void DropRepeats(std::vector<Point>& points) {
   points = kept;
 }
 
+// The roots of splits and poles (each consumed) as points, once each;
+// false, with nothing kept, where one could not be found.
+bool SplitAndPolePoints(const CasNode* x, std::vector<CasNode*>& splits, std::vector<CasNode*>& poles,
+                        std::vector<Point>& points) {
+  bool ok = true;
+  for (CasNode* s : splits)
+    if (ok) ok = AddRoots(s, x, false, points);
+    else CasFreeTree(s);
+  for (CasNode* p : poles)
+    if (ok) ok = AddRoots(p, x, true, points);
+    else CasFreeTree(p);
+  if (!ok) {
+    FreePoints(points);
+    return false;
+  }
+  DropRepeats(points);
+  return true;
+}
+
 }  // namespace
 
 CasNode* CasSolveZeroSet(const CasNode* f, const CasNode* x, std::vector<CasNode*> splits,
@@ -700,36 +719,14 @@ CasNode* CasSolveZeroSet(const CasNode* f, const CasNode* x, std::vector<CasNode
 CasNode* CasSolveDefinedSet(const CasNode* f, const CasNode* x, std::vector<CasNode*> splits,
                             std::vector<CasNode*> poles) {
   std::vector<Point> points;
-  bool ok = true;
-  for (CasNode* s : splits)
-    if (ok) ok = AddRoots(s, x, false, points);
-    else CasFreeTree(s);
-  for (CasNode* p : poles)
-    if (ok) ok = AddRoots(p, x, true, points);
-    else CasFreeTree(p);
-  if (!ok) {
-    FreePoints(points);
-    return nullptr;
-  }
-  DropRepeats(points);
+  if (!SplitAndPolePoints(x, splits, poles, points)) return nullptr;
   return RunsWhere(points, x, [&](CasNode* s) { return DefinedAt(f, x, s); });
 }
 
 CasNode* CasSolveDifferSet(const CasNode* f, const CasNode* x, std::vector<CasNode*> splits,
                            std::vector<CasNode*> poles) {
   std::vector<Point> points;
-  bool ok = true;
-  for (CasNode* s : splits)
-    if (ok) ok = AddRoots(s, x, false, points);
-    else CasFreeTree(s);
-  for (CasNode* p : poles)
-    if (ok) ok = AddRoots(p, x, true, points);
-    else CasFreeTree(p);
-  if (!ok) {
-    FreePoints(points);
-    return nullptr;
-  }
-  DropRepeats(points);
+  if (!SplitAndPolePoints(x, splits, poles, points)) return nullptr;
   const bool relation = CasIsRelation(f) && f->count == 2;
   CasNode* d = relation ? CasMakeDifference(CasCopyTree(f->u.links.first), CasCopyTree(CasSecondOperand(f)))
                         : CasCopyTree(f);
