@@ -145,14 +145,37 @@ bool Worth(const CasNode* node) {
   return false;
 }
 
+// Whether the node being evaluated is an operand that its parent works
+// a new value out of (see cas::SettleOperandScope).
+bool operandOfWork = false;
+
+bool OnlyHolds(const CasNode* parent) {
+  switch (parent->opcode) {
+    case kOpList:
+    case kOpMatrix:
+    case kOpApprox:
+    case kOpStore:
+    case kOpDefine:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 namespace cas {
 
+SettleOperandScope::SettleOperandScope(const CasNode* parent) : saved_(operandOfWork) {
+  operandOfWork = !OnlyHolds(parent);
+}
+
+SettleOperandScope::~SettleOperandScope() { operandOfWork = saved_; }
+
 bool SettleComplexConstant(CasNode** slot) {
   const CasNode* node = *slot;
-  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || (node->flags & kCasFlagConstant) == 0 ||
-      !HasOperands(node) || !HoldsImaginary(node) || CasTreeHasOpcodePair(node, kOpName, kOpReal) != 0 ||
+  if (operandOfWork || CasDecimalCommand() == 0 || CasGetComplexMode() == 1 ||
+      (node->flags & kCasFlagConstant) == 0 || !HasOperands(node) || !HoldsImaginary(node) || CasTreeHasOpcodePair(node, kOpName, kOpReal) != 0 ||
       CasTreeHasOpcodePair(node, kOpList, kOpMatrix) != 0 ||
       CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0 || !TakenForm(node) || !Worth(node))
     return false;
