@@ -36,6 +36,13 @@ and Degree, Decimal and approx(, Complex):
 - k*a^(u+v*i) where v ln a lies near a zero of the cosine or the sine, so
   that one part is small beside the other (3*(5/2)^(1-12/7*i)).
 
+With --outer it checks abs, arg, ln, e^, sqrt and signum of such
+quotients, products and roots ((1-2*i)/(-7+0*i), (a+b*i)/k, a quotient
+plus c+d*i, sqrt(k*i), roots of a+b*i with integer or constant parts),
+each part rounded once, in Radian and Degree (ln and e^ in Radian),
+Decimal and approx(: the inner value is not rounded before the outer
+function takes it.
+
 With --degree it checks Degree-mode constants only, each part the true
 value rounded once: whole powers of roots of sin, cos and tan of whole and
 half degrees (((cos(160.5))^(1/4))^2 is i times a root, its real part 0
@@ -47,7 +54,8 @@ is small (sin(1/3+0.001i), taken on the exact angle), in Complex mode.
 Writes summary.txt to OUT_DIR, and with --vectors the lines wrong before
 and a sample to tools/oracles/numeric/complex_function_digits.txt (with
 --constants complex_constant_digits.txt, with --products
-complex_product_digits.txt, with --degree degree_complex_digits.txt;
+complex_product_digits.txt, with --outer complex_outer_digits.txt, with
+--degree degree_complex_digits.txt;
 thirteen_digit_volume.py describes the rows; a complex answer is
 "(re,im)").
 
@@ -55,7 +63,7 @@ thirteen_digit_volume.py describes the rows; a complex answer is
 too.
 
 Run:  python3 tools/oracles/complex_decimal_digits_volume_check.py NEW_BIN OLD_BIN [OUT_DIR] [--vectors]
-      [--constants | --products | --degree] [--also-old=BIN]
+      [--constants | --products | --outer | --degree] [--also-old=BIN]
 """
 from fractions import Fraction
 import random
@@ -69,10 +77,12 @@ from negative_root_parts_volume_check import INNERS, cis_pi, complex_want, frac_
 CONSTANTS = '--constants' in sys.argv
 PRODUCTS = '--products' in sys.argv
 DEGREE = '--degree' in sys.argv
-mp.mp.dps = 50 if CONSTANTS or PRODUCTS or DEGREE else 60
+OUTER = '--outer' in sys.argv
+mp.mp.dps = 50 if CONSTANTS or PRODUCTS or DEGREE or OUTER else 60
 NEW, OLD, OUT, VECTOR_FILE = volume.arguments('complex_constant_digits.txt' if CONSTANTS else
                                               'complex_product_digits.txt' if PRODUCTS else
                                               'degree_complex_digits.txt' if DEGREE else
+                                              'complex_outer_digits.txt' if OUTER else
                                               'complex_function_digits.txt')
 DEG = ('--angle', 'deg')
 
@@ -554,6 +564,65 @@ def typed_angle_root_power_cases(rng):
     return out
 
 
+def integer_complex(rng):
+    a, b = rng.randint(-9, 9), rng.randint(-9, 9)
+    return '(%d%s%d*ⅈ)' % (a, '+' if b >= 0 else '-', abs(b)), mp.mpc(a, b)
+
+
+def outer_inner(rng):
+    """An inner complex value whose parts a settled reading would round:
+    its text and value."""
+    shape = rng.randrange(6)
+    if shape == 0:
+        (zt, z), (ut, u) = integer_complex(rng), integer_complex(rng)
+        if u == 0:
+            return None
+        return '%s/%s' % (zt, ut), z / u
+    if shape == 1:
+        (zt, z), k = integer_complex(rng), rng.choice([3, 6, 7, 9, -4])
+        return '%s/%d' % (zt, k), z / k
+    if shape == 2:
+        (zt, z), (ut, u), (vt, v) = integer_complex(rng), integer_complex(rng), integer_complex(rng)
+        if u == 0:
+            return None
+        return '%s/%s+%s' % (zt, ut, vt), z / u + v
+    if shape == 3:
+        k = rng.choice([1, 2, 3, 5, 9, 12]) * rng.choice([1, -1])
+        return '√(%d*ⅈ)' % k, mp.sqrt(mp.mpc(0, k))
+    if shape == 4:
+        (zt, z), n = integer_complex(rng), rng.choice([2, 3, 5])
+        return '%s^(1/%d)' % (zt, n), mp.power(z, mp.mpf(1) / n)
+    (zt, z), (ut, u) = complex_constant(rng), complex_constant(rng)
+    return rng.choice([('%s/%s' % (zt, ut), z / u), ('%s*%s' % (zt, ut), z * u), ('√%s' % zt, mp.sqrt(z))])
+
+
+def outer_cases():
+    """abs, arg, ln, e^, sqrt and signum of a quotient, product or root
+    (the vector rows from the first 100 draws, to keep the test small)."""
+    rng = random.Random(35)
+    out = []
+    for _ in range(100 if '--vectors' in sys.argv else 700):
+        inner = outer_inner(rng)
+        if inner is None or inner[1] == 0:
+            continue
+        zt, z = inner
+        name = rng.choice(['abs', 'abs', 'arg', 'arg', 'ln', 'ℯ^', '√', 'signum'])
+        if name == 'abs':
+            both_ways(out, 'abs(%s)' % zt, complex_want(abs(z), 0))
+        elif name == 'arg':
+            both_ways(out, 'arg(%s)' % zt, complex_want(mp.arg(z), 0), ((),))
+            both_ways(out, 'arg(%s)' % zt, complex_want(mp.degrees(mp.arg(z)), 0), (DEG,))
+        elif name == 'ln':
+            both_ways(out, 'ln(%s)' % zt, want_value(mp.log(z)), ((),))
+        elif name == 'ℯ^':
+            both_ways(out, 'ℯ^(%s)' % zt, want_value(mp.exp(z)), ((),))
+        elif name == '√':
+            both_ways(out, '√(%s)' % zt, want_value(mp.sqrt(z)))
+        else:
+            both_ways(out, 'signum(%s)' % zt, want_value(z / abs(z)))
+    return out
+
+
 def degree_cases():
     rng = random.Random(34)
     out = trig_root_power_cases(rng) + complex_angle_cases(rng) + typed_angle_root_power_cases(random.Random(35))
@@ -566,6 +635,9 @@ if __name__ == '__main__':
         volume.check(product_constant_cases(), NEW, OLD, OUT, VECTOR_FILE,
                      '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --products; do not edit.\n',
                      keep_last=len(whole_power_of_root_cases()))
+    elif OUTER:
+        volume.check(outer_cases(), NEW, OLD, OUT, VECTOR_FILE,
+                     '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --outer; do not edit.\n')
     elif DEGREE:
         volume.check(degree_cases(), NEW, OLD, OUT, VECTOR_FILE,
                      '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --degree; do not edit.\n',

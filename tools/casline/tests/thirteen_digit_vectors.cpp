@@ -50,6 +50,10 @@
 //   off), and sin, cos and tan in degrees of a complex angle
 //   whose real part is a fraction (1/3 was rounded to 13 digits before the
 //   angle was formed, and sin(1/3+0.001i) was a unit off).
+// - complex_outer_digits.txt (complex_decimal_digits_volume_check.py
+//   --outer): abs, arg, ln, e^, sqrt and signum of quotients, products and
+//   roots of a + b i (the inner value rounded per part before the outer
+//   function: abs(sqrt(-i)) showed 0.9999999999999).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -135,6 +139,10 @@ TEST(ThirteenDigitVectors, ProductsQuotientsAndRootsOfComplexConstantsRoundEachP
 
 TEST(ThirteenDigitVectors, PowersOfDegreeTrigRootsAndComplexDegreeAnglesRoundOnce) {
   CheckFile("degree_complex_digits.txt", true);
+}
+
+TEST(ThirteenDigitVectors, FunctionsOfComplexQuotientsAndRootsTakeTheUnroundedValue) {
+  CheckFile("complex_outer_digits.txt", true);
 }
 
 }  // namespace

@@ -155,6 +155,23 @@ bool IsRoot(const CasNode* node) {
   return exponent->opcode != kOpInteger && !HoldsImaginary(exponent);
 }
 
+// Whether the node being evaluated is an operand that its parent works
+// a new value out of (see cas::SettleOperandScope).
+bool operandOfWork = false;
+
+bool OnlyHolds(const CasNode* parent) {
+  switch (parent->opcode) {
+    case kOpList:
+    case kOpMatrix:
+    case kOpApprox:
+    case kOpStore:
+    case kOpDefine:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 namespace cas {
@@ -169,9 +186,15 @@ WholePowerBaseScope::WholePowerBaseScope(const CasNode* power) : saved_(wholePow
 
 WholePowerBaseScope::~WholePowerBaseScope() { wholePowerBase = saved_; }
 
+SettleOperandScope::SettleOperandScope(const CasNode* parent) : saved_(operandOfWork) {
+  operandOfWork = !OnlyHolds(parent);
+}
+
+SettleOperandScope::~SettleOperandScope() { operandOfWork = saved_; }
+
 bool SettleComplexConstant(CasNode** slot) {
   const CasNode* node = *slot;
-  if (node == wholePowerBase) return false;
+  if (operandOfWork || node == wholePowerBase) return false;
   if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || (node->flags & kCasFlagConstant) == 0 ||
       !HasOperands(node) || !HoldsImaginary(node) || CasTreeHasOpcodePair(node, kOpName, kOpReal) != 0 ||
       CasTreeHasOpcodePair(node, kOpList, kOpMatrix) != 0 ||

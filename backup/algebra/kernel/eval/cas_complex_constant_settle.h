@@ -32,4 +32,22 @@ class WholePowerBaseScope {
   const CasNode* saved_;
 };
 
+// Marks, for its lifetime, the operands being evaluated as the operands of
+// a node that works a new value out of theirs (abs, arg, ln, a sum, a
+// power...), or clears that mark for the operands of one that only holds
+// them (a list, approx, a store). A settled value is rounded to 13 digits
+// per part, and an outer function worked out from those parts loses its
+// last digit (abs(sqrt(-i)) came out 0.9999999999999): there the operand
+// walk keeps its guard digits, and only the answer itself is settled.
+class SettleOperandScope {
+ public:
+  explicit SettleOperandScope(const CasNode* parent);
+  ~SettleOperandScope();
+  SettleOperandScope(const SettleOperandScope&) = delete;
+  SettleOperandScope& operator=(const SettleOperandScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
 }  // namespace cas

@@ -13,6 +13,7 @@
 #include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/functions/truth/cas_truth_commands.h"
+#include "backup/algebra/kernel/eval/cas_complex_constant_settle.h"
 #include "backup/algebra/kernel/eval/cas_decimal_operands.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_solution_angles.h"
@@ -1546,7 +1547,10 @@ CasNode* CasEvaluate(CasNode* tree) {
     cas::RealNamesScope realNames(intoModulus);
     cas::RelationSideScope sides(JudgedBySign(tree));
     IndexedBody body(tree);
-    if (!(CasDecimalCommand() && cas::EvaluateDecimalOperands(&tree))) CasMapOperands(&tree, CasEvaluate);
+    if (!(CasDecimalCommand() && cas::EvaluateDecimalOperands(&tree))) {
+      cas::SettleOperandScope settle(tree);
+      CasMapOperands(&tree, CasEvaluate);
+    }
   }
   {
     // A relation's handler compares its sides as they are kept: folded
