@@ -72,15 +72,22 @@ CasNode* ByDigits(CasNode* tree) {
   return digits != nullptr ? digits : tree;
 }
 
+// The command's answer tree (null after an error, *code set), worked with
+// the names x and y protected.
+CasNode* EvaluatedCommand(const std::string& command, CasErrorCode* code) {
+  AppProtectXY();
+  CasNode* tree = AppEvalTextToTree(command.c_str(), AppHeapAllocate, AppHeapRelease, code);
+  AppClearProtectedNames();
+  return tree;
+}
+
 // The command's answer, a real constant, to 13 sure digits (undefined
 // where its bounds do not settle them, or it is no such constant); 0, or
 // a break.
 int SureDigitsAnswer(const std::string& command, BcdReal* value) {
   BcdMakeUndefined(*value);
-  AppProtectXY();
   CasErrorCode code = 0;
-  CasNode* tree = AppEvalTextToTree(command.c_str(), AppHeapAllocate, AppHeapRelease, &code);
-  AppClearProtectedNames();
+  CasNode* tree = EvaluatedCommand(command, &code);
   if (code == kCasErrBreak) return code;
   if (tree == nullptr) return 0;
   // A decimal in the answer is a rounded value already.
@@ -124,10 +131,8 @@ bool ReadRational(const std::string& text, double* value) {
 int Answer(const std::string& command, std::string* text, bool* rational) {
   text->clear();
   *rational = false;
-  AppProtectXY();
   CasErrorCode code = 0;
-  CasNode* tree = AppEvalTextToTree(command.c_str(), AppHeapAllocate, AppHeapRelease, &code);
-  AppClearProtectedNames();
+  CasNode* tree = EvaluatedCommand(command, &code);
   if (code == kCasErrBreak) return code;
   if (tree == nullptr) return 0;
   *rational = CasIsRationalNumber(tree) != 0;
@@ -496,11 +501,9 @@ int EngineValue(const std::string& f, const char* variable, const BcdReal& s, bo
   // quarter turn, in Degree too) or a 0 (1 - sin 1.5707961).
   if (const int code = SureDigitsAnswer(exact, value); code != 0) return code;
   if (Finite(*value)) return 0;
-  AppProtectXY();
   CasErrorCode code = 0;
   DecimalCommandScope decimal;
-  CasNode* tree = AppEvalTextToTree(("approx(" + exact + ")").c_str(), AppHeapAllocate, AppHeapRelease, &code);
-  AppClearProtectedNames();
+  CasNode* tree = EvaluatedCommand("approx(" + exact + ")", &code);
   if (code == kCasErrBreak) return code;
   if (tree == nullptr) return 0;
   BcdReal read{};
