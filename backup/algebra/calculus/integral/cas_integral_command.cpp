@@ -24,6 +24,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_complex_constant_value.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
@@ -190,6 +191,7 @@ CasNode* CasEvalIntegral(CasNode* node) {
 
 CasNode* CasIntegrate(CasNode* node) {
   if (node == nullptr || node->opcode != kOpIntegral || node->count < 2) CasRaiseError(kCasErrInternal);
+  const CasComplexDigitsRefineOff quickConstants;
   if (CasCheckOperandsStrict(&node) != 0) return node;
   if (CasCollapseErrors(&node) != 0) return node;
   if (CasTreeAnyNode(node, CasIsRelation) != 0 && CasTreeHasOpcode(node, kOpPiecewise) == 0)

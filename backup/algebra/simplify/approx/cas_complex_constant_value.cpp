@@ -75,6 +75,9 @@ constexpr long double kPi = 3.14159265358979323846264338327950288L;
 // of memory calls it thousands of times).
 bool gKeepExact = false;
 
+// Depth of the CasComplexDigitsRefineOff scopes alive.
+int gRefineOff = 0;
+
 class KeepExactScope {
  public:
   KeepExactScope() { gKeepExact = true; }
@@ -599,6 +602,7 @@ CasNode* CasComplexConstantValue(const CasNode* tree) {
   Value value{};
   if (!Read(tree, &value)) return nullptr;
   if (CasNode* rounded = RoundedForm(value)) return rounded;
+  if (gRefineOff > 0) return nullptr;
   // More digits, from the parts' exact trees. Where they do not fit in the
   // memory left, the usual approximation stands.
   KeepExactScope keep;
@@ -615,6 +619,10 @@ CasNode* CasComplexConstantValue(const CasNode* tree) {
   if (code != kCasOk) CasRaiseError(code);
   return refined;
 }
+
+CasComplexDigitsRefineOff::CasComplexDigitsRefineOff() { ++complex_constant::gRefineOff; }
+
+CasComplexDigitsRefineOff::~CasComplexDigitsRefineOff() { --complex_constant::gRefineOff; }
 
 CasNode* CasTurnedBoundedValue(const CasBounds& modulus, std::int64_t p, std::int64_t q) {
   using namespace complex_constant;

@@ -38,6 +38,19 @@
 // stands.
 CasNode* CasComplexConstantValue(const CasNode* tree);
 
+// While one lives, a part whose bounds fix no 13 digits is not read again
+// by the digits of its exact tree (the usual approximation stands there):
+// symbolic integration approximates the constants it meets many times
+// over, and those readings made a Complex-mode integral of a peak take
+// half a minute instead of a second and a half.
+class CasComplexDigitsRefineOff {
+ public:
+  CasComplexDigitsRefineOff();
+  ~CasComplexDigitsRefineOff();
+  CasComplexDigitsRefineOff(const CasComplexDigitsRefineOff&) = delete;
+  CasComplexDigitsRefineOff& operator=(const CasComplexDigitsRefineOff&) = delete;
+};
+
 // modulus * e^(p/q pi i) (q > 0) for a modulus given by its bounds, each
 // part rounded once to 13 digits and a part that the turn makes 0 exactly
 // 0: a real leaf or a complex literal; null where the bounds do not fix
