@@ -232,6 +232,15 @@ def cancelling_power_cases(rng):
     return out
 
 
+def degree_trig_value(name, d):
+    """sin, cos or tan of d degrees, exact; None at a pole of tan or a zero."""
+    c, s_ = cis_pi(d / 180)
+    if name == 'tan' and c == 0:
+        return None
+    v = s_ if name == 'sin' else c if name == 'cos' else (s_ / c if s_ else 0)
+    return None if v == 0 else v
+
+
 def trig_root_cases(rng):
     """Roots of sin, cos and tan of degree angles, and of their radian
     forms: the principal root in Complex mode, the real root in Real mode
@@ -242,11 +251,8 @@ def trig_root_cases(rng):
     for _ in range(520):
         d = Fraction(rng.randint(-400, 400), rng.choice([1, 1, 1, 2]))
         name = rng.choice(['sin', 'cos', 'tan'])
-        c, s_ = cis_pi(d / 180)
-        if name == 'tan' and c == 0:
-            continue
-        v = s_ if name == 'sin' else c if name == 'cos' else (s_ / c if s_ else 0)
-        if v == 0:
+        v = degree_trig_value(name, d)
+        if v is None:
             continue
         e = rng.choice(exponents)
         radians = rng.random() < 0.3
@@ -479,11 +485,8 @@ def trig_root_power_cases(rng):
     for _ in range(500):
         d = Fraction(rng.randint(-720, 720), rng.choice([1, 1, 2]))
         name = rng.choice(['sin', 'cos', 'tan'])
-        c, s_ = cis_pi(d / 180)
-        if name == 'tan' and c == 0:
-            continue
-        v = s_ if name == 'sin' else c if name == 'cos' else (s_ / c if s_ else 0)
-        if v == 0:
+        v = degree_trig_value(name, d)
+        if v is None:
             continue
         e = rng.choice(exponents)
         n = rng.choice([2, 2, 3, 4, 5, 6, -1, -2, -3])
