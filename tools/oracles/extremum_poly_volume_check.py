@@ -106,6 +106,18 @@ FIXED = [
 ]
 
 
+def add_case(out, seen, f, is_min, bounds):
+    """Appends the fMin (or fMax of -f) command of f over bounds (None: the
+    whole line), unless the same line was made before."""
+    g = sympy.expand(f if is_min else -f)
+    head = "fMin" if is_min else "fMax"
+    tail = "" if bounds is None else ",%s,%s" % (sympy.sstr(bounds[0]), sympy.sstr(bounds[1]))
+    line = "%s(%s,x%s)" % (head, text(g), tail)
+    if line not in seen:
+        seen.add(line)
+        out.append((line, is_min, g, bounds))
+
+
 def binomial_slope_cases(seed, count):
     rnd = random.Random(seed)
     out = []
@@ -120,14 +132,7 @@ def binomial_slope_cases(seed, count):
             lo = sympy.Rational(rnd.randint(-20, 0), 10)
             bounds = (lo, lo + sympy.Rational(rnd.randint(5, 30), 10))
         is_min = rnd.random() < 0.6
-        g = sympy.expand(f if is_min else -f)
-        head = "fMin" if is_min else "fMax"
-        tail = "" if bounds is None else ",%s,%s" % (sympy.sstr(bounds[0]), sympy.sstr(bounds[1]))
-        line = "%s(%s,x%s)" % (head, text(g), tail)
-        if line in seen:
-            continue
-        seen.add(line)
-        out.append((line, is_min, g, bounds))
+        add_case(out, seen, f, is_min, bounds)
     return out
 
 
@@ -144,14 +149,7 @@ def quartic_cases(seed, count):
             lo = sympy.Rational(rnd.randint(-30, 10), 10)
             bounds = (lo, lo + sympy.Rational(rnd.randint(5, 40), 10))
         is_min = rnd.random() < 0.5
-        g = sympy.expand(f if is_min else -f)
-        head = "fMin" if is_min else "fMax"
-        tail = "" if bounds is None else ",%s,%s" % (sympy.sstr(bounds[0]), sympy.sstr(bounds[1]))
-        line = "%s(%s,x%s)" % (head, text(g), tail)
-        if line in seen:
-            continue
-        seen.add(line)
-        out.append((line, is_min, g, bounds))
+        add_case(out, seen, f, is_min, bounds)
     return out
 
 
