@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_pi_complex_angle.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -194,7 +196,7 @@ SettleOperandScope::~SettleOperandScope() { operandOfWork = saved_; }
 
 bool SettleComplexConstant(CasNode** slot) {
   const CasNode* node = *slot;
-  if (operandOfWork || node == wholePowerBase) return false;
+  if (node == wholePowerBase) return false;
   if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || (node->flags & kCasFlagConstant) == 0 ||
       !HasOperands(node) || !HoldsImaginary(node) || CasTreeHasOpcodePair(node, kOpName, kOpReal) != 0 ||
       CasTreeHasOpcodePair(node, kOpList, kOpMatrix) != 0 ||
@@ -202,8 +204,64 @@ bool SettleComplexConstant(CasNode** slot) {
     return false;
   CasNode* exact = ExactPieces(node);
   if (exact == nullptr) return false;
-  CasNode* value = CasComplexConstantValue(exact);
+  CasNode* value = operandOfWork ? CasComplexConstantGuardValue(exact) : CasComplexConstantValue(exact);
   CasFreeTree(exact);
+  if (value == nullptr) return false;
+  CasFreeTree(*slot);
+  *slot = value;
+  return true;
+}
+
+CasNode* ComplexTrigValue(std::uint8_t opcode, const CasNode* angle, bool degrees, bool guard) {
+  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || angle == nullptr || !HasOperands(angle) ||
+      !HoldsImaginary(angle) || CasTreeHasOpcodePair(angle, kOpName, kOpReal) != 0 ||
+      CasTreeHasOpcodePair(angle, kOpList, kOpMatrix) != 0 ||
+      CasTreeHasOpcodeTriple(angle, kOpSin, kOpCos, kOpTan) != 0 || !TakenForm(angle) ||
+      (degrees && (CasTreeHasOpcodeTriple(angle, kOpAsin, kOpAcos, kOpAtan) != 0 || CasTreeHasOpcode(angle, kOpArg) != 0)))
+    return nullptr;
+  CasNode* pieces = ExactPieces(angle);
+  if (pieces == nullptr) return nullptr;
+  // The reader's angles are radians: degrees are turned into them exactly.
+  if (degrees) pieces = CasNewBinary(kOpProduct, pieces, CasNewBinary(kOpProduct, CasNewPi(), CasNewFraction(1, 180)));
+  CasNode* exact = CasNewUnary(opcode, pieces);
+  CasNode* value = nullptr;
+  {
+    ModeScope radians;
+    radians.AngleMode(1);
+    value = guard ? CasComplexConstantGuardValue(exact) : CasComplexConstantValue(exact);
+  }
+  CasFreeTree(exact);
+  return value;
+}
+
+bool SettleModulusOrAngle(CasNode** slot) {
+  const CasNode* node = *slot;
+  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || (node->flags & kCasFlagConstant) == 0 ||
+      node->count != 1 || !HasOperands(node))
+    return false;
+  const CasNode* operand = node->u.links.first;
+  if (!HasOperands(operand) || !HoldsImaginary(operand) || CasTreeHasOpcodePair(operand, kOpName, kOpReal) != 0 ||
+      CasTreeHasOpcodePair(operand, kOpList, kOpMatrix) != 0 ||
+      CasTreeHasOpcodeTriple(operand, kOpSin, kOpCos, kOpTan) != 0 || !TakenForm(operand))
+    return false;
+  CasNode* pieces = ExactPieces(operand);
+  if (pieces == nullptr) return false;
+  CasNode* exact = CasNewUnary(node->opcode, pieces);
+  CasNode* value = operandOfWork ? CasComplexConstantGuardValue(exact) : CasComplexConstantValue(exact);
+  CasFreeTree(exact);
+  if (value == nullptr) return false;
+  CasFreeTree(*slot);
+  *slot = value;
+  return true;
+}
+
+bool SettleComplexTrig(CasNode** slot) {
+  const CasNode* trig = *slot;
+  if ((trig->flags & kCasFlagConstant) == 0 || trig->count != 1 || !HasOperands(trig)) return false;
+  const bool degrees = CasGetAngleMode() == 0;
+  // In degrees only the angle the degree pass holds as typed is taken.
+  const CasNode* angle = degrees ? CasHeldDegreeAngle(trig->u.links.first) : trig->u.links.first;
+  CasNode* value = ComplexTrigValue(trig->opcode, angle, degrees, operandOfWork);
   if (value == nullptr) return false;
   CasFreeTree(*slot);
   *slot = value;

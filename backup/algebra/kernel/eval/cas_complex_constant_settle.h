@@ -6,6 +6,8 @@
 // root of a + b i came out of rounded logarithms; both were off by units
 // in the last digits.
 
+#include <cstdint>
+
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 namespace cas {
@@ -16,6 +18,26 @@ namespace cas {
 // changed, for any other node or where the bounds fix no 13 digits (the
 // operand walk then stands).
 bool SettleComplexConstant(CasNode** slot);
+
+// True, *slot replaced by the value, for abs or arg of a complex constant
+// that SettleComplexConstant would take, read whole: worked out from the
+// parts rounded first, abs(sqrt(4-3i)) came out 2.236067977499 for
+// 2.2360679775. False, with nothing changed, for any other node.
+bool SettleModulusOrAngle(CasNode** slot);
+
+// True, *slot replaced by the value, for sin, cos or tan of a complex
+// constant angle (in degrees or radians) that SettleComplexConstant would
+// take: each part rounded once where the bounds fix it. Worked out in
+// 13-digit steps, sin x cosh y and cos x sinh y were rounded apiece and a
+// part that is 0 (tan(pi + pi i)) showed noise. False, with nothing
+// changed, for any other node.
+bool SettleComplexTrig(CasNode** slot);
+
+// The value of sin, cos or tan (opcode) of such a complex constant angle
+// (borrowed), in degrees or radians, each part rounded once to 13 digits,
+// or to 15 with guard for a value a later step works on; null where it is
+// not taken.
+CasNode* ComplexTrigValue(std::uint8_t opcode, const CasNode* angle, bool degrees, bool guard);
 
 // While held, the root that is the base of a whole power the reader did
 // not take is left to the usual road, which takes the power back to a
@@ -35,10 +57,11 @@ class WholePowerBaseScope {
 // Marks, for its lifetime, the operands being evaluated as the operands of
 // a node that works a new value out of theirs (abs, arg, ln, a sum, a
 // power...), or clears that mark for the operands of one that only holds
-// them (a list, approx, a store). A settled value is rounded to 13 digits
-// per part, and an outer function worked out from those parts loses its
-// last digit (abs(sqrt(-i)) came out 0.9999999999999): there the operand
-// walk keeps its guard digits, and only the answer itself is settled.
+// them (a list, approx, a store). A value rounded to 13 digits per part
+// made an outer function worked out from those parts lose its last digit
+// (abs(sqrt(-i)) came out 0.9999999999999): under the mark a value is
+// settled to 15 digits per part, the walk's guard digits, and only the
+// answer itself is rounded to 13.
 class SettleOperandScope {
  public:
   explicit SettleOperandScope(const CasNode* parent);

@@ -2516,12 +2516,16 @@ bool EvaluateDecimalOperands(CasNode** slot) {
     }
     case kOpSqrt:
       return SettleComplexConstant(slot) || EvaluateRootOrPower(slot);
+    case kOpAbs:
+    case kOpArg:
+      return SettleModulusOrAngle(slot);
     case kOpSin:
     case kOpCos:
     case kOpTan:
       if (node->count != 1) return false;
       if (DistributeTrigOverPiList(slot)) return true;
       if (!degrees && SettleTrigOfPiComplex(slot)) return true;
+      if (SettleComplexTrig(slot)) return true;
       return degrees ? EvaluateDegreePiSumTrig(slot) || EvaluateDegreeTrig(slot) : EvaluateRadianPiTrig(slot);
     default:
       return false;

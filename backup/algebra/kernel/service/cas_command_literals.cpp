@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_complex_constant_settle.h"
 #include "backup/algebra/kernel/eval/cas_degree_complex_trig.h"
 #include "backup/algebra/kernel/eval/cas_degree_trig_root.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -467,6 +468,10 @@ static bool IsExactNumberPart(const CasNode* tree) {
 
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool settleRoot = true);
 
+// The sin, cos or tan that is the command's answer (or approx's operand):
+// its value is shown, where any other is worked on further.
+static const CasNode* gShownTrig = nullptr;
+
 // A whole power of sin, cos or tan in degrees of an angle of exact numbers
 // (tan(1446/13)^2), rounded once: the function folded to its 13 digits
 // first, the power took that rounding along (6.625749016336 for
@@ -588,6 +593,17 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool se
       CasFreeTree(tree);
       return settled;
     }
+    // Other complex constant angles (pi + pi i, sqrt(3) - 2i) on their
+    // exact parts: scaled by a 13-digit pi/180 and worked out in 13-digit
+    // steps they were off in the last digits. Only the value shown is
+    // rounded to 13 digits; one a later step works on keeps 15.
+    if ((tree->opcode == kOpSin || tree->opcode == kOpCos || tree->opcode == kOpTan) &&
+        CasIsAssistMode() == 0) {
+      if (CasNode* settled = ComplexTrigValue(tree->opcode, angle, true, tree != gShownTrig)) {
+        CasFreeTree(tree);
+        return settled;
+      }
+    }
   }
   // A typed sign: -1 times the number.
   bool negative = false;
@@ -680,6 +696,13 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool se
 // A stored value read back inside a relation's side is judged as the side
 // is: folded to its 13-digit value, a stored tan(413/8) made
 // c<>1.26281753 false (it is 1.6E-13 larger).
-CasNode* FoldDegreeTrig(CasNode* tree) { return FoldDegreeTrigIn(tree, CasKeepConstantsBesideReals() != 0, false); }
+CasNode* FoldDegreeTrig(CasNode* tree) {
+  const CasNode* saved = gShownTrig;
+  const CasNode* shown = tree != nullptr && tree->opcode == kOpApprox && tree->count == 1 ? tree->u.links.first : tree;
+  gShownTrig = shown;
+  CasNode* folded = FoldDegreeTrigIn(tree, CasKeepConstantsBesideReals() != 0, false);
+  gShownTrig = saved;
+  return folded;
+}
 
 }  // namespace cas

@@ -10,10 +10,13 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_pi_complex_angle.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/kernel/numbers/cas_small_integer.h"
 #include "backup/algebra/simplify/approx/cas_bounds_rounding.h"
@@ -77,6 +80,10 @@ bool gKeepExact = false;
 
 // Depth of the CasComplexDigitsRefineOff scopes alive.
 int gRefineOff = 0;
+
+// Significant digits each part is rounded to: 13 for a value shown, 15
+// for one a later step works on (see CasComplexConstantGuardValue).
+int gDigits = 13;
 
 class KeepExactScope {
  public:
@@ -481,6 +488,350 @@ bool ComplexRoot(const CasNode* base, std::int64_t p, std::int64_t q, Value* out
   return Finite(out->re) && Finite(out->im);
 }
 
+// (z^(p/q))^n for a complex constant z and a whole n: e^((p/q) ln z) to
+// the n is e^((n p/q) ln z), z^(n p/q) on the same principal logarithm,
+// which is a whole power of z where n p/q is whole. The root rounded
+// first was rounded again by the power ((1/9-7/3 i)^(1/6))^18 was
+// (1/9-7/3 i)^3 off in its last two digits). False for any other base.
+bool WholePowerOfRoot(const CasNode* root, std::int64_t n, Value* out) {
+  constexpr std::int64_t kMostTerm = std::int64_t{1} << 20;
+  std::int64_t p = 0;
+  std::int64_t q = 0;
+  if (root->opcode != kOpPower || root->count != 2 || root->u.links.first == nullptr ||
+      !HoldsImaginary(root->u.links.first) || !FractionParts(CasSecondOperand(root), &p, &q) || n == 0 ||
+      n > kMostTerm || n < -kMostTerm || p > kMostTerm || p < -kMostTerm)
+    return false;
+  const std::int64_t g = std::gcd(n * p, q);
+  const std::int64_t top = n * p / g;
+  const std::int64_t bottom = q / g;
+  if (bottom != 1) return ComplexRoot(root->u.links.first, top, bottom, out);
+  if (top == 0 || top > kMostPower || top < -kMostPower) return false;
+  Value z{};
+  if (!Read(root->u.links.first, &z)) return false;
+  Value result = z;
+  for (std::int64_t k = 1; k < (top < 0 ? -top : top); ++k) result = Times(result, z);
+  if (top < 0 && !Reciprocal(result, &result)) return false;
+  *out = result;
+  return Finite(out->re) && Finite(out->im);
+}
+
+// The kernel's largest radian angle: sin, cos and tan refuse larger ones.
+constexpr long double kRadianLimit = 1.57079632679489e8L;
+
+// The real and imaginary parts of a complex constant, unworked (made), or
+// false with nothing made: a complex form's two parts, a sum's parts added,
+// a product's one factor with i split and scaled by the others, i itself.
+bool SplitParts(const CasNode* z, CasNode** real, CasNode** imag) {
+  cas::RecursionGuard guard;
+  if (!HoldsImaginary(z)) {
+    *real = CasCopyTree(z);
+    *imag = CasNewZero();
+    return true;
+  }
+  if (z->opcode == kOpImagUnit) {
+    *real = CasNewZero();
+    *imag = CasNewOne();
+    return true;
+  }
+  if (CasIsLeaf(z) || z->count == 0 || z->u.links.first == nullptr) return false;
+  if ((z->opcode == kOpComplex || z->opcode == kOpSymbolicComplex) && z->count == 2 &&
+      !HoldsImaginary(z->u.links.first) && !HoldsImaginary(CasSecondOperand(z))) {
+    *real = CasCopyTree(z->u.links.first);
+    *imag = CasCopyTree(CasSecondOperand(z));
+    return true;
+  }
+  std::vector<CasNode*> reals;
+  std::vector<CasNode*> imags;
+  const auto drop = [&]() {
+    for (CasNode* made : reals) CasFreeTree(made);
+    for (CasNode* made : imags) CasFreeTree(made);
+    return false;
+  };
+  if (z->opcode == kOpSum) {
+    for (const CasNode* term : cas::OperandsOf(z)) {
+      CasNode* x = nullptr;
+      CasNode* y = nullptr;
+      if (!SplitParts(term, &x, &y)) return drop();
+      reals.push_back(x);
+      imags.push_back(y);
+    }
+    *real = cas::SumOfTerms(reals);
+    *imag = cas::SumOfTerms(imags);
+    return true;
+  }
+  if (z->opcode != kOpProduct) return false;
+  const CasNode* withI = nullptr;
+  std::vector<CasNode*> rest;
+  for (const CasNode* factor : cas::OperandsOf(z)) {
+    if (!HoldsImaginary(factor)) {
+      rest.push_back(CasCopyTree(factor));
+      continue;
+    }
+    if (withI != nullptr) {
+      for (CasNode* made : rest) CasFreeTree(made);
+      return false;
+    }
+    withI = factor;
+  }
+  CasNode* x = nullptr;
+  CasNode* y = nullptr;
+  if (withI == nullptr || !SplitParts(withI, &x, &y)) {
+    for (CasNode* made : rest) CasFreeTree(made);
+    return false;
+  }
+  if (rest.empty()) {
+    *real = x;
+    *imag = y;
+    return true;
+  }
+  CasNode* scale = rest.size() == 1 ? rest[0] : CasNewNodeOver(kOpProduct, rest);
+  *real = CasNewBinary(kOpProduct, CasCopyTree(scale), x);
+  *imag = CasNewBinary(kOpProduct, scale, y);
+  return true;
+}
+
+// The real and imaginary parts of an angle, worked out exactly, or false
+// with nothing made.
+bool SplitAngle(const CasNode* angle, CasNode** real, CasNode** imag) {
+  CasNode* x = nullptr;
+  CasNode* y = nullptr;
+  if (!SplitParts(angle, &x, &y)) return false;
+  x = cas::ExactValueOf(x);
+  y = cas::ExactValueOf(y);
+  if (HoldsImaginary(x) || HoldsImaginary(y) || CasTreeHasOpcodePair(x, kOpReal, kOpName) != 0 ||
+      CasTreeHasOpcodePair(y, kOpReal, kOpName) != 0) {
+    CasFreeTree(x);
+    CasFreeTree(y);
+    return false;
+  }
+  *real = x;
+  *imag = y;
+  return true;
+}
+
+// x/pi as an exact turn where it is rational (x = 0 or x holds pi).
+bool TurnOf(const CasNode* x, Turn* out) {
+  if (CasIsZero(x) != 0) {
+    *out = Turn{0, 1};
+    return true;
+  }
+  if (CasTreeHasOpcode(x, kOpPi) == 0) return false;
+  CasNode* turns = cas::ExactValueOf(
+      CasNewBinary(kOpProduct, CasCopyTree(x), CasNewBinary(kOpPower, CasNewPi(), CasNewMinusOne())));
+  std::int64_t p = 0;
+  std::int64_t q = 1;
+  const bool rational = (turns->opcode == kOpInteger && CasSmallIntegerValue(turns, &p, 4)) ||
+                        (turns->opcode == kOpFraction && FractionParts(turns, &p, &q));
+  CasFreeTree(turns);
+  return rational && MakeTurn(p, q, out);
+}
+
+// e^(s (y - x i)) for s = 1 or -1 (e^(-i z) or e^(i z) of z = x + y i),
+// on an exact turn where x/pi is rational, so that a part the turn makes
+// 0 is 0.
+bool ExpOfTurnedAngle(int s, const Part& x, const Part& y, bool turned, const Turn& turn, Value* out) {
+  const Part scaled = s > 0 ? y : Negated(y);
+  CasBounds m{};
+  if (!CasBoundsExp(scaled.zero ? CasBounds{0, 0} : scaled.bounds, &m)) return false;
+  const Part modulus = scaled.zero ? Unit() : Known(m, scaled.exact ? CasNewBinary(kOpPower, CasNewE(), Copy(scaled)) : nullptr);
+  if (turned) {
+    Turn t{};
+    if (!MakeTurn(s > 0 ? -turn.num : turn.num, turn.den, &t)) return false;
+    *out = Polar(modulus, t);
+    return Finite(out->re) && Finite(out->im);
+  }
+  CasBounds c{};
+  CasBounds sn{};
+  if (!CasBoundsCos(x.bounds, &c) || !CasBoundsSin(x.bounds, &sn)) return false;
+  const Part sine = Known(sn, x.exact ? TrigTree(kOpSin, Copy(x)) : nullptr);
+  *out = Rect(Multiplied(modulus, Known(c, x.exact ? TrigTree(kOpCos, Copy(x)) : nullptr)),
+              Multiplied(modulus, s > 0 ? Negated(sine) : sine));
+  return Finite(out->re) && Finite(out->im);
+}
+
+// sin, cos or tan (radians) of a complex constant z = x + y i, from
+// e^(i z) = e^(-y) (cos x + i sin x) and e^(-i z): sin z = (e^(i z) -
+// e^(-i z))/(2 i), cos z their half sum, tan z = sin z/cos z. Worked out
+// in 13-digit steps, sin x cosh y and cos x sinh y were rounded apiece and
+// then again, and tan(pi + pi i) showed a real part of 1.5E-15 for 0.
+bool TrigOfComplex(std::uint8_t f, const CasNode* angle, Value* out) {
+  if (!HoldsImaginary(angle) || CasGetAngleMode() != 1) return false;
+  CasNode* xTree = nullptr;
+  CasNode* yTree = nullptr;
+  if (!SplitAngle(angle, &xTree, &yTree)) return false;
+  CasBounds xb{};
+  CasBounds yb{};
+  Turn turn{};
+  const bool bounded = CasValueBounds(xTree, &xb) && CasValueBounds(yTree, &yb) &&
+                       std::fabs(xb.low) < kRadianLimit && std::fabs(xb.high) < kRadianLimit;
+  const bool turned = bounded && TurnOf(xTree, &turn);
+  const Part x = Bounded(xb, xTree);
+  const Part y = Bounded(yb, yTree);
+  CasFreeTree(xTree);
+  CasFreeTree(yTree);
+  Value up{};
+  Value down{};
+  if (!bounded || !ExpOfTurnedAngle(-1, x, y, turned, turn, &up) || !ExpOfTurnedAngle(1, x, y, turned, turn, &down))
+    return false;
+  const Value sum = Rect(Added(up.re, down.re), Added(up.im, down.im));
+  const Value difference = Rect(Added(up.re, Negated(down.re)), Added(up.im, Negated(down.im)));
+  const Part half = Known({0.5L, 0.5L}, CasNewHalf());
+  const Value cosine = Times(sum, Polar(half, Turn{0, 1}));
+  // 1/(2 i) is -i/2.
+  const Value sine = Times(difference, Polar(half, Turn{3, 2}));
+  if (f == kOpSin) {
+    *out = sine;
+  } else if (f == kOpCos) {
+    *out = cosine;
+  } else {
+    Value inverse{};
+    if (!Reciprocal(cosine, &inverse)) return false;
+    *out = Times(sine, inverse);
+  }
+  return Finite(out->re) && Finite(out->im);
+}
+
+// |z| or the principal angle of z in (-pi, pi] (in degrees in Degree
+// mode) for a complex constant z, as a real value. A value of exact angle
+// keeps it exact (arg(1+i) is pi/4). Worked out from z's 13-digit parts,
+// both lost their last digit (abs(sqrt(4-3i)) 2.236067977499 for
+// 2.2360679775).
+bool ModulusOrAngle(std::uint8_t f, const CasNode* zNode, Value* out) {
+  Value z{};
+  if (!HoldsImaginary(zNode) || !Read(zNode, &z) || (z.re.zero && z.im.zero)) return false;
+  if (z.re.zero) {
+    const int sign = CasBoundsSign(z.im.bounds);
+    if (sign == kCasSignPositive) z = Polar(z.im, Turn{1, 2});
+    if (sign == kCasSignNegative) z = Polar(Negated(z.im), Turn{3, 2});
+  }
+  z = WithTurn(z);
+  const bool degrees = CasGetAngleMode() == 0;
+  CasBounds pi{};
+  CasNode* piTree = CasNewPi();
+  const bool bounded = CasValueBounds(piTree, &pi);
+  CasFreeTree(piTree);
+  if (!bounded) return false;
+  if (f == kOpAbs) {
+    if (z.polar) {
+      *out = Rect(z.modulus, Part{});
+      return Finite(out->re);
+    }
+    const Part norm = Added(Multiplied(z.re, z.re), Multiplied(z.im, z.im));
+    CasBounds root{};
+    if (norm.zero || !CasBoundsSqrt(norm.bounds, &root)) return false;
+    *out = Rect(Known(root, norm.exact ? CasNewBinary(kOpPower, Copy(norm), CasNewHalf()) : nullptr), Part{});
+    return Finite(out->re);
+  }
+  if (z.polar) {
+    // The principal turn, in (-1, 1], times pi (or 180 degrees).
+    const std::int64_t num = z.turn.num > z.turn.den ? z.turn.num - 2 * z.turn.den : z.turn.num;
+    if (num == 0) {
+      *out = Rect(Part{}, Part{});
+      return true;
+    }
+    CasBounds inverse{};
+    const long double den = static_cast<long double>(z.turn.den);
+    if (z.turn.den > kMostAddedDenominator || !CasBoundsReciprocal({den, den}, &inverse)) return false;
+    const long double top = static_cast<long double>(num) * (degrees ? 180.0L : 1.0L);
+    const Part ratio = Known(CasBoundsProduct({top, top}, inverse), RatioTree(degrees ? num * 180 : num, z.turn.den));
+    *out = Rect(degrees ? ratio : Multiplied(ratio, Known(pi, CasNewPi())), Part{});
+    return Finite(out->re);
+  }
+  const int reSign = z.re.zero ? kCasSignZero : CasBoundsSign(z.re.bounds);
+  const int imSign = z.im.zero ? kCasSignZero : CasBoundsSign(z.im.bounds);
+  if ((reSign != kCasSignPositive && reSign != kCasSignNegative) ||
+      (imSign != kCasSignPositive && imSign != kCasSignNegative))
+    return false;
+  CasBounds reInverse{};
+  CasBounds slope{};
+  if (!CasBoundsReciprocal(z.re.bounds, &reInverse) ||
+      !CasBoundsArcTan(CasBoundsProduct(z.im.bounds, reInverse), &slope))
+    return false;
+  Part angle = Known(slope, z.re.exact && z.im.exact
+                                ? CasNewUnary(kOpAtan, CasNewBinary(kOpProduct, Copy(z.im),
+                                                                    CasNewBinary(kOpPower, Copy(z.re), CasNewMinusOne())))
+                                : nullptr);
+  if (reSign == kCasSignNegative) {
+    const Part halfTurn = Known(pi, CasNewPi());
+    angle = Added(angle, imSign == kCasSignPositive ? halfTurn : Negated(halfTurn));
+  }
+  if (degrees) {
+    // 180/pi, outward.
+    CasBounds perPi{};
+    if (!CasBoundsReciprocal(pi, &perPi)) return false;
+    angle = Multiplied(angle, Known(CasBoundsProduct({180, 180}, perPi),
+                                    CasNewBinary(kOpProduct, CasNewIntegerFromInt(180),
+                                                 CasNewBinary(kOpPower, CasNewPi(), CasNewMinusOne()))));
+  }
+  *out = Rect(angle, Part{});
+  return Finite(out->re);
+}
+
+// A complex form a + b i of rational parts with |a| = |b| (not 0): the
+// polar value |a| sqrt(2) at an odd number of eighths of a turn, so that a
+// product turning it onto an axis leaves the other part 0 exactly
+// ((7/3-7/3 i) e^(-31/4 pi i) is real). False otherwise, nothing set.
+bool EqualRationalParts(const CasNode* a, const CasNode* b, Value* out) {
+  const auto rational = [](const CasNode* n) { return n->opcode == kOpInteger || n->opcode == kOpFraction; };
+  if (!rational(a) || !rational(b) || CasIsZero(a) != 0) return false;
+  CasNode* sum = CasNumberAdd(CasCopyTree(a), CasCopyTree(b));
+  CasNode* difference = CasNumberAdd(CasCopyTree(a), CasNumberNegate(CasCopyTree(b)));
+  const bool opposite = CasIsZero(sum) != 0;
+  const bool equal = CasIsZero(difference) != 0;
+  CasFreeTree(sum);
+  CasFreeTree(difference);
+  if (!opposite && !equal) return false;
+  CasBounds ab{};
+  CasBounds two{};
+  CasNode* twoTree = CasNewTwo();
+  const bool bounded = CasValueBounds(a, &ab) && CasValueBounds(twoTree, &two);
+  CasFreeTree(twoTree);
+  CasBounds root{};
+  if (!bounded || !CasBoundsSqrt(two, &root)) return false;
+  const bool aPositive = CasBoundsSign(ab) == kCasSignPositive;
+  // a > 0: b = a at 1/4, b = -a at 7/4; a < 0: b = a at 5/4, b = -a at 3/4.
+  const Turn turn = aPositive ? (equal ? Turn{1, 4} : Turn{7, 4}) : (equal ? Turn{5, 4} : Turn{3, 4});
+  CasNode* modulus = CasNewBinary(kOpProduct, CasNewBinary(kOpPower, CasNewTwo(), CasNewHalf()),
+                                  aPositive ? CasCopyTree(a) : CasNewBinary(kOpProduct, CasNewMinusOne(), CasCopyTree(a)));
+  *out = Polar(Known(CasBoundsProduct(CasBoundsAbs(ab), root), modulus), turn);
+  return true;
+}
+
+// Integers and fractions under i, sums, products and negations only.
+bool RationalArithmetic(const CasNode* x) {
+  switch (x->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+    case kOpImagUnit:
+      return true;
+    case kOpComplex:
+    case kOpSum:
+    case kOpProduct:
+    case kOpNegate:
+      if (CasIsLeaf(x) || x->count == 0 || x->u.links.first == nullptr) return false;
+      for (const CasNode* operand : cas::OperandsOf(x))
+        if (!RationalArithmetic(operand)) return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A sum of rationals and rational multiples of i whose two parts are equal
+// or opposite (7/3 - 7/3 i), as EqualRationalParts reads it.
+bool RationalSumOnAnEighth(const CasNode* sum, Value* out) {
+  if (!RationalArithmetic(sum)) return false;
+  CasNode* x = nullptr;
+  CasNode* y = nullptr;
+  if (!SplitParts(sum, &x, &y)) return false;
+  x = cas::ExactValueOf(x);
+  y = cas::ExactValueOf(y);
+  const bool read = EqualRationalParts(x, y, out);
+  CasFreeTree(x);
+  CasFreeTree(y);
+  return read;
+}
+
 bool ReadPower(const CasNode* power, Value* out) {
   if (NegativeRoot(power, out)) return true;
   if (power->count != 2 || power->u.links.first == nullptr) return false;
@@ -490,6 +841,7 @@ bool ReadPower(const CasNode* power, Value* out) {
     return ComplexRoot(power->u.links.first, p, q, out);
   std::int64_t n = 0;
   if (!CasSmallIntegerValue(CasSecondOperand(power), &n, 2)) return ImaginaryPower(power, out);
+  if (WholePowerOfRoot(power->u.links.first, n, out)) return true;
   if (n == 0 || n > kMostPower || n < -kMostPower) return false;
   Value base{};
   if (!Read(power->u.links.first, &base)) return false;
@@ -520,7 +872,9 @@ bool Read(const CasNode* x, Value* out) {
       Value im{};
       if (x->count != 2 || !Read(x->u.links.first, &re) || !Read(CasSecondOperand(x), &im)) return false;
       // re + i im, each part possibly complex itself.
-      if (im.re.zero && im.im.zero) {
+      if (EqualRationalParts(x->u.links.first, CasSecondOperand(x), out)) {
+        // *out set: a turn of an odd number of eighths.
+      } else if (im.re.zero && im.im.zero) {
         *out = re;
       } else if (re.re.zero && re.im.zero) {
         *out = Times(Polar(Unit(), Turn{1, 2}), im);
@@ -530,6 +884,7 @@ bool Read(const CasNode* x, Value* out) {
       return true;
     }
     case kOpSum: {
+      if (RationalSumOnAnEighth(x, out)) return true;
       Value total{};
       for (const CasNode* term : cas::OperandsOf(x)) {
         Value t{};
@@ -552,6 +907,13 @@ bool Read(const CasNode* x, Value* out) {
     }
     case kOpPower:
       return ReadPower(x, out);
+    case kOpSin:
+    case kOpCos:
+    case kOpTan:
+      return x->count == 1 && TrigOfComplex(x->opcode, x->u.links.first, out);
+    case kOpAbs:
+    case kOpArg:
+      return x->count == 1 && ModulusOrAngle(x->opcode, x->u.links.first, out);
     default:
       return false;
   }
@@ -566,8 +928,8 @@ bool Rounded(const Part& part, BcdReal* out) {
     *out = CasRealZero();
     return true;
   }
-  if (CasBoundsRounded(part.bounds, out)) return true;
-  if (!part.exact) return false;
+  if (CasBoundsRoundedTo(part.bounds, gDigits, out)) return true;
+  if (!part.exact || gDigits != 13) return false;
   cas::ModeScope radians;
   radians.AngleMode(1);
   CasNode* value = CasConstantByDigits(part.exact.get());
@@ -618,6 +980,23 @@ CasNode* CasComplexConstantValue(const CasNode* tree) {
   }
   if (code != kCasOk) CasRaiseError(code);
   return refined;
+}
+
+CasNode* CasComplexConstantGuardValue(const CasNode* tree) {
+  using namespace complex_constant;
+  if (tree == nullptr || CasComplexAllowed() == 0 || CasTreeHasOpcodePair(tree, kOpName, kOpReal) != 0 ||
+      CasTreeHasOpcodePair(tree, kOpList, kOpMatrix) != 0 || CasBoundsPastRadianLimit(tree))
+    return nullptr;
+  if (CasGetAngleMode() != 1 && (CasTreeHasOpcodeTriple(tree, kOpSin, kOpCos, kOpTan) != 0 ||
+                                 CasTreeHasOpcode(tree, kOpAtan) != 0))
+    return nullptr;
+  if (!HoldsImaginary(tree) && !HoldsNegativeRoot(tree)) return nullptr;
+  Value value{};
+  if (!Read(tree, &value)) return nullptr;
+  gDigits = 15;
+  CasNode* rounded = RoundedForm(value);
+  gDigits = 13;
+  return rounded;
 }
 
 CasComplexDigitsRefineOff::CasComplexDigitsRefineOff() { ++complex_constant::gRefineOff; }
