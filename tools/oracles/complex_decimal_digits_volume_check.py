@@ -59,11 +59,19 @@ complex_product_digits.txt, with --outer complex_outer_digits.txt, with
 thirteen_digit_volume.py describes the rows; a complex answer is
 "(re,im)").
 
+With --trig it checks sin, cos and tan of complex constants with
+constant parts, in Radian and Degree (the angle in degrees), a part that
+is 0 exactly (sin(pi+pi*i)) 0; abs and arg of roots of a + b*i and of
+sums; (a+a*i)*e^(q*pi*i) with a rational, which q turns onto an axis; and
+whole powers past 16 of roots ((z^(1/6))^18 is z^3): each part rounded
+once, mpmath at 50 digits, Decimal and approx(, Complex
+(complex_trig_digits.txt).
+
 --also-old=BIN keeps in the vectors the lines wrong in a further old build
 too.
 
 Run:  python3 tools/oracles/complex_decimal_digits_volume_check.py NEW_BIN OLD_BIN [OUT_DIR] [--vectors]
-      [--constants | --products | --outer | --degree] [--also-old=BIN]
+      [--constants | --products | --outer | --degree | --trig] [--also-old=BIN]
 """
 from fractions import Fraction
 import random
@@ -78,8 +86,10 @@ CONSTANTS = '--constants' in sys.argv
 PRODUCTS = '--products' in sys.argv
 DEGREE = '--degree' in sys.argv
 OUTER = '--outer' in sys.argv
-mp.mp.dps = 50 if CONSTANTS or PRODUCTS or DEGREE or OUTER else 60
+TRIG = '--trig' in sys.argv
+mp.mp.dps = 50 if CONSTANTS or PRODUCTS or DEGREE or OUTER or TRIG else 60
 NEW, OLD, OUT, VECTOR_FILE = volume.arguments('complex_constant_digits.txt' if CONSTANTS else
+                                              'complex_trig_digits.txt' if TRIG else
                                               'complex_product_digits.txt' if PRODUCTS else
                                               'degree_complex_digits.txt' if DEGREE else
                                               'complex_outer_digits.txt' if OUTER else
@@ -626,6 +636,78 @@ def outer_cases():
     return out
 
 
+def snapped(w):
+    """w with a part below 1E-40 of the other taken as 0: at 50 digits only
+    a part that is 0 exactly (sin(pi+pi*i) is -i sinh(pi)) comes out so."""
+    size = max(abs(w.real), abs(w.imag))
+    return mp.mpc(0 if abs(w.real) < 1e-40 * size else w.real, 0 if abs(w.imag) < 1e-40 * size else w.imag)
+
+
+def root_of_sum(rng):
+    """A root of a + b*i with integer or constant parts, or of a sum of two
+    such values: its text and value."""
+    shape = rng.randrange(3)
+    if shape == 0:
+        (zt, z), n = integer_complex(rng), rng.randint(2, 7)
+        return '%s^(1/%d)' % (zt, n), mp.power(z, mp.mpf(1) / n)
+    (zt, z), (wt, w) = complex_constant(rng), complex_constant(rng)
+    if shape == 1:
+        return '√(%s+%s)' % (zt, wt), mp.sqrt(z + w)
+    p, q = rng.choice([1, -1, 2, 3, 5, -3]), rng.randint(2, 6)
+    return '%s^(%d/%d)' % (zt, p, q), mp.power(z, mp.mpf(p) / q)
+
+
+def trig_cases():
+    """sin, cos and tan of complex constants (a+b*i with constant parts, and
+    k/q*pi+b*i, whose real or imaginary part may be 0 exactly), in Radian
+    and Degree (the angle in degrees); abs and arg of roots of sums; a+b*i
+    with |a| = |b| rational turned onto an axis by e^(q*pi*i); whole powers
+    past 16 of roots. The vector rows come from the first 60 draws."""
+    rng = random.Random(35)
+    out = []
+    trig = {'sin': mp.sin, 'cos': mp.cos, 'tan': mp.tan}
+    for _ in range(60 if '--vectors' in sys.argv else 400):
+        shape = rng.randrange(5)
+        if shape <= 1:
+            name = rng.choice(sorted(trig))
+            if shape == 0:
+                zt, z = complex_constant(rng)
+            else:
+                q = Fraction(rng.randint(-12, 12), rng.choice([1, 2, 3, 4, 6]))
+                bt, b = rng.choice(PART_CONSTANTS)
+                sign = rng.choice(['+', '-'])
+                zt = '(%s*π%s%s*ⅈ)' % (frac_text(q), sign, bt)
+                z = mp.mpc(mpq(q) * mp.pi, (-1 if sign == '-' else 1) * b())
+            line = '%s(%s)' % (name, zt[1:-1])
+            both_ways(out, line, want_value(snapped(trig[name](z))), ((),))
+            both_ways(out, line, want_value(snapped(trig[name](z * mp.pi / 180))), (DEG,))
+        elif shape == 2:
+            rt, r = root_of_sum(rng)
+            name = rng.choice(['abs', 'arg'])
+            if name == 'abs':
+                both_ways(out, 'abs(%s)' % rt, complex_want(abs(r), 0))
+            else:
+                both_ways(out, 'arg(%s)' % rt, complex_want(mp.arg(r), 0), ((),))
+                both_ways(out, 'arg(%s)' % rt, complex_want(mp.degrees(mp.arg(r)), 0), (DEG,))
+        elif shape == 3:
+            a = Fraction(rng.randint(1, 12), rng.randint(1, 9)) * rng.choice([1, -1])
+            sign = rng.choice([1, -1])
+            # a + sign*a*i lies on an odd eighth; q brings it onto an axis.
+            q = Fraction(rng.choice([1, 3, 5, 7]) + 2 * rng.randint(-8, 8), 4)
+            zt = '(%s%s%s*ⅈ)' % (frac_text(a), '+' if sign * a > 0 else '-', frac_text(abs(a)))
+            z = mp.mpc(mpq(a), sign * mpq(a))
+            both_ways(out, '%s*ℯ^((%s)*π*ⅈ)' % (zt, frac_text(q)), want_value(snapped(z * mp.expjpi(mpq(q)))))
+        else:
+            zt, z = complex_constant(rng) if rng.random() < 0.5 else integer_complex(rng)
+            if z == 0:
+                continue
+            n = rng.randint(2, 6)
+            j = rng.choice([5, 6, 7, 8])
+            both_ways(out, '(%s^(1/%d))^%d' % (zt, n, n * j), want_value(snapped(mp.power(z, j))))
+    return [(flags, setup, line, [w if w.startswith('(') else '(%s,0)' % w for w in want])
+            for flags, setup, line, want in out]
+
+
 def degree_cases():
     rng = random.Random(34)
     out = trig_root_power_cases(rng) + complex_angle_cases(rng) + typed_angle_root_power_cases(random.Random(35))
@@ -638,6 +720,9 @@ if __name__ == '__main__':
         volume.check(product_constant_cases(), NEW, OLD, OUT, VECTOR_FILE,
                      '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --products; do not edit.\n',
                      keep_last=len(whole_power_of_root_cases()))
+    elif TRIG:
+        volume.check(trig_cases(), NEW, OLD, OUT, VECTOR_FILE,
+                     '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --trig; do not edit.\n')
     elif OUTER:
         volume.check(outer_cases(), NEW, OLD, OUT, VECTOR_FILE,
                      '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --outer; do not edit.\n')

@@ -196,7 +196,7 @@ SettleOperandScope::~SettleOperandScope() { operandOfWork = saved_; }
 
 bool SettleComplexConstant(CasNode** slot) {
   const CasNode* node = *slot;
-  if (node == wholePowerBase) return false;
+  if (operandOfWork || node == wholePowerBase) return false;
   if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || (node->flags & kCasFlagConstant) == 0 ||
       !HasOperands(node) || !HoldsImaginary(node) || CasTreeHasOpcodePair(node, kOpName, kOpReal) != 0 ||
       CasTreeHasOpcodePair(node, kOpList, kOpMatrix) != 0 ||
@@ -204,7 +204,7 @@ bool SettleComplexConstant(CasNode** slot) {
     return false;
   CasNode* exact = ExactPieces(node);
   if (exact == nullptr) return false;
-  CasNode* value = operandOfWork ? CasComplexConstantGuardValue(exact) : CasComplexConstantValue(exact);
+  CasNode* value = CasComplexConstantValue(exact);
   CasFreeTree(exact);
   if (value == nullptr) return false;
   CasFreeTree(*slot);
@@ -212,7 +212,7 @@ bool SettleComplexConstant(CasNode** slot) {
   return true;
 }
 
-CasNode* ComplexTrigValue(std::uint8_t opcode, const CasNode* angle, bool degrees, bool guard) {
+CasNode* ComplexTrigValue(std::uint8_t opcode, const CasNode* angle, bool degrees) {
   if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || angle == nullptr || !HasOperands(angle) ||
       !HoldsImaginary(angle) || CasTreeHasOpcodePair(angle, kOpName, kOpReal) != 0 ||
       CasTreeHasOpcodePair(angle, kOpList, kOpMatrix) != 0 ||
@@ -228,7 +228,7 @@ CasNode* ComplexTrigValue(std::uint8_t opcode, const CasNode* angle, bool degree
   {
     ModeScope radians;
     radians.AngleMode(1);
-    value = guard ? CasComplexConstantGuardValue(exact) : CasComplexConstantValue(exact);
+    value = CasComplexConstantValue(exact);
   }
   CasFreeTree(exact);
   return value;
@@ -236,18 +236,18 @@ CasNode* ComplexTrigValue(std::uint8_t opcode, const CasNode* angle, bool degree
 
 bool SettleModulusOrAngle(CasNode** slot) {
   const CasNode* node = *slot;
-  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || (node->flags & kCasFlagConstant) == 0 ||
+  if (operandOfWork || CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || (node->flags & kCasFlagConstant) == 0 ||
       node->count != 1 || !HasOperands(node))
     return false;
   const CasNode* operand = node->u.links.first;
   if (!HasOperands(operand) || !HoldsImaginary(operand) || CasTreeHasOpcodePair(operand, kOpName, kOpReal) != 0 ||
       CasTreeHasOpcodePair(operand, kOpList, kOpMatrix) != 0 ||
-      CasTreeHasOpcodeTriple(operand, kOpSin, kOpCos, kOpTan) != 0 || !TakenForm(operand))
+      CasTreeHasOpcodeTriple(operand, kOpSin, kOpCos, kOpTan) != 0 || !TakenForm(operand) || !Worth(operand))
     return false;
   CasNode* pieces = ExactPieces(operand);
   if (pieces == nullptr) return false;
   CasNode* exact = CasNewUnary(node->opcode, pieces);
-  CasNode* value = operandOfWork ? CasComplexConstantGuardValue(exact) : CasComplexConstantValue(exact);
+  CasNode* value = CasComplexConstantValue(exact);
   CasFreeTree(exact);
   if (value == nullptr) return false;
   CasFreeTree(*slot);
@@ -257,11 +257,11 @@ bool SettleModulusOrAngle(CasNode** slot) {
 
 bool SettleComplexTrig(CasNode** slot) {
   const CasNode* trig = *slot;
-  if ((trig->flags & kCasFlagConstant) == 0 || trig->count != 1 || !HasOperands(trig)) return false;
+  if (operandOfWork || (trig->flags & kCasFlagConstant) == 0 || trig->count != 1 || !HasOperands(trig)) return false;
   const bool degrees = CasGetAngleMode() == 0;
   // In degrees only the angle the degree pass holds as typed is taken.
   const CasNode* angle = degrees ? CasHeldDegreeAngle(trig->u.links.first) : trig->u.links.first;
-  CasNode* value = ComplexTrigValue(trig->opcode, angle, degrees, operandOfWork);
+  CasNode* value = ComplexTrigValue(trig->opcode, angle, degrees);
   if (value == nullptr) return false;
   CasFreeTree(*slot);
   *slot = value;

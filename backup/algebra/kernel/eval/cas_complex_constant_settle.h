@@ -19,10 +19,11 @@ namespace cas {
 // operand walk then stands).
 bool SettleComplexConstant(CasNode** slot);
 
-// True, *slot replaced by the value, for abs or arg of a complex constant
-// that SettleComplexConstant would take, read whole: worked out from the
-// parts rounded first, abs(sqrt(4-3i)) came out 2.236067977499 for
-// 2.2360679775. False, with nothing changed, for any other node.
+// True, *slot replaced by the value, for abs, arg or signum of a complex
+// constant that SettleComplexConstant would take (a rational a + b i is
+// left to the operand walk, which keeps it exact), read whole: worked out
+// from the parts rounded first, abs(sqrt(4-3i)) came out 2.236067977499
+// for 2.2360679775. False, with nothing changed, for any other node.
 bool SettleModulusOrAngle(CasNode** slot);
 
 // True, *slot replaced by the value, for sin, cos or tan of a complex
@@ -34,10 +35,9 @@ bool SettleModulusOrAngle(CasNode** slot);
 bool SettleComplexTrig(CasNode** slot);
 
 // The value of sin, cos or tan (opcode) of such a complex constant angle
-// (borrowed), in degrees or radians, each part rounded once to 13 digits,
-// or to 15 with guard for a value a later step works on; null where it is
-// not taken.
-CasNode* ComplexTrigValue(std::uint8_t opcode, const CasNode* angle, bool degrees, bool guard);
+// (borrowed), in degrees or radians, each part rounded once to 13 digits;
+// null where it is not taken.
+CasNode* ComplexTrigValue(std::uint8_t opcode, const CasNode* angle, bool degrees);
 
 // While held, the root that is the base of a whole power the reader did
 // not take is left to the usual road, which takes the power back to a
@@ -59,9 +59,8 @@ class WholePowerBaseScope {
 // power...), or clears that mark for the operands of one that only holds
 // them (a list, approx, a store). A value rounded to 13 digits per part
 // made an outer function worked out from those parts lose its last digit
-// (abs(sqrt(-i)) came out 0.9999999999999): under the mark a value is
-// settled to 15 digits per part, the walk's guard digits, and only the
-// answer itself is rounded to 13.
+// (abs(sqrt(-i)) came out 0.9999999999999): there the operand walk keeps
+// its guard digits, and only the answer itself is settled.
 class SettleOperandScope {
  public:
   explicit SettleOperandScope(const CasNode* parent);

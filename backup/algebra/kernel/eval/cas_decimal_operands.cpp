@@ -2518,6 +2518,7 @@ bool EvaluateDecimalOperands(CasNode** slot) {
       return SettleComplexConstant(slot) || EvaluateRootOrPower(slot);
     case kOpAbs:
     case kOpArg:
+    case kOpSignum:
       return SettleModulusOrAngle(slot);
     case kOpSin:
     case kOpCos:

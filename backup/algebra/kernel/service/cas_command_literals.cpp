@@ -594,12 +594,13 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool se
       return settled;
     }
     // Other complex constant angles (pi + pi i, sqrt(3) - 2i) on their
-    // exact parts: scaled by a 13-digit pi/180 and worked out in 13-digit
-    // steps they were off in the last digits. Only the value shown is
-    // rounded to 13 digits; one a later step works on keeps 15.
-    if ((tree->opcode == kOpSin || tree->opcode == kOpCos || tree->opcode == kOpTan) &&
+    // exact parts, where the value is the one shown: scaled by a 13-digit
+    // pi/180 and worked out in 13-digit steps they were off in the last
+    // digits. One that a later step works on is left to those steps, which
+    // keep their guard digits.
+    if ((tree->opcode == kOpSin || tree->opcode == kOpCos || tree->opcode == kOpTan) && tree == gShownTrig &&
         CasIsAssistMode() == 0) {
-      if (CasNode* settled = ComplexTrigValue(tree->opcode, angle, true, tree != gShownTrig)) {
+      if (CasNode* settled = ComplexTrigValue(tree->opcode, angle, true)) {
         CasFreeTree(tree);
         return settled;
       }

@@ -15,15 +15,17 @@
 
 namespace {
 
+constexpr int kDigits = 13;
+
 struct Rounded {
-  std::string digits;  // as many as asked for, the first not 0
+  std::string digits;  // kDigits of them, the first not 0
   int exponent = 0;    // of the first digit
   bool negative = false;
 };
 
-// |v| rounded half up to places significant digits. The 40 digits printed
-// are exact well past any tie a long double can come near.
-bool RoundHalfUp(long double v, int places, Rounded* out) {
+// |v| rounded half up to 13 significant digits. The 40 digits printed are
+// exact well past any tie a long double can come near.
+bool RoundHalfUp(long double v, Rounded* out) {
   if (!std::isfinite(static_cast<double>(v)) || v == 0) return false;
   char text[80];
   std::snprintf(text, sizeof text, "%.40Le", std::fabs(v));
@@ -31,15 +33,15 @@ bool RoundHalfUp(long double v, int places, Rounded* out) {
   const char* p = text;
   for (; *p != '\0' && *p != 'e'; ++p)
     if (*p >= '0' && *p <= '9') digits.push_back(*p);
-  if (*p != 'e' || digits.size() <= static_cast<std::size_t>(places)) return false;
+  if (*p != 'e' || digits.size() <= static_cast<std::size_t>(kDigits)) return false;
   int exponent = std::atoi(p + 1);
-  const bool up = digits[places] >= '5';
-  digits.resize(places);
+  const bool up = digits[kDigits] >= '5';
+  digits.resize(kDigits);
   if (up) {
-    int i = places - 1;
+    int i = kDigits - 1;
     while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
     if (i < 0) {
-      digits = "1" + std::string(places - 1, '0');
+      digits = "1" + std::string(kDigits - 1, '0');
       ++exponent;
     } else {
       ++digits[static_cast<std::size_t>(i)];
@@ -53,13 +55,10 @@ bool RoundHalfUp(long double v, int places, Rounded* out) {
 
 }  // namespace
 
-bool CasBoundsRounded(const CasBounds& b, BcdReal* out) { return CasBoundsRoundedTo(b, 13, out); }
-
-bool CasBoundsRoundedTo(const CasBounds& b, int digits, BcdReal* out) {
-  if (digits < 1 || digits > 15) return false;
+bool CasBoundsRounded(const CasBounds& b, BcdReal* out) {
   Rounded low;
   Rounded high;
-  if (!RoundHalfUp(b.low, digits, &low) || !RoundHalfUp(b.high, digits, &high)) return false;
+  if (!RoundHalfUp(b.low, &low) || !RoundHalfUp(b.high, &high)) return false;
   if (low.negative != high.negative || low.exponent != high.exponent || low.digits != high.digits) return false;
   // 0.d1d2... times 10^point.
   const int point = low.exponent + 1;

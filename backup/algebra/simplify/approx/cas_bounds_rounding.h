@@ -15,9 +15,6 @@
 // the reals' range.
 bool CasBoundsRounded(const CasBounds& b, BcdReal* out);
 
-// The same to digits significant digits (1 to 15, the most a real holds).
-bool CasBoundsRoundedTo(const CasBounds& b, int digits, BcdReal* out);
-
 // True when x (borrowed) holds a radian sin, cos or tan whose angle lies
 // past the kernel's limit: bounds come from the exact angle there, but a
 // command shows the kernel's Domain error.

@@ -81,10 +81,6 @@ bool gKeepExact = false;
 // Depth of the CasComplexDigitsRefineOff scopes alive.
 int gRefineOff = 0;
 
-// Significant digits each part is rounded to: 13 for a value shown, 15
-// for one a later step works on (see CasComplexConstantGuardValue).
-int gDigits = 13;
-
 class KeepExactScope {
  public:
   KeepExactScope() { gKeepExact = true; }
@@ -691,8 +687,9 @@ bool TrigOfComplex(std::uint8_t f, const CasNode* angle, Value* out) {
   return Finite(out->re) && Finite(out->im);
 }
 
-// |z| or the principal angle of z in (-pi, pi] (in degrees in Degree
-// mode) for a complex constant z, as a real value. A value of exact angle
+// |z|, the principal angle of z in (-pi, pi] (in degrees in Degree mode)
+// or signum z = z/|z| for a complex constant z, the first two as a real
+// value. A value of exact angle
 // keeps it exact (arg(1+i) is pi/4). Worked out from z's 13-digit parts,
 // both lost their last digit (abs(sqrt(4-3i)) 2.236067977499 for
 // 2.2360679775).
@@ -711,16 +708,23 @@ bool ModulusOrAngle(std::uint8_t f, const CasNode* zNode, Value* out) {
   const bool bounded = CasValueBounds(piTree, &pi);
   CasFreeTree(piTree);
   if (!bounded) return false;
-  if (f == kOpAbs) {
+  if (f == kOpAbs || f == kOpSignum) {
     if (z.polar) {
-      *out = Rect(z.modulus, Part{});
-      return Finite(out->re);
+      *out = f == kOpAbs ? Rect(z.modulus, Part{}) : Polar(Unit(), z.turn);
+      return Finite(out->re) && Finite(out->im);
     }
     const Part norm = Added(Multiplied(z.re, z.re), Multiplied(z.im, z.im));
     CasBounds root{};
     if (norm.zero || !CasBoundsSqrt(norm.bounds, &root)) return false;
-    *out = Rect(Known(root, norm.exact ? CasNewBinary(kOpPower, Copy(norm), CasNewHalf()) : nullptr), Part{});
-    return Finite(out->re);
+    const Part modulus = Known(root, norm.exact ? CasNewBinary(kOpPower, Copy(norm), CasNewHalf()) : nullptr);
+    if (f == kOpAbs) {
+      *out = Rect(modulus, Part{});
+      return Finite(out->re);
+    }
+    Value inverse{};
+    if (!Reciprocal(Rect(modulus, Part{}), &inverse)) return false;
+    *out = Times(z, inverse);
+    return Finite(out->re) && Finite(out->im);
   }
   if (z.polar) {
     // The principal turn, in (-1, 1], times pi (or 180 degrees).
@@ -913,6 +917,7 @@ bool Read(const CasNode* x, Value* out) {
       return x->count == 1 && TrigOfComplex(x->opcode, x->u.links.first, out);
     case kOpAbs:
     case kOpArg:
+    case kOpSignum:
       return x->count == 1 && ModulusOrAngle(x->opcode, x->u.links.first, out);
     default:
       return false;
@@ -928,8 +933,8 @@ bool Rounded(const Part& part, BcdReal* out) {
     *out = CasRealZero();
     return true;
   }
-  if (CasBoundsRoundedTo(part.bounds, gDigits, out)) return true;
-  if (!part.exact || gDigits != 13) return false;
+  if (CasBoundsRounded(part.bounds, out)) return true;
+  if (!part.exact) return false;
   cas::ModeScope radians;
   radians.AngleMode(1);
   CasNode* value = CasConstantByDigits(part.exact.get());
@@ -980,23 +985,6 @@ CasNode* CasComplexConstantValue(const CasNode* tree) {
   }
   if (code != kCasOk) CasRaiseError(code);
   return refined;
-}
-
-CasNode* CasComplexConstantGuardValue(const CasNode* tree) {
-  using namespace complex_constant;
-  if (tree == nullptr || CasComplexAllowed() == 0 || CasTreeHasOpcodePair(tree, kOpName, kOpReal) != 0 ||
-      CasTreeHasOpcodePair(tree, kOpList, kOpMatrix) != 0 || CasBoundsPastRadianLimit(tree))
-    return nullptr;
-  if (CasGetAngleMode() != 1 && (CasTreeHasOpcodeTriple(tree, kOpSin, kOpCos, kOpTan) != 0 ||
-                                 CasTreeHasOpcode(tree, kOpAtan) != 0))
-    return nullptr;
-  if (!HoldsImaginary(tree) && !HoldsNegativeRoot(tree)) return nullptr;
-  Value value{};
-  if (!Read(tree, &value)) return nullptr;
-  gDigits = 15;
-  CasNode* rounded = RoundedForm(value);
-  gDigits = 13;
-  return rounded;
 }
 
 CasComplexDigitsRefineOff::CasComplexDigitsRefineOff() { ++complex_constant::gRefineOff; }

@@ -38,13 +38,6 @@
 // stands.
 CasNode* CasComplexConstantValue(const CasNode* tree);
 
-// The same value with each part rounded once to 15 digits, for a value a
-// later step of the command works on: rounded to 13 first, abs, arg or a
-// product worked on it lost its last digit (abs(sqrt(4-3i)) came out
-// 2.236067977499 for 2.2360679775). Null where the bounds do not fix 15
-// digits (no more digits are read then).
-CasNode* CasComplexConstantGuardValue(const CasNode* tree);
-
 // While one lives, a part whose bounds fix no 13 digits is not read again
 // by the digits of its exact tree (the usual approximation stands there):
 // symbolic integration approximates the constants it meets many times
