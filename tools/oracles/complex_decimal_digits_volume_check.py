@@ -666,6 +666,13 @@ def trig_cases():
     rng = random.Random(35)
     out = []
     trig = {'sin': mp.sin, 'cos': mp.cos, 'tan': mp.tan}
+    pi_i = mp.mpc(mp.pi, mp.pi)
+    both_ways(out, 'tan(π+π*ⅈ)', want_value(snapped(mp.tan(pi_i))), ((),))
+    both_ways(out, 'tan(π+π*ⅈ)', want_value(snapped(mp.tan(pi_i * mp.pi / 180))), (DEG,))
+    both_ways(out, 'abs(√((4-3*ⅈ)))', complex_want(abs(mp.sqrt(mp.mpc(4, -3))), 0))
+    both_ways(out, '(7/3-7/3*ⅈ)*ℯ^((-31/4)*π*ⅈ)',
+              want_value(snapped(mp.mpc(mp.mpf(7) / 3, -mp.mpf(7) / 3) * mp.expjpi(mp.mpf(-31) / 4))))
+    both_ways(out, '((1/9-7/3*ⅈ)^(1/6))^18', want_value(snapped(mp.power(mp.mpc(mp.mpf(1) / 9, -mp.mpf(7) / 3), 3))))
     for _ in range(60 if '--vectors' in sys.argv else 400):
         shape = rng.randrange(5)
         if shape <= 1:

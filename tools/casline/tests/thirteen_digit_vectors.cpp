@@ -145,5 +145,9 @@ TEST(ThirteenDigitVectors, FunctionsOfComplexQuotientsAndRootsTakeTheUnroundedVa
   CheckFile("complex_outer_digits.txt", true);
 }
 
+TEST(ThirteenDigitVectors, TrigAbsAndArgOfComplexConstantsRoundEachPartOnce) {
+  CheckFile("complex_trig_digits.txt", true);
+}
+
 }  // namespace
 }  // namespace thirteen_digits
