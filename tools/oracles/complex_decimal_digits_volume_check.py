@@ -61,8 +61,8 @@ thirteen_digit_volume.py describes the rows; a complex answer is
 
 With --trig it checks sin, cos and tan of complex constants with
 constant parts, in Radian and Degree (the angle in degrees), a part that
-is 0 exactly (sin(pi+pi*i)) 0; abs and arg of roots of a + b*i and of
-sums; (a+a*i)*e^(q*pi*i) with a rational, which q turns onto an axis; and
+is 0 exactly (sin(pi+pi*i)) 0; abs, arg and ln of roots of a + b*i and
+of sums; (a+a*i)*e^(q*pi*i) with a rational, which q turns onto an axis; and
 whole powers past 16 of roots ((z^(1/6))^18 is z^3): each part rounded
 once, mpmath at 50 digits, Decimal and approx(, Complex
 (complex_trig_digits.txt).
@@ -660,7 +660,7 @@ def root_of_sum(rng):
 def trig_cases():
     """sin, cos and tan of complex constants (a+b*i with constant parts, and
     k/q*pi+b*i, whose real or imaginary part may be 0 exactly), in Radian
-    and Degree (the angle in degrees); abs and arg of roots of sums; a+b*i
+    and Degree (the angle in degrees); abs, arg and ln of roots of sums; a+b*i
     with |a| = |b| rational turned onto an axis by e^(q*pi*i); whole powers
     past 16 of roots. The vector rows come from the first 60 draws."""
     rng = random.Random(35)
@@ -673,6 +673,8 @@ def trig_cases():
     both_ways(out, '(7/3-7/3*ⅈ)*ℯ^((-31/4)*π*ⅈ)',
               want_value(snapped(mp.mpc(mp.mpf(7) / 3, -mp.mpf(7) / 3) * mp.expjpi(mp.mpf(-31) / 4))))
     both_ways(out, '((1/9-7/3*ⅈ)^(1/6))^18', want_value(snapped(mp.power(mp.mpc(mp.mpf(1) / 9, -mp.mpf(7) / 3), 3))))
+    both_ways(out, 'ln((2+4*ⅈ)^(1/5))', want_value(mp.log(mp.power(mp.mpc(2, 4), mp.mpf(1) / 5))), ((),))
+    both_ways(out, 'ln((-9+1*ⅈ)/9)', want_value(mp.log(mp.mpc(-9, 1) / 9)), ((),))
     for _ in range(60 if '--vectors' in sys.argv else 400):
         shape = rng.randrange(5)
         if shape <= 1:
@@ -690,8 +692,10 @@ def trig_cases():
             both_ways(out, line, want_value(snapped(trig[name](z * mp.pi / 180))), (DEG,))
         elif shape == 2:
             rt, r = root_of_sum(rng)
-            name = rng.choice(['abs', 'arg'])
-            if name == 'abs':
+            name = rng.choice(['abs', 'arg', 'ln'])
+            if name == 'ln':
+                both_ways(out, 'ln(%s)' % rt, want_value(mp.log(r)), ((),))
+            elif name == 'abs':
                 both_ways(out, 'abs(%s)' % rt, complex_want(abs(r), 0))
             else:
                 both_ways(out, 'arg(%s)' % rt, complex_want(mp.arg(r), 0), ((),))

@@ -242,7 +242,8 @@ bool SettleModulusOrAngle(CasNode** slot) {
   const CasNode* operand = node->u.links.first;
   if (!HasOperands(operand) || !HoldsImaginary(operand) || CasTreeHasOpcodePair(operand, kOpName, kOpReal) != 0 ||
       CasTreeHasOpcodePair(operand, kOpList, kOpMatrix) != 0 ||
-      CasTreeHasOpcodeTriple(operand, kOpSin, kOpCos, kOpTan) != 0 || !TakenForm(operand) || !Worth(operand))
+      CasTreeHasOpcodeTriple(operand, kOpSin, kOpCos, kOpTan) != 0 || !TakenForm(operand) ||
+      (node->opcode != kOpLn && !Worth(operand)))
     return false;
   CasNode* pieces = ExactPieces(operand);
   if (pieces == nullptr) return false;

@@ -21,7 +21,9 @@ bool SettleComplexConstant(CasNode** slot);
 
 // True, *slot replaced by the value, for abs, arg or signum of a complex
 // constant that SettleComplexConstant would take (a rational a + b i is
-// left to the operand walk, which keeps it exact), read whole: worked out
+// left to the operand walk, which keeps it exact), or ln of any complex
+// constant it reads (the walk takes ln of a + b i in 13-digit steps), read
+// whole: worked out
 // from the parts rounded first, abs(sqrt(4-3i)) came out 2.236067977499
 // for 2.2360679775. False, with nothing changed, for any other node.
 bool SettleModulusOrAngle(CasNode** slot);

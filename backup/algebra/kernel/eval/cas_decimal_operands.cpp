@@ -2519,6 +2519,7 @@ bool EvaluateDecimalOperands(CasNode** slot) {
     case kOpAbs:
     case kOpArg:
     case kOpSignum:
+    case kOpLn:
       return SettleModulusOrAngle(slot);
     case kOpSin:
     case kOpCos:

@@ -771,6 +771,26 @@ bool ModulusOrAngle(std::uint8_t f, const CasNode* zNode, Value* out) {
   return Finite(out->re);
 }
 
+// The principal ln z = ln |z| + i arg z (arg in radians in either angle
+// mode) of a complex constant z. Worked out in 13-digit steps from z's
+// parts, ln((2+4i)^(1/5)) and ln((-9+i)/9) were off in the last digit.
+bool LogOfComplex(const CasNode* zNode, Value* out) {
+  Value modulus{};
+  Value angle{};
+  if (!ModulusOrAngle(kOpAbs, zNode, &modulus) || !(modulus.re.bounds.low > 0)) return false;
+  {
+    cas::ModeScope radians;
+    radians.AngleMode(1);
+    if (!ModulusOrAngle(kOpArg, zNode, &angle)) return false;
+  }
+  CasBounds ln{};
+  if (!CasBoundsLn(modulus.re.bounds, &ln)) return false;
+  const bool one = ln.low == 0 && ln.high == 0;
+  const Part re = one ? Part{} : Known(ln, modulus.re.exact ? CasNewUnary(kOpLn, Copy(modulus.re)) : nullptr);
+  *out = Rect(re, angle.re);
+  return Finite(out->re) && Finite(out->im);
+}
+
 // A complex form a + b i of rational parts with |a| = |b| (not 0): the
 // polar value |a| sqrt(2) at an odd number of eighths of a turn, so that a
 // product turning it onto an axis leaves the other part 0 exactly
@@ -919,6 +939,8 @@ bool Read(const CasNode* x, Value* out) {
     case kOpArg:
     case kOpSignum:
       return x->count == 1 && ModulusOrAngle(x->opcode, x->u.links.first, out);
+    case kOpLn:
+      return x->count == 1 && LogOfComplex(x->u.links.first, out);
     default:
       return false;
   }
