@@ -217,7 +217,8 @@ CasNode* ComplexTrigValue(std::uint8_t opcode, const CasNode* angle, bool degree
       !HoldsImaginary(angle) || CasTreeHasOpcodePair(angle, kOpName, kOpReal) != 0 ||
       CasTreeHasOpcodePair(angle, kOpList, kOpMatrix) != 0 ||
       CasTreeHasOpcodeTriple(angle, kOpSin, kOpCos, kOpTan) != 0 || !TakenForm(angle) ||
-      (degrees && (CasTreeHasOpcodeTriple(angle, kOpAsin, kOpAcos, kOpAtan) != 0 || CasTreeHasOpcode(angle, kOpArg) != 0)))
+      (degrees &&
+       (CasTreeHasOpcodeTriple(angle, kOpAsin, kOpAcos, kOpAtan) != 0 || CasTreeHasOpcode(angle, kOpArg) != 0)))
     return nullptr;
   CasNode* pieces = ExactPieces(angle);
   if (pieces == nullptr) return nullptr;

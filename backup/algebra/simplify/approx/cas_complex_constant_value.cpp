@@ -629,7 +629,8 @@ bool ExpOfTurnedAngle(int s, const Part& x, const Part& y, bool turned, const Tu
   const Part scaled = s > 0 ? y : Negated(y);
   CasBounds m{};
   if (!CasBoundsExp(scaled.zero ? CasBounds{0, 0} : scaled.bounds, &m)) return false;
-  const Part modulus = scaled.zero ? Unit() : Known(m, scaled.exact ? CasNewBinary(kOpPower, CasNewE(), Copy(scaled)) : nullptr);
+  const Part modulus =
+      scaled.zero ? Unit() : Known(m, scaled.exact ? CasNewBinary(kOpPower, CasNewE(), Copy(scaled)) : nullptr);
   if (turned) {
     Turn t{};
     if (!MakeTurn(s > 0 ? -turn.num : turn.num, turn.den, &t)) return false;
@@ -751,10 +752,11 @@ bool ModulusOrAngle(std::uint8_t f, const CasNode* zNode, Value* out) {
   if (!CasBoundsReciprocal(z.re.bounds, &reInverse) ||
       !CasBoundsArcTan(CasBoundsProduct(z.im.bounds, reInverse), &slope))
     return false;
-  Part angle = Known(slope, z.re.exact && z.im.exact
-                                ? CasNewUnary(kOpAtan, CasNewBinary(kOpProduct, Copy(z.im),
-                                                                    CasNewBinary(kOpPower, Copy(z.re), CasNewMinusOne())))
-                                : nullptr);
+  CasNode* slopeTree = nullptr;
+  if (z.re.exact && z.im.exact)
+    slopeTree = CasNewUnary(
+        kOpAtan, CasNewBinary(kOpProduct, Copy(z.im), CasNewBinary(kOpPower, Copy(z.re), CasNewMinusOne())));
+  Part angle = Known(slope, slopeTree);
   if (reSign == kCasSignNegative) {
     const Part halfTurn = Known(pi, CasNewPi());
     angle = Added(angle, imSign == kCasSignPositive ? halfTurn : Negated(halfTurn));
@@ -815,8 +817,8 @@ bool EqualRationalParts(const CasNode* a, const CasNode* b, Value* out) {
   const bool aPositive = CasBoundsSign(ab) == kCasSignPositive;
   // a > 0: b = a at 1/4, b = -a at 7/4; a < 0: b = a at 5/4, b = -a at 3/4.
   const Turn turn = aPositive ? (equal ? Turn{1, 4} : Turn{7, 4}) : (equal ? Turn{5, 4} : Turn{3, 4});
-  CasNode* modulus = CasNewBinary(kOpProduct, CasNewBinary(kOpPower, CasNewTwo(), CasNewHalf()),
-                                  aPositive ? CasCopyTree(a) : CasNewBinary(kOpProduct, CasNewMinusOne(), CasCopyTree(a)));
+  CasNode* size = aPositive ? CasCopyTree(a) : CasNewBinary(kOpProduct, CasNewMinusOne(), CasCopyTree(a));
+  CasNode* modulus = CasNewBinary(kOpProduct, CasNewBinary(kOpPower, CasNewTwo(), CasNewHalf()), size);
   *out = Polar(Known(CasBoundsProduct(CasBoundsAbs(ab), root), modulus), turn);
   return true;
 }

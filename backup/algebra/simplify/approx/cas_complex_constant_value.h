@@ -13,9 +13,12 @@
 // p/q of a complex constant z, |z|^(p/q) at p/q of its angle in (-pi, pi]
 // (tan^-1(b/a), plus or minus pi for a < 0), and a positive real constant
 // a to a complex power u + v i, a^u (cos(v ln a) + i sin(v ln a)) in
-// radians. Products and whole powers of values whose angle is an
-// exact rational multiple of pi add their angles exactly (v ln a/pi is
-// worked out exactly for that). A part that is 0 by the form (the real
+// radians, a whole power of such a root as one power ((z^(1/6))^18 is
+// z^3), sin, cos and tan of a complex constant (radians) from e^(i z),
+// abs, arg, signum and ln of one, and a + b i of rational parts with
+// |a| = |b| as a value on an exact eighth turn. Products and whole powers
+// of values whose angle is an exact rational multiple of pi add their
+// angles exactly (v ln a/pi is worked out exactly for that). A part that is 0 by the form (the real
 // part of a square root of a negative constant, the imaginary part of
 // ((-2)^(1/3))^3) is 0 exactly. The tree is only read; it is never
 // changed, and the exact form keeps its identities for later steps
