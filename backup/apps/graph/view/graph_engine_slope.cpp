@@ -273,7 +273,11 @@ int DerivativeSides(const std::string& f, const char* variable, const BcdReal& s
       *sides = Sides::kJoined;
       return 0;
     }
-    if (i == 1 && gap[1] <= 0.05 * gap[0]) {
+    // Each value keeps 13 digits: where the sides part by little more than
+    // that over the longer distance (a slope that bends slowly), the
+    // rounding alone may make the shorter gap look as wide.
+    const double rounding = GraphValueRounding(up) + GraphValueRounding(down);
+    if (i == 1 && gap[1] <= 0.05 * gap[0] + rounding) {
       *sides = Sides::kJoined;
       return 0;
     }
