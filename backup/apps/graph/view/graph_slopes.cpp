@@ -18,6 +18,7 @@
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_exact_decimal.h"
+#include "backup/apps/graph/view/graph_fixed_digits.h"
 #include "backup/apps/graph/view/graph_slope_confirm.h"
 #include "backup/apps/graph/view/graph_slope_quotient.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
@@ -929,7 +930,9 @@ BcdReal WithoutRoundedUpFive(BcdReal shown, double v, double e, int* digits, boo
     const bool onIt = std::fabs(std::fabs(s) - std::fabs(v)) <= 4 * std::numeric_limits<double>::epsilon() * std::fabs(v);
     const bool unsure = unit == place && fixed >= 3 && std::fabs(s) - std::fabs(v) > -e && !onIt;
     const bool ownFive = std::fmod(digitsLeft, 10.0) == 5 && (std::fabs(s) - std::fabs(v) > e || unsure);
-    const bool nearTie = dropped > 0 && std::fabs(v - (std::floor(v / unit) + 0.5) * unit) <= e;
+    // A bound that leaves v on either side of the tie at its own last
+    // place leaves that digit unsure (21590.3126 for 21590.3125497).
+    const bool nearTie = std::fabs(v - (std::floor(v / (dropped > 0 ? unit : place)) + 0.5) * (dropped > 0 ? unit : place)) <= e;
     if (!ownFive && !nearTie) break;
     // Where the whole bound rounds alike one place further, that digit is
     // the value's own rounding and ends the 5 (0.155708248 for
@@ -971,7 +974,9 @@ int SettleFive(const BcdReal& shown, int digits, bool afterPointOnly, GraphDeriv
   if (!d->ok || !Finite(shown)) return 0;
   int kept = digits;
   WithoutRoundedUpFive(shown, d->value, d->error, &kept, afterPointOnly);
-  if (kept >= digits) return 0;
+  // A whole number whose last places are zeros that are no digits
+  // (977002730 for 977002725.83) asks too.
+  if (kept >= digits && !GraphShowsFalseZeros(shown, digits)) return 0;
   GraphDerivative tight;
   if (const int code = sure(&tight); code != 0) return code;
   if (tight.ok && tight.error < d->error && std::fabs(tight.value - d->value) <= d->error + tight.error) {
