@@ -325,7 +325,11 @@ POLAR_VERTICAL_CASES = [("cos(t)", "1.5707963", (1, 8)), ("cos(3*t)", "1.5707963
                         # Beside the cusp of 1 - sin theta dx/dtheta is
                         # -cos^2 - (1 - sin) sin, its second term lost in
                         # 13-digit steps (105396.81 for 105371.94).
-                        ("1-sin(t)", "1.57079", (8, 8)), ("1-sin(t)", "1.5707963", (8, 8))]
+                        ("1-sin(t)", "1.57079", (8, 8)), ("1-sin(t)", "1.5707963", (8, 8)),
+                        # dy/dx 76131.355649966: a quotient of two 13-digit
+                        # slopes leaves its last 5 unsure, and a cell one
+                        # digit narrower read 76131.3557.
+                        ("1-sin(t)", "1.57078757", (8, 8))]
 # Beside a pole in degrees with a part whose slope bounds cannot settle
 # (2^(x/1000)): the derivative keeps only the first digits its bound
 # fixes. The second text is the first for mpmath, its angles in degrees.

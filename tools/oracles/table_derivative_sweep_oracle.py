@@ -73,6 +73,12 @@ CANCELLING = [
      True, ["89.99", "90.018", "90.0885"]),
     ("tan(x)-sin(x)", lambda x: mpmath.tan(x) - mpmath.sin(x), lambda x: mpmath.sec(x) ** 2 - mpmath.cos(x), "-0.003",
      "0.003", "0.00001", False, ["-0.00188", "-0.00036", "0.00004", "0.00016", "0.00139"]),
+    # Beside its cusp at 90 degrees the slope of (1 - sin x)^(1/2) barely
+    # bends: the engine's slopes a little way to either side part by a few
+    # units of their 13th digit, which once read as a cusp (Undefined).
+    ("(1-sin(x))^(1/2)", lambda x: mpmath.sqrt(1 - mpmath.sin(x * RAD)),
+     lambda x: -RAD * mpmath.cos(x * RAD) / (2 * mpmath.sqrt(1 - mpmath.sin(x * RAD))), "89.99", "89.99999",
+     "0.00001", True, ["89.99006", "89.99013", "89.99068", "89.99315", "89.99549", "89.99101"]),
 ]
 
 

@@ -123,6 +123,10 @@ SWEEPS = [
     # tie (57.7540014983, 588150.311495): no 5 rounded up to in the cells.
     ("deg_sec90", "y", ["1/cos(x)"], 0, "89", "91", "0.001"),
     ("deg_tan90", "y", ["tan(x)"], 0, "89.99", "90.01", "0.00001"),
+    # A cusp at 90 degrees whose one-sided slopes barely bend beside it:
+    # within a hundredth of it their values part by a few units of the
+    # 13th digit only, which once read as a cusp (Undefined).
+    ("deg_sqrt90", "y", ["(1-sin(x))^(1/2)"], 0, "89.99", "90.01", "0.00001"),
 ]
 # The sweeps beside extrema in degrees and beside vertical tangents.
 NEAR = {"cos_d0", "sin_d90", "sin_d270", "1mcos_d0", "1msin_d90n", "sin2_d90", "cos2x_d90", "poly_d1", "cubic_d1",

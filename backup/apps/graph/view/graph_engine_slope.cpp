@@ -194,9 +194,12 @@ std::string GraphEngineText(const std::string& tokenText) {
 namespace {
 
 // GraphEngineDerivative at a point given as an exact text; *printedUnit
-// (when asked) bounds the printing of an approximate value.
+// (when asked) bounds the printing of an approximate value. With
+// ownDigits the approximate value is the answer's real itself, its 13
+// digits (the printing drops a run of zeros: 1.0010005 for
+// 1.001000500166708), and *printedUnit half a unit of the last of them.
 int DerivativeAt(const std::string& f, const char* variable, const std::string& point, GraphDerivative* out,
-                 double* approximate, double* printedUnit = nullptr) {
+                 double* approximate, double* printedUnit = nullptr, bool ownDigits = false) {
   *out = GraphDerivative{};
   *approximate = std::numeric_limits<double>::quiet_NaN();
   const std::string command = "diff(" + GraphExactDecimals(f) + "," + variable + ",1," + point + ")";
@@ -224,6 +227,31 @@ int DerivativeAt(const std::string& f, const char* variable, const std::string& 
   // As a decimal command, as Main works a typed approx(: its 13-digit steps
   // lose terms that cancel (dx/dtheta of r = 1 - sin theta beside a
   // quarter turn keeps (1 - sin theta) sin theta only from the bounds).
+  if (ownDigits) {
+    CasErrorCode code = 0;
+    DecimalCommandScope decimal;
+    CasNode* tree = EvaluatedCommand("approx(" + command + ")", &code);
+    if (code == kCasErrBreak) return code;
+    if (tree == nullptr) return 0;
+    BcdReal read{};
+    if (tree->opcode == kOpReal && CasResultToBcdReal(tree, &read) == 0 && Finite(read) && !IsZero(read)) {
+      *approximate = BcdToDouble(read);
+      // A decimal command keeps only the digits its bounds fix: no finer
+      // than the real's last digit that is not 0, nor than its 13th.
+      char text[40] = {};
+      std::snprintf(text, sizeof text, "%.14e", *approximate);
+      const std::string t = text;
+      const std::size_t e = t.find('e');
+      std::string digits;
+      for (std::size_t i = 0; i < e; ++i)
+        if (t[i] >= '0' && t[i] <= '9') digits += t[i];
+      while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+      const int kept = std::min(static_cast<int>(digits.size()), 13);
+      if (printedUnit != nullptr) *printedUnit = 0.5 * std::pow(10.0, std::atoi(t.c_str() + e + 1) - kept + 1);
+    }
+    AppFreeTree(tree, AppHeapRelease);
+    return 0;
+  }
   {
     DecimalCommandScope decimal;
     if (const int code = Answer("approx(" + command + ")", &text, &rational); code != 0) return code;
@@ -242,9 +270,10 @@ int Exponent(const BcdReal& s) { return IsZero(s) ? 0 : BcdExponent(s); }
 
 // The engine's derivative (exact or approximate) at a point's text; NaN
 // where it has none.
-int DerivativeValue(const std::string& f, const char* variable, const std::string& point, double* value) {
+int DerivativeValue(const std::string& f, const char* variable, const std::string& point, double* value,
+                    bool ownDigits = false) {
   GraphDerivative d;
-  if (const int code = DerivativeAt(f, variable, point, &d, value); code != 0) return code;
+  if (const int code = DerivativeAt(f, variable, point, &d, value, nullptr, ownDigits); code != 0) return code;
   if (d.ok) *value = d.value;
   return 0;
 }
@@ -273,7 +302,11 @@ int DerivativeSides(const std::string& f, const char* variable, const BcdReal& s
       *sides = Sides::kJoined;
       return 0;
     }
-    if (i == 1 && gap[1] <= 0.05 * gap[0]) {
+    // Each value keeps 13 digits: where the sides part by little more than
+    // that over the longer distance (a slope that bends slowly), the
+    // rounding alone may make the shorter gap look as wide.
+    const double rounding = GraphValueRounding(up) + GraphValueRounding(down);
+    if (i == 1 && gap[1] <= 0.05 * gap[0] + rounding) {
       *sides = Sides::kJoined;
       return 0;
     }
@@ -480,6 +513,26 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
 
 std::string GraphExactFraction(const BcdReal& s) { return ExactPoint(s); }
 
+int GraphEngineSureQuotient(const std::string& top, const std::string& bottom, const char* variable,
+                            const BcdReal& s, GraphDerivative* out) {
+  *out = GraphDerivative{};
+  if (!Finite(s) || top.empty() || bottom.empty()) return 0;
+  const std::string point = ExactPoint(s);
+  const auto derivative = [&](const std::string& f) {
+    return "diff(" + GraphExactDecimals(f) + "," + variable + ",1," + point + ")";
+  };
+  // One constant: the two derivatives rounded apart first would leave the
+  // quotient's last digits to their roundings.
+  BcdReal digits{};
+  if (const int code = SureDigitsAnswer("(" + derivative(top) + ")/(" + derivative(bottom) + ")", &digits); code != 0)
+    return code;
+  if (!Finite(digits)) return 0;
+  const double sure = BcdToDouble(digits);
+  const double unit = sure == 0 ? 0 : 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(sure))) - 12);
+  *out = GraphDerivative{sure, unit + 1e-15 * std::fabs(sure), true};
+  return 0;
+}
+
 int GraphEngineAnswerText(const std::string& command, std::string* text) {
   bool rational = false;
   return Answer(command, text, &rational);
@@ -579,12 +632,12 @@ namespace {
 // only once the point moves the digits the engine rounds to; NaN where a
 // value is missing.
 int ApproximateSpread(const std::string& text, const char* variable, const BcdReal& s, double approximate,
-                      double* spread) {
+                      double* spread, bool ownDigits = false) {
   *spread = std::numeric_limits<double>::quiet_NaN();
   double sides[2] = {};
   for (int i = 0; i < 2; ++i) {
     const std::string point = Beside(ExactPoint(s), i == 0 ? -1 : 1, Exponent(s) - 10);
-    if (const int code = DerivativeValue(text, variable, point, &sides[i]); code != 0) return code;
+    if (const int code = DerivativeValue(text, variable, point, &sides[i], ownDigits); code != 0) return code;
     if (!std::isfinite(sides[i])) return 0;
   }
   *spread = std::fabs(sides[0] + sides[1] - 2 * approximate);
@@ -722,13 +775,14 @@ int GraphEngineCheck(const std::string& text, const char* variable, const BcdRea
 }
 
 int GraphEngineBoundedDerivative(const std::string& text, const char* variable, const BcdReal& s,
-                                 GraphDerivative* out) {
+                                 GraphDerivative* out, bool ownDigits) {
   *out = GraphDerivative{};
   if (!Finite(s) || text.empty()) return 0;
   GraphDerivative exact;
   double approximate = std::numeric_limits<double>::quiet_NaN();
   double printed = std::numeric_limits<double>::infinity();
-  if (const int code = DerivativeAt(text, variable, ExactPoint(s), &exact, &approximate, &printed); code != 0)
+  if (const int code = DerivativeAt(text, variable, ExactPoint(s), &exact, &approximate, &printed, ownDigits);
+      code != 0)
     return code;
   if (exact.ok) {
     *out = exact;
@@ -736,7 +790,7 @@ int GraphEngineBoundedDerivative(const std::string& text, const char* variable, 
   }
   if (!std::isfinite(approximate)) return 0;
   double spread = 0;
-  if (const int code = ApproximateSpread(text, variable, s, approximate, &spread); code != 0) return code;
+  if (const int code = ApproximateSpread(text, variable, s, approximate, &spread, ownDigits); code != 0) return code;
   if (!std::isfinite(spread)) return 0;
   // The engine prints the digits its approximation keeps (terms that
   // cancel inside cost it digits: 2 + cos theta beside pi keeps seven of

@@ -77,9 +77,17 @@ int GraphEngineCheck(const std::string& text, const char* variable, const BcdRea
 // units of its last printed digit and by three times how far its values a
 // unit of s's 11th digit to either side miss a straight line through it
 // (terms that cancel inside move it with the point). out->ok false where
-// there is none. 0, or a break.
+// there is none. With ownDigits the approximation's own 13 digits are read
+// instead of its printing (which drops a run of zeros). 0, or a break.
 int GraphEngineBoundedDerivative(const std::string& text, const char* variable, const BcdReal& s,
-                                 GraphDerivative* out);
+                                 GraphDerivative* out, bool ownDigits = false);
+
+// The quotient of the engine's exact derivatives of top and bottom at s
+// (dy/dx of a parametric or polar graph), rounded once to 13 sure digits
+// from bounds on the exact constant; out->ok false where they do not
+// settle or there is no real quotient. 0, or a break.
+int GraphEngineSureQuotient(const std::string& top, const std::string& bottom, const char* variable,
+                            const BcdReal& s, GraphDerivative* out);
 
 // The difference quotients' derivative checked against the engine's. A
 // point where the quotients find none (their steps disagree: a pole, a

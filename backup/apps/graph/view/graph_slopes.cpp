@@ -18,6 +18,7 @@
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_exact_decimal.h"
+#include "backup/apps/graph/view/graph_fixed_digits.h"
 #include "backup/apps/graph/view/graph_slope_confirm.h"
 #include "backup/apps/graph/view/graph_slope_quotient.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
@@ -901,11 +902,11 @@ BcdReal Quotient(const GraphDerivative& p, const GraphDerivative& q, double* val
   return GraphDerivativeQuotient(p, q, value, error, digits);
 }
 
-// A last digit 5 (zeros after it too) that v was surely rounded up to
+// A last digit 5 (zeros after it too) that v may have been rounded up to
 // reads as a tie to a narrower cell, which rounds it up again
 // (4750.815105 showed 4750.81511 for 4750.8151049): the digits from the
 // 5 go, and one more where the bound leaves v on either side of the new
-// place's tie. An exact 2.5 keeps its 5. With afterPointOnly the units
+// place's tie. An exact 2.5 keeps its 5, as does one v is surely above. With afterPointOnly the units
 // and the digits left of them stay: a whole number's dropped units read as
 // a sure 0.
 BcdReal WithoutRoundedUpFive(BcdReal shown, double v, double e, int* digits, bool afterPointOnly = false) {
@@ -913,16 +914,45 @@ BcdReal WithoutRoundedUpFive(BcdReal shown, double v, double e, int* digits, boo
   for (int dropped = 0; dropped < 3 && Finite(shown) && !IsZero(shown) && fixed > 1; ++dropped) {
     const double s = BcdToDouble(shown);
     // The place of the last digit that is not 0 (4750.8151050 ends at the 5).
-    double unit = std::pow(10.0, std::floor(std::log10(std::fabs(s))) - fixed + 1);
+    const double place = std::pow(10.0, std::floor(std::log10(std::fabs(s))) - fixed + 1);
+    double unit = place;
     double digitsLeft = std::fabs(std::round(s / unit));
     while (digitsLeft >= 10 && std::fmod(digitsLeft, 10.0) == 0) {
       digitsLeft = std::round(digitsLeft / 10);
       unit *= 10;
     }
     if (afterPointOnly && unit >= 1) break;
-    const bool ownFive = std::fmod(digitsLeft, 10.0) == 5 && std::fabs(s) - std::fabs(v) > e;
-    const bool nearTie = dropped > 0 && std::fabs(v - (std::floor(v / unit) + 0.5) * unit) <= e;
+    // A 5 v was surely rounded up to; or, at the place the bound fixes (no
+    // zeros after it) among three digits or more, one v is not surely at
+    // or above: its bound leaves it on either side (76131.35565 for
+    // 76131.35564997 +- 4E-8). One v sits on to its last binary digit is
+    // its own (an exact 0.15).
+    const bool onIt = std::fabs(std::fabs(s) - std::fabs(v)) <= 4 * std::numeric_limits<double>::epsilon() * std::fabs(v);
+    const bool unsure = unit == place && fixed >= 3 && std::fabs(s) - std::fabs(v) > -e && !onIt;
+    const bool ownFive = std::fmod(digitsLeft, 10.0) == 5 && (std::fabs(s) - std::fabs(v) > e || unsure);
+    // A bound that leaves v on either side of the tie at its own last
+    // place leaves that digit unsure (21590.3126 for 21590.3125497).
+    const bool nearTie = std::fabs(v - (std::floor(v / (dropped > 0 ? unit : place)) + 0.5) * (dropped > 0 ? unit : place)) <= e;
     if (!ownFive && !nearTie) break;
+    // Where the whole bound rounds alike one place further, that digit is
+    // the value's own rounding and ends the 5 (0.155708248 for
+    // 0.15570825, the value 0.1557082477 +- 1E-10): no digit is lost. Not
+    // past a readout's ten digits, nor to a last 0 or 5, which would read
+    // as the 5 again.
+    if (ownFive && dropped == 0 && fixed < 10) {
+      const double finer = place / 10;
+      const double low = std::round((v - e) / finer);
+      const double last = std::fmod(std::fabs(low), 10.0);
+      if (low == std::round((v + e) / finer) && last != 0 && last != 5) {
+        BcdReal longer{};
+        BcdFromDouble(low * finer, longer);
+        if (Finite(longer)) {
+          shown = longer;
+          ++fixed;
+          break;
+        }
+      }
+    }
     shown = GraphRoundToError(v, std::max(e, 0.06 * unit), nullptr, &fixed);
   }
   *digits = fixed;
@@ -934,6 +964,26 @@ BcdReal SlopeQuotient(const GraphDerivative& p, const GraphDerivative& q, double
                       int* digits) {
   const BcdReal shown = Quotient(p, q, value, error, digits);
   return WithoutRoundedUpFive(shown, *value, *error, digits);
+}
+
+// Where dropping an unsure last 5 would cost digits, the engine's bound on
+// the same slope may settle which side of it the value lies: sure(&tight)
+// writes a tighter value, taken where it lies within d's bound.
+template <typename Sure>
+int SettleFive(const BcdReal& shown, int digits, bool afterPointOnly, GraphDerivative* d, Sure sure) {
+  if (!d->ok || !Finite(shown)) return 0;
+  int kept = digits;
+  WithoutRoundedUpFive(shown, d->value, d->error, &kept, afterPointOnly);
+  // A whole number whose last places are zeros that are no digits
+  // (977002730 for 977002725.83) asks too.
+  if (kept >= digits && !GraphShowsFalseZeros(shown, digits)) return 0;
+  GraphDerivative tight;
+  if (const int code = sure(&tight); code != 0) return code;
+  if (tight.ok && tight.error < d->error && std::fabs(tight.value - d->value) <= d->error + tight.error) {
+    d->value = tight.value;
+    d->error = tight.error;
+  }
+  return 0;
 }
 
 BcdReal Shown(const GraphDerivative& d, int* digits) {
@@ -979,12 +1029,33 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
   double inverseError = 0;
   int inverseDigits = 0;
   int directDigits = 0;
-  const BcdReal inverse = Quotient(kOne, d, &inverseValue, &inverseError, &inverseDigits);
+  // A cell or readout narrower than the digits kept rounds them again: no
+  // last 5 after the point that the slope (or its inverse) may have been
+  // rounded up to. The units stay (a whole number's dropped units read as
+  // a sure 0).
   BcdReal direct = Shown(d, &directDigits);
-  // A Degree slope is read from its bounds to every digit they fix, so a
-  // table cell rounds it again: no last 5 after the point it was rounded
-  // up to.
-  if (CasGetAngleMode() == 0) direct = WithoutRoundedUpFive(direct, d.value, d.error, &directDigits, true);
+  BcdReal inverse = Quotient(kOne, d, &inverseValue, &inverseError, &inverseDigits);
+  const auto engine = [&](GraphDerivative* tight) {
+    return GraphEngineBoundedDerivative(GraphEngineText(item.text), variable, s, tight, true);
+  };
+  if (const int code = SettleFive(direct, directDigits, true, &d, engine); code != 0) return code;
+  GraphDerivative reciprocal{inverseValue, inverseError, Finite(inverse)};
+  if (const int code = SettleFive(inverse, inverseDigits, true, &reciprocal, [&](GraphDerivative* tight) {
+        if (const int code = engine(tight); code != 0 || !tight->ok || tight->value == 0) return code;
+        const double v = 1 / tight->value;
+        *tight = GraphDerivative{v, std::fabs(v) * tight->error / std::fabs(tight->value), true};
+        return 0;
+      });
+      code != 0)
+    return code;
+  // The inverse settled from the engine: d within its bound too.
+  if (reciprocal.ok && reciprocal.value != inverseValue && d.ok) {
+    d.value = 1 / reciprocal.value;
+    d.error = std::min(d.error, std::fabs(d.value) * reciprocal.error / std::fabs(reciprocal.value));
+  }
+  direct = WithoutRoundedUpFive(Shown(d, &directDigits), d.value, d.error, &directDigits, true);
+  inverse = Quotient(kOne, d, &inverseValue, &inverseError, &inverseDigits);
+  inverse = WithoutRoundedUpFive(inverse, inverseValue, inverseError, &inverseDigits, true);
   out->dydx = xFunction ? inverse : direct;
   out->dxdy = xFunction ? direct : inverse;
   out->dydxDigits = xFunction ? inverseDigits : directDigits;
@@ -1052,15 +1123,60 @@ int ParameterDerivatives(const GraphPlotItem& item, const BcdReal& t, int member
   return GraphTracePolarParam(item, t, member, angleUnit, &out->x, &out->y, &out->r);
 }
 
+// Component c's slope (dx/dt, dy/dt or dr/dtheta) as a cell keeps it,
+// without a last 5 after the point it may have been rounded up to.
+int ShownComponent(const GraphPlotItem& item, const BcdReal& t, int angleUnit, int c, GraphDerivative* d,
+                   BcdReal* shown, int* digits) {
+  *shown = Shown(*d, digits);
+  const int code = SettleFive(*shown, *digits, true, d, [&](GraphDerivative* tight) {
+    std::optional<cas::ModeScope> angle;
+    if (CasGetAngleMode() != angleUnit) angle.emplace().AngleMode(angleUnit);
+    std::string texts[3];
+    const char* variable = GraphComponentTexts(item, texts);
+    return GraphEngineBoundedDerivative(texts[c], variable, t, tight, true);
+  });
+  if (code != 0) return code;
+  *shown = WithoutRoundedUpFive(Shown(*d, digits), d->value, d->error, digits, true);
+  return 0;
+}
+
+// dy/dx of a parametric or polar graph from d[1] / d[0]; where its last 5
+// is unsure, from the engine's quotient of the exact derivatives.
+int SureQuotient(const GraphPlotItem& item, const BcdReal& t, int angleUnit, const GraphDerivative* d, BcdReal* dydx,
+                 double* value, double* error, int* digits) {
+  const BcdReal plain = Quotient(d[1], d[0], value, error, digits);
+  GraphDerivative q{*value, *error, Finite(plain)};
+  const int code = SettleFive(plain, *digits, false, &q, [&](GraphDerivative* tight) {
+    std::optional<cas::ModeScope> angle;
+    if (CasGetAngleMode() != angleUnit) angle.emplace().AngleMode(angleUnit);
+    std::string texts[3];
+    const char* variable = GraphComponentTexts(item, texts);
+    return GraphEngineSureQuotient(texts[1], texts[0], variable, t, tight);
+  });
+  if (code != 0) return code;
+  if (q.value == *value && q.error == *error) {
+    *dydx = WithoutRoundedUpFive(plain, *value, *error, digits);
+    return 0;
+  }
+  *value = q.value;
+  *error = q.error;
+  *dydx = WithoutRoundedUpFive(GraphRoundToError(q.value, q.error, nullptr, digits), q.value, q.error, digits);
+  return 0;
+}
+
 }  // namespace
 
 int GraphSlopePolar(const GraphPlotItem& item, const BcdReal& theta, int member, int angleUnit, GraphSlopes* out) {
   GraphDerivative d[3];
   if (const int code = ParameterDerivatives(item, theta, member, angleUnit, 3, out, d); code != 0) return code;
   out->value = out->r;
-  out->drdt = Shown(d[2], &out->drdtDigits);
+  if (const int code = ShownComponent(item, theta, angleUnit, 2, &d[2], &out->drdt, &out->drdtDigits); code != 0)
+    return code;
   double unused = 0;
-  out->dydx = SlopeQuotient(d[1], d[0], &out->dydxValue, &out->dydxError, &out->dydxDigits);
+  if (const int code = SureQuotient(item, theta, angleUnit, d, &out->dydx, &out->dydxValue, &out->dydxError,
+                                    &out->dydxDigits);
+      code != 0)
+    return code;
   out->dxdy = Quotient(d[0], d[1], &unused, &unused, &out->dxdyDigits);
   return GraphEngineQuotient(item, theta, angleUnit, d, &out->dydx, &out->dydxValue, &out->dydxError,
                              &out->dydxDigits);
@@ -1070,14 +1186,22 @@ int GraphSlopeParametric(const GraphPlotItem& item, const BcdReal& t, int member
   GraphDerivative d[3];
   bool xIsT = false;
   if (const int code = ParameterDerivatives(item, t, member, angleUnit, 2, out, d, &xIsT); code != 0) return code;
-  out->dxdt = Shown(d[0], &out->dxdtDigits);
-  out->dydt = Shown(d[1], &out->dydtDigits);
+  if (const int code = ShownComponent(item, t, angleUnit, 0, &d[0], &out->dxdt, &out->dxdtDigits); code != 0)
+    return code;
+  if (const int code = ShownComponent(item, t, angleUnit, 1, &d[1], &out->dydt, &out->dydtDigits); code != 0)
+    return code;
   double unused = 0;
   // Where x is t at every probe, dx/dt is 1 to every digit the values
   // carry and dy/dx is dy/dt: one number under dy/dt's own bound, not
   // under the noise dx/dt's tables count in values that have none.
   const GraphDerivative& dx = xIsT ? kOne : d[0];
-  out->dydx = SlopeQuotient(d[1], dx, &out->dydxValue, &out->dydxError, &out->dydxDigits);
+  if (xIsT) {
+    out->dydx = SlopeQuotient(d[1], dx, &out->dydxValue, &out->dydxError, &out->dydxDigits);
+  } else if (const int code = SureQuotient(item, t, angleUnit, d, &out->dydx, &out->dydxValue, &out->dydxError,
+                                           &out->dydxDigits);
+             code != 0) {
+    return code;
+  }
   out->dxdy = Quotient(dx, d[1], &unused, &unused, &out->dxdyDigits);
   // Where x is t dy/dx is dy/dt itself, no quotient.
   if (!xIsT) {

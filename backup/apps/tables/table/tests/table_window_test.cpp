@@ -1729,6 +1729,14 @@ int TableWindowTest::PolarCellsShowRightDigits(const char* kind, int angle) {
       char stored[kTxtNumberBytes] = {};
       TxtFormatReal(Cell(1, k + 3), stored);
       derivativetest::ExpectRightDigits(Plain(stored), o[1 + static_cast<std::size_t>(k)], 1, "stored");
+      // Each cell width rounds the stored digits again: right digits only
+      // (76131.35565 stored for 76131.35564997 read 76131.3557 in ten
+      // characters).
+      for (int width : {4, 6, 9}) {
+        const std::string narrow = TableCellText(Cell(1, k + 3), width);
+        derivativetest::ExpectRightDigits(Plain(narrow.c_str()), o[1 + static_cast<std::size_t>(k)], 1,
+                                          ("width " + std::to_string(width)).c_str());
+      }
     }
     ++cases;
   });
