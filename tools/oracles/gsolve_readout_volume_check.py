@@ -256,7 +256,9 @@ def trace_case(rng):
     c = {"family": "trace", "kind": kind, "texts": texts, "deg": deg, "decimal": rng.random() < 0.5,
          "view": ("-7.7", "7.7"), "command": 3008}
     centre = m.mpf(turn) if deg else m.mpf(turn) * m.pi / 180
-    off = rng.choice([1, -1]) * m.mpf(rng.randint(1, 99)) / m.mpf(10) ** rng.randint(1, 9 if deg else 10)
+    # Within 9.9 degrees (0.99 radians) of the turn: inside the view.
+    power = rng.randint(1, 9) if deg else rng.randint(2, 10)
+    off = rng.choice([1, -1]) * m.mpf(rng.randint(1, 99)) / m.mpf(10) ** power
     # Typed as a person types it: no exponent (1E-7 beside the turn at 0).
     c["typed"] = m.nstr(centre + off, rng.choice([10, 12, 14]), strip_zeros=True, min_fixed=-40, max_fixed=40)
     return c
