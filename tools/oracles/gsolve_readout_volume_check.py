@@ -209,6 +209,8 @@ def roots_in(f, lo, hi, extra=()):
         eps = m.mpf("1e-30") * max(1, abs(c))
         if lo <= c <= hi and all(abs(f(t)) < m.mpf("1e-22") for t in (c - eps, c, c + eps)):
             found.append(c)
+    # A bisection towards a root at 0 stops a hair beside it.
+    found = [m.mpf(0) if abs(r) < m.mpf("1e-25") * max(1, hi - lo) else r for r in found]
     found.sort()
     out = []
     for r in found:
@@ -274,15 +276,44 @@ def degree_value_case(rng, c):
              truth=("value", text, m.mpf(x)))
 
 
+# Degree x-Cal forms: text, target, and the crossings as (function, its
+# value, angle factor k) of trig(k x) = value.
+DEGREE_XCAL_FORMS = [("sin(x)", "0.5", ("sin", "0.5", 1)), ("cos(x)", "-0.5", ("cos", "-0.5", 1)),
+                     ("tan(x)", "1", ("tan", "1", 1)), ("sin(x)", "0", ("sin", "0", 1)), ("cos(x)", "0", ("cos", "0", 1)),
+                     ("1-sin(x)", "0.0000001", ("sin", "0.9999999", 1)), ("cos(x)+1", "0.000001", ("cos", "-0.999999", 1)),
+                     ("sin(2*x)", "0.5", ("sin", "0.5", 2)), ("2*sin(x)-1", "0", ("sin", "0.5", 1)),
+                     ("tan(x)-1", "0.001", ("tan", "1.001", 1))]
+
+
+def degree_crossings(form, lo, hi):
+    """Every x in [lo, hi] (degrees) with trig(k x) = value: the grid
+    misses a pair a hundredth of a degree apart beside a turn."""
+    kind, value, k = form
+    v = m.mpf(value)
+    turn = 180 / m.pi
+    if kind == "sin":
+        base, period = [m.asin(v) * turn, 180 - m.asin(v) * turn], 360
+    elif kind == "cos":
+        base, period = [m.acos(v) * turn, -m.acos(v) * turn], 360
+    else:
+        base, period = [m.atan(v) * turn], 180
+    out = []
+    for b in base:
+        for n in range(-6, 7):
+            x = (b + n * period) / k
+            if lo <= x <= hi:
+                out.append(x)
+    return out
+
+
 def degree_xcal_case(rng, c):
     # x-Cal of Degree trig texts: crossings at whole angles, or where the
     # target cancels against a turn's value.
-    text, typed = rng.choice([("sin(x)", "0.5"), ("cos(x)", "-0.5"), ("tan(x)", "1"), ("sin(x)", "0"),
-                              ("cos(x)", "0"), ("1-sin(x)", "0.0000001"), ("cos(x)+1", "0.000001"),
-                              ("sin(2*x)", "0.5"), ("2*sin(x)-1", "0"), ("tan(x)-1", "0.001")])
+    text, typed, form = rng.choice(DEGREE_XCAL_FORMS)
     lo = rng.choice([-360, -180, 0, 10])
-    c.update(deg=True, view=(str(lo), str(lo + rng.choice([360, 370, 540]))), texts=[text], command=3067,
-             typed=typed, steps=6, truth=("roots", "(%s)-(%s)" % (text, typed), []))
+    hi = lo + rng.choice([360, 370, 540])
+    c.update(deg=True, view=(str(lo), str(hi)), texts=[text], command=3067, typed=typed, steps=6,
+             truth=("roots", "(%s)-(%s)" % (text, typed), degree_crossings(form, lo, hi)))
 
 
 def cases(rng, count, trig=False, degree=False, trace=False):
