@@ -279,10 +279,10 @@ def degree_value_case(rng, c):
 # Degree x-Cal forms: text, target, and the crossings as (function, its
 # value, angle factor k) of trig(k x) = value.
 DEGREE_XCAL_FORMS = [("sin(x)", "0.5", ("sin", "0.5", 1)), ("cos(x)", "-0.5", ("cos", "-0.5", 1)),
-                     ("tan(x)", "1", ("tan", "1", 1)), ("sin(x)", "0", ("sin", "0", 1)), ("cos(x)", "0", ("cos", "0", 1)),
-                     ("1-sin(x)", "0.0000001", ("sin", "0.9999999", 1)), ("cos(x)+1", "0.000001", ("cos", "-0.999999", 1)),
-                     ("sin(2*x)", "0.5", ("sin", "0.5", 2)), ("2*sin(x)-1", "0", ("sin", "0.5", 1)),
-                     ("tan(x)-1", "0.001", ("tan", "1.001", 1))]
+                     ("tan(x)", "1", ("tan", "1", 1)), ("sin(x)", "0", ("sin", "0", 1)),
+                     ("cos(x)", "0", ("cos", "0", 1)), ("1-sin(x)", "0.0000001", ("sin", "0.9999999", 1)),
+                     ("cos(x)+1", "0.000001", ("cos", "-0.999999", 1)), ("sin(2*x)", "0.5", ("sin", "0.5", 2)),
+                     ("2*sin(x)-1", "0", ("sin", "0.5", 1)), ("tan(x)-1", "0.001", ("tan", "1.001", 1))]
 
 
 def degree_crossings(form, lo, hi):
