@@ -456,7 +456,9 @@ def judge(c, out):
         try:
             # Twice the digits: 1 - sin x beside a quarter turn cancels 30 of them.
             with m.workdps(80):
-                want = f(extra)
+                # The point read again at 80 digits: at a pole (1/(x - 6.3)
+                # at 6.3) the 40-digit reading missed the text's own 6.3.
+                want = f(m.mpf(c["typed"]) if c.get("typed") is not None else extra)
         except ZeroDivisionError:
             want = None
         if pts[-1][0] == UNSET:
