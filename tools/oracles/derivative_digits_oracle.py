@@ -53,6 +53,18 @@ engine's bounds cannot settle: the derivative shows only its first digits.
 
 are the same for y-Cal: the y it shows is right in every digit.
 
+    ydegcal <f> @ <x>: <f(x)>, x in degrees
+
+are the same in Degree (1 - sin x at 90.0000039 showed 0 for 2.3E-15).
+
+    ytrace <f> @ <x>: <f(x)>
+    ydegtrace <f> @ <x>: <f(x)>, x in degrees
+    paramdegtrace <xt>|<yt> @ <t>: <x(t)> <y(t)>, t in degrees
+    polardegtrace <r> @ <theta>: <x> <y> <r>, theta in degrees
+
+are Trace points typed beside a turn where the terms cancel: the trace
+variables xc and yc (and rc) hold the point to 13 digits.
+
     ybreak <f> @ <x>: <f(x)>
 
 is a jump, a cusp or a vertical tangent beside a large constant (frac at
@@ -339,6 +351,21 @@ Y_DEGREE_LOOSE_CASES = [("tan(x)+2^(x/1000)", "tan(x*pi/180)+2^(x/1000)", "89.99
 Y_CAL_CASES = [("sin(2*x)", "1.5707963267949"), ("1-sin(x)", "1.5707961"), ("cos(x)+1", "3.1415926535898"),
                ("tan(x)-1", "0.78539816339745"), ("sin(x)", "3.1415926535898")]
 
+# y-Cal in Degree beside turns (each once kept the compiled value).
+Y_DEGREE_CAL_CASES = [("1-sin(x)", "90.0000039"), ("1-sin(x)", "89.99999949"), ("cos(x)+1", "180.014"),
+                      ("tan(x)-1", "44.999941"), ("cos(x)+1", "179.99996"), ("1-cos(x)", "359.9989"),
+                      ("cos(x)+1", "180.0006"), ("1-sin(x)", "89.9978"), ("sin(x)-1/2", "30.000000054"),
+                      ("1-cos(x)", "359.95"), ("cos(x)+1", "179.9952"), ("sin(2*x)", "90.00001")]
+
+# Trace points typed beside a turn (each once stored the compiled noise).
+Y_TRACE_CASES = [("1-sin(x)", "1.5707961"), ("cos(x)+1", "3.14159"), ("tan(x)-1", "0.7853982")]
+Y_DEGREE_TRACE_CASES = [("1-sin(x)", "89.997"), ("1-sin(x)", "90.019"), ("cos(x)+1", "181.7"), ("cos(x)+1", "180.91"),
+                        ("tan(x)-1", "45.0003")]
+PARAM_DEGREE_TRACE_CASES = [("1-cos(t)", "t-sin(t)", "0.05"), ("1-cos(t)", "t-sin(t)", "-0.00089"),
+                            ("cos(t)^3", "sin(t)^3", "-7.5"), ("cos(t)^3", "sin(t)^3", "37.5")]
+POLAR_DEGREE_TRACE_CASES = [("1-sin(t)", "89.97"), ("1-sin(t)", "86.8"), ("1+cos(t)", "179.99961"),
+                            ("cos(3*t)", "90.0048"), ("1-cos(t)", "0.94"), ("1-cos(t)", "-7")]
+
 POLAR_LARGE_CASES = [("t^3+10000000000", "1.3", 8), ("t^3+10000000000", "1", 8),
                      ("(t-12.5)/10+100000000000000", "3.7", 8),
                      # r with a break beside a large constant.
@@ -419,6 +446,24 @@ def function(text, var="x"):
         env["mpf"] = mpmath.mpf
         env[var] = v
         return eval(code, {"__builtins__": {}}, env)  # noqa: S307 - our own case table
+
+    return f
+
+
+def degree_function(text, var="x"):
+    # The calculator in Degree: sin, cos and tan take degrees, while a bare
+    # variable stays as typed (t - sin t at 0.05 is 0.05 - sin 0.05 degrees).
+    turn = mpmath.pi / 180
+    trig = {"sin": lambda v: mpmath.sin(v * turn), "cos": lambda v: mpmath.cos(v * turn),
+            "tan": lambda v: mpmath.tan(v * turn)}
+    saved = dict(NAMES)
+
+    def f(v):
+        NAMES.update(trig)
+        try:
+            return function(text, var)(v)
+        finally:
+            NAMES.update(saved)
 
     return f
 
@@ -508,6 +553,25 @@ def main():
         with mpmath.workdps(80):
             value = function(f_text)(number(x_text))
         lines.append("ycal %s @ %s: %s" % (f_text, x_text, fmt(value)))
+    for kind, cases, turn in (("ydegcal", Y_DEGREE_CAL_CASES, True), ("ytrace", Y_TRACE_CASES, False),
+                              ("ydegtrace", Y_DEGREE_TRACE_CASES, True)):
+        for f_text, x_text in cases:
+            f = degree_function(f_text) if turn else function(f_text)
+            with mpmath.workdps(80):
+                value = f(number(x_text))
+            lines.append("%s %s @ %s: %s" % (kind, f_text, x_text, fmt(value)))
+    for xt, yt, t_text in PARAM_DEGREE_TRACE_CASES:
+        with mpmath.workdps(80):
+            t = number(t_text)
+            values = (degree_function(xt, "t")(t), degree_function(yt, "t")(t))
+        lines.append("paramdegtrace %s|%s @ %s: %s %s" % (xt, yt, t_text, fmt(values[0]), fmt(values[1])))
+    for r_text, t_text in POLAR_DEGREE_TRACE_CASES:
+        with mpmath.workdps(80):
+            t = number(t_text)
+            r = degree_function(r_text, "t")(t)
+            turn = t * mpmath.pi / 180
+        lines.append("polardegtrace %s @ %s: %s %s %s" % (r_text, t_text, fmt(r * mpmath.cos(turn)),
+                                                         fmt(r * mpmath.sin(turn)), fmt(r)))
     for f_text, x_text in Y_BREAK_CASES:
         f = function(f_text)
         x = number(x_text)

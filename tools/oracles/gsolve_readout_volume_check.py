@@ -31,11 +31,23 @@ not right in new. With --vectors FILE, writes the runs wrong in either
 build and a small sample of the rest (one JSON object a line).
 
 Run: python3 tools/oracles/gsolve_readout_volume_check.py NEW/kitdemo OLD/kitdemo [--seed N] [--runs N]
-     [--vectors FILE] [--trig] [--jobs N]
+     [--vectors FILE] [--trig] [--degree] [--trace] [--jobs N]
 --trig makes the ycal runs radian trig texts whose terms cancel beside a
 turn (sin 2x, 1 - sin x, cos x + 1, tan x - 1, sin x, 1 - cos x), typed to
 14 digits within 1E-6 .. 1E-13 of it (rows in
 gsolve_readout_trig_volume_vectors.jsonl: the default seed, 1200 runs).
+--degree does the same in Degree (1 - sin x, cos x + 1, tan x - 1,
+sin x - 1/2, 1 - cos x, sin 2x, sin x typed within 1E-1 .. 1E-9 of a
+turn, to 15 digits), with x-Cal of sin, cos, tan and their shifts at
+targets whose crossings are whole or cancel beside a turn (rows in
+gsolve_readout_degree_volume_vectors.jsonl: the default seed, 1200 runs).
+--trace makes every run a Trace moved to a typed point beside a turn, in
+Degree and Radian, Standard and Decimal: y=f(x) (1 - sin x, cos x + 1,
+tan x - 1, sin x^3, x sin x), parametric (1 - cos t, t - sin t; cos^3 t,
+sin^3 t; cos t + 1, sin 2t) and polar (1 - sin theta, 1 + cos theta,
+cos 3 theta, 1 - cos theta, 2 sin 2 theta). Truth: the stored xc and yc
+are the point's x and y to 13 digits (rows in
+gsolve_readout_trace_volume_vectors.jsonl: the default seed, 1200 runs).
 The rows beside it (gsolve_readout_volume_vectors.jsonl) come from the
 default seed and 1200 runs.
 """
@@ -53,6 +65,7 @@ import mpmath as m
 
 m.mp.dps = 40
 PI = "\xee\x04"
+THETA = "\xed\x6e"
 # xc and yc before a command: a run that shows nothing leaves them.
 UNSET = "-987.654321"
 
@@ -72,7 +85,29 @@ def run(kitdemo, lines):
     return re.sub("\xee[\x02-\x06]", "E", out)
 
 
+def trace_script(case):
+    s = ["demo graph", "seed flag 2 %d" % (0 if case["deg"] else 1), "seed flag 3 0",
+         "seed flag 4 %d" % (1 if case["decimal"] else 0), "seed flag 22 1"]
+    kind, texts = case["kind"], case["texts"]
+    if kind == "y":
+        s.append("seed function 1 3123 " + texts[0])
+    elif kind == "polar":
+        s.append("seed function 1 3125 " + texts[0].replace("T", THETA))
+    else:
+        # A parametric pair is typed into the editor as a person does.
+        s += ["command 208", "command 3124", "type " + texts[0], "key enter", "type " + texts[1], "key enter"]
+    at = m.mpf(case["typed"])
+    wide = "400" if case["deg"] else "7"
+    s += ["seed real E41A -%s" % wide, "seed real E41B %s" % wide, "seed real E41E -3", "seed real E41F 3",
+          "seed real E421 %s" % m.nstr(at - 1, 15), "seed real E422 %s" % m.nstr(at + 1, 15),
+          "seed real E423 0.01", "seed real E430 %s" % UNSET, "seed real E431 %s" % UNSET, "command 3097",
+          "command 3008", "type " + case["typed"], "command 1002", "command 9000"]
+    return s
+
+
 def script(case):
+    if case["family"] == "trace":
+        return trace_script(case)
     s = ["demo graph", "seed flag 2 %d" % (0 if case["deg"] else 1), "seed flag 3 0",
          "seed flag 4 %d" % (1 if case["decimal"] else 0), "seed flag 22 1"]
     s += ["seed function %d 3123 %s" % (i + 1, t.replace("pi", PI)) for i, t in enumerate(case["texts"])]
@@ -134,14 +169,21 @@ def roots_in(f, lo, hi, extra=()):
     """Zeros of f in [lo, hi]: sign changes that f runs into on both sides,
     grid zeros, touches (f' changes sign where f is 0) and the given
     candidates where f is 0."""
+    plain = f
+
+    def f(x):
+        # A pole met inside a bisection (tan at 90 degrees) is no zero.
+        try:
+            return plain(x)
+        except ZeroDivisionError:
+            return m.inf
+
     n = 1200
     xs = [lo + (hi - lo) * i / n for i in range(n + 1)]
     vals = []
     for x in xs:
-        try:
-            vals.append(f(x))
-        except ZeroDivisionError:
-            vals.append(None)
+        v = f(x)
+        vals.append(None if v == m.inf else v)
     found = [x for x, v in zip(xs, vals) if v == 0]
     for i in range(n):
         a, b = vals[i], vals[i + 1]
@@ -167,6 +209,8 @@ def roots_in(f, lo, hi, extra=()):
         eps = m.mpf("1e-30") * max(1, abs(c))
         if lo <= c <= hi and all(abs(f(t)) < m.mpf("1e-22") for t in (c - eps, c, c + eps)):
             found.append(c)
+    # A bisection towards a root at 0 stops a hair beside it.
+    found = [m.mpf(0) if abs(r) < m.mpf("1e-25") * max(1, hi - lo) else r for r in found]
     found.sort()
     out = []
     for r in found:
@@ -199,15 +243,93 @@ def rnd(rng, a, b, digits):
     return str(round(rng.uniform(a, b), digits))
 
 
-def cases(rng, count, trig=False):
+# Trace points beside turns: (kind, texts, turn in degrees). Texts in t
+# for parametric items, T (theta) for polar ones.
+TRACE_FORMS = [("y", ["1-sin(x)"], 90), ("y", ["cos(x)+1"], 180), ("y", ["tan(x)-1"], 45), ("y", ["sin(x)^3"], 90),
+               ("y", ["x*sin(x)"], 180), ("param", ["1-cos(t)", "t-sin(t)"], 0),
+               ("param", ["cos(t)^3", "sin(t)^3"], 45), ("param", ["cos(t)+1", "sin(2*t)"], 180),
+               ("polar", ["1-sin(T)"], 90), ("polar", ["1+cos(T)"], 180), ("polar", ["cos(3*T)"], 90),
+               ("polar", ["1-cos(T)"], 0), ("polar", ["2*sin(2*T)"], 90)]
+
+
+def trace_case(rng):
+    kind, texts, turn = rng.choice(TRACE_FORMS)
+    deg = rng.random() < 0.6
+    c = {"family": "trace", "kind": kind, "texts": texts, "deg": deg, "decimal": rng.random() < 0.5,
+         "view": ("-7.7", "7.7"), "command": 3008}
+    centre = m.mpf(turn) if deg else m.mpf(turn) * m.pi / 180
+    # Within 9.9 degrees (0.99 radians) of the turn: inside the view.
+    power = rng.randint(1, 9) if deg else rng.randint(2, 10)
+    off = rng.choice([1, -1]) * m.mpf(rng.randint(1, 99)) / m.mpf(10) ** power
+    # Typed as a person types it: no exponent (1E-7 beside the turn at 0).
+    c["typed"] = m.nstr(centre + off, rng.choice([10, 12, 14]), strip_zeros=True, min_fixed=-40, max_fixed=40)
+    return c
+
+
+def degree_value_case(rng, c):
+    # Degree texts whose terms cancel beside a turn, typed to 15 digits.
+    text, turn = rng.choice([("1-sin(x)", 90), ("cos(x)+1", 180), ("tan(x)-1", 45), ("sin(x)-1/2", 30),
+                             ("1-cos(x)", 360), ("sin(2*x)", 90), ("sin(x)", 180), ("cos(x)", 90)])
+    k = rng.randint(1, 99) * rng.choice([1, -1])
+    x = m.nstr(m.mpf(turn) + m.mpf(k) / m.mpf(10) ** rng.randint(1, 9), 15, strip_zeros=True)
+    c.update(deg=True, view=("-10", "370"), texts=[text], command=3066, typed=x, steps=0,
+             truth=("value", text, m.mpf(x)))
+
+
+# Degree x-Cal forms: text, target, and the crossings as (function, its
+# value, angle factor k) of trig(k x) = value.
+DEGREE_XCAL_FORMS = [("sin(x)", "0.5", ("sin", "0.5", 1)), ("cos(x)", "-0.5", ("cos", "-0.5", 1)),
+                     ("tan(x)", "1", ("tan", "1", 1)), ("sin(x)", "0", ("sin", "0", 1)),
+                     ("cos(x)", "0", ("cos", "0", 1)), ("1-sin(x)", "0.0000001", ("sin", "0.9999999", 1)),
+                     ("cos(x)+1", "0.000001", ("cos", "-0.999999", 1)), ("sin(2*x)", "0.5", ("sin", "0.5", 2)),
+                     ("2*sin(x)-1", "0", ("sin", "0.5", 1)), ("tan(x)-1", "0.001", ("tan", "1.001", 1))]
+
+
+def degree_crossings(form, lo, hi):
+    """Every x in [lo, hi] (degrees) with trig(k x) = value: the grid
+    misses a pair a hundredth of a degree apart beside a turn."""
+    kind, value, k = form
+    v = m.mpf(value)
+    turn = 180 / m.pi
+    if kind == "sin":
+        base, period = [m.asin(v) * turn, 180 - m.asin(v) * turn], 360
+    elif kind == "cos":
+        base, period = [m.acos(v) * turn, -m.acos(v) * turn], 360
+    else:
+        base, period = [m.atan(v) * turn], 180
+    out = []
+    for b in base:
+        for n in range(-6, 7):
+            x = (b + n * period) / k
+            if lo <= x <= hi:
+                out.append(x)
+    return out
+
+
+def degree_xcal_case(rng, c):
+    # x-Cal of Degree trig texts: crossings at whole angles, or where the
+    # target cancels against a turn's value.
+    text, typed, form = rng.choice(DEGREE_XCAL_FORMS)
+    lo = rng.choice([-360, -180, 0, 10])
+    hi = lo + rng.choice([360, 370, 540])
+    c.update(deg=True, view=(str(lo), str(hi)), texts=[text], command=3067, typed=typed, steps=6,
+             truth=("roots", "(%s)-(%s)" % (text, typed), degree_crossings(form, lo, hi)))
+
+
+def cases(rng, count, trig=False, degree=False, trace=False):
     fam = ["touch", "ycal", "xcal", "edge", "jump", "extremum"]
     out = []
     for i in range(count):
+        if trace:
+            out.append(trace_case(rng))
+            continue
         family = fam[i % len(fam)]
         deg = rng.random() < 0.3
         decimal = rng.random() < 0.5
         c = {"family": family, "deg": False, "decimal": decimal, "view": ("-7.7", "7.7"), "typed": None}
-        if family == "touch":
+        if degree and family in ("ycal", "xcal"):
+            (degree_value_case if family == "ycal" else degree_xcal_case)(rng, c)
+        elif family == "touch":
             a = rnd(rng, -6, 6, rng.choice([1, 2, 3]))
             k = rng.choice(["1", "3", "0.5", "100"])
             form = rng.randint(0, 2)
@@ -294,8 +416,36 @@ def cases(rng, count, trig=False):
     return out
 
 
+def trace_truth(c):
+    """x and y of the traced point."""
+    at = m.mpf(c["typed"])
+    texts = [t.replace("T", "x").replace("t", "x") if c["kind"] != "y" else t for t in c["texts"]]
+    # Only the parameter's letter is renamed: no form here spells another t.
+    fs = [make(t, c["deg"]) for t in texts]
+    with m.workdps(80):
+        if c["kind"] == "y":
+            return at, fs[0](at)
+        if c["kind"] == "param":
+            return fs[0](at), fs[1](at)
+        r = fs[0](at)
+        turn = at * m.pi / 180 if c["deg"] else at
+        return r * m.cos(turn), r * m.sin(turn)
+
+
+def right13(shown, want):
+    got = num(shown)
+    if got is None:
+        return False
+    return abs(got - want) <= m.mpf("0.5") * unit13(want) * (1 + m.mpf("1e-9")) + m.mpf("1e-90")
+
+
 def judge(c, out):
     """'right', 'wrong' or 'honest' (nothing shown where a point was due)."""
+    if c["family"] == "trace":
+        pts = points(out)
+        if not pts or pts[-1][0] == UNSET:
+            return "honest"
+        return "right" if all(right13(p, w) for p, w in zip(pts[-1], trace_truth(c))) else "wrong"
     kind, text, extra = c["truth"]
     f = make(text, c["deg"])
     pts = points(out)
@@ -306,7 +456,9 @@ def judge(c, out):
         try:
             # Twice the digits: 1 - sin x beside a quarter turn cancels 30 of them.
             with m.workdps(80):
-                want = f(extra)
+                # The point read again at 80 digits: at a pole (1/(x - 6.3)
+                # at 6.3) the 40-digit reading missed the text's own 6.3.
+                want = f(m.mpf(c["typed"]) if c.get("typed") is not None else extra)
         except ZeroDivisionError:
             want = None
         if pts[-1][0] == UNSET:
@@ -354,10 +506,12 @@ def main():
     ap.add_argument("--runs", type=int, default=1200)
     ap.add_argument("--vectors")
     ap.add_argument("--trig", action="store_true", help="y-Cal of radian trig texts beside a turn")
+    ap.add_argument("--degree", action="store_true", help="y-Cal and x-Cal of degree trig texts beside a turn")
+    ap.add_argument("--trace", action="store_true", help="Trace to a typed point beside a turn: stored xc, yc")
     ap.add_argument("--jobs", type=int, default=3)
     a = ap.parse_args()
     rng = random.Random(a.seed)
-    cs = cases(rng, a.runs, a.trig)
+    cs = cases(rng, a.runs, a.trig, a.degree, a.trace)
 
     def one(c):
         outs = {b: run(path, script(c)) for b, path in (("new", a.new), ("old", a.old))}
@@ -379,6 +533,9 @@ def main():
             rows.append({"texts": c["texts"], "command": c["command"], "view": c["view"], "typed": c["typed"],
                          "deg": c["deg"], "decimal": c["decimal"], "family": c["family"], "old": r["old"][0],
                          "new": r["new"][0], "shown_new": r["new"][1][:6]})
+            if c["family"] == "trace":
+                rows[-1]["kind"] = c["kind"]
+                rows[-1]["truth"] = [m.nstr(v, 20) for v in trace_truth(c)]
     for b in ("new", "old"):
         print(b, dict(counts[b]))
         for fam in sorted({k[0] for k in per[b]}):

@@ -214,14 +214,11 @@ int GraphSolveSearch::TypedValue(const BcdReal& x, BcdReal* value) {
   // 0.999999999999). Shown to the 13 digits Main shows.
   BcdReal exact{};
   if (const int code = GraphExactValue(text, "x", x, &exact); code != 0) return code;
-  // The engine's approximations of sin, cos and tan lose digits near a
-  // half turn in Degree (tan 89, sin 179.9999): those keep the compiled
-  // value. In Radian the engine's shows the digits the exact value's
-  // bounds fix, where the compiled steps keep noise (sin 2x beside a
-  // quarter turn read -2.07E-13 for -6.76E-15).
-  const bool angles = text.find("sin(") != std::string::npos || text.find("cos(") != std::string::npos ||
-                      text.find("tan(") != std::string::npos;
-  if (!Finite(exact) && (!angles || CasGetAngleMode() == 1)) {
+  // The engine's answer shows the digits the exact value's bounds fix,
+  // where the compiled steps keep noise (sin 2x beside a quarter turn read
+  // -2.07E-13 for -6.76E-15; 1 - sin x at 90.0000039 degrees read 0): the
+  // value the number table shows for the same x.
+  if (!Finite(exact)) {
     if (const int code = GraphEngineValue(text, "x", x, &exact); code != 0) return code;
   }
   if (Finite(exact)) *value = Round(exact, 13);

@@ -18,7 +18,7 @@ constexpr int kScrollColumns = 8;
 int Evaluate(GraphView& view, GraphSolveState& s) {
   const GraphPlotItem& item = view.Item(s.item);
   const int member = (item.flags & kItemList) != 0 ? s.member : 0;
-  if (const int code = GraphTraceFunction(item, s.x, member, &s.y); code != 0) return code;
+  if (const int code = GraphTraceFunctionSettled(item, s.x, member, &s.y); code != 0) return code;
   s.bits = view.YToRow(s.y, &s.row);
   return 0;
 }
@@ -84,7 +84,7 @@ int GraphTraceStartY(GraphView& view, GraphSolveState& s) {
   s.y = view.RowToY(s.row);
   const GraphPlotItem& item = view.Item(s.item);
   const int member = (item.flags & kItemList) != 0 ? s.member : 0;
-  if (const int code = GraphTraceFunction(item, s.y, member, &s.x); code != 0) return code;
+  if (const int code = GraphTraceFunctionSettled(item, s.y, member, &s.x); code != 0) return code;
   s.bits = view.XToColumn(s.x, &s.column);
   return 0;
 }
@@ -106,7 +106,7 @@ int GraphTraceKeyY(GraphView& view, GraphSolveState& s, int key) {
   }
   const GraphPlotItem& item = view.Item(s.item);
   const int member = (item.flags & kItemList) != 0 ? s.member : 0;
-  if (const int code = GraphTraceFunction(item, s.y, member, &s.x); code != 0) {
+  if (const int code = GraphTraceFunctionSettled(item, s.y, member, &s.x); code != 0) {
     if (key == kKeyRefresh) return 0;
     view.Owner().ShowError(code);
     return 2;
@@ -138,7 +138,9 @@ void ClipParam(const ViewWindowRecord& r, BcdReal* t) {
 int ParamPoint(GraphView& view, GraphSolveState& s) {
   const GraphPlotItem& item = view.Item(s.item);
   const int member = (item.flags & kItemList) != 0 ? s.member : 0;
-  if (const int code = GraphTracePolarParam(item, s.t, member, view.AngleUnit(), &s.x, &s.y); code != 0) return code;
+  if (const int code = GraphTracePolarParamSettled(item, s.t, member, view.AngleUnit(), &s.x, &s.y); code != 0) {
+    return code;
+  }
   s.bits = view.XToColumn(s.x, &s.column) | view.YToRow(s.y, &s.row);
   return 0;
 }
@@ -186,7 +188,7 @@ int GraphTraceKeep(GraphView& view, GraphSolveState& s) {
   if ((item.flags & kItemX) != 0) {
     const int member = (item.flags & kItemList) != 0 ? s.member : 0;
     view.YToRow(s.y, &s.row);
-    if (const int code = GraphTraceFunction(item, s.y, member, &s.x); code != 0) return code;
+    if (const int code = GraphTraceFunctionSettled(item, s.y, member, &s.x); code != 0) return code;
     s.bits = view.XToColumn(s.x, &s.column);
     return 0;
   }
@@ -227,7 +229,7 @@ int GraphTraceToValue(GraphView& view, GraphSolveState& s, const BcdReal& value)
     if (view.Owner().TallPane()) GraphFitYRange(stored, 0, 0);
     if (!InRange(value, stored.v[kViewYMin], stored.v[kViewYMax])) return 8;
     s.y = value;
-    if (const int code = GraphTraceFunction(item, s.y, member, &s.x); code != 0) return code;
+    if (const int code = GraphTraceFunctionSettled(item, s.y, member, &s.x); code != 0) return code;
     s.bits = view.XToColumn(s.x, &s.column) | view.YToRow(s.y, &s.row);
     return 0;
   }

@@ -483,31 +483,49 @@ TEST_F(GraphWindowGsolve, MaxAndMinOfferNoTurningPointJustOutsideTheView) {
 }
 
 // y-Cal where the function's terms cancel shows y as Main shows f|x=value,
-// every digit right (sin 2x at 1.5707963267949 read -2.067615373566E-13
-// for -6.76E-15; 1 - sin x at 1.5707961 read 0).
+// every digit right, and stores it in yc (sin 2x at 1.5707963267949 read
+// -2.067615373566E-13 for -6.76E-15; 1 - sin x at 1.5707961 read 0; in
+// Degree 1 - sin x at 90.0000039 read 0 for 2.3E-15). With the slope
+// readout on, its evaluations leave yc as y-Cal wrote it.
 TEST_F(GraphWindowGsolve, YCalWhereTermsCancelShowsOnlyRightDigits) {
-  SetXView("-7.7", "7.7");
+  const struct {
+    const char* kind;
+    int angle;
+    const char* low;
+    const char* high;
+  } modes[] = {{"ycal", 1, "-7.7", "7.7"}, {"ydegcal", 0, "-10", "370"}};
+  SysSetSetupFlag(22, 1);
   int cases = 0;
-  for (const derivativetest::OracleLine& line : derivativetest::OracleLines({"ycal"})) {
-    SCOPED_TRACE(line.line);
-    GraphWindow* w = Redraw(line.formula.c_str());
-    ASSERT_NE(w, nullptr);
-    const std::string at = line.at;
-    {
-      graphwindowtest::DialogRun typed({[&at](Widget* d) {
-        static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText(at.c_str());
-        graphwindowtest::PostSignal(d, gui_id::kOk, gui_signal::kClicked);
-      }});
-      Signal(w, kSolveYCal);
+  for (const auto& mode : modes) {
+    SysSetSetupFlag(2, static_cast<std::uint8_t>(mode.angle));
+    SetXView(mode.low, mode.high);
+    for (const derivativetest::OracleLine& line : derivativetest::OracleLines({mode.kind})) {
+      SCOPED_TRACE(line.line);
+      GraphWindow* w = Redraw(line.formula.c_str());
+      ASSERT_NE(w, nullptr);
+      const std::string at = line.at;
+      {
+        graphwindowtest::DialogRun typed({[&at](Widget* d) {
+          static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText(at.c_str());
+          graphwindowtest::PostSignal(d, gui_id::kOk, gui_signal::kClicked);
+        }});
+        Signal(w, kSolveYCal);
+      }
+      ASSERT_EQ(w->Mode(), kGraphModeStepping);
+      const long double truth = derivativetest::Oracle(line.head).at(0);
+      char shown[40] = {};
+      std::snprintf(shown, sizeof shown, "%.13g", D(w->Point().y));
+      derivativetest::ExpectRightDigits(shown, truth, 10, "y");
+      BcdReal yc{};
+      ASSERT_EQ(GraphReadSystemReal(0xE431, &yc), 0);
+      std::snprintf(shown, sizeof shown, "%.13g", D(yc));
+      derivativetest::ExpectRightDigits(shown, truth, 10, "yc");
+      Key(w, 27);
+      ++cases;
     }
-    ASSERT_EQ(w->Mode(), kGraphModeStepping);
-    char shown[40] = {};
-    std::snprintf(shown, sizeof shown, "%.13g", D(w->Point().y));
-    derivativetest::ExpectRightDigits(shown, derivativetest::Oracle(line.head).at(0), 10, "yc");
-    Key(w, 27);
-    ++cases;
   }
-  EXPECT_GE(cases, 5);
+  EXPECT_GE(cases, 15);
+  SysSetSetupFlag(2, 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/tests/derivative_oracle.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
@@ -570,6 +571,58 @@ TEST_F(GraphWindowReadings, PolarTraceBesideACuspShowsRightSlopes) {
     ++cases;
   }
   EXPECT_GE(cases, 10);
+  SysSetSetupFlag(2, 1);
+}
+
+// A trace typed beside a turn where the graph's terms cancel (the oracle's
+// ytrace, ydegtrace, paramdegtrace and polardegtrace lines): xc and yc, and
+// rc of r=f(theta), hold the point to 13 digits (1 - sin x at 89.997
+// degrees stored 1.370800029044E-9 for 1.370778388727E-9: the compiled
+// steps' noise, written again by the slope readouts' evaluations), and the
+// rc readout shows r's digits.
+TEST_F(GraphWindowReadings, TraceBesideATurnStoresThePointToThirteenDigits) {
+  SysSetSetupFlag(14, 1);
+  SysSetSetupFlag(22, 1);
+  int cases = 0;
+  for (const derivativetest::OracleLine& line :
+       derivativetest::OracleLines({"ytrace", "ydegtrace", "paramdegtrace", "polardegtrace"})) {
+    SCOPED_TRACE(line.line);
+    SysSetSetupFlag(2, static_cast<std::uint8_t>(line.kind == "ytrace" ? 1 : 0));
+    const std::vector<long double> o = Oracle(line.head);
+    std::vector<long double> want;  // xc, yc (and rc)
+    GraphWindow* w = nullptr;
+    if (line.kind[0] == 'y') {
+      ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, line.formula.c_str(), 0, 1, nullptr), 0);
+      SetView(kViewXMin, line.kind == "ytrace" ? "-7.7" : "-400");
+      SetView(kViewXMax, line.kind == "ytrace" ? "7.7" : "400");
+      w = DrawStored();
+      ASSERT_NE(w, nullptr);
+      TraceTo(w, line.at.c_str());
+      want = {std::strtold(line.at.c_str(), nullptr), o.at(0)};
+    } else {
+      const bool polar = line.kind == "polardegtrace";
+      ASSERT_NO_FATAL_FAILURE(w = TraceParamOrPolarTo(polar, line.formula, line.at));
+      want = {o.at(0), o.at(1)};
+      if (polar) want.push_back(o.at(2));
+    }
+    ASSERT_NE(w, nullptr);
+    const std::uint16_t codes[] = {0xE430, 0xE431, 0xE433};
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      BcdReal stored{};
+      ASSERT_EQ(GraphReadSystemReal(codes[i], &stored), 0);
+      char shown[40] = {};
+      std::snprintf(shown, sizeof shown, "%.13g", D(stored));
+      ExpectRightDigits(shown, want[i], 13, i == 0 ? "xc" : i == 1 ? "yc" : "rc");
+    }
+    if (want.size() == 3) {
+      std::string rc = Value(w->ReadoutX());
+      for (std::size_t mark; (mark = rc.find("\xEE\x03")) != std::string::npos;) rc.replace(mark, 2, "E");
+      ExpectRightDigits(rc, want[2], 6, "rc readout");
+    }
+    Key(w, 27);
+    ++cases;
+  }
+  EXPECT_GE(cases, 15);
   SysSetSetupFlag(2, 1);
 }
 

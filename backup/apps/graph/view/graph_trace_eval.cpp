@@ -12,6 +12,8 @@
 #include "backup/apps/graph/settings/graph_store_items.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_engine_slope.h"
+#include "backup/apps/graph/view/graph_settled_value.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_text_eval.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -123,5 +125,32 @@ int GraphTracePolarParam(const GraphPlotItem& item, const BcdReal& t, int member
   }
   WriteTrace(0xE430, *x);
   WriteTrace(0xE431, *y);
+  return 0;
+}
+
+int GraphTraceFunctionSettled(const GraphPlotItem& item, const BcdReal& argument, int member, BcdReal* value) {
+  if (const int code = GraphTraceFunction(item, argument, member, value); code != 0) return code;
+  if ((item.flags & kItemList) != 0) return 0;
+  const bool xFunction = (item.flags & kItemX) != 0;
+  if (const int code = GraphSettleTrigValue(GraphEngineText(item.text), xFunction ? "y" : "x", argument, value);
+      code != 0) {
+    return code;
+  }
+  WriteTrace(xFunction ? 0xE430 : 0xE431, *value);
+  return 0;
+}
+
+int GraphTracePolarParamSettled(const GraphPlotItem& item, const BcdReal& t, int member, int angleUnit, BcdReal* x,
+                                BcdReal* y, BcdReal* rOut) {
+  BcdReal r{};
+  if (const int code = GraphTracePolarParam(item, t, member, angleUnit, x, y, &r); code != 0) return code;
+  if ((item.flags & kItemList) == 0) {
+    const bool polar = !item.IsParametric();
+    if (const int code = GraphSettleParamPoint(item, t, angleUnit, x, y, polar ? &r : nullptr); code != 0) return code;
+    if (polar) WriteTrace(0xE433, r);
+    WriteTrace(0xE430, *x);
+    WriteTrace(0xE431, *y);
+  }
+  if (rOut != nullptr) *rOut = r;
   return 0;
 }

@@ -39,6 +39,13 @@ int GraphTraceFunction(const GraphPlotItem& item, const BcdReal& argument, int m
 // x and y at parameter t (angle unit for r=f(theta)); r too when asked.
 int GraphTracePolarParam(const GraphPlotItem& item, const BcdReal& t, int member, int angleUnit, BcdReal* x,
                          BcdReal* y, BcdReal* r = nullptr);
+// The same for a point the trace shows: where the compiled value may keep
+// noise, the engine's (GraphSettleTrigValue: texts with sin, cos or tan;
+// x and y of r=f(theta) always), so that the trace variables hold the
+// shown point's full value. Not for list items.
+int GraphTraceFunctionSettled(const GraphPlotItem& item, const BcdReal& argument, int member, BcdReal* value);
+int GraphTracePolarParamSettled(const GraphPlotItem& item, const BcdReal& t, int member, int angleUnit, BcdReal* x,
+                                BcdReal* y, BcdReal* r = nullptr);
 // The engine's code classified: 0 for a point, also for 3, 14, 17 and 18
 // (the value becomes undefined); any other code is kept.
 int GraphEvalCompiled(const std::uint8_t* compiled, const char* variable, const BcdReal& argument, int member,

@@ -30,6 +30,7 @@
 #include "backup/apps/graph/window/seq_graph_window.h"
 #include "backup/apps/graph/settings/graph_settings.h"
 #include "backup/framework/windows/app_tool_bar.h"
+#include "backup/apps/graph/view/graph_settled_value.h"
 #include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
@@ -286,6 +287,10 @@ void GraphWindow::WriteReadouts() {
     return;
   }
   const int member = (item.flags & kItemList) != 0 ? point_.member : 0;
+  // The slopes evaluate the graph again, the point itself last in 13-digit
+  // steps: they must leave xc and yc as the point's owner wrote them (a
+  // trace or y-Cal wrote the settled value, where those steps keep noise).
+  GraphQuietTraceScope quiet;
   // The integrals' bounds are chosen without slopes: box D holds the
   // prompt then.
   // A G-Solve result's box D holds the command's label.
@@ -361,6 +366,10 @@ void GraphWindow::WriteReadouts() {
   }
   if ((item.flags & kItemPolar) != 0) {
     GraphSlopePolar(item, point_.t, member, view_->AngleUnit(), &slopes);
+    // r as the trace stored it.
+    if ((item.flags & kItemList) == 0) {
+      GraphSettleParamPoint(item, point_.t, view_->AngleUnit(), nullptr, nullptr, &slopes.r);
+    }
     readoutX_->SetPrefixAndValue("rc=", slopes.r, 9);
     readoutY_->SetPrefixAndValue("\xED\x6E" "c=", point_.t, 9);
     if (derivative) {
@@ -1023,7 +1032,7 @@ void GraphWindow::FollowLinkedX(const BcdReal& x, int end) {
   if ((bits & kOutXNotFinite) != 0) return;
   point_.x = x;
   point_.column = (bits & kOutRight) != 0 ? view_->Right() : (bits & kOutLeft) != 0 ? view_->Left() : column;
-  if (const int code = GraphTraceFunction(view_->Item(point_.item), x, 0, &point_.y); code != 0) {
+  if (const int code = GraphTraceFunctionSettled(view_->Item(point_.item), x, 0, &point_.y); code != 0) {
     ShowError(code);
     EndMode(true);
     return;
@@ -1051,7 +1060,7 @@ void GraphWindow::FollowTable(int source, int row, int end) {
     if (GraphReadMatrixReal("system", "\xE4\x2F", row, 2, &point_.y) != 0) return;
     GraphWriteSystemReal(0xE430, point_.x);  // xc and yc follow the point
     GraphWriteSystemReal(0xE431, point_.y);
-  } else if (const int code = GraphTraceFunction(view_->Item(point_.item), x, 0, &point_.y); code != 0) {
+  } else if (const int code = GraphTraceFunctionSettled(view_->Item(point_.item), x, 0, &point_.y); code != 0) {
     ShowError(code);
     EndMode(true);
     return;

@@ -14,6 +14,7 @@
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_fixed_digits.h"
+#include "backup/apps/graph/view/graph_settled_value.h"
 #include "backup/apps/graph/view/graph_slopes.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 #include "backup/apps/graph/view/graph_view.h"
@@ -58,23 +59,10 @@ BcdReal ReadSystem(std::uint16_t code) {
   return v;
 }
 
-// A value cell as Main works f|x=s: the point put in exactly and the
-// answer rounded once. The compiled value steps in 13 digits, and where
-// terms cancel (1 - sin x beside a quarter turn) its last digits are
-// noise. Only texts with sin, cos or tan: there the engine's approximation
-// shows the digits the exact value's bounds fix; elsewhere (e^x - 1 - x)
-// it takes the same 13-digit steps, and the compiled value stays. Where
-// the engine has no real answer the compiled value stays too.
+// A value cell as Main works f|x=s (GraphSettleTrigValue).
 int ExactCell(const std::string& tokenText, const char* variable, const BcdReal& at, BcdReal* value) {
-  if (!Finite(*value) || !Finite(at) || tokenText.empty()) return 0;
-  const std::string text = GraphEngineText(tokenText);
-  if (text.find("sin(") == std::string::npos && text.find("cos(") == std::string::npos &&
-      text.find("tan(") == std::string::npos)
-    return 0;
-  BcdReal exact{};
-  if (const int code = GraphEngineValue(text, variable, at, &exact); code != 0) return code;
-  if (Finite(exact)) *value = BcdValRound(exact, 13);
-  return 0;
+  if (tokenText.empty()) return 0;
+  return GraphSettleTrigValue(GraphEngineText(tokenText), variable, at, value);
 }
 
 std::uint32_t FlagsOfTableType(int type) {
