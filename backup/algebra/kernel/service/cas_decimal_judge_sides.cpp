@@ -7,6 +7,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/eval/cas_symbols.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -28,14 +29,17 @@ bool BindsNames(std::uint8_t opcode) {
 }
 
 // judge(l R r) with two sides that hold nothing read back rounded (ans, a
-// constant of a solver) and nothing but numbers, names and functions.
+// stored value, a constant of a solver) and nothing but numbers, names and
+// functions. A stored value is the decimal a command left, judged as its 13
+// digits read: tan(22.5)->r, then r=tan(22.5), holds.
 bool IsPlainJudge(const CasNode* tree) {
   if (tree->opcode != kOpJudge || tree->count != 1 || tree->u.links.first == nullptr) return false;
   const CasNode* relation = tree->u.links.first;
   if (CasIsRelation(relation) == 0 || relation->count != 2 || relation->u.links.cells == nullptr) return false;
   for (const CasNode* side : {relation->u.links.first, relation->u.links.cells->operand})
     if (CasIsRelation(side) != 0) return false;
-  return CasTreeHasOpcodeTriple(relation, kOpAns, kOpConst, kOpConstn) == 0 &&
+  return CasTreeAnyNode(relation, CasIsStoredName) == 0 &&
+         CasTreeHasOpcodeTriple(relation, kOpAns, kOpConst, kOpConstn) == 0 &&
          CasTreeHasOpcodeTriple(relation, kOpList, kOpMatrix, kOpString) == 0 &&
          CasTreeHasOpcodeTriple(relation, kOpJudge, kOpWith, kOpUndefined) == 0;
 }
