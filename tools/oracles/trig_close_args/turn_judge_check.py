@@ -49,6 +49,7 @@ import random
 import sys
 
 import mpmath
+import sympy
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "near_double_root"))
 from build_comparison import judge_builds, print_lost, print_wrong, write_cases  # noqa: E402
@@ -160,13 +161,19 @@ def make_close_row(rng):
     return ("constants", mode, line, (form, base, small, op, degrees, constant_truth(form, base, small, op, degrees)))
 
 
+def exact_value(text):
+    """A typed number, its decimals read exactly (floats would lose 10^-16
+    beside 12345.5)."""
+    return mpmath.mpf(str(sympy.sympify(text.replace("^", "**"), rational=True).evalf(60)))
+
+
 def constant_truth(form, base, small, op, degrees):
     """The relation between the two constants, exactly (50 digits and a
     check that they part); Undefined outside the real domain."""
     unit = mpmath.pi / 180 if degrees and form in ("sin(%s)",) else mpmath.mpf(1)
 
     def side(text):
-        v = value(text)
+        v = exact_value(text)
         return {"_e^(%s)": lambda: mpmath.exp(v), "ln(%s)": lambda: mpmath.log(v) if v > 0 else None,
                 "sqrt(%s)": lambda: mpmath.sqrt(v) if v >= 0 else None, "%s^3": lambda: v ** 3,
                 "atan(%s)": lambda: mpmath.atan(v) * (180 / mpmath.pi if degrees else 1),
@@ -219,7 +226,7 @@ CLOSE_FIXED = [
     ("--real --decimal --angle deg", ("tan", "tan", "y", "45", 0, "-10^-12", "", "=", True)),
     ("--complex --decimal --angle deg", ("tan", "tan", "y", "-33.3", -8, "-10^-12", "", "<>", True)),
     ("--real --decimal --angle deg", ("tan", "tan", "-y", "17.25", 6, "", "", "=", True)),
-    ("--real --decimal --angle deg", ("sin", "sin", "y/7", "0", -2, "-10^-12", "-", "=", True)),
+    ("--real --decimal --angle deg", ("sin", "sin", "y/3", "0", -2, "-10^-12", "-", "=", True)),
     ("--real --decimal --angle deg", ("tan", "tan", "y", "200.125", 2, "+10^-10", "", "<>", True)),
 ]
 

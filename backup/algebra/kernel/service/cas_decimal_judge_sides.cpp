@@ -54,16 +54,27 @@ CasNode* ExactJudge(const CasNode* tree) {
   return CasEvaluate(copy);
 }
 
-// Whether the sides, worked out in the command's 13-digit steps, meet: the
-// judge of the equation between them, on that road, finds them equal.
-bool RoundedSidesMeet(const CasNode* relation) {
-  CasNode* equation = CasCopyTree(relation);
-  equation->opcode = kOpEqual;
+// The judge of the sides related by opcode, on the command's 13-digit road.
+CasNode* RoundedJudge(const CasNode* relation, std::uint8_t opcode) {
+  CasNode* copy = CasCopyTree(relation);
+  copy->opcode = opcode;
   gWorkingRoundedSides = true;
-  CasNode* judged = CasEvaluate(cas::PrepareForEvaluation(CasNewUnaryRaw(kOpJudge, equation)));
+  CasNode* judged = CasEvaluate(cas::PrepareForEvaluation(CasNewUnaryRaw(kOpJudge, copy)));
   gWorkingRoundedSides = false;
-  const bool meet = CasIsTrueValue(judged);
-  CasFreeTree(judged);
+  return judged;
+}
+
+// Whether the sides, worked out in the command's 13-digit steps, meet: that
+// road finds them equal, or not unequal (atan(-1.5) against
+// atan(-1.5+10^-13) was Undefined as an equation and equal as a not-equal).
+bool RoundedSidesMeet(const CasNode* relation) {
+  CasNode* equal = RoundedJudge(relation, kOpEqual);
+  bool meet = CasIsTrueValue(equal);
+  CasFreeTree(equal);
+  if (meet) return true;
+  CasNode* unequal = RoundedJudge(relation, kOpNotEqual);
+  meet = CasIsFalseValue(unequal);
+  CasFreeTree(unequal);
   return meet;
 }
 
