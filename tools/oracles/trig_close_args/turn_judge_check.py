@@ -36,7 +36,11 @@ digits of a decimal command: the turn rows with a small part of 10^-12 ..
 where the truth is the exact one (FALSE for the equation of two different
 constants); Undefined there counts as open.
 
-Run: python3 tools/oracles/trig_close_args/turn_judge_check.py new/casline [old/casline ...] [--offsets|--close] [--write]
+With --solve the turn rows are solved as equations, solve(L-(R)=0,y):
+{y=y} for an identity, No Solution for tan against tan a little off, any
+list of roots for a sinusoid.
+
+Run: python3 tools/oracles/trig_close_args/turn_judge_check.py new/casline [old/casline ...] [--offsets|--close|--solve] [--write]
 With --write, writes backup/algebra/tests/cases/trig_turn_judges.txt
 (trig_turn_offset_judges.txt with --offsets, decimal_close_judges.txt
 with --close): the lines wrong in the first
@@ -221,6 +225,14 @@ FIXED = [
 ]
 
 
+# Identities across a half turn, which the half-angle method answered No
+# Solution (cos(y+1)+cos(179-y) = 0 in degrees, the same sides).
+SOLVE_FIXED = [
+    ("--real --standard --angle deg", ("cos", "cos", "y", "1", 2, "", "-", "=", True)),
+    ("--complex --standard --angle deg", ("cos", "cos", "y/3", "123.5", 2, "", "-", "=", True)),
+    ("--real --standard --angle rad", ("cos", "cos", "y", "1+pi/7", 2, "", "-", "=", False)),
+]
+
 # The audited lines of the close rows.
 CLOSE_FIXED = [
     ("--real --decimal --angle deg", ("tan", "tan", "y", "45", 0, "-10^-12", "", "=", True)),
@@ -256,8 +268,30 @@ def truth(spec):
     return "Undefined"
 
 
+def solve_line(spec):
+    """The turn row as an equation solved for y: sides that are one value
+    for every y give {y=y}."""
+    fn, fn2, inner, a, k, h, sign, op, degrees = spec
+    relation = line_of(spec)[len("judge("):-1]
+    left, right = relation.split(op, 1)
+    return "solve(%s-(%s)=0,y)" % (left, right)
+
+
+def solve_truth(spec):
+    """{y=y} for an identity, No Solution for tan against tan a little off,
+    else a family of roots (any list of them counts)."""
+    judged = truth(spec[:7] + ("=", spec[8]))
+    if judged == "TRUE":
+        return "{y=y}"
+    return "No Solution" if judged == "FALSE" else "roots"
+
+
 def verdict(row, answer):
     want = row[3][-1]
+    if want == "roots":
+        if answer.startswith("{") and answer != "{y=y}":
+            return "right"
+        return "open" if answer.startswith("ERROR") or answer.startswith("solve(") else "wrong"
     if answer == want:
         return "right"
     if answer == "Undefined" or answer.startswith("ERROR"):
@@ -271,7 +305,12 @@ def main():
     offsets = "--offsets" in sys.argv
     close = "--close" in sys.argv
     rng = random.Random(3434)
-    if close:
+    if "--solve" in sys.argv:
+        rows = [("solve", mode, solve_line(spec), spec + (solve_truth(spec),)) for mode, spec in SOLVE_FIXED]
+        for _ in range(1200):
+            _, mode, _, spec = make_row(rng)
+            rows.append(("solve", mode, solve_line(spec), spec + (solve_truth(spec),)))
+    elif close:
         rows = [("close", mode, offset_line(spec), spec + (truth(spec),)) for mode, spec in CLOSE_FIXED]
         rows += [make_close_row(rng) for _ in range(1600)]
     elif offsets:
@@ -286,8 +325,8 @@ def main():
             rows.append((fam, mode, line, spec + (truth(spec),)))
     results = judge_builds(args, rows, verdict)
     for mode in (OFFSET_MODES if offsets else MODES):
-        if close:
-            for fam in ("close", "constants"):
+        if close or "--solve" in sys.argv:
+            for fam in ("close", "constants", "solve"):
                 idx = [i for i, r in enumerate(rows) if r[1] == mode and r[0] == fam]
                 print(mode, fam, [(exe, {k: [v[i] for i in idx].count(k) for k in ("right", "wrong", "open")})
                                   for exe, _, v in results])
