@@ -233,7 +233,7 @@ SOLVE_FIXED = [
     ("--real --standard --angle rad", ("cos", "cos", "y", "1+pi/7", 2, "", "-", "=", False)),
 ]
 
-# The audited lines of the close rows.
+# Named lines beside the random close rows.
 CLOSE_FIXED = [
     ("--real --decimal --angle deg", ("tan", "tan", "y", "45", 0, "-10^-12", "", "=", True)),
     ("--complex --decimal --angle deg", ("tan", "tan", "y", "-33.3", -8, "-10^-12", "", "<>", True)),
