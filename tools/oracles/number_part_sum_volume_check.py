@@ -26,7 +26,8 @@ holds a name and a decimal of a fraction no 13 digits hold (0.1666666667 of
 Run:  python3 tools/oracles/number_part_sum_volume_check.py NEW BASE [--write] [--mode=NAME]
 (--mode=NAME --write per mode, then --join). --lines=readback --out=PATH
 writes the read-backs of closed forms (ans, at once, a stored name) to a
-case file of their own; --mode= also takes decimal_complex, decimal_degree
+case file of their own (--lines=decimal_value: put in at a value typed
+with a decimal point, and number parts of closed forms read back); --mode= also takes decimal_complex, decimal_degree
 and standard_complex_degree.
 """
 import decimal
@@ -163,6 +164,40 @@ def readback_lines():
     return lines
 
 
+def trunc(x):
+    return sympy.sign(x) * sympy.floor(abs(x))
+
+
+def decimal_value_lines():
+    """The read-back closed forms put in at a whole value typed as a decimal
+    (n=7.0, n=7.), at once and through ans, and int, intg and frac of a
+    closed form over a number, answered and then read back: the bound and
+    the part must still be worked out exactly."""
+    lines = []
+    for sign, table in (("Σ", READ_BACK_SUMS), ("Π", READ_BACK_PRODUCTS)):
+        product = sign == "Π"
+        for text, term in table:
+            for lo, hi in READ_BACK_RANGES:
+                for nv in (2, 5, 7):
+                    low, high = ends_at(lo, hi, nv)
+                    if high < low - 1:
+                        continue
+                    truth = (term, low, high, product)
+                    typed = f"{nv}.0" if (nv + len(text)) % 2 else f"{nv}."
+                    lines.append(("num", f"{sign}({text},k,{lo},{hi})|n={typed}", truth))
+                    lines.append(("pair", f"{sign}({text},k,{lo},{hi})", None))
+                    lines.append(("num", f"ans|n={typed}", truth))
+                    value = convention(*truth)
+                    if undefined(value):
+                        continue
+                    for name, q in (("intg", 3), ("frac", 7), ("int", 9)):
+                        whole = sympy.Rational(value) / q
+                        part = {"intg": sympy.floor(whole), "int": trunc(whole), "frac": whole - trunc(whole)}[name]
+                        lines.append(("pair", f"{name}({sign}({text},k,{lo},{hi})/{q})", None))
+                        lines.append(("value", f"ans|n={nv}", part))
+    return lines
+
+
 def numeric_part_lines():
     """Products and sums of number parts of p*k/q over ranges of 11 to 41
     whole values: every digit of the product, Standard and Decimal."""
@@ -220,15 +255,15 @@ def steps_at_long_fraction(printed):
 
 
 def judge(kind, truth, printed, mode):
-    if not truth or any(h in printed for h in HELD):
+    if truth is None or (kind != "value" and not truth) or any(h in printed for h in HELD):
         return "honest"
     decimal_mode = "decimal" in mode
     # a number part of such a decimal, left for later, steps wrongly
     if decimal_mode and steps_at_long_fraction(printed):
         return "wrong"
-    if kind != "num":
+    if kind not in ("num", "value"):
         return pole_check.judge(kind, truth, printed, "decimal" if decimal_mode else mode)
-    want = convention(*truth)
+    want = truth if kind == "value" else convention(*truth)
     if printed == "Undefined":
         return "right" if undefined(want) else "wrong"
     try:
@@ -276,7 +311,8 @@ def main():
     out_path = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--out=")), None)
     pole_check.falls_short = long_fraction
     families = {"step": step_lines, "growing": growing_lines, "product": product_check.product_lines,
-                "sum": product_check.sum_lines, "readback": readback_lines, "numeric": numeric_part_lines}
+                "sum": product_check.sum_lines, "readback": readback_lines, "numeric": numeric_part_lines,
+                "decimal_value": decimal_value_lines}
     # --lines=NAME,NAME runs those families alone
     chosen = next((a.split("=", 1)[1].split(",") for a in sys.argv[1:] if a.startswith("--lines=")), list(families))
     lines = [line for name in chosen for line in families[name]()]

@@ -26,9 +26,24 @@ part (1/1000, 1/7, 10^-5, 10^-12), on 5*y and -3*y as well:
 whose quarter-turn form once filled the pool where the typed one is
 Undefined.
 
-Run: python3 tools/oracles/trig_close_args/turn_judge_check.py new/casline [old/casline ...] [--offsets] [--write]
+With --close the rows are judges whose sides differ only past the 13
+digits of a decimal command: the turn rows with a small part of 10^-12 ..
+10^-16, and constants beside one a hair away,
+
+    judge(tan(y+45)=tan(y+45-10^-12))                 Degree
+    judge(_e^(12345.5)=_e^(12345.5+10^-16))          sides past the range
+
+where the truth is the exact one (FALSE for the equation of two different
+constants); Undefined there counts as open.
+
+With --solve the turn rows are solved as equations, solve(L-(R)=0,y):
+{y=y} for an identity, No Solution for tan against tan a little off, any
+list of roots for a sinusoid.
+
+Run: python3 tools/oracles/trig_close_args/turn_judge_check.py new/casline [old/casline ...] [--offsets|--close|--solve] [--write]
 With --write, writes backup/algebra/tests/cases/trig_turn_judges.txt
-(trig_turn_offset_judges.txt with --offsets): the lines wrong in the first
+(trig_turn_offset_judges.txt with --offsets, decimal_close_judges.txt
+with --close): the lines wrong in the first
 old casline (not right in any old one with --offsets) and a small sample of
 the rest, each with the new casline's answer where that is right.
 """
@@ -38,6 +53,7 @@ import random
 import sys
 
 import mpmath
+import sympy
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "near_double_root"))
 from build_comparison import judge_builds, print_lost, print_wrong, write_cases  # noqa: E402
@@ -46,6 +62,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CASES_DIR = os.path.join(HERE, "..", "..", "..", "backup", "algebra", "tests", "cases")
 CASES = os.path.join(CASES_DIR, "trig_turn_judges.txt")
 OFFSET_CASES = os.path.join(CASES_DIR, "trig_turn_offset_judges.txt")
+CLOSE_CASES = os.path.join(CASES_DIR, "decimal_close_judges.txt")
 mpmath.mp.dps = 50
 MODES = ["--real --standard --angle deg", "--real --decimal --angle deg", "--complex --standard --angle deg",
          "--complex --decimal --angle deg", "--real --standard --angle rad", "--real --decimal --angle rad",
@@ -120,6 +137,61 @@ OFFSET_FIXED = [
 ]
 
 
+CLOSE_SMALL = ["+10^-12", "-10^-12", "+10^-13", "-10^-13", "+10^-14", "+10^-16", "-10^-16", "+2*10^-15"]
+# Constants typed beside the same one a hair away: exp past the range,
+# ordinary sizes, roots and logarithms.
+CLOSE_CONSTANTS = ["_e^(%s)", "ln(%s)", "sqrt(%s)", "%s^3", "atan(%s)", "sin(%s)", "10^(%s)"]
+CLOSE_BASES = ["12345.5", "2.5", "0.75", "1/3", "7", "300.25", "-1.5"]
+
+
+def make_close_row(rng):
+    """A turn row with a small part past 13 digits, or two constants."""
+    mode = rng.choice(MODES)
+    degrees = "deg" in mode
+    if rng.random() < 0.6:
+        fn = rng.choice(["sin", "cos", "tan"])
+        fn2 = fn if fn == "tan" or rng.random() < 0.7 else ("cos" if fn == "sin" else "sin")
+        k = 2 * rng.randint(-2, 2) if fn2 == "tan" else rng.randint(-4, 4)
+        spec = (fn, fn2, rng.choice(INNER)[0], rng.choice(DEG_OFFSETS if degrees else RAD_OFFSETS), k,
+                rng.choice(CLOSE_SMALL), rng.choice(["", "-"]), rng.choice(RELATIONS), degrees)
+        return ("close", mode, offset_line(spec), spec + (truth(spec),))
+    form = rng.choice(CLOSE_CONSTANTS)
+    base = rng.choice(CLOSE_BASES)
+    if form in ("ln(%s)", "sqrt(%s)") and base.startswith("-"):
+        base = base[1:]
+    small = rng.choice(CLOSE_SMALL + ["", ""])
+    op = rng.choice(RELATIONS)
+    line = "judge(%s%s%s)" % (form % base, op, form % (base + small))
+    return ("constants", mode, line, (form, base, small, op, degrees, constant_truth(form, base, small, op, degrees)))
+
+
+def exact_value(text):
+    """A typed number, its decimals read exactly (floats would lose 10^-16
+    beside 12345.5)."""
+    return mpmath.mpf(str(sympy.sympify(text.replace("^", "**"), rational=True).evalf(60)))
+
+
+def constant_truth(form, base, small, op, degrees):
+    """The relation between the two constants, exactly (50 digits and a
+    check that they part); Undefined outside the real domain."""
+    unit = mpmath.pi / 180 if degrees and form in ("sin(%s)",) else mpmath.mpf(1)
+
+    def side(text):
+        v = exact_value(text)
+        return {"_e^(%s)": lambda: mpmath.exp(v), "ln(%s)": lambda: mpmath.log(v) if v > 0 else None,
+                "sqrt(%s)": lambda: mpmath.sqrt(v) if v >= 0 else None, "%s^3": lambda: v ** 3,
+                "atan(%s)": lambda: mpmath.atan(v) * (180 / mpmath.pi if degrees else 1),
+                "sin(%s)": lambda: mpmath.sin(v * unit), "10^(%s)": lambda: mpmath.mpf(10) ** v}[form]()
+
+    a, b = side(base), side(base + small)
+    if a is None or b is None:
+        return "Undefined"
+    d = a - b
+    sign = 0 if d == 0 else (1 if d > 0 else -1)
+    holds = {"=": sign == 0, "<>": sign != 0, "<": sign < 0, ">": sign > 0, "<=": sign <= 0, ">=": sign >= 0}[op]
+    return "TRUE" if holds else "FALSE"
+
+
 def make_row(rng):
     mode = rng.choice(MODES)
     degrees = "deg" in mode
@@ -153,6 +225,24 @@ FIXED = [
 ]
 
 
+# Identities across a half turn, which the half-angle method answered No
+# Solution (cos(y+1)+cos(179-y) = 0 in degrees, the same sides).
+SOLVE_FIXED = [
+    ("--real --standard --angle deg", ("cos", "cos", "y", "1", 2, "", "-", "=", True)),
+    ("--complex --standard --angle deg", ("cos", "cos", "y/3", "123.5", 2, "", "-", "=", True)),
+    ("--real --standard --angle rad", ("cos", "cos", "y", "1+pi/7", 2, "", "-", "=", False)),
+]
+
+# Named lines beside the random close rows.
+CLOSE_FIXED = [
+    ("--real --decimal --angle deg", ("tan", "tan", "y", "45", 0, "-10^-12", "", "=", True)),
+    ("--complex --decimal --angle deg", ("tan", "tan", "y", "-33.3", -8, "-10^-12", "", "<>", True)),
+    ("--real --decimal --angle deg", ("tan", "tan", "-y", "17.25", 6, "", "", "=", True)),
+    ("--real --decimal --angle deg", ("sin", "sin", "y/3", "0", -2, "-10^-12", "-", "=", True)),
+    ("--real --decimal --angle deg", ("tan", "tan", "y", "200.125", 2, "+10^-10", "", "<>", True)),
+]
+
+
 def truth(spec):
     fn, fn2, inner, a, k, h, sign, op, degrees = spec
     m = dict(INNER + OFFSET_INNER)[inner]
@@ -178,8 +268,30 @@ def truth(spec):
     return "Undefined"
 
 
+def solve_line(spec):
+    """The turn row as an equation solved for y: sides that are one value
+    for every y give {y=y}."""
+    fn, fn2, inner, a, k, h, sign, op, degrees = spec
+    relation = line_of(spec)[len("judge("):-1]
+    left, right = relation.split(op, 1)
+    return "solve(%s-(%s)=0,y)" % (left, right)
+
+
+def solve_truth(spec):
+    """{y=y} for an identity, No Solution for tan against tan a little off,
+    else a family of roots (any list of them counts)."""
+    judged = truth(spec[:7] + ("=", spec[8]))
+    if judged == "TRUE":
+        return "{y=y}"
+    return "No Solution" if judged == "FALSE" else "roots"
+
+
 def verdict(row, answer):
     want = row[3][-1]
+    if want == "roots":
+        if answer.startswith("{") and answer != "{y=y}":
+            return "right"
+        return "open" if answer.startswith("ERROR") or answer.startswith("solve(") else "wrong"
     if answer == want:
         return "right"
     if answer == "Undefined" or answer.startswith("ERROR"):
@@ -191,8 +303,17 @@ def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     write = "--write" in sys.argv
     offsets = "--offsets" in sys.argv
+    close = "--close" in sys.argv
     rng = random.Random(3434)
-    if offsets:
+    if "--solve" in sys.argv:
+        rows = [("solve", mode, solve_line(spec), spec + (solve_truth(spec),)) for mode, spec in SOLVE_FIXED]
+        for _ in range(1200):
+            _, mode, _, spec = make_row(rng)
+            rows.append(("solve", mode, solve_line(spec), spec + (solve_truth(spec),)))
+    elif close:
+        rows = [("close", mode, offset_line(spec), spec + (truth(spec),)) for mode, spec in CLOSE_FIXED]
+        rows += [make_close_row(rng) for _ in range(1600)]
+    elif offsets:
         rows = [("offsets", mode, offset_line(spec), spec + (truth(spec),)) for mode, spec in OFFSET_FIXED]
         for _ in range(900):
             fam, mode, line, spec = make_offset_row(rng)
@@ -204,13 +325,26 @@ def main():
             rows.append((fam, mode, line, spec + (truth(spec),)))
     results = judge_builds(args, rows, verdict)
     for mode in (OFFSET_MODES if offsets else MODES):
+        if close or "--solve" in sys.argv:
+            for fam in ("close", "constants", "solve"):
+                idx = [i for i, r in enumerate(rows) if r[1] == mode and r[0] == fam]
+                print(mode, fam, [(exe, {k: [v[i] for i in idx].count(k) for k in ("right", "wrong", "open")})
+                                  for exe, _, v in results])
+            continue
         idx = [i for i, r in enumerate(rows) if r[1] == mode]
         print(mode, [(os.path.basename(os.path.dirname(os.path.dirname(exe))) or exe,
                       {k: [verdicts[i] for i in idx].count(k) for k in ("right", "wrong", "open")})
                      for exe, _, verdicts in results])
     print_lost(rows, results)
     print_wrong(rows, results)
-    if write and offsets and len(results) > 1:
+    if write and close and len(results) > 1:
+        new = results[0]
+        moved = [i for i in range(len(rows)) if new[2][i] == "right" and any(r[2][i] != "right" for r in results[1:])]
+        sample = [i for i in range(len(rows)) if new[2][i] == "right"][::40]
+        keep = sorted(set(moved) | set(sample) | set(range(len(CLOSE_FIXED))))
+        write_cases(CLOSE_CASES, "trig_close_args/turn_judge_check.py --close", "mpmath at 50 digits", rows, new[1],
+                    keep, MODES)
+    elif write and offsets and len(results) > 1:
         new = results[0]
         lost = [i for i in range(len(rows)) if new[2][i] == "right" and any(r[2][i] != "right" for r in results[1:])]
         sample = [i for i in range(len(rows)) if new[2][i] == "right"][::30]

@@ -21,6 +21,7 @@
 #include "backup/algebra/calculus/solve/cas_split_exponents.h"
 #include "backup/algebra/calculus/solve/cas_trig_difference.h"
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
+#include "backup/algebra/functions/trig/cas_trig_quarter_turns.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
@@ -31,6 +32,8 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_exact_zero.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
@@ -627,6 +630,25 @@ void RationalPowers(CasNode* f, const CasNode* atoms, SolveState& state) {
   CasFreeTree(f);
 }
 
+// Sines and cosines that cancel once their angles are brought to quarter
+// turns: cos(y+1)+cos(179-y) in degrees is zero for every y, but the
+// half-angle method met a quadratic whose coefficients cos(179)+cos(1) and
+// sin(179)-sin(1) are zero without being seen to be, and found no solution.
+bool ZeroInQuarterTurns(const CasNode* f) {
+  if (CasTreeHasOpcode(f, kOpReal) != 0) return false;
+  CasNode* turned = CasTrigInQuarterTurns(CasCopyTree(f));
+  if (CasTreesEqual(turned, f) != 0) {
+    CasFreeTree(turned);
+    return false;
+  }
+  turned = CasEvaluate(turned);
+  CasNode* zero = CasNewZero();
+  const bool cancels = CasIsZero(turned) != 0 || CasDifferenceIsExactlyZero(turned, zero);
+  CasFreeTree(zero);
+  CasFreeTree(turned);
+  return cancels;
+}
+
 }  // namespace
 
 void CasSolveSpecialForms(CasNode* f, const CasNode* x, SolveState& state, int adjust) {
@@ -636,12 +658,16 @@ void CasSolveSpecialForms(CasNode* f, const CasNode* x, SolveState& state, int a
   if (AnyOf(atoms, kOpAbs)) {
     AbsoluteSplit(f, atoms, state);
   } else if (AllOf(atoms, {kOpSin, kOpCos, kOpTan})) {
-    if (AnyOf(atoms, kOpTan))
-      state.pending.push_back(CasEvaluate(CasTanToSinCos(f)));
-    else if (CasSolveTrigDifference(f, state))
+    if (ZeroInQuarterTurns(f)) {
       CasFreeTree(f);
-    else
+      state.pending.push_back(CasNewZero());
+    } else if (AnyOf(atoms, kOpTan)) {
+      state.pending.push_back(CasEvaluate(CasTanToSinCos(f)));
+    } else if (CasSolveTrigDifference(f, state)) {
+      CasFreeTree(f);
+    } else {
       HalfAngle(f, atoms, state);
+    }
   } else if (AllOf(atoms, {kOpLn, kOpLog})) {
     Logarithms(f, atoms, state);
   } else if (AllOf(atoms, {kOpPower}) && !CasTreeContains(x, atoms->u.links.first->u.links.first)) {

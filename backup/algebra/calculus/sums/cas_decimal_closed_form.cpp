@@ -61,3 +61,22 @@ bool CasHeldSignKeepsExact(const CasNode* sign) {
     return false;
   return CasTreeAnyNode(sign->u.links.first, SpoiledNumber) != 0;
 }
+
+namespace {
+
+int IsSignOverNames(const CasNode* node) {
+  return (node->opcode == kOpSumSign || node->opcode == kOpProductSign) && node->count == 4 &&
+         (CasTreeHasOpcode(CasThirdOperand(node), kOpName) != 0 || CasTreeHasOpcode(CasFourthOperand(node), kOpName) != 0);
+}
+
+}  // namespace
+
+bool CasHoldsSignOverNames(const CasNode* command) {
+  if (CasGetDecimalMode() != 1 || CasDecimalCommand() == 0 || CasIsAssistMode() != 0) return false;
+  return CasTreeAnyNode(command, IsSignOverNames) != 0;
+}
+
+CasNode* CasKeepSpoiledNumbersExact(CasNode* result) {
+  if (result != nullptr && CasTreeHasOpcode(result, kOpName) != 0) MarkSpoiledNumbers(result);
+  return result;
+}

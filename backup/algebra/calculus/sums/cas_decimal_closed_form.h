@@ -26,3 +26,13 @@ CasNode* CasKeepClosedFormExact(CasNode* answer, const CasNode* lo, const CasNod
 // Assistant) whose bounds hold a name and whose term holds such a number:
 // the result keeps it as it is.
 bool CasHeldSignKeepsExact(const CasNode* sign);
+
+// A typed command (borrowed) in a decimal command (not Assistant) with a
+// sum or product sign whose bounds hold a name: its closed form may meet
+// other numbers on the way to the result (divided by 3, under intg), and a
+// number it makes there is one the decimals would spoil as much.
+bool CasHoldsSignOverNames(const CasNode* command);
+
+// The result (owned) of such a command with every such number marked, when
+// it still holds a name (a closed form to read back); else as it was.
+CasNode* CasKeepSpoiledNumbersExact(CasNode* result);

@@ -12,6 +12,7 @@
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
+#include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -202,6 +203,21 @@ CasNode* Unevaluated(CasNode* node) {
   return node;
 }
 
+// A bound that is a decimal of a whole value (n = 7.0 put into 2n+1) as
+// that integer: the range is the same, but a decimal bound made the sign
+// work its terms out in 13-digit steps, and the product of 1-1/k^2 from 2
+// to 15. came out 0.533333333333 for 8/15.
+CasNode* WholeRealAsInteger(CasNode* bound) {
+  if (bound->opcode != kOpReal || BcdKindOf(bound->u.real) != BcdKind::Finite) return bound;
+  CasNode* exact = CasRealLeafToRational(CasCopyTree(bound));
+  if (exact->opcode != kOpInteger) {
+    CasFreeTree(exact);
+    return bound;
+  }
+  CasFreeTree(bound);
+  return exact;
+}
+
 // Steps common to both signs. Null when the node goes on to its worker
 // (range filled in), else the answer.
 CasNode* Front(CasNode** slot, bool isSum, Range* range) {
@@ -222,8 +238,8 @@ CasNode* Front(CasNode** slot, bool isSum, Range* range) {
   if (!range->heldTerms && !TermInPieces(node) && CasFreezeIfOperandInert(slot) != 0) return *slot;
   node = *slot;
   const CasNode* term = node->u.links.first;
-  range->lo = CasCopyTree(CasThirdOperand(node));
-  range->hi = CasCopyTree(CasFourthOperand(node));
+  range->lo = WholeRealAsInteger(CasCopyTree(CasThirdOperand(node)));
+  range->hi = WholeRealAsInteger(CasCopyTree(CasFourthOperand(node)));
   CasNode*& lo = range->lo;
   CasNode*& hi = range->hi;
   if ((CasIsPlusInfinity(lo) != 0 && CasIsPlusInfinity(hi) != 0) ||

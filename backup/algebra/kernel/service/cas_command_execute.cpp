@@ -2,6 +2,7 @@
 // display form.
 
 #include "backup/algebra/kernel/service/cas_command.h"
+#include "backup/algebra/calculus/sums/cas_decimal_closed_form.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/print/cas_display.h"
@@ -42,6 +43,7 @@ CasNode* CasExecuteCommand(CasNode* tree) {
     else
       CasSetFullDisplay(1);
   }
+  const bool closedForm = CasHoldsSignOverNames(tree);
   tree = cas::PrepareForEvaluation(tree);
 
   // A recursion too deep for the machine stack raises 157 from the
@@ -55,6 +57,7 @@ CasNode* CasExecuteCommand(CasNode* tree) {
     tree = CasEvaluate(tree);
   }
 
+  if (closedForm) tree = CasKeepSpoiledNumbersExact(tree);
   if (!approximationDone && CasDecimalCommand() == 1) tree = CasApproximateResult(tree);
   if (standardAtStart && CasDecimalCommand() == 1) CasSetDecimalMode(0);
 

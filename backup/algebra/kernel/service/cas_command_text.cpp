@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "backup/algebra/kernel/service/cas_command.h"
+#include "backup/algebra/calculus/sums/cas_decimal_closed_form.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/print/cas_display.h"
@@ -120,8 +121,10 @@ CasNode* Evaluate(CasNode* tree, const Entry& entry) {
   CasNode* reading = decimal != 0 ? CasExactReadingOf(tree) : nullptr;
   cas::ExactReadingScope settled(reading != nullptr);
   if (decimal != 0) tree = CasReadNamesOfNumberRelations(tree);
+  const bool closedForm = CasHoldsSignOverNames(tree);
   tree = cas::PrepareForEvaluation(tree);
   tree = cas::EvaluateByMode(tree);
+  if (closedForm) tree = CasKeepSpoiledNumbersExact(tree);
 
   if (entry.numberOut) {
     // A relation's truth word too is settled on the reading: decided on a
