@@ -411,11 +411,31 @@ bool HasRoot(const CasNode* node) {
          }) != 0;
 }
 
+// sin, cos or tan in degrees of a fraction (negated where negative) by the
+// big-integer bounds, 13 digits rounded once; null where they do not settle
+// (a value at 0, a pole) or the reading fails.
+static CasNode* DegreeTrigOfWideFraction(std::uint8_t opcode, const CasNode* angle, bool negative) {
+  if (opcode != kOpSin && opcode != kOpCos && opcode != kOpTan) return nullptr;
+  CasNode* copy = CasCopyTree(angle);
+  CasNode* trig = CasNewUnary(opcode, negative ? CasNewBinary(kOpProduct, CasNewMinusOne(), copy) : copy);
+  CasNode* value = nullptr;
+  const CasErrorCode code = RunGuarded([&] { value = CasConstantByDigits(trig, 13, false); });
+  CasFreeTree(trig);
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code == kCasOk && value != nullptr && value->opcode == kOpReal) return value;
+  if (value != nullptr) CasFreeTree(value);
+  return nullptr;
+}
+
 // sin, cos or tan in degrees of a fraction (negated where negative) on its
 // exact value; null for anything else, or out of reach.
+// A fraction past that reach (a decimal typed with more digits than a real
+// holds) is bounded on its exact value by the big-integer reader: its
+// 13-digit quotient moved cos(89.999955785115492671) from its 7th digit.
 static CasNode* DegreeTrigOfFraction(std::uint8_t opcode, const CasNode* angle, bool negative) {
   BcdPiSumExact exact;
-  if (angle->opcode != kOpFraction || !CasReadDegreeAngleValue(angle, &exact)) return nullptr;
+  if (angle->opcode != kOpFraction) return nullptr;
+  if (!CasReadDegreeAngleValue(angle, &exact)) return DegreeTrigOfWideFraction(opcode, angle, negative);
   if (negative) exact.whole = -exact.whole;
   return CasDegreeTrigOfPiRational(opcode, exact);
 }
@@ -526,6 +546,11 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool se
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
   if (!judged) {
     if (CasNode* settled = DegreeApproxSureDigits(tree)) {
+      CasFreeTree(tree);
+      return settled;
+    }
+    // Decimal mode's values likewise, which come here without approx.
+    if (CasNode* settled = DegreeConstantSureDigits(tree)) {
       CasFreeTree(tree);
       return settled;
     }

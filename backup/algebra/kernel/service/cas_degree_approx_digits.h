@@ -19,4 +19,10 @@ namespace cas {
 // round them otherwise. Null where the usual road stands.
 CasNode* DegreeApproxSureDigits(const CasNode* tree);
 
+// The same for such a constant itself (borrowed), wherever a decimal
+// command in degree mode works one out: Decimal mode approximates every
+// value without approx, and the graph readouts ask for one value. Null
+// where the usual road stands, or outside such a command.
+CasNode* DegreeConstantSureDigits(const CasNode* constant);
+
 }  // namespace cas
