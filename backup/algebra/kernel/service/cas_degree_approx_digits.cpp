@@ -90,6 +90,19 @@ bool OffByMoreThanAUnit(const BcdReal& exact, const BcdReal& stepped) {
   return std::fabs(s - e) > 1.5 * unit;
 }
 
+// 13 digits of the constant (borrowed) on its exact angles from the
+// big-integer bounds; null where they do not settle.
+CasNode* BigIntegerDigits(const CasNode* operand) {
+  CasNode* exact = ExactAngles(CasRealsToRationals(CasCopyTree(operand)));
+  CasNode* digits = nullptr;
+  const CasErrorCode read = cas::RunGuarded([&] { digits = CasConstantByDigits(exact, 13, false); });
+  CasFreeTree(exact);
+  if (read == kCasErrBreak) CasRaiseError(read);
+  if (read == kCasOk && digits != nullptr && digits->opcode == kOpReal) return digits;
+  if (digits != nullptr) CasFreeTree(digits);
+  return nullptr;
+}
+
 // Set while the steps' own value is worked out, whose fold would come back
 // here for the same constant.
 thread_local bool stepping = false;
@@ -127,11 +140,8 @@ CasNode* SureValueOf(const CasNode* operand) {
     // big-integer bounds take the exact angles at 40 digits and more. A
     // value they cannot settle keeps what the long-double bounds gave.
     if (!vouched || (sure != nullptr && BcdToDouble(sure->u.real) != BcdToDouble(stepped->u.real))) {
-      CasNode* digits = nullptr;
-      const CasErrorCode read = cas::RunGuarded([&] { digits = CasConstantByDigits(exact, 13, false); });
-      if (read == kCasErrBreak) CasRaiseError(read);
-      if (read == kCasOk && digits != nullptr && digits->opcode == kOpReal &&
-          (sure != nullptr || OffByMoreThanAUnit(digits->u.real, stepped->u.real))) {
+      CasNode* digits = BigIntegerDigits(operand);
+      if (digits != nullptr && (sure != nullptr || OffByMoreThanAUnit(digits->u.real, stepped->u.real))) {
         CasFreeTree(sure);
         sure = digits;
       } else if (digits != nullptr) {
@@ -140,6 +150,12 @@ CasNode* SureValueOf(const CasNode* operand) {
     }
     CasFreeTree(exact);
   }
+  // Undefined where the steps divided by a difference that came out 0
+  // (1/(1-cos(359.999999))): the big-integer bounds find the value there is,
+  // and a true pole stays Undefined, as they settle no value at 0.
+  if (stepped != nullptr && (stepped->opcode == kOpUndefined || stepped->opcode == kOpInfinity ||
+                             (stepped->opcode == kOpReal && BcdKindOf(stepped->u.real) != BcdKind::Finite)))
+    sure = BigIntegerDigits(operand);
   if (stepped != nullptr) CasFreeTree(stepped);
   return sure;
 }
