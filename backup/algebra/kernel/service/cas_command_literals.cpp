@@ -544,13 +544,16 @@ static CasNode* DegreeTrigOfNumberList(std::uint8_t opcode, const CasNode* list)
 // a root rounded first would be rounded again by the power.
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool settleRoot) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
+  // A constant read as a whole and left to the steps is folded as before,
+  // its parts not read one by one.
+  bool read = false;
   if (!judged) {
-    if (CasNode* settled = DegreeApproxSureDigits(tree)) {
+    if (CasNode* settled = DegreeApproxSureDigits(tree, &read)) {
       CasFreeTree(tree);
       return settled;
     }
     // Decimal mode's values likewise, which come here without approx.
-    if (CasNode* settled = DegreeConstantSureDigits(tree)) {
+    if (CasNode* settled = read ? nullptr : DegreeConstantSureDigits(tree, &read)) {
       CasFreeTree(tree);
       return settled;
     }
@@ -579,6 +582,7 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool se
       return settled;
     }
   }
+  DegreeConstantParts parts(read);
   const bool part = IsExactNumberPart(tree);
   const bool judging = CasIsRelation(tree) != 0 ||
                        ((tree->opcode == kOpSignum || tree->opcode == kOpArg) && tree->count == 1) || part;

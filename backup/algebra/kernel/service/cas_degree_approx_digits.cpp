@@ -103,9 +103,10 @@ CasNode* BigIntegerDigits(const CasNode* operand) {
   return nullptr;
 }
 
-// Set while the steps' own value is worked out, whose fold would come back
-// here for the same constant.
-thread_local bool stepping = false;
+// Above 0 while the steps' own value is worked out, whose fold would come
+// back here for the same constant, and while the parts of a constant taken
+// whole are folded.
+thread_local int taken = 0;
 
 // The constant (borrowed) as the usual road works it out (folded, scaled,
 // approximated; guarded) and what to show instead: the 13 digits the
@@ -114,12 +115,14 @@ thread_local bool stepping = false;
 // where those prove the steps off. Null where the steps' value stands.
 CasNode* SureValueOf(const CasNode* operand) {
   CasNode* stepped = nullptr;
-  stepping = true;
-  const CasErrorCode code = cas::RunGuarded([&] {
-    CasNode* folded = CasNewUnary(kOpApprox, cas::FoldDegreeTrig(CasCopyTree(operand)));
-    stepped = CasEvaluate(CasApplyDegreeMode(folded));
-  });
-  stepping = false;
+  CasErrorCode code = kCasOk;
+  {
+    cas::DegreeConstantParts parts(true);
+    code = cas::RunGuarded([&] {
+      CasNode* folded = CasNewUnary(kOpApprox, cas::FoldDegreeTrig(CasCopyTree(operand)));
+      stepped = CasEvaluate(CasApplyDegreeMode(folded));
+    });
+  }
   if (code == kCasErrBreak) CasRaiseError(code);
   if (code != kCasOk) return nullptr;
   CasNode* sure = nullptr;
@@ -161,7 +164,7 @@ CasNode* SureValueOf(const CasNode* operand) {
 }
 
 bool InDegreeDecimalCommand() {
-  return !stepping && CasGetAngleMode() == 0 && CasDecimalCommand() != 0 && CasIsAssistMode() == 0;
+  return taken == 0 && CasGetAngleMode() == 0 && CasDecimalCommand() != 0 && CasIsAssistMode() == 0;
 }
 
 // A constant the exact-angle reading takes: sin, cos or tan of a rational
@@ -176,15 +179,26 @@ bool IsReadConstant(const CasNode* operand) {
 
 namespace cas {
 
-CasNode* DegreeApproxSureDigits(const CasNode* tree) {
+CasNode* DegreeApproxSureDigits(const CasNode* tree, bool* read) {
   if (tree == nullptr || tree->opcode != kOpApprox || tree->count != 1 || !InDegreeDecimalCommand()) return nullptr;
   const CasNode* operand = tree->u.links.first;
-  return IsReadConstant(operand) ? SureValueOf(operand) : nullptr;
+  if (!IsReadConstant(operand)) return nullptr;
+  if (read != nullptr) *read = true;
+  return SureValueOf(operand);
 }
 
-CasNode* DegreeConstantSureDigits(const CasNode* constant) {
+CasNode* DegreeConstantSureDigits(const CasNode* constant, bool* read) {
   if (constant == nullptr || !InDegreeDecimalCommand() || !IsReadConstant(constant)) return nullptr;
+  if (read != nullptr) *read = true;
   return SureValueOf(constant);
+}
+
+DegreeConstantParts::DegreeConstantParts(bool on) : on_(on) {
+  if (on_) ++taken;
+}
+
+DegreeConstantParts::~DegreeConstantParts() {
+  if (on_) --taken;
 }
 
 }  // namespace cas

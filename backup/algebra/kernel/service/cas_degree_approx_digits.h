@@ -16,13 +16,30 @@ namespace cas {
 // For approx of such a constant (tree borrowed, not yet folded or scaled),
 // in a decimal command in degree mode: the digits the bounds fix, a real
 // leaf, where they prove the 13-digit steps off or fix all 13 digits and
-// round them otherwise. Null where the usual road stands.
-CasNode* DegreeApproxSureDigits(const CasNode* tree);
+// round them otherwise; where the long-double bounds fix fewer digits than
+// the value shows, or none, the big-integer bounds' 13. Null where the
+// usual road stands. *read (when given) is set where the constant was
+// read as a whole, settled or not.
+CasNode* DegreeApproxSureDigits(const CasNode* tree, bool* read = nullptr);
 
 // The same for such a constant itself (borrowed), wherever a decimal
 // command in degree mode works one out: Decimal mode approximates every
 // value without approx, and the graph readouts ask for one value. Null
 // where the usual road stands, or outside such a command.
-CasNode* DegreeConstantSureDigits(const CasNode* constant);
+CasNode* DegreeConstantSureDigits(const CasNode* constant, bool* read = nullptr);
+
+// While one that is on lives, the two above decline: the parts of a
+// constant read as a whole are left to the steps (read one by one, a
+// quotient's divisor was rounded before the division, which rounded again).
+class DegreeConstantParts {
+ public:
+  explicit DegreeConstantParts(bool on);
+  ~DegreeConstantParts();
+  DegreeConstantParts(const DegreeConstantParts&) = delete;
+  DegreeConstantParts& operator=(const DegreeConstantParts&) = delete;
+
+ private:
+  bool on_;
+};
 
 }  // namespace cas
