@@ -142,7 +142,10 @@ CasNode* SureValueOf(const CasNode* operand) {
     // (1/(1-sin(89.9988)) kept seven, shown as 4559453000) or none, the
     // big-integer bounds take the exact angles at 40 digits and more. A
     // value they cannot settle keeps what the long-double bounds gave.
-    if (!vouched || (sure != nullptr && BcdToDouble(sure->u.real) != BcdToDouble(stepped->u.real))) {
+    // (A 0 the bounds prove noise around 0 is an integer leaf.)
+    const bool differs = sure != nullptr && (sure->opcode != kOpReal ||
+                                             BcdToDouble(sure->u.real) != BcdToDouble(stepped->u.real));
+    if (!vouched || differs) {
       CasNode* digits = BigIntegerDigits(operand);
       if (digits != nullptr && (sure != nullptr || OffByMoreThanAUnit(digits->u.real, stepped->u.real))) {
         CasFreeTree(sure);

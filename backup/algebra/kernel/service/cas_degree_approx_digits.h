@@ -1,8 +1,9 @@
 #pragma once
 // approx of a constant with sin, cos or tan of exact angles in degree mode,
-// its terms cancelling: folded first, each function kept 13 digits and the
-// difference their noise (approx(1-sin(8997/100)) showed 1.370777999998E-7
-// for 1.370778357723E-7). Radian mode shows the digits bounds on the exact
+// its terms cancelling, and the same constant in Decimal mode without
+// approx: folded first, each function kept 13 digits and the difference
+// their noise (approx(1-sin(8997/100)) showed 1.370777999998E-7 for
+// 1.370778357723E-7). Radian mode shows the digits bounds on the exact
 // form fix; here the bounds are taken on the angles as typed, with whole
 // quarter turns off exactly.
 //
