@@ -19,6 +19,7 @@ OUT_DIR.
 Run:  python3 tools/oracles/degree_cancel_volume_check.py NEW_BIN OLD_BIN [OUT_DIR]
 """
 import random
+import sys
 from fractions import Fraction
 
 import mpmath as mp
@@ -119,5 +120,75 @@ def cases():
     return out
 
 
+def decimal_text(a):
+    """The exact decimal a (a Fraction over a power of ten) as typed."""
+    digits = 0
+    while (10 ** digits) % a.denominator != 0:
+        digits += 1
+    return '%s%d.%0*d' % ('-' if a < 0 else '', abs(a) // 1, digits, (abs(a) - abs(a) // 1) * 10 ** digits)
+
+
+def more_cases():
+    """The same forms worked out by Decimal mode without approx; their
+    reciprocals, sums of two cancelling parts and values below 1E-15;
+    angles typed with 15 to 20 digits, lone functions too. Their own seed:
+    the cases above stay as they were."""
+    rng = random.Random(3517)
+    decimal_modes = MODES[2:]
+    out = []
+    for text, f, base in forms(rng):
+        for _ in range(5):
+            m = rng.randint(1, 7)
+            d = Fraction(rng.randint(1, 99), 10 ** m) * rng.choice((1, -1))
+            a = base + d
+            if a == 0:
+                continue
+            v = f(a)
+            for spelled in spellings(a, base, rng):
+                line = text.replace('{a}', spelled)
+                for flags in decimal_modes:
+                    out.append((flags, (), line, want(v)))
+                if v != 0 and rng.random() < 0.5:
+                    for flags in MODES if rng.random() < 0.5 else decimal_modes:
+                        out.append((flags, (), 'approx(1/(%s))' % line if flags in MODES[:2] else '1/(%s)' % line,
+                                    want(1 / v)))
+    for base, s in ((90, 1), (270, -1), (450, 1), (-90, -1)):
+        for _ in range(12):
+            d = Fraction(rng.randint(1, 999), 10 ** rng.randint(4, 11)) * rng.choice((1, -1))
+            a = base + d
+            c = int(mp.cospi(Fraction(base + 90, 180)))
+            spelled = decimal_text(a)
+            line = '%d-sin(%s)+%d*sin(%s)' % (s, spelled, c, decimal_text(a + 90))
+            v = s - trig('sin', a) + c * trig('sin', a + 90)
+            for flags in MODES:
+                out.append((flags, (), 'approx(%s)' % line if flags in MODES[:2] else line, want(v)))
+    # Values of 1E-15 and below: small angles and angles a hair off a turn.
+    for _ in range(40):
+        d = Fraction(rng.randint(1, 99), 10 ** rng.randint(6, 12)) * rng.choice((1, -1))
+        base = rng.choice((0, 360, -360, 720))
+        a = base + d
+        spelled = rng.choice((decimal_text(a), '%d/%d' % (a.numerator, a.denominator)))
+        for line, v in (('1-cos(%s)' % spelled, 1 - trig('cos', a)),
+                        ('sin(%s)*180/π-(%s-%d)' % (spelled, spelled, base), trig('sin', a) * 180 / mp.pi - volume.mpq(d))):
+            for flags in MODES:
+                out.append((flags, (), 'approx(%s)' % line if flags in MODES[:2] else line, want(v)))
+    # Angles typed with more digits than a real holds.
+    for _ in range(60):
+        base = rng.choice((0, 90, 180, 270, 360, -90, 45, 30, 60, 123))
+        m = rng.randint(12, 18)
+        d = Fraction(rng.randint(10 ** (m - 6), 10 ** (m - 3)), 10 ** m) * rng.choice((1, -1))
+        a = base + d
+        spelled = decimal_text(a)
+        fn = rng.choice(('sin', 'cos', 'tan'))
+        line, v = '%s(%s)' % (fn, spelled), trig(fn, a)
+        if base in (90, 270, -90) and fn == 'sin' or base in (0, 180, 360) and fn == 'cos':
+            s = int(mp.nint(trig(fn, Fraction(base))))
+            line, v = '%d-%s' % (s, line), s - v
+        for flags in MODES:
+            out.append((flags, (), 'approx(%s)' % line if flags in MODES[:2] else line, want(v)))
+    return out
+
+
 if __name__ == '__main__':
-    volume.check(cases(), NEW, OLD, OUT)
+    chosen = cases() if '--approx-only' in sys.argv else cases() + more_cases()
+    volume.check(chosen, NEW, OLD, OUT)

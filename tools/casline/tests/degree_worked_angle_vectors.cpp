@@ -15,7 +15,11 @@
 // integral across a pole of 1/cos(t)^2 given its bound showed a number, and
 // so did tan(2x + 1) from 0 to 1 in radians and tan(t - 30) from 0 to 150
 // degrees in Standard mode; a short sum of integrals of cos was off in its
-// 12th digit.
+// 12th digit. Constants whose terms cancel show their value's own rounding
+// however they are worked out: 1-sin(89.97) in Decimal mode without approx
+// kept the noise of its 13-digit steps (1.370777999998E-7),
+// approx(1/(1-sin(89.9988))) showed seven sure digits as 4559453000, and
+// cos(89.999955785115492671) was taken on its angle's 13 digits.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -10,6 +10,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_degree_trig.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_complex_constant_settle.h"
@@ -412,11 +413,31 @@ bool HasRoot(const CasNode* node) {
          }) != 0;
 }
 
+// sin, cos or tan in degrees of a fraction (negated where negative) by the
+// big-integer bounds, 13 digits rounded once; null where they do not settle
+// (a value at 0, a pole) or the reading fails.
+static CasNode* DegreeTrigOfWideFraction(std::uint8_t opcode, const CasNode* angle, bool negative) {
+  if (opcode != kOpSin && opcode != kOpCos && opcode != kOpTan) return nullptr;
+  CasNode* copy = CasCopyTree(angle);
+  CasNode* trig = CasNewUnary(opcode, negative ? CasNewBinary(kOpProduct, CasNewMinusOne(), copy) : copy);
+  CasNode* value = nullptr;
+  const CasErrorCode code = RunGuarded([&] { value = CasConstantByDigits(trig, 13, false); });
+  CasFreeTree(trig);
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code == kCasOk && value != nullptr && value->opcode == kOpReal) return value;
+  if (value != nullptr) CasFreeTree(value);
+  return nullptr;
+}
+
 // sin, cos or tan in degrees of a fraction (negated where negative) on its
 // exact value; null for anything else, or out of reach.
+// A fraction past that reach (a decimal typed with more digits than a real
+// holds) is bounded on its exact value by the big-integer reader: its
+// 13-digit quotient moved cos(89.999955785115492671) from its 7th digit.
 static CasNode* DegreeTrigOfFraction(std::uint8_t opcode, const CasNode* angle, bool negative) {
   BcdPiSumExact exact;
-  if (angle->opcode != kOpFraction || !CasReadDegreeAngleValue(angle, &exact)) return nullptr;
+  if (angle->opcode != kOpFraction) return nullptr;
+  if (!CasReadDegreeAngleValue(angle, &exact)) return DegreeTrigOfWideFraction(opcode, angle, negative);
   if (negative) exact.whole = -exact.whole;
   return CasDegreeTrigOfPiRational(opcode, exact);
 }
@@ -529,8 +550,16 @@ static CasNode* DegreeTrigOfNumberList(std::uint8_t opcode, const CasNode* list)
 // a root rounded first would be rounded again by the power.
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool settleRoot) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
+  // A constant read as a whole and left to the steps is folded as before,
+  // its parts not read one by one.
+  bool read = false;
   if (!judged) {
-    if (CasNode* settled = DegreeApproxSureDigits(tree)) {
+    if (CasNode* settled = DegreeApproxSureDigits(tree, &read)) {
+      CasFreeTree(tree);
+      return settled;
+    }
+    // Decimal mode's values likewise, which come here without approx.
+    if (CasNode* settled = read ? nullptr : DegreeConstantSureDigits(tree, &read)) {
       CasFreeTree(tree);
       return settled;
     }
@@ -559,6 +588,7 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool se
       return settled;
     }
   }
+  DegreeConstantParts parts(read);
   const bool part = IsExactNumberPart(tree);
   const bool judging = CasIsRelation(tree) != 0 ||
                        ((tree->opcode == kOpSignum || tree->opcode == kOpArg) && tree->count == 1) || part;

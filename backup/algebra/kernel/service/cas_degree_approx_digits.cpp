@@ -1,5 +1,7 @@
 #include "backup/algebra/kernel/service/cas_degree_approx_digits.h"
 
+#include <cmath>
+
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -9,6 +11,7 @@
 #include "backup/algebra/kernel/eval/cas_pi_complex_angle.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
@@ -70,25 +73,56 @@ CasNode* ExactAngles(CasNode* tree) {
 
 bool HoldsZero(const CasBounds& bounds) { return bounds.low <= 0 && bounds.high >= 0; }
 
-}  // namespace
+// The bounds vouch for the steps' value: they lie within a unit and a half
+// of its 13th digit on either side of it.
+bool Vouches(const CasBounds& bounds, const BcdReal& stepped) {
+  const double value = BcdToDouble(stepped);
+  if (value == 0) return false;
+  const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 12);
+  return static_cast<double>(bounds.low) >= value - 1.5 * unit && static_cast<double>(bounds.high) <= value + 1.5 * unit;
+}
 
-namespace cas {
+bool OffByMoreThanAUnit(const BcdReal& exact, const BcdReal& stepped) {
+  const double e = BcdToDouble(exact);
+  const double s = BcdToDouble(stepped);
+  if (e == 0) return s != 0;
+  const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(e))) - 12);
+  return std::fabs(s - e) > 1.5 * unit;
+}
 
-CasNode* DegreeApproxSureDigits(const CasNode* tree) {
-  if (tree == nullptr || tree->opcode != kOpApprox || tree->count != 1 || CasGetAngleMode() != 0 ||
-      CasDecimalCommand() == 0 || CasIsAssistMode() != 0)
-    return nullptr;
-  const CasNode* operand = tree->u.links.first;
-  bool trig = false;
-  if (!IsDegreeTrigConstant(operand, &trig) || !trig || operand->opcode == kOpSin || operand->opcode == kOpCos ||
-      operand->opcode == kOpTan)
-    return nullptr;
-  // The usual road's value: folded, scaled and approximated.
+// 13 digits of the constant (borrowed) on its exact angles from the
+// big-integer bounds; null where they do not settle.
+CasNode* BigIntegerDigits(const CasNode* operand) {
+  CasNode* exact = ExactAngles(CasRealsToRationals(CasCopyTree(operand)));
+  CasNode* digits = nullptr;
+  const CasErrorCode read = cas::RunGuarded([&] { digits = CasConstantByDigits(exact, 13, false); });
+  CasFreeTree(exact);
+  if (read == kCasErrBreak) CasRaiseError(read);
+  if (read == kCasOk && digits != nullptr && digits->opcode == kOpReal) return digits;
+  if (digits != nullptr) CasFreeTree(digits);
+  return nullptr;
+}
+
+// Above 0 while the steps' own value is worked out, whose fold would come
+// back here for the same constant, and while the parts of a constant taken
+// whole are folded.
+thread_local int taken = 0;
+
+// The constant (borrowed) as the usual road works it out (folded, scaled,
+// approximated; guarded) and what to show instead: the 13 digits the
+// big-integer bounds fix on the exact angles where the steps are proven
+// off or cannot be vouched for, else the digits the long-double bounds fix
+// where those prove the steps off. Null where the steps' value stands.
+CasNode* SureValueOf(const CasNode* operand) {
   CasNode* stepped = nullptr;
-  const CasErrorCode code = RunGuarded([&] {
-    CasNode* folded = CasNewUnary(kOpApprox, FoldDegreeTrig(CasCopyTree(operand)));
-    stepped = CasEvaluate(CasApplyDegreeMode(folded));
-  });
+  CasErrorCode code = kCasOk;
+  {
+    cas::DegreeConstantParts parts(true);
+    code = cas::RunGuarded([&] {
+      CasNode* folded = CasNewUnary(kOpApprox, cas::FoldDegreeTrig(CasCopyTree(operand)));
+      stepped = CasEvaluate(CasApplyDegreeMode(folded));
+    });
+  }
   if (code == kCasErrBreak) CasRaiseError(code);
   if (code != kCasOk) return nullptr;
   CasNode* sure = nullptr;
@@ -96,16 +130,78 @@ CasNode* DegreeApproxSureDigits(const CasNode* tree) {
     // Bounded on the exact angles: a typed 89.97 is 8997/100 degrees.
     CasNode* exact = ExactAngles(CasRealsToRationals(CasCopyTree(operand)));
     CasBounds bounds{};
+    bool vouched = false;
     if (CasValueBounds(exact, &bounds)) {
       // A 0 of the steps is no digit the bounds can prove off; where they
       // exclude 0 their own digits stand (1-cos(-360+13/2500000) is 4E-15).
       sure = BcdToDouble(stepped->u.real) == 0 && !HoldsZero(bounds) ? CasSureDigitsWithin(bounds)
                                                                      : CasSureDigitsOfBounds(bounds, stepped->u.real);
+      vouched = Vouches(bounds, stepped->u.real);
+    }
+    // Where the long-double bounds fix fewer digits than the value shows
+    // (1/(1-sin(89.9988)) kept seven, shown as 4559453000) or none, the
+    // big-integer bounds take the exact angles at 40 digits and more. A
+    // value they cannot settle keeps what the long-double bounds gave.
+    // (A 0 the bounds prove noise around 0 is an integer leaf.)
+    const bool differs = sure != nullptr && (sure->opcode != kOpReal ||
+                                             BcdToDouble(sure->u.real) != BcdToDouble(stepped->u.real));
+    if (!vouched || differs) {
+      CasNode* digits = BigIntegerDigits(operand);
+      if (digits != nullptr && (sure != nullptr || OffByMoreThanAUnit(digits->u.real, stepped->u.real))) {
+        CasFreeTree(sure);
+        sure = digits;
+      } else if (digits != nullptr) {
+        CasFreeTree(digits);
+      }
     }
     CasFreeTree(exact);
   }
+  // Undefined where the steps divided by a difference that came out 0
+  // (1/(1-cos(359.999999))): the big-integer bounds find the value there is,
+  // and a true pole stays Undefined, as they settle no value at 0.
+  if (stepped != nullptr && (stepped->opcode == kOpUndefined || stepped->opcode == kOpInfinity ||
+                             (stepped->opcode == kOpReal && BcdKindOf(stepped->u.real) != BcdKind::Finite)))
+    sure = BigIntegerDigits(operand);
   if (stepped != nullptr) CasFreeTree(stepped);
   return sure;
+}
+
+bool InDegreeDecimalCommand() {
+  return taken == 0 && CasGetAngleMode() == 0 && CasDecimalCommand() != 0 && CasIsAssistMode() == 0;
+}
+
+// A constant the exact-angle reading takes: sin, cos or tan of a rational
+// angle somewhere in it, not a lone function (its own fold settles it).
+bool IsReadConstant(const CasNode* operand) {
+  bool trig = false;
+  return IsDegreeTrigConstant(operand, &trig) && trig && operand->opcode != kOpSin && operand->opcode != kOpCos &&
+         operand->opcode != kOpTan;
+}
+
+}  // namespace
+
+namespace cas {
+
+CasNode* DegreeApproxSureDigits(const CasNode* tree, bool* read) {
+  if (tree == nullptr || tree->opcode != kOpApprox || tree->count != 1 || !InDegreeDecimalCommand()) return nullptr;
+  const CasNode* operand = tree->u.links.first;
+  if (!IsReadConstant(operand)) return nullptr;
+  if (read != nullptr) *read = true;
+  return SureValueOf(operand);
+}
+
+CasNode* DegreeConstantSureDigits(const CasNode* constant, bool* read) {
+  if (constant == nullptr || !InDegreeDecimalCommand() || !IsReadConstant(constant)) return nullptr;
+  if (read != nullptr) *read = true;
+  return SureValueOf(constant);
+}
+
+DegreeConstantParts::DegreeConstantParts(bool on) : on_(on) {
+  if (on_) ++taken;
+}
+
+DegreeConstantParts::~DegreeConstantParts() {
+  if (on_) --taken;
 }
 
 }  // namespace cas

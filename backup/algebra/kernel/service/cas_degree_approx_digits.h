@@ -1,8 +1,9 @@
 #pragma once
 // approx of a constant with sin, cos or tan of exact angles in degree mode,
-// its terms cancelling: folded first, each function kept 13 digits and the
-// difference their noise (approx(1-sin(8997/100)) showed 1.370777999998E-7
-// for 1.370778357723E-7). Radian mode shows the digits bounds on the exact
+// its terms cancelling, and the same constant in Decimal mode without
+// approx: folded first, each function kept 13 digits and the difference
+// their noise (approx(1-sin(8997/100)) showed 1.370777999998E-7 for
+// 1.370778357723E-7). Radian mode shows the digits bounds on the exact
 // form fix; here the bounds are taken on the angles as typed, with whole
 // quarter turns off exactly.
 //
@@ -16,7 +17,30 @@ namespace cas {
 // For approx of such a constant (tree borrowed, not yet folded or scaled),
 // in a decimal command in degree mode: the digits the bounds fix, a real
 // leaf, where they prove the 13-digit steps off or fix all 13 digits and
-// round them otherwise. Null where the usual road stands.
-CasNode* DegreeApproxSureDigits(const CasNode* tree);
+// round them otherwise; where the long-double bounds fix fewer digits than
+// the value shows, or none, the big-integer bounds' 13. Null where the
+// usual road stands. *read (when given) is set where the constant was
+// read as a whole, settled or not.
+CasNode* DegreeApproxSureDigits(const CasNode* tree, bool* read = nullptr);
+
+// The same for such a constant itself (borrowed), wherever a decimal
+// command in degree mode works one out: Decimal mode approximates every
+// value without approx, and the graph readouts ask for one value. Null
+// where the usual road stands, or outside such a command.
+CasNode* DegreeConstantSureDigits(const CasNode* constant, bool* read = nullptr);
+
+// While one that is on lives, the two above decline: the parts of a
+// constant read as a whole are left to the steps (read one by one, a
+// quotient's divisor was rounded before the division, which rounded again).
+class DegreeConstantParts {
+ public:
+  explicit DegreeConstantParts(bool on);
+  ~DegreeConstantParts();
+  DegreeConstantParts(const DegreeConstantParts&) = delete;
+  DegreeConstantParts& operator=(const DegreeConstantParts&) = delete;
+
+ private:
+  bool on_;
+};
 
 }  // namespace cas
