@@ -92,11 +92,16 @@ CasNode* CasSureDigitsWhereStepsProvenOff(const CasNode* exact, bool* hold) {
   if (real == nullptr) return nullptr;
   CasNode* stepped = CasApproximate(CasCopyTree(exact));
   // By more than a unit of its last digit, as every numeric integral's
-  // digits are right within one: 1541830.045 for 1541830.0445 stands.
+  // digits are right within one: 1541830.045 for 1541830.0445 stands. A
+  // value padded with zeros (376850 for 376847.6) reads as more digits
+  // than it has, and is judged by the bounds too.
   constexpr int kMostDigits = 13;
-  const bool off = stepped->opcode == kOpReal && BcdKindOf(stepped->u.real) == BcdKind::Finite &&
-                   CasDecimalProvenOff(real, stepped->u.real,
-                                       std::pow(10.0, kMostDigits - BcdSignificantDigits(stepped->u.real)));
+  const bool finite = stepped->opcode == kOpReal && BcdKindOf(stepped->u.real) == BcdKind::Finite;
+  const int digits = finite ? BcdSignificantDigits(stepped->u.real) : 0;
+  const bool padded = finite && BcdIsZero(stepped->u.real) != BcdEqual && BcdExponent(stepped->u.real) <= 9 &&
+                      digits < BcdExponent(stepped->u.real) + 1;
+  const bool off =
+      finite && (padded || CasDecimalProvenOff(real, stepped->u.real, std::pow(10.0, kMostDigits - digits)));
   CasFreeTree(stepped);
   CasNode* sure = nullptr;
   if (off) {

@@ -23,7 +23,8 @@ CasNode* CasSureDigitsValue(const CasNode* exact, bool* known, bool* padded);
 // In Complex mode, for an exact answer (borrowed) that no real bounds
 // reach but whose imaginary part is 0 by its form (logarithms of negative
 // constants whose i pi terms cancel): where bounds on its real part prove
-// its value in 13-digit steps off by more than a unit of its last digit,
+// its value in 13-digit steps off by more than a unit of its last digit
+// (or that value would print padded with zeros),
 // the digits those bounds fix, as CasSureDigitsValue gives them; *hold set
 // (and null) where they fix none or would print padded. Null, *hold
 // false, where the value in steps stands.
