@@ -13,8 +13,10 @@
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 
 namespace {
 
@@ -58,14 +60,20 @@ bool CasExactAnswerLosesDigits(const CasNode* exact) {
 
 namespace {
 
-// In Complex mode, the real part of a constant (borrowed) whose imaginary
-// part is 0 by its form; else null. The logarithms of an integral across
-// negative values take their arguments negated there (ln(3.141592 - pi)
-// for ln(pi - 3.141592)), with i pi terms that cancel: no real bounds
-// reach them, and the 13-digit steps that stood in showed -31634000 for
-// 1530011.2.
+int IsLogarithmOfNegative(const CasNode* node) {
+  return node->opcode == kOpLn && node->count == 1 && CasCompareWithZero(node->u.links.first) == kCasSignNegative;
+}
+
+// In Complex mode, the real part of a constant (borrowed) with a logarithm
+// of a negative constant in it, whose imaginary part is 0 by its form;
+// else null (other answers are not looked at: their reading cost seconds).
+// The logarithms of an integral across negative values take their
+// arguments negated there (ln(3.141592 - pi) for ln(pi - 3.141592)), with
+// i pi terms that cancel: no real bounds reach them, and the 13-digit
+// steps that stood in showed -31634000 for 1530011.2.
 CasNode* RealFormOfRealValue(const CasNode* exact) {
-  if (CasGetComplexMode() == 0 || exact == nullptr || CasIsLeaf(exact) || CasTreeHasOpcode(exact, kOpName) != 0)
+  if (CasGetComplexMode() == 0 || exact == nullptr || CasIsLeaf(exact) || CasTreeHasOpcode(exact, kOpName) != 0 ||
+      CasTreeAnyNode(exact, IsLogarithmOfNegative) == 0)
     return nullptr;
   CasNode* im = CasImagPartTree(CasCopyTree(exact));
   const bool real = CasIsZero(im) != 0;
