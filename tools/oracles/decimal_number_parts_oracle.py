@@ -19,6 +19,11 @@ Which answer a line must give:
 - a stored modulus (pi/3->v): the value its 13 digits spell, every digit
   of the remainder of that value.
 
+With --standard BASE NEW it is instead the volume check of the same sums
+in exact commands (Standard, Real, Complex and Degree): both caslines,
+sympy's value of each exact answer at 50 digits against mpmath's truth,
+counts right / wrong / honest and the rows right in BASE and not in NEW.
+
 Writes tools/oracles/numeric/decimal_number_parts.txt, no arguments:
   --decimal [options]      casline options for the lines below
   > LINE                   a line run for its effect (a store), not compared
@@ -272,7 +277,110 @@ def degree_complex_rows(rng, count):
     return out
 
 
+# ---- exact commands: the same sums, the answer exact ----------------------
+
+STANDARD_MODES = ["--standard --angle rad --real", "--standard --angle deg --real", "--standard --angle rad --complex"]
+
+
+def standard_rows(rng, count):
+    """(mode, line, truth) of mod, int, intg and frac of 10^k plus an addend
+    in exact commands. Over a rational modulus (1 for int, intg and frac)
+    the floor is exact: the rational terms reduce exactly and leave a small
+    floor (intg(10^14+sqrt(2)) was Overflow for 100000000000001); over an
+    irrational modulus past 13 digits Overflow is the honest answer."""
+    out = []
+    while len(out) < count:
+        mode = rng.choice(STANDARD_MODES)
+        k = rng.randint(10, 20)
+        atext, a, aexact = rng.choice(ADDENDS)
+        negative = rng.random() < 1 / 3
+        x = (10 ** k + a) if aexact else (mpf(10) ** k + a)
+        x = -x if negative else x
+        stext = f"-10^{k}-{atext}" if negative else f"10^{k}+{atext}"
+        name = rng.choice(["mod", "int", "intg", "frac"])
+        mtext, m, mexact = rng.choice(MODULI)
+        if name == "mod" and not mexact:
+            continue
+        if not aexact:
+            x = mpf(x)
+        line = f"mod({stext},{mtext})" if name == "mod" else f"{name}({stext})"
+        out.append((mode, line, part(name, x, m)))
+    return out
+
+
+def exact_value(text):
+    """The printed exact answer at 50 digits, or None for an error or a
+    form that is not a number."""
+    import sympy
+    t = text.strip().replace("\u2212", "-")
+    if not t or t.startswith("ERROR") or "\u222b" in t:
+        return None
+    for mark, name in (("\u00d7", "*"), ("^", "**"), ("\u03c0", "pi"), ("\u212f", "E"), ("\u2147", "E"),
+                       ("\u2148", "I"), ("\u1d07", "e")):
+        t = t.replace(mark, name)
+    try:
+        v = sympy.sympify(t, locals={"E": sympy.E, "pi": sympy.pi, "I": sympy.I}).evalf(50)
+    except (sympy.SympifyError, SyntaxError, TypeError):
+        return None
+    if v.free_symbols:
+        return None
+    return mpmath.mpf(str(sympy.re(v)))
+
+
+def judge_exact(text, truth):
+    """'right', 'honest' (an error) or 'wrong'."""
+    if text.startswith("ERROR"):
+        return "honest"
+    v = exact_value(text)
+    if v is None:
+        return "wrong"
+    w = mpf(truth)
+    return "right" if abs(v - w) <= max(abs(w), 1) * mpmath.mpf(10) ** -40 else "wrong"
+
+
+def run_lines(binary, mode, lines):
+    import subprocess
+    done = subprocess.run([binary] + mode.split(), input="\n".join(lines) + "\n", capture_output=True,
+                          text=True, timeout=600)
+    out = done.stdout.split("\n")[:-1]
+    return out if len(out) == len(lines) else [None] * len(lines)
+
+
+def standard_volume(base, mine, count=1500):
+    """Both caslines on the exact rows: counts and the rows right in base
+    and not in mine."""
+    with mpmath.workdps(60):
+        rows_ = standard_rows(random.Random(14164), count)
+    counts = {"base": {}, "mine": {}}
+    regressions = []
+    for mode in STANDARD_MODES:
+        block = [r for r in rows_ if r[0] == mode]
+        lines = [r[1] for r in block]
+        shown = {name: run_lines(binary, mode, lines) for name, binary in (("base", base), ("mine", mine))}
+        for i, (_, line, truth) in enumerate(block):
+            verdicts = {}
+            for name in ("base", "mine"):
+                text = shown[name][i] or ""
+                verdicts[name] = judge_exact(text, truth)
+                counts[name][verdicts[name]] = counts[name].get(verdicts[name], 0) + 1
+            if verdicts["base"] == "right" and verdicts["mine"] != "right":
+                regressions.append((mode, line, shown["base"][i], shown["mine"][i]))
+            if verdicts["base"] != "right" and verdicts["mine"] == "right":
+                print("MENDED %s | %s | base %s | now %s" % (mode, line, shown["base"][i], shown["mine"][i]))
+            if verdicts["mine"] == "wrong":
+                print("WRONG %s | %s | now %s" % (mode, line, shown["mine"][i]))
+    for name in ("base", "mine"):
+        print(name, " ".join("%s %d" % kv for kv in sorted(counts[name].items())))
+    for r in regressions:
+        print("REGRESSION %s | %s | base %s | now %s" % r)
+    print("lines:", len(rows_), "regressions:", len(regressions))
+
+
 def main():
+    import sys
+    if len(sys.argv) > 3 and sys.argv[1] == "--standard":
+        standard_volume(sys.argv[2], sys.argv[3])
+        return
     rng = random.Random(13124)
     lines = ["# Generated by tools/oracles/decimal_number_parts_oracle.py; do not edit.",
              "# mod, int, intg and frac past 13 digits: each printed digit right, errors where no floor is sure"]

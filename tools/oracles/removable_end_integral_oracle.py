@@ -41,6 +41,12 @@ A third file, tools/oracles/numeric/peak_rounding_integrals.txt, holds:
   pi twin     1/((x - pi)(x - pi + 10^-m)) up to 3.14, 3.141, 3.1415
               (627.564618 was shown for 627.5646185873).
 
+A fourth file, tools/oracles/numeric/close_twin_integrals.txt, holds:
+
+  close twin  1/((x - pi)(x - pi + 10^-m)) up to 3.14159, 3.141592 and
+              3.1415926, typed and under approx (approx in Complex mode
+              showed -31634000 for 1530011.2), kind 'rounded'.
+
 Its values are of kind 'rounded': the digits shown must be the truth's own,
 rounded half up (no digit a unit off, no zero padding a whole part), or the
 integral held; ten of them count as right, fewer as short.
@@ -67,6 +73,9 @@ Line: <casline input> => <want> <kind>; kind 'exactly' for a divergence,
         stem of the first file's verdicts, adds its bound pairs the base
         missed
     ... --pair-peak BASE NEW OUT, --write-peak OUT: the third file's
+    ... --pair-twin BASE NEW OUT, --write-twin OUT: the fourth file's
+    ... --pair-quadratic BASE NEW OUT: the volume check of
+        1/((cos x + a)^2 + b) and kin across pi (no file)
 """
 import json
 import os
@@ -82,6 +91,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "numeric", "removable_end_integrals.txt")
 OUT_NEW = os.path.join(HERE, "numeric", "bound_pair_spike_integrals.txt")
 OUT_PEAK = os.path.join(HERE, "numeric", "peak_rounding_integrals.txt")
+OUT_TWIN = os.path.join(HERE, "numeric", "close_twin_integrals.txt")
 mp.mp.dps = 40
 
 MODES = ["--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
@@ -430,6 +440,74 @@ def typed_pair_rows(deg):
     return out
 
 
+# ---- twin poles beside pi, up to a typed decimal closer to it -------------
+
+def close_twin_rows(deg):
+    """1/((x - pi)(x - pi + 10^-m)) from 0, 1 or 3 up to 3.14159, 3.141592 or
+    3.1415926, as typed and under approx: both poles outside, the exact form
+    a difference of logarithms that cancels to its last 20 digits (approx
+    in Complex mode showed -31634000 for 1530011.2). The truth is that
+    difference at 60 digits; quad would not resolve the poles a hair past
+    the bound."""
+    out = []
+    ten = mp.mpf(10)
+    for m in [8, 10, 12, 13, 14, 15, 16]:
+        text = "1/((x-pi)*(x-pi+10^(-%d)))" % m
+        for lower in ["0", "1", "3"]:
+            for upper in ["3.14159", "3.141592", "3.1415926"]:
+                with mp.workdps(60):
+                    p1, p2 = mp.pi, mp.pi - ten ** -m
+
+                    def F(x):
+                        return (mp.log(abs(x - p1)) - mp.log(abs(x - p2))) / (p1 - p2)
+                    want = digits_text(F(mp.mpf(upper)) - F(mp.mpf(lower)))
+                integral = "∫(%s,x,%s,%s)" % (text, lower, upper)
+                out.append((integral, want, "rounded"))
+                out.append(("approx(%s)" % integral, want, "rounded"))
+    return out
+
+
+# ---- wide trig quadratics across the half-angle tangent's pole ----------
+
+def trig_quadratic_rows(deg):
+    """1/((cos x + a)^2 + b) and 1/((sin x + a)^2 + b) over ranges that hold
+    or end at an odd multiple of pi (180 degrees), where the half-angle
+    tangent of the antiderivative has its pole: in Complex mode its
+    arctangents take complex coefficients (tan^-1(tan(x/2)/sqrt(2 + 16i)))
+    and the integral up to pi was Undefined. Kind 'rounded'."""
+    out = []
+    ten = mp.mpf(10)
+    for fn in ["cos", "sin"]:
+        F = mp.cos if fn == "cos" else mp.sin
+        for a in ["1/2", "-1/3", "2"]:
+            for b in ["1", "1/4", "10^(-6)"]:
+                text = "1/((%s(x)+%s)^2+%s)" % (fn, a if not a.startswith("-") else "(%s)" % a, b)
+
+                def f(x, u, F=F, a=a, b=b):
+                    return 1 / ((F(x * U(u)) + value(a)) ** 2 + value(b))
+
+                def splits(u, fn=fn, a=a, b=b):
+                    # The peaks (where the function meets -a) and their
+                    # shoulders, and the multiples of pi, for quad.
+                    v = -value(a)
+                    base = []
+                    if abs(v) <= 1:
+                        base = [mp.acos(v), -mp.acos(v)] if fn == "cos" else [mp.asin(v), mp.pi - mp.asin(v)]
+                    w = mp.sqrt(value(b))
+                    out_ = [j * mp.pi / U(u) for j in range(-3, 4)]
+                    for c in base:
+                        for j in range(-2, 3):
+                            p = (c + 2 * j * mp.pi) / U(u)
+                            out_ += [p] + [p + h * w / U(u) for h in (-1000, -10, 10, 1000)]
+                    return out_
+                ranges = ([("0", "180"), ("0", "360"), ("-180", "180"), ("60", "230"), ("180", "400")] if deg else
+                          [("0", "pi"), ("0", "2*pi"), ("-pi", "pi"), ("1", "4"), ("pi", "7")])
+                for lower, upper in ranges:
+                    out.append(("∫(%s,x,%s,%s)" % (text, lower, upper),)
+                               + rounded(truth(f, lambda u: [], splits, lower, upper, deg)))
+    return out
+
+
 def peak_file_rows(deg):
     return peak_rows(deg) + typed_pair_rows(deg)
 
@@ -606,6 +684,12 @@ def main():
         # CI time: a peak line costs seconds, a peak of sin or cos in
         # Complex mode up to half a minute: there only those the base missed.
         write(sys.argv[2], peak_file_rows, OUT_PEAK, most=7, complex_trig_sample=False)
+    elif len(sys.argv) > 4 and sys.argv[1] == "--pair-twin":
+        pair(sys.argv[2], sys.argv[3], sys.argv[4], close_twin_rows)
+    elif len(sys.argv) > 2 and sys.argv[1] == "--write-twin":
+        write(sys.argv[2], close_twin_rows, OUT_TWIN, most=7)
+    elif len(sys.argv) > 4 and sys.argv[1] == "--pair-quadratic":
+        pair(sys.argv[2], sys.argv[3], sys.argv[4], trig_quadratic_rows)
     elif len(sys.argv) > 1 and sys.argv[1] == "--print-peak":
         for directive, block in blocks(peak_file_rows):
             print(directive)

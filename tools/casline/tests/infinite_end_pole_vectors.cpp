@@ -49,6 +49,11 @@
 // - 1/((x - pi)(x - pi + 10^-14)) up to 3.14: its sure digits rounded (it
 //   showed 627.564618 for 627.5646185873);
 // - a pole pair 10^-k below a typed bound b, from b - 1 to b: Undefined.
+// And tools/oracles/numeric/close_twin_integrals.txt (the fourth file):
+// - 1/((x - pi)(x - pi + 10^-m)) up to 3.14159 .. 3.1415926, typed and
+//   under approx: its exact form cancels to its last 20 digits, so its
+//   sure digits rounded or the integral held (approx in Complex mode
+//   showed -31634000 for 1530011.2).
 // Kind rounded: ten digits right within 0.6 units of the tenth, or fewer
 // that are the truth's own rounded half up, or the integral held or an
 // error.
@@ -83,6 +88,7 @@ const fs::path kPoleBranchFile = kNumeric / "pole_branch_integrals.txt";
 const fs::path kRemovableEndFile = kNumeric / "removable_end_integrals.txt";
 const fs::path kBoundPairSpikeFile = kNumeric / "bound_pair_spike_integrals.txt";
 const fs::path kPeakRoundingFile = kNumeric / "peak_rounding_integrals.txt";
+const fs::path kCloseTwinFile = kNumeric / "close_twin_integrals.txt";
 const std::string kInfinity = "\xE2\x88\x9E";
 const std::string kMinus = "\xE2\x88\x92";
 const std::string kIntegral = "\xE2\x88\xAB";
@@ -224,6 +230,13 @@ TEST(RemovableEndIntegralVectors, PeaksAndPolesBesideATypedBoundShowTheirDigitsR
        {"--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
         "--angle rad --decimal --complex", "--angle deg --standard --real", "--angle deg --decimal --real"})
     RunBlock(directive, kPeakRoundingFile);
+}
+
+// Complex mode, where the exact form is written with logarithms of negative
+// constants; the Real blocks' rows are all held or short in both builds.
+TEST(RemovableEndIntegralVectors, TwinPolesBesidePiUpToACloseBoundShowNoDigitsTheFormCancels) {
+  for (const char* directive : {"--angle rad --standard --complex", "--angle rad --decimal --complex"})
+    RunBlock(directive, kCloseTwinFile);
 }
 
 }  // namespace

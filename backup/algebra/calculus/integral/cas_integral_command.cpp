@@ -375,12 +375,27 @@ CasNode* CasIntegrate(CasNode* node) {
     CasFreeTree(kept);
     return sure;
   }
-  CasFreeTree(kept);
   if (numericValue != nullptr && CasExactAnswerLosesDigits(r)) {
+    CasFreeTree(kept);
     CasFreeTree(r);
     return numericValue;
   }
   CasFreeTree(numericValue);
+  // In Complex mode a real answer may be written with logarithms of
+  // negative constants, which no real bounds reach: approximated, ten
+  // digits cancelled (-31634000 for 1530011.2). Bounds on its real part
+  // judge the approximation.
+  bool hold = false;
+  if (CasNode* proven = CasSureDigitsWhereStepsProvenOff(r, &hold)) {
+    CasFreeTree(kept);
+    CasFreeTree(r);
+    return proven;
+  }
+  if (hold) {
+    CasFreeTree(r);
+    return Final(kept);
+  }
+  CasFreeTree(kept);
   // In degree mode, in the body of a with, seq or sum that puts a value in
   // for a name of the answer later, the answer stays exact, its angles held
   // in degrees, until then: approximated now, a 13-digit pi/180 inside

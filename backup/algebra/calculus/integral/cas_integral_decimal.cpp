@@ -3,14 +3,20 @@
 #include <cmath>
 
 #include "backup/algebra/calculus/integral/cas_integral.h"
+#include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 
 namespace {
 
@@ -52,6 +58,31 @@ bool CasExactAnswerLosesDigits(const CasNode* exact) {
   return total > sum * (1 + 1e-9);
 }
 
+namespace {
+
+int IsLogarithmOfNegative(const CasNode* node) {
+  return node->opcode == kOpLn && node->count == 1 && CasCompareWithZero(node->u.links.first) == kCasSignNegative;
+}
+
+// In Complex mode, the real part of a constant (borrowed) with a logarithm
+// of a negative constant in it, whose imaginary part is 0 by its form;
+// else null (other answers are not looked at: their reading cost seconds).
+// The logarithms of an integral across negative values take their
+// arguments negated there (ln(3.141592 - pi) for ln(pi - 3.141592)), with
+// i pi terms that cancel: no real bounds reach them, and the 13-digit
+// steps that stood in showed -31634000 for 1530011.2.
+CasNode* RealFormOfRealValue(const CasNode* exact) {
+  if (CasGetComplexMode() == 0 || exact == nullptr || CasIsLeaf(exact) || CasTreeHasOpcode(exact, kOpName) != 0 ||
+      CasTreeAnyNode(exact, IsLogarithmOfNegative) == 0)
+    return nullptr;
+  CasNode* im = CasImagPartTree(CasCopyTree(exact));
+  const bool real = CasIsZero(im) != 0;
+  CasFreeTree(im);
+  return real ? CasRealPartTree(CasCopyTree(exact)) : nullptr;
+}
+
+}  // namespace
+
 CasNode* CasSureDigitsValue(const CasNode* exact, bool* known, bool* padded) {
   int digits = 0;
   CasNode* sure = CasSureDigitsOfConstant(exact, known, &digits);
@@ -60,6 +91,38 @@ CasNode* CasSureDigitsValue(const CasNode* exact, bool* known, bool* padded) {
     const int exponent = BcdExponent(sure->u.real);
     *padded = exponent <= 9 && digits < exponent + 1;
   }
+  return sure;
+}
+
+CasNode* CasSureDigitsWhereStepsProvenOff(const CasNode* exact, bool* hold) {
+  *hold = false;
+  CasNode* real = RealFormOfRealValue(exact);
+  if (real == nullptr) return nullptr;
+  CasNode* stepped = CasApproximate(CasCopyTree(exact));
+  // By more than a unit of its last digit, as every numeric integral's
+  // digits are right within one: 1541830.045 for 1541830.0445 stands. A
+  // value padded with zeros (376850 for 376847.6) reads as more digits
+  // than it has, and is judged by the bounds too.
+  constexpr int kMostDigits = 13;
+  const bool finite = stepped->opcode == kOpReal && BcdKindOf(stepped->u.real) == BcdKind::Finite;
+  const int digits = finite ? BcdSignificantDigits(stepped->u.real) : 0;
+  const bool padded = finite && BcdIsZero(stepped->u.real) != BcdEqual && BcdExponent(stepped->u.real) <= 9 &&
+                      digits < BcdExponent(stepped->u.real) + 1;
+  const bool off =
+      finite && (padded || CasDecimalProvenOff(real, stepped->u.real, std::pow(10.0, kMostDigits - digits)));
+  CasFreeTree(stepped);
+  CasNode* sure = nullptr;
+  if (off) {
+    bool known = false;
+    bool padded = false;
+    sure = CasSureDigitsValue(real, &known, &padded);
+    if (sure == nullptr || padded) {
+      CasFreeTree(sure);
+      sure = nullptr;
+      *hold = true;
+    }
+  }
+  CasFreeTree(real);
   return sure;
 }
 

@@ -20,6 +20,15 @@ bool CasExactAnswerLosesDigits(const CasNode* exact);
 // tells whether the value would print with zeros no digit vouches for
 // (fewer digits than its whole part has, below 10^10: 1813700 of five).
 CasNode* CasSureDigitsValue(const CasNode* exact, bool* known, bool* padded);
+// In Complex mode, for an exact answer (borrowed) that no real bounds
+// reach but whose imaginary part is 0 by its form (logarithms of negative
+// constants whose i pi terms cancel): where bounds on its real part prove
+// its value in 13-digit steps off by more than a unit of its last digit
+// (or that value would print padded with zeros),
+// the digits those bounds fix, as CasSureDigitsValue gives them; *hold set
+// (and null) where they fix none or would print padded. Null, *hold
+// false, where the value in steps stands.
+CasNode* CasSureDigitsWhereStepsProvenOff(const CasNode* exact, bool* hold);
 // Whether the numeric value (borrowed) stands in for the sure digits
 // (borrowed) of the exact value: both real leaves, the sure ones fewer than
 // ten (a difference of logarithms at two poles 10^-12 apart keeps four),

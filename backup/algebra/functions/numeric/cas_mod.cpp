@@ -54,9 +54,10 @@ CasNode* ExactImage(const CasNode* t) { return CasRealsToRationals(CasCopyTree(t
 // and others over a rational modulus m (borrowed) with its rational terms
 // taken mod m first, which leaves its remainder as it is: 10^20 + sqrt(2)
 // mod 1.5 is 1 + sqrt(2) mod 1.5, whose floor no bound needs to reach.
-// Null where there is nothing to reduce.
-CasNode* RationalTermsReduced(const CasNode* x, const CasNode* m) {
-  if (!CasInDecimalNumberPart() || x->opcode != kOpSum || !CasIsRationalNumber(m)) return nullptr;
+// Null where there is nothing to reduce. An exact command takes it only
+// where the floor of the whole is past its reach (see CasModValue).
+CasNode* RationalTermsReduced(const CasNode* x, const CasNode* m, bool exactCommand = false) {
+  if ((!exactCommand && !CasInDecimalNumberPart()) || x->opcode != kOpSum || !CasIsRationalNumber(m)) return nullptr;
   CasNode* rational = CasNewZero();
   CasNode* rest = CasNewZero();
   for (const CasNode* term : cas::OperandsOf(x)) {
@@ -260,7 +261,20 @@ CasNode* CasModValue(CasNode* x, CasNode* m) {
     }
     return CasMakeDifference(m, r);
   }
-  return PositiveMod(x, m);
+  CasNode* r = PositiveMod(CasCopyTree(x), CasCopyTree(m));
+  // Past 13 digits the floor of 10^14 + sqrt(2) is out of reach, but its
+  // rational terms reduce exactly and leave sqrt(2) mod 1, whose floor is
+  // not: intg(10^14 + sqrt(2)) was Overflow for 100000000000001.
+  if (CasErrorNodeHasCode(r, kCasErrOverflow)) {
+    if (CasNode* reduced = RationalTermsReduced(x, m, true)) {
+      CasFreeTree(r);
+      CasFreeTree(x);
+      return CasModValue(reduced, m);
+    }
+  }
+  CasFreeTree(x);
+  CasFreeTree(m);
+  return r;
 }
 
 int CasIsPolynomialLike(const CasNode* t, int needsName) {

@@ -4,6 +4,7 @@
 
 #include "backup/algebra/functions/complex/cas_complex_elementary.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
+#include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/functions/trig/cas_trig_exact.h"
@@ -203,6 +204,43 @@ CasNode* InverseSineOrCosineOfInfinity(CasNode* node, bool sine) {
   }
   CasFreeTree(node);
   return TimesI(CasMakeProduct(SignumOf(im), sine ? CasNewPlusInfinity() : CasNewMinusInfinity()));
+}
+
+// tan^-1 of +-infinity times a complex constant c not written a + b i
+// (kept), such as the square root of a complex constant: pi/2 times the
+// sign of the real part of +-c, or of its imaginary part where that is 0,
+// as for a complex literal's direction. Null where x is no such product or
+// c no constant of known non-real value. The antiderivative of
+// 1/((cos(x) + 1/2)^2 + 1) in Complex mode holds
+// tan^-1(tan(x/2)/sqrt(2 + 16i)): at x = pi it was left unsettled, and the
+// integral from 0 to pi was Undefined.
+CasNode* ArcTanOfInfiniteProduct(const CasNode* x) {
+  if (CasGetComplexMode() == 0 || x->opcode != kOpProduct) return nullptr;
+  const CasNode* infinity = nullptr;
+  CasNode* c = CasNewOne();
+  for (const CasNode* factor : cas::OperandsOf(x)) {
+    if (factor->opcode == kOpInfinity && infinity == nullptr) {
+      infinity = factor;
+    } else {
+      c = CasMakeProduct(c, CasCopyTree(factor));
+    }
+  }
+  const bool signedInfinity = infinity != nullptr && (CasIsPlusInfinity(infinity) || CasIsMinusInfinity(infinity));
+  if (!signedInfinity || CasIsNumericConstant(c) == 0) {
+    CasFreeTree(c);
+    return nullptr;
+  }
+  if (CasIsMinusInfinity(infinity)) c = Negate(c);
+  CasNode* re = CasRealPartTree(CasCopyTree(c));
+  CasNode* im = CasImagPartTree(c);
+  const int reSign = CasCompareWithZero(re);
+  const int imSign = CasCompareWithZero(im);
+  CasFreeTree(re);
+  CasFreeTree(im);
+  if (imSign == kCasSignUnknown || imSign == kCasSignZero || reSign == kCasSignUnknown) return nullptr;
+  const int sign = reSign == kCasSignZero ? imSign : reSign;
+  CasNode* quarter = CasMakeProduct(CasNewHalf(), CasNewPi());
+  return sign == kCasSignNegative ? CasMakeProduct(CasNewMinusOne(), quarter) : quarter;
 }
 
 }  // namespace
@@ -469,6 +507,10 @@ CasNode* CasEvalArcTan(CasNode* node) {
       CasFreeTree(node);
       return CasMakeProduct(CasMakeProduct(CasNewHalf(), SignumOf(t)), CasNewPi());
     }
+  }
+  if (CasNode* quarter = ArcTanOfInfiniteProduct(x)) {
+    CasFreeTree(node);
+    return quarter;
   }
   if (IsDecimalComplex(x)) return CasComplexArcTan(node);
   if (x->opcode == kOpReal) return CasArcTanOfReal(CasUnwrap(node));
