@@ -235,7 +235,7 @@ int CasHasOtherUnknowns(const CasNode* expression, const CasNode* variable) {
 }
 
 CasNode* CasNumericPolyRoots(CasNode* polynomial, const CasNode* variable, int degree, int realOnly) {
-  if (degree < 1 || degree > kSolveMostPolyDegree) CasRaiseError(kCasErrInternal);
+  if (degree < 1) CasRaiseError(kCasErrInternal);
   CasNode* list = CasToCoefficientList(polynomial, variable);
   solve::Dense dense;
   for (int e = degree; e >= 0; --e) dense.push_back(CasCoefficientOfDegree(list, static_cast<std::int16_t>(e)));
@@ -250,6 +250,11 @@ CasNode* CasNumericPolyRoots(CasNode* polynomial, const CasNode* variable, int d
   if (proven != nullptr) {
     solve::FreeDense(dense);
     return proven;
+  }
+  // The work items hold no more roots than this.
+  if (degree > kSolveMostPolyDegree) {
+    solve::FreeDense(dense);
+    return CasNewErrorNode(kCasErrCantSolve);
   }
   PolyWorkItems items(degree);
   for (std::size_t i = 0; i < dense.size(); ++i) {
@@ -348,8 +353,11 @@ CasNode* CasSolveNumericNode(CasNode* node) {
   const CasNode* x = CasSecondOperand(node);
   int degree = 0;
   if (CasIsPolynomialIn(d, x) != 0) degree = CasDegree(d, x);
-  if (degree < 1 || degree > kSolveMostPolyDegree) return CasSolveNumeric(node);
-  CasNode* roots = CasNumericPolyRoots(CasCopyTree(d), x, degree, CasGetComplexMode() == 2 ? 0 : 1);
+  const bool complex = CasGetComplexMode() == 2;
+  // Past the work items' degree only the proven roots can answer, and a
+  // Real answer keeps the search from a start point it always had.
+  if (degree < 1 || (degree > kSolveMostPolyDegree && !complex)) return CasSolveNumeric(node);
+  CasNode* roots = CasNumericPolyRoots(CasCopyTree(d), x, degree, complex ? 0 : 1);
   if (roots->opcode == kOpList || CasErrorNodeHasCode(roots, kCasErrBreak)) {
     CasFreeTree(node);
     return roots;

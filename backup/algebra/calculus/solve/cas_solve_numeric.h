@@ -19,12 +19,14 @@ inline constexpr char kSolveMultiplicityItem[] = "pol_mult";
 inline constexpr int kSolveMostPolyDegree = 60;
 
 // By polynomial roots when d is a polynomial of degree 1 to 60 in the
-// variable, else by the equation solver. Consumes the node.
+// variable (any degree in Complex mode, where past 60 only proven roots
+// answer and otherwise Can't Solve!), else by the equation solver.
+// Consumes the node.
 CasNode* CasSolveNumericNode(CasNode* node);
 // By the equation solver from the start value. Consumes the node.
 CasNode* CasSolveNumeric(CasNode* node);
-// The roots x = r of a polynomial (consumed) of the given degree (1 to 60,
-// else 156); real roots only when realOnly is set; or an error node. With
+// The roots x = r of a polynomial (consumed) of the given degree (at least
+// 1, else 156; past 60 proven roots or Can't Solve!); real roots only when realOnly is set; or an error node. With
 // exact rational coefficients the real roots are decided exactly: every
 // distinct one is listed, however close to another.
 CasNode* CasNumericPolyRoots(CasNode* polynomial, const CasNode* variable, int degree, int realOnly);
