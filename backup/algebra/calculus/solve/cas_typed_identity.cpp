@@ -1,6 +1,7 @@
 #include "backup/algebra/calculus/solve/cas_typed_identity.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -21,6 +22,9 @@ namespace {
 // principal branches of ln and of roots part from their rewrites; -1 and
 // thirds otherwise, which few poles meet (a point at a pole is passed over).
 constexpr int kPoints[][2] = {{-3, 0}, {0, 4}, {0, -4}, {-5, 2}, {-5, -2}, {7, 5}, {2, -7}, {-8, 0}};
+// For a missed solution, two far out in the left half too: a sector of
+// ln((x+2)^2) - 2 ln(x+2) begins left of -2.
+constexpr int kFarPoints[][2] = {{-20, -20}, {-20, 20}};
 
 CasNode* Point(int re, int im) {
   return CasEvaluate(CasMakeSum(CasNewFraction(static_cast<std::int16_t>(re), 3),
@@ -115,7 +119,10 @@ bool CasTypedSidesAgreeOffAnswer(const CasNode* typed, const CasNode* x, const C
   bool missing = false;
   const CasErrorCode code = cas::RunGuarded([&] {
     if (!PointValues(answer, x, &values)) return;
-    for (const auto& p : kPoints) {
+    std::vector<std::array<int, 2>> points;
+    for (const auto& p : kPoints) points.push_back({p[0], p[1]});
+    for (const auto& p : kFarPoints) points.push_back({p[0], p[1]});
+    for (const auto& p : points) {
       CasNode* point = CasApproximate(Point(p[0], p[1]));
       CasNode* one = CasNewOne();
       CasNode* scale = CasMakeSum(one, Magnitude(CasCopyTree(point)));

@@ -13,7 +13,7 @@
 bool CasTypedSidesDifferOffLine(const CasNode* typed, const CasNode* x);
 
 // Whether the sides of typed (kept: an equation) agree at one of the same
-// fixed points that no x = v entry of answer (kept: a list of such points,
+// fixed points, or two far to the left, that no x = v entry of answer (kept: a list of such points,
 // possibly empty) is near: then the answer leaves a solution out, as a
 // rewrite of ln(x^2) as 2 ln(x) or of ln(e^x) as x does off the positive
 // reals. False when an entry is no plain point. Complex mode only.
