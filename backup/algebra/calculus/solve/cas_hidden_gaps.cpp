@@ -10,7 +10,9 @@
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 
-bool CasIsZeroExponent(const CasNode* e) {
+namespace {
+
+bool IsZeroExponent(const CasNode* e) {
   if (CasTreeHasOpcode(e, kOpName) != 0) return false;
   bool zero = false;
   const CasErrorCode code = cas::RunGuarded([&] {
@@ -21,8 +23,6 @@ bool CasIsZeroExponent(const CasNode* e) {
   if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
   return code == kCasOk && zero;
 }
-
-namespace {
 
 // Whether t (kept) has no value at x = s.
 bool NoValueAt(const CasNode* t, const CasNode* x, const CasNode* s) {
@@ -47,7 +47,7 @@ bool CasHiddenGapAt(const CasNode* typed, const CasNode* x, const CasNode* s) {
   cas::RecursionGuard guard;
   const bool logarithm = typed->opcode == kOpLn || typed->opcode == kOpLog;
   const bool zeroPower = typed->opcode == kOpPower && typed->count == 2 && CasTreeContains(x, typed->u.links.first) != 0 &&
-                         CasIsZeroExponent(CasSecondOperand(typed));
+                         IsZeroExponent(CasSecondOperand(typed));
   if (logarithm && CasTreeContains(x, typed) != 0 && NoValueAt(typed, x, s)) return true;
   if (zeroPower && NoValueAt(typed->u.links.first, x, s)) return true;
   for (const CasNode* operand : cas::OperandsOf(typed))

@@ -13,6 +13,3 @@
 // mode). Failures that prove nothing (an overflow) say false; a break or
 // memory error is raised again.
 bool CasHiddenGapAt(const CasNode* typed, const CasNode* x, const CasNode* s);
-
-// Whether the exponent e (kept), free of names, evaluates to 0.
-bool CasIsZeroExponent(const CasNode* e);

@@ -115,12 +115,6 @@ void CollectDomainArguments(const CasNode* t, const CasNode* x, bool roots, std:
                                                 exponent->u.links.first->opcode == kOpInteger));
   if (roots && exponent != nullptr && !integer && CasTreeContains(x, t->u.links.first) != 0)
     out->push_back(CasCopyTree(t->u.links.first));
-  // ln(x)^0 has no value where ln(x) is 0 (0^0): that point splits the
-  // line too, or a sample there would judge its whole piece.
-  const bool logBase = exponent != nullptr &&
-                       (t->u.links.first->opcode == kOpLn || t->u.links.first->opcode == kOpLog);
-  if (roots && logBase && CasTreeContains(x, t->u.links.first) != 0 && CasIsZeroExponent(exponent))
-    out->push_back(CasCopyTree(t->u.links.first));
   for (const CasNode* operand : cas::OperandsOf(t)) CollectDomainArguments(operand, x, roots, out);
 }
 

@@ -503,6 +503,17 @@ bool HoldsAtPoint(const CasNode* d, std::uint8_t op, const CasNode* x, const Cas
   }
 }
 
+// Whether typed is real on the piece of sample (kept) with left end left
+// (may be null): a sample on an isolated point without a value (ln(1)^0 is
+// 0^0 at x = 1) is tried again between it and the piece's left end.
+bool TypedRealOnPiece(const CasNode* typed, const CasNode* x, const CasNode* left, const CasNode* sample) {
+  if (TypedRealAt(typed, x, sample)) return true;
+  CasNode* other = Sample(left, sample);
+  const bool real = TypedRealAt(typed, x, other);
+  CasFreeTree(other);
+  return real;
+}
+
 CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallback, std::vector<CasNode*>& excluded,
                  std::vector<CasNode*>& cuts, const CasNode* typed) {
   CasNode* normal = CasNormalForm(CasCopyTree(d));
@@ -551,7 +562,7 @@ CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallba
                           : CasEvaluate(ExactSample(i == 0 ? nullptr : points[i - 1].exact,
                                                     i == points.size() ? nullptr : points[i].exact));
     CasNode* sample = none ? CasNewZero() : Sample(left, right);
-    const bool real = TypedRealAt(typed, x, sample);
+    const bool real = TypedRealOnPiece(typed, x, left, sample);
     holds.push_back(HoldsAt(d, domain, op, x, sample, exact, zeroHolds) && real);
     if (i < points.size()) {
       // A cut's zero is no root of d: d decides there.
