@@ -25,11 +25,15 @@ inline constexpr int kSolveMostPolyDegree = 60;
 CasNode* CasSolveNumericNode(CasNode* node);
 // By the equation solver from the start value. Consumes the node.
 CasNode* CasSolveNumeric(CasNode* node);
-// The roots x = r of a polynomial (consumed) of the given degree (at least
-// 1, else 156; past 60 proven roots or Can't Solve!); real roots only when realOnly is set; or an error node. With
+// The roots x = r of a polynomial (consumed) of the given degree (1 to 60,
+// else 156); real roots only when realOnly is set; or an error node. With
 // exact rational coefficients the real roots are decided exactly: every
 // distinct one is listed, however close to another.
 CasNode* CasNumericPolyRoots(CasNode* polynomial, const CasNode* variable, int degree, int realOnly);
+// The roots of a polynomial (consumed) of any degree from 1 (else 156),
+// each proven to lie near the one listed (real ones only when realOnly is
+// set); Can't Solve! when some root could not be proven. No work items.
+CasNode* CasProvenPolyRoots(CasNode* polynomial, const CasNode* variable, int degree, int realOnly);
 // 1 when the expression, with the variable replaced by 0, still holds a
 // name, const or constn. Neither consumed.
 int CasHasOtherUnknowns(const CasNode* expression, const CasNode* variable);
