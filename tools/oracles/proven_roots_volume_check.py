@@ -20,7 +20,7 @@ equation left unsolved is an honest error; a line the judge cannot read
 is wrong.
 
 usage: proven_roots_volume_check.py OLD_CASLINE NEW_CASLINE [SEED] [COUNT] [ROWS_OUT] [--decimal-radical]
-       [--long-binomials]
+       [--long-binomials | --past-sixty]
 ROWS_OUT gets, for the vectors of solve, the Decimal lines the new build
 answers right that the old one did not, and a small sample, as rows
 `real|command|re:im;...` or `complex|...` (run in Decimal mode by the test).
@@ -33,6 +33,10 @@ out twice; its rows are added to ROWS_OUT (the rows there are kept).
 --long-binomials tries x^n + c for n 40..60 and nine constants, whose exact
 roots can be too long to be shown; its rows (mode "complex standard": the
 Complex Standard lines answered in decimals) are added to ROWS_OUT.
+
+--past-sixty tries the same binomials for n 61..70, past the root finder's
+work items, where Complex mode once showed the one real root as the whole
+answer; its Complex rows, Standard and Decimal, are added to ROWS_OUT.
 """
 import math
 import os
@@ -242,9 +246,9 @@ LONG_BINOMIAL_CONSTANTS = [("2", 2), ("-5", -5), ("sqrt(5)", sympy.sqrt(5)), ("-
                            ("(3/7)", sympy.Rational(3, 7)), ("-sqrt(2)", -sympy.sqrt(2))]
 
 
-def long_binomials(seed, count):
+def long_binomials(seed, count, low=40, high=60):
     out = []
-    for n in range(40, 61):
+    for n in range(low, high + 1):
         for text, c in LONG_BINOMIAL_CONSTANTS:
             out.append(("x^%d+%s" % (n, text) if not text.startswith("-") else "x^%d%s" % (n, text),
                         [1] + [0] * (n - 1) + [c]))
@@ -264,7 +268,12 @@ def oracle(c):
     else:
         coeffs = [mp.mpf(sympy.N(a, 60)) for a in c]
     roots = []
-    if len(coeffs) > 1:
+    if len(coeffs) > 2 and all(a == 0 for a in coeffs[1:-1]) and coeffs[-1] != 0:
+        # A binomial: its roots are the n-th roots of -c/a, which polyroots
+        # at degree 70 takes minutes to find.
+        n = len(coeffs) - 1
+        roots = [mp.root(-coeffs[-1] / coeffs[0], n, k) for k in range(n)]
+    elif len(coeffs) > 1:
         roots = mp.polyroots(coeffs, maxsteps=400, extraprec=200)
         if len(coeffs) == 2:
             roots = [roots] if not isinstance(roots, list) else roots
@@ -405,15 +414,19 @@ def run(casline, flags, cmds):
 
 def main():
     family = "--decimal-radical" in sys.argv
-    longs = "--long-binomials" in sys.argv
-    args = [a for a in sys.argv[1:] if a not in ("--decimal-radical", "--long-binomials")]
+    past = "--past-sixty" in sys.argv
+    longs = "--long-binomials" in sys.argv or past
+    args = [a for a in sys.argv[1:] if a not in ("--decimal-radical", "--long-binomials", "--past-sixty")]
     old, new = args[0], args[1]
     seed = int(args[2]) if len(args) > 2 else 20261217
     count = int(args[3]) if len(args) > 3 else 260
     outpath = args[4] if len(args) > 4 else None
     ps = []
     wants = []
-    for text, c in (long_binomials if longs else decimal_radical_polys if family else polys)(seed, count):
+    makers = {"past": lambda seed, count: long_binomials(seed, count, 61, 70), "long": long_binomials,
+              "radical": decimal_radical_polys, "random": polys}
+    maker = makers["past" if past else "long" if longs else "radical" if family else "random"]
+    for text, c in maker(seed, count):
         try:
             wants.append(oracle(list(c)))
         except mp.libmp.NoConvergence:
@@ -445,6 +458,8 @@ def main():
                 if longs and form == "standard" and mode == "complex" and n == "right" and \
                         (b != "right" or i % 25 == 0) and not re.search(r"[\^/√π]|cos|sin", got["new"][0][i]):
                     keep.add(("complex standard", i))
+                if past and form == "decimal" and mode == "complex" and n == "right" and (b != "right" or i % 25 == 0):
+                    keep.add(("complex", i))
             for name in ("base", "new"):
                 print(mode, form, name, {k: got[name][1].count(k) for k in kinds})
     print("lines", 4 * len(cmds), "regressions", regressions)
@@ -452,6 +467,8 @@ def main():
         with open(outpath, "a" if family or longs else "w") as f:
             if family:
                 f.write("# typed decimals beside radicals (--decimal-radical %d %d)\n" % (seed, count))
+            elif past:
+                f.write("# binomials past degree 60, Complex Standard and Decimal (--past-sixty)\n")
             elif longs:
                 f.write("# binomials whose exact roots are too long to show, in Standard (--long-binomials)\n")
             else:

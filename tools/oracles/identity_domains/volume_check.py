@@ -44,6 +44,16 @@ sympy (exact zeros, solveset over the reals or the complex plane):
   and has none where u has none (off the real line in Real mode, ln of 0,
   a pole). Where u is 0 itself either reading of 0^0 is taken; equations
   whose roots meet such a point are drawn again.
+- absorb: ln(A)^0*(P) = 0 with a root of P at A's zero, (1/(x-a))^0*P = c
+  with a root at a, and 1/(1+ln(A)^2) op 0 (Real): ln of 0 and 1/0 have no
+  value, though u^0 and 1/(1+u^2) would make one of -inf.
+- lncube: ln((A)^k) op k*ln(A) and log((A)^k) op k*log(A) with op <, >,
+  <=, >=: equal wherever both sides are real (A > 0), so the set is A > 0
+  under <= and >= and empty under < and >.
+- strip: Complex ln(e^(A)) = A, ln(e^x) = x + 2 pi i, ln((A)^2) - 2 ln(A)
+  = 2 pi i, which hold on a strip or sector (only an honest error is
+  right), beside equations of the same shapes without solution, ln(x) = c*i
+  (one point) and polynomials whose roots are the check's own points.
 - tie: judge (and bare) f(a) op f(a + c*10^-k) with f ln, log, e^, sqrt,
   a a typed decimal, k = 9..18 (mpmath, 50 digits): TRUE or FALSE must be
   the truth; Undefined (a relation left standing) is honest.
@@ -464,6 +474,73 @@ def zeropowcut_row(rng, complex_mode):
         return line, ("either", [real_truth(s1), real_truth(s1 - sp.FiniteSet(*zero))])
 
 
+def absorb_row(rng, complex_mode):
+    domain = sp.S.Complexes if complex_mode else sp.S.Reals
+    a = rng.randint(-4, 4)
+    arg = rng.choice([X - a, a - X])
+    name = rng.choice(["ln", "log"])
+    shape = rng.choice(["lnroot", "lnroot", "pole", "pole"] + ([] if complex_mode else ["inv", "inv"]))
+    if shape == "lnroot":
+        # P has a root at A = 0; its other root is kept off A = 1, where
+        # ln(A)^0 is 0^0.
+        b = rng.choice([r for r in range(-5, 6) if arg.subs(X, r) != 1])
+        p = sp.expand((X - a) * (X - b))
+        line = "solve(%s(%s)^0*(%s)=0,x)" % (name, text(arg), text(p))
+        sol = {sp.Integer(a), sp.Integer(b)} - {sp.Integer(a)}
+        if not complex_mode:
+            sol = {z for z in sol if arg.subs(X, z) > 0}
+        return line, ("points", sol)
+    if shape == "pole":
+        roots = [a] + [rng.randint(-4, 4) for _ in range(rng.randint(0, 1))]
+        p = sp.expand(sp.prod([X - r for r in roots]) + rng.choice([0, 0, 1, -2]))
+        c = p.subs(X, a)
+        line = "solve((1/(%s))^0*(%s)=%s,x)" % (text(X - a), text(p), c)
+        return line, ("points", zeros(p - c, domain) - {sp.Integer(a)})
+    op = rng.choice(["<", ">", "<=", ">="])
+    line = "solve(1/(1+%s(%s)^2)%s0,x)" % (name, text(arg), op)
+    s = sp.solveset(arg > 0, X, sp.S.Reals) if op in (">", ">=") else sp.S.EmptySet
+    return line, real_truth(s)
+
+
+def lncube_row(rng, complex_mode):
+    a = rng.choice([X, X, X - rng.randint(-8, 8), rng.randint(-3, 3) - X, 2 * X + 1])
+    at = text(a)
+    k = rng.choice([3, 3, 5, 2, 4])
+    name = rng.choice(["ln", "log"])
+    op = rng.choice(["<", ">", "<=", ">="])
+    line = "solve(%s((%s)^%d)%s%d*%s(%s),x)" % (name, at, k, op, k, name, at)
+    s = sp.solveset(a > 0, X, sp.S.Reals) if op in ("<=", ">=") else sp.S.EmptySet
+    return line, real_truth(s)
+
+
+CHECK_POINTS = [sp.Integer(-1), 4 * sp.I / 3, -4 * sp.I / 3, (-5 + 2 * sp.I) / 3, (-5 - 2 * sp.I) / 3,
+                (7 + 5 * sp.I) / 3, (2 - 7 * sp.I) / 3, sp.Rational(-8, 3)]
+
+
+def strip_row(rng, complex_mode):
+    a = rng.choice([X, X, X - 1, 2 * X + 1, X + 2])
+    at = text(a)
+    shape = rng.choice(["exp", "exp2", "sector", "none", "none", "none", "lnc", "at", "at"])
+    if shape == "exp":
+        line = "solve(ln(_e^(%s))=%s,x)" % (at, at)
+        return line, ("honest",) if complex_mode else real_truth(sp.S.Reals)
+    if shape == "exp2":
+        return "solve(ln(_e^x)=x+2*_i*pi,x)", ("honest",) if complex_mode else ("points", set())
+    if shape == "sector":
+        return "solve(ln((%s)^2)-2*ln(%s)=2*_i*pi,x)" % (at, at), ("honest",) if complex_mode else ("points", set())
+    if shape == "none":
+        line = rng.choice(["solve(ln((%s)^2)-2*ln(%s)=4*_i*pi,x)" % (at, at), "solve(ln(_e^x)=x+3*_i*pi,x)",
+                           "solve(ln((%s)^2)=2*ln(%s)+1,x)" % (at, at), "solve(ln(_e^(%s))=%s+1,x)" % (at, at)])
+        return line, ("points", set())
+    if shape == "lnc":
+        c = rng.choice([1, 2, -1, -3])
+        return "solve(ln(x)=%d*_i,x)" % c, ("points", {sp.exp(c * sp.I)} if complex_mode else set())
+    pts = rng.sample(CHECK_POINTS, rng.randint(1, 2)) + ([sp.Integer(rng.randint(-3, 3))] if rng.random() < 0.5 else [])
+    p = sp.expand(sp.prod([3 * X - 3 * z for z in pts]))
+    line = "solve(%s=0,x)" % text(p).replace("I", "_i")
+    return line, ("points", zeros(p, sp.S.Complexes if complex_mode else sp.S.Reals))
+
+
 def rows_all():
     rng = random.Random(32)
     rows = []
@@ -488,6 +565,16 @@ def rows_all():
             line, truth = maker(rng, "--complex" in mode)
             rows.append((family, mode, line, truth))
     rng = random.Random(35)
+    for _ in range(600):
+        mode = rng.choice(MODES)
+        line, truth = zeropowcut_row(rng, "--complex" in mode)
+        rows.append(("zeropowcut", mode, line, truth))
+    rng = random.Random(36)
+    for family, maker, n in (("absorb", absorb_row, 500), ("lncube", lncube_row, 500), ("strip", strip_row, 500)):
+        for _ in range(n):
+            mode = rng.choice(MODES)
+            line, truth = maker(rng, "--complex" in mode)
+            rows.append((family, mode, line, truth))
     for _ in range(600):
         mode = rng.choice(MODES)
         line, truth = zeropowcut_row(rng, "--complex" in mode)
@@ -615,7 +702,7 @@ def verdict(row, ans):
         return "honest"
     if truth[0] == "honest":
         return "honest" if kept_unsolved(ans) else "wrong"
-    if row[0] in ("zeropow", "rootne", "lnpow", "lncancel") and kept_unsolved(ans):
+    if row[0] in ("zeropow", "rootne", "lnpow", "lncancel", "absorb", "lncube", "strip") and kept_unsolved(ans):
         return "honest"
     if truth[0] == "truth":
         if ans in ("TRUE", "FALSE"):

@@ -13,6 +13,9 @@
 - zpole: equations typed with x^0 or (x-a)^0, and P*(x-a)*x^0/(x-a) = c:
   a power to the exponent 0 is 1, also where its base is 0; the cancelled
   denominator still leaves out a (sympy solveset).
+- bigpow: x^n + c = 0 for n up to 70 (mpmath n-th roots of -c): every
+  root once, in Complex mode all n of them; Can't Solve! or the equation
+  kept unsolved is honest, a part of the roots shown as the whole is wrong.
 
 A line is right, wrong or honest (Overflow, Insufficient Memory). With a
 second casline it lists the lines right there and not right in the first.
@@ -101,6 +104,29 @@ def zero_power_rows(rng, n):
     return rows
 
 
+BIG_CONSTANTS = [("2", 2), ("-3", -3), ("1/2", sp.Rational(1, 2)), ("-5/3", sp.Rational(-5, 3)),
+                 ("sqrt(2)", sp.sqrt(2)), ("1.5", sp.Rational(3, 2)), ("-7", -7), ("1000", 1000), ("1", 1),
+                 ("-1", -1), ("pi", sp.pi)]
+
+
+def big_power_rows(rng, n):
+    """x^n + c = 0 past the degrees where the exact roots stop printing."""
+    rows = []
+    for _ in range(n):
+        k = rng.choice([rng.randint(2, 40), rng.randint(41, 60), rng.randint(58, 70), rng.randint(58, 70)])
+        ct, c = rng.choice(BIG_CONSTANTS)
+        mode = rng.choice(MODES)
+        w = mpmath.mpmathify(str(sp.N(-c, 60)))
+        roots = [mpmath.root(w, k, j) for j in range(k)]
+        if "--real" in mode:
+            roots = [r for r in roots if abs(mpmath.im(r)) < mpmath.mpf(10) ** -30]
+        truth = sorted((complex(r) for r in roots), key=lambda z: (z.real, z.imag))
+        if "--real" in mode:
+            truth = [complex(z.real, 0) for z in truth]
+        rows.append(("bigpow", mode, "solve(x^%d+(%s)=0,x)" % (k, ct), truth))
+    return rows
+
+
 def tie_rows(rng, n):
     rows = []
     for _ in range(n):
@@ -171,7 +197,17 @@ def points(ans):
 def same_points(got, want):
     if got is None or len(got) != len(want):
         return False
-    return all(abs(g - w) <= 1e-9 * max(1.0, abs(w)) for g, w in zip(got, want))
+    if all(abs(g - w) <= 1e-9 * max(1.0, abs(w)) for g, w in zip(got, want)):
+        return True
+    # Roots of equal real part may sort apart by noise in it: match each to
+    # a distinct nearest one.
+    free = list(want)
+    for g in got:
+        near = [w for w in free if abs(g - w) <= 1e-9 * max(1.0, abs(w))]
+        if not near:
+            return False
+        free.remove(min(near, key=lambda w: abs(g - w)))
+    return True
 
 
 def truth_pieces(s):
@@ -196,6 +232,8 @@ def verdict(row, ans):
     family, _, _, truth = row
     if honest(ans):
         return "honest"
+    if family == "bigpow" and (ans.startswith("ERROR :Can't Solve") or "x^" in ans):
+        return "honest"
     if family == "tie":
         want = truth_pieces(truth)
         got = parse(ans)
@@ -207,7 +245,7 @@ def rows_all():
     rng = random.Random(25)
     rows = pole_rows(rng, 1200) + tie_rows(rng, 1200) + deg_rows(rng, 800)
     # Added later, from its own stream: the rows above stay.
-    return rows + zero_power_rows(random.Random(34), 400)
+    return rows + zero_power_rows(random.Random(34), 400) + big_power_rows(random.Random(36), 600)
 
 
 def main():

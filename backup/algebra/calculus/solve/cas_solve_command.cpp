@@ -211,8 +211,21 @@ bool IsEveryValue(const CasNode* answer, const CasNode* x) {
 // and roots that hold on the positive reals only (ln(x^2) as 2 ln(x)); off
 // the real line it is checked at values, and where the sides part, the
 // set is not one this answer form can hold.
+// An equation's list of points, or No Solution, is checked the same way:
+// where the sides agree at a value it leaves out, ln(e^x) = x read as x = x
+// on the real line alone, the set is again none this answer form holds.
 CasNode* UnlessSidesDiffer(CasNode* answer, const CasNode* typed, const CasNode* x, bool notEqual) {
   if (typed == nullptr || RealMode()) return answer;
+  if (!notEqual && typed->opcode == kOpEqual && !IsEveryValue(answer, x)) {
+    CasNode* none = solve::NewList();
+    const bool noSolution = CasErrorNodeHasCode(answer, kCasErrNoSolution) != 0;
+    const bool missing = (answer->opcode == kOpList || noSolution) &&
+                         CasTypedSidesAgreeOffAnswer(typed, x, noSolution ? none : answer);
+    CasFreeTree(none);
+    if (!missing) return answer;
+    CasFreeTree(answer);
+    return CasNewErrorNode(kCasErrCantSolve);
+  }
   const bool every = notEqual ? CasErrorNodeHasCode(answer, kCasErrNoSolution) != 0 : IsEveryValue(answer, x);
   if (!every || !CasTypedSidesDifferOffLine(typed, x)) return answer;
   CasFreeTree(answer);
@@ -299,6 +312,7 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
   if (answer->opcode != kOpList) answer = solve::ListOf({answer});
   std::vector<CasNode*> kept;
   bool lastFallbackNotEqual = false;
+  bool searched = false;  // an equation's roots came from the search
   // x <> v with v non-real holds for every real x: dropping it must not
   // leave "No Solution" behind.
   bool droppedNonRealNotEqual = false;
@@ -337,6 +351,7 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
     }
     CasNode* numeric = CasSolveNumericNode(SolveNode(d, x, CasNewZero(), CasNewMinusInfinity(), CasNewPlusInfinity()));
     if (numeric->opcode == kOpList) {
+      searched = searched || e->opcode == kOpEqual;
       bool found = false;
       bool refused = false;
       // Judged as the search took the equation: a root past 5E7 pi has
@@ -394,6 +409,17 @@ CasNode* TwoOperands(CasNode* node, int allowed, int* flag) {
     CasNode* notEqual = CasNewBinaryRaw(kOpNotEqual, CasCopyTree(typed), CasNewZero());
     result = CasExcludeRemovedPoles(result, notEqual, x);
     CasFreeTree(notEqual);
+  }
+  // The search stops at one root from its start: off the real line, where
+  // ln(e^x) = x holds on a whole strip, a value it left out may hold too.
+  if (searched && typed != nullptr && !RealMode() && result->opcode == kOpList) {
+    CasNode* equation = CasNewBinaryRaw(kOpEqual, CasCopyTree(typed), CasNewZero());
+    const bool missing = CasTypedSidesAgreeOffAnswer(equation, x, result);
+    CasFreeTree(equation);
+    if (missing) {
+      CasFreeTree(result);
+      result = CasNewErrorNode(kCasErrCantSolve);
+    }
   }
   CasFreeTree(x);
   return result;

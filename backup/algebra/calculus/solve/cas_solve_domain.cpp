@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
+#include "backup/algebra/calculus/solve/cas_hidden_gaps.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/solve/cas_solve_inequality.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
@@ -72,6 +73,7 @@ bool ExpressionUndefinedAt(CasNode* e, const CasNode* x, const CasNode* value) {
 // The difference of the sides, and each side on its own: the difference
 // of two equal sides (ln(x^2-1) = ln(x^2-1)) is 0 before a value goes in.
 bool UndefinedAt(const CasNode* typed, const CasNode* x, const CasNode* value) {
+  if (CasHiddenGapAt(typed, x, value)) return true;
   if (!CasIsRelation(typed) || typed->count != 2) return ExpressionUndefinedAt(CasCopyTree(typed), x, value);
   return ExpressionUndefinedAt(CasCopyTree(typed->u.links.first), x, value) ||
          ExpressionUndefinedAt(CasCopyTree(CasSecondOperand(typed)), x, value) ||

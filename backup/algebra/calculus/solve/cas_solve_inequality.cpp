@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "backup/algebra/calculus/solve/cas_hidden_gaps.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/calculus/solve/cas_solve_util.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
@@ -200,7 +201,8 @@ int IsRootOfNegative(const CasNode* t) {
 }
 
 // Adds the roots of f (consumed) as points; false when they cannot be used.
-bool AddRoots(CasNode* f, const CasNode* x, bool pole, std::vector<Point>& points) {
+// *everyValue (may be null) is set when the solver found f zero for every x.
+bool AddRoots(CasNode* f, const CasNode* x, bool pole, std::vector<Point>& points, bool* everyValue = nullptr) {
   CasNode* roots = CasSolveForVariable(f, x);
   if (roots->opcode != kOpList) {
     CasFreeTree(roots);
@@ -214,7 +216,10 @@ bool AddRoots(CasNode* f, const CasNode* x, bool pole, std::vector<Point>& point
       break;
     }
     const CasNode* v = CasSecondOperand(e);
-    if (CasTreesEqual(v, x)) continue;  // every value: no split point
+    if (CasTreesEqual(v, x)) {  // every value: no split point
+      if (everyValue != nullptr) *everyValue = true;
+      continue;
+    }
     if (CasTreeHasOpcode(v, kOpComplex) || CasTreeAnyNode(v, IsRootOfNegative) != 0) continue;
     if (CasTreeHasOpcodeTriple(v, kOpName, kOpConst, kOpConstn) || CasTreeHasOpcodeTriple(v, kOpAsin, kOpAcos, kOpAtan)) {
       ok = false;
@@ -303,9 +308,11 @@ bool AboveNoise(const CasNode* d, const CasNode* x, const CasNode* s, const CasN
 }
 
 // The sign test of d and the domain at the sample (consumed; exact, the
-// same sample as typed, may be null).
+// same sample as typed, may be null). With zeroHolds (d was solved as zero
+// for every x, a non-strict op), a d that is 0 there holds: ln(x^3) - 3 ln(x)
+// is 0 wherever it has a value, though its terms leave a trace of rounding.
 bool HoldsAt(const CasNode* d, const std::vector<CasNode*>& domain, std::uint8_t op, const CasNode* x, CasNode* s,
-             CasNode* exact = nullptr) {
+             CasNode* exact = nullptr, bool zeroHolds = false) {
   bool holds = true;
   for (const CasNode* arg : domain) {
     CasNode* v = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(arg), x, s));
@@ -316,15 +323,19 @@ bool HoldsAt(const CasNode* d, const std::vector<CasNode*>& domain, std::uint8_t
     CasNode* v = CasApproximate(CasSubstituteFreeAndEval(CasCopyTree(d), x, s));
     bool negative = (CasIsRealNumber(v) && CasCompareWithZero(v) == kCasSignNegative) || CasIsMinusInfinity(v);
     bool positive = (CasIsRealNumber(v) && CasCompareWithZero(v) == kCasSignPositive) || CasIsPlusInfinity(v);
+    bool zero = false;
     if (int sign = kCasSignUnknown; SignAtExactSample(d, x, exact, &sign)) {
       negative = sign == kCasSignNegative;
       positive = sign == kCasSignPositive;
+      zero = sign == kCasSignZero;
+    } else if (zeroHolds && CasIsRealNumber(v) && solve::ApproxIsZero(v)) {
+      zero = true;
     } else if (exact != nullptr && !AboveNoise(d, x, s, v)) {
       // No bounds and a value lost in the digits of its terms: a guessed
       // sign would be a wrong set, so the solve stops as it did before.
       CasRaiseError(kCasErrOverflow);
     }
-    holds = (op == kOpLess || op == kOpLessEqual) ? negative : positive;
+    holds = ((op == kOpLess || op == kOpLessEqual) ? negative : positive) || (zeroHolds && zero);
     CasFreeTree(v);
   }
   CasFreeTree(s);
@@ -466,6 +477,7 @@ bool SideOffLineAt(const CasNode* side, const CasNode* x, const CasNode* s) {
 
 bool TypedRealAt(const CasNode* typed, const CasNode* x, const CasNode* s) {
   if (typed == nullptr) return true;
+  if (CasHiddenGapAt(typed, x, s)) return false;
   if (CasIsRelation(typed) && typed->count == 2)
     return !SideOffLineAt(typed->u.links.first, x, s) && !SideOffLineAt(CasSecondOperand(typed), x, s);
   return !SideOffLineAt(typed, x, s);
@@ -491,6 +503,17 @@ bool HoldsAtPoint(const CasNode* d, std::uint8_t op, const CasNode* x, const Cas
   }
 }
 
+// Whether typed is real on the piece of sample (kept) with left end left
+// (may be null): a sample on an isolated point without a value (ln(1)^0 is
+// 0^0 at x = 1) is tried again between it and the piece's left end.
+bool TypedRealOnPiece(const CasNode* typed, const CasNode* x, const CasNode* left, const CasNode* sample) {
+  if (TypedRealAt(typed, x, sample)) return true;
+  CasNode* other = Sample(left, sample);
+  const bool real = TypedRealAt(typed, x, other);
+  CasFreeTree(other);
+  return real;
+}
+
 CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallback, std::vector<CasNode*>& excluded,
                  std::vector<CasNode*>& cuts, const CasNode* typed) {
   CasNode* normal = CasNormalForm(CasCopyTree(d));
@@ -507,8 +530,10 @@ CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallba
   std::vector<CasNode*> domain;
   CollectDomain(d, domain);
   std::vector<Point> points;
-  bool ok = AddRoots(n, x, false, points);
+  bool everyValue = false;
+  bool ok = AddRoots(n, x, false, points, &everyValue);
   ok = ok && AddRoots(den, x, true, points);
+  const bool zeroHolds = everyValue && !Strict(op);
   for (const CasNode* arg : domain) ok = ok && AddRoots(CasCopyTree(arg), x, true, points);
   std::vector<CasNode*> denominators;
   CollectDenominators(d, denominators);
@@ -537,8 +562,8 @@ CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallba
                           : CasEvaluate(ExactSample(i == 0 ? nullptr : points[i - 1].exact,
                                                     i == points.size() ? nullptr : points[i].exact));
     CasNode* sample = none ? CasNewZero() : Sample(left, right);
-    const bool real = TypedRealAt(typed, x, sample);
-    holds.push_back(HoldsAt(d, domain, op, x, sample, exact) && real);
+    const bool real = TypedRealOnPiece(typed, x, left, sample);
+    holds.push_back(HoldsAt(d, domain, op, x, sample, exact, zeroHolds) && real);
     if (i < points.size()) {
       // A cut's zero is no root of d: d decides there.
       bool in = !points[i].pole && (points[i].cut ? HoldsAtPoint(d, op, x, points[i].exact) : !Strict(op)) &&
@@ -644,8 +669,9 @@ bool DefinedAt(const CasNode* f, const CasNode* x, CasNode* s) {
   const bool defined = CasIsRelation(f) && f->count == 2
                            ? RealAt(f->u.links.first, x, s) && RealAt(CasSecondOperand(f), x, s)
                            : RealAt(f, x, s);
+  const bool gap = defined && CasHiddenGapAt(f, x, s);
   CasFreeTree(s);
-  return defined;
+  return defined && !gap;
 }
 
 // points without a second copy of an exact value; a copy that is a pole

@@ -234,20 +234,40 @@ int CasHasOtherUnknowns(const CasNode* expression, const CasNode* variable) {
   return other;
 }
 
-CasNode* CasNumericPolyRoots(CasNode* polynomial, const CasNode* variable, int degree, int realOnly) {
-  if (degree < 1 || degree > kSolveMostPolyDegree) CasRaiseError(kCasErrInternal);
+namespace {
+
+// The coefficients of polynomial (consumed), highest degree first.
+solve::Dense DenseOf(CasNode* polynomial, const CasNode* variable, int degree) {
   CasNode* list = CasToCoefficientList(polynomial, variable);
   solve::Dense dense;
   for (int e = degree; e >= 0; --e) dense.push_back(CasCoefficientOfDegree(list, static_cast<std::int16_t>(e)));
   CasFreeTree(list);
+  return dense;
+}
+
+// Every root proven, or null when some could not be; exact holds the
+// exact real roots where they are known.
+CasNode* ProvenRoots(const solve::Dense& dense, const std::optional<std::vector<solve::ExactRealRoot>>& exact,
+                     const CasNode* variable, int realOnly) {
+  if (exact && realOnly) return RealRootList(*exact, variable);
+  return exact ? ProvenExactList(dense, *exact, variable) : ProvenApproximatedList(dense, variable, realOnly);
+}
+
+}  // namespace
+
+CasNode* CasProvenPolyRoots(CasNode* polynomial, const CasNode* variable, int degree, int realOnly) {
+  if (degree < 1) CasRaiseError(kCasErrInternal);
+  solve::Dense dense = DenseOf(polynomial, variable, degree);
+  CasNode* proven = ProvenRoots(dense, ExactReals(dense), variable, realOnly);
+  solve::FreeDense(dense);
+  return proven != nullptr ? proven : CasNewErrorNode(kCasErrCantSolve);
+}
+
+CasNode* CasNumericPolyRoots(CasNode* polynomial, const CasNode* variable, int degree, int realOnly) {
+  if (degree < 1 || degree > kSolveMostPolyDegree) CasRaiseError(kCasErrInternal);
+  solve::Dense dense = DenseOf(polynomial, variable, degree);
   const std::optional<std::vector<solve::ExactRealRoot>> exact = ExactReals(dense);
-  if (exact && realOnly) {
-    solve::FreeDense(dense);
-    return RealRootList(*exact, variable);
-  }
-  CasNode* proven =
-      exact ? ProvenExactList(dense, *exact, variable) : ProvenApproximatedList(dense, variable, realOnly);
-  if (proven != nullptr) {
+  if (CasNode* proven = ProvenRoots(dense, exact, variable, realOnly)) {
     solve::FreeDense(dense);
     return proven;
   }
@@ -348,8 +368,12 @@ CasNode* CasSolveNumericNode(CasNode* node) {
   const CasNode* x = CasSecondOperand(node);
   int degree = 0;
   if (CasIsPolynomialIn(d, x) != 0) degree = CasDegree(d, x);
-  if (degree < 1 || degree > kSolveMostPolyDegree) return CasSolveNumeric(node);
-  CasNode* roots = CasNumericPolyRoots(CasCopyTree(d), x, degree, CasGetComplexMode() == 2 ? 0 : 1);
+  const bool complex = CasGetComplexMode() == 2;
+  // Past the work items' degree only the proven roots can answer, and a
+  // Real answer keeps the search from a start point it always had.
+  if (degree < 1 || (degree > kSolveMostPolyDegree && !complex)) return CasSolveNumeric(node);
+  CasNode* roots = degree > kSolveMostPolyDegree ? CasProvenPolyRoots(CasCopyTree(d), x, degree, 0)
+                                                 : CasNumericPolyRoots(CasCopyTree(d), x, degree, complex ? 0 : 1);
   if (roots->opcode == kOpList || CasErrorNodeHasCode(roots, kCasErrBreak)) {
     CasFreeTree(node);
     return roots;

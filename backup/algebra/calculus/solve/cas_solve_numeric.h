@@ -19,7 +19,9 @@ inline constexpr char kSolveMultiplicityItem[] = "pol_mult";
 inline constexpr int kSolveMostPolyDegree = 60;
 
 // By polynomial roots when d is a polynomial of degree 1 to 60 in the
-// variable, else by the equation solver. Consumes the node.
+// variable (any degree in Complex mode, where past 60 only proven roots
+// answer and otherwise Can't Solve!), else by the equation solver.
+// Consumes the node.
 CasNode* CasSolveNumericNode(CasNode* node);
 // By the equation solver from the start value. Consumes the node.
 CasNode* CasSolveNumeric(CasNode* node);
@@ -28,6 +30,10 @@ CasNode* CasSolveNumeric(CasNode* node);
 // exact rational coefficients the real roots are decided exactly: every
 // distinct one is listed, however close to another.
 CasNode* CasNumericPolyRoots(CasNode* polynomial, const CasNode* variable, int degree, int realOnly);
+// The roots of a polynomial (consumed) of any degree from 1 (else 156),
+// each proven to lie near the one listed (real ones only when realOnly is
+// set); Can't Solve! when some root could not be proven. No work items.
+CasNode* CasProvenPolyRoots(CasNode* polynomial, const CasNode* variable, int degree, int realOnly);
 // 1 when the expression, with the variable replaced by 0, still holds a
 // name, const or constn. Neither consumed.
 int CasHasOtherUnknowns(const CasNode* expression, const CasNode* variable);

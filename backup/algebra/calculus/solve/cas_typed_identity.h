@@ -11,3 +11,10 @@
 // points of the complex plane, in either half and on the imaginary axis.
 // Points where a side has no number are passed over. Complex mode only.
 bool CasTypedSidesDifferOffLine(const CasNode* typed, const CasNode* x);
+
+// Whether the sides of typed (kept: an equation) agree at one of the same
+// fixed points, or two far to the left, that no x = v entry of answer (kept: a list of such points,
+// possibly empty) is near: then the answer leaves a solution out, as a
+// rewrite of ln(x^2) as 2 ln(x) or of ln(e^x) as x does off the positive
+// reals. False when an entry is no plain point. Complex mode only.
+bool CasTypedSidesAgreeOffAnswer(const CasNode* typed, const CasNode* x, const CasNode* answer);
