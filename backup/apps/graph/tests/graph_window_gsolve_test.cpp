@@ -457,6 +457,7 @@ TEST_F(GraphWindowGsolve, MaxAndMinOfferNoTurningPointJustOutsideTheView) {
       {"cos(x)", kSolveMin, 1, "2.14159265359", "3.1415926535897", NAN},
       {"cos(x)", kSolveMax, 0, "0.0000000000001", "100", NAN},
       {"sin(x)", kSolveMin, 0, "-200", "-90.0000000000001", NAN},
+      {"sin(2x)", kSolveMax, 0, "45.0000000000001", "95", NAN},
       {"sin(x)", kSolveMax, 1, "1.5707963267948", "2.57079632679", 1.5707963268},
       {"cos(x)", kSolveMax, 0, "-0.0000000000001", "100", 0},
       {"(x-1/3)^2", kSolveMin, 1, "-0.666666666667", "0.333333333333433", 0.3333333333333},
@@ -517,14 +518,18 @@ TEST_F(GraphWindowGsolve, MaxAndMinFindTheTurningPointJustInsideAnEdge) {
     const std::vector<double> xs = StepRight(w, row.command, &boxes);
     EXPECT_EQ(boxes, 0) << "no Not Found";
     EXPECT_EQ(xs.size(), 1u);
-    if (!xs.empty()) EXPECT_NEAR(xs[0], row.found, 1e-10 * std::max(1.0, std::fabs(row.found)));
+    if (!xs.empty()) {
+      EXPECT_NEAR(xs[0], row.found, 1e-10 * std::max(1.0, std::fabs(row.found)));
+    }
     if (w->Mode() == kGraphModeStepping) {
       // Further right keys, from the stop on the far edge: nothing more.
       graphwindowtest::DialogRun closeBoxes({});
       Key(w, 609);
       Key(w, 609);
       EXPECT_EQ(closeBoxes.Closed(), 0);
-      if (!xs.empty()) EXPECT_EQ(D(w->Point().x), xs.back());
+      if (!xs.empty()) {
+        EXPECT_EQ(D(w->Point().x), xs.back());
+      }
     }
     Key(w, 27);
   }
