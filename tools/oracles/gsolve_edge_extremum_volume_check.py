@@ -8,11 +8,21 @@ included (a top on an edge is offered, one outside the view is not).
 Judging (right / wrong / honest) and the runs come from
 gsolve_readout_volume_check.py.
 
+--wide draws instead polynomials, rational functions and trig texts in
+both angle units, in Standard or Decimal and Real or Complex mode, with an
+edge on a turning point (typed to 15 digits where no decimal holds it),
+beside it by 1E-14 ... 0.3 either way, or on the grid point a half pixel
+from it; its truth comes from sympy's real zeros of the exact slope.
+
+Views are typed without an exponent (the seed lines read no "e").
+
 Run: python3 tools/oracles/gsolve_edge_extremum_volume_check.py NEW/kitdemo OLD/kitdemo [--seed N] [--runs N]
-     [--vectors FILE] [--tiny]
+     [--vectors FILE] [--tiny | --wide]
 The rows beside it (gsolve_edge_extremum_volume_vectors.jsonl) come from
 the default seed and 480 runs; gsolve_edge_extremum_tiny_volume_vectors.jsonl
-from --tiny, the default seed and 600 runs.
+from --tiny, the default seed and 600 runs;
+gsolve_edge_extremum_wide_volume_vectors.jsonl from --wide, the default
+seed and 900 runs.
 """
 import argparse
 import json
@@ -23,6 +33,7 @@ from collections import Counter
 from concurrent.futures import ThreadPoolExecutor
 
 import mpmath as m
+import sympy as sp
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gsolve_readout_volume_check as rv  # noqa: E402
@@ -47,6 +58,81 @@ def turning_closed(f, lo, hi, want_max, candidates):
 # values' 13 digits put a turning point outside on the edge itself.
 OFFSETS = ["0", "0", "0.01", "-0.01", "0.0001", "-0.0001", "0.3", "-0.3"]
 TINY_OFFSETS = ["0", "1e-13", "-1e-13", "3e-14", "-3e-14", "1e-12", "-1e-12", "5e-15", "-5e-15"]
+
+
+def plain(v, digits=15):
+    """v to 15 significant digits, written without an exponent."""
+    return m.nstr(m.mpf(v), digits, min_fixed=-m.inf, max_fixed=m.inf)
+
+
+# --wide: texts with rational coefficients whose exact slope sympy solves.
+# Each entry: text as typed, whether it is a trig text, and the sympy form.
+WIDE_RADIAN = ["(x-({a}))^2*(x-({b}))", "-(x-({a}))^4+{c}*(x-({a}))^2", "(x-({a}))^4", "-(x-({a}))^2*(x-({b}))^2+1",
+               "x^3-{c}*x", "x/(x^2+{c})", "(x-({a}))/((x-({b}))^2+1)", "1/((x-({a}))^2+{c})",
+               "sin(x-({a}))", "cos(2*x)", "sin(x)+cos(x)", "sin(x)^2"]
+WIDE_DEGREE = ["sin(2*x)", "cos(x-({a}))", "sin(x)+cos(x)", "-sin(x)", "cos(x)^2", "sin(3*x)"]
+WIDE_OFFSETS = ["0", "0", "1e-14", "-1e-14", "1e-13", "-1e-13", "7e-13", "-7e-13", "1e-11", "-1e-11",
+                "1e-8", "-1e-8", "0.01", "-0.01", "0.3", "-0.3", "grid", "-grid"]
+
+
+def wide_turning_points(text, deg, lo, hi):
+    """Real zeros of the exact slope in [lo - 1, hi + 1], to 40 digits."""
+    x = sp.Symbol("x", real=True)
+    names = {"x": x}
+    if deg:
+        # the argument of each trig function in degrees
+        names.update({"sin": lambda u: sp.sin(u * sp.pi / 180), "cos": lambda u: sp.cos(u * sp.pi / 180)})
+    e = sp.sympify(text.replace("^", "**"), locals=names, rational=True)
+    d = sp.together(sp.diff(e, x))
+    num = sp.numer(d)
+    a, b = sp.Rational(str(lo - 1)), sp.Rational(str(hi + 1))
+    if num.has(sp.sin, sp.cos):
+        sols = sp.solveset(num, x, sp.Interval(a, b))
+    else:
+        sols = sp.FiniteSet(*[r for r in sp.Poly(num, x).real_roots() if a <= r <= b])
+    return [m.mpf(sp.N(t, 45)) for t in sols]
+
+
+def wide_cases(rng, count):
+    out = []
+    while len(out) < count:
+        deg = rng.random() < 0.35
+        pick = rng.choice(WIDE_DEGREE if deg else WIDE_RADIAN)
+        coef = {"a": rng.choice(["1/3", "2/7", "-1/2", "3/4", "0", "5/3", "2"]) if not deg else rng.choice(["1/3", "30", "1/7"]),
+                "b": rng.choice(["-1", "1/5", "2/3", "-3/2"]), "c": rng.choice(["1", "2", "1/3", "3/4"])}
+        text = pick.format(**coef)
+        width = m.mpf(rng.choice(["1", "3", "7.7", "0.5"])) * (90 if deg else 1)
+        try:
+            near = wide_turning_points(text, deg, m.mpf(-12) * (90 if deg else 1), m.mpf(12) * (90 if deg else 1))
+        except Exception:  # noqa: BLE001 - a text sympy cannot solve is drawn again
+            continue
+        if not near:
+            continue
+        t = rng.choice(near)
+        off = rng.choice(WIDE_OFFSETS)
+        left = rng.random() < 0.5
+        step = width / 154 / 2
+        if off.endswith("grid"):
+            d = step if off == "grid" else -step
+        else:
+            d = m.mpf(off)
+        # the edge t + d (left) or t - d (right): positive d puts t outside
+        edge = t + d if left else t - d
+        lo, hi = (m.mpf(plain(edge)), m.mpf(plain(edge + width))) if left else (m.mpf(plain(edge - width)), m.mpf(plain(edge)))
+        try:
+            cand = wide_turning_points(text, deg, lo, hi)
+        except Exception:  # noqa: BLE001
+            continue
+        out.append({"family": "edge-extremum", "deg": deg, "decimal": rng.random() < 0.3, "complex": rng.random() < 0.2,
+                    "view": (plain(lo), plain(hi)), "typed": None, "texts": [text],
+                    "command": rng.choice([3061, 3062]), "steps": 6, "truth": ("extremum", text, None),
+                    "candidates": cand})
+    return out
+
+
+def script(c):
+    s = rv.script(c)
+    return [("seed flag 3 2" if line == "seed flag 3 0" and c.get("complex") else line) for line in s]
 
 
 def cases(rng, count, offsets=OFFSETS):
@@ -84,7 +170,7 @@ def cases(rng, count, offsets=OFFSETS):
             lo, hi = (t + m.mpf(off), t + width) if left else (t - width, t - m.mpf(off))
             cc = m.mpf(c)
             cand = [cc, cc + 1, cc - 1, cc + 1 / m.sqrt(2), cc - 1 / m.sqrt(2)] + [cc + k * m.pi for k in range(-8, 9) if k != 0]
-        view = (m.nstr(lo, 15), m.nstr(hi, 15))
+        view = (plain(lo), plain(hi))
         out.append({"family": "edge-extremum", "deg": deg, "decimal": False, "view": view, "typed": None,
                     "texts": [text], "command": command, "steps": 6, "truth": ("extremum", text, None),
                     "candidates": cand})
@@ -123,11 +209,15 @@ def main():
     ap.add_argument("--runs", type=int, default=480)
     ap.add_argument("--vectors")
     ap.add_argument("--tiny", action="store_true")
+    ap.add_argument("--wide", action="store_true")
     a = ap.parse_args()
-    cs = cases(random.Random(a.seed), a.runs, TINY_OFFSETS if a.tiny else OFFSETS)
+    if a.wide:
+        cs = wide_cases(random.Random(a.seed), a.runs)
+    else:
+        cs = cases(random.Random(a.seed), a.runs, TINY_OFFSETS if a.tiny else OFFSETS)
 
     def one(c):
-        return c, {b: (lambda o: (judge(c, o), rv.points(o)))(rv.run(p, rv.script(c))) for b, p in (("new", a.new), ("old", a.old))}
+        return c, {b: (lambda o: (judge(c, o), rv.points(o)))(rv.run(p, script(c))) for b, p in (("new", a.new), ("old", a.old))}
 
     with ThreadPoolExecutor(2) as pool:
         results = list(pool.map(one, cs))
@@ -138,11 +228,15 @@ def main():
     print("right in old, not right in new:", len(regress))
     for c, r in regress:
         print("  ", c["texts"], c["command"], c["view"], "deg" if c["deg"] else "rad", "old", r["old"], "new", r["new"])
+    for c, r in results:
+        if r["new"][0] == "wrong":
+            print("wrong in new:", c["texts"], c["command"], c["view"], "deg" if c["deg"] else "rad", r["new"])
     if a.vectors:
         with open(a.vectors, "w") as out:
             for i, (c, r) in enumerate(results):
                 if r["old"][0] != "right" or r["new"][0] != "right" or random.Random(i).random() < 0.03:
                     out.write(json.dumps({"texts": c["texts"], "command": c["command"], "view": c["view"], "deg": c["deg"],
+                                          "decimal": c["decimal"], "complex": c.get("complex", False),
                                           "old": r["old"][0], "new": r["new"][0], "shown_new": r["new"][1][:6]}) + "\n")
 
 

@@ -2016,7 +2016,10 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
   BcdReal lastInside = start;
   for (;; k += delta) {
     if (ShellPollBreak() != 0) return kSearchBreak;
-    BcdReal x = GraphSnapToZero(Add(start, Mul(Int(k), halfStep)), halfStep);
+    // The start itself as it is: a sum rounds an edge (or a position left
+    // on one) typed to 15 digits to 13, which may fall outside the view or
+    // a hair beside the edge, where the edge's own value reads as flat.
+    BcdReal x = k == 0 ? start : GraphSnapToZero(Add(start, Mul(Int(k), halfStep)), halfStep);
     const bool passes = direction == kKeyRight ? Less(bound, x) : Less(x, bound);
     if (pastBound || (passes && outside(lastInside))) {
       *position = lastInside;
@@ -2121,6 +2124,9 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
     for (int digits : {6, 11}) {
       if (ok) break;
       const BcdReal xr = Round(best, digits);
+      // A top inside the view by less than the rounding's last digit would
+      // be rounded out of it: the refined x stands instead.
+      if (outside(xr)) continue;
       if (const int code = SettledSlope(xr, &d); code != 0) return code;
       if (Exactly(d, 0)) {
         accepted = xr;
@@ -2170,18 +2176,29 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
     if (!exact && claimed > 0) {
       if (const int code = SettleFlatTop(lo, hi, best, claimed, &accepted); code != 0) return code;
     }
-    if (outside(accepted)) continue;
     // A bracket reaching past an edge may settle a turning point that lies
     // just outside on the edge's digits (Min of (x - 1/3)^2 with xmax
     // 0.333333333333233): where the exact slope there still falls outward
-    // (rises, for Max) the extremum is outside, and not offered.
+    // (rises, for Max) the extremum is outside, and not offered. One just
+    // inside may be settled (or rounded) to digits that lie outside
+    // (Min of cos x with xmax 3.14159265359079): where the exact slope
+    // says the turning point is in view, the nearest x in view stands.
     const BcdReal& edge = outside(lo) ? lowBound_ : highBound_;
-    if ((outside(lo) || outside(hi)) && Less(Abs(Sub(accepted, edge)), Div(halfStep, Int(100)))) {
+    const bool nearEdge = Less(Abs(Sub(accepted, edge)), Div(halfStep, Int(100)));
+    if (outside(accepted) && !nearEdge) continue;
+    if ((outside(lo) || outside(hi)) && nearEdge) {
       const bool low = outside(lo);
       int sign = 2;
       if (const int code = GraphExactSlopeSign(ExactText(), "x", edge, &sign); code != 0) return code;
       const int outward = low ? -sign : sign;
-      if ((sign == 1 || sign == -1) && (wantMax ? outward > 0 : outward < 0)) continue;
+      const bool decided = sign == 1 || sign == -1 || sign == 0;
+      if (decided && sign != 0 && (wantMax ? outward > 0 : outward < 0)) continue;
+      if (outside(accepted)) {
+        if (!decided) continue;
+        accepted = outside(best) ? edge : best;
+      }
+    } else if (outside(accepted)) {
+      continue;
     }
     if (!GraphIsNoSolution(*previous) && (!Beyond(direction, accepted, *previous) ||
                                           GraphRelativelyClose(*previous, accepted))) {

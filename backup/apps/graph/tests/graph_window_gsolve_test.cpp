@@ -457,6 +457,7 @@ TEST_F(GraphWindowGsolve, MaxAndMinOfferNoTurningPointJustOutsideTheView) {
       {"cos(x)", kSolveMin, 1, "2.14159265359", "3.1415926535897", NAN},
       {"cos(x)", kSolveMax, 0, "0.0000000000001", "100", NAN},
       {"sin(x)", kSolveMin, 0, "-200", "-90.0000000000001", NAN},
+      {"sin(2x)", kSolveMax, 0, "45.0000000000001", "95", NAN},
       {"sin(x)", kSolveMax, 1, "1.5707963267948", "2.57079632679", 1.5707963268},
       {"cos(x)", kSolveMax, 0, "-0.0000000000001", "100", 0},
       {"(x-1/3)^2", kSolveMin, 1, "-0.666666666667", "0.333333333333433", 0.3333333333333},
@@ -476,6 +477,59 @@ TEST_F(GraphWindowGsolve, MaxAndMinOfferNoTurningPointJustOutsideTheView) {
       ASSERT_EQ(xs.size(), 1u);
       EXPECT_NEAR(xs[0], row.found, 1e-10);
       EXPECT_EQ(boxes, 0);
+    }
+    Key(w, 27);
+  }
+  SysSetSetupFlag(2, 1);
+}
+
+// A turning point a hair inside an edge typed to 15 digits is offered: the
+// grid's first point is the edge as typed (a sum rounded it to 13 digits,
+// outside the view or beside it), and a settled x whose last digit rounds
+// it out of the view gives way to the nearest x in view. Stepping on from
+// a stop on the far edge finds no turning point where the graph only
+// rises ((x - 1/3)^4 offered 0.8317099567105 after 1/3).
+TEST_F(GraphWindowGsolve, MaxAndMinFindTheTurningPointJustInsideAnEdge) {
+  const double pi = 3.14159265358979323846;
+  const struct {
+    const char* f;
+    int command;
+    int angle;
+    const char* low;
+    const char* high;
+    double found;  // the one turning point in view (mpmath)
+  } rows[] = {
+      {"cos(x)", kSolveMin, 1, "2.14159265358979", "3.14159265359079", pi},
+      {"sin(x)", kSolveMax, 1, "1.0707963267949", "1.5707963267949", pi / 2},
+      {"sin(x)", kSolveMax, 1, "0.570796326794897", "1.57079632679493", pi / 2},
+      {"(x-1/3)^2", kSolveMin, 1, "0.333333333293333", "0.833333333333333", 1.0 / 3},
+      {"(x-1/3)^2", kSolveMin, 1, "0.333333333333331", "1.33333333333333", 1.0 / 3},
+      {"(x-1/3)^4", kSolveMin, 1, "0.333333333333263", "0.833333333333333", 1.0 / 3},
+      {"-sin(x+1/7)", kSolveMin, 0, "89.8571428571428", "139.857142857143", 90 - 1.0 / 7},
+      {"sin(2x)", kSolveMax, 0, "45", "95", 45},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.f) + " on " + row.low + ".." + row.high);
+    SysSetSetupFlag(2, static_cast<std::uint8_t>(row.angle));
+    SetXView(row.low, row.high);
+    GraphWindow* w = Redraw(row.f);
+    ASSERT_NE(w, nullptr);
+    int boxes = 0;
+    const std::vector<double> xs = StepRight(w, row.command, &boxes);
+    EXPECT_EQ(boxes, 0) << "no Not Found";
+    EXPECT_EQ(xs.size(), 1u);
+    if (!xs.empty()) {
+      EXPECT_NEAR(xs[0], row.found, 1e-10 * std::max(1.0, std::fabs(row.found)));
+    }
+    if (w->Mode() == kGraphModeStepping) {
+      // Further right keys, from the stop on the far edge: nothing more.
+      graphwindowtest::DialogRun closeBoxes({});
+      Key(w, 609);
+      Key(w, 609);
+      EXPECT_EQ(closeBoxes.Closed(), 0);
+      if (!xs.empty()) {
+        EXPECT_EQ(D(w->Point().x), xs.back());
+      }
     }
     Key(w, 27);
   }
