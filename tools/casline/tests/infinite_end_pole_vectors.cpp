@@ -84,6 +84,8 @@ namespace fs = std::filesystem;
 
 const fs::path kNumeric = fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric";
 const fs::path kFile = kNumeric / "infinite_end_poles.txt";
+// The integral files' rows each take a second or more under the sanitizers.
+constexpr std::size_t kSlowRowWeight = 4;
 const fs::path kPoleBranchFile = kNumeric / "pole_branch_integrals.txt";
 const fs::path kRemovableEndFile = kNumeric / "removable_end_integrals.txt";
 const fs::path kBoundPairSpikeFile = kNumeric / "bound_pair_spike_integrals.txt";
@@ -154,14 +156,16 @@ std::string Judge(casline::Session& session, const Wanted& row, const casline::S
   return reOk && imOk ? "" : "wanted " + row.want;
 }
 
-void RunBlock(const std::string& directive, const fs::path& file = kFile) {
+// The sanitizer stage's sample runs through a test's blocks as one list: a
+// fresh sample per block would always take each block's first row, and the
+// integral files' first rows include their slowest (Complex peaks).
+void RunBlock(const std::string& directive, const fs::path& file, testing_support::VectorSample& sample) {
   std::ifstream in(file);
   ASSERT_TRUE(in) << "cannot read " << file;
   casline::Session session;
   ASSERT_TRUE(session.Start(casline::Options{}));
   bool inside = false;
   int checked = 0, values = 0, refusals = 0;
-  testing_support::VectorSample sample;
   for (std::string line; std::getline(in, line);) {
     if (vectortext::Trim(line).empty() || line[0] == '#') continue;
     if (line.rfind("--", 0) == 0) {
@@ -193,50 +197,57 @@ void RunBlock(const std::string& directive, const fs::path& file = kFile) {
 }
 
 TEST(InfiniteEndPoleVectors, TailsAndClosePoles) {
+  testing_support::VectorSample sample;
   for (const char* directive : {"--angle rad --standard", "--angle rad --decimal", "--angle rad --decimal --complex",
                                 "--angle deg --decimal"})
-    RunBlock(directive);
+    RunBlock(directive, kFile, sample);
 }
 
 TEST(InfiniteEndPoleVectors, DegreeBranchPoints) {
+  testing_support::VectorSample sample;
   for (const char* directive :
        {"--angle deg --decimal --complex", "--angle deg --standard --complex", "--angle deg --decimal --real"})
-    RunBlock(directive);
+    RunBlock(directive, kFile, sample);
 }
 
 TEST(PoleBranchIntegralVectors, PolesAndBranchPointsInEveryMode) {
+  testing_support::VectorSample sample(kSlowRowWeight);
   for (const char* directive :
        {"--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
         "--angle rad --decimal --complex", "--angle deg --standard --real", "--angle deg --decimal --complex"})
-    RunBlock(directive, kPoleBranchFile);
+    RunBlock(directive, kPoleBranchFile, sample);
 }
 
 TEST(RemovableEndIntegralVectors, BoundPairsRemovablePointsAndSingularEnds) {
+  testing_support::VectorSample sample(kSlowRowWeight);
   for (const char* directive :
        {"--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
         "--angle rad --decimal --complex", "--angle deg --standard --real", "--angle deg --decimal --real"})
-    RunBlock(directive, kRemovableEndFile);
+    RunBlock(directive, kRemovableEndFile, sample);
 }
 
 TEST(RemovableEndIntegralVectors, PairsBesideABoundSpikesAndTwinsPastATypedBound) {
+  testing_support::VectorSample sample(kSlowRowWeight);
   for (const char* directive :
        {"--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
         "--angle rad --decimal --complex", "--angle deg --standard --real", "--angle deg --decimal --real"})
-    RunBlock(directive, kBoundPairSpikeFile);
+    RunBlock(directive, kBoundPairSpikeFile, sample);
 }
 
 TEST(RemovableEndIntegralVectors, PeaksAndPolesBesideATypedBoundShowTheirDigitsRounded) {
+  testing_support::VectorSample sample(kSlowRowWeight);
   for (const char* directive :
        {"--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
         "--angle rad --decimal --complex", "--angle deg --standard --real", "--angle deg --decimal --real"})
-    RunBlock(directive, kPeakRoundingFile);
+    RunBlock(directive, kPeakRoundingFile, sample);
 }
 
 // Complex mode, where the exact form is written with logarithms of negative
 // constants; the Real blocks' rows are all held or short in both builds.
 TEST(RemovableEndIntegralVectors, TwinPolesBesidePiUpToACloseBoundShowNoDigitsTheFormCancels) {
+  testing_support::VectorSample sample(kSlowRowWeight);
   for (const char* directive : {"--angle rad --standard --complex", "--angle rad --decimal --complex"})
-    RunBlock(directive, kCloseTwinFile);
+    RunBlock(directive, kCloseTwinFile, sample);
 }
 
 }  // namespace
