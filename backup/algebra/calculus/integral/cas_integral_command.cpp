@@ -180,10 +180,13 @@ CasNode* NumericFormDivergence(const CasNode* node) {
 }
 
 // The integral (only read) worked in Real mode, for an integral real for
-// certain in Complex mode: the Complex road finds the same value, but its
-// symbolic steps solve for poles and simplify antiderivatives among complex
-// constants, ten times as slowly. Null where Real mode answers with an
-// error (the Complex road then answers as it always has); a break passes.
+// certain in a Complex decimal command: the Complex road finds the same
+// value, but its symbolic steps solve for poles and simplify
+// antiderivatives among complex constants, ten times as slowly. An exact
+// command keeps the Complex road: its exact forms differ from Real mode's,
+// and some (an arctangent sum over the whole line) only it finds. Null
+// where Real mode answers with an error (the Complex road then answers as
+// it always has); a break passes.
 CasNode* RealRoadValue(const CasNode* node) {
   CasNode* value = nullptr;
   std::optional<cas::PoolMark> mark(std::in_place);
@@ -240,7 +243,7 @@ CasNode* CasIntegrate(CasNode* node) {
     CasFreeTree(node);
     return CasNewZero();
   }
-  if (n == 4 && CasGetComplexMode() == 2 && CasDefiniteIntegralIsReal(node) != 0) {
+  if (n == 4 && CasDecimalCommand() != 0 && CasGetComplexMode() == 2 && CasDefiniteIntegralIsReal(node) != 0) {
     if (CasNode* value = RealRoadValue(node)) {
       CasFreeTree(node);
       return value;
