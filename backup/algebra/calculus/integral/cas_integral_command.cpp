@@ -196,13 +196,10 @@ CasNode* RealRoadValue(const CasNode* node) {
     value = CasIntegrate(CasCopyTree(node));
   });
   if (code == kCasErrBreak) CasRaiseError(code);
-  if (code != kCasOk) {
+  // A refused attempt gives back all it took, its leftovers included: the
+  // Complex road after it needs the room (a peak then ran out of memory).
+  if (code != kCasOk || value->opcode == kOpError) {
     mark->ReleaseNewBlocks();
-    return nullptr;
-  }
-  mark.reset();
-  if (value->opcode == kOpError) {
-    CasFreeTree(value);
     return nullptr;
   }
   return value;
