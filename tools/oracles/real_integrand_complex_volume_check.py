@@ -15,7 +15,8 @@ answers are read back with mpmath at 50 digits.
 
 prints per build and mode right / wrong / honest, the median and largest
 time per line, and every line right in BASE and not in NEW (a regression).
-ORACLE_WORKERS (default 2) caps the processes.
+ORACLE_WORKERS (default 2) caps the processes; ORACLE_MODES (default
+"--standard,--decimal") chooses the modes.
 """
 
 import os
@@ -187,12 +188,13 @@ def main():
             continue
         rows.append((f"∫({text},x,{lo_t},{hi_t})", want))
     workers = int(os.environ.get("ORACLE_WORKERS", "2"))
-    jobs = [(b, m, c) for m in ("--standard", "--decimal") for c, _ in rows for b in (base, new)]
+    modes = os.environ.get("ORACLE_MODES", "--standard,--decimal").split(",")
+    jobs = [(b, m, c) for m in modes for c, _ in rows for b in (base, new)]
     with ThreadPoolExecutor(workers) as pool:
         results = list(pool.map(lambda j: run(*j), jobs))
     got = dict(zip(jobs, results))
     regressions = []
-    for mode in ("--standard", "--decimal"):
+    for mode in modes:
         for label, b in (("base", base), ("new", new)):
             counts = {"right": 0, "wrong": 0, "honest": 0}
             times = []

@@ -56,7 +56,9 @@ bool RealOnReals(const CasNode* node, const CasNode* x) {
   }
 }
 
-bool RealBound(const CasNode* bound) { return CasIsSignedInfinity(bound) != 0 || RealOnReals(bound, nullptr); }
+// Finite bounds only: over an infinite range Real mode reaches the exact
+// arctangent sums no more and shows the numeric value's fewer digits.
+bool RealBound(const CasNode* bound) { return RealOnReals(bound, nullptr); }
 
 }  // namespace
 

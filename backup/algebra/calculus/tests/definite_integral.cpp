@@ -99,7 +99,7 @@ TEST_F(DefiniteIntegral, RealForCertainOnlyWhereNoPieceCanTurnComplex) {
       {"(integral (* (^ e x) (sin x)) x 0 pi)", 1},
       {"(integral (* (exp x) (tan x) (abs x)) x -1 (+ pi 1/10))", 1},
       {"(integral (^ 2 x) x r0.5 (* 2 pi))", 1},  // a positive number's power
-      {"(integral (^ x -3) x inf-1 inf1)", 1},    // infinite bounds
+      {"(integral (^ x -3) x inf-1 inf1)", 0},    // infinite bounds
       {"(integral (* (sinh x) (cosh x) (tanh x)) x 0 1)", 1},
       {"(integral (sqrt x) x 0 1)", 0},           // roots, logs, inverse trig
       {"(integral (^ x 1/3) x -1 1)", 0},
