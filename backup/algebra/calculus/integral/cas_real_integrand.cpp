@@ -17,7 +17,7 @@ bool PositiveNumber(const CasNode* node) {
 
 // Real numbers, pi, e and x (null: no name at all) under sums, products,
 // whole powers, powers of e or of a positive number, and functions real on
-// reals. Roots, logarithms, other powers and inverse trig can turn complex
+// reals; tan and negative powers of sin and cos excepted (below). Roots, logarithms, other powers and inverse trig can turn complex
 // inside a range and are never taken; nor is a name that may hold any value.
 bool RealOnReals(const CasNode* node, const CasNode* x) {
   switch (node->opcode) {
@@ -33,6 +33,11 @@ bool RealOnReals(const CasNode* node, const CasNode* x) {
       if (node->count != 2) return false;
       const CasNode* base = node->u.links.first;
       const CasNode* exponent = CasSecondOperand(node);
+      // Over the poles of sec and csc Real mode finds no exact value and
+      // shows the numeric one's fewer digits: those keep the Complex road.
+      if (exponent->opcode == kOpInteger && CasCompareWithZero(exponent) == kCasSignNegative &&
+          (base->opcode == kOpSin || base->opcode == kOpCos))
+        return false;
       if (exponent->opcode == kOpInteger) return RealOnReals(base, x);
       return (base->opcode == kOpE || PositiveNumber(base)) && RealOnReals(exponent, x);
     }
@@ -40,7 +45,6 @@ bool RealOnReals(const CasNode* node, const CasNode* x) {
     case kOpProduct:
     case kOpSin:
     case kOpCos:
-    case kOpTan:
     case kOpSinh:
     case kOpCosh:
     case kOpTanh:

@@ -97,7 +97,10 @@ TEST_F(DefiniteIntegral, RealForCertainOnlyWhereNoPieceCanTurnComplex) {
   } rows[] = {
       {"(integral (^ (+ (^ (+ (cos x) 1/2) 2) (^ 10 -12)) -1) x 0 1)", 1},  // a peak
       {"(integral (* (^ e x) (sin x)) x 0 pi)", 1},
-      {"(integral (* (exp x) (tan x) (abs x)) x -1 (+ pi 1/10))", 1},
+      {"(integral (* (exp x) (sin x) (abs x)) x -1 (+ pi 1/10))", 1},
+      {"(integral (tan x) x 0 1)", 0},            // sec and tan poles
+      {"(integral (^ (cos x) -1) x 0 1/2)", 0},
+      {"(integral (^ (+ (cos x) -1/3) -2) x -1 0)", 1},
       {"(integral (^ 2 x) x r0.5 (* 2 pi))", 1},  // a positive number's power
       {"(integral (^ x -3) x inf-1 inf1)", 0},    // infinite bounds
       {"(integral (* (sinh x) (cosh x) (tanh x)) x 0 1)", 1},
