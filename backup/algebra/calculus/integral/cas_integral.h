@@ -49,6 +49,13 @@ CasNode* CasIntegrateByParts(const CasNode* f, const CasNode* x);
 // slot replaced by the result, 1; else 0.
 int CasIntegrateChainPower(CasNode** slot);
 
+// 1 when the four-operand integral node (only read) is real for certain:
+// its integrand is built from real numbers, pi, e and the variable by sums,
+// products, whole powers, powers of e or a positive number, and sin, cos,
+// sinh, cosh, tanh, exp, abs and signum (no tan, no negative power of a
+// bare sin or cos), and its bounds are finite such constants; else 0.
+int CasDefiniteIntegralIsReal(const CasNode* node);
+
 // Shape tests of the pre-passes; they only read.
 int CasIntegrandWantsSinCos(const CasNode* integrand, const CasNode* x);
 int CasCountSinCosTerms(const CasNode* tree);

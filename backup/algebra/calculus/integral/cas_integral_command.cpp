@@ -16,6 +16,7 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -178,6 +179,32 @@ CasNode* NumericFormDivergence(const CasNode* node) {
   return divergent;
 }
 
+// The integral (only read) worked in Real mode, for an integral real for
+// certain in a Complex decimal command: the Complex road finds the same
+// value, but its symbolic steps solve for poles and simplify
+// antiderivatives among complex constants, ten times as slowly. An exact
+// command keeps the Complex road: its exact forms differ from Real mode's,
+// and some (an arctangent sum over the whole line) only it finds. Null
+// where Real mode answers with an error (the Complex road then answers as
+// it always has); a break passes.
+CasNode* RealRoadValue(const CasNode* node) {
+  CasNode* value = nullptr;
+  std::optional<cas::PoolMark> mark(std::in_place);
+  const CasErrorCode code = cas::RunGuarded([&] {
+    cas::ModeScope real;
+    real.ComplexMode(1).ComplexAllowed(0);
+    value = CasIntegrate(CasCopyTree(node));
+  });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  // A refused attempt gives back all it took, its leftovers included: the
+  // Complex road after it needs the room (a peak then ran out of memory).
+  if (code != kCasOk || value->opcode == kOpError) {
+    mark->ReleaseNewBlocks();
+    return nullptr;
+  }
+  return value;
+}
+
 }  // namespace
 
 CasNode* CasEvalIntegral(CasNode* node) {
@@ -212,6 +239,12 @@ CasNode* CasIntegrate(CasNode* node) {
   if (n >= 4 && (equalNumbers || CasTreesEqual(operands[2], operands[3]) != 0)) {
     CasFreeTree(node);
     return CasNewZero();
+  }
+  if (n == 4 && CasDecimalCommand() != 0 && CasGetComplexMode() == 2 && CasDefiniteIntegralIsReal(node) != 0) {
+    if (CasNode* value = RealRoadValue(node)) {
+      CasFreeTree(node);
+      return value;
+    }
   }
   if (CasNode* split = CasIntegratePiecewise(node)) return split;
   if (n == 5) {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
+#include "backup/algebra/calculus/integral/cas_integral.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
@@ -83,6 +85,51 @@ TEST_F(DefiniteIntegral, DivergenceAtPolesIsReadOverTheOrderedBounds) {
               kCasOk)
         << row.node;
     EXPECT_EQ(got, row.sign) << row.node;
+  }
+}
+
+// An integral counts as real for certain only where no piece of it can turn
+// complex inside the range: Complex mode then works it as Real mode does.
+TEST_F(DefiniteIntegral, RealForCertainOnlyWhereNoPieceCanTurnComplex) {
+  const struct {
+    const char* node;
+    int real;
+  } rows[] = {
+      {"(integral (^ (+ (^ (+ (cos x) 1/2) 2) (^ 10 -12)) -1) x 0 1)", 1},  // a peak
+      {"(integral (* (^ e x) (sin x)) x 0 pi)", 1},
+      {"(integral (* (exp x) (sin x) (abs x)) x -1 (+ pi 1/10))", 1},
+      {"(integral (tan x) x 0 1)", 0},            // sec and tan poles
+      {"(integral (^ (cos x) -1) x 0 1/2)", 0},
+      {"(integral (^ (+ (cos x) -1/3) -2) x -1 0)", 1},
+      {"(integral (^ 2 x) x r0.5 (* 2 pi))", 1},  // a positive number's power
+      {"(integral (^ x -3) x inf-1 inf1)", 0},    // infinite bounds
+      {"(integral (* (sinh x) (cosh x) (tanh x)) x 0 1)", 1},
+      {"(integral (sqrt x) x 0 1)", 0},           // roots, logs, inverse trig
+      {"(integral (^ x 1/3) x -1 1)", 0},
+      {"(integral (ln x) x 1 2)", 0},
+      {"(integral (asin x) x 0 1)", 0},
+      {"(integral (^ -2 x) x 0 1)", 0},           // a negative base
+      {"(integral (^ x x) x 1 2)", 0},
+      {"(integral (* y x) x 0 1)", 0},            // a name that may hold anything
+      {"(integral (* i x) x 0 1)", 0},
+      {"(integral x x 0 (c 1 1))", 0},            // a complex bound
+      {"(integral x x 0 a)", 0},
+      {"(integral x x 0 (sqrt 2))", 0},
+      {"(integral x x)", 0},                      // no bounds
+  };
+  for (const auto& row : rows) {
+    int got = -1;
+    ASSERT_EQ(cas::RunGuarded([&] {
+                cas::ModeScope complex;
+                complex.ComplexMode(2).ComplexAllowed(1);
+                CasNode* node = Tree(row.node);
+                node->u.links.first = CasEvaluate(node->u.links.first);
+                got = CasDefiniteIntegralIsReal(node);
+                CasFreeTree(node);
+              }),
+              kCasOk)
+        << row.node;
+    EXPECT_EQ(got, row.real) << row.node;
   }
 }
 
