@@ -24,6 +24,7 @@
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_complex_constant_value.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
 #include "backup/algebra/simplify/canonical/cas_product.h"
@@ -189,6 +190,9 @@ CasNode* CasEvalLim(CasNode* node) {
 
 CasNode* CasLimit(CasNode* node) {
   cas::series::Need(node != nullptr && node->opcode == kOpLim && node->count >= 3);
+  // Series steps test the signs of the constants they meet many times
+  // over; reading each by its digits made a limit five times slower.
+  const CasComplexDigitsRefineOff quickConstants;
   if (CasCheckOperandsStrict(&node) != 0) return node;
   const std::vector<CasNode*> operands = Operands(node);
   if (operands[1]->opcode != kOpName) return CasReplaceByError(node, kCasErrArgumentType);
