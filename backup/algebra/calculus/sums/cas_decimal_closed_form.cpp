@@ -1,5 +1,8 @@
 #include "backup/algebra/calculus/sums/cas_decimal_closed_form.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -64,19 +67,53 @@ bool CasHeldSignKeepsExact(const CasNode* sign) {
 
 namespace {
 
-int IsSignOverNames(const CasNode* node) {
-  return (node->opcode == kOpSumSign || node->opcode == kOpProductSign) && node->count == 4 &&
-         (CasTreeHasOpcode(CasThirdOperand(node), kOpName) != 0 || CasTreeHasOpcode(CasFourthOperand(node), kOpName) != 0);
+bool SameName(const CasName& a, const CasName& b) { return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0; }
+
+void CollectNames(const CasNode* node, std::vector<CasName>* names) {
+  if (node->opcode == kOpName) {
+    if (std::none_of(names->begin(), names->end(), [&](const CasName& n) { return SameName(n, node->u.name); }))
+      names->push_back(node->u.name);
+    return;
+  }
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return;
+  CollectNames(node->u.links.first, names);
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    CollectNames(cell->operand, names);
+}
+
+void CollectSignBoundNames(const CasNode* node, std::vector<CasName>* names) {
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return;
+  if ((node->opcode == kOpSumSign || node->opcode == kOpProductSign) && node->count == 4) {
+    CollectNames(CasThirdOperand(node), names);
+    CollectNames(CasFourthOperand(node), names);
+  }
+  CollectSignBoundNames(node->u.links.first, names);
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    CollectSignBoundNames(cell->operand, names);
+}
+
+bool HoldsAnyName(const CasNode* node, const std::vector<CasName>& names) {
+  if (node->opcode == kOpName)
+    return std::any_of(names.begin(), names.end(), [&](const CasName& n) { return SameName(n, node->u.name); });
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
+  if (HoldsAnyName(node->u.links.first, names)) return true;
+  for (const CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    if (HoldsAnyName(cell->operand, names)) return true;
+  return false;
 }
 
 }  // namespace
 
-bool CasHoldsSignOverNames(const CasNode* command) {
-  if (CasGetDecimalMode() != 1 || CasDecimalCommand() == 0 || CasIsAssistMode() != 0) return false;
-  return CasTreeAnyNode(command, IsSignOverNames) != 0;
+std::vector<CasName> CasSignBoundNames(const CasNode* command) {
+  std::vector<CasName> names;
+  if (CasGetDecimalMode() != 1 || CasDecimalCommand() == 0 || CasIsAssistMode() != 0) return names;
+  CollectSignBoundNames(command, &names);
+  return names;
 }
 
-CasNode* CasKeepSpoiledNumbersExact(CasNode* result) {
-  if (result != nullptr && CasTreeHasOpcode(result, kOpName) != 0) MarkSpoiledNumbers(result);
+CasNode* CasKeepSpoiledNumbersExact(CasNode* result, const std::vector<CasName>& boundNames) {
+  // A bound's name the command gave a value (`|n=5`, a stored n) is gone
+  // from the result, and the numbers are the sum's value, not a closed form.
+  if (result != nullptr && HoldsAnyName(result, boundNames)) MarkSpoiledNumbers(result);
   return result;
 }

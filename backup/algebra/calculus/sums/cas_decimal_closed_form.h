@@ -12,8 +12,10 @@
 // its term shown as 0.3333333333333k, read back at n = 2 as 0.8888888888886
 // for 8/9.
 //
-// Marks flags in place; allocates nothing, raises only what the number
+// Marks flags in place; allocates no nodes, raises only what the number
 // routines raise.
+
+#include <vector>
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
@@ -27,12 +29,14 @@ CasNode* CasKeepClosedFormExact(CasNode* answer, const CasNode* lo, const CasNod
 // the result keeps it as it is.
 bool CasHeldSignKeepsExact(const CasNode* sign);
 
-// A typed command (borrowed) in a decimal command (not Assistant) with a
-// sum or product sign whose bounds hold a name: its closed form may meet
-// other numbers on the way to the result (divided by 3, under intg), and a
-// number it makes there is one the decimals would spoil as much.
-bool CasHoldsSignOverNames(const CasNode* command);
+// The names in the bounds of the sum and product signs of a typed command
+// (borrowed) in a decimal command (not Assistant); none otherwise. Such a
+// sign's closed form may meet other numbers on the way to the result
+// (divided by 3, under intg), and a number it makes there is one the
+// decimals would spoil as much.
+std::vector<CasName> CasSignBoundNames(const CasNode* command);
 
 // The result (owned) of such a command with every such number marked, when
-// it still holds a name (a closed form to read back); else as it was.
-CasNode* CasKeepSpoiledNumbersExact(CasNode* result);
+// it still holds one of those names (a closed form to read back); else as
+// it was.
+CasNode* CasKeepSpoiledNumbersExact(CasNode* result, const std::vector<CasName>& boundNames);

@@ -43,7 +43,7 @@ CasNode* CasExecuteCommand(CasNode* tree) {
     else
       CasSetFullDisplay(1);
   }
-  const bool closedForm = CasHoldsSignOverNames(tree);
+  const std::vector<CasName> signBoundNames = CasSignBoundNames(tree);
   tree = cas::PrepareForEvaluation(tree);
 
   // A recursion too deep for the machine stack raises 157 from the
@@ -57,7 +57,7 @@ CasNode* CasExecuteCommand(CasNode* tree) {
     tree = CasEvaluate(tree);
   }
 
-  if (closedForm) tree = CasKeepSpoiledNumbersExact(tree);
+  if (!signBoundNames.empty()) tree = CasKeepSpoiledNumbersExact(tree, signBoundNames);
   if (!approximationDone && CasDecimalCommand() == 1) tree = CasApproximateResult(tree);
   if (standardAtStart && CasDecimalCommand() == 1) CasSetDecimalMode(0);
 

@@ -121,10 +121,10 @@ CasNode* Evaluate(CasNode* tree, const Entry& entry) {
   CasNode* reading = decimal != 0 ? CasExactReadingOf(tree) : nullptr;
   cas::ExactReadingScope settled(reading != nullptr);
   if (decimal != 0) tree = CasReadNamesOfNumberRelations(tree);
-  const bool closedForm = CasHoldsSignOverNames(tree);
+  const std::vector<CasName> signBoundNames = CasSignBoundNames(tree);
   tree = cas::PrepareForEvaluation(tree);
   tree = cas::EvaluateByMode(tree);
-  if (closedForm) tree = CasKeepSpoiledNumbersExact(tree);
+  if (!signBoundNames.empty()) tree = CasKeepSpoiledNumbersExact(tree, signBoundNames);
 
   if (entry.numberOut) {
     // A relation's truth word too is settled on the reading: decided on a
