@@ -63,9 +63,10 @@ With --trig it checks sin, cos and tan of complex constants with
 constant parts, in Radian and Degree (the angle in degrees), a part that
 is 0 exactly (sin(pi+pi*i)) 0; abs, arg and ln of roots of a + b*i and
 of sums; (a+a*i)*e^(q*pi*i) with a rational, which q turns onto an axis; and
-whole powers past 16 of roots ((z^(1/6))^18 is z^3): each part rounded
-once, mpmath at 50 digits, Decimal and approx(, Complex
-(complex_trig_digits.txt).
+whole powers past 16 of roots ((z^(1/6))^18 is z^3); and sin, cos, tan,
+ln, abs, arg and signum of a complex constant worked on further (/3, ^2,
+*5/7, +sqrt(2)...): each part rounded once, mpmath at 50 digits, Decimal
+and approx(, Complex (complex_trig_digits.txt).
 
 --also-old=BIN keeps in the vectors the lines wrong in a further old build
 too.
@@ -715,8 +716,75 @@ def trig_cases():
             n = rng.randint(2, 6)
             j = rng.choice([5, 6, 7, 8])
             both_ways(out, '(%s^(1/%d))^%d' % (zt, n, n * j), want_value(snapped(mp.power(z, j))))
+    out += worked_on_cases()
     return [(flags, setup, line, [w if w.startswith('(') else '(%s,0)' % w for w in want])
             for flags, setup, line, want in out]
+
+
+def line_value(text, degrees):
+    """The value of a typed line in ASCII (sqrt, pi, _e, _i, ^, ln, abs,
+    arg, signum, approx), trig and arg in degrees where asked, mpmath at the
+    working precision; ln's imaginary part is radians in either mode."""
+    scale = mp.pi / 180 if degrees else 1
+    names = {'sin': lambda z: mp.sin(z * scale), 'cos': lambda z: mp.cos(z * scale),
+             'tan': lambda z: mp.tan(z * scale), 'ln': mp.log, 'sqrt': mp.sqrt, 'abs': abs,
+             'arg': lambda z: mp.arg(z) / scale, 'signum': lambda z: z / abs(z), 'approx': lambda z: z,
+             'pi': mp.pi, '_e': mp.e, '_i': mp.mpc(0, 1)}
+    return mp.mpc(eval(text.replace('^', '**'), {'__builtins__': {}}, names))
+
+
+# Lines whose function value was rounded to 13 digits before the work on it.
+WORKED_ON_LINES = [
+    ('approx(sin(((sqrt(2))+(-pi/2)*_i))^2)', 'std deg'), ('cos(((sqrt(5)/2)+(2^(1/3))*_i))^2', 'dec deg'),
+    ('ln(((-sqrt(3))+(1)*_i))/3', 'dec'), ('approx(cos(((_e^(-1))+(-sqrt(3))*_i))/3)', 'std'),
+    ('tan(((5/4)+(_e^(1/2))*_i))^2', 'dec deg'), ('approx(ln(((sqrt(7)-1)+(-7/3)*_i))/3)', 'std deg'),
+    ('cos(((_e^(-1))+(3*pi/4)*_i))/3', 'dec deg'), ('ln(((1/2)+(_e)*_i))/3', 'dec'),
+    ('sin(((0)+(pi/6)*_i))^3', 'dec'), ('ln(((-7/3)+(-sqrt(3))*_i))*5/7', 'dec'),
+    ('approx(ln(((_e^(-1))+(_e^(-1))*_i))^2)', 'std'), ('approx(tan(((_e)+(_e^(-1))*_i))*5/7)', 'std'),
+    ('approx(ln(((-pi/2)+(-1)*_i))/3)', 'std'), ('approx(ln(((_e^2)+(-pi)*_i))*5/7)', 'std'),
+    ('ln(((sqrt(5)/2)+(-pi/2)*_i))*5/7', 'dec deg'), ('sin(((0)+(-1)*_i))/3', 'dec'),
+    ('sin(((5*pi)+(_e)*_i))*5/7', 'dec'), ('ln(((ln(2))+(1)*_i))*5/7', 'dec'),
+    ('approx(tan(((pi^2)+(_e^(1/2))*_i))*5/7)', 'std deg'), ('approx(ln(((1)+(5/4)*_i))^3)', 'std'),
+    ('ln(((-1)+(pi/6)*_i))^3', 'dec'), ('ln(((-7/3)+(sqrt(7)-1)*_i))*5/7', 'dec deg'),
+    ('approx(ln(((1/2)+(_e)*_i))/3)', 'std deg'), ('approx(tan(((-pi/2)+(13/7)*_i))*5/7)', 'std deg'),
+    ('sin(((-sqrt(3))+(5/4)*_i))*5/7', 'dec deg'), ('ln(((-7/3)+(sqrt(7)-1)*_i))*5/7', 'dec'),
+]
+
+WORKED_ON_PARTS = ['0', '1', '-1', '5/4', '-7/3', '1/2', '13/7', 'sqrt(2)', '-sqrt(3)', 'sqrt(5)/2', 'pi/6',
+                   '-pi/2', '3*pi/4', '5*pi', '_e', '_e^(-1)', '_e^(1/2)', 'pi^2', 'ln(2)', '(sqrt(7)-1)']
+
+
+def worked_on_cases():
+    """sin, cos, tan, ln, abs, arg and signum of a complex constant worked on
+    further (/3, ^2, ^3, *5/7, -1/3, +sqrt(2), 2*): the value must keep its
+    guard digits until the answer is rounded. The named lines, then draws in
+    each mode (arg and the trig in degrees under Degree)."""
+    out = []
+    modes = {'dec': volume.DEC_COMPLEX, 'std': volume.STD_COMPLEX}
+    for line, mode in WORKED_ON_LINES:
+        kind, *angle = mode.split()
+        want = want_value(snapped(line_value(line, bool(angle))))
+        if want is not None:
+            out.append((modes[kind] + (DEG if angle else ()), (), line, want))
+    rng = random.Random(36)
+    for _ in range(60 if '--vectors' in sys.argv else 300):
+        name = rng.choice(['sin', 'cos', 'tan', 'ln', 'abs', 'arg', 'signum'])
+        a, b = rng.choice(WORKED_ON_PARTS), rng.choice(WORKED_ON_PARTS)
+        inner = '%s(((%s)+(%s)*_i))' % (name, a, b)
+        work = rng.choice(['%s/3', '%s^2', '%s^3', '%s*5/7', '%s-1/3', '%s+sqrt(2)', '2*%s'])
+        line = work % inner
+        for degrees in (False, True):
+            try:
+                value = line_value(line, degrees)
+            except (ZeroDivisionError, ValueError):
+                continue
+            want = want_value(snapped(value))
+            if want is None:
+                continue
+            angle = DEG if degrees else ()
+            out.append((volume.DEC_COMPLEX + angle, (), line, want))
+            out.append((volume.STD_COMPLEX + angle, (), 'approx(%s)' % line, want))
+    return out
 
 
 def degree_cases():
@@ -733,7 +801,8 @@ if __name__ == '__main__':
                      keep_last=len(whole_power_of_root_cases()))
     elif TRIG:
         volume.check(trig_cases(), NEW, OLD, OUT, VECTOR_FILE,
-                     '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --trig; do not edit.\n')
+                     '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --trig; do not edit.\n',
+                     also_old=volume.also_old())
     elif OUTER:
         volume.check(outer_cases(), NEW, OLD, OUT, VECTOR_FILE,
                      '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --outer; do not edit.\n')

@@ -161,6 +161,10 @@ bool IsRoot(const CasNode* node) {
 // a new value out of (see cas::SettleOperandScope).
 bool operandOfWork = false;
 
+// The same for an operand the decimal walk evaluates (see
+// cas::WalkOperandScope).
+bool walkOperandOfWork = false;
+
 bool OnlyHolds(const CasNode* parent) {
   switch (parent->opcode) {
     case kOpList:
@@ -188,11 +192,22 @@ WholePowerBaseScope::WholePowerBaseScope(const CasNode* power) : saved_(wholePow
 
 WholePowerBaseScope::~WholePowerBaseScope() { wholePowerBase = saved_; }
 
-SettleOperandScope::SettleOperandScope(const CasNode* parent) : saved_(operandOfWork) {
+SettleOperandScope::SettleOperandScope(const CasNode* parent)
+    : saved_(operandOfWork), savedWalk_(walkOperandOfWork) {
   operandOfWork = !OnlyHolds(parent);
+  walkOperandOfWork = false;
 }
 
-SettleOperandScope::~SettleOperandScope() { operandOfWork = saved_; }
+SettleOperandScope::~SettleOperandScope() {
+  operandOfWork = saved_;
+  walkOperandOfWork = savedWalk_;
+}
+
+WalkOperandScope::WalkOperandScope(const CasNode* parent) : saved_(walkOperandOfWork) {
+  walkOperandOfWork = !OnlyHolds(parent);
+}
+
+WalkOperandScope::~WalkOperandScope() { walkOperandOfWork = saved_; }
 
 bool SettleComplexConstant(CasNode** slot) {
   const CasNode* node = *slot;
@@ -237,8 +252,8 @@ CasNode* ComplexTrigValue(std::uint8_t opcode, const CasNode* angle, bool degree
 
 bool SettleModulusOrAngle(CasNode** slot) {
   const CasNode* node = *slot;
-  if (operandOfWork || CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || (node->flags & kCasFlagConstant) == 0 ||
-      node->count != 1 || !HasOperands(node))
+  if (operandOfWork || walkOperandOfWork || CasDecimalCommand() == 0 || CasGetComplexMode() == 1 ||
+      (node->flags & kCasFlagConstant) == 0 || node->count != 1 || !HasOperands(node))
     return false;
   const CasNode* operand = node->u.links.first;
   if (!HasOperands(operand) || !HoldsImaginary(operand) || CasTreeHasOpcodePair(operand, kOpName, kOpReal) != 0 ||
@@ -259,7 +274,9 @@ bool SettleModulusOrAngle(CasNode** slot) {
 
 bool SettleComplexTrig(CasNode** slot) {
   const CasNode* trig = *slot;
-  if (operandOfWork || (trig->flags & kCasFlagConstant) == 0 || trig->count != 1 || !HasOperands(trig)) return false;
+  if (operandOfWork || walkOperandOfWork || (trig->flags & kCasFlagConstant) == 0 || trig->count != 1 ||
+      !HasOperands(trig))
+    return false;
   const bool degrees = CasGetAngleMode() == 0;
   // In degrees only the angle the degree pass holds as typed is taken.
   const CasNode* angle = degrees ? CasHeldDegreeAngle(trig->u.links.first) : trig->u.links.first;

@@ -72,6 +72,23 @@ class SettleOperandScope {
 
  private:
   bool saved_;
+  bool savedWalk_;
+};
+
+// The same mark for the operands the decimal walk evaluates itself, heeded
+// only by the functions read whole (sin, cos, tan, ln, abs, arg, signum):
+// their value is rounded to 13 digits per part, so worked on further it
+// was rounded twice (sin(-i)/3 came out one unit off). There the walk
+// keeps its guard digits, and only the answer itself is read whole.
+class WalkOperandScope {
+ public:
+  explicit WalkOperandScope(const CasNode* parent);
+  ~WalkOperandScope();
+  WalkOperandScope(const WalkOperandScope&) = delete;
+  WalkOperandScope& operator=(const WalkOperandScope&) = delete;
+
+ private:
+  bool saved_;
 };
 
 }  // namespace cas

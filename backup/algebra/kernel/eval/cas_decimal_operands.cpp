@@ -204,7 +204,10 @@ std::vector<CasNode**> OperandSlots(CasNode* node) {
 // *operand evaluated in place. A failure it carries replaces *parent, as
 // in the usual walk, and the answer is then false.
 bool EvaluateOperand(CasNode** parent, CasNode** operand) {
-  *operand = CasEvaluate(*operand);
+  {
+    const cas::WalkOperandScope work(*parent);
+    *operand = CasEvaluate(*operand);
+  }
   if (CasFindRealError(*operand) == kCasOk) return true;
   CasNode* failure = CasCopyTree(*operand);
   CasFreeTree(*parent);
@@ -214,7 +217,10 @@ bool EvaluateOperand(CasNode** parent, CasNode** operand) {
 
 // The same for an operand whose own operands are evaluated already.
 bool DispatchOperand(CasNode** parent, CasNode** operand) {
-  *operand = CasDispatch(*operand);
+  {
+    const cas::WalkOperandScope work(*parent);
+    *operand = CasDispatch(*operand);
+  }
   if (CasFindRealError(*operand) == kCasOk) return true;
   CasNode* failure = CasCopyTree(*operand);
   CasFreeTree(*parent);
@@ -1689,7 +1695,10 @@ bool EvaluateScaledPiSum(CasNode** slot) {
       const auto sum = [&read](const std::vector<BcdReal>& terms, BcdReal* value) {
         return BcdPiMultipleSum(read.exact, terms.data(), static_cast<int>(terms.size()), *value);
       };
-      if (!TakePiSumValue(read, slot, sum)) CasMapOperands(slot, CasEvaluate);
+      if (!TakePiSumValue(read, slot, sum)) {
+        const cas::WalkOperandScope work(*slot);
+        CasMapOperands(slot, CasEvaluate);
+      }
       return true;
     }
     default: return true;
@@ -2466,6 +2475,7 @@ bool EvaluateDegreePiSumTrig(CasNode** slot) {
 // (((2.232501744501-(pi+-10/11))/11)^2 ended in 898 for 899).
 bool EvaluateRootOrPower(CasNode** slot) {
   QuotientReadScope below(true);
+  const cas::WalkOperandScope work(*slot);
   CasMapOperands(slot, CasEvaluate);
   return true;
 }
@@ -2484,6 +2494,7 @@ bool EvaluateDecimalProduct(CasNode** slot, bool degrees) {
   QuotientReadScope once(tried);
   if (EvaluateQuotient(slot) || EvaluateConstantProduct(slot) || EvaluateWrittenProduct(slot)) return true;
   if (!tried) return false;
+  const cas::WalkOperandScope work(*slot);
   CasMapOperands(slot, CasEvaluate);
   return true;
 }
