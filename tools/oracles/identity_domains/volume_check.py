@@ -43,7 +43,9 @@ sympy (exact zeros, solveset over the reals or the complex plane):
   x, x^2 or a constant, with every relation: u^0 is 1 where u has a value
   and has none where u has none (off the real line in Real mode, ln of 0,
   a pole). Where u is 0 itself either reading of 0^0 is taken; equations
-  whose roots meet such a point are drawn again.
+  whose roots meet such a point are drawn again. A later batch is
+  not-equals only, u^0*(x-b) <> 0 among them: pieces whose inner samples
+  fall where u is 0.
 - absorb: ln(A)^0*(P) = 0 with a root of P at A's zero, (1/(x-a))^0*P = c
   with a root at a, and 1/(1+ln(A)^2) op 0 (Real): ln of 0 and 1/0 have no
   value, though u^0 and 1/(1+u^2) would make one of -inf.
@@ -421,7 +423,8 @@ def tie_row(rng, complex_mode):
     return line, ("truth", bool(OPS[op](d)))
 
 
-def zeropowcut_row(rng, complex_mode):
+def zeropowcut_row(rng, complex_mode, not_equal=False):
+    """not_equal: only <>, with u^0*(x-b) among the forms."""
     domain = sp.S.Complexes if complex_mode else sp.S.Reals
     while True:
         a = rng.randint(-5, 5)
@@ -436,12 +439,17 @@ def zeropowcut_row(rng, complex_mode):
                 undefined = set() if complex_mode else sp.solveset(arg < 0, X, sp.S.Reals)
             else:
                 undefined = zeros(arg, domain) if complex_mode else sp.solveset(arg <= 0, X, sp.S.Reals)
-        form = rng.randrange(4)
-        f, lt = [(X, "%s^0*x" % ut), (X + 1, "%s^0+x" % ut), (sp.Integer(1), "%s^0" % ut),
-                 (X ** 2, "x^2*%s^0" % ut)][form]
+        forms = [(X, "%s^0*x" % ut), (X + 1, "%s^0+x" % ut), (sp.Integer(1), "%s^0" % ut), (X ** 2, "x^2*%s^0" % ut)]
+        if not_equal:
+            b = rng.randint(-5, 5)
+            forms.append((X - b, "%s^0*(%s)" % (ut, text(X - b))))
+        form = rng.randrange(len(forms))
+        f, lt = forms[form]
         c = rng.choice([0, 1, 2]) if form == 2 else rng.randint(-6, 6)
+        if not_equal and form == 4:
+            c = 0
         ops = ["=", "<>"] + ([] if complex_mode else ["<", ">", "<=", ">="])
-        op = rng.choice(ops)
+        op = "<>" if not_equal else rng.choice(ops)
         line = "solve(%s%s%d,x)" % (lt, op, c)
         und = sp.FiniteSet(*undefined) if isinstance(undefined, set) else undefined
         if op == "=":
@@ -578,6 +586,11 @@ def rows_all():
     for _ in range(600):
         mode = rng.choice(MODES)
         line, truth = zeropowcut_row(rng, "--complex" in mode)
+        rows.append(("zeropowcut", mode, line, truth))
+    rng = random.Random(37)
+    for _ in range(800):
+        mode = rng.choice(MODES)
+        line, truth = zeropowcut_row(rng, "--complex" in mode, not_equal=True)
         rows.append(("zeropowcut", mode, line, truth))
     return rows
 

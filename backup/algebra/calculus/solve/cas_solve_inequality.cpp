@@ -633,17 +633,36 @@ CasNode* PiecePoint(const CasNode* left, const CasNode* right, int t, int of) {
   return CasApproximate(CasMakeSum(CasCopyTree(r), step));
 }
 
+// Halfway between a piece's t-th point and the one before it (its near
+// end, or 0 on the whole line, before the first).
+CasNode* RetryPoint(const CasNode* left, const CasNode* right, int t, int of) {
+  CasNode* before = t > 1             ? PiecePoint(left, right, t - 1, of)
+                    : left != nullptr  ? CasCopyTree(left)
+                    : right != nullptr ? CasCopyTree(right)
+                                       : CasNewZero();
+  return CasApproximate(CasMakeQuotient(CasMakeSum(before, PiecePoint(left, right, t, of)), CasNewIntegerFromInt(2)));
+}
+
 // The pieces of the line between the points (consumed), and the points
-// that are no poles, on which holds (taking its sample) is true.
-template <class Holds>
-CasNode* RunsWhere(std::vector<Point>& points, const CasNode* x, Holds holds) {
+// that are no poles, on which holds (taking its sample) is true. An inner
+// point where gap is true may be an isolated point without a value
+// (ln(1)^0 is 0^0 at x = 1): it is tried again beside it; a piece off the
+// line is off there too.
+template <class Holds, class Gap>
+CasNode* RunsWhere(std::vector<Point>& points, const CasNode* x, Holds holds, Gap gap) {
   SortPoints(points);
+  auto inner = [&](const CasNode* left, const CasNode* right, int t) {
+    CasNode* s = PiecePoint(left, right, t, 3);
+    if (!gap(s)) return holds(s);
+    CasFreeTree(s);
+    return holds(RetryPoint(left, right, t, 3));
+  };
   std::vector<bool> pieces;
   for (std::size_t i = 0; i <= points.size(); ++i) {
     const CasNode* left = i == 0 ? nullptr : points[i - 1].approx;
     const CasNode* right = i == points.size() ? nullptr : points[i].approx;
     // Two inner points: one may be an isolated zero by chance, two are not.
-    pieces.push_back(holds(PiecePoint(left, right, 1, 3)) && holds(PiecePoint(left, right, 2, 3)));
+    pieces.push_back(inner(left, right, 1) && inner(left, right, 2));
     if (i < points.size()) pieces.push_back(!points[i].pole && holds(CasCopyTree(points[i].exact)));
   }
   CasNode* answer = Runs(pieces, points, x);
@@ -672,6 +691,11 @@ bool DefinedAt(const CasNode* f, const CasNode* x, CasNode* s) {
   const bool gap = defined && CasHiddenGapAt(f, x, s);
   CasFreeTree(s);
   return defined && !gap;
+}
+
+// Whether f (kept) has no value at a sample (kept).
+auto NoValueAt(const CasNode* f, const CasNode* x) {
+  return [f, x](const CasNode* s) { return !DefinedAt(f, x, CasCopyTree(s)); };
 }
 
 // points without a second copy of an exact value; a copy that is a pole
@@ -739,14 +763,14 @@ CasNode* CasSolveZeroSet(const CasNode* f, const CasNode* x, std::vector<CasNode
     FreePoints(points);
     return nullptr;
   }
-  return RunsWhere(points, x, [&](CasNode* s) { return ZeroAt(f, x, s); });
+  return RunsWhere(points, x, [&](CasNode* s) { return ZeroAt(f, x, s); }, [](const CasNode*) { return false; });
 }
 
 CasNode* CasSolveDefinedSet(const CasNode* f, const CasNode* x, std::vector<CasNode*> splits,
                             std::vector<CasNode*> poles) {
   std::vector<Point> points;
   if (!SplitAndPolePoints(x, splits, poles, points)) return nullptr;
-  return RunsWhere(points, x, [&](CasNode* s) { return DefinedAt(f, x, s); });
+  return RunsWhere(points, x, [&](CasNode* s) { return DefinedAt(f, x, s); }, NoValueAt(f, x));
 }
 
 CasNode* CasSolveDifferSet(const CasNode* f, const CasNode* x, std::vector<CasNode*> splits,
@@ -759,7 +783,7 @@ CasNode* CasSolveDifferSet(const CasNode* f, const CasNode* x, std::vector<CasNo
   CasNode* answer = RunsWhere(points, x, [&](CasNode* s) {
     CasNode* copy = CasCopyTree(s);
     return DefinedAt(f, x, s) && !ZeroAt(d, x, copy);
-  });
+  }, NoValueAt(f, x));
   CasFreeTree(d);
   return answer;
 }
