@@ -101,18 +101,25 @@ def value_text(v):
     return mpmath.nstr(v, 20, min_fixed=-5, max_fixed=8, strip_zeros=True).replace("e", "E")
 
 
+def big_sum(rng):
+    """±(10^k + an addend) for k = 10..20: k, the addend's text, whether it
+    is exact, the sign, the value and the sum's text."""
+    k = rng.randint(10, 20)
+    atext, a, aexact = rng.choice(ADDENDS)
+    negative = rng.random() < 1 / 3
+    x = (10 ** k + a) if aexact else (mpf(10) ** k + a)
+    x = -x if negative else x
+    stext = f"-10^{k}-{atext}" if negative else f"10^{k}+{atext}"
+    return k, atext, aexact, negative, x, stext
+
+
 def rows(rng, count):
     """(mode, stores, line, truth, kind) tuples of the families; kind is
     'value', 'sure' or 'error' as in the file."""
     out = []
     while len(out) < count:
         mode = rng.choice(MODES)
-        k = rng.randint(10, 20)
-        atext, a, aexact = rng.choice(ADDENDS)
-        negative = rng.random() < 1 / 3
-        x = (10 ** k + a) if aexact else (mpf(10) ** k + a)
-        x = -x if negative else x
-        stext = f"-10^{k}-{atext}" if negative else f"10^{k}+{atext}"
+        k, atext, aexact, negative, x, stext = big_sum(rng)
         name = rng.choice(["mod", "mod", "mod", "int", "intg", "frac"])
         mtext, m, mexact = rng.choice(MODULI)
         exact = aexact and (mexact or name != "mod")
@@ -291,12 +298,7 @@ def standard_rows(rng, count):
     out = []
     while len(out) < count:
         mode = rng.choice(STANDARD_MODES)
-        k = rng.randint(10, 20)
-        atext, a, aexact = rng.choice(ADDENDS)
-        negative = rng.random() < 1 / 3
-        x = (10 ** k + a) if aexact else (mpf(10) ** k + a)
-        x = -x if negative else x
-        stext = f"-10^{k}-{atext}" if negative else f"10^{k}+{atext}"
+        k, atext, aexact, negative, x, stext = big_sum(rng)
         name = rng.choice(["mod", "int", "intg", "frac"])
         mtext, m, mexact = rng.choice(MODULI)
         if name == "mod" and not mexact:
