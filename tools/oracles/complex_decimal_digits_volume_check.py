@@ -158,14 +158,15 @@ def cases():
     return out
 
 
-def both_ways(out, line, want, modes=((), DEG)):
-    """The line typed in Complex Decimal and under approx( in Complex, in
-    each angle mode given."""
+def both_ways(out, line, want, modes=((), DEG), real=False):
+    """The line typed in Complex Decimal and under approx( in Complex (Real
+    Decimal and Real where real), in each angle mode given."""
     if want is None:
         return
+    decimal, standard = (volume.DEC_REAL, volume.STD_REAL) if real else (volume.DEC_COMPLEX, volume.STD_COMPLEX)
     for angle in modes:
-        out.append((volume.DEC_COMPLEX + angle, (), line, want))
-        out.append((volume.STD_COMPLEX + angle, (), 'approx(%s)' % line, want))
+        out.append((decimal + angle, (), line, want))
+        out.append((standard + angle, (), 'approx(%s)' % line, want))
 
 
 def imaginary_power_cases(rng):
@@ -281,17 +282,12 @@ def trig_root_cases(rng):
             want = complex_want(m, 0)
         else:
             want = polar(abs(mp.mpf(v)) ** mpq(e), e)
-        if want is not None:
-            out.append((volume.DEC_COMPLEX + modes, (), line, want))
-            out.append((volume.STD_COMPLEX + modes, (), 'approx(%s)' % line, want))
+        both_ways(out, line, want, (modes,))
         # Real mode: the real root, where there is one.
         if v < 0 and e.denominator % 2 == 0:
             continue
         real = m if v > 0 else (-m if e.numerator % 2 else m)
-        want = complex_want(real, 0)
-        if want is not None:
-            out.append((volume.DEC_REAL + modes, (), line, want))
-            out.append((volume.STD_REAL + modes, (), 'approx(%s)' % line, want))
+        both_ways(out, line, complex_want(real, 0), (modes,), real=True)
     return out
 
 
@@ -510,16 +506,11 @@ def trig_root_power_cases(rng):
         total = e * n
         m = abs(mp.mpf(v)) ** mpq(total)
         want = complex_want(m, 0) if v > 0 else polar(m, total)
-        if want is not None:
-            out.append((volume.DEC_COMPLEX + DEG, (), line, want))
-            out.append((volume.STD_COMPLEX + DEG, (), 'approx(%s)' % line, want))
+        both_ways(out, line, want, (DEG,))
         if v < 0 and e.denominator % 2 == 0:
             continue
         real = m if v > 0 or (e.numerator * n) % 2 == 0 else -m
-        want = complex_want(real, 0)
-        if want is not None:
-            out.append((volume.DEC_REAL + DEG, (), line, want))
-            out.append((volume.STD_REAL + DEG, (), 'approx(%s)' % line, want))
+        both_ways(out, line, complex_want(real, 0), (DEG,), real=True)
     return out
 
 
@@ -566,15 +557,10 @@ def typed_angle_root_power_cases(rng):
         total = e * n
         m = abs(mp.mpf(v)) ** mpq(total)
         want = complex_want(m, 0) if v > 0 else polar(m, total)
-        if want is not None:
-            out.append((volume.DEC_COMPLEX + DEG, (), line, want))
-            out.append((volume.STD_COMPLEX + DEG, (), 'approx(%s)' % line, want))
+        both_ways(out, line, want, (DEG,))
         if v < 0 and q % 2 == 0:
             continue
-        want = complex_want(m if v > 0 or (p * n) % 2 == 0 else -m, 0)
-        if want is not None:
-            out.append((volume.DEC_REAL + DEG, (), line, want))
-            out.append((volume.STD_REAL + DEG, (), 'approx(%s)' % line, want))
+        both_ways(out, line, complex_want(m if v > 0 or (p * n) % 2 == 0 else -m, 0), (DEG,), real=True)
     return out
 
 
@@ -778,12 +764,7 @@ def worked_on_cases():
                 value = line_value(line, degrees)
             except (ZeroDivisionError, ValueError):
                 continue
-            want = want_value(snapped(value))
-            if want is None:
-                continue
-            angle = DEG if degrees else ()
-            out.append((volume.DEC_COMPLEX + angle, (), line, want))
-            out.append((volume.STD_COMPLEX + angle, (), 'approx(%s)' % line, want))
+            both_ways(out, line, want_value(snapped(value)), (DEG if degrees else (),))
     return out
 
 
