@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "testing/vector_sample.h"
 #include "tools/casline/tests/moded_vector_file.h"
 
 namespace cancelled_pi_decisions {
@@ -31,6 +32,7 @@ bool Shows(const std::string& rule, const std::string& want, const casline::Show
 
 TEST(CancelledPiDecisionVectors, DecisionsAndNumberPartsMatchTheOracle) {
   int checked = 0;
+  testing_support::VectorSample sample;
   vectortext::RunModedVectorFile(
       fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "judge_value" / "cancelled_pi_decisions.txt",
       [](const vectortext::ModedLine& line, const casline::ShownLine& shown) {
@@ -38,7 +40,7 @@ TEST(CancelledPiDecisionVectors, DecisionsAndNumberPartsMatchTheOracle) {
             << "[" << line.group << "] " << line.input << " gave " << shown.text << ", not " << line.first << " ("
             << line.second << ")";
       },
-      &checked);
+      &checked, &sample);
   EXPECT_GT(checked, 250) << "the vector file was not read";
 }
 

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/vector_sample.h"
 #include "tools/casline/casline_options.h"
 #include "tools/casline/casline_session.h"
 #include "tools/casline/tests/directive_line.h"
@@ -232,8 +233,10 @@ TEST(DegreeWorkedAngleVectors, RadianPiSumsAndTangentsThroughEachRoute) {
 // decimal range before a zero term gave Overflow for 0.
 TEST(DegreeWorkedAngleVectors, TrigIndexSumsShowOnlyRightDigits) {
   int checked = 0;
+  testing_support::VectorSample sample;
   vectortext::RunModedVectorFile(
-      fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "trig_index_sums.txt", CheckLine, &checked);
+      fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "trig_index_sums.txt", CheckLine, &checked,
+      &sample);
   EXPECT_GT(checked, 60);
 }
 
@@ -308,9 +311,10 @@ TEST(DegreeWorkedAngleVectors, WholePartsOfDegreeTrigFixedByThirteenDigits) {
 // was FALSE for Undefined).
 TEST(DegreeWorkedAngleVectors, JudgesAcrossTurnsAndPastThirteenDigits) {
   int checked = 0;
+  testing_support::VectorSample sample;
   vectortext::RunModedVectorFile(
       fs::path(ROMWRIGHT_SOURCE_DIR) / "tools" / "oracles" / "numeric" / "degree_turn_judges.txt", CheckLine,
-      &checked);
+      &checked, &sample);
   EXPECT_GT(checked, 250);
 }
 

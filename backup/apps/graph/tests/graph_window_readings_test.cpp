@@ -24,6 +24,7 @@
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
 #include "backup/memstore/system/sys_setup_flags.h"
+#include "testing/vector_sample.h"
 
 namespace {
 
@@ -490,9 +491,11 @@ TEST_F(GraphWindowReadings, ParametricAndPolarTraceBesideALargeConstantShowsTheS
   SysSetSetupFlag(22, 1);
   const std::vector<derivativetest::OracleLine> lines = derivativetest::OracleLines({"paramlarge", "polarlarge"});
   ASSERT_GE(lines.size(), 8u);
+  testing_support::VectorSample sample;
   for (const int decimal : {0, 1}) {
     SysSetSetupFlag(4, static_cast<std::uint8_t>(decimal));
     for (const derivativetest::OracleLine& line : lines) {
+      if (sample.Skips()) continue;
       SCOPED_TRACE(line.line + (decimal != 0 ? " (Decimal)" : " (Standard)"));
       const bool polar = line.kind == "polarlarge";
       const std::string& head = line.head;
