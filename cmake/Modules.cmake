@@ -146,14 +146,15 @@ endfunction()
 # sanitizers a process costs far more to start than most cases take to run.
 # A program whose cases take minutes each (the engine's oracle vectors) runs
 # as SHARD_FACTOR times as many, so that one shard holding several of them
-# does not run on alone after the others have ended.
+# does not run on alone after the others have ended; those shards also start
+# first (COST), so that the short ones fill the cores at the end.
 function(_romwright_test_shards target label factor)
   math(EXPR count "${ROMWRIGHT_TEST_SHARDS} * ${factor}")
   math(EXPR last "${count} - 1")
   foreach(index RANGE ${last})
     set(name ${target}_shard${index})
     add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1800
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 COST ${factor}
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${index}")
     if(label)
       set_tests_properties(${name} PROPERTIES LABELS ${label})
