@@ -490,6 +490,19 @@ static bool IsExactNumberPart(const CasNode* tree) {
 
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool settleRoot = true);
 
+// node has fewer than most nodes (most counted down as they are met).
+static bool FewerNodesThan(const CasNode* node, int most) {
+  int left = most;
+  const auto count = [&left](const CasNode* n, const auto& self) -> bool {
+    if (--left <= 0) return false;
+    if (CasIsLeaf(n) || n->count == 0 || n->u.links.first == nullptr) return true;
+    for (const CasNode* operand : cas::OperandsOf(n))
+      if (!self(operand, self)) return false;
+    return true;
+  };
+  return count(node, count);
+}
+
 // A constant given through a with of one name set to a number,
 // (1-sin(x))|x=89.999997, read as that constant typed whole: the name was
 // put in after the fold, and the steps showed 0 for 1.370778389040E-15.
@@ -504,6 +517,9 @@ static CasNode* DegreeConstantThroughWith(const CasNode* tree) {
   // The body waits protected until the name is put in.
   const CasNode* body = tree->u.links.first;
   if (body->opcode == kOpProtect && body->count >= 1 && body->u.links.first != nullptr) body = body->u.links.first;
+  // Only a small body with sin, cos or tan is copied: a deep tree of
+  // quotients held twice ran out of memory.
+  if (CasTreeHasOpcodeTriple(body, kOpSin, kOpCos, kOpTan) == 0 || !FewerNodesThan(body, 200)) return nullptr;
   CasNode* typed = CasCopyTree(body);
   CasReplaceSubtree(&typed, name, value);
   CasNode* settled = CasTreeHasOpcodeTriple(typed, kOpName, kOpConst, kOpConstn) != 0 ? nullptr
