@@ -906,6 +906,94 @@ def cancelling_value_rows(out, decimal):
                 out.append('%s => %s round10' % (line, r13(value(spelled), C25)))
 
 
+def deg(name, text):
+    """name(text degrees) at 50 digits, the angle the exact decimal typed."""
+    a = Fraction(text)
+    x = mpmath.mpf(a.numerator) / a.denominator / 180
+    return {'sin': mpmath.sinpi(x), 'cos': mpmath.cospi(x)}[name] if name != 'tan' else \
+        mpmath.sinpi(x) / mpmath.cospi(x)
+
+
+def complex_text(z):
+    """A complex value as "re,im", each part to 25 digits (0 where it is 0)."""
+    z = mpmath.mpc(z)
+    return '%s,%s' % tuple('0' if v == 0 else r13(v, C25) for v in (z.real, z.imag))
+
+
+def cancelling_complex_rows(out):
+    """Constants whose parts cancel where the answer is complex, an even
+    root or ln of a negative value (Non-Real in Real mode), a function of
+    such a difference, a with giving the angle, an identity that is 0,
+    values below 1E-104, and the inverse functions in both units. The
+    steps rounded each function to 13 digits first: the real part of
+    (1+cos(179.9843))+(1-sin(90.0000514))i kept their noise,
+    (sin(90.000457)-1)^(1/2) took the root of a noisy difference (0 where
+    it fell below the steps, in Real mode too), ln(cos(0.000000222)-1) was
+    -infinity, sin(1-sin(90.12)) a unit off, (1-sin(x))|x=89.999997 and
+    sin(5E-34)*180/pi-5E-34 0, sin(a)^2-1+cos(a)^2 3.9E-21, sin^-1(0.3)
+    17.45760312373 and Radian Decimal 1-sin(1.57) 3.170682000286E-7.
+    mpmath at 50 digits on the exact typed angles, written to 25."""
+    out.append('# Complex values of cancelling constants, roots and logarithms of negative ones')
+    out.append('--decimal --complex --angle deg')
+    pi = mpmath.pi
+    sums = [('179.9843', '90.0000514'), ('180.000368', '89.9999143'), ('179.99999178', '89.999595'),
+            ('180.00603', '90.0000012'), ('180.000000153', '90.0000000741')]
+    for a, b in sums:
+        body = '(1+cos(%s))+(1-sin(%s))*_i' % (a, b)
+        value = complex_text(mpmath.mpc(1 + deg('cos', a), 1 - deg('sin', b)))
+        for line in (body, 'approx(%s)' % body):
+            out.append('%s => %s cround10' % (line, value))
+    for a in ('90.000457', '90.00408', '89.99114', '90.000000326'):
+        u = deg('sin', a) - 1
+        for line in ('(sin(%s)-1)^(1/2)' % a, '√(sin(%s)-1)' % a):
+            out.append('%s => %s cround10' % (line, complex_text(mpmath.sqrt(mpmath.mpc(u)))))
+        out.append('(sin(%s)-1)^(1/3) => %s cround10' % (a, complex_text(mpmath.power(mpmath.mpc(u), mpmath.mpf(1) / 3))))
+    for a in ('0.00571', '-0.000455', '0.000000222', '0.0000001'):
+        u = deg('cos', a) - 1
+        out.append('ln(cos(%s)-1) => %s cround10' % (a, complex_text(mpmath.log(mpmath.mpc(u)))))
+    out.append('ln(sin(90.0001)-1) => %s cround10' % complex_text(mpmath.log(mpmath.mpc(deg('sin', '90.0001') - 1))))
+    out.append('--decimal --real --angle deg')
+    for line in ('(sin(90.000000326)-1)^(1/2)', 'ln(cos(0.000000222)-1)', '√(sin(89.999999279)-1)',
+                 'approx(ln(sin(90.0000001)-1))'):
+        out.append('%s => Non-Real error' % line)
+    out.append('# Functions of a cancelling difference, withs, identities that are 0 and values below 1E-104')
+    for a in ('90.12', '90.0000012', '89.9931'):
+        out.append('sin(1-sin(%s)) => %s round10' % (a, r13(mpmath.sin((1 - deg('sin', a)) * pi / 180), C25)))
+    out.append('cos(90-(1-cos(0.37))) => %s round10' % r13(mpmath.sin((1 - deg('cos', '0.37')) * pi / 180), C25))
+    for a in ('89.999997', '90.0000000036', '89.97'):
+        out.append('(1-sin(x))|x=%s => %s round10' % (a, r13(1 - deg('sin', a), C25)))
+    out.append('approx((1+cos(x))|x=180.00002) => %s round10' % r13(1 + deg('cos', '180.00002'), C25))
+    for a in ('90.0000000036', '33.000000001'):
+        out.append('sin(%s)^2-1+cos(%s)^2 => 0 exact' % (a, a))
+    for m, e in ((5, 34), (3, 36), (7, 40)):
+        with mpmath.workdps(200):
+            x = mpmath.mpf(m) * mpmath.mpf(10) ** -e
+            value = mpmath.sin(x * mpmath.pi / 180) * 180 / mpmath.pi - x
+        out.append('sin(%d_E-%d)*180/π-%d_E-%d => %s round10' % (m, e, m, e, r13(value, C25)))
+    out.append('# Inverse functions rounded once, in degrees and radians')
+    for x in ('0.3', '-0.3', '0.7', '0.9999999', '-0.99999999999'):
+        q = Fraction(x)
+        v = mpmath.mpf(q.numerator) / q.denominator
+        for name, f in (('sin⁻¹', mpmath.asin), ('cos⁻¹', mpmath.acos), ('tan⁻¹', mpmath.atan)):
+            out.append('%s(%s) => %s round10' % (name, x, r13(f(v) * 180 / pi, C25)))
+    out.append('--decimal --real --angle rad')
+    for x in ('0.3', '-0.7', '0.9999999'):
+        q = Fraction(x)
+        v = mpmath.mpf(q.numerator) / q.denominator
+        for name, f in (('sin⁻¹', mpmath.asin), ('cos⁻¹', mpmath.acos), ('tan⁻¹', mpmath.atan)):
+            out.append('%s(%s) => %s round10' % (name, x, r13(f(v), C25)))
+    out.append('# Radian constants whose terms cancel')
+    rad = lambda f, t: {'sin': mpmath.sin, 'cos': mpmath.cos, 'tan': mpmath.tan}[f](mpmath.mpf(Fraction(t).numerator) / Fraction(t).denominator)
+    for line, value in (('1-sin(1.57)', 1 - rad('sin', '1.57')), ('1-sin(157/100)', 1 - rad('sin', '1.57')),
+                        ('1-cos(0.0001)', 1 - rad('cos', '0.0001')), ('tan(0.7853981)-1', rad('tan', '0.7853981') - 1),
+                        ('sin(3.1415926)', rad('sin', '3.1415926')), ('1/(1-cos(0.000002))', 1 / (1 - rad('cos', '0.000002'))),
+                        ('approx(1-sin(1.57))', 1 - rad('sin', '1.57'))):
+        out.append('%s => %s round10' % (line, r13(value, C25)))
+    out.append('--standard --real --angle rad')
+    out.append('approx(1-sin(1.57)) => %s round10' % r13(1 - rad('sin', '1.57'), C25))
+    out.append('approx(sin⁻¹(3/10)) => %s round10' % r13(mpmath.asin(mpmath.mpf(3) / 10), C25))
+
+
 def main():
     out = ['# Generated by tools/oracles/degree_worked_angle_oracle.py; do not edit.', '--decimal --angle deg']
     typed_rows(out)
@@ -935,6 +1023,7 @@ def main():
     shifted_pole_rows(out)
     cancelling_approx_rows(out, False)
     cancelling_value_rows(out, False)
+    cancelling_complex_rows(out)
     with open(OUT, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')
 

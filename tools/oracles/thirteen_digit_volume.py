@@ -11,7 +11,9 @@ is not judged. Accepted answers: 13-digit texts d.dddEk, "0", "Undefined"
 relative tolerance for answers the decimal reals cannot give to 13 digits,
 or "=" followed by the value to 25 digits for answers that may show fewer
 digits than 13: every digit shown must be right (within a unit of the last
-one shown), and fewer than 8 shown count as honest.
+one shown), and fewer than 8 shown count as honest; "R" followed by the
+value to 25 digits where every digit shown must be its rounding (13 right,
+fewer honest); "!" where an error is the answer.
 """
 import decimal
 import os
@@ -115,7 +117,31 @@ def parse_complex(shown):
         return None
 
 
+def rounding_of(value, shown):
+    """shown (a Decimal) is value rounded half up at shown's last digit."""
+    digits = len(shown.as_tuple().digits)
+    return decimal.Context(prec=digits, rounding=decimal.ROUND_HALF_UP).plus(value) == shown
+
+
 def judge(shown, want):
+    if want == ['!']:
+        # An error is the answer (Non-Real).
+        return 'right' if shown.startswith('ERROR') else 'wrong'
+    if want and want[0].startswith('R'):
+        # Every digit shown is the value's own rounding: 13 of them right,
+        # fewer honest, and 0 only for 0.
+        if shown.startswith('ERROR'):
+            return 'honest'
+        value = decimal.Decimal(want[0][1:])
+        got = canonical(shown)
+        if got in (None, 'Undefined'):
+            return 'wrong'
+        got = decimal.Decimal(got)
+        if got == 0 or value == 0:
+            return 'right' if got == value else 'wrong'
+        if not rounding_of(value, got):
+            return 'wrong'
+        return 'right' if len(got.as_tuple().digits) >= 13 or CTX.plus(value) == got else 'honest'
     if want == ['Undefined']:
         return 'honest' if shown.startswith('ERROR') or shown.strip() == 'Undefined' else 'wrong'
     if shown.startswith('ERROR'):

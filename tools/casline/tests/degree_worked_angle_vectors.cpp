@@ -19,7 +19,14 @@
 // however they are worked out: 1-sin(89.97) in Decimal mode without approx
 // kept the noise of its 13-digit steps (1.370777999998E-7),
 // approx(1/(1-sin(89.9988))) showed seven sure digits as 4559453000, and
-// cos(89.999955785115492671) was taken on its angle's 13 digits.
+// cos(89.999955785115492671) was taken on its angle's 13 digits. Complex
+// values too: the real part of (1+cos(179.9843))+(1-sin(90.0000514))i kept
+// the steps' noise, (sin(90.000457)-1)^(1/2) took the root of a noisy
+// difference (0 below the steps, in Real mode for Non-Real), ln of such a
+// difference was -infinity; sin(1-sin(90.12)) was a unit off,
+// (1-sin(x))|x=89.999997 and values below 1E-104 showed 0, an identity
+// that is 0 3.9E-21, sin^-1(0.3) 17.45760312373, and Radian Decimal
+// 1-sin(1.57) 3.170682000286E-7.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,6 +125,33 @@ bool WithinRelative(const std::string& got, const std::string& want, long double
   return std::fabs(value(g) - value(w)) <= tolerance * std::fabs(value(w));
 }
 
+// A printed real or complex number as its real and imaginary parts ("0"
+// for a part not printed); false where it is no such number.
+bool ComplexParts(const std::string& text, std::string* re, std::string* im) {
+  static const std::string kI = "\xE2\x85\x88";
+  static const std::string kMark = "\xE1\xB4\x87";
+  const std::string t = vectortext::ReplaceAll(vectortext::Trim(text), "\xE2\x88\x92", "-");
+  if (t.size() < kI.size() || t.compare(t.size() - kI.size(), kI.size(), kI) != 0) {
+    *re = t;
+    *im = "0";
+    return !t.empty();
+  }
+  const std::string body = t.substr(0, t.size() - kI.size());
+  // The imaginary part starts at the last sign that follows no exponent mark.
+  std::size_t cut = std::string::npos;
+  for (std::size_t i = body.size(); i-- > 1;) {
+    const bool afterMark = i >= kMark.size() && body.compare(i - kMark.size(), kMark.size(), kMark) == 0;
+    if ((body[i] == '+' || body[i] == '-') && !afterMark) {
+      cut = i;
+      break;
+    }
+  }
+  *re = cut == std::string::npos ? "0" : body.substr(0, cut);
+  *im = cut == std::string::npos ? body : body.substr(body[cut] == '+' ? cut + 1 : cut);
+  if (*im == "" || *im == "-") *im += "1";
+  return true;
+}
+
 std::vector<std::string> Elements(const std::string& text) {
   const std::string t = vectortext::Trim(text);
   if (t.size() < 2 || t.front() != '{' || t.back() != '}') return {t};
@@ -150,6 +184,18 @@ TEST(DegreeWorkedAngleVectors, ParsesPrintedNumbers) {
   EXPECT_TRUE(WithinRelative("-0.5312500000004", "-5.3125E-1", 1e-11L));
   EXPECT_FALSE(WithinRelative("0.9997893662391", "3.8461538461538462E-1", 1e-11L));
   EXPECT_FALSE(WithinRelative("cos(2*2)", "3.8461538461538462E-1", 1e-11L));
+  std::string re, im;
+  ASSERT_TRUE(ComplexParts("3.754257366671\xE1\xB4\x87-8+4.023935191898\xE1\xB4\x87-13\xE2\x85\x88", &re, &im));
+  EXPECT_EQ(re, "3.754257366671\xE1\xB4\x87-8");
+  EXPECT_EQ(im, "4.023935191898\xE1\xB4\x87-13");
+  ASSERT_TRUE(ComplexParts("\xE2\x88\x92" "5.6399930631\xE1\xB4\x87-6\xE2\x85\x88", &re, &im));
+  EXPECT_EQ(re, "0");
+  EXPECT_EQ(im, "-5.6399930631\xE1\xB4\x87-6");
+  ASSERT_TRUE(ComplexParts("-24.18002738867+3.14159265359\xE2\x85\x88", &re, &im));
+  EXPECT_EQ(re, "-24.18002738867");
+  EXPECT_EQ(im, "3.14159265359");
+  ASSERT_TRUE(ComplexParts("0.5", &re, &im));
+  EXPECT_EQ(im, "0");
 }
 
 // One vector line: each element as its kind asks.
@@ -170,6 +216,28 @@ void CheckLine(const vectortext::ModedLine& line, const casline::ShownLine& show
   if (line.second == "text") {
     EXPECT_TRUE(shown.ok && vectortext::Trim(shown.text) == line.first)
         << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  wanted:  " << line.first;
+    return;
+  }
+  // "error": an error whose message holds the wanted word (Non-Real).
+  if (line.second == "error") {
+    EXPECT_TRUE(!shown.ok && shown.text.find(line.first) != std::string::npos)
+        << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text << "\n  wanted:  an error "
+        << line.first;
+    return;
+  }
+  // "croundN": a complex value "re,im" (either may be 0), each part printed
+  // as its own rounding with at least N digits, or 0 where it is 0.
+  if (line.second.rfind("cround", 0) == 0) {
+    const std::vector<std::string> parts = vectortext::SplitTrimmed(line.first, ",");
+    std::string re, im;
+    bool fits = shown.ok && parts.size() == 2 && ComplexParts(shown.text, &re, &im);
+    const int least = fits ? std::stoi(line.second.substr(6)) : 0;
+    for (int k = 0; fits && k < 2; ++k) {
+      const std::string& got = k == 0 ? re : im;
+      fits = parts[k] == "0" ? got == "0" : RoundedDigits(got, parts[k], least);
+    }
+    EXPECT_TRUE(fits) << "[" << line.group << "] " << line.input << "\n  printed: " << shown.text
+                      << "\n  wanted:  " << line.first << " (" << line.second << ")";
     return;
   }
   // "rel11": within 1E-11 of the wanted value, relatively.

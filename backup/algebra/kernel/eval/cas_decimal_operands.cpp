@@ -1252,13 +1252,13 @@ bool EvaluateDegreeInverse(CasNode** slot) {
     BcdStatus status = 1;
     switch ((*inverse)->opcode) {
       case kOpAsin:
-        status = BcdAsin(value, BcdDegrees);
+        status = BcdAsinOnce(value, BcdDegrees);
         break;
       case kOpAcos:
-        status = BcdAcos(value, BcdDegrees);
+        status = BcdAcosOnce(value, BcdDegrees);
         break;
       default:
-        status = BcdAtan(value, BcdDegrees);
+        status = BcdAtanOnce(value, BcdDegrees);
         break;
     }
     if (status == 0 && BcdKindOf(value) == BcdKind::Finite && TimesWhole(value, unit, factor)) {

@@ -25,6 +25,7 @@
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
 #include "backup/algebra/kernel/service/cas_degree_approx_digits.h"
@@ -489,6 +490,44 @@ static bool IsExactNumberPart(const CasNode* tree) {
 
 static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool settleRoot = true);
 
+// node has fewer than most nodes (most counted down as they are met).
+static bool FewerNodesThan(const CasNode* node, int most) {
+  int left = most;
+  const auto count = [&left](const CasNode* n, const auto& self) -> bool {
+    if (--left <= 0) return false;
+    if (CasIsLeaf(n) || n->count == 0 || n->u.links.first == nullptr) return true;
+    for (const CasNode* operand : cas::OperandsOf(n))
+      if (!self(operand, self)) return false;
+    return true;
+  };
+  return count(node, count);
+}
+
+// A constant given through a with of one name set to a number,
+// (1-sin(x))|x=89.999997, read as that constant typed whole: the name was
+// put in after the fold, and the steps showed 0 for 1.370778389040E-15.
+// Null where the with is no such one or the constant is not settled so.
+static CasNode* DegreeConstantThroughWith(const CasNode* tree) {
+  if (tree->opcode != kOpWith || tree->count != 2 || CasIsAssistMode() != 0) return nullptr;
+  const CasNode* condition = CasSecondOperand(tree);
+  if (condition == nullptr || condition->opcode != kOpEqual || condition->count != 2) return nullptr;
+  const CasNode* name = condition->u.links.first;
+  const CasNode* value = CasSecondOperand(condition);
+  if (name == nullptr || value == nullptr || name->opcode != kOpName || !IsNumberArithmetic(value)) return nullptr;
+  // The body waits protected until the name is put in.
+  const CasNode* body = tree->u.links.first;
+  if (body->opcode == kOpProtect && body->count >= 1 && body->u.links.first != nullptr) body = body->u.links.first;
+  // Only a small body with sin, cos or tan is copied: a deep tree of
+  // quotients held twice ran out of memory.
+  if (CasTreeHasOpcodeTriple(body, kOpSin, kOpCos, kOpTan) == 0 || !FewerNodesThan(body, 200)) return nullptr;
+  CasNode* typed = CasCopyTree(body);
+  CasReplaceSubtree(&typed, name, value);
+  CasNode* settled = CasTreeHasOpcodeTriple(typed, kOpName, kOpConst, kOpConstn) != 0 ? nullptr
+                                                                                    : DegreeConstantSureDigits(typed);
+  CasFreeTree(typed);
+  return settled;
+}
+
 // The sin, cos or tan that is the command's answer (or approx's operand):
 // its value is shown, where any other is worked on further.
 static const CasNode* gShownTrig = nullptr;
@@ -554,6 +593,10 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool se
   // its parts not read one by one.
   bool read = false;
   if (!judged) {
+    if (CasNode* settled = DegreeConstantThroughWith(tree)) {
+      CasFreeTree(tree);
+      return settled;
+    }
     if (CasNode* settled = DegreeApproxSureDigits(tree, &read)) {
       CasFreeTree(tree);
       return settled;
@@ -707,13 +750,13 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool se
       }
       break;
     case kOpAsin:
-      done = angle->opcode == kOpReal && BcdAsin(value, BcdDegrees) == 0;
+      done = angle->opcode == kOpReal && BcdAsinOnce(value, BcdDegrees) == 0;
       break;
     case kOpAcos:
-      done = angle->opcode == kOpReal && BcdAcos(value, BcdDegrees) == 0;
+      done = angle->opcode == kOpReal && BcdAcosOnce(value, BcdDegrees) == 0;
       break;
     case kOpAtan:
-      done = angle->opcode == kOpReal && BcdAtan(value, BcdDegrees) == 0;
+      done = angle->opcode == kOpReal && BcdAtanOnce(value, BcdDegrees) == 0;
       break;
     default:
       break;

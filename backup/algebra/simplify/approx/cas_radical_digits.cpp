@@ -556,6 +556,10 @@ constexpr int kMostDigits = 232;
 // together at 10^-120 are left undecided.
 constexpr int kFirstTrigDigits = 40;
 constexpr int kMostTrigDigits = 120;
+// A value's 13 digits are sought as far as the decimals of pi carried: at
+// 120, a value below about 1E-107 (sin(5E-34)*180/pi-5E-34, -6.35E-106)
+// settled no digit and the steps' 0 stood.
+constexpr int kMostValueDigits = cas::big::kPiDecimals;
 
 // |x| rounded half up to 13 significant digits: the digits, and the
 // exponent of the value 0.d1d2...d13 × 10^point with x read at 10^-K.
@@ -694,7 +698,7 @@ CasNode* CasRadicalSumValue(const CasNode* tree) {
 }
 
 CasNode* CasConstantByDigits(const CasNode* tree, int digits, bool degreeArcTan) {
-  for (int k = kFirstTrigDigits; k <= kMostTrigDigits;) {
+  for (int k = kFirstTrigDigits; k <= kMostValueDigits;) {
     cas::PollForBreak();
     Evaluator evaluator(k, true, true, degreeArcTan);
     Bounds bounds;
@@ -708,7 +712,7 @@ CasNode* CasConstantByDigits(const CasNode* tree, int digits, bool degreeArcTan)
       if (more <= 0) return nullptr;
     }
     // The most digits are tried before giving up.
-    k = k < kMostTrigDigits && k + more > kMostTrigDigits ? kMostTrigDigits : k + more;
+    k = k < kMostValueDigits && k + more > kMostValueDigits ? kMostValueDigits : k + more;
   }
   return nullptr;
 }

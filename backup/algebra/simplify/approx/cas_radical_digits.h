@@ -34,7 +34,7 @@ CasNode* CasRadicalSumValue(const CasNode* tree);
 // reads, tan^-1 too in Radian mode, ln of a positive value and abs, rounded once to the digits asked (13,
 // or up to the 15 a real holds): a real leaf, every digit sure. Null for a
 // node not read, or bounds that have not settled on those digits of one
-// sign at 120 digits (a value that is 0, or too near it or a rounding
+// sign at 160 digits (a value that is 0, or too near it or a rounding
 // boundary).
 // In Degree mode tan^-1 is read in degrees when degreeArcTan is set (a
 // typed command's reading, whose tan^-1 gives degrees), else refused (an
