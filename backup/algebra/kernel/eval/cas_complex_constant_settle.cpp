@@ -307,7 +307,7 @@ CasNode* ExpressionValue(const CasNode* node, bool held) {
   {
     cas::ModeScope radians;
     radians.AngleMode(1);
-    value = CasComplexConstantValue(pieces);
+    value = CasComplexConstantValue(pieces, true);
   }
   CasFreeTree(pieces);
   return value;
@@ -354,7 +354,7 @@ bool SettleComplexConstant(CasNode** slot) {
     return false;
   CasNode* exact = ExactPieces(node);
   if (exact == nullptr) return false;
-  CasNode* value = CasComplexConstantValue(exact);
+  CasNode* value = CasComplexConstantValue(exact, !walkOperandOfWork);
   CasFreeTree(exact);
   if (value == nullptr) return false;
   CasFreeTree(*slot);

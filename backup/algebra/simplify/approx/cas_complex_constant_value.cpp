@@ -81,6 +81,22 @@ bool gKeepExact = false;
 // Depth of the CasComplexDigitsRefineOff scopes alive.
 int gRefineOff = 0;
 
+// Set while a value that is shown is read (see CasComplexConstantValue's
+// zeroByValue): whole powers keep binomial sums as their parts' exact
+// trees, and a part may be told 0 by the exact engine.
+bool gZeroByValue = false;
+
+class ZeroByValueScope {
+ public:
+  explicit ZeroByValueScope(bool on) : saved_(gZeroByValue) { gZeroByValue = on; }
+  ~ZeroByValueScope() { gZeroByValue = saved_; }
+  ZeroByValueScope(const ZeroByValueScope&) = delete;
+  ZeroByValueScope& operator=(const ZeroByValueScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
 class KeepExactScope {
  public:
   KeepExactScope() { gKeepExact = true; }
@@ -509,7 +525,7 @@ bool WholePower(const Value& z, std::int64_t n, Value* out) {
   Value result = z;
   for (std::int64_t k = 1; k < m; ++k) result = Times(result, z);
   const Value turned = WithTurn(z);
-  if (gKeepExact && m > 1 && !turned.polar && !z.re.zero && !z.im.zero && z.re.exact && z.im.exact &&
+  if (gKeepExact && gZeroByValue && m > 1 && !turned.polar && !z.re.zero && !z.im.zero && z.re.exact && z.im.exact &&
       !result.re.zero && !result.im.zero) {
     std::vector<CasNode*> re;
     std::vector<CasNode*> im;
@@ -1044,7 +1060,7 @@ bool Read(const CasNode* x, Value* out) {
 // 0 (8.000000000001 was shown from the 13-digit steps). Any failure there
 // proves nothing.
 bool ExactlyZero(const Part& part) {
-  if (!part.exact || part.bounds.low > 0 || part.bounds.high < 0) return false;
+  if (!gZeroByValue || !part.exact || part.bounds.low > 0 || part.bounds.high < 0) return false;
   bool zero = false;
   cas::PoolMark mark;
   const CasErrorCode code = cas::RunGuarded([&] {
@@ -1090,7 +1106,7 @@ CasNode* RoundedForm(const Value& value) {
 }  // namespace
 }  // namespace complex_constant
 
-CasNode* CasComplexConstantValue(const CasNode* tree) {
+CasNode* CasComplexConstantValue(const CasNode* tree, bool zeroByValue) {
   using namespace complex_constant;
   if (tree == nullptr || CasComplexAllowed() == 0 || CasTreeHasOpcodePair(tree, kOpName, kOpReal) != 0 ||
       CasTreeHasOpcodePair(tree, kOpList, kOpMatrix) != 0 || CasBoundsPastRadianLimit(tree))
@@ -1109,6 +1125,7 @@ CasNode* CasComplexConstantValue(const CasNode* tree) {
   // More digits, from the parts' exact trees. Where they do not fit in the
   // memory left, the usual approximation stands.
   KeepExactScope keep;
+  const ZeroByValueScope zeros(zeroByValue);
   cas::PoolMark mark;
   CasNode* refined = nullptr;
   const CasErrorCode code = cas::RunGuarded([&] {

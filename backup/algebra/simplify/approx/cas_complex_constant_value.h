@@ -41,8 +41,11 @@
 // literal (or a real leaf, the imaginary part being 0 exactly) with each
 // part rounded once to 13 digits. Null where a node is not read or the
 // bounds do not fix a part's 13 digits; the usual approximation then
-// stands.
-CasNode* CasComplexConstantValue(const CasNode* tree);
+// stands. With zeroByValue (a value shown, not worked on further), a part
+// whose bounds hold 0 is also read as 0 where the exact engine works it
+// out to 0; worked on further, a value the steps keep exact (a quotient of
+// rational a + b i) is better left to them.
+CasNode* CasComplexConstantValue(const CasNode* tree, bool zeroByValue = false);
 
 // While one lives, a part whose bounds fix no 13 digits is not read again
 // by the digits of its exact tree (the usual approximation stands there):
