@@ -160,6 +160,9 @@ bool IsReadFunction(std::uint8_t opcode) {
     case kOpAbs:
     case kOpArg:
     case kOpSignum:
+    case kOpConjg:
+    case kOpRe:
+    case kOpIm:
       return true;
     default:
       return false;

@@ -2536,6 +2536,9 @@ bool EvaluateDecimalOperands(CasNode** slot) {
     case kOpSinh:
     case kOpCosh:
     case kOpTanh:
+    case kOpConjg:
+    case kOpRe:
+    case kOpIm:
       return node->count == 1 && SettleComplexExpression(slot);
     case kOpSin:
     case kOpCos:

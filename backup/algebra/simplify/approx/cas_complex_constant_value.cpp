@@ -715,7 +715,19 @@ bool ExpPairOf(bool hyperbolic, const CasNode* angle, Value* up, Value* down) {
   if (!HoldsImaginary(angle)) return false;
   CasNode* xTree = nullptr;
   CasNode* yTree = nullptr;
-  if (!SplitAngle(angle, &xTree, &yTree)) return false;
+  if (!SplitAngle(angle, &xTree, &yTree)) {
+    // An angle that is itself a function of a complex value (sin(ln z)):
+    // its parts as the reader reads them, on no exact turn.
+    Value z{};
+    if (!Read(angle, &z) || !Finite(z.re) || !Finite(z.im)) return false;
+    const Part& turning = hyperbolic ? z.im : z.re;
+    if (!turning.zero &&
+        (std::fabs(turning.bounds.low) >= kRadianLimit || std::fabs(turning.bounds.high) >= kRadianLimit))
+      return false;
+    const Part wx = hyperbolic ? z.im : z.re;
+    const Part wy = hyperbolic ? Negated(z.re) : z.im;
+    return ExpOfTurnedAngle(-1, wx, wy, false, Turn{}, up) && ExpOfTurnedAngle(1, wx, wy, false, Turn{}, down);
+  }
   CasBounds xb{};
   CasBounds yb{};
   Turn turn{};
@@ -1049,6 +1061,14 @@ bool Read(const CasNode* x, Value* out) {
       return x->count == 1 && ModulusOrAngle(x->opcode, x->u.links.first, out);
     case kOpLn:
       return x->count == 1 && LogOfComplex(x->u.links.first, out);
+    case kOpConjg:
+    case kOpRe:
+    case kOpIm: {
+      Value z{};
+      if (x->count != 1 || !Read(x->u.links.first, &z)) return false;
+      *out = x->opcode == kOpConjg ? Rect(z.re, Negated(z.im)) : Rect(x->opcode == kOpRe ? z.re : z.im, Part{});
+      return Finite(out->re) && Finite(out->im);
+    }
     default:
       return false;
   }
