@@ -723,14 +723,14 @@ def trig_cases():
 
 def line_value(text, degrees):
     """The value of a typed line in ASCII (sqrt, pi, _e, _i, ^, ln, abs,
-    arg, signum, sinh, cosh, tanh, approx), trig and arg in degrees where
+    arg, signum, sinh, cosh, tanh, conjg, re, im, approx), trig and arg in degrees where
     asked, mpmath at the working precision; ln's imaginary part and the
     hyperbolic functions are radians in either mode."""
     scale = mp.pi / 180 if degrees else 1
     names = {'sin': lambda z: mp.sin(z * scale), 'cos': lambda z: mp.cos(z * scale),
              'tan': lambda z: mp.tan(z * scale), 'ln': mp.log, 'sqrt': mp.sqrt, 'abs': abs,
              'arg': lambda z: mp.arg(z) / scale, 'signum': lambda z: z / abs(z), 'approx': lambda z: z,
-             'sinh': mp.sinh, 'cosh': mp.cosh, 'tanh': mp.tanh,
+             'sinh': mp.sinh, 'cosh': mp.cosh, 'tanh': mp.tanh, 'conjg': mp.conj, 're': mp.re, 'im': mp.im,
              'pi': mp.pi, '_e': mp.e, '_i': mp.mpc(0, 1)}
     return mp.mpc(eval(text.replace('^', '**'), {'__builtins__': {}}, names))
 
@@ -790,10 +790,13 @@ WHOLE_LINES = [
     ('2*sin(pi+pi*_i)', ''), ('2*sin(pi+pi*_i)', 'deg'), ('sin(-_i)/3', ''), ('sin(-_i)/3', 'deg'),
     ('abs(sin(pi/3+2*_i))', 'deg'), ('abs(sin(1+2*_i))', 'deg'), ('sin(1/2+_i)^2', ''),
     ('2*tan(2+pi*_i)', 'deg'), ('ln(pi+pi*_i)^2', 'deg'), ('cos(pi+_i)^3', ''),
+    ('cosh(ln(-1-_i))', ''), ('cos(sinh(-pi-pi*_i))', ''), ('re(sin(sqrt(2)-3*_i))', ''),
+    ('sinh(conjg(5*pi+5/4*_i))', ''), ('sin(tan(5/4+1/2*_i))', ''),
 ]
 
 WHOLE_WORK = ['%s/3', '%s^2', '%s^3', '%s*5/7', '%s-1/3', '%s+sqrt(2)', '2*%s', 'abs(%s)', 'arg(%s)', 'ln(%s)',
-              '%s*(1+_i)', '%s/(2-_i)', 'sqrt(%s)', '%s+sin(1+_i)', 'signum(%s)']
+              '%s*(1+_i)', '%s/(2-_i)', 'sqrt(%s)', '%s+sin(1+_i)', 'signum(%s)', 'sin(%s)', 'cosh(%s)',
+              'tanh(%s)', 'conjg(%s)', 're(%s)', 'im(%s)']
 
 
 def whole_expression_cases():
@@ -817,6 +820,9 @@ def whole_expression_cases():
             try:
                 value = line_value(line, degrees)
             except (ZeroDivisionError, ValueError):
+                continue
+            if abs(value) < 1e-40:
+                # 0 exactly (im(tanh(pi/6-pi/2*i))): no part to judge.
                 continue
             both_ways(out, line, want_value(snapped(value)), (DEG if degrees else (),))
     return out
