@@ -16,7 +16,9 @@
 // radians, a whole power of such a root as one power ((z^(1/6))^18 is
 // z^3), sin, cos and tan of a complex constant (radians) from e^(i z),
 // sinh, cosh and tanh from e^z, a complex constant z to a complex power w
-// as e^(w ln z), abs, arg, signum and ln of one, and a + b i of rational parts with
+// as e^(w ln z), abs, arg, signum, ln, conjg, re and im of one (the trig
+// and hyperbolic functions also of a function of one), and a + b i of
+// rational parts with
 // |a| = |b| as a value on an exact eighth turn. Products and whole powers
 // of values whose angle is an exact rational multiple of pi add their
 // angles exactly (v ln a/pi is worked out exactly for that). A part that is 0 by the form (the real
