@@ -65,14 +65,24 @@ is 0 exactly (sin(pi+pi*i)) 0; abs, arg and ln of roots of a + b*i and
 of sums; (a+a*i)*e^(q*pi*i) with a rational, which q turns onto an axis; and
 whole powers past 16 of roots ((z^(1/6))^18 is z^3); and sin, cos, tan,
 ln, abs, arg and signum of a complex constant worked on further (/3, ^2,
-*5/7, +sqrt(2)...): each part rounded once, mpmath at 50 digits, Decimal
-and approx(, Complex (complex_trig_digits.txt).
+*5/7, +sqrt(2)...), and any of them or sinh, cosh and tanh worked on by
+arithmetic or a second function (2*sin(pi+pi*i), abs(sin(z)) in Degree,
+read whole and rounded once): each part rounded once, mpmath at 50
+digits, Decimal and approx(, Complex (complex_trig_digits.txt).
+
+With --hyperbolic it checks sinh, cosh and tanh of complex constants
+a+b*i and a+q*pi*i (a part 0 exactly there), Radian and Degree
+(complex_hyperbolic_digits.txt); with --exponent e to complex constants
+(beside quarter turns of pi too), a+b*i to complex powers and whole powers
+of a+b*sqrt(3)*i whose zero part is 0 by value
+(complex_exponent_digits.txt).
 
 --also-old=BIN keeps in the vectors the lines wrong in a further old build
 too.
 
 Run:  python3 tools/oracles/complex_decimal_digits_volume_check.py NEW_BIN OLD_BIN [OUT_DIR] [--vectors]
-      [--constants | --products | --outer | --degree | --trig] [--also-old=BIN]
+      [--constants | --products | --outer | --degree | --trig | --hyperbolic | --exponent]
+      [--also-old=BIN]
 """
 from fractions import Fraction
 import random
@@ -88,9 +98,13 @@ PRODUCTS = '--products' in sys.argv
 DEGREE = '--degree' in sys.argv
 OUTER = '--outer' in sys.argv
 TRIG = '--trig' in sys.argv
-mp.mp.dps = 50 if CONSTANTS or PRODUCTS or DEGREE or OUTER or TRIG else 60
+HYPERBOLIC = '--hyperbolic' in sys.argv
+EXPONENT = '--exponent' in sys.argv
+mp.mp.dps = 50 if CONSTANTS or PRODUCTS or DEGREE or OUTER or TRIG or HYPERBOLIC or EXPONENT else 60
 NEW, OLD, OUT, VECTOR_FILE = volume.arguments('complex_constant_digits.txt' if CONSTANTS else
                                               'complex_trig_digits.txt' if TRIG else
+                                              'complex_hyperbolic_digits.txt' if HYPERBOLIC else
+                                              'complex_exponent_digits.txt' if EXPONENT else
                                               'complex_product_digits.txt' if PRODUCTS else
                                               'degree_complex_digits.txt' if DEGREE else
                                               'complex_outer_digits.txt' if OUTER else
@@ -702,19 +716,21 @@ def trig_cases():
             n = rng.randint(2, 6)
             j = rng.choice([5, 6, 7, 8])
             both_ways(out, '(%s^(1/%d))^%d' % (zt, n, n * j), want_value(snapped(mp.power(z, j))))
-    out += worked_on_cases()
+    out += worked_on_cases() + whole_expression_cases()
     return [(flags, setup, line, [w if w.startswith('(') else '(%s,0)' % w for w in want])
             for flags, setup, line, want in out]
 
 
 def line_value(text, degrees):
     """The value of a typed line in ASCII (sqrt, pi, _e, _i, ^, ln, abs,
-    arg, signum, approx), trig and arg in degrees where asked, mpmath at the
-    working precision; ln's imaginary part is radians in either mode."""
+    arg, signum, sinh, cosh, tanh, conjg, re, im, approx), trig and arg in degrees where
+    asked, mpmath at the working precision; ln's imaginary part and the
+    hyperbolic functions are radians in either mode."""
     scale = mp.pi / 180 if degrees else 1
     names = {'sin': lambda z: mp.sin(z * scale), 'cos': lambda z: mp.cos(z * scale),
              'tan': lambda z: mp.tan(z * scale), 'ln': mp.log, 'sqrt': mp.sqrt, 'abs': abs,
              'arg': lambda z: mp.arg(z) / scale, 'signum': lambda z: z / abs(z), 'approx': lambda z: z,
+             'sinh': mp.sinh, 'cosh': mp.cosh, 'tanh': mp.tanh, 'conjg': mp.conj, 're': mp.re, 'im': mp.im,
              'pi': mp.pi, '_e': mp.e, '_i': mp.mpc(0, 1)}
     return mp.mpc(eval(text.replace('^', '**'), {'__builtins__': {}}, names))
 
@@ -768,6 +784,135 @@ def worked_on_cases():
     return out
 
 
+# Expressions worked on further as first reported: each step rounded to
+# 13 digits moved the last digit.
+WHOLE_LINES = [
+    ('2*sin(pi+pi*_i)', ''), ('2*sin(pi+pi*_i)', 'deg'), ('sin(-_i)/3', ''), ('sin(-_i)/3', 'deg'),
+    ('abs(sin(pi/3+2*_i))', 'deg'), ('abs(sin(1+2*_i))', 'deg'), ('sin(1/2+_i)^2', ''),
+    ('2*tan(2+pi*_i)', 'deg'), ('ln(pi+pi*_i)^2', 'deg'), ('cos(pi+_i)^3', ''),
+    ('cosh(ln(-1-_i))', ''), ('cos(sinh(-pi-pi*_i))', ''), ('re(sin(sqrt(2)-3*_i))', ''),
+    ('sinh(conjg(5*pi+5/4*_i))', ''), ('sin(tan(5/4+1/2*_i))', ''),
+]
+
+WHOLE_WORK = ['%s/3', '%s^2', '%s^3', '%s*5/7', '%s-1/3', '%s+sqrt(2)', '2*%s', 'abs(%s)', 'arg(%s)', 'ln(%s)',
+              '%s*(1+_i)', '%s/(2-_i)', 'sqrt(%s)', '%s+sin(1+_i)', 'signum(%s)', 'sin(%s)', 'cosh(%s)',
+              'tanh(%s)', 'conjg(%s)', 're(%s)', 'im(%s)']
+
+
+def whole_expression_cases():
+    """Functions of complex constants (sin, cos, tan, sinh, cosh, tanh, ln,
+    abs, arg, signum) worked on further by arithmetic or by a second
+    function: read whole, the answer is rounded once. The named lines, then
+    draws in Radian and Degree (trig and arg in degrees there)."""
+    out = []
+    modes = {'': (), 'deg': DEG}
+    for line, angle in WHOLE_LINES:
+        want = want_value(snapped(line_value(line, angle == 'deg')))
+        both_ways(out, line, want, (modes[angle],))
+    rng = random.Random(37)
+    names = ['sin', 'cos', 'tan', 'sinh', 'cosh', 'tanh', 'ln', 'abs', 'arg', 'signum']
+    for _ in range(40 if '--vectors' in sys.argv else 300):
+        name = rng.choice(names)
+        a, b = rng.choice(WORKED_ON_PARTS), rng.choice(WORKED_ON_PARTS)
+        inner = '%s(((%s)+(%s)*_i))' % (name, a, b)
+        line = rng.choice(WHOLE_WORK) % inner
+        for degrees in (False, True):
+            try:
+                value = line_value(line, degrees)
+            except (ZeroDivisionError, ValueError):
+                continue
+            if abs(value) < 1e-40:
+                # 0 exactly (im(tanh(pi/6-pi/2*i))): no part to judge.
+                continue
+            both_ways(out, line, want_value(snapped(value)), (DEG if degrees else (),))
+    return out
+
+
+# The lines as reported: sinh(-pi+pi i) showed -2.4E-12 i for 0.
+HYPERBOLIC_LINES = ['sinh(-pi+pi*_i)', 'tanh(1-pi/2*_i)', 'tanh(-pi+pi*_i)', 'sinh(pi^2*_i)', 'tanh(2+_i)^2',
+                    '2*cosh(-3+_e*_i)', 'sinh(2-pi*_i)^2', 'tanh(_e^2*_i)+1', 'sinh(-1-pi*_i)+1',
+                    'sinh(pi/6+2*_i)+1', 'sinh(5*pi+_i)^2']
+
+
+def hyperbolic_cases():
+    """sinh, cosh and tanh of complex constants a + b i (parts of rationals,
+    multiples of pi, e, roots, ln 2; a part of the value may be 0 exactly,
+    sinh(pi i) is imaginary), bare, then worked on further; Radian and
+    Degree (the hyperbolic functions take radians in both), Decimal and
+    approx(, Complex; mpmath at 50 digits, each part rounded once."""
+    out = []
+    for line in HYPERBOLIC_LINES:
+        want = want_value(snapped(line_value(line, False)))
+        both_ways(out, line, want)
+    rng = random.Random(38)
+    funcs = {'sinh': mp.sinh, 'cosh': mp.cosh, 'tanh': mp.tanh}
+    for _ in range(60 if '--vectors' in sys.argv else 500):
+        name = rng.choice(sorted(funcs))
+        if rng.random() < 0.5:
+            zt, z = complex_constant(rng)
+        else:
+            # k/q pi on the imaginary side: a part of the value 0 exactly.
+            q = Fraction(rng.randint(-12, 12), rng.choice([1, 2, 3, 4, 6]))
+            at, a = rng.choice(PART_CONSTANTS + [('0', lambda: mp.mpf(0))])
+            sign = rng.choice(['', '-'])
+            zt = '(%s%s+%s*π*ⅈ)' % (sign, at, '(%s)' % frac_text(q))
+            z = mp.mpc((-1 if sign else 1) * a(), mpq(q) * mp.pi)
+        line = '%s(%s)' % (name, zt[1:-1])
+        value = snapped(funcs[name](z))
+        if abs(value) < 1e-40:
+            # 0 exactly (tanh(2*pi*i)): no part to judge at 13 digits.
+            continue
+        both_ways(out, line, want_value(value), rng.choice([((),), (DEG,), ((), DEG)]))
+    return [(flags, setup, line, [w if w.startswith('(') else '(%s,0)' % w for w in want])
+            for flags, setup, line, want in out]
+
+
+def exponent_cases():
+    """e to a complex constant x + y i (x irrational beside a quarter turn
+    of pi, e^(-pi/2-pi i), or any constant parts), a + b i to a complex
+    power ((4+4i)^(-7-2i), the principal e^(w ln z)), and whole powers of
+    a + b i whose zero part is 0 by value only ((-1+sqrt(3) i)^3 is 8);
+    Radian and Degree, Decimal and approx(, Complex; mpmath at 50 digits,
+    each part rounded once."""
+    out = []
+    both_ways(out, 'ℯ^(-π/2-π*ⅈ)', want_value(snapped(mp.exp(mp.mpc(-mp.pi / 2, -mp.pi)))))
+    both_ways(out, '(4+4*ⅈ)^(-7-2*ⅈ)', want_value(mp.power(mp.mpc(4, 4), mp.mpc(-7, -2))))
+    both_ways(out, '(-1+√(3)*ⅈ)^3', complex_want(mp.mpf(8), 0))
+    rng = random.Random(39)
+    for _ in range(40 if '--vectors' in sys.argv else 300):
+        shape = rng.randrange(3)
+        if shape == 0:
+            at, a = rng.choice(PART_CONSTANTS)
+            sign = rng.choice(['', '-'])
+            if rng.random() < 0.5:
+                q = Fraction(rng.randint(-8, 8), 2)
+                yt, y = '(%s)*π' % frac_text(q), mpq(q) * mp.pi
+            else:
+                bt, b = rng.choice(PART_CONSTANTS)
+                yt, y = bt, b()
+            line = 'ℯ^(%s%s+%s*ⅈ)' % (sign, at, yt)
+            w = mp.exp(mp.mpc((-1 if sign else 1) * a(), y))
+            if mp.mpf(y / mp.pi * 2) == mp.nint(y / mp.pi * 2):
+                w = snapped(w)
+        elif shape == 1:
+            (zt, z), (wt, w_) = rng.choice([complex_constant, integer_complex])(rng), complex_constant(rng)
+            if z == 0:
+                continue
+            line = '%s^%s' % (zt, wt)
+            w = mp.power(z, w_)
+        else:
+            # (a + b sqrt(3) i)^n on a sixth or third turn: 0 parts by value.
+            a = Fraction(rng.choice([1, -1, 2, -2, 3, 1]) , rng.choice([1, 1, 2, 3]))
+            sign = rng.choice([1, -1])
+            n = rng.choice([3, 6, -3, 9, 3])
+            zt = '(%s%s%s*√(3)*ⅈ)' % (frac_text(a), '+' if sign > 0 else '-', frac_text(abs(a)))
+            line = '%s^%s' % (zt, n if n > 0 else '(%d)' % n)
+            w = snapped(mp.power(mp.mpc(mpq(a), sign * mpq(abs(a)) * mp.sqrt(3)), n))
+        both_ways(out, line, want_value(w), rng.choice([((),), (DEG,)]))
+    return [(flags, setup, line, [x if x.startswith('(') else '(%s,0)' % x for x in want])
+            for flags, setup, line, want in out]
+
+
 def degree_cases():
     rng = random.Random(34)
     out = trig_root_power_cases(rng) + complex_angle_cases(rng) + typed_angle_root_power_cases(random.Random(35))
@@ -783,6 +928,14 @@ if __name__ == '__main__':
     elif TRIG:
         volume.check(trig_cases(), NEW, OLD, OUT, VECTOR_FILE,
                      '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --trig; do not edit.\n',
+                     also_old=volume.also_old())
+    elif HYPERBOLIC:
+        volume.check(hyperbolic_cases(), NEW, OLD, OUT, VECTOR_FILE,
+                     '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --hyperbolic; do not edit.\n',
+                     also_old=volume.also_old())
+    elif EXPONENT:
+        volume.check(exponent_cases(), NEW, OLD, OUT, VECTOR_FILE,
+                     '# Generated by tools/oracles/complex_decimal_digits_volume_check.py --exponent; do not edit.\n',
                      also_old=volume.also_old())
     elif OUTER:
         volume.check(outer_cases(), NEW, OLD, OUT, VECTOR_FILE,

@@ -51,7 +51,7 @@ def arguments(vector_name):
 
 
 def also_old():
-    """The build named by --also-old=BIN, or None."""
+    """The builds named by --also-old=BIN[,BIN...], or None."""
     return next((a.split('=', 1)[1] for a in sys.argv[1:] if a.startswith('--also-old=')), None)
 
 
@@ -204,11 +204,15 @@ def shown_answers(binary, cases):
 
 def check(cases, new, old, out_dir, vector_file=None, header='', sample=0.04, seed=7, also_old=None, keep_last=0):
     """Runs both builds, writes summary.txt to out_dir (and the vector rows
-    when vector_file is given; with also_old, a further old build, its
-    wrong lines are kept too; the last keep_last cases are kept whenever
+    when vector_file is given; with also_old, further old builds (comma
+    separated), their wrong lines are kept too; the last keep_last cases are kept whenever
     the new build has them right); returns the regression count."""
     answers = {'new': shown_answers(new, cases), 'old': shown_answers(old, cases)}
-    also = [judge(a, c[3]) for a, c in zip(shown_answers(also_old, cases), cases)] if also_old else None
+    also = None
+    for build in also_old.split(',') if also_old else ():
+        verdicts_there = [judge(a, c[3]) for a, c in zip(shown_answers(build, cases), cases)]
+        also = verdicts_there if also is None else [
+            v if v != 'right' else w for v, w in zip(also, verdicts_there)]
     verdicts = {k: [judge(a, c[3]) for a, c in zip(v, cases)] for k, v in answers.items()}
     counts = {k: {w: v.count(w) for w in ('right', 'wrong', 'honest')} for k, v in verdicts.items()}
     regressions = [i for i in range(len(cases)) if verdicts['old'][i] == 'right' and verdicts['new'][i] != 'right']

@@ -54,6 +54,14 @@
 //   --outer): abs, arg, ln, e^, sqrt and signum of quotients, products and
 //   roots of a + b i (the inner value rounded per part before the outer
 //   function: abs(sqrt(-i)) showed 0.9999999999999).
+// - complex_trig_digits.txt (--trig): sin, cos, tan, abs, arg and ln of
+//   complex constants, and such functions worked on further (2 sin(pi+pi i)
+//   and abs(sin(z)) in degrees were rounded a step at a time).
+// - complex_hyperbolic_digits.txt (--hyperbolic): sinh, cosh and tanh of
+//   complex constants (sinh(-pi+pi i) showed -2.4E-12 i for 0).
+// - complex_exponent_digits.txt (--exponent): e to complex constants
+//   (e^(-pi/2-pi i) a unit off), complex powers of a + b i ((4+4i)^(-7-2i)
+//   off from the tenth digit) and (-1+sqrt(3) i)^3 (8.000000000001 for 8).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -147,6 +155,14 @@ TEST(ThirteenDigitVectors, FunctionsOfComplexQuotientsAndRootsTakeTheUnroundedVa
 
 TEST(ThirteenDigitVectors, TrigAbsAndArgOfComplexConstantsRoundEachPartOnce) {
   CheckFile("complex_trig_digits.txt", true);
+}
+
+TEST(ThirteenDigitVectors, HyperbolicFunctionsOfComplexConstantsRoundEachPartOnce) {
+  CheckFile("complex_hyperbolic_digits.txt", true);
+}
+
+TEST(ThirteenDigitVectors, ExponentialsAndComplexPowersOfComplexConstantsRoundEachPartOnce) {
+  CheckFile("complex_exponent_digits.txt", true);
 }
 
 }  // namespace

@@ -147,6 +147,115 @@ bool Worth(const CasNode* node) {
   return false;
 }
 
+// The functions the reader takes of a complex value.
+bool IsReadFunction(std::uint8_t opcode) {
+  switch (opcode) {
+    case kOpSin:
+    case kOpCos:
+    case kOpTan:
+    case kOpSinh:
+    case kOpCosh:
+    case kOpTanh:
+    case kOpLn:
+    case kOpAbs:
+    case kOpArg:
+    case kOpSignum:
+    case kOpConjg:
+    case kOpRe:
+    case kOpIm:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsFunctionOfComplex(const CasNode* node) {
+  return IsReadFunction(node->opcode) && node->count == 1 && HasOperands(node) && HoldsImaginary(node->u.links.first);
+}
+
+bool HoldsFunctionOfComplex(const CasNode* node) {
+  if (!HasOperands(node)) return false;
+  if (IsFunctionOfComplex(node)) return true;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (HoldsFunctionOfComplex(operand)) return true;
+  return false;
+}
+
+bool HoldsAngleFunction(const CasNode* node) {
+  return CasTreeHasOpcodeTriple(node, kOpSin, kOpCos, kOpTan) != 0 || CasTreeHasOpcode(node, kOpArg) != 0;
+}
+
+// The exact pieces of a constant with functions in it (borrowed, made),
+// as ExactPieces, the functions the reader takes standing on the pieces of
+// their operands. In degrees the angles of sin, cos and tan (held by the
+// degree pass, or as typed where held is false) are turned into radians
+// exactly and arg's radians back into degrees, for the reader works in
+// radians. Null for a node not taken.
+CasNode* ExpressionPieces(const CasNode* node, bool degrees, bool held) {
+  cas::RecursionGuard guard;
+  if (!HoldsImaginary(node) && !(degrees && HoldsAngleFunction(node))) {
+    CasNode* exact = cas::ExactValueOf(CasCopyTree(node));
+    if (!HoldsImaginary(exact) || !HasOperands(node)) return exact;
+    CasFreeTree(exact);
+  }
+  if (node->opcode == kOpImagUnit || !HasOperands(node)) return cas::ExactValueOf(CasCopyTree(node));
+  const bool trig = node->opcode == kOpSin || node->opcode == kOpCos || node->opcode == kOpTan;
+  std::vector<CasNode*> pieces;
+  for (const CasNode* operand : cas::OperandsOf(node)) {
+    // In degrees only an angle the degree pass holds as typed is taken.
+    const CasNode* taken = degrees && trig && held ? CasHeldDegreeAngle(operand) : operand;
+    CasNode* piece = taken == nullptr ? nullptr : ExpressionPieces(taken, degrees, held);
+    if (piece == nullptr) {
+      for (CasNode* made : pieces) CasFreeTree(made);
+      return nullptr;
+    }
+    pieces.push_back(piece);
+  }
+  switch (node->opcode) {
+    case kOpComplex:
+    case kOpSymbolicComplex:
+    case kOpSum:
+    case kOpProduct:
+      return CasNewNodeOver(node->opcode, pieces);
+    case kOpPower:
+      if (pieces.size() == 2) return CasNewNodeOver(kOpPower, pieces);
+      break;
+    case kOpNegate:
+      if (pieces.size() == 1) return CasNewBinary(kOpProduct, CasNewMinusOne(), pieces[0]);
+      break;
+    case kOpSubtract:
+      if (pieces.size() == 2)
+        return CasNewBinary(kOpSum, pieces[0], CasNewBinary(kOpProduct, CasNewMinusOne(), pieces[1]));
+      break;
+    case kOpDivide:
+      if (pieces.size() == 2)
+        return CasNewBinary(kOpProduct, pieces[0], CasNewBinary(kOpPower, pieces[1], CasNewMinusOne()));
+      break;
+    case kOpSqrt:
+      if (pieces.size() == 1) return CasNewBinary(kOpPower, pieces[0], CasNewHalf());
+      break;
+    case kOpSin:
+    case kOpCos:
+    case kOpTan:
+      if (pieces.size() != 1) break;
+      if (degrees)
+        pieces[0] = CasNewBinary(kOpProduct, pieces[0], CasNewBinary(kOpProduct, CasNewPi(), CasNewFraction(1, 180)));
+      return CasNewUnary(node->opcode, pieces[0]);
+    case kOpArg:
+      if (pieces.size() != 1) break;
+      if (degrees)
+        return CasNewBinary(kOpProduct, CasNewUnary(kOpArg, pieces[0]),
+                            CasNewBinary(kOpProduct, CasNewIntegerFromInt(180),
+                                         CasNewBinary(kOpPower, CasNewPi(), CasNewMinusOne())));
+      return CasNewUnary(kOpArg, pieces[0]);
+    default:
+      if (IsReadFunction(node->opcode) && pieces.size() == 1) return CasNewUnary(node->opcode, pieces[0]);
+      break;
+  }
+  for (CasNode* made : pieces) CasFreeTree(made);
+  return nullptr;
+}
+
 // The root left to the usual road (see WholePowerBaseScope), or null.
 const CasNode* wholePowerBase = nullptr;
 
@@ -176,6 +285,35 @@ bool OnlyHolds(const CasNode* parent) {
     default:
       return false;
   }
+}
+
+// The value of such a constant (borrowed) read whole, its degree angles
+// held by the degree pass or as typed; null where it is not taken.
+CasNode* ExpressionValue(const CasNode* node, bool held) {
+  if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || !HasOperands(node) || !HoldsImaginary(node) ||
+      CasTreeHasOpcodePair(node, kOpName, kOpReal) != 0 || CasTreeHasOpcodePair(node, kOpList, kOpMatrix) != 0)
+    return nullptr;
+  // A function alone keeps the readings of its own (sin, abs ...), and a
+  // tree without one SettleComplexConstant's.
+  bool below = false;
+  for (const CasNode* operand : cas::OperandsOf(node)) below = below || HoldsFunctionOfComplex(operand);
+  const bool hyperbolic = node->opcode == kOpSinh || node->opcode == kOpCosh || node->opcode == kOpTanh;
+  if (!below && !(hyperbolic && IsFunctionOfComplex(node))) return nullptr;
+  const bool degrees = CasGetAngleMode() == 0;
+  // Degree angles other than those of sin, cos, tan and arg are left to
+  // the steps that know their unit.
+  if (degrees && (CasTreeHasOpcodeTriple(node, kOpAsin, kOpAcos, kOpAtan) != 0 || CasReadsPolarAngleUnit(node) != 0))
+    return nullptr;
+  CasNode* pieces = ExpressionPieces(node, degrees, held);
+  if (pieces == nullptr) return nullptr;
+  CasNode* value = nullptr;
+  {
+    cas::ModeScope radians;
+    radians.AngleMode(1);
+    value = CasComplexConstantValue(pieces, true);
+  }
+  CasFreeTree(pieces);
+  return value;
 }
 
 }  // namespace
@@ -219,13 +357,26 @@ bool SettleComplexConstant(CasNode** slot) {
     return false;
   CasNode* exact = ExactPieces(node);
   if (exact == nullptr) return false;
-  CasNode* value = CasComplexConstantValue(exact);
+  CasNode* value = CasComplexConstantValue(exact, !walkOperandOfWork);
   CasFreeTree(exact);
   if (value == nullptr) return false;
   CasFreeTree(*slot);
   *slot = value;
   return true;
 }
+
+bool SettleComplexExpression(CasNode** slot) {
+  const CasNode* node = *slot;
+  if (operandOfWork || walkOperandOfWork || node == wholePowerBase || (node->flags & kCasFlagConstant) == 0)
+    return false;
+  CasNode* value = ExpressionValue(node, true);
+  if (value == nullptr) return false;
+  CasFreeTree(*slot);
+  *slot = value;
+  return true;
+}
+
+CasNode* TypedComplexExpressionValue(const CasNode* tree) { return ExpressionValue(tree, false); }
 
 CasNode* ComplexTrigValue(std::uint8_t opcode, const CasNode* angle, bool degrees) {
   if (CasDecimalCommand() == 0 || CasGetComplexMode() == 1 || angle == nullptr || !HasOperands(angle) ||

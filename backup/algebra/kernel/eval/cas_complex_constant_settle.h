@@ -36,6 +36,25 @@ bool SettleModulusOrAngle(CasNode** slot);
 // changed, for any other node.
 bool SettleComplexTrig(CasNode** slot);
 
+// True, *slot replaced by the value, for a constant that is the answer
+// (or held by a list, approx or a store) and holds sin, cos, tan, sinh,
+// cosh, tanh, ln, abs, arg or signum of a complex value below it (or is
+// sinh, cosh or tanh of one), read whole: each part rounded once from
+// bounds on the exact pieces (angles in degrees turned into radians
+// exactly). Worked out step by step, each step rounded to 13 digits:
+// 2 sin(pi + pi i), sin(-i)/3 and abs(sin(z)) in degrees lost their last
+// digits, and sinh(-pi + pi i) showed an imaginary part of -2.4E-12 for 0.
+// False, with nothing changed, for any other node, for one a later step
+// works on, or where the bounds fix no 13 digits (the steps then stand,
+// the functions below left to them as well).
+bool SettleComplexExpression(CasNode** slot);
+
+// The same reading of a typed tree (borrowed) before the degree pass, its
+// angles in degrees as typed: the value, or null where it is not taken.
+// There sin, cos and tan of an angle of numbers are folded one by one
+// before the steps work on them (2 sin(i) in degrees a unit off).
+CasNode* TypedComplexExpressionValue(const CasNode* tree);
+
 // The value of sin, cos or tan (opcode) of such a complex constant angle
 // (borrowed), in degrees or radians, each part rounded once to 13 digits;
 // null where it is not taken.

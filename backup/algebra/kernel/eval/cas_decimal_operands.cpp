@@ -2511,32 +2511,40 @@ bool EvaluateDecimalOperands(CasNode** slot) {
   const bool degrees = CasGetAngleMode() == 0;
   switch (node->opcode) {
     case kOpProduct:
-      if (SettleScaledExpFactors(slot) || SettleImaginaryPower(slot) || SettleProductOfRoots(slot) ||
-          SettleComplexConstant(slot))
+      if (SettleComplexExpression(slot) || SettleScaledExpFactors(slot) || SettleImaginaryPower(slot) ||
+          SettleProductOfRoots(slot) || SettleComplexConstant(slot))
         return true;
       if (MergeExpFactors(slot)) return SettleExpOfQuarterTurns(slot) || EvaluateRootOrPower(slot);
       return EvaluateDecimalProduct(slot, degrees);
     case kOpSum:
-      return EvaluatePiSum(slot) || SettleComplexConstant(slot) || EvaluateConstantSum(slot);
+      return SettleComplexExpression(slot) || EvaluatePiSum(slot) || SettleComplexConstant(slot) ||
+             EvaluateConstantSum(slot);
     case kOpPower: {
-      if (SettleExpOfQuarterTurns(slot) || SettleImaginaryPower(slot) || SettleProductOfRoots(slot) ||
-          SettleComplexConstant(slot))
+      if (SettleComplexExpression(slot) || SettleExpOfQuarterTurns(slot) || SettleImaginaryPower(slot) ||
+          SettleProductOfRoots(slot) || SettleComplexConstant(slot))
         return true;
       const WholePowerBaseScope base(*slot);
       return EvaluateRootOrPower(slot);
     }
     case kOpSqrt:
-      return SettleComplexConstant(slot) || EvaluateRootOrPower(slot);
+      return SettleComplexExpression(slot) || SettleComplexConstant(slot) || EvaluateRootOrPower(slot);
     case kOpAbs:
     case kOpArg:
     case kOpSignum:
     case kOpLn:
-      return SettleModulusOrAngle(slot);
+      return SettleComplexExpression(slot) || SettleModulusOrAngle(slot);
+    case kOpSinh:
+    case kOpCosh:
+    case kOpTanh:
+    case kOpConjg:
+    case kOpRe:
+    case kOpIm:
+      return node->count == 1 && SettleComplexExpression(slot);
     case kOpSin:
     case kOpCos:
     case kOpTan:
       if (node->count != 1) return false;
-      if (DistributeTrigOverPiList(slot)) return true;
+      if (DistributeTrigOverPiList(slot) || SettleComplexExpression(slot)) return true;
       if (!degrees && SettleTrigOfPiComplex(slot)) return true;
       if (SettleComplexTrig(slot)) return true;
       return degrees ? EvaluateDegreePiSumTrig(slot) || EvaluateDegreeTrig(slot) : EvaluateRadianPiTrig(slot);

@@ -105,9 +105,14 @@ bool SettleTurnedExp(CasNode** slot, CasNode* x, int quarter, const CasNode* res
   if (base->opcode != kOpE && !IsPositiveRational(base)) {
     if (rational || CasTreeHasOpcodePair(exact, kOpName, kOpReal) == 0)
       settled = BoundedTurnedPower(base, exact, quarter, rest, scale);
-  } else if (rational && CasDecimalPiComplexExp(quarter, exact, rest, &value, base->opcode == kOpE ? nullptr : base,
-                                                scale)) {
-    settled = CasDecimalComplexForm(value);
+  } else if (rational) {
+    if (CasDecimalPiComplexExp(quarter, exact, rest, &value, base->opcode == kOpE ? nullptr : base, scale))
+      settled = CasDecimalComplexForm(value);
+  } else if (CasTreeHasOpcodePair(exact, kOpName, kOpReal) == 0) {
+    // A constant x that is no fraction (e^(-pi/2 - pi i)) bounded as well:
+    // in the command's decimals e^x took a 13-digit pi/2 and ended in 507
+    // for 508.
+    settled = BoundedTurnedPower(base, exact, quarter, rest, scale);
   }
   CasFreeTree(exact);
   if (settled == nullptr) return false;

@@ -771,6 +771,18 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool se
 // is: folded to its 13-digit value, a stored tan(413/8) made
 // c<>1.26281753 false (it is 1.6E-13 larger).
 CasNode* FoldDegreeTrig(CasNode* tree) {
+  // A complex constant with functions of complex values below it, read
+  // whole on the angles as typed: folded here one by one, sin(1+2i) was
+  // rounded before the steps worked on it.
+  CasNode** shownSlot =
+      tree != nullptr && tree->opcode == kOpApprox && tree->count == 1 ? &tree->u.links.first : &tree;
+  if (*shownSlot != nullptr && CasIsAssistMode() == 0) {
+    if (CasNode* value = TypedComplexExpressionValue(*shownSlot)) {
+      CasFreeTree(*shownSlot);
+      *shownSlot = value;
+      return tree;
+    }
+  }
   const CasNode* saved = gShownTrig;
   const CasNode* shown = tree != nullptr && tree->opcode == kOpApprox && tree->count == 1 ? tree->u.links.first : tree;
   gShownTrig = shown;

@@ -81,6 +81,22 @@ bool gKeepExact = false;
 // Depth of the CasComplexDigitsRefineOff scopes alive.
 int gRefineOff = 0;
 
+// Set while a value that is shown is read (see CasComplexConstantValue's
+// zeroByValue): whole powers keep binomial sums as their parts' exact
+// trees, and a part may be told 0 by the exact engine.
+bool gZeroByValue = false;
+
+class ZeroByValueScope {
+ public:
+  explicit ZeroByValueScope(bool on) : saved_(gZeroByValue) { gZeroByValue = on; }
+  ~ZeroByValueScope() { gZeroByValue = saved_; }
+  ZeroByValueScope(const ZeroByValueScope&) = delete;
+  ZeroByValueScope& operator=(const ZeroByValueScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
 class KeepExactScope {
  public:
   KeepExactScope() { gKeepExact = true; }
@@ -484,6 +500,56 @@ bool ComplexRoot(const CasNode* base, std::int64_t p, std::int64_t q, Value* out
   return Finite(out->re) && Finite(out->im);
 }
 
+// An exact real tree (taken over) as the exact engine works it out, so
+// that a sum of binomial terms keeps few nodes; the tree as it was where
+// that fails.
+CasNode* Simplified(CasNode* tree) {
+  CasNode* value = nullptr;
+  cas::PoolMark mark;
+  const CasErrorCode code = cas::RunGuarded([&] { value = cas::ExactValueOf(CasCopyTree(tree)); });
+  if (code != kCasOk) {
+    mark.ReleaseNewBlocks();
+    return tree;
+  }
+  CasFreeTree(tree);
+  return value;
+}
+
+// z^n for a whole n, 0 < |n| <= kMostPower. Where z = a + b i has exact
+// parts, the parts of z^|n| keep as exact trees the sums of the binomial
+// terms C(|n|,k) a^(|n|-k) (b i)^k: multiplied out factor by factor their
+// trees doubled with each factor and were dropped past the size kept, so
+// that a part 0 by value ((2/3+2/3 sqrt(3) i)^6 is real) was never told 0.
+bool WholePower(const Value& z, std::int64_t n, Value* out) {
+  const std::int64_t m = n < 0 ? -n : n;
+  Value result = z;
+  for (std::int64_t k = 1; k < m; ++k) result = Times(result, z);
+  const Value turned = WithTurn(z);
+  if (gKeepExact && gZeroByValue && m > 1 && !turned.polar && !z.re.zero && !z.im.zero && z.re.exact && z.im.exact &&
+      !result.re.zero && !result.im.zero) {
+    std::vector<CasNode*> re;
+    std::vector<CasNode*> im;
+    std::int64_t binomial = 1;
+    for (std::int64_t k = 0; k <= m; ++k) {
+      const auto power = [](const Part& part, std::int64_t e) {
+        return CasNewBinary(kOpPower, Copy(part), CasNewIntegerFromInt(static_cast<std::int32_t>(e)));
+      };
+      CasNode* term =
+          CasNewBinary(kOpProduct, CasNewIntegerFromInt(static_cast<std::int32_t>(binomial)),
+                       CasNewBinary(kOpProduct, power(z.re, m - k), power(z.im, k)));
+      // i^k: 1, i, -1, -i.
+      if (k % 4 >= 2) term = CasNewBinary(kOpProduct, CasNewMinusOne(), term);
+      (k % 2 == 0 ? re : im).push_back(term);
+      binomial = binomial * (m - k) / (k + 1);
+    }
+    result.re = Known(result.re.bounds, Simplified(cas::SumOfTerms(re)));
+    result.im = Known(result.im.bounds, Simplified(cas::SumOfTerms(im)));
+  }
+  if (n < 0 && !Reciprocal(result, &result)) return false;
+  *out = result;
+  return Finite(out->re) && Finite(out->im);
+}
+
 // (z^(p/q))^n for a complex constant z and a whole n: e^((p/q) ln z) to
 // the n is e^((n p/q) ln z), z^(n p/q) on the same principal logarithm,
 // which is a whole power of z where n p/q is whole. The root rounded
@@ -503,12 +569,7 @@ bool WholePowerOfRoot(const CasNode* root, std::int64_t n, Value* out) {
   if (bottom != 1) return ComplexRoot(root->u.links.first, top, bottom, out);
   if (top == 0 || top > kMostPower || top < -kMostPower) return false;
   Value z{};
-  if (!Read(root->u.links.first, &z)) return false;
-  Value result = z;
-  for (std::int64_t k = 1; k < (top < 0 ? -top : top); ++k) result = Times(result, z);
-  if (top < 0 && !Reciprocal(result, &result)) return false;
-  *out = result;
-  return Finite(out->re) && Finite(out->im);
+  return Read(root->u.links.first, &z) && WholePower(z, top, out);
 }
 
 // The kernel's largest radian angle: sin, cos and tan refuse larger ones.
@@ -646,39 +707,65 @@ bool ExpOfTurnedAngle(int s, const Part& x, const Part& y, bool turned, const Tu
   return Finite(out->re) && Finite(out->im);
 }
 
-// sin, cos or tan (radians) of a complex constant z = x + y i, from
-// e^(i z) = e^(-y) (cos x + i sin x) and e^(-i z): sin z = (e^(i z) -
-// e^(-i z))/(2 i), cos z their half sum, tan z = sin z/cos z. Worked out
-// in 13-digit steps, sin x cosh y and cos x sinh y were rounded apiece and
-// then again, and tan(pi + pi i) showed a real part of 1.5E-15 for 0.
-bool TrigOfComplex(std::uint8_t f, const CasNode* angle, Value* out) {
-  if (!HoldsImaginary(angle) || CasGetAngleMode() != 1) return false;
+// e^(i z) and e^(-i z) of a complex constant z = x + y i (radians), or
+// with hyperbolic e^z and e^(-z), which are e^(i w) and e^(-i w) for
+// w = y - x i. Each on an exact turn where the part it turns by (x, or y)
+// over pi is rational, so that a part the turn makes 0 is 0.
+bool ExpPairOf(bool hyperbolic, const CasNode* angle, Value* up, Value* down) {
+  if (!HoldsImaginary(angle)) return false;
   CasNode* xTree = nullptr;
   CasNode* yTree = nullptr;
-  if (!SplitAngle(angle, &xTree, &yTree)) return false;
+  if (!SplitAngle(angle, &xTree, &yTree)) {
+    // An angle that is itself a function of a complex value (sin(ln z)):
+    // its parts as the reader reads them, on no exact turn.
+    Value z{};
+    if (!Read(angle, &z) || !Finite(z.re) || !Finite(z.im)) return false;
+    const Part& turning = hyperbolic ? z.im : z.re;
+    if (!turning.zero &&
+        (std::fabs(turning.bounds.low) >= kRadianLimit || std::fabs(turning.bounds.high) >= kRadianLimit))
+      return false;
+    const Part wx = hyperbolic ? z.im : z.re;
+    const Part wy = hyperbolic ? Negated(z.re) : z.im;
+    return ExpOfTurnedAngle(-1, wx, wy, false, Turn{}, up) && ExpOfTurnedAngle(1, wx, wy, false, Turn{}, down);
+  }
   CasBounds xb{};
   CasBounds yb{};
   Turn turn{};
-  const bool bounded = CasValueBounds(xTree, &xb) && CasValueBounds(yTree, &yb) &&
-                       std::fabs(xb.low) < kRadianLimit && std::fabs(xb.high) < kRadianLimit;
-  const bool turned = bounded && TurnOf(xTree, &turn);
+  bool bounded = CasValueBounds(xTree, &xb) && CasValueBounds(yTree, &yb);
+  const CasBounds& turning = hyperbolic ? yb : xb;
+  bounded = bounded && std::fabs(turning.low) < kRadianLimit && std::fabs(turning.high) < kRadianLimit;
+  const bool turned = bounded && TurnOf(hyperbolic ? yTree : xTree, &turn);
   const Part x = Bounded(xb, xTree);
   const Part y = Bounded(yb, yTree);
   CasFreeTree(xTree);
   CasFreeTree(yTree);
+  const Part wx = hyperbolic ? y : x;
+  const Part wy = hyperbolic ? Negated(x) : y;
+  return bounded && ExpOfTurnedAngle(-1, wx, wy, turned, turn, up) && ExpOfTurnedAngle(1, wx, wy, turned, turn, down);
+}
+
+// sin, cos or tan (radians) of a complex constant z = x + y i, from
+// e^(i z) = e^(-y) (cos x + i sin x) and e^(-i z): sin z = (e^(i z) -
+// e^(-i z))/(2 i), cos z their half sum, tan z = sin z/cos z; sinh, cosh
+// and tanh likewise from e^z and e^(-z). Worked out in 13-digit steps,
+// sin x cosh y and cos x sinh y were rounded apiece and then again, and
+// tan(pi + pi i) showed a real part of 1.5E-15 for 0 (sinh(-pi + pi i) an
+// imaginary part of -2.4E-12).
+bool TrigOfComplex(std::uint8_t f, const CasNode* angle, Value* out) {
+  const bool hyperbolic = f == kOpSinh || f == kOpCosh || f == kOpTanh;
+  if (!hyperbolic && CasGetAngleMode() != 1) return false;
   Value up{};
   Value down{};
-  if (!bounded || !ExpOfTurnedAngle(-1, x, y, turned, turn, &up) || !ExpOfTurnedAngle(1, x, y, turned, turn, &down))
-    return false;
+  if (!ExpPairOf(hyperbolic, angle, &up, &down)) return false;
   const Value sum = Rect(Added(up.re, down.re), Added(up.im, down.im));
   const Value difference = Rect(Added(up.re, Negated(down.re)), Added(up.im, Negated(down.im)));
   const Part half = Known({0.5L, 0.5L}, CasNewHalf());
   const Value cosine = Times(sum, Polar(half, Turn{0, 1}));
   // 1/(2 i) is -i/2.
-  const Value sine = Times(difference, Polar(half, Turn{3, 2}));
-  if (f == kOpSin) {
+  const Value sine = Times(difference, Polar(half, hyperbolic ? Turn{0, 1} : Turn{3, 2}));
+  if (f == kOpSin || f == kOpSinh) {
     *out = sine;
-  } else if (f == kOpCos) {
+  } else if (f == kOpCos || f == kOpCosh) {
     *out = cosine;
   } else {
     Value inverse{};
@@ -793,6 +880,38 @@ bool LogOfComplex(const CasNode* zNode, Value* out) {
   return Finite(out->re) && Finite(out->im);
 }
 
+// e^v for a complex value v = a + b i: e^a (cos b + i sin b), b in
+// radians.
+bool ExpOfValue(const Value& v, Value* out) {
+  CasBounds m{1, 1};
+  if (!v.re.zero && !CasBoundsExp(v.re.bounds, &m)) return false;
+  const Part modulus =
+      v.re.zero ? Unit() : Known(m, v.re.exact ? CasNewBinary(kOpPower, CasNewE(), Copy(v.re)) : nullptr);
+  if (v.im.zero) {
+    *out = Rect(modulus, Part{});
+    return Finite(out->re);
+  }
+  CasBounds c{};
+  CasBounds s{};
+  if (!CasBoundsCos(v.im.bounds, &c) || !CasBoundsSin(v.im.bounds, &s)) return false;
+  *out = Rect(Multiplied(modulus, Known(c, v.im.exact ? TrigTree(kOpCos, Copy(v.im)) : nullptr)),
+              Multiplied(modulus, Known(s, v.im.exact ? TrigTree(kOpSin, Copy(v.im)) : nullptr)));
+  return Finite(out->re) && Finite(out->im);
+}
+
+// z^w for complex constants z and w, both with i: e^(w ln z) on the
+// principal logarithm. In 13-digit steps (ln z, the product, then e^ of
+// it) (4+4i)^(-7-2i) was off from the tenth digit.
+bool ComplexPower(const CasNode* power, Value* out) {
+  const CasNode* base = power->u.links.first;
+  const CasNode* exponent = CasSecondOperand(power);
+  Value log{};
+  Value w{};
+  if (!HoldsImaginary(base) || !HoldsImaginary(exponent) || !LogOfComplex(base, &log) || !Read(exponent, &w))
+    return false;
+  return ExpOfValue(Times(w, log), out);
+}
+
 // A complex form a + b i of rational parts with |a| = |b| (not 0): the
 // polar value |a| sqrt(2) at an odd number of eighths of a turn, so that a
 // product turning it onto an axis leaves the other part 0 exactly
@@ -866,16 +985,12 @@ bool ReadPower(const CasNode* power, Value* out) {
   if (HoldsImaginary(power->u.links.first) && FractionParts(CasSecondOperand(power), &p, &q))
     return ComplexRoot(power->u.links.first, p, q, out);
   std::int64_t n = 0;
-  if (!CasSmallIntegerValue(CasSecondOperand(power), &n, 2)) return ImaginaryPower(power, out);
+  if (!CasSmallIntegerValue(CasSecondOperand(power), &n, 2))
+    return ImaginaryPower(power, out) || ComplexPower(power, out);
   if (WholePowerOfRoot(power->u.links.first, n, out)) return true;
   if (n == 0 || n > kMostPower || n < -kMostPower) return false;
   Value base{};
-  if (!Read(power->u.links.first, &base)) return false;
-  Value result = base;
-  for (std::int64_t k = 1; k < (n < 0 ? -n : n); ++k) result = Times(result, base);
-  if (n < 0 && !Reciprocal(result, &result)) return false;
-  *out = result;
-  return Finite(out->re) && Finite(out->im);
+  return Read(power->u.links.first, &base) && WholePower(base, n, out);
 }
 
 bool Read(const CasNode* x, Value* out) {
@@ -936,6 +1051,9 @@ bool Read(const CasNode* x, Value* out) {
     case kOpSin:
     case kOpCos:
     case kOpTan:
+    case kOpSinh:
+    case kOpCosh:
+    case kOpTanh:
       return x->count == 1 && TrigOfComplex(x->opcode, x->u.links.first, out);
     case kOpAbs:
     case kOpArg:
@@ -943,9 +1061,35 @@ bool Read(const CasNode* x, Value* out) {
       return x->count == 1 && ModulusOrAngle(x->opcode, x->u.links.first, out);
     case kOpLn:
       return x->count == 1 && LogOfComplex(x->u.links.first, out);
+    case kOpConjg:
+    case kOpRe:
+    case kOpIm: {
+      Value z{};
+      if (x->count != 1 || !Read(x->u.links.first, &z)) return false;
+      *out = x->opcode == kOpConjg ? Rect(z.re, Negated(z.im)) : Rect(x->opcode == kOpRe ? z.re : z.im, Part{});
+      return Finite(out->re) && Finite(out->im);
+    }
     default:
       return false;
   }
+}
+
+// Whether a part whose bounds hold 0 and fix no digit is 0 exactly, as
+// the exact engine works its tree out: the imaginary part of
+// (-1+sqrt(3) i)^3 is 0 by value, not by form, and its bounds never leave
+// 0 (8.000000000001 was shown from the 13-digit steps). Any failure there
+// proves nothing.
+bool ExactlyZero(const Part& part) {
+  if (!gZeroByValue || !part.exact || part.bounds.low > 0 || part.bounds.high < 0) return false;
+  bool zero = false;
+  cas::PoolMark mark;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    CasNode* value = cas::ExactValueOf(Copy(part));
+    zero = value->opcode == kOpInteger && CasIsZero(value) != 0;
+    CasFreeTree(value);
+  });
+  if (code != kCasOk) mark.ReleaseNewBlocks();
+  return code == kCasOk && zero;
 }
 
 // The part rounded once: from its bounds, else from more digits of its
@@ -962,7 +1106,11 @@ bool Rounded(const Part& part, BcdReal* out) {
   cas::ModeScope radians;
   radians.AngleMode(1);
   CasNode* value = CasConstantByDigits(part.exact.get());
-  if (value == nullptr) return false;
+  if (value == nullptr) {
+    if (!ExactlyZero(part)) return false;
+    *out = CasRealZero();
+    return true;
+  }
   *out = value->u.real;
   CasFreeTree(value);
   return true;
@@ -978,7 +1126,7 @@ CasNode* RoundedForm(const Value& value) {
 }  // namespace
 }  // namespace complex_constant
 
-CasNode* CasComplexConstantValue(const CasNode* tree) {
+CasNode* CasComplexConstantValue(const CasNode* tree, bool zeroByValue) {
   using namespace complex_constant;
   if (tree == nullptr || CasComplexAllowed() == 0 || CasTreeHasOpcodePair(tree, kOpName, kOpReal) != 0 ||
       CasTreeHasOpcodePair(tree, kOpList, kOpMatrix) != 0 || CasBoundsPastRadianLimit(tree))
@@ -997,6 +1145,7 @@ CasNode* CasComplexConstantValue(const CasNode* tree) {
   // More digits, from the parts' exact trees. Where they do not fit in the
   // memory left, the usual approximation stands.
   KeepExactScope keep;
+  const ZeroByValueScope zeros(zeroByValue);
   cas::PoolMark mark;
   CasNode* refined = nullptr;
   const CasErrorCode code = cas::RunGuarded([&] {

@@ -15,7 +15,10 @@
 // a to a complex power u + v i, a^u (cos(v ln a) + i sin(v ln a)) in
 // radians, a whole power of such a root as one power ((z^(1/6))^18 is
 // z^3), sin, cos and tan of a complex constant (radians) from e^(i z),
-// abs, arg, signum and ln of one, and a + b i of rational parts with
+// sinh, cosh and tanh from e^z, a complex constant z to a complex power w
+// as e^(w ln z), abs, arg, signum, ln, conjg, re and im of one (the trig
+// and hyperbolic functions also of a function of one), and a + b i of
+// rational parts with
 // |a| = |b| as a value on an exact eighth turn. Products and whole powers
 // of values whose angle is an exact rational multiple of pi add their
 // angles exactly (v ln a/pi is worked out exactly for that). A part that is 0 by the form (the real
@@ -26,7 +29,9 @@
 // Where the long double bounds do not fix a part's 13 digits (a part
 // small beside the other, 9.2E-5 beside 7.5 in 3*(5/2)^(1-12/7 i), or one
 // near a rounding boundary), the tree is read again keeping each part as
-// an exact real tree, and that part is bounded by big-integer digits.
+// an exact real tree, and that part is bounded by big-integer digits; a
+// part whose bounds hold 0 is 0 where the exact engine works its tree out
+// to 0 ((-1+sqrt(3) i)^3 is 8).
 
 #include <cstdint>
 
@@ -38,8 +43,11 @@
 // literal (or a real leaf, the imaginary part being 0 exactly) with each
 // part rounded once to 13 digits. Null where a node is not read or the
 // bounds do not fix a part's 13 digits; the usual approximation then
-// stands.
-CasNode* CasComplexConstantValue(const CasNode* tree);
+// stands. With zeroByValue (a value shown, not worked on further), a part
+// whose bounds hold 0 is also read as 0 where the exact engine works it
+// out to 0; worked on further, a value the steps keep exact (a quotient of
+// rational a + b i) is better left to them.
+CasNode* CasComplexConstantValue(const CasNode* tree, bool zeroByValue = false);
 
 // While one lives, a part whose bounds fix no 13 digits is not read again
 // by the digits of its exact tree (the usual approximation stands there):
