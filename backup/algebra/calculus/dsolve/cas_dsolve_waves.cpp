@@ -217,19 +217,19 @@ Complex SeriesInverseOverNorm(const std::vector<Complex>& q, std::size_t m, cons
       scale = CasExpand(Mul(scale, CasCopyTree(norm)));
     }
     CasFreeTree(scale);
-    Complex pi = Times(sum, conjugate, CasExpand);
+    Complex next = Times(sum, conjugate, CasExpand);
     Free(sum);
-    numerators.push_back({CasExpand(Neg(pi.re)), CasExpand(Neg(pi.im))});
+    numerators.push_back({CasExpand(Neg(next.re)), CasExpand(Neg(next.im))});
   }
   Complex w{IntNode(0), IntNode(0)};
   Complex derivative{CasExpand(CasCopyTree(g.cosine)), CasExpand(Neg(CasCopyTree(g.sine)))};
   CasNode* power = CasCopyTree(norm);
-  for (Complex& pi : numerators) {
-    Complex t = Times(pi, derivative, CasExpand);
+  for (Complex& numerator : numerators) {
+    Complex t = Times(numerator, derivative, CasExpand);
     w = Plus(w, {CasExpand(Div(t.re, CasCopyTree(power))), CasExpand(Div(t.im, CasCopyTree(power)))}, CasExpand);
     derivative = {Derive(derivative.re, x), Derive(derivative.im, x)};
     power = Mul(power, CasCopyTree(norm));
-    Free(pi);
+    Free(numerator);
   }
   for (CasNode* t : {power, norm}) CasFreeTree(t);
   Free(derivative);
