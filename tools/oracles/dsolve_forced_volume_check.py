@@ -25,9 +25,15 @@ honest errors.
 
 With --hard the equations are constant-coefficient ones of order 2 and 3
 (cubics without a rational root) forced by P(x)*e^(ax)*cos or sin(bx),
-P = x, x^2, x+1, 2x, also in Degree mode, and by ln(x), sqrt(x) and 1/x
-(conditions at x = 1 and 2), where no elementary particular solution
-exists against rounded roots; on two processes; no vectors are written.
+P = x, x^2, x+1, 2x, also in Degree mode (Real and Complex), and by ln(x),
+sqrt(x) and 1/x (conditions at x = 1 and 2), where no elementary
+particular solution exists against rounded roots. An answer holding
+unevaluated integrals is put back into the equation with every integral a
+function whose derivative is its integrand, the functions' values drawn
+at random (a right answer leaves no residual whatever antiderivatives
+they are); its conditions are left unapplied, so a condition line is an
+honest error there. On two processes; --write writes
+tools/oracles/algebra/dsolve_hard_volume.txt, Degree lines included.
 
 With --euler the equations are the Euler family alone: second order chosen
 by its indicial roots (a double root, two rational or two irrational real
@@ -41,7 +47,7 @@ processes.
 Prints right / wrong / honest error for each build, the changes by mode and
 every line right before and not right after. With --write it writes
 tools/oracles/algebra/dsolve_forced_volume.txt (with --euler
-dsolve_euler_volume.txt): the condition problems not right before and
+dsolve_euler_volume.txt, with --hard dsolve_hard_volume.txt): the condition problems not right before and
 right after (at most 40) and a modest sample, valued at three points by
 mpmath's integration of the equation, as vectors for
 tools/casline/tests/oracle_vectors.cpp.
@@ -52,6 +58,7 @@ tools/casline/tests/oracle_vectors.cpp.
 import concurrent.futures
 import os
 import random
+import re
 import sys
 from collections import Counter
 from fractions import Fraction
@@ -60,13 +67,15 @@ import mpmath
 import sympy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dsolve_volume_check import run, solutions, truth, vector_line  # noqa: E402  (same folder)
+from dsolve_volume_check import CONST, run, solutions, truth, vector_line  # noqa: E402  (same folder)
 
 X = sympy.Symbol("x", positive=True)
 Y = sympy.Function("y")
 MODES = [("", "Standard Real"), ("--decimal", "Decimal Real"), ("--complex", "Standard Complex"),
          ("--complex --decimal", "Decimal Complex")]
 DEGREE_MODES = [("--angle deg", "Degree Real"), ("--angle deg --decimal", "Degree Decimal")]
+DEGREE_COMPLEX_MODES = [("--angle deg --complex", "Degree Complex"),
+                        ("--angle deg --complex --decimal", "Degree Decimal Complex")]
 
 
 def k_text(k):
@@ -252,7 +261,7 @@ def hard_equations(seed, count):
         text = "y" + "'" * order + "".join(term(c, m) for c, m in zip(coeffs, marks)) + "=" + f_text
         ops = [(1, order)] + [(c, order - 1 - i) for i, c in enumerate(coeffs)]
         out.append({"text": text, "order": order, "ops": ops, "f": f_sym, "points": (1, 2) if positive else (0, 1),
-                    "euler": positive})
+                    "euler": positive, "integrals": True})
     return out
 
 
@@ -278,8 +287,78 @@ def in_degrees(eq):
     return dict(eq, degree=True, f=in_radians(eq["f"]))
 
 
+def integral_solutions(out):
+    """y from an answer written through unevaluated integrals ({L=0} with L
+    linear in y), None when the answer is not of that form."""
+    if "∫" not in out or "'" in out or not (out.startswith("{") and out.endswith("}")):
+        return None
+    rights = []
+    for part in re.split(r",(?![^()]*\))", out[1:-1]):
+        if not part.endswith("=0"):
+            return None
+        text = part[:-2].replace("∫(", "Integral(")
+        text = text.replace("×", "*").replace("ⅇ", "E").replace("ⅈ", "I").replace("π", "pi").replace("ᴇ", "e")
+        text = text.replace("^", "**").replace("ln(", "log(").replace("√", "sqrt")
+        text = CONST.sub(lambda m: "C%s" % m.group(1), text)
+        y = sympy.Symbol("y")
+        left = sympy.sympify(text, locals={"E": sympy.E, "I": sympy.I, "x": X, "y": y, "Integral": sympy.Integral})
+        a, b = sympy.diff(left, y), left.subs(y, 0)
+        if a == 0 or a.has(y):
+            return None
+        rights.append(-b / a)
+    return rights
+
+
+def judge_integrals(eq, out, conditions, rng):
+    """An answer holding unevaluated integrals, put back into the equation:
+    the integrals are differentiated by sympy, and what is left of them takes
+    random values (the residual of a right answer vanishes whatever
+    antiderivatives they stand for). The Part leaves the conditions unapplied
+    to such an answer: a condition line whose answer solves the equation is
+    an honest error, a general line right."""
+    sols = integral_solutions(out)
+    if sols is None:
+        return "honest", ""
+    sample = [sympy.Rational(13, 10), sympy.Rational(11, 5), sympy.Rational(3, 1)]
+    coefficients = [(sympy.lambdify(X, c, "mpmath"), n) for c, n in eq["ops"]]
+    forcing = sympy.lambdify(X, eq["f"], "mpmath")
+    approximate = any(ch in out for ch in ".ᴇ")
+    try:
+        for s in sols:
+            if eq.get("degree"):
+                s = in_radians(s)
+            consts = sorted((c for c in s.free_symbols if c.name.startswith("C")), key=str)
+            if len(consts) != eq["order"]:
+                return "wrong", "%d constants" % len(consts)
+            s = s.subs({c: sympy.Rational(rng.randint(3, 13), 7) for c in consts})
+            # Each integral becomes a function F(x) whose derivative is its
+            # integrand (sympy would pull factors out of a differentiated
+            # integral and so make it another object).
+            held = sorted(s.atoms(sympy.Integral), key=sympy.count_ops)
+            names = {i: sympy.Function("F%d" % k)(X) for k, i in enumerate(held)}
+            slopes = {sympy.Derivative(names[i], X): i.function.xreplace(names) for i in held}
+            ds = [s.xreplace(names)]
+            for _ in range(eq["order"]):
+                ds.append(sympy.diff(ds[-1], X).xreplace(slopes))
+            stand_ins = {f: sympy.Rational(rng.randint(-9, 9), 4) for f in names.values()}
+            ds = [sympy.lambdify(X, d.xreplace(stand_ins), "mpmath") for d in ds]
+            with mpmath.workdps(40):
+                tol = mpmath.mpf(10) ** (-7 if approximate else -25)
+                for p in sample:
+                    xv = mpmath.mpf(p.p) / p.q
+                    values = [mpmath.mpmathify(d(xv)) for d in ds]
+                    residual = sum(c(xv) * values[n] for c, n in coefficients) - forcing(xv)
+                    if not abs(residual) <= tol * (1 + max(abs(v) for v in values)):
+                        return "wrong", "residual %s at x=%s" % (mpmath.nstr(abs(residual), 5), p)
+        return ("honest", "conditions left") if conditions else ("right", "")
+    except Exception as e:  # noqa: BLE001 - a value that cannot be taken is judged wrong
+        return "wrong", "unreadable (%s)" % type(e).__name__
+
+
 def judge(eq, out, conditions, rng):
     """right / wrong / honest, and a short reason."""
+    if eq.get("integrals") and "∫" in out:
+        return judge_integrals(eq, out, conditions, rng)
     sols = solutions(out)
     if sols is None:
         return "honest", ""
@@ -384,13 +463,15 @@ def main():
     # The Euler family is asked in Degree mode too, where the forcing's waves
     # and the answer's are read in degrees.
     modes = MODES + DEGREE_MODES if family in ("euler", "hard") else MODES
+    if family == "hard":
+        modes = modes + DEGREE_COMPLEX_MODES
     for eq in eqs:
         for command, conditions in commands(eq, rng):
             for options, mode in modes:
                 jobs.append((in_degrees(eq) if "deg" in options else eq, command, conditions, options, mode))
     after, mended = compare(jobs, len(eqs), old, new, 4 if family == "forced" else 2, ("wrong",))
-    if write and family != "hard":
-        write_vectors(jobs, after, mended, seed, family)
+    if write:
+        write_vectors(jobs, after, mended, seed, family, modes)
 
 
 def rhs_of(eq):
@@ -401,12 +482,14 @@ def rhs_of(eq):
     return lambda xv, ys: (f(xv) - sum(c(xv) * ys[n] for c, n in lower)) / lead(xv)
 
 
-def write_vectors(jobs, after, mended, seed, family):
+def write_vectors(jobs, after, mended, seed, family, modes):
     """Condition problems mended here (at most 40) and a sample of right ones, valued by mpmath."""
-    # Vector files are read in radians.
+    # The Euler family's vectors are read in radians; the hard family's
+    # Degree lines carry their angle unit (its forcing valued in radians).
+    degrees = family == "hard"
     right = [j for j, (b, _) in zip(jobs, after)
-             if b == "right" and j[2] is not None and j not in mended and "deg" not in j[3]]
-    rows = [j for j in mended if j[2] is not None and "deg" not in j[3]][:40]
+             if b == "right" and j[2] is not None and j not in mended and (degrees or "deg" not in j[3])]
+    rows = [j for j in mended if j[2] is not None and (degrees or "deg" not in j[3])][:40]
     rows += random.Random(seed + 3).sample(right, min(16, len(right)))
     by_mode = {}
     for eq, command, (a, values), options, _ in rows:
@@ -416,18 +499,20 @@ def write_vectors(jobs, after, mended, seed, family):
         except Exception:  # noqa: BLE001 - no value (a pole on the way): no vector
             continue
         by_mode.setdefault(options, []).append(vector_line(command, expected, a))
-    name = "dsolve_euler_volume.txt" if family == "euler" else "dsolve_forced_volume.txt"
+    name = {"euler": "dsolve_euler_volume.txt", "hard": "dsolve_hard_volume.txt"}.get(family, "dsolve_forced_volume.txt")
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "algebra", name)
     with open(path, "w", encoding="utf-8") as out:
         out.write("# Written by tools/oracles/dsolve_forced_volume_check.py --write%s (seed %d): condition problems\n"
-                  % (" --euler" if family == "euler" else "", seed))
+                  % ({"euler": " --euler", "hard": " --hard"}.get(family, ""), seed))
         out.write("# of %s dSolve, valued by mpmath's Taylor-series integration of the equation.\n"
-                  % ("Euler" if family == "euler" else "forced linear"))
-        for options, _ in MODES:
+                  % {"euler": "Euler", "hard": "wave-forced (Radian and Degree)"}.get(family, "forced linear"))
+        for options, _ in modes:
             if options not in by_mode:
                 continue
             full = "%s %s" % ("--decimal" if "decimal" in options else "--standard",
                               "--complex" if "complex" in options else "--real")
+            if degrees:
+                full += " --angle deg" if "deg" in options else " --angle rad"
             out.write("# Conditions, %s\n%s\n@tol 1e-7\n" % (full, full))
             for line in by_mode[options]:
                 out.write(line + "\n")

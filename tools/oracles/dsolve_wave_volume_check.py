@@ -144,7 +144,7 @@ def main():
         for command, conditions in forced.commands(eq, rng):
             for options, mode in MODES:
                 jobs.append((eq, command, conditions, options, mode))
-    after, mended = forced.compare(jobs, len(eqs), old, new, 3, ("wrong", "honest"))
+    after, mended = forced.compare(jobs, len(eqs), old, new, 2, ("wrong", "honest"))
     if write:
         write_vectors(jobs, after, mended, seed)
 

@@ -69,13 +69,17 @@ CasNode* PairedParticular(const CasNode* r, const CasNode* const roots[3], const
 }
 
 // The tree (taken) with its numbers approximated and e kept a symbol, as
-// the basis shows it: e stands aside as a fresh name meanwhile.
+// the basis shows it: e stands aside as a fresh name meanwhile. Simplified
+// after, unless it holds integrals, whose complex exponentials the
+// simplification expands without end.
 CasNode* ApproximatedKeepingE(CasNode* tree) {
   FreshName e(tree);
   if (!e.ok()) return CasApproximate(tree);
+  const bool simplify = !HoldsIntegral(tree);
   CasNode* symbol = CasNewE();
   tree = CasApproximate(Replaced(tree, symbol, e.get()));
-  tree = CasSimplify(Replaced(tree, e.get(), symbol));
+  tree = Replaced(tree, e.get(), symbol);
+  if (simplify) tree = CasSimplify(tree);
   CasFreeTree(symbol);
   return tree;
 }
@@ -88,8 +92,9 @@ const CasNode* At(const std::vector<const CasNode*>& v, std::size_t i) { return 
 // particular solution is approximated again after: it is no more exact than
 // its roots. A forcing with no elementary antiderivative against those
 // roots (ln x, √x) leaves integrals of complex exponentials that the
-// rounding and simplification expand without end: that particular solution
-// is not found (*found false), and the equation stays unsolved.
+// simplification expands without end: such a particular solution is only
+// rounded, its integrals left standing. Where even that outgrows the pool
+// it is not found (*found false), and the equation stays unsolved.
 CasNode* ParticularOfRounded(const CasNode* r, const std::vector<const CasNode*>& values, const CasNode* x,
                              bool* found) {
   std::vector<CasNode*> exact;
@@ -100,11 +105,6 @@ CasNode* ParticularOfRounded(const CasNode* r, const std::vector<const CasNode*>
     cas::PoolMark mark;
     const CasErrorCode code = cas::RunGuarded([&] {
       s = CasDSolveParticular3(r, At(read, 0), At(read, 1), At(read, 2), x);
-      if (s != nullptr && HoldsIntegral(s)) {
-        CasFreeTree(s);
-        s = nullptr;
-        *found = false;
-      }
       if (s != nullptr) s = ApproximatedKeepingE(s);
     });
     if (code != kCasOk) {

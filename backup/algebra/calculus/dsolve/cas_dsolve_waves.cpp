@@ -11,6 +11,11 @@
 // radicals or decimals, and resonance (m > 0) is no special case. Variation
 // of parameters would integrate the forcing against the basis instead,
 // which against an irrational frequency grows past any pool.
+//
+// Each complex step is simplified as it is made. Where that outgrows the
+// pool (coefficients rational in π, as Degree mode reads a frequency), the
+// series is worked again with every coefficient a multiplied-out numerator
+// over a power of r(0)'s norm, and nothing is simplified until w is whole.
 
 #include <algorithm>
 #include <cstdint>
@@ -20,9 +25,12 @@
 #include "backup/algebra/calculus/dsolve/cas_dsolve_util.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_degree.h"
@@ -43,14 +51,21 @@ void Free(Complex& z) {
   z.re = z.im = nullptr;
 }
 
-Complex Times(const Complex& a, const Complex& b) {
+// How the parts of a complex step are brought to form: simplified, or
+// only multiplied out.
+using Tidy = CasNode* (*)(CasNode*);
+
+Complex Times(const Complex& a, const Complex& b, Tidy tidy = CasSimplify) {
   CasNode* re = Sub(Mul(CasCopyTree(a.re), CasCopyTree(b.re)), Mul(CasCopyTree(a.im), CasCopyTree(b.im)));
   CasNode* im = Add(Mul(CasCopyTree(a.re), CasCopyTree(b.im)), Mul(CasCopyTree(a.im), CasCopyTree(b.re)));
-  return {CasSimplify(re), CasSimplify(im)};
+  return {tidy(re), tidy(im)};
 }
 
 // a + b, both taken.
-Complex Plus(Complex a, Complex b) { return {CasSimplify(Add(a.re, b.re)), CasSimplify(Add(a.im, b.im))}; }
+Complex Plus(Complex a, Complex b, Tidy tidy = CasSimplify) { return {tidy(Add(a.re, b.re)), tidy(Add(a.im, b.im))}; }
+
+// z (taken) times the real factor f (taken).
+Complex Scaled(Complex z, CasNode* f, Tidy tidy) { return {tidy(Mul(z.re, CasCopyTree(f))), tidy(Mul(z.im, f))}; }
 
 Complex Inverse(const Complex& z) {
   CasNode* norm = CasSimplify(Add(Pow(CasCopyTree(z.re), IntNode(2)), Pow(CasCopyTree(z.im), IntNode(2))));
@@ -68,14 +83,14 @@ bool NearZero(const CasNode* t) {
 }
 
 // The coefficients q0, q1, … of p(s + s0): qn = Σ C(j, n)·pj·s0^(j − n).
-std::vector<Complex> Shifted(const CasNode* p, const Complex& s0, const CasNode* x) {
+std::vector<Complex> Shifted(const CasNode* p, const Complex& s0, const CasNode* x, Tidy tidy) {
   CasNode* list = CasToCoefficientList(CasCopyTree(p), x);
   const int degree = CasCoefficientListDegree(list);
   std::vector<CasNode*> c;
   for (int n = 0; n <= degree; ++n) c.push_back(CasCoefficientOfDegree(list, static_cast<std::int16_t>(n)));
   CasFreeTree(list);
   std::vector<Complex> powers{{IntNode(1), IntNode(0)}};
-  for (std::size_t i = 1; i < c.size(); ++i) powers.push_back(Times(powers.back(), s0));
+  for (std::size_t i = 1; i < c.size(); ++i) powers.push_back(Times(powers.back(), s0, tidy));
   std::vector<Complex> q;
   for (std::size_t n = 0; n < c.size(); ++n) {
     CasNode* re = IntNode(0);
@@ -87,7 +102,7 @@ std::vector<Complex> Shifted(const CasNode* p, const Complex& s0, const CasNode*
       re = Add(re, Mul(CasCopyTree(factor), CasCopyTree(powers[j - n].re)));
       im = Add(im, Mul(factor, CasCopyTree(powers[j - n].im)));
     }
-    q.push_back({CasSimplify(re), CasSimplify(im)});
+    q.push_back({tidy(re), tidy(im)});
   }
   for (Complex& z : powers) Free(z);
   for (CasNode* t : c) CasFreeTree(t);
@@ -185,23 +200,76 @@ Complex SeriesInverse(const std::vector<Complex>& q, std::size_t m, const Group&
   return w;
 }
 
-// e^g·(Re w·cos θ − Im w·sin θ) for one group, or null when p(D + s0) is 0.
-CasNode* Respond(const CasNode* p, const Group& g, const CasNode* x) {
+// SeriesInverse with bi = Pi/N^(i+1), N = |r0|²: P0 is r0's conjugate and
+// Pi = −conj(r0)·Σ rj·P(i−j)·N^(j−1), numerators multiplied out, never
+// simplified; w = Σ Pi·(D^i W)/N^(i+1), multiplied out term by term.
+Complex SeriesInverseOverNorm(const std::vector<Complex>& q, std::size_t m, const Group& g, const CasNode* x) {
+  const int degree = std::max({0, CasDegree(g.cosine, x), CasDegree(g.sine, x)});
+  const Complex& r0 = q[m];
+  CasNode* norm = CasExpand(Add(Pow(CasCopyTree(r0.re), IntNode(2)), Pow(CasCopyTree(r0.im), IntNode(2))));
+  Complex conjugate{CasCopyTree(r0.re), CasExpand(Neg(CasCopyTree(r0.im)))};
+  std::vector<Complex> numerators{{CasCopyTree(conjugate.re), CasCopyTree(conjugate.im)}};
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(degree); ++i) {
+    Complex sum{IntNode(0), IntNode(0)};
+    CasNode* scale = IntNode(1);
+    for (std::size_t j = 1; j <= i && m + j < q.size(); ++j) {
+      sum = Plus(sum, Scaled(Times(q[m + j], numerators[i - j], CasExpand), CasCopyTree(scale), CasExpand), CasExpand);
+      scale = CasExpand(Mul(scale, CasCopyTree(norm)));
+    }
+    CasFreeTree(scale);
+    Complex next = Times(sum, conjugate, CasExpand);
+    Free(sum);
+    numerators.push_back({CasExpand(Neg(next.re)), CasExpand(Neg(next.im))});
+  }
+  Complex w{IntNode(0), IntNode(0)};
+  Complex derivative{CasExpand(CasCopyTree(g.cosine)), CasExpand(Neg(CasCopyTree(g.sine)))};
+  CasNode* power = CasCopyTree(norm);
+  for (Complex& numerator : numerators) {
+    Complex t = Times(numerator, derivative, CasExpand);
+    w = Plus(w, {CasExpand(Div(t.re, CasCopyTree(power))), CasExpand(Div(t.im, CasCopyTree(power)))}, CasExpand);
+    derivative = {Derive(derivative.re, x), Derive(derivative.im, x)};
+    power = Mul(power, CasCopyTree(norm));
+    Free(numerator);
+  }
+  for (CasNode* t : {power, norm}) CasFreeTree(t);
+  Free(derivative);
+  Free(conjugate);
+  return w;
+}
+
+CasNode* Same(CasNode* t) { return t; }
+
+// e^g·(Re w·cos θ − Im w·sin θ) for one group, or null when p(D + s0) is 0;
+// over the norm as above when overNorm is set.
+CasNode* RespondWith(const CasNode* p, const Group& g, const CasNode* x, bool overNorm) {
+  const Tidy tidy = overNorm ? CasExpand : CasSimplify;
   Complex s0{g.exponent == nullptr ? IntNode(0) : Derive(CasCopyTree(g.exponent), x), Derive(CasCopyTree(g.angle), x)};
-  std::vector<Complex> q = Shifted(p, s0, x);
+  std::vector<Complex> q = Shifted(p, s0, x, tidy);
   Free(s0);
   std::size_t m = 0;
   while (m < q.size() && NearZero(q[m].re) && NearZero(q[m].im)) ++m;
   CasNode* response = nullptr;
   if (m < q.size()) {
-    Complex w = SeriesInverse(q, m, g, x);
+    Complex w = overNorm ? SeriesInverseOverNorm(q, m, g, x) : SeriesInverse(q, m, g, x);
     for (std::size_t i = 0; i < m; ++i) w = {Integrate(w.re, x), Integrate(w.im, x)};
-    response = Add(Mul(CasSimplify(w.re), CosOf(CasCopyTree(g.angle))),
-                   Mul(CasSimplify(Neg(w.im)), SinOf(CasCopyTree(g.angle))));
+    const Tidy last = overNorm ? Same : CasSimplify;
+    response = Add(Mul(last(w.re), CosOf(CasCopyTree(g.angle))), Mul(last(Neg(w.im)), SinOf(CasCopyTree(g.angle))));
     if (g.exponent != nullptr) response = Mul(ExpOf(CasCopyTree(g.exponent)), response);
   }
   for (Complex& z : q) Free(z);
   return response;
+}
+
+CasNode* Respond(const CasNode* p, const Group& g, const CasNode* x) {
+  CasNode* response = nullptr;
+  {
+    cas::PoolMark mark;
+    const CasErrorCode code = cas::RunGuarded([&] { response = RespondWith(p, g, x, false); });
+    if (code == kCasOk) return response;
+    if (code != kCasErrMemory) CasRaiseError(code);
+    mark.ReleaseNewBlocks();
+  }
+  return RespondWith(p, g, x, true);
 }
 
 }  // namespace
