@@ -104,14 +104,15 @@ def integrand(text, degree):
 
 def integrate(kind, text, lower, upper):
     """The value of the row's command (dx or volume) at 50 digits; the range
-    is split at its middle so that quad meets no end alone."""
+    is split in 16 so that quad follows a steep integrand (e^x over
+    -201.5 .. -279.3)."""
     with mpmath.workdps(50):
         f = integrand(text, "+deg" in kind)
         g = f if kind.startswith("dx") else (lambda x: mpmath.pi * f(x) ** 2)
         a, b = mpmath.mpf(lower), mpmath.mpf(upper)
-        value = mpmath.quad(g, [a, (a + b) / 2, b])
+        value, error = mpmath.quad(g, mpmath.linspace(a, b, 17), error=True)
         # quad's own noise where the integrand is 0 (cos^2 + sin^2 - 1).
-        return mpmath.mpf(0) if abs(value) < mpmath.mpf(10) ** -40 else value
+        return mpmath.mpf(0) if abs(value) <= 100 * error else value
 
 
 def write_cancelling(rows, path=CANCEL_OUT):
