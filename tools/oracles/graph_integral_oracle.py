@@ -14,10 +14,20 @@ runs in Real, Radian and Standard mode.
 The bounds keep the user's order (a reversed pair changes the sign).
 Functions are in the engine's ASCII input; the value to 20 digits.
 
+A second file, graph_integral_cancel_vectors.txt (same format, the value
+to 25 digits), holds integrands whose terms cancel over the bounds (1 - cos x
+beside 0, 1 - sin x beside a quarter turn, tan x - 1 beside 45 degrees,
+x - sin x), whose exact answers cancel too (1/100 - 180 sin(1/100)/pi):
+read by graph_window_integral_test.cpp, which types the bounds into the
+window and asks every digit shown to be right. Its rows are the inputs that
+once showed wrong digits and a sample of gsolve_integral_volume_check.py's
+families; the truth is integrate() below, shared with that check.
+
 Run without arguments: python3 tools/oracles/graph_integral_oracle.py
 """
 
 import os
+import re
 
 import mpmath
 
@@ -52,6 +62,65 @@ MODED = [
 ]
 
 
+CANCEL_OUT = os.path.join(os.path.dirname(OUT), "graph_integral_cancel_vectors.txt")
+
+# Integrands whose terms cancel over the bounds: (kind, f, lower, upper).
+CANCELLING = [
+    ("dx+deg", "1-cos(x)", "0", "0.01"),
+    ("dx+deg", "1-sin(x)", "89.9", "90.1"),
+    ("dx+deg", "1-sin(x)", "89", "91"),
+    ("dx+deg", "cos(x)+1", "179", "181"),
+    ("dx+deg", "tan(x)-1", "44", "46"),
+    ("dx+deg", "sin(x)-x*17453292519943/10^15", "0", "1"),
+    ("dx", "1-cos(x)", "0", "0.001"),
+    ("dx+deg+dec", "1-cos(x)", "0", "0.01"),
+    ("dx+deg+cplx", "1-sin(x)", "89.99", "90.01"),
+    ("dx", "x-sin(x)", "-0.02", "0.01"),
+    ("dx+dec", "1-sin(x)", "1.5707", "1.5709"),
+    ("dx+cplx+dec", "cos(x)+1", "3.1415", "3.1417"),
+    ("volume+deg", "1-cos(x)", "-0.5", "0.5"),
+    ("volume", "1-cos(x)", "0", "0.01"),
+    ("dx+deg", "cos(x)^2+sin(x)^2-1", "0", "30"),
+    ("dx+deg", "cos(2*x)-1", "-0.05", "0.02"),
+    # Neighbours that do not cancel keep their digits.
+    ("dx+deg", "sin(x)", "0", "180"),
+    ("dx+deg", "cos(x)", "0", "90"),
+    ("dx", "sin(x)", "0", "180"),
+]
+
+
+def integrand(text, degree):
+    """f of the engine's ASCII text as an mpmath function: sin, cos and tan
+    take degrees where asked; the text's decimals are read exactly."""
+    code = re.sub(r"\d+\.\d+|\d+", lambda t: "mpf('%s')" % t.group(0), text).replace("^", "**")
+    names = {"mpf": mpmath.mpf, "exp": mpmath.exp, "ln": mpmath.log, "abs": abs}
+    if degree:
+        names.update(sin=lambda v: mpmath.sinpi(v / 180), cos=lambda v: mpmath.cospi(v / 180),
+                     tan=lambda v: mpmath.sinpi(v / 180) / mpmath.cospi(v / 180))
+    else:
+        names.update(sin=mpmath.sin, cos=mpmath.cos, tan=mpmath.tan)
+    return lambda x: eval(code, {"__builtins__": {}}, dict(names, x=x))  # noqa: S307 - our own case texts
+
+
+def integrate(kind, text, lower, upper):
+    """The value of the row's command (dx or volume) at 50 digits; the range
+    is split in 16 so that quad follows a steep integrand (e^x over
+    -201.5 .. -279.3)."""
+    with mpmath.workdps(50):
+        f = integrand(text, "+deg" in kind)
+        g = f if kind.startswith("dx") else (lambda x: mpmath.pi * f(x) ** 2)
+        a, b = mpmath.mpf(lower), mpmath.mpf(upper)
+        value, error = mpmath.quad(g, mpmath.linspace(a, b, 17), error=True)
+        # quad's own noise where the integrand is 0 (cos^2 + sin^2 - 1).
+        return mpmath.mpf(0) if abs(value) <= 100 * error else value
+
+
+def write_cancelling(rows, path=CANCEL_OUT):
+    with open(path, "w") as out:
+        for kind, text, lo, hi in rows:
+            out.write(f"{kind} {text}|{lo}|{hi}: {mpmath.nstr(integrate(kind, text, lo, hi), 25)}\n")
+
+
 def main():
     lines = []
     for text, lo, hi, f in CASES:
@@ -66,6 +135,7 @@ def main():
         lines.append(f"{kind} {text}|{lo}|{hi}: {mpmath.nstr(mpmath.quad(g, [a, b]), 20)}")
     with open(OUT, "w") as out:
         out.write("\n".join(lines) + "\n")
+    write_cancelling(CANCELLING)
 
 
 if __name__ == "__main__":

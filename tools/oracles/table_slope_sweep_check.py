@@ -17,10 +17,14 @@ beside a quarter turn, once kept noise there); --cancel takes only the
 sweeps where terms cancel.
 
 usage: table_slope_sweep_check.py BASE_KITDEMO BASE_LIBDIR CANDIDATE_KITDEMO [--quick | --near | --cancel |
-       --degree | --only NAME] [--values] [--jobs N]
+       --degree | --whole | --only NAME] [--values] [--jobs N]
 
 --degree takes the Degree sweeps over a trace's points (functions,
 parametric and polar graphs): a trace's dy/dx readout is the same slope.
+--whole takes the sweeps whose slopes lie between 1E9 and 1E10 (exp, x^4,
+tan beside 90 degrees, dy/dx beside vertical tangents in degrees and of
+x = t^3): a whole number's units are digits there, and a last 0 that is
+none is wrong.
 """
 
 import concurrent.futures
@@ -127,6 +131,15 @@ SWEEPS = [
     # within a hundredth of it their values part by a few units of the
     # 13th digit only, which once read as a cusp (Undefined).
     ("deg_sqrt90", "y", ["(1-sin(x))^(1/2)"], 0, "89.99", "90.01", "0.00001"),
+    # Slopes from 1E9 to 1E10, whose plain form shows the units: a bound
+    # that missed them once stored 4041977950 for 4041977947.2 (exp at
+    # 22.12) and 6966333820 for 6966333824.9 (2 + cos theta at 179.97).
+    ("whole_exp", "y", ["exp(x)"], 1, "20.7", "23", "0.001"),
+    ("whole_x4", "y", ["x^4"], 1, "600", "700", "0.05"),
+    ("whole_tan_d", "y", ["tan(x)"], 0, "89.9997", "89.99993", "0.0000005"),
+    ("whole_pol_2pcos_d", "pol", ["2+cos(T)"], 0, "179.9", "180.1", "0.0005"),
+    ("whole_pol_cos_d", "pol", ["cos(T)"], 0, "89.999", "90.001", "0.000005"),
+    ("whole_par_cube", "par", ["t^3", "t"], 1, "-0.001", "0.001", "0.000005"),
 ]
 # The sweeps beside extrema in degrees and beside vertical tangents.
 NEAR = {"cos_d0", "sin_d90", "sin_d270", "1mcos_d0", "1msin_d90n", "sin2_d90", "cos2x_d90", "poly_d1", "cubic_d1",
@@ -136,6 +149,7 @@ CANCEL = {"pol_1msin_r90", "pol_1msin_d90c", "pol_1mcos_r0", "pol_1mcos_d0", "po
           "par_1mcos_r", "xmsin_c", "1msin_c", "1msin_dc", "1mcos_dc", "pol_cos3_r90", "pol_cos_r90",
           "pol_1msin_d90f", "1msin_d90n", "1mcos_r", "1msin_r", "par_1msin_r", "1mcos_d0", "tanmsin0"}
 DEGREE = {name for name, *_ in SWEEPS if name.startswith("deg_")}
+WHOLE = {name for name, *_ in SWEEPS if name.startswith("whole_")}
 QUICK = {"1mcos_r", "expm1", "cyc_d", "pol_1msin_d", "pol_1msin_d90", "abs", "tan_d"}
 
 
@@ -272,12 +286,14 @@ def main():
     only = sys.argv[sys.argv.index("--only") + 1] if "--only" in sys.argv else None
     cancel = "--cancel" in sys.argv
     degree = "--degree" in sys.argv
+    whole = "--whole" in sys.argv
     values = "--values" in sys.argv
     jobs = int(sys.argv[sys.argv.index("--jobs") + 1]) if "--jobs" in sys.argv else 1
     totals = {"base": {}, "cand": {}}
     regressions = []
     chosen = [s for s in SWEEPS if not ((quick and s[0] not in QUICK) or (near and s[0] not in NEAR) or
                                         (cancel and s[0] not in CANCEL) or (degree and s[0] not in DEGREE) or
+                                        (whole and s[0] not in WHOLE) or
                                         (only is not None and s[0] != only))]
 
     def both(sweep):

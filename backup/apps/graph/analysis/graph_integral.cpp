@@ -2,10 +2,12 @@
 
 #include "backup/apps/graph/analysis/graph_integral.h"
 
+#include "backup/apps/graph/analysis/graph_exact_text.h"
 #include "backup/apps/graph/analysis/graph_trace.h"
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/summary/summary_eval.h"
 #include "backup/apps/graph/view/graph_bcd.h"
+#include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/memstore/messages/language.h"
@@ -138,6 +140,18 @@ void IntegralDropResidue(BcdComplex& number) {
   if (LessEq(BcdValAbs(number.im), Mul(scale, kResidue))) number.im = BcdReal{};
 }
 
+// The command's value from the engine's exact answer: its decimals (the
+// bounds as the command prints them, and the text's own) put in as
+// fractions, the answer read to 13 digits from bounds on the constant.
+// Typed decimals make the engine work in 13-digit steps, and where the
+// integrand's terms cancel (1 - cos x from 0 to 0.01 in Degree:
+// 1/100 - 180 sin(1/100)/pi) those keep only noise. Undefined where the
+// answer is no real constant the bounds settle (a held integral, a
+// complex value). 0, or a break.
+int IntegralSureValue(const std::string& command, BcdReal* value) {
+  return GraphEngineSureConstant(GraphExactDecimals(command), value);
+}
+
 }  // namespace
 
 int GraphIntegralValue(const GraphSolveState& state, const std::string& tokenText, BcdReal* value,
@@ -153,11 +167,18 @@ int GraphIntegralValue(const GraphSolveState& state, const std::string& tokenTex
   int code = 0;
   const std::string answer = SummaryEvaluate(command, &code);
   if (code != 0) return code;
-  BcdComplex number{};
-  int read = GraphParseComplexText(answer.c_str(), &number);
-  if (read == 0) {
-    IntegralDropResidue(number);
-    read = GraphRealOfComplex(number, value, false);
+  // The engine's answer keeps only noise where the integrand's terms
+  // cancel; the exact answer's constant stands where its bounds settle it.
+  // Any other answer (a held integral, a complex value) is evaluated.
+  if (const int sure = IntegralSureValue(command, value); sure != 0) return sure;
+  int read = 0;
+  if (!Finite(*value)) {
+    BcdComplex number{};
+    read = GraphParseComplexText(answer.c_str(), &number);
+    if (read == 0) {
+      IntegralDropResidue(number);
+      read = GraphRealOfComplex(number, value, false);
+    }
   }
   if (read != 0) BcdMakeError(static_cast<std::uint16_t>(read), *value);
   *label = std::string(SysMessageText(volume ? 668 : 667)) + "=" + SummaryNumberText(*value);

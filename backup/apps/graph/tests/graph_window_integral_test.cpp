@@ -3,11 +3,17 @@
 // again, Cancel keeping the stage, and the value in the edit line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "backup/apps/graph/analysis/graph_integral.h"
 #include "backup/apps/graph/editor/graph_function_items.h"
+#include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/tests/app_pane_fixture.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/window/graph_area.h"
@@ -53,6 +59,21 @@ class GraphWindowIntegralTest : public graphtest::AppPaneTest {
 
   GraphWindow* window = nullptr;
 };
+
+// Every digit of a value text ("5.076956988712\xEE\x03-11") within half a
+// unit of its last place of the truth; false for a text that is no number.
+bool ShowsRightDigits(std::string text, double truth, double* value) {
+  for (std::size_t at; (at = text.find("\xEE\x01")) != std::string::npos;) text.replace(at, 2, "-");
+  for (std::size_t at; (at = text.find('\xEE')) != std::string::npos;) text.replace(at, 2, "E");
+  const std::size_t mark = text.find('E');
+  const std::string mantissa = text.substr(0, mark);
+  if (mantissa.empty() || mantissa.find_first_not_of("-.0123456789") != std::string::npos) return false;
+  const std::size_t point = mantissa.find('.');
+  const int places = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+  const int exponent = mark == std::string::npos ? 0 : std::atoi(text.c_str() + mark + 1);
+  *value = std::strtod(text.c_str(), nullptr);
+  return std::fabs(*value - truth) <= 0.5 * std::pow(10.0, exponent - places) * (1 + 1e-6);
+}
 
 TEST_F(GraphWindowIntegralTest, TypedBoundBeyondTheViewShowsDomainAndAsksAgain) {
   std::vector<int> rows;
@@ -112,6 +133,62 @@ TEST_F(GraphWindowIntegralTest, TypedBoundsStartWithTheKeyThatOpenedTheDialog) {
   EXPECT_EQ(typed, (std::vector<std::string>{"-1", "2"}));
   EXPECT_EQ(window->Mode(), kGraphModeIdle);
   EXPECT_EQ(window->EditText(), "\xEE\x53" "dx=3");
+}
+
+// Integrands whose terms cancel over the bounds (1 - cos x from 0 to 0.01
+// in Degree, whose exact answer 1/100 - 180 sin(1/100)/pi 13-digit steps
+// leave 5.077199945E-11 for 5.076956988712E-11), bounds typed as a person
+// types them: every digit the value shows is right, and it shows them.
+TEST_F(GraphWindowIntegralTest, CancellingIntegrandsShowOnlyRightDigits) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR) +
+                   "/backup/apps/graph/tests/data/graph_integral_cancel_vectors.txt");
+  std::string line;
+  int rows = 0;
+  while (std::getline(in, line)) {
+    SCOPED_TRACE(line);
+    const auto space = line.find(' ');
+    const auto colon = line.find(": ");
+    const std::string modes = line.substr(0, space) + "+";
+    const bool volume = modes.rfind("volume", 0) == 0;
+    SysSetSetupFlag(3, modes.find("+cplx+") != std::string::npos ? 2 : 1);
+    SysSetSetupFlag(2, modes.find("+deg+") != std::string::npos ? 0 : 1);
+    SysSetSetupFlag(4, modes.find("+dec+") != std::string::npos ? 1 : 0);
+    std::string subject = line.substr(space + 1, colon - space - 1);
+    const std::string f = subject.substr(0, subject.find('|'));
+    subject = subject.substr(subject.find('|') + 1);
+    const std::string lower = subject.substr(0, subject.find('|'));
+    const std::string upper = subject.substr(subject.find('|') + 1);
+    const double truth = std::stod(line.substr(colon + 2));
+    // A view around both bounds: a typed bound outside it is refused.
+    ViewWindowRecord view{};
+    GraphLoadViewWindow(view);
+    char edge[32];
+    std::snprintf(edge, sizeof edge, "%.0f", std::floor(std::min(std::stod(lower), std::stod(upper))) - 1);
+    view.v[kViewXMin] = graphtest::Real(edge);
+    std::snprintf(edge, sizeof edge, "%.0f", std::ceil(std::max(std::stod(lower), std::stod(upper))) + 1);
+    view.v[kViewXMax] = graphtest::Real(edge);
+    ASSERT_EQ(GraphStoreViewWindow(view), 0);
+    ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, f.c_str(), 0, 1, nullptr), 0);
+    Signal(3097);
+    Settle();
+    auto type = [](const std::string& keys) {
+      for (const char k : keys) GuiGetMessageQueue()->Push(GuiMessage::Key(static_cast<unsigned char>(k), 0));
+    };
+    graphtest::ModalSteps steps({[&](Widget*) { type(lower.substr(1) + "\r"); }, [&](Widget*) { type(upper); },
+                                 [&](Widget* w) { Ok(w); }});
+    Signal(volume ? 3074 : 3069);
+    ASSERT_EQ(window->Point().command, volume ? kVolumeLower : kIntegralLower);
+    Key(static_cast<unsigned char>(lower[0]));
+    ASSERT_EQ(window->Mode(), kGraphModeIdle);
+    const std::string text = window->EditText();
+    const std::size_t equals = text.find('=');
+    ASSERT_NE(equals, std::string::npos) << text;
+    double shown = 0;
+    EXPECT_TRUE(ShowsRightDigits(text.substr(equals + 1), truth, &shown)) << text;
+    EXPECT_NEAR(shown, truth, 1e-10 * std::fabs(truth)) << text << ": the digits are there to show";
+    ++rows;
+  }
+  EXPECT_GE(rows, 19);
 }
 
 TEST_F(GraphWindowIntegralTest, CancelKeepsTheStageAndEscEndsIt) {

@@ -513,6 +513,12 @@ int GraphEngineDerivative(const std::string& f, const char* variable, const BcdR
 
 std::string GraphExactFraction(const BcdReal& s) { return ExactPoint(s); }
 
+int GraphEngineSureConstant(const std::string& text, BcdReal* value) {
+  BcdMakeUndefined(*value);
+  if (text.empty()) return 0;
+  return SureDigitsAnswer(text, value);
+}
+
 int GraphEngineSureQuotient(const std::string& top, const std::string& bottom, const char* variable,
                             const BcdReal& s, GraphDerivative* out) {
   *out = GraphDerivative{};

@@ -50,6 +50,13 @@ int GraphExactValue(const std::string& text, const char* variable, const BcdReal
 // Main shows f|x=s (2^(1/2) (x + 1/3) at 2 too); undefined where there is
 // no real answer. 0, or a break.
 int GraphEngineValue(const std::string& text, const char* variable, const BcdReal& s, BcdReal* value);
+// The answer of a display text (an exact constant, or a command without
+// decimals whose answer is one) to 13 digits, rounded once from bounds on
+// the exact constant: terms that cancel (1/100 - 180 sin(1/100)/pi) cost
+// it no digits. Undefined where the bounds do not settle them, or the
+// answer is no real constant (it holds a name, or a decimal already
+// rounded), or an error. 0, or a break.
+int GraphEngineSureConstant(const std::string& text, BcdReal* value);
 // s as an exact fraction of its stored digits, as the engine reads it.
 std::string GraphExactFraction(const BcdReal& s);
 // The engine's answer to a display text, x and y kept symbolic, as display

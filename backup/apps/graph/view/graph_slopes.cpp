@@ -21,6 +21,7 @@
 #include "backup/apps/graph/view/graph_fixed_digits.h"
 #include "backup/apps/graph/view/graph_slope_confirm.h"
 #include "backup/apps/graph/view/graph_slope_quotient.h"
+#include "backup/apps/graph/view/graph_slope_whole.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
 
 using namespace graphbcd;
@@ -963,7 +964,7 @@ BcdReal WithoutRoundedUpFive(BcdReal shown, double v, double e, int* digits, boo
 BcdReal SlopeQuotient(const GraphDerivative& p, const GraphDerivative& q, double* value, double* error,
                       int* digits) {
   const BcdReal shown = Quotient(p, q, value, error, digits);
-  return WithoutRoundedUpFive(shown, *value, *error, digits);
+  return GraphWholeSlope(WithoutRoundedUpFive(shown, *value, *error, digits), *value, *error, digits);
 }
 
 // Where dropping an unsure last 5 would cost digits, the engine's bound on
@@ -1054,8 +1055,10 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
     d.error = std::min(d.error, std::fabs(d.value) * reciprocal.error / std::fabs(reciprocal.value));
   }
   direct = WithoutRoundedUpFive(Shown(d, &directDigits), d.value, d.error, &directDigits, true);
+  direct = GraphWholeSlope(direct, d.value, d.error, &directDigits);
   inverse = Quotient(kOne, d, &inverseValue, &inverseError, &inverseDigits);
   inverse = WithoutRoundedUpFive(inverse, inverseValue, inverseError, &inverseDigits, true);
+  inverse = GraphWholeSlope(inverse, inverseValue, inverseError, &inverseDigits);
   out->dydx = xFunction ? inverse : direct;
   out->dxdy = xFunction ? direct : inverse;
   out->dydxDigits = xFunction ? inverseDigits : directDigits;
@@ -1137,6 +1140,7 @@ int ShownComponent(const GraphPlotItem& item, const BcdReal& t, int angleUnit, i
   });
   if (code != 0) return code;
   *shown = WithoutRoundedUpFive(Shown(*d, digits), d->value, d->error, digits, true);
+  *shown = GraphWholeSlope(*shown, d->value, d->error, digits);
   return 0;
 }
 
@@ -1155,12 +1159,13 @@ int SureQuotient(const GraphPlotItem& item, const BcdReal& t, int angleUnit, con
   });
   if (code != 0) return code;
   if (q.value == *value && q.error == *error) {
-    *dydx = WithoutRoundedUpFive(plain, *value, *error, digits);
+    *dydx = GraphWholeSlope(WithoutRoundedUpFive(plain, *value, *error, digits), *value, *error, digits);
     return 0;
   }
   *value = q.value;
   *error = q.error;
   *dydx = WithoutRoundedUpFive(GraphRoundToError(q.value, q.error, nullptr, digits), q.value, q.error, digits);
+  *dydx = GraphWholeSlope(*dydx, q.value, q.error, digits);
   return 0;
 }
 
