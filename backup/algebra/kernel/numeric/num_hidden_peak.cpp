@@ -74,7 +74,9 @@ std::uint16_t GoldenTop(double lo, double hi, const NumHeightAt& heightAt, Best&
 }
 
 // How far from the top, towards limit, |f| stays at half its height or
-// more: steps doubling from the 15 digits' own spacing.
+// more: steps doubling from the 15 digits' own spacing. 0 where the first
+// step already falls below half: no top the digits resolve, but a
+// singularity (1/|t|^(9/10) at 0) whose values grow up to the last digit.
 std::uint16_t HalfWidth(const Best& top, double limit, const NumHeightAt& heightAt, double* width) {
   const double span = std::fabs(limit - top.at);
   const double direction = limit > top.at ? 1 : -1;
@@ -82,11 +84,16 @@ std::uint16_t HalfWidth(const Best& top, double limit, const NumHeightAt& height
     *width = 0;
     return 0;
   }
-  double d = kResolution * std::max(std::fabs(top.at), span);
+  const double first = kResolution * std::max(std::fabs(top.at), span);
+  double d = first;
   for (; d < span; d *= 2) {
     double h = 0;
     if (const std::uint16_t s = heightAt(top.at + direction * d, h)) return s;
     if (h >= 0 && h < top.height / 2) break;
+  }
+  if (d == first) {
+    *width = 0;
+    return 0;
   }
   *width = std::min(d, span);
   return 0;
@@ -120,7 +127,7 @@ std::uint16_t NumHiddenPeak(const std::vector<NumSample>& samples, double allowe
     double left = 0, right = 0;
     if (const std::uint16_t s = HalfWidth(best, lo, heightAt, &left)) return s;
     if (const std::uint16_t s = HalfWidth(best, hi, heightAt, &right)) return s;
-    if (!(best.height * (left + right) > allowed)) continue;
+    if (left == 0 || right == 0 || !(best.height * (left + right) > allowed)) continue;
     *peak = best.at;
     *width = std::max(left, right);
     *found = true;
