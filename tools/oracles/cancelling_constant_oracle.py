@@ -26,6 +26,18 @@ of its 13th digit. Read by tools/casline/tests/constant_sign_vectors.cpp.
 Run:  python3 tools/oracles/cancelling_constant_oracle.py [count] [out]
 (8 of each kind by default; a larger count and another output file give a
 set for a check by hand.)
+
+The logarithm kinds (log_twin, log_ratio, log_ratio_plain) are 10^m times
+sums of logarithms of constants that cancel, no real typed in them. Their
+volume check:
+
+    python3 tools/oracles/cancelling_constant_oracle.py --pair-logs BASE NEW [count]
+
+runs both caslines on `count` (200) rows of each logarithm kind, through
+approx in Standard mode and as typed in Decimal mode, Real and Complex,
+Radian and Degree, and counts right (within half a unit of the 13th
+digit), short (fewer digits, the truth's own rounded), wrong and honest
+(an error) for each, with every row right in BASE and not in NEW.
 """
 
 import decimal
@@ -148,7 +160,123 @@ def row(rng, family, typed, plain):
     return "%s | %s | %s" % (kind, line, nstr(total))
 
 
+# ---- logarithms that cancel ----------------------------------------------
+
+def log_base(rng):
+    kind = rng.choice(["pi", "e", "sqrt"])
+    if kind == "pi":
+        return "pi", mpmath.pi
+    if kind == "e":
+        return "_e", mpmath.e
+    n = rng.choice(SQUARE_FREE)
+    return "sqrt(%d)" % n, mpmath.sqrt(n)
+
+
+def log_row(rng, kind):
+    """N = 10^m times logarithms of constants whose sum cancels, no real
+    typed: 'twin' is the form the integral of 1/((x - P)(x - P + 1/N)) from
+    lo to q < P takes (approx of it, typed, showed -31634000 for
+    1530011.2), 'ratio' N (ln P - ln q) for a fraction q near P, and
+    'ratio_plain' the same with q far from P."""
+    name, big = log_base(rng)
+    m = rng.randint(6, 15)
+    n = 10 ** m
+    if kind == "twin":
+        k = rng.randint(3, min(m - 1, 9))
+        q = Fraction(int(mpmath.floor(big * 10**k)), 10**k)
+        lo = max(0, int(mpmath.floor(big)) - rng.randint(1, 3))
+        if not big - mpmath.mpf(q.numerator) / q.denominator > mpmath.mpf(10) / n:
+            return None
+        qt = fraction_text(q)
+        below = "%s-%d" % (name, lo) if lo > 0 else name
+        text = ("%d*ln(%s-%s)-%d*ln(%s)+%d*ln(%d*%s-%d)-%d*ln(%d*%s-%d)"
+                % (n, name, qt, n, below, n, n, name, n * lo + 1, n, n, name, n * q + 1))
+        qv = mpmath.mpf(q.numerator) / q.denominator
+        total = n * (mpmath.log(big - qv) - mpmath.log(big - lo) + mpmath.log(n * big - n * lo - 1)
+                     - mpmath.log(n * big - n * qv - 1))
+    else:
+        if kind == "ratio":
+            k = rng.randint(4, 9)
+            q = convergent(big, rng.randint(3, 7))[0] if rng.random() < 0.5 else \
+                Fraction(int(mpmath.floor(big * 10**k)), 10**k)
+        else:
+            q = Fraction(rng.randint(1, 10**4), rng.randint(1, 10**3))
+        if q <= 0 or q == big:
+            return None
+        text = "%d*ln(%s)-%d*ln(%s)" % (n, name, n, fraction_text(q))
+        total = n * (mpmath.log(big) - mpmath.log(mpmath.mpf(q.numerator) / q.denominator))
+    if total == 0 or near_a_tie(total):
+        return None
+    if rng.random() < 0.2:
+        text = "-(%s)" % text
+        total = -total
+    return "log_%s | %s | %s" % (kind, text, nstr(total))
+
+
+LOG_MODES = [("approx", "--angle rad --real"), ("typed", "--angle rad --decimal --real"),
+             ("approx", "--angle rad --complex"), ("typed", "--angle rad --decimal --complex"),
+             ("approx", "--angle deg --real"), ("typed", "--angle deg --decimal --real")]
+
+
+def log_rows(count):
+    rng = random.Random(35164)
+    rows = []
+    for kind, wanted in (("twin", count), ("ratio", count), ("ratio_plain", max(1, count // 3))):
+        made = 0
+        while made < wanted:
+            r = log_row(rng, kind)
+            if r is not None:
+                rows.append(r)
+                made += 1
+    return rows
+
+
+def judge_log(want, shown):
+    """'right', 'short', 'wrong' or 'honest'."""
+    import infinite_end_pole_oracle as ieo
+    s = shown.replace("\u2212", "-")
+    if s.startswith("ERROR") or s == "TIMEOUT":
+        return "honest"
+    parts = ieo.parse_parts(s)
+    if parts is None:
+        return "wrong"
+    re, im, unit = parts
+    w = mpmath.mpf(want)
+    thirteenth = mpmath.mpf(10) ** (mpmath.floor(mpmath.log10(abs(w))) - 12)
+    if im != 0:
+        return "wrong"
+    if abs(re - w) <= thirteenth / 2 * (1 + mpmath.mpf(10) ** -6):
+        return "right"
+    return "short" if unit > thirteenth and abs(re - w) <= unit / 2 * (1 + mpmath.mpf(10) ** -9) else "wrong"
+
+
+def pair_logs(base, new, count):
+    import infinite_end_pole_oracle as ieo
+    rows = [r.split(" | ") for r in log_rows(count)]
+    verdicts = {}
+    for name, binary in (("base", base), ("new", new)):
+        for way, mode in LOG_MODES:
+            lines = ["approx(%s)" % r[1] if way == "approx" else r[1] for r in rows]
+            for r, line, shown in zip(rows, lines, ieo.run(binary, mode, lines)):
+                verdicts.setdefault(name, {})[mode + " || " + line] = (judge_log(r[2], shown), shown, r[0])
+    for name in ("base", "new"):
+        for way, mode in LOG_MODES:
+            counts = {}
+            for key, v in verdicts[name].items():
+                if key.startswith(mode + " || "):
+                    counts[v[0]] = counts.get(v[0], 0) + 1
+            print(name, mode, " ".join("%s %d" % kv for kv in sorted(counts.items())))
+    a, b = verdicts["base"], verdicts["new"]
+    regressions = [k for k in a if a[k][0] == "right" and b[k][0] != "right"]
+    for k in regressions:
+        print("REGRESSION %s | base %s | now %s" % (k, a[k][1], b[k][1]))
+    print("lines:", len(a), "regressions:", len(regressions))
+
+
 def main():
+    if len(sys.argv) > 3 and sys.argv[1] == "--pair-logs":
+        pair_logs(sys.argv[2], sys.argv[3], int(sys.argv[4]) if len(sys.argv) > 4 else 200)
+        return
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 8
     out = sys.argv[2] if len(sys.argv) > 2 else OUT
     rng = random.Random(6131)
@@ -168,6 +296,15 @@ def main():
                         rows.append(r)
                         made += 1
     rows += [rational_row(rng) for _ in range(max(1, count // 3))]
+    # Drawn apart, so that the rows above stay as they were.
+    logs = random.Random(5164)
+    for kind, wanted in (("twin", count), ("ratio", count), ("ratio_plain", max(1, count // 3))):
+        made = 0
+        while made < wanted:
+            r = log_row(logs, kind)
+            if r is not None:
+                rows.append(r)
+                made += 1
     write_rows(out, "cancelling_constant_oracle.py", "kind | expression | value", rows)
 
 

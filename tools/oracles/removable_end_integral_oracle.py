@@ -47,7 +47,16 @@ A fourth file, tools/oracles/numeric/close_twin_integrals.txt, holds:
               3.1415926, typed and under approx (approx in Complex mode
               showed -31634000 for 1530011.2), kind 'rounded'.
 
-Its values are of kind 'rounded': the digits shown must be the truth's own,
+A fifth file, tools/oracles/numeric/two_peak_integrals.txt, holds:
+
+  two peaks   1/((sin x - c)^2 + 10^-m), cos too, over ranges that hold two
+              of the peaks (mirror images about the middle of 0..180
+              degrees: 2.078E10 was shown for 4.157E10, the area of one),
+              typed and under approx, and two peaks 1/((x - a)^2 + 10^-m)
+              side by side, kind 'rounded'.
+
+The values of the third to the fifth are of kind 'rounded': the digits
+shown must be the truth's own,
 rounded half up (no digit a unit off, no zero padding a whole part), or the
 integral held; ten of them count as right, fewer as short.
 
@@ -74,6 +83,8 @@ Line: <casline input> => <want> <kind>; kind 'exactly' for a divergence,
         missed
     ... --pair-peak BASE NEW OUT, --write-peak OUT: the third file's
     ... --pair-twin BASE NEW OUT, --write-twin OUT: the fourth file's
+    ... --pair-two-peaks BASE NEW OUT, --write-two-peaks OUT: the fifth
+        file's
     ... --pair-quadratic BASE NEW OUT: the volume check of
         1/((cos x + a)^2 + b) and kin across pi (no file)
 """
@@ -92,6 +103,7 @@ OUT = os.path.join(HERE, "numeric", "removable_end_integrals.txt")
 OUT_NEW = os.path.join(HERE, "numeric", "bound_pair_spike_integrals.txt")
 OUT_PEAK = os.path.join(HERE, "numeric", "peak_rounding_integrals.txt")
 OUT_TWIN = os.path.join(HERE, "numeric", "close_twin_integrals.txt")
+OUT_TWO_PEAKS = os.path.join(HERE, "numeric", "two_peak_integrals.txt")
 mp.mp.dps = 40
 
 MODES = ["--angle rad --standard --real", "--angle rad --decimal --real", "--angle rad --standard --complex",
@@ -508,6 +520,66 @@ def trig_quadratic_rows(deg):
     return out
 
 
+# ---- two peaks, the second between the nodes --------------------------
+
+def two_peak_rows(deg):
+    """1/((sin x - c)^2 + 10^-m) and 1/((cos x - c)^2 + 10^-m) over ranges
+    that hold two of the peaks, often mirror images about the middle, and
+    1/((x - a)^2 + 10^-m) + 1/((x - b)^2 + 10^-m) and kin: once the
+    refinement had found one peak its tolerance, relative to that peak's
+    area, let the panel around the other pass unseen (0..180 degrees with
+    c = 1/2, 10^-16: 2.078E10 for 4.157E10). Typed and under approx, kind
+    'rounded'."""
+    out = []
+    ten = mp.mpf(10)
+    w = "180" if deg else "pi"
+    forms = [("sin", "1/2", [("0", w), ("10" if deg else "1/5", "170" if deg else "3"),
+                             ("0", "360" if deg else "2*pi")]),
+             ("sin", "-1/3", [("180" if deg else "pi", "360" if deg else "2*pi"), ("-180" if deg else "-pi", "0")]),
+             ("cos", "1/2", [("-90" if deg else "-pi/2", "90" if deg else "pi/2"), ("-%s" % w, w)]),
+             ("cos", "-1/4", [("0", "360" if deg else "2*pi")])]
+    for fn, c, ranges in forms:
+        F = mp.sin if fn == "sin" else mp.cos
+        inv = (lambda v: [mp.asin(v), mp.pi - mp.asin(v)]) if fn == "sin" else (lambda v: [mp.acos(v), -mp.acos(v)])
+        for m in [6, 8, 10, 12, 13, 14, 15, 16]:
+            text = "1/((%s(x)-(%s))^2+10^(-%d))" % (fn, c, m)
+
+            def f(x, u, F=F, c=c, m=m):
+                return 1 / ((F(x * U(u)) - value(c)) ** 2 + ten ** -m)
+
+            def splits(u, c=c, m=m, inv=inv):
+                out_ = []
+                for b in inv(value(c)):
+                    for j in range(-2, 3):
+                        p = (b + 2 * j * mp.pi) / U(u)
+                        out_.append(p)
+                        for h in [1, 10, 1000]:
+                            out_ += [p - h * ten ** (-mp.mpf(m) / 2) / U(u), p + h * ten ** (-mp.mpf(m) / 2) / U(u)]
+                return out_
+            for lower, upper in ranges:
+                integral = "∫(%s,x,%s,%s)" % (text, lower, upper)
+                row = rounded(truth(f, lambda u: [], splits, lower, upper, deg))
+                out.append((integral,) + row)
+                if m % 2 == 0:
+                    out.append(("approx(%s)" % integral,) + row)
+    for a, b in [("sqrt(2)", "3*sqrt(2)"), ("1/3", "5/3"), ("_e", "pi")]:
+        for m in [8, 12, 14, 16]:
+            text = "1/((x-%s)^2+10^(-%d))+1/((x-%s)^2+10^(-%d))" % (a, m, b, m)
+
+            def f(x, u, a=a, b=b, m=m):
+                return 1 / ((x - value(a)) ** 2 + ten ** -m) + 1 / ((x - value(b)) ** 2 + ten ** -m)
+
+            def splits(u, a=a, b=b, m=m):
+                out_ = []
+                for p in (value(a), value(b)):
+                    out_ += [p] + [p + s_ * h * ten ** (-mp.mpf(m) / 2) for s_ in (-1, 1) for h in (1, 10, 1000)]
+                return out_
+            lower, upper = "0", "(%s)+(%s)" % (a, b)
+            integral = "∫(%s,x,%s,%s)" % (text, lower, upper)
+            out.append((integral,) + rounded(truth(f, lambda u: [], splits, lower, upper, deg)))
+    return out
+
+
 def peak_file_rows(deg):
     return peak_rows(deg) + typed_pair_rows(deg)
 
@@ -688,6 +760,10 @@ def main():
         pair(sys.argv[2], sys.argv[3], sys.argv[4], close_twin_rows)
     elif len(sys.argv) > 2 and sys.argv[1] == "--write-twin":
         write(sys.argv[2], close_twin_rows, OUT_TWIN, most=7)
+    elif len(sys.argv) > 4 and sys.argv[1] == "--pair-two-peaks":
+        pair(sys.argv[2], sys.argv[3], sys.argv[4], two_peak_rows)
+    elif len(sys.argv) > 2 and sys.argv[1] == "--write-two-peaks":
+        write(sys.argv[2], two_peak_rows, OUT_TWO_PEAKS, most=7)
     elif len(sys.argv) > 4 and sys.argv[1] == "--pair-quadratic":
         pair(sys.argv[2], sys.argv[3], sys.argv[4], trig_quadratic_rows)
     elif len(sys.argv) > 1 and sys.argv[1] == "--print-peak":

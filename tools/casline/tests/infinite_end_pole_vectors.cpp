@@ -54,6 +54,11 @@
 //   under approx: its exact form cancels to its last 20 digits, so its
 //   sure digits rounded or the integral held (approx in Complex mode
 //   showed -31634000 for 1530011.2).
+// And tools/oracles/numeric/two_peak_integrals.txt (the fifth file):
+// - two narrow peaks in one range, 1/((sin(x) - 1/2)^2 + 10^-16) over
+//   0..180 degrees (mirror images about the middle) and kin, typed and
+//   under approx: both counted, or the integral held (it showed 2.078E10
+//   for 4.157E10, the area of one).
 // Kind rounded: ten digits right within 0.6 units of the tenth, or fewer
 // that are the truth's own rounded half up, or the integral held or an
 // error.
@@ -91,6 +96,7 @@ const fs::path kRemovableEndFile = kNumeric / "removable_end_integrals.txt";
 const fs::path kBoundPairSpikeFile = kNumeric / "bound_pair_spike_integrals.txt";
 const fs::path kPeakRoundingFile = kNumeric / "peak_rounding_integrals.txt";
 const fs::path kCloseTwinFile = kNumeric / "close_twin_integrals.txt";
+const fs::path kTwoPeakFile = kNumeric / "two_peak_integrals.txt";
 const std::string kInfinity = "\xE2\x88\x9E";
 const std::string kMinus = "\xE2\x88\x92";
 const std::string kIntegral = "\xE2\x88\xAB";
@@ -248,6 +254,13 @@ TEST(RemovableEndIntegralVectors, TwinPolesBesidePiUpToACloseBoundShowNoDigitsTh
   testing_support::VectorSample sample(kSlowRowWeight);
   for (const char* directive : {"--angle rad --standard --complex", "--angle rad --decimal --complex"})
     RunBlock(directive, kCloseTwinFile, sample);
+}
+
+// Degree Decimal, where the range's first panels see both peaks alike; the
+// numeric road is the same in every mode, and a peak row costs a second.
+TEST(RemovableEndIntegralVectors, TwoNarrowPeaksInOneRangeBothCount) {
+  testing_support::VectorSample sample(kSlowRowWeight);
+  RunBlock("--angle deg --decimal --real", kTwoPeakFile, sample);
 }
 
 }  // namespace

@@ -7,14 +7,17 @@
 #include "backup/algebra/kernel/decimal/bcd_compare.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/decimal/bcd_real.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 
@@ -83,10 +86,41 @@ CasNode* RealFormOfRealValue(const CasNode* exact) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kMostDigits = 13;
+
+// 13 digits of the constant (borrowed, its angles radian measure) from the
+// big-integer bounds, widened until they settle; null where they do not
+// (a form they do not read, or no settling within their digits).
+CasNode* SettledDigits(const CasNode* exact) {
+  CasNode* digits = nullptr;
+  const CasErrorCode read = cas::RunGuarded([&] {
+    cas::ModeScope radians;
+    radians.AngleMode(1);
+    digits = CasConstantByDigits(exact, kMostDigits, false);
+  });
+  if (read == kCasErrBreak) CasRaiseError(read);
+  if (read == kCasOk && digits != nullptr && digits->opcode == kOpReal) return digits;
+  if (digits != nullptr) CasFreeTree(digits);
+  return nullptr;
+}
+
+}  // namespace
+
 CasNode* CasSureDigitsValue(const CasNode* exact, bool* known, bool* padded) {
   int digits = 0;
   CasNode* sure = CasSureDigitsOfConstant(exact, known, &digits);
   *padded = false;
+  // The long-double bounds of a difference of logarithms at two poles
+  // 10^-15 apart fix two digits (376847.53 held, for want of more); the
+  // big-integer bounds, widened until they settle, may fix all 13.
+  if (*known && digits < kMostDigits) {
+    if (CasNode* settled = SettledDigits(exact)) {
+      CasFreeTree(sure);
+      return settled;
+    }
+  }
   if (sure != nullptr && sure->opcode == kOpReal && BcdIsZero(sure->u.real) != BcdEqual) {
     const int exponent = BcdExponent(sure->u.real);
     *padded = exponent <= 9 && digits < exponent + 1;
@@ -98,12 +132,17 @@ CasNode* CasSureDigitsWhereStepsProvenOff(const CasNode* exact, bool* hold) {
   *hold = false;
   CasNode* real = RealFormOfRealValue(exact);
   if (real == nullptr) return nullptr;
+  // All 13 digits, where the big-integer bounds settle them (the steps
+  // showed 18677694.69998, their last three digits noise).
+  if (CasNode* settled = SettledDigits(real)) {
+    CasFreeTree(real);
+    return settled;
+  }
   CasNode* stepped = CasApproximate(CasCopyTree(exact));
   // By more than a unit of its last digit, as every numeric integral's
   // digits are right within one: 1541830.045 for 1541830.0445 stands. A
   // value padded with zeros (376850 for 376847.6) reads as more digits
   // than it has, and is judged by the bounds too.
-  constexpr int kMostDigits = 13;
   const bool finite = stepped->opcode == kOpReal && BcdKindOf(stepped->u.real) == BcdKind::Finite;
   const int digits = finite ? BcdSignificantDigits(stepped->u.real) : 0;
   const bool padded = finite && BcdIsZero(stepped->u.real) != BcdEqual && BcdExponent(stepped->u.real) <= 9 &&

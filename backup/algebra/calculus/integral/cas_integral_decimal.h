@@ -15,14 +15,17 @@
 bool CasExactAnswerLosesDigits(const CasNode* exact);
 // The value of the exact answer (borrowed) from guaranteed bounds on it,
 // rounded to the significant digits (13 at most) that the bounds fix to
-// within one unit of the last: a real leaf. Null when the bounds fix no
+// within one unit of the last: a real leaf. Where the long-double bounds
+// fix fewer than 13, big-integer bounds widened until they settle may fix
+// all 13 (a difference of logarithms that cancels to its last 20 digits). Null when the bounds fix no
 // digit; *known then tells whether bounds could be had at all. *padded
 // tells whether the value would print with zeros no digit vouches for
 // (fewer digits than its whole part has, below 10^10: 1813700 of five).
 CasNode* CasSureDigitsValue(const CasNode* exact, bool* known, bool* padded);
 // In Complex mode, for an exact answer (borrowed) that no real bounds
 // reach but whose imaginary part is 0 by its form (logarithms of negative
-// constants whose i pi terms cancel): where bounds on its real part prove
+// constants whose i pi terms cancel): the 13 digits of its real part where
+// big-integer bounds settle them; else, where bounds on its real part prove
 // its value in 13-digit steps off by more than a unit of its last digit
 // (or that value would print padded with zeros),
 // the digits those bounds fix, as CasSureDigitsValue gives them; *hold set

@@ -1,6 +1,7 @@
 #include "backup/algebra/kernel/numeric/num_integrate.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 #include "backup/algebra/kernel/numeric/num_break.h"
 #include "backup/algebra/kernel/numeric/num_complex.h"
+#include "backup/algebra/kernel/numeric/num_hidden_peak.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 
 namespace {
@@ -64,12 +66,17 @@ const Rule& TheRule() {
   return rule;
 }
 
+// Peaks between nodes split at, at most, in one refinement.
+constexpr int kMostHiddenPeaks = 16;
+
 struct Panel {
   BcdReal a, b;
   BcdComplex integral;
   BcdReal absIntegral;
   double error;
   double shift = 0;  // the integral of |f| |t| (|x| + 1/|x|), substituted only
+  // |f| at the nodes, left to right, where a peak between them may show.
+  std::array<double, 15> height{};
 };
 
 // A 13-digit angle t stands for x = tan t only to a relative error of
@@ -173,6 +180,7 @@ class Integrator {
       BcdComplex m = centre;
       if (const BcdStatus s = BcdComplexAbs(m)) return s;
       absSum = m.re;
+      p.height[7] = BcdToDouble(m.re);
       BcdMul(absSum, rule.kronrod[7]);
       if (substitute_) shift = BcdToDouble(m.re) * BcdToDouble(rule.kronrod[7]) * AngleShift(c);
     }
@@ -189,6 +197,8 @@ class Integrator {
       BcdComplex ml = fl, mr = fr;
       if (const BcdStatus s = BcdComplexAbs(ml)) return s;
       if (const BcdStatus s = BcdComplexAbs(mr)) return s;
+      p.height[k] = BcdToDouble(ml.re);
+      p.height[14 - k] = BcdToDouble(mr.re);
       if (substitute_) {
         shift += BcdToDouble(rule.kronrod[k]) *
                  (BcdToDouble(ml.re) * AngleShift(left) + BcdToDouble(mr.re) * AngleShift(right));
@@ -238,6 +248,7 @@ class Integrator {
     whole.b = b;
     if (const BcdStatus s = Cover(whole, panels)) return s;
     int gradings = 0;
+    int peaks = 0;
     for (int splits = 0;; ++splits) {
       double error = 0;
       double scale = 0;
@@ -251,6 +262,28 @@ class Integrator {
         // Converged, unless a panel far wider than its neighbour lies
         // beside a feature its nodes never come near.
         const std::ptrdiff_t wide = TooWideBeside(panels);
+        if (wide < 0 && peaks < kMostHiddenPeaks) {
+          // Nor where a peak stands between the nodes, unseen.
+          std::vector<BcdReal> cuts;
+          std::size_t inside = 0;
+          if (const BcdStatus s = HiddenPeak(panels, tol * scale, cuts, inside)) return s;
+          if (!cuts.empty()) {
+            ++peaks;
+            std::vector<Panel> pieces;
+            Panel piece = panels[inside];
+            for (const BcdReal& cut : cuts) {
+              piece.b = cut;
+              if (const BcdStatus s = Cover(piece, pieces)) return s;
+              piece.a = cut;
+            }
+            piece.b = panels[inside].b;
+            if (const BcdStatus s = Cover(piece, pieces)) return s;
+            panels[inside] = pieces[0];
+            panels.insert(panels.end(), pieces.begin() + 1, pieces.end());
+            --splits;
+            continue;
+          }
+        }
         if (wide < 0) {
           outcome.estimate = error;
           outcome.scale = scale;
@@ -289,6 +322,82 @@ class Integrator {
     result = sum;
     outcome.panels = std::move(panels);
     return 0;
+  }
+
+  // A peak of |f| between the nodes of the panels that their values do not
+  // show (see num_hidden_peak.h): the points to cut the panel at *inside
+  // at, in order, strictly inside it: the peak, and on either side of it
+  // points a half width and then four times as far again each, so that
+  // the panels beside the peak sample its core and widen in grades away
+  // from it (cut at the peak alone, the nodes of the panels beside it
+  // still missed all but the foot of its slopes). None where no peak hides.
+  BcdStatus HiddenPeak(const std::vector<Panel>& panels, double allowed, std::vector<BcdReal>& cuts,
+                       std::size_t& inside) {
+    cuts.clear();
+    const Rule& rule = TheRule();
+    std::array<double, 15> offset{};
+    for (int k = 0; k < 7; ++k) {
+      offset[k] = -BcdToDouble(rule.node[k]);
+      offset[14 - k] = BcdToDouble(rule.node[k]);
+    }
+    std::vector<std::size_t> order(panels.size());
+    std::vector<double> start(panels.size());
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+      order[i] = i;
+      start[i] = BcdToDouble(panels[i].a);
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return start[i] < start[j]; });
+    std::vector<NumSample> samples;
+    samples.reserve(15 * panels.size());
+    for (const std::size_t i : order) {
+      const double a = start[i];
+      const double b = BcdToDouble(panels[i].b);
+      for (int j = 0; j < 15; ++j) {
+        const double t = (a + b) / 2 + (b - a) / 2 * offset[j];
+        if (samples.empty() || t > samples.back().at) samples.push_back(NumSample{t, panels[i].height[j]});
+      }
+    }
+    const NumHeightAt heightAt = [this](double t, double& height) -> std::uint16_t {
+      BcdReal x{};
+      BcdFromDouble(t, x);
+      BcdComplex value{};
+      const BcdStatus s = Value(x, value);
+      if (s == kBreak) return s;
+      height = -1;
+      if (s != 0) return 0;
+      BcdReal m{};
+      if (num::Modulus(value, m) == 0) height = BcdToDouble(m);
+      return 0;
+    };
+    double peak = 0;
+    double width = 0;
+    bool missed = false;
+    if (const std::uint16_t s = NumHiddenPeak(samples, allowed, heightAt, &peak, &width, &missed)) return s;
+    if (!missed) return 0;
+    BcdReal at{};
+    BcdFromDouble(peak, at);
+    std::size_t i = 0;
+    while (i < panels.size() && !StrictlyBetween(panels[i].a, at, panels[i].b)) ++i;
+    if (i == panels.size()) return 0;
+    inside = i;
+    constexpr double kGrade = 4;
+    std::vector<double> offsets;
+    for (double d = width; d > 0 && d < BcdToDouble(panels[i].b) - BcdToDouble(panels[i].a); d *= kGrade)
+      offsets.push_back(d);
+    for (auto d = offsets.rbegin(); d != offsets.rend(); ++d) AddCut(panels[i], peak - *d, cuts);
+    AddCut(panels[i], peak, cuts);
+    for (const double d : offsets) AddCut(panels[i], peak + d, cuts);
+    return 0;
+  }
+
+  // t as a 15-digit real, added to the cuts where it lies strictly inside
+  // the panel and past the last cut.
+  static void AddCut(const Panel& p, double t, std::vector<BcdReal>& cuts) {
+    BcdReal x{};
+    BcdFromDouble(t, x);
+    if (!StrictlyBetween(p.a, x, p.b)) return;
+    if (!cuts.empty() && !StrictlyBetween(cuts.back(), x, p.b)) return;
+    cuts.push_back(x);
   }
 
   // A panel more than kGrading times as wide as the panel beside it: the

@@ -4,7 +4,9 @@
 // Gauss-Kronrod rule and its embedded 7-point Gauss rule, whose difference
 // estimates the error; the panel with the largest estimate is halved until
 // the estimates sum to within the tolerance and no panel is far wider than
-// the one beside it (whose half of a spike it would not see). The digits of
+// the one beside it (whose half of a spike it would not see), nor holds a
+// peak between its nodes that a search around their local tops finds
+// (num_hidden_peak.h): the panel is split there. The digits of
 // the nodes widen the bound on the error. Infinite bounds are handled by
 // the substitution x = tan t up to |x| = 10^5 (further when the other bound
 // is far out); beyond it the integral goes on in decades of x up to 10^8,

@@ -329,6 +329,69 @@ TEST_F(IntegrateTest, APolePastABoundKeepsTheDigitsTheNodesPlace) {
   EXPECT_NEAR(BcdToDouble(out_.re), 5.6531709879, 1e-9);
 }
 
+// Two narrow peaks over a range whose first panels see them alike (mirror
+// images about its middle): once the refinement had closed in on one, the
+// tolerance, relative to that peak's area, let the wide panel around the
+// other pass, and the sum was half the integral (1/((sin x - 1/2)^2 +
+// 10^-16) over 0..180 degrees gave 2.078E10 for 4.157E10). The value shown
+// is the truth's (mpmath) within a unit of its last digit, rounded where
+// fewer than ten; where those digits would print padded with zeros the
+// value is refused (29), as for one peak.
+TEST_F(IntegrateTest, APeakBetweenTheNodesOfAPanelCounts) {
+  struct Row {
+    const char* what;
+    const char* e;
+    bool degrees;  // 1/((sin x - 1/2)^2 + e), x in degrees; else two Lorentzians
+    const char* lower;
+    const char* upper;
+    double exact;
+    bool mayRefuse;
+  };
+  const Row rows[] = {
+      {"sin peaks at 30 and 150 degrees", "1E-16", true, "0", "180", 41569219192.247869586, false},
+      {"sin peaks, wider", "1E-14", true, "0", "180", 4156921748.760070163, true},
+      {"sin peaks, wider still", "1E-12", true, "0", "180", 415692004.41079637864, true},
+      {"peaks at -1 and 1", "1E-16", false, "-3", "3", 628318529.21795864769, true},
+      {"peaks at -1 and 1, wider", "1E-12", false, "-3", "3", 6283183.807179586477, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const BcdReal e = bcd_test::Value(row.e);
+    const bool degrees = row.degrees;
+    NumLambdaFunction f([e, degrees](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {
+      value = BcdComplex{};
+      BcdReal sum = e;
+      if (degrees) {
+        BcdReal s = x.re;
+        if (const BcdStatus st = BcdMul(s, bcd_test::Value("0.0174532925199433"))) return st;
+        if (const BcdStatus st = BcdSin(s, BcdRadians)) return st;
+        if (const BcdStatus st = BcdSub(s, bcd_test::Value("0.5"))) return st;
+        if (const BcdStatus st = BcdSquare(s)) return st;
+        if (const BcdStatus st = BcdAdd(sum, s)) return st;
+        value.re = bcd_test::Value("1");
+        return BcdDiv(value.re, sum);
+      }
+      for (const char* c : {"1", "-1"}) {
+        BcdReal d = x.re;
+        if (const BcdStatus st = BcdSub(d, bcd_test::Value(c))) return st;
+        if (const BcdStatus st = BcdSquare(d)) return st;
+        if (const BcdStatus st = BcdAdd(d, e)) return st;
+        BcdReal one = bcd_test::Value("1");
+        if (const BcdStatus st = BcdDiv(one, d)) return st;
+        if (const BcdStatus st = BcdAdd(value.re, one)) return st;
+      }
+      return 0;
+    });
+    const int status = Run(f, row.lower, row.upper);
+    if (row.mayRefuse && status == 29) continue;
+    ASSERT_EQ(status, 0);
+    const int digits = BcdSignificantDigits(out_.re);
+    const double unit = std::pow(10.0, BcdExponent(out_.re) - digits + 1);
+    const double shown = BcdToDouble(out_.re);
+    EXPECT_LE(std::fabs(shown - row.exact), (digits >= 10 ? 0.6 : 0.5 + 1e-9) * unit) << shown;
+  }
+}
+
 TEST_F(IntegrateTest, NonConvergingIntegrandHitsTheRefinementLimit) {
   // sin(1/x) near 0 oscillates faster than any panel can follow.
   NumLambdaFunction wild([](const BcdComplex& x, BcdComplex& value) -> CasErrorCode {

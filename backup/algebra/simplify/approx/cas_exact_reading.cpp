@@ -323,13 +323,15 @@ bool PassesNamesThrough(std::uint8_t opcode) {
 // What a reading needs before it can be worth its copy: a sum (or a
 // sin^-1 or cos^-1, read as one), a real, and a source or a whole part;
 // a name, ans or element may be read as a real or a fraction, and a
-// with's value as well.
+// with's value as well. Or a sum and two logarithms, which may cancel
+// without any real typed.
 struct Needs {
   bool sum = false;
   bool real = false;
   bool source = false;
+  int logarithms = 0;
 
-  bool All() const { return sum && real && source; }
+  bool All() const { return sum && ((real && source) || logarithms >= 2); }
 };
 
 void LookForNeeds(const CasNode* node, Needs* needs) {
@@ -357,12 +359,33 @@ void LookForNeeds(const CasNode* node, Needs* needs) {
     case kOpIntg:
       needs->source = true;
       break;
+    case kOpLn:
+      needs->source = true;
+      ++needs->logarithms;
+      break;
     default:
       needs->source = needs->source || IsSource(node);
       break;
   }
   if (needs->All() || CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return;
   for (const CasNode* operand : cas::OperandsOf(node)) LookForNeeds(operand, needs);
+}
+
+// A sum of which two terms or more hold a logarithm: exact constants
+// whose logarithms cancel, worked out in 13-digit steps, keep only the
+// digits the cancelling leaves (10^14 (ln(pi - 3.141592) - ln(pi - 1) +
+// ...) showed -31634000 for 1530011.2), and no typed real marks them.
+bool LogarithmsInASum(const CasNode* node) {
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
+  if (node->opcode == kOpSum || node->opcode == kOpSubtract) {
+    int terms = 0;
+    for (const CasNode* operand : cas::OperandsOf(node))
+      if (CasTreeHasOpcode(operand, kOpLn) != 0) ++terms;
+    if (terms >= 2) return true;
+  }
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (LogarithmsInASum(operand)) return true;
+  return false;
 }
 
 bool MayBeWorthReading(const CasNode* command) {
@@ -446,10 +469,11 @@ CasNode* CasExactReadingOf(const CasNode* command) {
   if (!MayBeWorthReading(command)) return nullptr;
   Reader reader;
   CasNode* reading = reader.Read(CasCopyTree(command));
-  const bool worth = CasTreeHasOpcode(reading, kOpReal) != 0 &&
-                     CasTreeHasOpcodePair(reading, kOpSum, kOpSubtract) != 0 &&
-                     (reader.wholePart_ || HoldsSource(reading)) && !RealScalesSource(reading) &&
-                     CasCountNodes(reading) <= kMostNodes;
+  const bool reals = CasTreeHasOpcode(reading, kOpReal) != 0;
+  const bool sources = reals ? (reader.wholePart_ || HoldsSource(reading)) && !RealScalesSource(reading)
+                             : LogarithmsInASum(reading);
+  const bool worth =
+      sources && CasTreeHasOpcodePair(reading, kOpSum, kOpSubtract) != 0 && CasCountNodes(reading) <= kMostNodes;
   if (worth) return CasGetAngleMode() == 0 ? DegreeAnglesWithPiAsRadians(reading) : reading;
   CasFreeTree(reading);
   return nullptr;
