@@ -3,6 +3,7 @@
 #include "backup/algebra/kernel/service/cas_command.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
 #include "backup/algebra/kernel/service/cas_decimal_judge_sides.h"
+#include "backup/algebra/kernel/service/cas_decimal_turn_solve.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
@@ -85,6 +86,7 @@ bool HasKeepShapeCommand(const CasNode* tree) {
 
 CasNode* PrepareForEvaluation(CasNode* tree) {
   tree = DecimalJudgesOnExactSides(tree);
+  tree = DecimalTurnSolvesOnExactSides(tree);
   tree = CasPrepareReals(tree);
   if (CasGetAngleMode() == 0) tree = CasApplyDegreeMode(CasPrepareDegreeTrig(tree));
   return tree;
