@@ -52,6 +52,10 @@ sympy (exact zeros, solveset over the reals or the complex plane):
 - lncube: ln((A)^k) op k*ln(A) and log((A)^k) op k*log(A) with op <, >,
   <=, >=: equal wherever both sides are real (A > 0), so the set is A > 0
   under <= and >= and empty under < and >.
+- lneven: ln((A)^k) op j*ln(A) + m and the log form, k even or odd, with
+  op <, >, <=, >=: where A > 0 (the only place both sides are real) it is
+  (k - j)*ln(A) op m, solved by sympy; elsewhere no order holds, in
+  Complex mode as well. ln(x^2) <= 2*ln(x) is the set x > 0.
 - strip: Complex ln(e^(A)) = A, ln(e^x) = x + 2 pi i, ln((A)^2) - 2 ln(A)
   = 2 pi i, which hold on a strip or sector (only an honest error is
   right), beside equations of the same shapes without solution, ln(x) = c*i
@@ -521,6 +525,25 @@ def lncube_row(rng, complex_mode):
     return line, real_truth(s)
 
 
+def lneven_row(rng, complex_mode):
+    a = rng.choice([X, X, X - rng.randint(-8, 8), rng.randint(-3, 3) - X, 2 * X + 1, X ** 2 + 1])
+    at = text(a)
+    k = rng.choice([2, 2, 4, 6, 3])
+    j = rng.choice([k, k, 1, 2, k - 1])
+    m = rng.choice([0, 0, 1, -2, 3])
+    name = rng.choice(["ln", "log"])
+    op = rng.choice(["<", ">", "<=", ">="])
+    tail = "" if m == 0 else "%+d" % m
+    line = "solve(%s((%s)^%d)%s%d*%s(%s)%s,x)" % (name, at, k, op, j, name, at, tail)
+    log = sp.log(a) if name == "ln" else sp.log(a, 10)
+    rel = {"<": sp.Lt, ">": sp.Gt, "<=": sp.Le, ">=": sp.Ge}[op]
+    if k == j:
+        s = sp.solveset(a > 0, X, sp.S.Reals) if rel(0, m) == sp.true else sp.S.EmptySet
+    else:
+        s = sp.Intersection(sp.solveset(rel((k - j) * log, m), X, sp.S.Reals), sp.solveset(a > 0, X, sp.S.Reals))
+    return line, real_truth(s)
+
+
 CHECK_POINTS = [sp.Integer(-1), 4 * sp.I / 3, -4 * sp.I / 3, (-5 + 2 * sp.I) / 3, (-5 - 2 * sp.I) / 3,
                 (7 + 5 * sp.I) / 3, (2 - 7 * sp.I) / 3, sp.Rational(-8, 3)]
 
@@ -592,6 +615,11 @@ def rows_all():
         mode = rng.choice(MODES)
         line, truth = zeropowcut_row(rng, "--complex" in mode, not_equal=True)
         rows.append(("zeropowcut", mode, line, truth))
+    rng = random.Random(38)
+    for _ in range(600):
+        mode = rng.choice(MODES)
+        line, truth = lneven_row(rng, "--complex" in mode)
+        rows.append(("lneven", mode, line, truth))
     return rows
 
 
@@ -715,7 +743,8 @@ def verdict(row, ans):
         return "honest"
     if truth[0] == "honest":
         return "honest" if kept_unsolved(ans) else "wrong"
-    if row[0] in ("zeropow", "rootne", "lnpow", "lncancel", "absorb", "lncube", "strip") and kept_unsolved(ans):
+    if row[0] in ("zeropow", "rootne", "lnpow", "lncancel", "absorb", "lncube", "strip", "lneven") and \
+            kept_unsolved(ans):
         return "honest"
     if truth[0] == "truth":
         if ans in ("TRUE", "FALSE"):

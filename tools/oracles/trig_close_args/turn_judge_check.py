@@ -37,25 +37,39 @@ where the truth is the exact one (FALSE for the equation of two different
 constants); Undefined there counts as open.
 
 With --solve the turn rows are solved as equations, solve(L-(R)=0,y):
-{y=y} for an identity, No Solution for tan against tan a little off, any
-list of roots for a sinusoid.
+{y=y} for an identity, No Solution for tan against tan a little off, a
+list of roots for a sinusoid. A second stream adds pairs whose sum is 0
+for every y, or nearly so, set equal to a constant,
+
+    solve(cos(y+14/4)+cos(180-14/4-y)=0,y)            Degree: {y=y}
+    solve(cos(y+171)+cos(540-171-y)=1,y)              No Solution
+    solve(sin(y+1/2)-sin(pi+1-1/2-y)=1/2,y)           Radian: roots
+
+where the sides are a constant (an identity, or no solution) or a
+sinusoid (roots where the constant is within its amplitude, and off the
+real line in Complex mode). Each root listed is read back (constn as 0
+and as 1, trigonometric functions in the mode's unit) and must have a
+value at which the equation holds, to 10^-8 of its terms; a root the
+reader cannot read is taken as listed.
 
 Run: python3 tools/oracles/trig_close_args/turn_judge_check.py new/casline [old/casline ...] [--offsets|--close|--solve] [--write]
 With --write, writes backup/algebra/tests/cases/trig_turn_judges.txt
 (trig_turn_offset_judges.txt with --offsets, decimal_close_judges.txt
-with --close): the lines wrong in the first
+with --close, trig_turn_solves.txt with --solve): the lines wrong in the first
 old casline (not right in any old one with --offsets) and a small sample of
 the rest, each with the new casline's answer where that is right.
 """
 
 import os
 import random
+import re
 import sys
 
 import mpmath
 import sympy
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "near_double_root"))
+from answer_sets import split_top, sympy_text  # noqa: E402
 from build_comparison import judge_builds, print_lost, print_wrong, write_cases  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -63,6 +77,7 @@ CASES_DIR = os.path.join(HERE, "..", "..", "..", "backup", "algebra", "tests", "
 CASES = os.path.join(CASES_DIR, "trig_turn_judges.txt")
 OFFSET_CASES = os.path.join(CASES_DIR, "trig_turn_offset_judges.txt")
 CLOSE_CASES = os.path.join(CASES_DIR, "decimal_close_judges.txt")
+SOLVE_CASES = os.path.join(CASES_DIR, "trig_turn_solves.txt")
 mpmath.mp.dps = 50
 MODES = ["--real --standard --angle deg", "--real --decimal --angle deg", "--complex --standard --angle deg",
          "--complex --decimal --angle deg", "--real --standard --angle rad", "--real --decimal --angle rad",
@@ -286,11 +301,144 @@ def solve_truth(spec):
     return "No Solution" if judged == "FALSE" else "roots"
 
 
+# Pairs whose sum is a constant for every y (a sum or difference of two
+# sines or cosines half a turn apart), and the same a degree or a tenth
+# of a radian off, which leaves a sinusoid.
+PAIR_SHAPES = ["cos(y+%(a)s)+cos(%(s)s-%(a)s-y)", "sin(y+%(a)s)-sin(%(s)s-%(a)s-y)",
+               "sin(y+%(a)s)+sin(y+%(a)s+%(s)s)", "cos(y+%(a)s)-cos(y+%(a)s-%(w)s)"]
+PAIR_DEG = {"s": ["180", "540", "-180"], "w": "360", "off": ["181", "539.5", "-179"]}
+PAIR_RAD = {"s": ["pi", "3*pi", "-pi"], "w": "2*pi", "off": ["pi+1/10", "3*pi-0.05", "-pi+1/10"]}
+PAIR_CONSTANTS = ["0", "0", "1", "-1/2", "2", "0.25"]
+
+
+def pair_offset(rng, degrees):
+    if degrees:
+        return rng.choice([str(rng.randint(-200, 200)), "%d/%d" % (rng.randint(1, 50), rng.randint(2, 9)),
+                           rng.choice(["123.5", "-12.75", "0.001", "47.25"])])
+    return rng.choice(["%d/%d" % (rng.randint(1, 9), rng.randint(2, 9)), str(rng.randint(-3, 3)),
+                       rng.choice(["0.25", "-1.5", "pi/7", "2/7"])])
+
+
+def make_pair_row(rng):
+    mode = rng.choice(MODES)
+    degrees = "deg" in mode
+    table = PAIR_DEG if degrees else PAIR_RAD
+    a = pair_offset(rng, degrees)
+    if a.startswith("-"):
+        a = "(%s)" % a
+    near = rng.random() < 0.25
+    s = rng.choice(table["off"] if near else table["s"])
+    shape = rng.choice(PAIR_SHAPES)
+    w = table["w"] if not near else table["off"][0]
+    left = (shape % {"a": a, "s": s, "w": w}).replace("+-", "-")
+    c = rng.choice(PAIR_CONSTANTS)
+    line = "solve(%s=%s,y)" % (left, c)
+    return ("pairs", mode, line, ("pairs", left, c, degrees, "--complex" in mode, pair_truth(left, c, degrees,
+                                                                                          "--complex" in mode)))
+
+
+def typed_function(text, degrees):
+    """The typed side as an mpmath function of y, trigonometric functions
+    in the mode's unit, decimals read exactly."""
+    y = sympy.Symbol("y")
+    unit = sympy.pi / 180 if degrees else sympy.Integer(1)
+    names = {"sin": lambda u: sympy.sin(u * unit), "cos": lambda u: sympy.cos(u * unit),
+             "tan": lambda u: sympy.tan(u * unit), "y": y}
+    expr = sympy.sympify(sympy_text(text), locals=names, rational=True)
+    return sympy.lambdify(y, expr, "mpmath")
+
+
+def pair_truth(left, c, degrees, complex_mode):
+    """{y=y} where the side is c for every y, No Solution where it is
+    another constant (or, in Real mode, a sinusoid that never reaches c),
+    else roots."""
+    f = typed_function(left, degrees)
+    cv = value(c)
+    quarter = 90 if degrees else mpmath.pi / 2
+    rng = random.Random(11)
+    points = [mpmath.mpf(rng.uniform(-50, 50)) + mpmath.mpf(1) / 7 for _ in range(6)]
+    values = [f(y) for y in points]
+    if all(abs(v - values[0]) < mpmath.mpf(10) ** -35 for v in values):
+        return "{y=y}" if abs(values[0] - cv) < mpmath.mpf(10) ** -35 else "No Solution"
+    # a*cos(y) + b*sin(y) in the unit's angle: its amplitude.
+    amplitude = mpmath.sqrt(f(mpmath.mpf(0)) ** 2 + f(quarter) ** 2)
+    if not complex_mode and amplitude < abs(cv) - mpmath.mpf(10) ** -30:
+        return "No Solution"
+    return "roots"
+
+
+def root_texts(answer):
+    """The right sides of the entries y=v of a list answer (other than
+    {y=y}), and whether the list keeps an equation unsolved; None for any
+    other answer."""
+    if not (answer.startswith("{") and answer.endswith("}")) or answer == "{y=y}":
+        return None
+    parts = split_top(answer[1:-1])
+    roots = [p[2:] for p in parts if p.startswith("y=")]
+    return roots, len(roots) < len(parts)
+
+
+def root_value(text, degrees, k):
+    """A listed root with every constn(j) as k, as a complex number; None
+    where it cannot be read, False where it has no finite value."""
+    text = text.replace("sin⁻¹(", "asin(").replace("cos⁻¹(", "acos(").replace("tan⁻¹(", "atan(")
+    text = re.sub(r"constn\(\d+\)", "(%d)" % k, text)
+    back = 180 / sympy.pi if degrees else sympy.Integer(1)
+    unit = sympy.pi / 180 if degrees else sympy.Integer(1)
+    names = {"sin": lambda u: sympy.sin(u * unit), "cos": lambda u: sympy.cos(u * unit),
+             "tan": lambda u: sympy.tan(u * unit), "asin": lambda u: sympy.asin(u) * back,
+             "acos": lambda u: sympy.acos(u) * back, "atan": lambda u: sympy.atan(u) * back}
+    try:
+        expr = sympy.sympify(sympy_text(text), locals=names, rational=True)
+    except Exception:
+        return None
+    if expr.free_symbols:
+        return None
+    try:
+        v = complex(sympy.N(expr, 30))
+    except Exception:
+        return False
+    if v != v or abs(v) == float("inf"):
+        return False
+    return v
+
+
+def roots_hold(row, answer):
+    """Whether every root listed has a value at which the equation holds
+    (real in Real mode); roots the reader cannot read count as held."""
+    line = row[2]
+    degrees = "deg" in row[1]
+    body = line[len("solve("):-len(",y)")]
+    left, right = body.split("=", 1) if "<>" not in body else (body, "0")
+    f = typed_function("(%s)-(%s)" % (left, right), degrees)
+    g = typed_function("abs(%s)+abs(%s)" % (left, right), degrees)
+    for text in root_texts(answer)[0]:
+        for k in (0, 1):
+            v = root_value(text, degrees, k)
+            if v is None:
+                break
+            if v is False:
+                return False
+            if "--real" in row[1] and abs(v.imag) > 1e-9 * max(1.0, abs(v)):
+                return False
+            y = mpmath.mpc(v.real, v.imag)
+            try:
+                residual = abs(f(y))
+                size = abs(g(y)) + 1
+            except Exception:
+                return False
+            if not mpmath.isfinite(residual) or residual > mpmath.mpf(10) ** -8 * size:
+                return False
+    return True
+
+
 def verdict(row, answer):
     want = row[3][-1]
     if want == "roots":
-        if answer.startswith("{") and answer != "{y=y}":
-            return "right"
+        listed = root_texts(answer)
+        if listed is not None:
+            # An equation kept unsolved beside the roots is honest.
+            return "wrong" if not roots_hold(row, answer) else ("open" if listed[1] else "right")
         return "open" if answer.startswith("ERROR") or answer.startswith("solve(") else "wrong"
     if answer == want:
         return "right"
@@ -310,6 +458,9 @@ def main():
         for _ in range(1200):
             _, mode, _, spec = make_row(rng)
             rows.append(("solve", mode, solve_line(spec), spec + (solve_truth(spec),)))
+        # The pairs draw from their own stream: the rows above stay.
+        pairs = random.Random(3636)
+        rows += [make_pair_row(pairs) for _ in range(1600)]
     elif close:
         rows = [("close", mode, offset_line(spec), spec + (truth(spec),)) for mode, spec in CLOSE_FIXED]
         rows += [make_close_row(rng) for _ in range(1600)]
@@ -326,7 +477,7 @@ def main():
     results = judge_builds(args, rows, verdict)
     for mode in (OFFSET_MODES if offsets else MODES):
         if close or "--solve" in sys.argv:
-            for fam in ("close", "constants", "solve"):
+            for fam in ("close", "constants", "solve", "pairs"):
                 idx = [i for i, r in enumerate(rows) if r[1] == mode and r[0] == fam]
                 print(mode, fam, [(exe, {k: [v[i] for i in idx].count(k) for k in ("right", "wrong", "open")})
                                   for exe, _, v in results])
@@ -337,7 +488,14 @@ def main():
                      for exe, _, verdicts in results])
     print_lost(rows, results)
     print_wrong(rows, results)
-    if write and close and len(results) > 1:
+    if write and "--solve" in sys.argv and len(results) > 1:
+        new = results[0]
+        moved = [i for i in range(len(rows)) if new[2][i] == "right" and any(r[2][i] != "right" for r in results[1:])]
+        sample = [i for i in range(len(rows)) if new[2][i] == "right"][::40]
+        keep = sorted(set(moved) | set(sample) | set(range(len(SOLVE_FIXED))))
+        write_cases(SOLVE_CASES, "trig_close_args/turn_judge_check.py --solve", "mpmath at 50 digits", rows, new[1],
+                    keep, MODES)
+    elif write and close and len(results) > 1:
         new = results[0]
         moved = [i for i in range(len(rows)) if new[2][i] == "right" and any(r[2][i] != "right" for r in results[1:])]
         sample = [i for i in range(len(rows)) if new[2][i] == "right"][::40]

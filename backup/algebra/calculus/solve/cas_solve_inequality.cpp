@@ -14,6 +14,7 @@
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -22,6 +23,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/numbers/cas_small_integer.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
@@ -514,6 +516,70 @@ bool TypedRealOnPiece(const CasNode* typed, const CasNode* x, const CasNode* lef
   return real;
 }
 
+// The ln or log of a whole power b^k (k >= 2, kept) that another logarithm
+// of the same kind in d, of u, meets as k times its own: b is u, or -u
+// with k even. Null where none does.
+const CasNode* LogOfSamePower(const CasNode* d, const CasNode* power, std::uint8_t opcode, std::int64_t k) {
+  if (d == nullptr || CasIsLeaf(d)) return nullptr;
+  if (d->opcode == opcode && d->count == 1 && !CasTreesEqual(d->u.links.first, power)) {
+    const CasNode* u = d->u.links.first;
+    const CasNode* b = power->u.links.first;
+    CasNode* difference = CasEvaluate(CasMakeDifference(CasCopyTree(b), CasCopyTree(u)));
+    bool same = CasIsZero(difference) != 0;
+    CasFreeTree(difference);
+    if (!same && k % 2 == 0) {
+      CasNode* sum = CasEvaluate(CasMakeSum(CasCopyTree(b), CasCopyTree(u)));
+      same = CasIsZero(sum) != 0;
+      CasFreeTree(sum);
+    }
+    if (same) return d;
+  }
+  for (const CasNode* o : cas::OperandsOf(d))
+    if (const CasNode* found = LogOfSamePower(o, power, opcode, k)) return found;
+  return nullptr;
+}
+
+// t (taken) with each logarithm of a whole power, ln(u^k), written k ln(u)
+// where ln(u) stands in whole too; *changed tells whether one was.
+CasNode* LogPowersSplit(CasNode* t, const CasNode* whole, const CasNode* x, bool* changed) {
+  if (t == nullptr || CasIsLeaf(t)) return t;
+  cas::RecursionGuard guard;
+  if ((t->opcode == kOpLn || t->opcode == kOpLog) && t->count == 1 && t->u.links.first->opcode == kOpPower &&
+      t->u.links.first->count == 2) {
+    const CasNode* power = t->u.links.first;
+    std::int64_t k = 0;
+    if (CasSecondOperand(power)->opcode == kOpInteger && CasSmallIntegerValue(CasSecondOperand(power), &k) && k >= 2 &&
+        k <= 64 && CasTreeContains(x, power->u.links.first) != 0) {
+      if (const CasNode* log = LogOfSamePower(whole, power, t->opcode, k)) {
+        CasNode* split = CasMakeProduct(CasNewIntegerFromInt(static_cast<std::int32_t>(k)), CasCopyTree(log));
+        CasFreeTree(t);
+        *changed = true;
+        return split;
+      }
+    }
+  }
+  t->u.links.first = LogPowersSplit(t->u.links.first, whole, x, changed);
+  for (CasOperandCell* cell = t->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = LogPowersSplit(cell->operand, whole, x, changed);
+  return t;
+}
+
+// d (kept) as it stands where every argument of its logarithms is positive,
+// the only place an inequality of them can hold: ln(u^k) beside ln(u) is
+// k ln(u) there. ln(x^2) - 2 ln(x) is not monotone as typed, and was left
+// unsolved, though it is 0 wherever it has a value. Null where nothing
+// changes.
+CasNode* LogPowersOnDomain(const CasNode* d, const CasNode* x) {
+  if (CasTreeHasOpcodePair(d, kOpLn, kOpLog) == 0) return nullptr;
+  bool changed = false;
+  CasNode* split = LogPowersSplit(CasCopyTree(d), d, x, &changed);
+  if (!changed) {
+    CasFreeTree(split);
+    return nullptr;
+  }
+  return CasEvaluate(split);
+}
+
 CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallback, std::vector<CasNode*>& excluded,
                  std::vector<CasNode*>& cuts, const CasNode* typed) {
   CasNode* normal = CasNormalForm(CasCopyTree(d));
@@ -522,11 +588,27 @@ CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallba
   CasNode* n = nullptr;
   CasNode* den = nullptr;
   CasSplitNumDen(normal, &n, &den);
+  // The difference whose sign is tested: d, or d on the domain of its
+  // logarithms where d as it stands has atoms the method cannot follow.
+  CasNode* onDomain = nullptr;
   if (!AtomsAllow(n, den, x)) {
     CasFreeTree(n);
     CasFreeTree(den);
-    return nullptr;
+    onDomain = LogPowersOnDomain(d, x);
+    if (onDomain == nullptr) return nullptr;
+    CasSplitNumDen(CasNormalForm(CasCopyTree(onDomain)), &n, &den);
+    if (!AtomsAllow(n, den, x)) {
+      CasFreeTree(n);
+      CasFreeTree(den);
+      CasFreeTree(onDomain);
+      return nullptr;
+    }
   }
+  struct Release {
+    CasNode*& tree;
+    ~Release() { CasFreeTree(tree); }
+  } releaseOnDomain{onDomain};
+  const CasNode* sides = onDomain != nullptr ? onDomain : d;
   std::vector<CasNode*> domain;
   CollectDomain(d, domain);
   std::vector<Point> points;
@@ -563,10 +645,10 @@ CasNode* ByRoots(CasNode* d, std::uint8_t op, const CasNode* x, CasNode** fallba
                                                     i == points.size() ? nullptr : points[i].exact));
     CasNode* sample = none ? CasNewZero() : Sample(left, right);
     const bool real = TypedRealOnPiece(typed, x, left, sample);
-    holds.push_back(HoldsAt(d, domain, op, x, sample, exact, zeroHolds) && real);
+    holds.push_back(HoldsAt(sides, domain, op, x, sample, exact, zeroHolds) && real);
     if (i < points.size()) {
       // A cut's zero is no root of d: d decides there.
-      bool in = !points[i].pole && (points[i].cut ? HoldsAtPoint(d, op, x, points[i].exact) : !Strict(op)) &&
+      bool in = !points[i].pole && (points[i].cut ? HoldsAtPoint(sides, op, x, points[i].exact) : !Strict(op)) &&
                 TypedRealAt(typed, x, points[i].exact);
       if (in) {
         bool domainOk = true;

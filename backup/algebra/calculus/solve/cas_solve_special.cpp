@@ -23,11 +23,13 @@
 #include "backup/algebra/functions/trig/cas_tan_to_sin_cos.h"
 #include "backup/algebra/functions/trig/cas_trig_quarter_turns.h"
 #include "backup/algebra/functions/trig/cas_trig_rewrite.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
+#include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
@@ -630,23 +632,39 @@ void RationalPowers(CasNode* f, const CasNode* atoms, SolveState& state) {
   CasFreeTree(f);
 }
 
+enum class TurnedFactor { kOther, kZero, kNonZero };
+
 // Sines and cosines that cancel once their angles are brought to quarter
 // turns: cos(y+1)+cos(179-y) in degrees is zero for every y, but the
 // half-angle method met a quadratic whose coefficients cos(179)+cos(1) and
 // sin(179)-sin(1) are zero without being seen to be, and found no solution.
-bool ZeroInQuarterTurns(const CasNode* f) {
-  if (CasTreeHasOpcode(f, kOpReal) != 0) return false;
+// Where what is left is a constant of known sign instead, the factor has
+// no zero: cos(y+171)+cos(369-y)-1 is -1, and the half-angle method, its
+// leading coefficient 1+cos(171)+cos(9) being 1 unseen, gave the roots
+// 2 tan^-1(+-i), which have no value.
+TurnedFactor FactorInQuarterTurns(const CasNode* f, const CasNode* x) {
+  if (CasTreeHasOpcode(f, kOpReal) != 0) return TurnedFactor::kOther;
   CasNode* turned = CasTrigInQuarterTurns(CasCopyTree(f));
   if (CasTreesEqual(turned, f) != 0) {
     CasFreeTree(turned);
-    return false;
+    return TurnedFactor::kOther;
   }
   turned = CasEvaluate(turned);
   CasNode* zero = CasNewZero();
-  const bool cancels = CasIsZero(turned) != 0 || CasDifferenceIsExactlyZero(turned, zero);
+  TurnedFactor kind = TurnedFactor::kOther;
+  if (CasIsZero(turned) != 0 || CasDifferenceIsExactlyZero(turned, zero)) {
+    kind = TurnedFactor::kZero;
+  } else if (CasTreeContains(x, turned) == 0 && CasTreeHasOpcodeTriple(turned, kOpName, kOpConst, kOpConstn) == 0) {
+    int sign = kCasSignUnknown;
+    cas::PoolMark mark;
+    const CasErrorCode code = cas::RunGuarded([&] { sign = CasCompareWithZero(turned); });
+    if (code == kCasErrBreak || code == kCasErrMemory) CasRaiseError(code);
+    if (code != kCasOk) mark.ReleaseNewBlocks();
+    if (code == kCasOk && (sign == kCasSignPositive || sign == kCasSignNegative)) kind = TurnedFactor::kNonZero;
+  }
   CasFreeTree(zero);
   CasFreeTree(turned);
-  return cancels;
+  return kind;
 }
 
 }  // namespace
@@ -658,9 +676,12 @@ void CasSolveSpecialForms(CasNode* f, const CasNode* x, SolveState& state, int a
   if (AnyOf(atoms, kOpAbs)) {
     AbsoluteSplit(f, atoms, state);
   } else if (AllOf(atoms, {kOpSin, kOpCos, kOpTan})) {
-    if (ZeroInQuarterTurns(f)) {
+    const TurnedFactor turned = FactorInQuarterTurns(f, x);
+    if (turned == TurnedFactor::kZero) {
       CasFreeTree(f);
       state.pending.push_back(CasNewZero());
+    } else if (turned == TurnedFactor::kNonZero) {
+      CasFreeTree(f);
     } else if (AnyOf(atoms, kOpTan)) {
       state.pending.push_back(CasEvaluate(CasTanToSinCos(f)));
     } else if (CasSolveTrigDifference(f, state)) {

@@ -3,6 +3,7 @@
 #include "backup/algebra/kernel/service/cas_command.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
 #include "backup/algebra/kernel/service/cas_decimal_judge_sides.h"
+#include "backup/algebra/kernel/service/cas_decimal_turn_solve.h"
 #include "backup/algebra/kernel/service/cas_degree_approx_digits.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -86,6 +87,7 @@ bool HasKeepShapeCommand(const CasNode* tree) {
 
 CasNode* PrepareForEvaluation(CasNode* tree) {
   tree = DecimalJudgesOnExactSides(tree);
+  tree = DecimalTurnSolvesOnExactSides(tree);
   if (CasGetAngleMode() == 1) tree = RadianConstantsSureDigits(tree);
   tree = CasPrepareReals(tree);
   if (CasGetAngleMode() == 0) tree = CasApplyDegreeMode(CasPrepareDegreeTrig(tree));
