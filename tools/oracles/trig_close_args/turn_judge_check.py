@@ -36,11 +36,21 @@ digits of a decimal command: the turn rows with a small part of 10^-12 ..
 where the truth is the exact one (FALSE for the equation of two different
 constants); Undefined there counts as open.
 
+With --stored the sides are a value read back beside the constant it came
+from, a hair moved or not: the value stored (S->r, then judge(r=S)) or
+left in ans (S, then judge(ans<>S)). A decimal command stores S rounded
+once to 13 digits, and the relation compares 13-digit values: where they
+meet (or part by less than 10^-14) the sides are equal, so a stored tan of
+15/4 degrees is never refuted against its source; elsewhere the stored
+value's side of the exact constant decides. Undefined counts as open.
+Each row is a pair (the store, then the judge), written with --write to
+backup/algebra/tests/cases/decimal_read_back_judges.txt.
+
 With --solve the turn rows are solved as equations, solve(L-(R)=0,y):
 {y=y} for an identity, No Solution for tan against tan a little off, any
 list of roots for a sinusoid.
 
-Run: python3 tools/oracles/trig_close_args/turn_judge_check.py new/casline [old/casline ...] [--offsets|--close|--solve] [--write]
+Run: python3 tools/oracles/trig_close_args/turn_judge_check.py new/casline [old/casline ...] [--offsets|--close|--stored|--solve] [--write]
 With --write, writes backup/algebra/tests/cases/trig_turn_judges.txt
 (trig_turn_offset_judges.txt with --offsets, decimal_close_judges.txt
 with --close): the lines wrong in the first
@@ -50,6 +60,7 @@ the rest, each with the new casline's answer where that is right.
 
 import os
 import random
+import re
 import sys
 
 import mpmath
@@ -63,6 +74,7 @@ CASES_DIR = os.path.join(HERE, "..", "..", "..", "backup", "algebra", "tests", "
 CASES = os.path.join(CASES_DIR, "trig_turn_judges.txt")
 OFFSET_CASES = os.path.join(CASES_DIR, "trig_turn_offset_judges.txt")
 CLOSE_CASES = os.path.join(CASES_DIR, "decimal_close_judges.txt")
+STORED_CASES = os.path.join(CASES_DIR, "decimal_read_back_judges.txt")
 mpmath.mp.dps = 50
 MODES = ["--real --standard --angle deg", "--real --decimal --angle deg", "--complex --standard --angle deg",
          "--complex --decimal --angle deg", "--real --standard --angle rad", "--real --decimal --angle rad",
@@ -192,6 +204,77 @@ def constant_truth(form, base, small, op, degrees):
     return "TRUE" if holds else "FALSE"
 
 
+# Constants a value is read back beside: angles in the mode's unit, tan^-1
+# in it too.
+STORED_FORMS = ["tan(%s)", "sin(%s)", "cos(%s)", "sqrt(%s)", "ln(%s)", "_e^(%s)", "atan(%s)", "%s"]
+STORED_MOVES = ["", "", "", "+10^-16", "-10^-16", "+10^-15", "+10^-14", "-10^-13", "+10^-12"]
+
+
+def stored_source(rng):
+    """A fraction p/q (sometimes a whole number) in a form of STORED_FORMS."""
+    q = rng.choice([1, 2, 3, 4, 7, 8, 9])
+    p = rng.randint(1, 40) * rng.choice([1, 1, -1])
+    form = rng.choice(STORED_FORMS)
+    if form in ("sqrt(%s)", "ln(%s)"):
+        p = abs(p)
+    return form % ("%d/%d" % (p, q) if q > 1 else "%d" % p)
+
+
+def stored_value(text, degrees):
+    """A source as mpmath reads it: its angles (and tan^-1) in the mode's
+    unit."""
+    unit = mpmath.pi / 180 if degrees else mpmath.mpf(1)
+    names = {"tan": lambda v: mpmath.tan(v * unit), "sin": lambda v: mpmath.sin(v * unit),
+             "cos": lambda v: mpmath.cos(v * unit), "sqrt": mpmath.sqrt, "ln": mpmath.log,
+             "atan": lambda v: mpmath.atan(v) / unit, "_e": mpmath.e, "mpf": mpmath.mpf}
+    code = re.sub(r"(\d+)", r"mpf(\1)", text.replace("^", "**"))
+    return mpmath.mpf(eval(code, {"__builtins__": {}}, names))
+
+
+def rounded13(v):
+    """v rounded once to 13 significant digits, half up."""
+    if v == 0:
+        return v
+    e = int(mpmath.floor(mpmath.log10(abs(v))))
+    scale = mpmath.mpf(10) ** (e - 12)
+    return mpmath.sign(v) * mpmath.floor(abs(v) / scale + mpmath.mpf(1) / 2) * scale
+
+
+def stored_truth(source, move, op, ans_side, decimal, degrees):
+    exact = stored_value(source, degrees)
+    kept = exact + (stored_value(move[1:], False) * (1 if move[0] == "+" else -1) if move else 0)
+    if decimal:
+        kept = rounded13(kept)
+        d = kept - rounded13(exact)
+        sign = 0 if abs(d) < mpmath.mpf(10) ** -14 else (1 if kept > exact else -1)
+    else:
+        d = kept - exact
+        sign = 0 if d == 0 else (1 if d > 0 else -1)
+    if not ans_side:
+        sign = -sign
+    holds = {"=": sign == 0, "<>": sign != 0, "<": sign < 0, ">": sign > 0, "<=": sign <= 0, ">=": sign >= 0}[op]
+    return "TRUE" if holds else "FALSE"
+
+
+def make_stored_rows(rng, index):
+    """The store (or the line ans takes) and the judge of the value against
+    its source: two rows, the first judged by nothing."""
+    mode = rng.choice(MODES)
+    degrees = "deg" in mode
+    source = stored_source(rng)
+    if source.startswith("atan") and degrees and rng.random() < 0.5:
+        source = source.replace("atan", "tan")
+    move = rng.choice(STORED_MOVES)
+    op = rng.choice(RELATIONS)
+    how = rng.choice(["stored", "stored", "ans"])
+    name = "ans" if how == "ans" else "rb%d" % index
+    setup = source + move + ("" if how == "ans" else "->" + name)
+    first = rng.random() < 0.7
+    line = "judge(%s%s%s)" % ((name, op, source) if first else (source, op, name))
+    truth = stored_truth(source, move, op, first, "decimal" in mode, degrees)
+    return [("setup", mode, setup, (None,)), ("stored", mode, line, (source, move, op, how, truth))]
+
+
 def make_row(rng):
     mode = rng.choice(MODES)
     degrees = "deg" in mode
@@ -231,6 +314,15 @@ SOLVE_FIXED = [
     ("--real --standard --angle deg", ("cos", "cos", "y", "1", 2, "", "-", "=", True)),
     ("--complex --standard --angle deg", ("cos", "cos", "y/3", "123.5", 2, "", "-", "=", True)),
     ("--real --standard --angle rad", ("cos", "cos", "y", "1+pi/7", 2, "", "-", "=", False)),
+]
+
+# The stored values refuted against their source (Degree Decimal), and the
+# same in radians.
+STORED_FIXED = [
+    ("--real --decimal --angle deg", "tan(15/4)", "stored", "="),
+    ("--real --decimal --angle deg", "tan(25/9)", "stored", "="),
+    ("--complex --decimal --angle deg", "tan(11/9)", "ans", "<>"),
+    ("--real --decimal --angle rad", "tan(15/4)", "stored", "="),
 ]
 
 # Named lines beside the random close rows.
@@ -287,6 +379,8 @@ def solve_truth(spec):
 
 
 def verdict(row, answer):
+    if row[0] == "setup":
+        return "setup"
     want = row[3][-1]
     if want == "roots":
         if answer.startswith("{") and answer != "{y=y}":
@@ -297,6 +391,23 @@ def verdict(row, answer):
     if answer == "Undefined" or answer.startswith("ERROR"):
         return "open"
     return "wrong"
+
+
+def write_stored_cases(rows, answers, keep):
+    """Each kept judge with the store before it, grouped by mode; a pair is
+    never split, so a judge reads the value its own store left."""
+    with open(STORED_CASES, "w") as f:
+        f.write("# Written by tools/oracles/trig_close_args/turn_judge_check.py --stored --write; each\n")
+        f.write("# judge right by the oracle (mpmath at 50 digits, stored values rounded once\n")
+        f.write("# to 13 digits in Decimal mode).\n")
+        for mode in MODES:
+            pairs = [i for i in keep if rows[i][1] == mode and answers[i] == rows[i][3][-1]]
+            if not pairs:
+                continue
+            f.write("\n%s\n" % mode)
+            for i in pairs:
+                f.write("%s => %s\n%s => %s\n" % (rows[i - 1][2], answers[i - 1], rows[i][2], answers[i]))
+    print("wrote", len(keep), "judges to", STORED_CASES)
 
 
 def main():
@@ -310,6 +421,15 @@ def main():
         for _ in range(1200):
             _, mode, _, spec = make_row(rng)
             rows.append(("solve", mode, solve_line(spec), spec + (solve_truth(spec),)))
+    elif "--stored" in sys.argv:
+        rows = []
+        for mode, source, how, op in STORED_FIXED:
+            name = "ans" if how == "ans" else "rb%d" % len(rows)
+            rows.append(("setup", mode, source + ("" if how == "ans" else "->" + name), (None,)))
+            rows.append(("stored", mode, "judge(%s%s%s)" % (name, op, source),
+                         (source, "", op, how, stored_truth(source, "", op, True, "decimal" in mode, "deg" in mode))))
+        for index in range(1200):
+            rows += make_stored_rows(rng, index)
     elif close:
         rows = [("close", mode, offset_line(spec), spec + (truth(spec),)) for mode, spec in CLOSE_FIXED]
         rows += [make_close_row(rng) for _ in range(1600)]
@@ -325,8 +445,8 @@ def main():
             rows.append((fam, mode, line, spec + (truth(spec),)))
     results = judge_builds(args, rows, verdict)
     for mode in (OFFSET_MODES if offsets else MODES):
-        if close or "--solve" in sys.argv:
-            for fam in ("close", "constants", "solve"):
+        if close or "--solve" in sys.argv or "--stored" in sys.argv:
+            for fam in ("close", "constants", "solve", "stored"):
                 idx = [i for i, r in enumerate(rows) if r[1] == mode and r[0] == fam]
                 print(mode, fam, [(exe, {k: [v[i] for i in idx].count(k) for k in ("right", "wrong", "open")})
                                   for exe, _, v in results])
@@ -337,7 +457,14 @@ def main():
                      for exe, _, verdicts in results])
     print_lost(rows, results)
     print_wrong(rows, results)
-    if write and close and len(results) > 1:
+    if write and "--stored" in sys.argv and len(results) > 1:
+        new = results[0]
+        judged = [i for i in range(len(rows)) if rows[i][0] == "stored"]
+        moved = [i for i in judged if new[2][i] == "right" and any(r[2][i] != "right" for r in results[1:])]
+        sample = [i for i in judged if new[2][i] == "right"][::25]
+        keep = sorted(set(moved) | set(sample) | {1, 3, 5, 7})
+        write_stored_cases(rows, new[1], keep)
+    elif write and close and len(results) > 1:
         new = results[0]
         moved = [i for i in range(len(rows)) if new[2][i] == "right" and any(r[2][i] != "right" for r in results[1:])]
         sample = [i for i in range(len(rows)) if new[2][i] == "right"][::40]

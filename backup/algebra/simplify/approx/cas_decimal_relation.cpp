@@ -6,6 +6,7 @@
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -14,6 +15,7 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_surd_sum.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
@@ -167,6 +169,26 @@ CasDecimalRelation NamesCancelled(const CasNode* relation) {
 
 }  // namespace
 
+namespace {
+
+// A side's value rounded once to 13 digits where the bounds settle it,
+// else its approximation.
+CasNode* ThirteenDigitSide(const CasNode* side) {
+  if (CasNode* digits = CasConstantByDigits(side)) return digits;
+  return CasApproximate(CasCopyTree(side));
+}
+
+}  // namespace
+
+int CasCompareReadBackSides(const CasNode* a, const CasNode* b) {
+  const int code = CasCompareByDifference(a, b);
+  if ((code != kCasSignPositive && code != kCasSignNegative) || CasReadingBack() == 0) return code;
+  CasNode* d = CasMakeDifference(ThirteenDigitSide(a), ThirteenDigitSide(b));
+  const bool meet = CasIsZero(d) != 0 || (d->opcode == kOpReal && CasRealIsTiny14(d->u.real) != 0);
+  CasFreeTree(d);
+  return meet ? kCasSignZero : code;
+}
+
 CasDecimalRelation CasDecimalRelationOf(const CasNode* relation, CasNode** left, CasNode** right) {
   *left = nullptr;
   *right = nullptr;
@@ -180,7 +202,7 @@ CasDecimalRelation CasDecimalRelationOf(const CasNode* relation, CasNode** left,
   // handlers read it: cos(1/pi) kept as cos(1/180) beside 0.999985.
   cas::ModeScope unit;
   if (CasReadsPiFreeAnglesInRadians(relation) != 0) unit.AngleMode(1);
-  int code = (relation->flags & kCasFlagUndecided) != 0 ? kCasSignUnknown : CasCompareByDifference(a, b);
+  int code = (relation->flags & kCasFlagUndecided) != 0 ? kCasSignUnknown : CasCompareReadBackSides(a, b);
   if (code == kCasSignUnknown) code = SignOverConjugate(a, b);
   if (code == kCasSignUnknown) return CasDecimalRelation::kUndecided;
   if (!HoldsByCode(relation->opcode, code)) return CasDecimalRelation::kRefuted;

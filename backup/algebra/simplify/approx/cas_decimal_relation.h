@@ -27,6 +27,13 @@ enum class CasDecimalRelation {
 // The case of relation; for kSides, *left and *right are the approximated
 // sides (the caller takes them over), else null.
 CasDecimalRelation CasDecimalRelationOf(const CasNode* relation, CasNode** left, CasNode** right);
+// a against b (borrowed) as CasCompareByDifference compares them, but
+// beside a stored value or ans read back (cas::ReadBackScope), the rounded
+// decimal a command left: where the sides' values rounded once to 13 digits
+// meet, or part by less than 10^-14, they are equal (kCasSignZero), and the
+// bounds' finer sign, the rounding's own, is no proof that they differ:
+// tan(15/4)->r, then r=tan(15/4), was refuted 1.8E-15 apart in degrees.
+int CasCompareReadBackSides(const CasNode* a, const CasNode* b);
 // The kind alone, its sides given back.
 CasDecimalRelation CasDecimalRelationKind(const CasNode* relation);
 
