@@ -152,6 +152,9 @@ OFFSET_FIXED = [
 CLOSE_SMALL = ["+10^-12", "-10^-12", "+10^-13", "-10^-13", "+10^-14", "+10^-16", "-10^-16", "+2*10^-15"]
 # Constants typed beside the same one a hair away: exp past the range,
 # ordinary sizes, roots and logarithms.
+# atan is no function of the calculator's (tan^-1 is): atan(a) against
+# atan(b) are two calls of an unknown function, undecided unless a and b
+# are one value.
 CLOSE_CONSTANTS = ["_e^(%s)", "ln(%s)", "sqrt(%s)", "%s^3", "atan(%s)", "sin(%s)", "10^(%s)"]
 CLOSE_BASES = ["12345.5", "2.5", "0.75", "1/3", "7", "300.25", "-1.5"]
 
@@ -187,12 +190,14 @@ def constant_truth(form, base, small, op, degrees):
     """The relation between the two constants, exactly (50 digits and a
     check that they part); Undefined outside the real domain."""
     unit = mpmath.pi / 180 if degrees and form in ("sin(%s)",) else mpmath.mpf(1)
+    if form == "atan(%s)" and exact_value(base) != exact_value(base + small):
+        return "Undefined"
 
     def side(text):
         v = exact_value(text)
         return {"_e^(%s)": lambda: mpmath.exp(v), "ln(%s)": lambda: mpmath.log(v) if v > 0 else None,
                 "sqrt(%s)": lambda: mpmath.sqrt(v) if v >= 0 else None, "%s^3": lambda: v ** 3,
-                "atan(%s)": lambda: mpmath.atan(v) * (180 / mpmath.pi if degrees else 1),
+                "atan(%s)": lambda: mpmath.atan(v), "tan⁻¹(%s)": lambda: mpmath.atan(v) * (180 / mpmath.pi if degrees else 1),
                 "sin(%s)": lambda: mpmath.sin(v * unit), "10^(%s)": lambda: mpmath.mpf(10) ** v}[form]()
 
     a, b = side(base), side(base + small)
@@ -206,7 +211,7 @@ def constant_truth(form, base, small, op, degrees):
 
 # Constants a value is read back beside: angles in the mode's unit, tan^-1
 # in it too.
-STORED_FORMS = ["tan(%s)", "sin(%s)", "cos(%s)", "sqrt(%s)", "ln(%s)", "_e^(%s)", "atan(%s)", "%s"]
+STORED_FORMS = ["tan(%s)", "sin(%s)", "cos(%s)", "sqrt(%s)", "ln(%s)", "_e^(%s)", "tan⁻¹(%s)", "%s"]
 STORED_MOVES = ["", "", "", "+10^-16", "-10^-16", "+10^-15", "+10^-14", "-10^-13", "+10^-12"]
 
 
@@ -227,7 +232,7 @@ def stored_value(text, degrees):
     names = {"tan": lambda v: mpmath.tan(v * unit), "sin": lambda v: mpmath.sin(v * unit),
              "cos": lambda v: mpmath.cos(v * unit), "sqrt": mpmath.sqrt, "ln": mpmath.log,
              "atan": lambda v: mpmath.atan(v) / unit, "_e": mpmath.e, "mpf": mpmath.mpf}
-    code = re.sub(r"(\d+)", r"mpf(\1)", text.replace("^", "**"))
+    code = re.sub(r"(\d+)", r"mpf(\1)", text.replace("^", "**").replace("tan⁻¹", "atan"))
     return mpmath.mpf(eval(code, {"__builtins__": {}}, names))
 
 
@@ -262,8 +267,6 @@ def make_stored_rows(rng, index):
     mode = rng.choice(MODES)
     degrees = "deg" in mode
     source = stored_source(rng)
-    if source.startswith("atan") and degrees and rng.random() < 0.5:
-        source = source.replace("atan", "tan")
     move = rng.choice(STORED_MOVES)
     op = rng.choice(RELATIONS)
     how = rng.choice(["stored", "stored", "ans"])
@@ -433,6 +436,15 @@ def main():
     elif close:
         rows = [("close", mode, offset_line(spec), spec + (truth(spec),)) for mode, spec in CLOSE_FIXED]
         rows += [make_close_row(rng) for _ in range(1600)]
+        # tan^-1 itself beside the same a hair away, drawn apart so that the
+        # rows above stay as they were.
+        more = random.Random(3636)
+        for _ in range(240):
+            mode = more.choice(MODES)
+            base, small, op = more.choice(CLOSE_BASES), more.choice(CLOSE_SMALL + [""]), more.choice(RELATIONS)
+            line = "judge(tan⁻¹(%s)%stan⁻¹(%s))" % (base, op, base + small)
+            rows.append(("constants", mode, line, ("tan⁻¹(%s)", base, small, op, "deg" in mode,
+                                                   constant_truth("tan⁻¹(%s)", base, small, op, "deg" in mode))))
     elif offsets:
         rows = [("offsets", mode, offset_line(spec), spec + (truth(spec),)) for mode, spec in OFFSET_FIXED]
         for _ in range(900):

@@ -20,6 +20,7 @@
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
 
@@ -178,14 +179,40 @@ CasNode* ThirteenDigitSide(const CasNode* side) {
   return CasApproximate(CasCopyTree(side));
 }
 
+// The engine is not re-entrant: one count for the command being worked.
+int storedValueJudgeDepth = 0;
+
 }  // namespace
+
+cas::StoredValueJudgeScope::StoredValueJudgeScope(bool on) : on_(on) {
+  if (on_) ++storedValueJudgeDepth;
+}
+
+cas::StoredValueJudgeScope::~StoredValueJudgeScope() {
+  if (on_) --storedValueJudgeDepth;
+}
 
 int CasCompareReadBackSides(const CasNode* a, const CasNode* b) {
   const int code = CasCompareByDifference(a, b);
-  if ((code != kCasSignPositive && code != kCasSignNegative) || CasReadingBack() == 0) return code;
-  CasNode* d = CasMakeDifference(ThirteenDigitSide(a), ThirteenDigitSide(b));
-  const bool meet = CasIsZero(d) != 0 || (d->opcode == kOpReal && CasRealIsTiny14(d->u.real) != 0);
-  CasFreeTree(d);
+  if ((code != kCasSignPositive && code != kCasSignNegative) || storedValueJudgeDepth == 0 || CasReadingBack() == 0)
+    return code;
+  CasNode* x = ThirteenDigitSide(a);
+  CasNode* y = ThirteenDigitSide(b);
+  bool meet = false;
+  if (x->opcode == kOpReal && y->opcode == kOpReal) {
+    // The two 13-digit values apart exactly: in 13-digit steps a unit of
+    // the 13th digit, 1E-14 at 0.04, came out 9.999E-15.
+    CasNode* d = CasMakeDifference(CasRealLeafToRational(x), CasRealLeafToRational(y));
+    CasNode* tiny = CasRealLeafToRational(CasNewRealLeaf(CasRealTiny14()));
+    CasNode* negative = CasRealLeafToRational(CasNewRealLeaf(CasRealNegate(CasRealTiny14())));
+    meet = CasCompareValues(d, tiny) == kCasSignNegative && CasCompareValues(d, negative) == kCasSignPositive;
+    CasFreeTree(d);
+    CasFreeTree(tiny);
+    CasFreeTree(negative);
+  } else {
+    CasFreeTree(x);
+    CasFreeTree(y);
+  }
   return meet ? kCasSignZero : code;
 }
 
