@@ -248,7 +248,14 @@ def rounded13(v):
 def stored_truth(source, move, op, ans_side, decimal, degrees):
     exact = stored_value(source, degrees)
     kept = exact + (stored_value(move[1:], False) * (1 if move[0] == "+" else -1) if move else 0)
-    if decimal:
+    rational = any(abs(exact * q - mpmath.nint(exact * q)) < mpmath.mpf(10) ** -40 for q in range(1, 400))
+    if decimal and rational:
+        # beside a number alone (ln(1) is 0, sqrt(9/4) is 3/2) a stored
+        # value is the decimal its digits spell, compared exactly
+        kept = rounded13(kept)
+        d = kept - exact
+        sign = 0 if d == 0 else (1 if d > 0 else -1)
+    elif decimal:
         kept = rounded13(kept)
         d = kept - rounded13(exact)
         sign = 0 if abs(d) < mpmath.mpf(10) ** -14 else (1 if kept > exact else -1)

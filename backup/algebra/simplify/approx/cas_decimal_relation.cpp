@@ -196,6 +196,9 @@ int CasCompareReadBackSides(const CasNode* a, const CasNode* b) {
   const int code = CasCompareByDifference(a, b);
   if ((code != kCasSignPositive && code != kCasSignNegative) || storedValueJudgeDepth == 0 || CasReadingBack() == 0)
     return code;
+  // Beside a number alone (a fraction, a whole number) the value is the
+  // exact decimal its digits spell, as a typed one is.
+  if (CasIsRealNumber(a) != 0 && CasIsRealNumber(b) != 0) return code;
   CasNode* x = ThirteenDigitSide(a);
   CasNode* y = ThirteenDigitSide(b);
   bool meet = false;
