@@ -488,8 +488,9 @@ def main():
         moved = [i for i in range(len(rows)) if new[2][i] == "right" and any(r[2][i] != "right" for r in results[1:])]
         sample = [i for i in range(len(rows)) if new[2][i] == "right"][::40]
         keep = sorted(set(moved) | set(sample) | set(range(len(CLOSE_FIXED))))
+        # added to the rows held: a sample taken again would drop some
         write_cases(CLOSE_CASES, "trig_close_args/turn_judge_check.py --close", "mpmath at 50 digits", rows, new[1],
-                    keep, MODES)
+                    keep, MODES, append=True)
     elif write and offsets and len(results) > 1:
         new = results[0]
         lost = [i for i in range(len(rows)) if new[2][i] == "right" and any(r[2][i] != "right" for r in results[1:])]
