@@ -147,6 +147,10 @@ READ_BACK_PRODUCTS = [("(k+21)/k", (K + 21) / K), ("k/(k+18)", K / (K + 18)), ("
                       ("k/3", K / 3), ("(k+1)/7", (K + 1) / 7), ("2^k/3", 2**K / 3), ("(1/3)^k", sympy.Rational(1, 3)**K),
                       ("3*2^k", 3 * 2**K)]
 READ_BACK_RANGES = (("2n", "3n+1"), ("1", "n"), ("n", "2n"), ("n+1", "3n"), ("2n", "4n-1"))
+# The decimal_value family also over ranges a fixed length past a bound,
+# whose closed forms over 7 or 9 keep a long whole factor (18!/7 has 12
+# digits: read back, frac of it took it for a rounding).
+DECIMAL_VALUE_RANGES = READ_BACK_RANGES + (("1", "n+2"), ("n", "n+9"))
 
 
 def readback_lines():
@@ -177,8 +181,8 @@ def decimal_value_lines():
     for sign, table in (("Σ", READ_BACK_SUMS), ("Π", READ_BACK_PRODUCTS)):
         product = sign == "Π"
         for text, term in table:
-            for lo, hi in READ_BACK_RANGES:
-                for nv in (2, 5, 7):
+            for lo, hi in DECIMAL_VALUE_RANGES:
+                for nv in ((2, 5, 7) if (lo, hi) in READ_BACK_RANGES else (2, 7, 8)):
                     low, high = ends_at(lo, hi, nv)
                     if high < low - 1:
                         continue
@@ -195,6 +199,9 @@ def decimal_value_lines():
                         part = {"intg": sympy.floor(whole), "int": trunc(whole), "frac": whole - trunc(whole)}[name]
                         lines.append(("pair", f"{name}({sign}({text},k,{lo},{hi})/{q})", None))
                         lines.append(("value", f"ans|n={nv}", part))
+                        if (lo, hi) not in READ_BACK_RANGES:
+                            lines.append(("pair", f"{name}({sign}({text},k,{lo},{hi})/{q})", None))
+                            lines.append(("value", f"ans|n={nv}.0", part))
     return lines
 
 

@@ -388,7 +388,8 @@ TEST(TypedDecimalRelations, ArcTanOfATypedRealAndAFractionShowsOnlyRightDigits) 
 // A stored value or the answer is the rounded decimal a command left, not
 // a typed decimal: beside the expression it came from it is decided as its
 // 13 digits read (the names do not cancel). Read exactly, tan(22.5)->r
-// then r=tan(22.5) was refuted in Degree Decimal mode.
+// then r=tan(22.5) was refuted in Degree Decimal mode; beside an exact
+// angle the bounds refuted tan(15/4)->r, then r=tan(15/4), in both units.
 TEST(TypedDecimalRelations, AStoredValueOrTheAnswerEqualsTheExpressionItCameFrom) {
   struct Case {
     int angleUnit;
@@ -400,6 +401,10 @@ TEST(TypedDecimalRelations, AStoredValueOrTheAnswerEqualsTheExpressionItCameFrom
       {0, "tan(22.5)", "ans=tan(22.5)"},      {1, "cos(0.874)", "ans=cos(0.874)"},
       {1, "tan(0.28)->r", "tan(0.28)=r"},     {1, "sqrt(2)->r", "r^2=2"},
       {1, "sin(0.5)+1/3->r", "r=sin(0.5)+1/3"},
+      {0, "tan(15/4)->r", "r=tan(15/4)"},     {1, "tan(15/4)->r", "r=tan(15/4)"},
+      {0, "tan(25/9)->r", "tan(25/9)=r"},     {0, "tan(11/9)", "ans=tan(11/9)"},
+      {1, "sin(5)", "ans=sin(5)"},            {0, "sin(5)+10^(-16)", "ans=sin(5)"},
+      {1, "sqrt(7)->r", "r=sqrt(7)"},         {1, "ln(11)->r", "ln(11)=r"},
   };
   for (const Case& c : cases) {
     casline::Options options;

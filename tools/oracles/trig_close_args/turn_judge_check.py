@@ -36,6 +36,16 @@ digits of a decimal command: the turn rows with a small part of 10^-12 ..
 where the truth is the exact one (FALSE for the equation of two different
 constants); Undefined there counts as open.
 
+With --stored the sides are a value read back beside the constant it came
+from, a hair moved or not: the value stored (S->r, then judge(r=S)) or
+left in ans (S, then judge(ans<>S)). A decimal command stores S rounded
+once to 13 digits, and the relation compares 13-digit values: where they
+meet (or part by less than 10^-14) the sides are equal, so a stored tan of
+15/4 degrees is never refuted against its source; elsewhere the stored
+value's side of the exact constant decides. Undefined counts as open.
+Each row is a pair (the store, then the judge), written with --write to
+backup/algebra/tests/cases/decimal_read_back_judges.txt.
+
 With --solve the turn rows are solved as equations, solve(L-(R)=0,y):
 {y=y} for an identity, No Solution for tan against tan a little off, a
 list of roots for a sinusoid. A second stream adds pairs whose sum is 0
@@ -52,7 +62,7 @@ and as 1, trigonometric functions in the mode's unit) and must have a
 value at which the equation holds, to 10^-8 of its terms; a root the
 reader cannot read is taken as listed.
 
-Run: python3 tools/oracles/trig_close_args/turn_judge_check.py new/casline [old/casline ...] [--offsets|--close|--solve] [--write]
+Run: python3 tools/oracles/trig_close_args/turn_judge_check.py new/casline [old/casline ...] [--offsets|--close|--stored|--solve] [--write]
 With --write, writes backup/algebra/tests/cases/trig_turn_judges.txt
 (trig_turn_offset_judges.txt with --offsets, decimal_close_judges.txt
 with --close, trig_turn_solves.txt with --solve): the lines wrong in the first
@@ -78,6 +88,7 @@ CASES = os.path.join(CASES_DIR, "trig_turn_judges.txt")
 OFFSET_CASES = os.path.join(CASES_DIR, "trig_turn_offset_judges.txt")
 CLOSE_CASES = os.path.join(CASES_DIR, "decimal_close_judges.txt")
 SOLVE_CASES = os.path.join(CASES_DIR, "trig_turn_solves.txt")
+STORED_CASES = os.path.join(CASES_DIR, "decimal_read_back_judges.txt")
 mpmath.mp.dps = 50
 MODES = ["--real --standard --angle deg", "--real --decimal --angle deg", "--complex --standard --angle deg",
          "--complex --decimal --angle deg", "--real --standard --angle rad", "--real --decimal --angle rad",
@@ -155,6 +166,9 @@ OFFSET_FIXED = [
 CLOSE_SMALL = ["+10^-12", "-10^-12", "+10^-13", "-10^-13", "+10^-14", "+10^-16", "-10^-16", "+2*10^-15"]
 # Constants typed beside the same one a hair away: exp past the range,
 # ordinary sizes, roots and logarithms.
+# atan is no function of the calculator's (tan^-1 is): atan(a) against
+# atan(b) are two calls of an unknown function, undecided unless a and b
+# are one value.
 CLOSE_CONSTANTS = ["_e^(%s)", "ln(%s)", "sqrt(%s)", "%s^3", "atan(%s)", "sin(%s)", "10^(%s)"]
 CLOSE_BASES = ["12345.5", "2.5", "0.75", "1/3", "7", "300.25", "-1.5"]
 
@@ -190,12 +204,14 @@ def constant_truth(form, base, small, op, degrees):
     """The relation between the two constants, exactly (50 digits and a
     check that they part); Undefined outside the real domain."""
     unit = mpmath.pi / 180 if degrees and form in ("sin(%s)",) else mpmath.mpf(1)
+    if form == "atan(%s)" and exact_value(base) != exact_value(base + small):
+        return "Undefined"
 
     def side(text):
         v = exact_value(text)
         return {"_e^(%s)": lambda: mpmath.exp(v), "ln(%s)": lambda: mpmath.log(v) if v > 0 else None,
                 "sqrt(%s)": lambda: mpmath.sqrt(v) if v >= 0 else None, "%s^3": lambda: v ** 3,
-                "atan(%s)": lambda: mpmath.atan(v) * (180 / mpmath.pi if degrees else 1),
+                "atan(%s)": lambda: mpmath.atan(v), "tan⁻¹(%s)": lambda: mpmath.atan(v) * (180 / mpmath.pi if degrees else 1),
                 "sin(%s)": lambda: mpmath.sin(v * unit), "10^(%s)": lambda: mpmath.mpf(10) ** v}[form]()
 
     a, b = side(base), side(base + small)
@@ -205,6 +221,82 @@ def constant_truth(form, base, small, op, degrees):
     sign = 0 if d == 0 else (1 if d > 0 else -1)
     holds = {"=": sign == 0, "<>": sign != 0, "<": sign < 0, ">": sign > 0, "<=": sign <= 0, ">=": sign >= 0}[op]
     return "TRUE" if holds else "FALSE"
+
+
+# Constants a value is read back beside: angles in the mode's unit, tan^-1
+# in it too.
+STORED_FORMS = ["tan(%s)", "sin(%s)", "cos(%s)", "sqrt(%s)", "ln(%s)", "_e^(%s)", "tan⁻¹(%s)", "%s"]
+STORED_MOVES = ["", "", "", "+10^-16", "-10^-16", "+10^-15", "+10^-14", "-10^-13", "+10^-12"]
+
+
+def stored_source(rng):
+    """A fraction p/q (sometimes a whole number) in a form of STORED_FORMS."""
+    q = rng.choice([1, 2, 3, 4, 7, 8, 9])
+    p = rng.randint(1, 40) * rng.choice([1, 1, -1])
+    form = rng.choice(STORED_FORMS)
+    if form in ("sqrt(%s)", "ln(%s)"):
+        p = abs(p)
+    return form % ("%d/%d" % (p, q) if q > 1 else "%d" % p)
+
+
+def stored_value(text, degrees):
+    """A source as mpmath reads it: its angles (and tan^-1) in the mode's
+    unit."""
+    unit = mpmath.pi / 180 if degrees else mpmath.mpf(1)
+    names = {"tan": lambda v: mpmath.tan(v * unit), "sin": lambda v: mpmath.sin(v * unit),
+             "cos": lambda v: mpmath.cos(v * unit), "sqrt": mpmath.sqrt, "ln": mpmath.log,
+             "atan": lambda v: mpmath.atan(v) / unit, "_e": mpmath.e, "mpf": mpmath.mpf}
+    code = re.sub(r"(\d+)", r"mpf(\1)", text.replace("^", "**").replace("tan⁻¹", "atan"))
+    return mpmath.mpf(eval(code, {"__builtins__": {}}, names))
+
+
+def rounded13(v):
+    """v rounded once to 13 significant digits, half up."""
+    if v == 0:
+        return v
+    e = int(mpmath.floor(mpmath.log10(abs(v))))
+    scale = mpmath.mpf(10) ** (e - 12)
+    return mpmath.sign(v) * mpmath.floor(abs(v) / scale + mpmath.mpf(1) / 2) * scale
+
+
+def stored_truth(source, move, op, ans_side, decimal, degrees):
+    exact = stored_value(source, degrees)
+    kept = exact + (stored_value(move[1:], False) * (1 if move[0] == "+" else -1) if move else 0)
+    rational = any(abs(exact * q - mpmath.nint(exact * q)) < mpmath.mpf(10) ** -40 for q in range(1, 400))
+    if decimal and rational:
+        # beside a number alone (ln(1) is 0, sqrt(9/4) is 3/2) a stored
+        # value is the decimal its digits spell, compared exactly
+        kept = rounded13(kept)
+        d = kept - exact
+        sign = 0 if d == 0 else (1 if d > 0 else -1)
+    elif decimal:
+        kept = rounded13(kept)
+        d = kept - rounded13(exact)
+        sign = 0 if abs(d) < mpmath.mpf(10) ** -14 else (1 if kept > exact else -1)
+    else:
+        d = kept - exact
+        sign = 0 if d == 0 else (1 if d > 0 else -1)
+    if not ans_side:
+        sign = -sign
+    holds = {"=": sign == 0, "<>": sign != 0, "<": sign < 0, ">": sign > 0, "<=": sign <= 0, ">=": sign >= 0}[op]
+    return "TRUE" if holds else "FALSE"
+
+
+def make_stored_rows(rng, index):
+    """The store (or the line ans takes) and the judge of the value against
+    its source: two rows, the first judged by nothing."""
+    mode = rng.choice(MODES)
+    degrees = "deg" in mode
+    source = stored_source(rng)
+    move = rng.choice(STORED_MOVES)
+    op = rng.choice(RELATIONS)
+    how = rng.choice(["stored", "stored", "ans"])
+    name = "ans" if how == "ans" else "rb%d" % index
+    setup = source + move + ("" if how == "ans" else "->" + name)
+    first = rng.random() < 0.7
+    line = "judge(%s%s%s)" % ((name, op, source) if first else (source, op, name))
+    truth = stored_truth(source, move, op, first, "decimal" in mode, degrees)
+    return [("setup", mode, setup, (None,)), ("stored", mode, line, (source, move, op, how, truth))]
 
 
 def make_row(rng):
@@ -246,6 +338,15 @@ SOLVE_FIXED = [
     ("--real --standard --angle deg", ("cos", "cos", "y", "1", 2, "", "-", "=", True)),
     ("--complex --standard --angle deg", ("cos", "cos", "y/3", "123.5", 2, "", "-", "=", True)),
     ("--real --standard --angle rad", ("cos", "cos", "y", "1+pi/7", 2, "", "-", "=", False)),
+]
+
+# The stored values refuted against their source (Degree Decimal), and the
+# same in radians.
+STORED_FIXED = [
+    ("--real --decimal --angle deg", "tan(15/4)", "stored", "="),
+    ("--real --decimal --angle deg", "tan(25/9)", "stored", "="),
+    ("--complex --decimal --angle deg", "tan(11/9)", "ans", "<>"),
+    ("--real --decimal --angle rad", "tan(15/4)", "stored", "="),
 ]
 
 # Named lines beside the random close rows.
@@ -433,6 +534,8 @@ def roots_hold(row, answer):
 
 
 def verdict(row, answer):
+    if row[0] == "setup":
+        return "setup"
     want = row[3][-1]
     if want == "roots":
         listed = root_texts(answer)
@@ -445,6 +548,23 @@ def verdict(row, answer):
     if answer == "Undefined" or answer.startswith("ERROR"):
         return "open"
     return "wrong"
+
+
+def write_stored_cases(rows, answers, keep):
+    """Each kept judge with the store before it, grouped by mode; a pair is
+    never split, so a judge reads the value its own store left."""
+    with open(STORED_CASES, "w") as f:
+        f.write("# Written by tools/oracles/trig_close_args/turn_judge_check.py --stored --write; each\n")
+        f.write("# judge right by the oracle (mpmath at 50 digits, stored values rounded once\n")
+        f.write("# to 13 digits in Decimal mode).\n")
+        for mode in MODES:
+            pairs = [i for i in keep if rows[i][1] == mode and answers[i] == rows[i][3][-1]]
+            if not pairs:
+                continue
+            f.write("\n%s\n" % mode)
+            for i in pairs:
+                f.write("%s => %s\n%s => %s\n" % (rows[i - 1][2], answers[i - 1], rows[i][2], answers[i]))
+    print("wrote", len(keep), "judges to", STORED_CASES)
 
 
 def main():
@@ -461,9 +581,27 @@ def main():
         # The pairs draw from their own stream: the rows above stay.
         pairs = random.Random(3636)
         rows += [make_pair_row(pairs) for _ in range(1600)]
+    elif "--stored" in sys.argv:
+        rows = []
+        for mode, source, how, op in STORED_FIXED:
+            name = "ans" if how == "ans" else "rb%d" % len(rows)
+            rows.append(("setup", mode, source + ("" if how == "ans" else "->" + name), (None,)))
+            rows.append(("stored", mode, "judge(%s%s%s)" % (name, op, source),
+                         (source, "", op, how, stored_truth(source, "", op, True, "decimal" in mode, "deg" in mode))))
+        for index in range(1200):
+            rows += make_stored_rows(rng, index)
     elif close:
         rows = [("close", mode, offset_line(spec), spec + (truth(spec),)) for mode, spec in CLOSE_FIXED]
         rows += [make_close_row(rng) for _ in range(1600)]
+        # tan^-1 itself beside the same a hair away, drawn apart so that the
+        # rows above stay as they were.
+        more = random.Random(3636)
+        for _ in range(240):
+            mode = more.choice(MODES)
+            base, small, op = more.choice(CLOSE_BASES), more.choice(CLOSE_SMALL + [""]), more.choice(RELATIONS)
+            line = "judge(tan⁻¹(%s)%stan⁻¹(%s))" % (base, op, base + small)
+            rows.append(("constants", mode, line, ("tan⁻¹(%s)", base, small, op, "deg" in mode,
+                                                   constant_truth("tan⁻¹(%s)", base, small, op, "deg" in mode))))
     elif offsets:
         rows = [("offsets", mode, offset_line(spec), spec + (truth(spec),)) for mode, spec in OFFSET_FIXED]
         for _ in range(900):
@@ -476,8 +614,8 @@ def main():
             rows.append((fam, mode, line, spec + (truth(spec),)))
     results = judge_builds(args, rows, verdict)
     for mode in (OFFSET_MODES if offsets else MODES):
-        if close or "--solve" in sys.argv:
-            for fam in ("close", "constants", "solve", "pairs"):
+        if close or "--solve" in sys.argv or "--stored" in sys.argv:
+            for fam in ("close", "constants", "solve", "pairs", "stored"):
                 idx = [i for i, r in enumerate(rows) if r[1] == mode and r[0] == fam]
                 print(mode, fam, [(exe, {k: [v[i] for i in idx].count(k) for k in ("right", "wrong", "open")})
                                   for exe, _, v in results])
@@ -495,13 +633,21 @@ def main():
         keep = sorted(set(moved) | set(sample) | set(range(len(SOLVE_FIXED))))
         write_cases(SOLVE_CASES, "trig_close_args/turn_judge_check.py --solve", "mpmath at 50 digits", rows, new[1],
                     keep, MODES)
+    elif write and "--stored" in sys.argv and len(results) > 1:
+        new = results[0]
+        judged = [i for i in range(len(rows)) if rows[i][0] == "stored"]
+        moved = [i for i in judged if new[2][i] == "right" and any(r[2][i] != "right" for r in results[1:])]
+        sample = [i for i in judged if new[2][i] == "right"][::25]
+        keep = sorted(set(moved) | set(sample) | {1, 3, 5, 7})
+        write_stored_cases(rows, new[1], keep)
     elif write and close and len(results) > 1:
         new = results[0]
         moved = [i for i in range(len(rows)) if new[2][i] == "right" and any(r[2][i] != "right" for r in results[1:])]
         sample = [i for i in range(len(rows)) if new[2][i] == "right"][::40]
         keep = sorted(set(moved) | set(sample) | set(range(len(CLOSE_FIXED))))
+        # added to the rows held: a sample taken again would drop some
         write_cases(CLOSE_CASES, "trig_close_args/turn_judge_check.py --close", "mpmath at 50 digits", rows, new[1],
-                    keep, MODES)
+                    keep, MODES, append=True)
     elif write and offsets and len(results) > 1:
         new = results[0]
         lost = [i for i in range(len(rows)) if new[2][i] == "right" and any(r[2][i] != "right" for r in results[1:])]

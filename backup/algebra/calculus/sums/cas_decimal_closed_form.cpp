@@ -5,6 +5,7 @@
 
 #include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -35,19 +36,40 @@ int SpoiledNumber(const CasNode* node) {
   return !held || full ? 1 : 0;
 }
 
+// Inside int, intg, frac or mod a read-back of a long decimal whose digits
+// end before its units takes it for a rounding too, and shows only the
+// digits that rounding leaves sure: 18!/7 = 914624815104000 has 12 digits,
+// and frac of the product of k/(k+18) over 7 read back at n = 8 showed
+// 1.08859213142E-8 for 1.088592131417E-8.
+int SpoiledInNumberPart(const CasNode* node) {
+  if (SpoiledNumber(node) != 0) return 1;
+  if (node->opcode != kOpInteger && node->opcode != kOpFraction) return 0;
+  CasNode* real = node->opcode == kOpInteger ? CasIntegerToRealRoundedOnce(CasCopyTree(node))
+                                             : CasFractionToReal(CasCopyTree(node));
+  const bool rounding = real->opcode == kOpReal && CasNumberPartTakesAsRounding(real->u.real) != 0;
+  CasFreeTree(real);
+  return rounding ? 1 : 0;
+}
+
+bool IsIntFracOrMod(const CasNode* node) {
+  return node->opcode == kOpInt || node->opcode == kOpIntg || node->opcode == kOpFrac || node->opcode == kOpMod;
+}
+
 bool DecimalResultOverNames(const CasNode* lo, const CasNode* hi) {
   if (CasGetDecimalMode() != 1 || CasDecimalCommand() == 0 || CasIsAssistMode() != 0) return false;
   return CasTreeHasOpcode(lo, kOpName) != 0 || CasTreeHasOpcode(hi, kOpName) != 0;
 }
 
-void MarkSpoiledNumbers(CasNode* node) {
+void MarkSpoiledNumbers(CasNode* node, bool inNumberPart = false) {
   if (node->opcode == kOpFraction || node->opcode == kOpInteger) {
-    if (SpoiledNumber(node) != 0) node->flags |= kCasFlagKeepExact;
+    if ((inNumberPart ? SpoiledInNumberPart(node) : SpoiledNumber(node)) != 0) node->flags |= kCasFlagKeepExact;
     return;
   }
   if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return;
-  MarkSpoiledNumbers(node->u.links.first);
-  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next) MarkSpoiledNumbers(cell->operand);
+  inNumberPart = inNumberPart || IsIntFracOrMod(node);
+  MarkSpoiledNumbers(node->u.links.first, inNumberPart);
+  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
+    MarkSpoiledNumbers(cell->operand, inNumberPart);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_exact_zero.h"
+#include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
@@ -219,7 +220,7 @@ bool HoldsByCode(std::uint8_t opcode, int code) {
 
 CasNode* DecideByBounds(CasNode* judge) {
   const CasNode* e = judge->u.links.first;
-  int code = CasCompareByDifference(Left(e), Right(e));
+  int code = CasCompareReadBackSides(Left(e), Right(e));
   if (code == kCasSignUnknown)
     code = ExpandedRationalSign(CasMakeDifference(CasCopyTree(Left(e)), CasCopyTree(Right(e))));
   if (code == kCasSignUnknown) return Decided(judge, kCasErrUndefined);

@@ -1614,3 +1614,5 @@ int CasCheckBreak() { return CasPollBreak(); }
 void CasMarkServiceCall() { cas::TheEngine().serviceCallMarker = true; }
 void CasClearServiceCall() { cas::TheEngine().serviceCallMarker = false; }
 int CasServiceCallMarked() { return cas::TheEngine().serviceCallMarker ? 1 : 0; }
+
+int CasNumberPartTakesAsRounding(const BcdReal& value) { return MayBeRoundedTyped(value) ? 1 : 0; }

@@ -61,6 +61,10 @@ int CasNamesCancel(const CasNode* relation);
 // 1 when a relation, or the operand of signum or arg, in the tree reads back
 // a stored value or ans.
 int CasJudgesReadBack(const CasNode* tree);
+// 1 for a real that a number part in a decimal command takes for the
+// rounding of a longer number typed (see TypedDecimalsExact): its digits
+// may end before its units. Else 0.
+int CasNumberPartTakesAsRounding(const BcdReal& value);
 // Such an angle (taken) as the exact number its typed decimals work out
 // to; the angle with its decimals made exact where it is no number.
 CasNode* CasExactTypedAngle(CasNode* angle);

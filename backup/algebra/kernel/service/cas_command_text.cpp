@@ -112,6 +112,8 @@ CasNode* Evaluate(CasNode* tree, const Entry& entry) {
   // judge and the result's approximation decide it again once the names
   // are read, so the mark spans the command.
   cas::ReadBackScope readBack(decimal != 0 && CasJudgesReadBack(tree) != 0);
+  cas::StoredValueJudgeScope storedValue(decimal != 0 && CasJudgesReadBack(tree) != 0 &&
+                                         CasTreeHasOpcode(tree, kOpWith) == 0);
   bool keepShape = cas::HasKeepShapeCommand(tree);
   if (top == kOpCollect) {
     tree->opcode = kOpCollectDisplay;

@@ -8,6 +8,7 @@
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
@@ -28,6 +29,27 @@ bool BindsNames(std::uint8_t opcode) {
          opcode == kOpIntegral || opcode == kOpSolve;
 }
 
+// A list, matrix or string anywhere but as the argument list of a call: a
+// function the calculator does not know (f(-1.5) against f(-1.5+10^-13))
+// takes its arguments in a list, and in 13-digit steps the two calls were
+// one and their not-equal false.
+bool HoldsDataOutsideCalls(const CasNode* node) {
+  if (node->opcode == kOpList || node->opcode == kOpMatrix || node->opcode == kOpString) return true;
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
+  cas::RecursionGuard guard;
+  for (const CasNode* operand : cas::OperandsOf(node)) {
+    const bool arguments = node->opcode == kOpCall && operand != node->u.links.first && operand->opcode == kOpList;
+    if (!arguments) {
+      if (HoldsDataOutsideCalls(operand)) return true;
+      continue;
+    }
+    if (CasIsLeaf(operand) || operand->count == 0 || operand->u.links.first == nullptr) continue;
+    for (const CasNode* argument : cas::OperandsOf(operand))
+      if (HoldsDataOutsideCalls(argument)) return true;
+  }
+  return false;
+}
+
 // judge(l R r) with two sides that hold nothing read back rounded (ans, a
 // stored value, a constant of a solver) and nothing but numbers, names and
 // functions. A stored value is the decimal a command left, judged as its 13
@@ -40,7 +62,7 @@ bool IsPlainJudge(const CasNode* tree) {
     if (CasIsRelation(side) != 0) return false;
   return CasTreeAnyNode(relation, CasIsStoredName) == 0 &&
          CasTreeHasOpcodeTriple(relation, kOpAns, kOpConst, kOpConstn) == 0 &&
-         CasTreeHasOpcodeTriple(relation, kOpList, kOpMatrix, kOpString) == 0 &&
+         !HoldsDataOutsideCalls(relation) &&
          CasTreeHasOpcodeTriple(relation, kOpJudge, kOpWith, kOpUndefined) == 0;
 }
 

@@ -6,6 +6,7 @@
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -14,10 +15,12 @@
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_surd_sum.h"
 #include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_sum.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
 
@@ -167,6 +170,55 @@ CasDecimalRelation NamesCancelled(const CasNode* relation) {
 
 }  // namespace
 
+namespace {
+
+// A side's value rounded once to 13 digits where the bounds settle it,
+// else its approximation.
+CasNode* ThirteenDigitSide(const CasNode* side) {
+  if (CasNode* digits = CasConstantByDigits(side)) return digits;
+  return CasApproximate(CasCopyTree(side));
+}
+
+// The engine is not re-entrant: one count for the command being worked.
+int storedValueJudgeDepth = 0;
+
+}  // namespace
+
+cas::StoredValueJudgeScope::StoredValueJudgeScope(bool on) : on_(on) {
+  if (on_) ++storedValueJudgeDepth;
+}
+
+cas::StoredValueJudgeScope::~StoredValueJudgeScope() {
+  if (on_) --storedValueJudgeDepth;
+}
+
+int CasCompareReadBackSides(const CasNode* a, const CasNode* b) {
+  const int code = CasCompareByDifference(a, b);
+  if ((code != kCasSignPositive && code != kCasSignNegative) || storedValueJudgeDepth == 0 || CasReadingBack() == 0)
+    return code;
+  // Beside a number alone (a fraction, a whole number) the value is the
+  // exact decimal its digits spell, as a typed one is.
+  if (CasIsRealNumber(a) != 0 && CasIsRealNumber(b) != 0) return code;
+  CasNode* x = ThirteenDigitSide(a);
+  CasNode* y = ThirteenDigitSide(b);
+  bool meet = false;
+  if (x->opcode == kOpReal && y->opcode == kOpReal) {
+    // The two 13-digit values apart exactly: in 13-digit steps a unit of
+    // the 13th digit, 1E-14 at 0.04, came out 9.999E-15.
+    CasNode* d = CasMakeDifference(CasRealLeafToRational(x), CasRealLeafToRational(y));
+    CasNode* tiny = CasRealLeafToRational(CasNewRealLeaf(CasRealTiny14()));
+    CasNode* negative = CasRealLeafToRational(CasNewRealLeaf(CasRealNegate(CasRealTiny14())));
+    meet = CasCompareValues(d, tiny) == kCasSignNegative && CasCompareValues(d, negative) == kCasSignPositive;
+    CasFreeTree(d);
+    CasFreeTree(tiny);
+    CasFreeTree(negative);
+  } else {
+    CasFreeTree(x);
+    CasFreeTree(y);
+  }
+  return meet ? kCasSignZero : code;
+}
+
 CasDecimalRelation CasDecimalRelationOf(const CasNode* relation, CasNode** left, CasNode** right) {
   *left = nullptr;
   *right = nullptr;
@@ -180,7 +232,7 @@ CasDecimalRelation CasDecimalRelationOf(const CasNode* relation, CasNode** left,
   // handlers read it: cos(1/pi) kept as cos(1/180) beside 0.999985.
   cas::ModeScope unit;
   if (CasReadsPiFreeAnglesInRadians(relation) != 0) unit.AngleMode(1);
-  int code = (relation->flags & kCasFlagUndecided) != 0 ? kCasSignUnknown : CasCompareByDifference(a, b);
+  int code = (relation->flags & kCasFlagUndecided) != 0 ? kCasSignUnknown : CasCompareReadBackSides(a, b);
   if (code == kCasSignUnknown) code = SignOverConjugate(a, b);
   if (code == kCasSignUnknown) return CasDecimalRelation::kUndecided;
   if (!HoldsByCode(relation->opcode, code)) return CasDecimalRelation::kRefuted;

@@ -27,6 +27,32 @@ enum class CasDecimalRelation {
 // The case of relation; for kSides, *left and *right are the approximated
 // sides (the caller takes them over), else null.
 CasDecimalRelation CasDecimalRelationOf(const CasNode* relation, CasNode** left, CasNode** right);
+// a against b (borrowed) as CasCompareByDifference compares them, but
+// beside a stored value or ans read back (cas::StoredValueJudgeScope), the rounded
+// decimal a command left: where the sides' values rounded once to 13 digits
+// meet, or part by less than 10^-14, they are equal (kCasSignZero), and the
+// bounds' finer sign, the rounding's own, is no proof that they differ:
+// tan(15/4)->r, then r=tan(15/4), was refuted 1.8E-15 apart in degrees.
+int CasCompareReadBackSides(const CasNode* a, const CasNode* b);
+
+namespace cas {
+
+// Marks, for its lifetime, a decimal command whose relations read back a
+// stored value or ans that no with of the command gives a value (a with's
+// typed value is a typed decimal, compared as its exact digits). Off when
+// on is false. CasCompareReadBackSides applies its rule only inside one.
+class StoredValueJudgeScope {
+ public:
+  explicit StoredValueJudgeScope(bool on);
+  ~StoredValueJudgeScope();
+  StoredValueJudgeScope(const StoredValueJudgeScope&) = delete;
+  StoredValueJudgeScope& operator=(const StoredValueJudgeScope&) = delete;
+
+ private:
+  bool on_;
+};
+
+}  // namespace cas
 // The kind alone, its sides given back.
 CasDecimalRelation CasDecimalRelationKind(const CasNode* relation);
 

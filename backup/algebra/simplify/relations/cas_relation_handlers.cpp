@@ -14,6 +14,7 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
+#include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/cas_simplify.h"
@@ -208,7 +209,7 @@ CasNode* CasEvalEquation(CasNode* node) {
     return node;
   }
   if (!IsNonRealNumeric(node)) {
-    const int code = CasCompareByDifference(HandlerLeft(node), HandlerRight(node));
+    const int code = CasCompareReadBackSides(HandlerLeft(node), HandlerRight(node));
     if (code == 1 || code == 2) return CasReplaceByError(node, kCasErrNoSolution);
     return code == 0 ? node : Undecided(node);
   }
@@ -246,7 +247,7 @@ CasNode* CasEvalNotEqual(CasNode* node) {
     return CasReplaceByError(node, kCasErrNoSolution);
   }
   if (!IsNonRealNumeric(node)) {
-    const int code = CasCompareByDifference(HandlerLeft(node), HandlerRight(node));
+    const int code = CasCompareReadBackSides(HandlerLeft(node), HandlerRight(node));
     if (code == 0) {
       CasFreeTree(equation);
       return CasReplaceByError(node, kCasErrNoSolution);
@@ -291,7 +292,7 @@ CasNode* CasEvalInequality(CasNode* node) {
     if (Holds(node->opcode, code)) return node;
     return CasReplaceByError(node, kCasErrNoSolution);
   }
-  const int code = CasCompareByDifference(HandlerLeft(node), HandlerRight(node));
+  const int code = CasCompareReadBackSides(HandlerLeft(node), HandlerRight(node));
   if (Refutes(node->opcode, code)) return CasReplaceByError(node, kCasErrNoSolution);
   return code == 3 ? Undecided(node) : node;
 }
