@@ -12,7 +12,6 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_substitute.h"
-#include "backup/algebra/functions/assistant/cas_eval_no_simplify.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_exact_reading.h"
@@ -325,24 +324,6 @@ bool LeftNoEntry(const CasNode* t) {
   return false;
 }
 
-// The Assistant shows what a with put in as written (n+3 at n = 1 is 1+3),
-// but a sum or product sign left standing over a range of names is a
-// command: once the with has made both its bounds numbers it runs, as the
-// same sign typed with those bounds runs there. Left standing, the
-// telescoping sum to n+3 read back at n = 1 showed the sign again for 4/5.
-CasNode* RunSignsOverNumbers(CasNode* node) {
-  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return node;
-  if ((node->opcode == kOpSumSign || node->opcode == kOpProductSign) && node->count == 4 &&
-      CasTreeHasOpcode(CasThirdOperand(node), kOpName) == 0 && CasTreeHasOpcode(CasFourthOperand(node), kOpName) == 0) {
-    node->flags &= static_cast<std::uint8_t>(~kCasFlagFinal);
-    return CasEvalNoSimplify(node);
-  }
-  node->u.links.first = RunSignsOverNumbers(node->u.links.first);
-  for (CasOperandCell* cell = node->u.links.cells; cell != nullptr; cell = cell->next)
-    cell->operand = RunSignsOverNumbers(cell->operand);
-  return node;
-}
-
 CasNode* EvalWith(CasNode* node) {
   if (CasComplexAllowed() == 0 && CasContainsNonReal(node)) return CasReplaceByError(node, kCasErrNonReal);
   const CasNode* cond = CasSecondOf(node);
@@ -398,7 +379,6 @@ CasNode* EvalWith(CasNode* node) {
     }
     expr = CasEvaluateKeepingSureDigits(expr, CasEvaluate);
   }
-  if (run.changed && CasIsAssistMode()) expr = RunSignsOverNumbers(expr);
   return expr;
 }
 
