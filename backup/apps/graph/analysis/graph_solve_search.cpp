@@ -1450,13 +1450,11 @@ int GraphSolveSearch::Polish(const BcdReal& lower, const BcdReal& upper, BcdReal
   return 0;
 }
 
-int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal* to, const BcdReal& target,
+int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& to, const BcdReal& target,
                              const BcdReal& previous, BcdReal* solution) {
   BcdReal lower = direction == kKeyRight ? p : Sub(p, step_);
   BcdReal upper = direction == kKeyRight ? Add(p, step_) : p;
-  if (to != nullptr && (direction == kKeyRight ? Less(upper, *to) : Less(*to, lower))) {
-    (direction == kKeyRight ? upper : lower) = *to;
-  }
+  if (direction == kKeyRight ? Less(upper, to) : Less(to, lower)) (direction == kKeyRight ? upper : lower) = to;
   const BcdReal halfStep = Half(step_);
   const BcdReal guesses[3] = {p, direction == kKeyRight ? Add(p, halfStep) : Sub(p, halfStep),
                               direction == kKeyRight ? Add(p, step_) : Sub(p, step_)};
@@ -1857,9 +1855,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
     if (ShellPollBreak() != 0) return kSearchBreak;
     // The start itself as it is: a sum rounds an edge typed to 15 digits
     // to 13, which may lie outside the view or past a crossing just inside.
-    const BcdReal sum = Add(start, Mul(Int(k), step_));
-    BcdReal x = k == 0 ? start : GraphSnapToZero(sum, step_);
-    bool moved = k != 0 && IsZero(x) && !IsZero(sum);
+    BcdReal x = k == 0 ? start : GraphSnapToZero(Add(start, Mul(Int(k), step_)), step_);
     if (direction == kKeyRight ? Less(bound, x) : Less(x, bound)) {
       // The grid's 13-digit steps may fall a hair short of the far edge
       // (xmax 360 from -360 ends on 359.99999999999): the edge itself is
@@ -1870,7 +1866,6 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
         return kSearchNotFound;
       }
       x = bound;
-      moved = true;
     }
     if (walked > kMaxGridSteps + 2) return kRangeError;
     BcdReal v{};
@@ -1899,9 +1894,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
       const bool close = (Finite(v) && Less(Abs(v), closeness_)) || (Finite(lastV) && Less(Abs(lastV), closeness_));
       if (signChange || close) {
         BcdReal solution{};
-        // A grid point set to 0 or to the far edge may lie a hair past the
-        // step from the last one: the bracket reaches it.
-        const int result = Refine(direction, lastX, moved ? &x : nullptr, target, *previous, &solution);
+        const int result = Refine(direction, lastX, x, target, *previous, &solution);
         bool again = false;
         if (result == 0) {
           if (const int code = SameZeroRun(target, *previous, solution, &again); code != 0) return code;

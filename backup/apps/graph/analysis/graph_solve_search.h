@@ -93,10 +93,11 @@ class GraphSolveSearch {
   int Difference(const BcdReal& x, const BcdReal& target, BcdReal* v, BcdReal* size = nullptr);
   int DifferenceSlope(const BcdReal& x, const BcdReal& target, BcdReal* s);
   // The bracket is the grid step from p in the walk's direction, reaching
-  // on to the grid point *to (when given) where that lies past it: a point
-  // set to 0 (-1 + 154 steps of 1/154 reads -8.1E-14) or to the far edge
-  // (the 13-digit steps end a hair short of it).
-  int Refine(int direction, const BcdReal& p, const BcdReal* to, const BcdReal& target, const BcdReal& previous,
+  // on to the walk's next grid point `to` where that lies past it: the
+  // 13-digit sums drift from p + step (-9.1 + 154 steps of 9.1/154 is 0,
+  // 9E-14 past the last step), a point is set to 0 (-1 + 154 steps of 1/154
+  // reads -8.1E-14) or to the far edge (the steps end a hair short of it).
+  int Refine(int direction, const BcdReal& p, const BcdReal& to, const BcdReal& target, const BcdReal& previous,
              BcdReal* solution);
   int Newton(const BcdReal& lower, const BcdReal& upper, BcdReal* x, const BcdReal& target);
   // Newton whose slope spans a jump beside the root (frac(x) - 1.4E-9 at 16)
