@@ -135,7 +135,7 @@ int GraphTraceFunctionSettled(const GraphPlotItem& item, const BcdReal& argument
   // the engine only where settling may change the value.
   std::string text = GraphEngineText(item.text);
   if ((item.flags & kItemList) != 0) {
-    if (!Finite(*value) || !GraphTextHasTrig(text)) return 0;
+    if (!graphbcd::Finite(*value) || !GraphTextHasTrig(text)) return 0;
     if (const int code = GraphMemberText(item, member, &text); code != 0) return code;
     if (text.empty()) return 0;
   }
