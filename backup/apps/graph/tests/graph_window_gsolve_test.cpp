@@ -553,6 +553,8 @@ TEST_F(GraphWindowGsolve, RootIntersectAndXCalReachACrossingOnTheFarEdge) {
   } rows[] = {
       {kSolveRoot, "x", nullptr, 1, "-1", "0", {0}},
       {kSolveRoot, "sin(x)", nullptr, 1, "-1", "0", {0}},
+      // The last point is exactly 0, 9E-14 past the point before plus a step.
+      {kSolveRoot, "x^3+x", nullptr, 1, "-9.1", "0", {0}},
       {kSolveRoot, "cos(x)", nullptr, 0, "-89.999999999991", "90.000000000009", {90}},
       {kSolveRoot, "sin(x)", nullptr, 0, "-90", "180.000000000009", {0, 180}},
       {kSolveIntersect, "2x", "x", 1, "-1", "0", {0}},
