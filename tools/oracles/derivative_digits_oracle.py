@@ -61,9 +61,12 @@ are the same in Degree (1 - sin x at 90.0000039 showed 0 for 2.3E-15).
     ydegtrace <f> @ <x>: <f(x)>, x in degrees
     paramdegtrace <xt>|<yt> @ <t>: <x(t)> <y(t)>, t in degrees
     polardegtrace <r> @ <theta>: <x> <y> <r>, theta in degrees
+    listdegtrace <f> @ <x>: <y1> <y1'> <y2> <y2'> ..., x in degrees
 
 are Trace points typed beside a turn where the terms cancel: the trace
-variables xc and yc (and rc) hold the point to 13 digits.
+variables xc and yc (and rc) hold the point to 13 digits. A listdegtrace
+text is a list-valued function; each member (taken in order with the down
+key) stores its y to 13 digits and shows its slope as one graph would.
 
     ybreak <f> @ <x>: <f(x)>
 
@@ -366,6 +369,11 @@ PARAM_DEGREE_TRACE_CASES = [("1-cos(t)", "t-sin(t)", "0.05"), ("1-cos(t)", "t-si
 POLAR_DEGREE_TRACE_CASES = [("1-sin(t)", "89.97"), ("1-sin(t)", "86.8"), ("1+cos(t)", "179.99961"),
                             ("cos(3*t)", "90.0048"), ("1-cos(t)", "0.94"), ("1-cos(t)", "-7")]
 
+# A list-valued function, its members (one graph each) and the point.
+LIST_DEGREE_TRACE_CASES = [("{1,2}-sin(x)", ["1-sin(x)", "2-sin(x)"], "89.997"),
+                           ("cos(x)+{1,2}", ["cos(x)+1", "cos(x)+2"], "180.91"),
+                           ("{1,-1}*(tan(x)-1)", ["tan(x)-1", "-(tan(x)-1)"], "45.0003")]
+
 POLAR_LARGE_CASES = [("t^3+10000000000", "1.3", 8), ("t^3+10000000000", "1", 8),
                      ("(t-12.5)/10+100000000000000", "3.7", 8),
                      # r with a break beside a large constant.
@@ -572,6 +580,14 @@ def main():
             turn = t * mpmath.pi / 180
         lines.append("polardegtrace %s @ %s: %s %s %s" % (r_text, t_text, fmt(r * mpmath.cos(turn)),
                                                          fmt(r * mpmath.sin(turn)), fmt(r)))
+    for f_text, members, x_text in LIST_DEGREE_TRACE_CASES:
+        values = []
+        with mpmath.workdps(80):
+            x = number(x_text)
+            for member in members:
+                f = degree_function(member)
+                values += [f(x), mpmath.diff(f, x)]
+        lines.append("listdegtrace %s @ %s: %s" % (f_text, x_text, " ".join(fmt(v) for v in values)))
     for f_text, x_text in Y_BREAK_CASES:
         f = function(f_text)
         x = number(x_text)

@@ -14,10 +14,19 @@ edge on a turning point (typed to 15 digits where no decimal holds it),
 beside it by 1E-14 ... 0.3 either way, or on the grid point a half pixel
 from it; its truth comes from sympy's real zeros of the exact slope.
 
+--double draws turning points on a double root ((x-a)^2 (x-b), its
+negative, the same plus a constant, (x-a)^2 (x-b)^2, Degree 1 - cos x,
+sin x^2, 1 - sin x ...) over views that put them anywhere on the grid or
+on an edge, in every mode; it judges them strictly: x right to the digits
+it shows (half a unit of its last digit) and y 0 where the turning
+point's value is 0 (sympy decides) and a 13-digit x holds the turning
+point (else 0 or the value at the x shown, to 13 digits). Its rows are in
+gsolve_edge_extremum_double_volume_vectors.jsonl (default seed, 900 runs).
+
 Views are typed without an exponent (the seed lines read no "e").
 
 Run: python3 tools/oracles/gsolve_edge_extremum_volume_check.py NEW/kitdemo OLD/kitdemo [--seed N] [--runs N]
-     [--vectors FILE] [--tiny | --wide]
+     [--vectors FILE] [--tiny | --wide | --double]
 The rows beside it (gsolve_edge_extremum_volume_vectors.jsonl) come from
 the default seed and 480 runs; gsolve_edge_extremum_tiny_volume_vectors.jsonl
 from --tiny, the default seed and 600 runs;
@@ -130,6 +139,80 @@ def wide_cases(rng, count):
     return out
 
 
+# --double: turning points on a double root, with or without a constant
+# beside them; rational coefficients whose exact slope sympy solves.
+DOUBLE_RADIAN = ["(x-({a}))^2*(x-({b}))", "-(x-({a}))^2*(x-({b}))", "(x-({a}))^2*(x-({b}))+({c})",
+                 "(x-({a}))^2*(x-({b}))^2", "-(x-({a}))^2*(x-({b}))^2+({c})", "(x-({a}))^2*(x^2+1)",
+                 "((x-({a}))^2)*({c})", "x^2*(x-({b}))"]
+DOUBLE_DEGREE = ["1-cos(x)", "sin(x)^2", "1-sin(x)", "cos(x)+1", "(1-cos(x))*({c})", "sin(2*x)^2"]
+
+
+def double_cases(rng, count):
+    out = []
+    while len(out) < count:
+        deg = rng.random() < 0.3
+        pick = rng.choice(DOUBLE_DEGREE if deg else DOUBLE_RADIAN)
+        coef = {"a": rng.choice(["2", "1/3", "-1/2", "3/4", "0", "5/3", "-2", "7/2"]),
+                "b": rng.choice(["-3/2", "-1", "1/5", "2/3", "4", "-5/2"]), "c": rng.choice(["1", "2", "1/3", "-3/4"])}
+        text = pick.format(**coef)
+        try:
+            near = wide_turning_points(text, deg, m.mpf(-12) * (90 if deg else 1), m.mpf(12) * (90 if deg else 1))
+        except Exception:  # noqa: BLE001 - a text sympy cannot solve is drawn again
+            continue
+        if not near:
+            continue
+        t = rng.choice(near)
+        scale = 90 if deg else 1
+        kind = rng.random()
+        if kind < 0.6:
+            # anywhere on the grid: a view of whole or tenth edges around t
+            lo = m.floor(t / scale - rng.choice([1, 2, 3, 0.5])) * scale if rng.random() < 0.5 else \
+                (t - scale * m.mpf(rng.choice(["1", "3", "0.7", "2.3"])))
+            hi = lo + scale * m.mpf(rng.choice(["8", "6", "4", "7.7", "5", "3"]))
+            lo, hi = m.mpf(plain(lo)), m.mpf(plain(hi))
+        else:
+            # an edge on t or beside it
+            off = m.mpf(rng.choice(WIDE_OFFSETS[:10])) * max(1, abs(t))
+            width = scale * m.mpf(rng.choice(["1", "3", "7.7"]))
+            if rng.random() < 0.5:
+                lo = m.mpf(plain(t + off))
+                hi = m.mpf(plain(lo + width))
+            else:
+                hi = m.mpf(plain(t - off))
+                lo = m.mpf(plain(hi - width))
+        try:
+            cand = wide_turning_points(text, deg, lo, hi)
+        except Exception:  # noqa: BLE001
+            continue
+        want_max = pick.startswith("-")
+        command = 3061 if want_max else 3062
+        if rng.random() < 0.25:
+            command = 3062 if want_max else 3061
+        out.append({"family": "edge-extremum", "deg": deg, "decimal": rng.random() < 0.3, "complex": rng.random() < 0.2,
+                    "view": (plain(lo), plain(hi)), "typed": None, "texts": [text], "command": command, "steps": 12,
+                    "truth": ("extremum", text, None), "candidates": cand, "strict": True})
+    return out
+
+
+def shown_right(shown, want):
+    """A shown x right to its own last digit: within half a unit of it."""
+    mant = shown.split("E")[0].lstrip("-")
+    decimals = len(mant.split(".")[1]) if "." in mant else 0
+    exp = int(shown.split("E")[1]) if "E" in shown else 0
+    unit = m.mpf(10) ** (exp - decimals)
+    return abs(rv.num(shown) - want) <= unit / 2 * (1 + m.mpf("1e-9")) + m.mpf("1e-90")
+
+
+def exact_form(text, deg):
+    """The text as a sympy expression in x (sin and cos in degrees)."""
+    x = sp.Symbol("x", real=True)
+    names = {"x": x}
+    if deg:
+        names.update({"sin": lambda u: sp.sin(u * sp.pi / 180), "cos": lambda u: sp.cos(u * sp.pi / 180)})
+    e = sp.sympify(text.replace("^", "**"), locals=names, rational=True)
+    return e, x
+
+
 def script(c):
     s = rv.script(c)
     return [("seed flag 3 2" if line == "seed flag 3 0" and c.get("complex") else line) for line in s]
@@ -194,6 +277,26 @@ def judge(c, out):
         xs, shown = xs[:-1], shown[:-1]
     if len(xs) != len(truth):
         return "wrong"
+    if c.get("strict"):
+        # x right to the digits it shows (2.000000000001 is not 2; the
+        # trailing zeros of a stored 2 are dropped). Where the turning
+        # point's value is 0: y 0 where a 13-digit x holds the turning
+        # point, else 0 or the value at the x shown to 13 digits. Any other
+        # y to 1E-9, as the families above judge it.
+        f_exact, sym = exact_form(c["texts"][0], c["deg"])
+        for x, t, p in zip(xs, truth, shown):
+            y = rv.num(p[1])
+            if x is None or y is None or abs(x - t) > m.mpf("1e-5") * max(1, abs(t)) or not shown_right(p[0], t):
+                return "wrong"
+            t_exact = sp.nsimplify(sp.Float(m.nstr(t, 40), 45), rational=False, tolerance=sp.Rational(1, 10 ** 30))
+            zero = sp.simplify(f_exact.subs(sym, t_exact)) == 0 if abs(f(t)) < m.mpf("1e-30") else False
+            held = t == 0 or abs(t - m.mpf(m.nstr(t, 13))) < m.mpf("1e-35") * max(1, abs(t))
+            if zero:
+                if p[1] != "0" and (held or not rv.right13(p[1], f(x))):
+                    return "wrong"
+            elif abs(y - f(t)) > m.mpf("1e-9") * max(1, abs(f(t))):
+                return "wrong"
+        return "right"
     for x, t, p in zip(xs, truth, shown):
         y = rv.num(p[1])
         if x is None or y is None or abs(x - t) > m.mpf("1e-5") * max(1, abs(t)) or abs(y - f(t)) > m.mpf("1e-9") * max(1, abs(f(t))):
@@ -210,8 +313,11 @@ def main():
     ap.add_argument("--vectors")
     ap.add_argument("--tiny", action="store_true")
     ap.add_argument("--wide", action="store_true")
+    ap.add_argument("--double", action="store_true")
     a = ap.parse_args()
-    if a.wide:
+    if a.double:
+        cs = double_cases(random.Random(a.seed), a.runs)
+    elif a.wide:
         cs = wide_cases(random.Random(a.seed), a.runs)
     else:
         cs = cases(random.Random(a.seed), a.runs, TINY_OFFSETS if a.tiny else OFFSETS)

@@ -31,7 +31,7 @@ not right in new. With --vectors FILE, writes the runs wrong in either
 build and a small sample of the rest (one JSON object a line).
 
 Run: python3 tools/oracles/gsolve_readout_volume_check.py NEW/kitdemo OLD/kitdemo [--seed N] [--runs N]
-     [--vectors FILE] [--trig] [--degree] [--trace] [--jobs N]
+     [--vectors FILE] [--trig] [--degree] [--trace] [--edge15] [--listtrace] [--jobs N]
 --trig makes the ycal runs radian trig texts whose terms cancel beside a
 turn (sin 2x, 1 - sin x, cos x + 1, tan x - 1, sin x, 1 - cos x), typed to
 14 digits within 1E-6 .. 1E-13 of it (rows in
@@ -48,6 +48,21 @@ sin^3 t; cos t + 1, sin 2t) and polar (1 - sin theta, 1 + cos theta,
 cos 3 theta, 1 - cos theta, 2 sin 2 theta). Truth: the stored xc and yc
 are the point's x and y to 13 digits (rows in
 gsolve_readout_trace_volume_vectors.jsonl: the default seed, 1200 runs).
+--edge15 makes every run a Root, Intersect or x-Cal whose crossing lies on
+an edge typed to 15 digits, or 1E-15 .. 1E-12 (relative) inside or
+outside it, at the near or the far edge, Radian and Degree, Standard and
+Decimal, Real and Complex, stepping right and (in some) back left to the
+first crossing; a quarter of them end the view on a crossing at 0 (or
+90, 180 degrees ...), or a hair inside it, where the grid's last point is
+set to 0 or falls short of the edge: the walk's first point is the edge
+as typed
+(rows in gsolve_readout_edge15_volume_vectors.jsonl: the default seed,
+1200 runs).
+--listtrace makes every run a Trace of a list graph ({1,2}-sin(x) and
+the like) moved to a typed point beside a turn, then to its next member
+(key 607): each member's stored yc to 13 digits, as a single graph's
+(rows in gsolve_readout_listtrace_volume_vectors.jsonl: the default
+seed, 600 runs).
 The rows beside it (gsolve_readout_volume_vectors.jsonl) come from the
 default seed and 1200 runs.
 """
@@ -89,6 +104,8 @@ def trace_script(case):
     s = ["demo graph", "seed flag 2 %d" % (0 if case["deg"] else 1), "seed flag 3 0",
          "seed flag 4 %d" % (1 if case["decimal"] else 0), "seed flag 22 1"]
     kind, texts = case["kind"], case["texts"]
+    if kind == "list":
+        kind = "y"
     if kind == "y":
         s.append("seed function 1 3123 " + texts[0])
     elif kind == "polar":
@@ -102,13 +119,16 @@ def trace_script(case):
           "seed real E421 %s" % m.nstr(at - 1, 15), "seed real E422 %s" % m.nstr(at + 1, 15),
           "seed real E423 0.01", "seed real E430 %s" % UNSET, "seed real E431 %s" % UNSET, "command 3097",
           "command 3008", "type " + case["typed"], "command 1002", "command 9000"]
+    # A list graph's next members at the same x.
+    for _ in range(case.get("members", 1) - 1):
+        s += ["key 607", "command 9000"]
     return s
 
 
 def script(case):
-    if case["family"] == "trace":
+    if case["family"] in ("trace", "listtrace"):
         return trace_script(case)
-    s = ["demo graph", "seed flag 2 %d" % (0 if case["deg"] else 1), "seed flag 3 0",
+    s = ["demo graph", "seed flag 2 %d" % (0 if case["deg"] else 1), "seed flag 3 %d" % (2 if case.get("complex") else 0),
          "seed flag 4 %d" % (1 if case["decimal"] else 0), "seed flag 22 1"]
     s += ["seed function %d 3123 %s" % (i + 1, t.replace("pi", PI)) for i, t in enumerate(case["texts"])]
     s += ["seed real E41A %s" % case["view"][0], "seed real E41B %s" % case["view"][1], "seed real E41E -4",
@@ -121,6 +141,9 @@ def script(case):
     s.append("command 9000")
     for _ in range(case.get("steps", 6)):
         s += ["key 609", "command 9000"]
+    # Back to the first crossing, left from the last.
+    for _ in range(case.get("back", 0)):
+        s += ["key 608", "command 9000"]
     return s
 
 
@@ -316,12 +339,130 @@ def degree_xcal_case(rng, c):
              truth=("roots", "(%s)-(%s)" % (text, typed), degree_crossings(form, lo, hi)))
 
 
-def cases(rng, count, trig=False, degree=False, trace=False):
+# List graphs traced beside a turn: the text, its members, the turn in
+# degrees. Every member is one of TRACE_FORMS' kind.
+LIST_TRACE_FORMS = [("{1,2}-sin(x)", ["1-sin(x)", "2-sin(x)"], 90), ("cos(x)+{1,2}", ["cos(x)+1", "cos(x)+2"], 180),
+                    ("tan(x)-{1,2}", ["tan(x)-1", "tan(x)-2"], 45), ("{1,-1}*(1-sin(x))", ["1-sin(x)", "-(1-sin(x))"], 90),
+                    ("{1,2,3}*(cos(x)+1)", ["cos(x)+1", "2*(cos(x)+1)", "3*(cos(x)+1)"], 180),
+                    ("{1,0}-cos(x)", ["1-cos(x)", "0-cos(x)"], 0), ("{2,1}*sin(x)^2", ["2*sin(x)^2", "sin(x)^2"], 180)]
+
+
+def list_trace_case(rng):
+    text, members, turn = rng.choice(LIST_TRACE_FORMS)
+    deg = rng.random() < 0.6
+    c = {"family": "listtrace", "kind": "list", "texts": [text], "members_text": members, "members": len(members),
+         "deg": deg, "decimal": rng.random() < 0.5, "view": ("-7.7", "7.7"), "command": 3008}
+    centre = m.mpf(turn) if deg else m.mpf(turn) * m.pi / 180
+    power = rng.randint(1, 9) if deg else rng.randint(2, 10)
+    off = rng.choice([1, -1]) * m.mpf(rng.randint(1, 99)) / m.mpf(10) ** power
+    c["typed"] = m.nstr(centre + off, rng.choice([10, 12, 14]), strip_zeros=True, min_fixed=-40, max_fixed=40)
+    return c
+
+
+def plain15(v):
+    """v to 15 significant digits, written without an exponent."""
+    return m.nstr(m.mpf(v), 15, min_fixed=-m.inf, max_fixed=m.inf)
+
+
+# Crossings on or beside an edge: (command, texts or text and target,
+# crossings as mpmath values, degree). The crossings lie where no 13-digit
+# sum of an edge and a step lands.
+EDGE15_FORMS = [
+    (3060, ["x-1/3"], lambda: [m.mpf(1) / 3], False),
+    (3060, ["1000*(x-2/3)"], lambda: [m.mpf(2) / 3], False),
+    (3060, ["10^8*(x-1/7)"], lambda: [m.mpf(1) / 7], False),
+    (3060, ["x^2-2"], lambda: [m.sqrt(2), -m.sqrt(2)], False),
+    (3060, ["(x-5/3)*(x+1)"], lambda: [m.mpf(5) / 3, m.mpf(-1)], False),
+    (3060, ["x^3-3"], lambda: [m.cbrt(3)], False),
+    (3060, ["sin(x)"], lambda: [k * m.pi for k in range(-3, 4)], False),
+    (3060, ["1000*cos(x)"], lambda: [m.pi / 2 + k * m.pi for k in range(-3, 3)], False),
+    (3060, ["x^5-7"], lambda: [m.root(7, 5)], False),
+    (3060, ["sin(x)"], lambda: [m.mpf(180) * k for k in range(-3, 4)], True),
+    (3060, ["2*sin(x)-1"], lambda: [m.mpf(30) + 360 * k for k in range(-2, 3)] + [m.mpf(150) + 360 * k for k in range(-2, 3)], True),
+    (3060, ["cos(x)"], lambda: [m.mpf(90) + 180 * k for k in range(-3, 3)], True),
+    (3064, ["x^2", "2"], lambda: [m.sqrt(2), -m.sqrt(2)], False),
+    (3064, ["3*x+1", "2"], lambda: [m.mpf(1) / 3], False),
+    (3064, ["100*(x-1/3)^3+x", "x-10^-10"], lambda: [m.mpf(1) / 3 - m.cbrt(m.mpf(10) ** -12)], False),
+    (3064, ["sin(x)", "1/2"], lambda: [m.pi / 6 + 2 * k * m.pi for k in range(-2, 3)] + [5 * m.pi / 6 + 2 * k * m.pi for k in range(-2, 3)], False),
+    (3064, ["sin(x)", "0.5"], lambda: [m.mpf(30) + 360 * k for k in range(-2, 3)] + [m.mpf(150) + 360 * k for k in range(-2, 3)], True),
+    (3064, ["tan(x)", "1"], lambda: [m.mpf(45) + 180 * k for k in range(-3, 3)], True),
+    (3067, ["x^2", "3"], lambda: [m.sqrt(3), -m.sqrt(3)], False),
+    (3067, ["7*x", "1"], lambda: [m.mpf(1) / 7], False),
+    (3067, ["x^3", "2"], lambda: [m.cbrt(2)], False),
+    (3067, ["sin(x)", "0.5"], lambda: [m.pi / 6 + 2 * k * m.pi for k in range(-2, 3)] + [5 * m.pi / 6 + 2 * k * m.pi for k in range(-2, 3)], False),
+    (3067, ["cos(x)", "0.5"], lambda: [m.mpf(60) + 360 * k for k in range(-2, 3)] + [m.mpf(-60) + 360 * k for k in range(-2, 3)], True),
+    (3067, ["x^4", "5"], lambda: [m.root(5, 4), -m.root(5, 4)], False),
+]
+EDGE15_OFFSETS = ["0", "0", "0", "1e-15", "-1e-15", "3e-15", "-3e-15", "1e-14", "-1e-14", "1e-13", "-1e-13", "1e-12", "-1e-12"]
+
+
+# Crossings on the far edge where the grid's last point is set to 0, or
+# falls a hair short of the edge: (command, texts, crossing, degree).
+FAR_EDGE_FORMS = [(3060, ["x"], 0, False), (3060, ["sin(x)"], 0, False), (3060, ["x^3+x"], 0, False),
+                  (3064, ["2*x", "x"], 0, False), (3067, ["x+1", "1"], 0, False), (3060, ["sin(x)"], 0, True),
+                  (3060, ["tan(x)"], 0, True), (3060, ["cos(x)"], 90, True), (3060, ["sin(x)"], 180, True),
+                  (3067, ["cos(x)", "0.5"], 60, True), (3064, ["x^2", "4"], 2, False)]
+
+
+def far_edge_case(rng, c):
+    command, texts, t, deg = rng.choice(FAR_EDGE_FORMS)
+    width = m.mpf(rng.choice(["1", "3", "7.7", "0.7", "2.3", "9.1", "4.4"])) * (90 if deg else 1)
+    # on the edge, or 1E-13 .. 1E-11 of it inside (15 typed digits)
+    off = rng.choice([0, 0, 0, 1, 3, 9, 30]) * m.mpf(10) ** (-13 + (2 if deg else 0))
+    edge = m.mpf(plain15(m.mpf(t) + off))
+    lo = m.mpf(plain15(edge - width))
+    c.update(deg=deg, complex=rng.random() < 0.2, view=(plain15(lo), plain15(edge)), command=command, steps=8,
+             back=8 if rng.random() < 0.3 else 0)
+    cand = [m.mpf(t), -m.mpf(t)] + ([m.mpf(t) + k * 180 for k in range(-4, 5)] if deg else [])
+    if command == 3060:
+        c.update(texts=list(texts), truth=("roots", texts[0], cand))
+    elif command == 3064:
+        c.update(texts=list(texts), truth=("roots", "(%s)-(%s)" % tuple(texts), cand))
+    else:
+        if deg:
+            cand = [m.mpf(t) + k * 360 for k in range(-4, 5)] + [-m.mpf(t) + k * 360 for k in range(-4, 5)]
+        c.update(texts=[texts[0]], typed=texts[1], truth=("roots", "(%s)-(%s)" % tuple(texts), cand))
+
+
+def edge15_case(rng, c):
+    if rng.random() < 0.25:
+        far_edge_case(rng, c)
+        return
+    command, texts, crossings, deg = rng.choice(EDGE15_FORMS)
+    cand = crossings()
+    scale = 90 if deg else 1
+    width = m.mpf(rng.choice(["1", "3", "7.7", "0.25"])) * scale
+    t = rng.choice(cand)
+    # The edge t + d t (relative: 15 typed digits), the near (left) edge
+    # or the far one; a positive d puts t outside on the left.
+    off = m.mpf(rng.choice(EDGE15_OFFSETS)) * max(1, abs(t))
+    left = rng.random() < 0.5
+    edge = m.mpf(plain15(t + off if left else t - off))
+    lo, hi = (edge, m.mpf(plain15(edge + width))) if left else (m.mpf(plain15(edge - width)), edge)
+    c.update(deg=deg, complex=rng.random() < 0.2, view=(plain15(lo), plain15(hi)), command=command, steps=8,
+             back=8 if rng.random() < 0.3 else 0)
+    if command == 3067:
+        c.update(texts=[texts[0]], typed=texts[1], truth=("roots", "(%s)-(%s)" % tuple(texts), cand))
+    elif command == 3064:
+        c.update(texts=list(texts), truth=("roots", "(%s)-(%s)" % tuple(texts), cand))
+    else:
+        c.update(texts=list(texts), truth=("roots", texts[0], cand))
+
+
+def cases(rng, count, trig=False, degree=False, trace=False, edge15=False, listtrace=False):
     fam = ["touch", "ycal", "xcal", "edge", "jump", "extremum"]
     out = []
     for i in range(count):
         if trace:
             out.append(trace_case(rng))
+            continue
+        if listtrace:
+            out.append(list_trace_case(rng))
+            continue
+        if edge15:
+            c = {"family": "edge15", "decimal": rng.random() < 0.4, "typed": None}
+            edge15_case(rng, c)
+            out.append(c)
             continue
         family = fam[i % len(fam)]
         deg = rng.random() < 0.3
@@ -432,6 +573,13 @@ def trace_truth(c):
         return r * m.cos(turn), r * m.sin(turn)
 
 
+def list_trace_truth(c):
+    """y of every member at the typed x."""
+    at = m.mpf(c["typed"])
+    with m.workdps(80):
+        return [make(t, c["deg"])(at) for t in c["members_text"]]
+
+
 def right13(shown, want):
     got = num(shown)
     if got is None:
@@ -441,6 +589,16 @@ def right13(shown, want):
 
 def judge(c, out):
     """'right', 'wrong' or 'honest' (nothing shown where a point was due)."""
+    if c["family"] == "listtrace":
+        # One print a member, in order: x and that member's y.
+        pts = re.findall(r"xc=(\S+) yc=(\S+)", out)
+        if not pts or pts[0][0] == UNSET:
+            return "honest"
+        want = list_trace_truth(c)
+        if len(pts) != len(want):
+            return "wrong"
+        at = m.mpf(c["typed"])
+        return "right" if all(right13(p[0], at) and right13(p[1], w) for p, w in zip(pts, want)) else "wrong"
     if c["family"] == "trace":
         pts = points(out)
         if not pts or pts[-1][0] == UNSET:
@@ -485,6 +643,8 @@ def judge(c, out):
                 return "wrong"
         return "right"
     truth = roots_in(f, lo, hi, extra)
+    if c.get("back") and len(truth) > 1:
+        truth = truth + truth[-2::-1]
     xs = [num(p[0]) for p in shown]
     if not truth:
         return "right" if not xs else "wrong"
@@ -508,10 +668,12 @@ def main():
     ap.add_argument("--trig", action="store_true", help="y-Cal of radian trig texts beside a turn")
     ap.add_argument("--degree", action="store_true", help="y-Cal and x-Cal of degree trig texts beside a turn")
     ap.add_argument("--trace", action="store_true", help="Trace to a typed point beside a turn: stored xc, yc")
+    ap.add_argument("--edge15", action="store_true", help="Root, Intersect and x-Cal on or beside an edge of 15 digits")
+    ap.add_argument("--listtrace", action="store_true", help="Trace of a list graph beside a turn, member by member")
     ap.add_argument("--jobs", type=int, default=3)
     a = ap.parse_args()
     rng = random.Random(a.seed)
-    cs = cases(rng, a.runs, a.trig, a.degree, a.trace)
+    cs = cases(rng, a.runs, a.trig, a.degree, a.trace, a.edge15, a.listtrace)
 
     def one(c):
         outs = {b: run(path, script(c)) for b, path in (("new", a.new), ("old", a.old))}
@@ -533,9 +695,13 @@ def main():
             rows.append({"texts": c["texts"], "command": c["command"], "view": c["view"], "typed": c["typed"],
                          "deg": c["deg"], "decimal": c["decimal"], "family": c["family"], "old": r["old"][0],
                          "new": r["new"][0], "shown_new": r["new"][1][:6]})
+            if c.get("complex"):
+                rows[-1]["complex"] = True
             if c["family"] == "trace":
                 rows[-1]["kind"] = c["kind"]
                 rows[-1]["truth"] = [m.nstr(v, 20) for v in trace_truth(c)]
+            if c["family"] == "listtrace":
+                rows[-1]["truth"] = [m.nstr(v, 20) for v in list_trace_truth(c)]
     for b in ("new", "old"):
         print(b, dict(counts[b]))
         for fam in sorted({k[0] for k in per[b]}):

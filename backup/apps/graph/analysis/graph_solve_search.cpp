@@ -1450,10 +1450,11 @@ int GraphSolveSearch::Polish(const BcdReal& lower, const BcdReal& upper, BcdReal
   return 0;
 }
 
-int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& target, const BcdReal& previous,
-                             BcdReal* solution) {
-  const BcdReal lower = direction == kKeyRight ? p : Sub(p, step_);
-  const BcdReal upper = direction == kKeyRight ? Add(p, step_) : p;
+int GraphSolveSearch::Refine(int direction, const BcdReal& p, const BcdReal& to, const BcdReal& target,
+                             const BcdReal& previous, BcdReal* solution) {
+  BcdReal lower = direction == kKeyRight ? p : Sub(p, step_);
+  BcdReal upper = direction == kKeyRight ? Add(p, step_) : p;
+  if (direction == kKeyRight ? Less(upper, to) : Less(to, lower)) (direction == kKeyRight ? upper : lower) = to;
   const BcdReal halfStep = Half(step_);
   const BcdReal guesses[3] = {p, direction == kKeyRight ? Add(p, halfStep) : Sub(p, halfStep),
                               direction == kKeyRight ? Add(p, step_) : Sub(p, step_)};
@@ -1852,7 +1853,9 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
   };
   for (int walked = 0;; ++walked, k += delta) {
     if (ShellPollBreak() != 0) return kSearchBreak;
-    BcdReal x = GraphSnapToZero(Add(start, Mul(Int(k), step_)), step_);
+    // The start itself as it is: a sum rounds an edge typed to 15 digits
+    // to 13, which may lie outside the view or past a crossing just inside.
+    BcdReal x = k == 0 ? start : GraphSnapToZero(Add(start, Mul(Int(k), step_)), step_);
     if (direction == kKeyRight ? Less(bound, x) : Less(x, bound)) {
       // The grid's 13-digit steps may fall a hair short of the far edge
       // (xmax 360 from -360 ends on 359.99999999999): the edge itself is
@@ -1891,7 +1894,7 @@ int GraphSolveSearch::FindCrossing(int direction, const BcdReal& target, BcdReal
       const bool close = (Finite(v) && Less(Abs(v), closeness_)) || (Finite(lastV) && Less(Abs(lastV), closeness_));
       if (signChange || close) {
         BcdReal solution{};
-        const int result = Refine(direction, lastX, target, *previous, &solution);
+        const int result = Refine(direction, lastX, x, target, *previous, &solution);
         bool again = false;
         if (result == 0) {
           if (const int code = SameZeroRun(target, *previous, solution, &again); code != 0) return code;
@@ -1987,6 +1990,20 @@ int GraphSolveSearch::BesideAJump(int direction, const BcdReal& from, const BcdR
     }
   }
   return kSearchNotFound;
+}
+
+int GraphSolveSearch::ExactTurnAt(const BcdReal& xr, const BcdReal& best, bool wantMax, bool* turn) {
+  *turn = false;
+  // Only a rounding that keeps the top's value is worth the engine's time.
+  BcdReal fr{};
+  BcdReal fBest{};
+  if (const int code = Level(xr, &fr); code != 0) return code;
+  if (const int code = Level(best, &fBest); code != 0) return code;
+  if (!Finite(fr) || !Finite(fBest) || (wantMax ? Less(fr, fBest) : Less(fBest, fr))) return 0;
+  int sign = 2;
+  if (const int code = GraphExactSlopeSign(ExactText(), "x", xr, &sign); code != 0) return code;
+  *turn = sign == 0;
+  return 0;
 }
 
 int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position, BcdReal* previous) {
@@ -2116,9 +2133,21 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
     BcdReal d{};
     if (Less(Abs(best), OneE13())) {
       if (const int code = SettledSlope(Int(0), &d); code != 0) return code;
-      if (Exactly(d, 0)) {
+      bool zero = Exactly(d, 0);
+      if (!zero) {
+        if (const int code = ExactTurnAt(Int(0), best, wantMax, &zero); code != 0) return code;
+      }
+      if (zero) {
         accepted = Int(0);
         ok = exact = true;
+      }
+    } else if (IsZero(GraphSnapToZero(best, halfStep))) {
+      // A halving beside a turning point at 0 stops where the grid would
+      // read 0 (x^2 (x + 3/2) at 1E-11): no rounding of its digits gives 0.
+      if (const int code = ExactTurnAt(Int(0), best, wantMax, &exact); code != 0) return code;
+      if (exact) {
+        accepted = Int(0);
+        ok = true;
       }
     }
     for (int digits : {6, 11}) {
@@ -2128,7 +2157,13 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
       // be rounded out of it: the refined x stands instead.
       if (outside(xr)) continue;
       if (const int code = SettledSlope(xr, &d); code != 0) return code;
-      if (Exactly(d, 0)) {
+      bool zero = Exactly(d, 0);
+      if (!zero) {
+        // The engine's exact slope 0 puts the turning point on xr itself.
+        if (const int code = ExactTurnAt(xr, best, wantMax, &exact); code != 0) return code;
+        zero = exact;
+      }
+      if (zero) {
         accepted = xr;
         claimed = digits;
         ok = true;

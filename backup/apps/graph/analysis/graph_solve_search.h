@@ -92,7 +92,13 @@ class GraphSolveSearch {
   // magnitudes subtracted, whose rounding the difference carries.
   int Difference(const BcdReal& x, const BcdReal& target, BcdReal* v, BcdReal* size = nullptr);
   int DifferenceSlope(const BcdReal& x, const BcdReal& target, BcdReal* s);
-  int Refine(int direction, const BcdReal& p, const BcdReal& target, const BcdReal& previous, BcdReal* solution);
+  // The bracket is the grid step from p in the walk's direction, reaching
+  // on to the walk's next grid point `to` where that lies past it: the
+  // 13-digit sums drift from p + step (-9.1 + 154 steps of 9.1/154 is 0,
+  // 9E-14 past the last step), a point is set to 0 (-1 + 154 steps of 1/154
+  // reads -8.1E-14) or to the far edge (the steps end a hair short of it).
+  int Refine(int direction, const BcdReal& p, const BcdReal& to, const BcdReal& target, const BcdReal& previous,
+             BcdReal* solution);
   int Newton(const BcdReal& lower, const BcdReal& upper, BcdReal* x, const BcdReal& target);
   // Newton whose slope spans a jump beside the root (frac(x) - 1.4E-9 at 16)
   // stops some digits short of it: steps with the slope over x's last digit
@@ -236,6 +242,10 @@ class GraphSolveSearch {
   // derivative settles it where it can; else the stretch's middle keeps
   // the digits its width fixes.
   int SettleFlatTop(const BcdReal& lo, const BcdReal& hi, const BcdReal& best, int claimed, BcdReal* x);
+  // Whether the rounded x xr is the turning point itself: its value is as
+  // high (low, for Min) as best's and the engine's exact slope there is 0
+  // (a double root's differences, (x - 2)^2 (x + 3/2) at 2, are not).
+  int ExactTurnAt(const BcdReal& xr, const BcdReal& best, bool wantMax, bool* turn);
   // The extrapolated derivative at x rounded to its right digits (0 when
   // it is lost in its error); undefined where there is none.
   int SettledSlope(const BcdReal& x, BcdReal* slope);

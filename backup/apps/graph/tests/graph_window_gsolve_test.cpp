@@ -536,6 +536,104 @@ TEST_F(GraphWindowGsolve, MaxAndMinFindTheTurningPointJustInsideAnEdge) {
   SysSetSetupFlag(2, 1);
 }
 
+// A crossing on the far edge, or a hair inside it, is offered: the last
+// grid point was set to 0 (-1 + 154 steps of 1/154 reads -8.1E-14) or to
+// the edge past the 13-digit steps, and the bracket stopped a step from the
+// point before, short of the crossing (Not Found for x over -1..0 and for
+// cos x over -89.999999999991..90.000000000009 degrees).
+TEST_F(GraphWindowGsolve, RootIntersectAndXCalReachACrossingOnTheFarEdge) {
+  const struct {
+    int command;
+    const char* f;
+    const char* other;  // the second graph (Intersect) or the y-value (x-Cal)
+    int angle;
+    const char* low;
+    const char* high;
+    std::vector<double> crossings;
+  } rows[] = {
+      {kSolveRoot, "x", nullptr, 1, "-1", "0", {0}},
+      {kSolveRoot, "sin(x)", nullptr, 1, "-1", "0", {0}},
+      // The last point is exactly 0, 9E-14 past the point before plus a step.
+      {kSolveRoot, "x^3+x", nullptr, 1, "-9.1", "0", {0}},
+      {kSolveRoot, "cos(x)", nullptr, 0, "-89.999999999991", "90.000000000009", {90}},
+      {kSolveRoot, "sin(x)", nullptr, 0, "-90", "180.000000000009", {0, 180}},
+      {kSolveIntersect, "2x", "x", 1, "-1", "0", {0}},
+      {kSolveXCal, "x+1", "1", 1, "-1", "0", {0}},
+      // Unchanged: a crossing a hair outside stays out.
+      {kSolveRoot, "cos(x)", nullptr, 0, "-80", "89.999999999991", {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.f) + " on " + row.low + ".." + row.high);
+    SysSetSetupFlag(2, static_cast<std::uint8_t>(row.angle));
+    SetXView(row.low, row.high);
+    if (row.command == kSolveIntersect) {
+      ASSERT_EQ(GraphStoreFunction(2, kPlotY, 0, row.other, 0, 1, nullptr), 0);
+    }
+    GraphWindow* w = Redraw(row.f);
+    ASSERT_NE(w, nullptr);
+    std::vector<double> xs;
+    int boxes = 0;
+    if (row.command == kSolveXCal) {
+      graphwindowtest::DialogRun closeBoxes({[&row](Widget* d) {
+        static_cast<SeqTableInputDialog*>(d)->Row(0)->EditString::SetText(row.other);
+        graphwindowtest::PostSignal(d, gui_id::kOk, gui_signal::kClicked);
+      }});
+      Signal(w, kSolveXCal);
+      if (w->Mode() == kGraphModeStepping) xs.push_back(D(w->Point().x));
+      boxes = closeBoxes.Closed();
+    } else {
+      xs = StepRight(w, row.command, &boxes);
+    }
+    EXPECT_EQ(boxes, row.crossings.empty() ? 1 : 0);
+    EXPECT_EQ(xs, row.crossings);
+    if (w->Mode() == kGraphModeStepping) Key(w, 27);
+    if (row.command == kSolveIntersect) GraphDeleteFunction(2);
+  }
+  SysSetSetupFlag(2, 1);
+}
+
+// A turning point on a double root ((x - 2)^2 (x + 3/2) at 2) is offered
+// at x exactly, with its value: the 13-digit differences there are not
+// 0, so the halving's x was kept (2.000000000001 with yc 3.5E-24), or the
+// turning point was Not Found (over -1..7). The exact slope is 0 there.
+TEST_F(GraphWindowGsolve, MaxAndMinOfADoubleRootShowTheTurningPointExactly) {
+  const struct {
+    const char* f;
+    int command;
+    int angle;
+    const char* low;
+    const char* high;
+    double x;
+    double y;
+  } rows[] = {
+      {"(x-2)^2(x+3/2)", kSolveMin, 1, "0", "7", 2, 0},
+      {"(x-2)^2(x+3/2)", kSolveMin, 1, "-1", "7", 2, 0},
+      {"(x-2)^2(x+3/2)", kSolveMin, 1, "-1", "5", 2, 0},
+      {"(x-2)^2(x+3/2)", kSolveMin, 1, "-7", "7", 2, 0},
+      {"-(x-2)^2(x+3/2)", kSolveMax, 1, "-1", "7", 2, 0},
+      {"(x-2)^2(x+3/2)+1", kSolveMin, 1, "-1", "7", 2, 1},
+      {"x^2(x-4)", kSolveMax, 1, "-2", "2", 0, 0},
+      {"(x-1/3)^2(x+1)", kSolveMin, 1, "0", "1", 1.0 / 3, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.f) + " on " + row.low + ".." + row.high);
+    SysSetSetupFlag(2, static_cast<std::uint8_t>(row.angle));
+    SetXView(row.low, row.high);
+    GraphWindow* w = Redraw(row.f);
+    ASSERT_NE(w, nullptr);
+    int boxes = 0;
+    const std::vector<double> xs = StepRight(w, row.command, &boxes);
+    EXPECT_EQ(boxes, 0) << "no Not Found";
+    ASSERT_EQ(xs.size(), 1u);
+    EXPECT_NEAR(xs[0], row.x, 4e-13);  // 2.000000000001 is not 2
+    BcdReal yc{};
+    ASSERT_EQ(GraphReadSystemReal(0xE431, &yc), 0);
+    EXPECT_EQ(D(yc), row.y);
+    Key(w, 27);
+  }
+  SysSetSetupFlag(2, 1);
+}
+
 // y-Cal where the function's terms cancel shows y as Main shows f|x=value,
 // every digit right, and stores it in yc (sin 2x at 1.5707963267949 read
 // -2.067615373566E-13 for -6.76E-15; 1 - sin x at 1.5707961 read 0; in

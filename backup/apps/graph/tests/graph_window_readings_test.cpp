@@ -629,6 +629,48 @@ TEST_F(GraphWindowReadings, TraceBesideATurnStoresThePointToThirteenDigits) {
   SysSetSetupFlag(2, 1);
 }
 
+// A list-valued function traced beside a turn in Degree (the oracle's
+// listdegtrace lines), member after member with the down key: each
+// member's yc holds its y to 13 digits and its dy/dx readout shows the
+// slope, as one graph's would ({1,2} - sin x at 89.997 stored
+// 1.370800029044E-9 for 1.370778388727E-9 and read dy/dx=Error).
+TEST_F(GraphWindowReadings, TraceOfAListGraphReadsEachMemberAsOneGraph) {
+  SysSetSetupFlag(14, 1);
+  SysSetSetupFlag(22, 1);
+  SysSetSetupFlag(2, 0);
+  int cases = 0;
+  for (const derivativetest::OracleLine& line : derivativetest::OracleLines({"listdegtrace"})) {
+    SCOPED_TRACE(line.line);
+    const std::vector<long double> o = Oracle(line.head);
+    ASSERT_EQ(GraphStoreFunction(1, kPlotY, 0, line.formula.c_str(), 0, 1, nullptr), 0);
+    SetView(kViewXMin, "-400");
+    SetView(kViewXMax, "400");
+    GraphWindow* w = DrawStored();
+    ASSERT_NE(w, nullptr);
+    TraceTo(w, line.at.c_str());
+    for (std::size_t member = 0; member * 2 < o.size(); ++member) {
+      SCOPED_TRACE("member " + std::to_string(member + 1));
+      if (member > 0) Key(w, 607);
+      ASSERT_EQ(w->Point().member, static_cast<int>(member) + 1);
+      BcdReal stored{};
+      ASSERT_EQ(GraphReadSystemReal(0xE431, &stored), 0);
+      char shown[40] = {};
+      std::snprintf(shown, sizeof shown, "%.13g", D(stored));
+      ExpectRightDigits(shown, o.at(member * 2), 13, "yc");
+      ASSERT_TRUE(w->PromptBox() != nullptr);
+      ASSERT_EQ(Text(w->PromptBox()).substr(0, 6), "dy/dx=");
+      std::string slope = Value(w->PromptBox());
+      for (std::size_t mark; (mark = slope.find("\xEE\x03")) != std::string::npos;) slope.replace(mark, 2, "E");
+      for (std::size_t minus; (minus = slope.find("\xEE\x01")) != std::string::npos;) slope.replace(minus, 2, "-");
+      ExpectRightDigits(slope, o.at(member * 2 + 1), 6, "dy/dx");
+    }
+    Key(w, 27);
+    ++cases;
+  }
+  EXPECT_GE(cases, 3);
+  SysSetSetupFlag(2, 1);
+}
+
 // A parametric or polar trace typed to a jump or a cusp of x(t), y(t) or r
 // (the oracle's parambreak and polarbreak lines; frac(theta) + 1E17 at 36
 // read dr/dtheta 0 and a dy/dx): dy/dx, and dr/dtheta or the derivative

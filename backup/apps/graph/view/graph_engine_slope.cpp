@@ -612,13 +612,23 @@ int GraphExactSignAt(const std::string& f, const char* variable, const std::stri
 int GraphExactSlopeSign(const std::string& f, const char* variable, const BcdReal& s, int* sign) {
   *sign = 2;
   if (!Finite(s) || f.empty()) return 0;
-  const std::string command =
-      "signum(diff(" + GraphExactDecimals(f) + "," + variable + ",1," + ExactPoint(s) + "))";
-  std::string text;
-  bool rational = false;
-  if (const int code = Answer(command, &text, &rational); code != 0) return code;
-  double value = 0;
-  if (rational && ReadRational(text, &value) && (value == 0 || std::fabs(value) == 1)) *sign = static_cast<int>(value);
+  const std::string slope = "diff(" + GraphExactDecimals(f) + "," + variable + ",1," + ExactPoint(s) + ")";
+  // signum leaves 0 unsigned; the slope itself then reads 0.
+  for (const std::string& command : {"signum(" + slope + ")", slope}) {
+    std::string text;
+    bool rational = false;
+    if (const int code = Answer(command, &text, &rational); code != 0) return code;
+    double value = 0;
+    if (!rational || !ReadRational(text, &value)) continue;
+    if (value == 0) {
+      *sign = 0;
+      return 0;
+    }
+    if (std::fabs(value) == 1 && command[0] == 's') {
+      *sign = static_cast<int>(value);
+      return 0;
+    }
+  }
   return 0;
 }
 

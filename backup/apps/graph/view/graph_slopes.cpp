@@ -19,6 +19,7 @@
 #include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_exact_decimal.h"
 #include "backup/apps/graph/view/graph_fixed_digits.h"
+#include "backup/apps/graph/view/graph_member_text.h"
 #include "backup/apps/graph/view/graph_slope_confirm.h"
 #include "backup/apps/graph/view/graph_slope_quotient.h"
 #include "backup/apps/graph/view/graph_slope_whole.h"
@@ -1016,9 +1017,13 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
   };
   if (const int code = GraphExtrapolatedDerivative(s, 1, eval, &d); code != 0) return code;
   const char* variable = (item.flags & kItemX) != 0 ? "y" : "x";
+  // A list's member is checked against its own text: the engine has no
+  // one derivative of a list.
+  std::string text;
+  if (const int code = GraphMemberText(item, member, &text); code != 0) return code;
+  if (text.empty()) text = GraphEngineText(item.text);
   double engineValue = std::numeric_limits<double>::quiet_NaN();
-  if (const int code = GraphEngineCheck(GraphEngineText(item.text), variable, s, &d, nullptr, &engineValue); code != 0)
-    return code;
+  if (const int code = GraphEngineCheck(text, variable, s, &d, nullptr, &engineValue); code != 0) return code;
   if (const int code = GraphConfirmDerivatives(s, 1, eval, &engineValue, &d); code != 0) return code;
   // The point itself last, so the trace variables hold it.
   if (const int code = GraphTraceFunction(item, s, member, &out->value); code != 0) return code;
@@ -1037,7 +1042,7 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
   BcdReal direct = Shown(d, &directDigits);
   BcdReal inverse = Quotient(kOne, d, &inverseValue, &inverseError, &inverseDigits);
   const auto engine = [&](GraphDerivative* tight) {
-    return GraphEngineBoundedDerivative(GraphEngineText(item.text), variable, s, tight, true);
+    return GraphEngineBoundedDerivative(text, variable, s, tight, true);
   };
   if (const int code = SettleFive(direct, directDigits, true, &d, engine); code != 0) return code;
   GraphDerivative reciprocal{inverseValue, inverseError, Finite(inverse)};

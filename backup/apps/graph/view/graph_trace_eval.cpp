@@ -13,6 +13,7 @@
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_engine_slope.h"
+#include "backup/apps/graph/view/graph_member_text.h"
 #include "backup/apps/graph/view/graph_settled_value.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_text_eval.h"
@@ -130,10 +131,16 @@ int GraphTracePolarParam(const GraphPlotItem& item, const BcdReal& t, int member
 
 int GraphTraceFunctionSettled(const GraphPlotItem& item, const BcdReal& argument, int member, BcdReal* value) {
   if (const int code = GraphTraceFunction(item, argument, member, value); code != 0) return code;
-  if ((item.flags & kItemList) != 0) return 0;
+  // A list's member reads as the one graph it draws; its text is asked of
+  // the engine only where settling may change the value.
+  std::string text = GraphEngineText(item.text);
+  if ((item.flags & kItemList) != 0) {
+    if (!graphbcd::Finite(*value) || !GraphTextHasTrig(text)) return 0;
+    if (const int code = GraphMemberText(item, member, &text); code != 0) return code;
+    if (text.empty()) return 0;
+  }
   const bool xFunction = (item.flags & kItemX) != 0;
-  if (const int code = GraphSettleTrigValue(GraphEngineText(item.text), xFunction ? "y" : "x", argument, value);
-      code != 0) {
+  if (const int code = GraphSettleTrigValue(text, xFunction ? "y" : "x", argument, value); code != 0) {
     return code;
   }
   WriteTrace(xFunction ? 0xE430 : 0xE431, *value);

@@ -42,7 +42,9 @@ int GraphTracePolarParam(const GraphPlotItem& item, const BcdReal& t, int member
 // The same for a point the trace shows: where the compiled value may keep
 // noise, the engine's (GraphSettleTrigValue: texts with sin, cos or tan;
 // x and y of r=f(theta) always), so that the trace variables hold the
-// shown point's full value. Not for list items.
+// shown point's full value. A list item's member settles as its own text
+// does (GraphMemberText); r=f(theta) and parametric lists keep the
+// compiled point.
 int GraphTraceFunctionSettled(const GraphPlotItem& item, const BcdReal& argument, int member, BcdReal* value);
 int GraphTracePolarParamSettled(const GraphPlotItem& item, const BcdReal& t, int member, int angleUnit, BcdReal* x,
                                 BcdReal* y, BcdReal* r = nullptr);
