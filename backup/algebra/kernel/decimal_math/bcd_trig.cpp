@@ -151,66 +151,6 @@ BcdStatus BcdAcos(BcdReal& x, std::uint16_t unit) {
 BcdStatus BcdAtan(BcdReal& x, std::uint16_t unit) { return AtanT(x, unit); }
 BcdStatus BcdWideAtan(BcdWideReal& x, std::uint16_t unit) { return AtanT(x, unit); }
 
-namespace {
-
-constexpr long double kPiLong = std::numbers::pi_v<long double>;
-
-// An angle in radians (long double) to the unit, rounded once.
-BcdStatus FromRadiansOnce(long double radians, BcdReal& x, std::uint16_t unit) {
-  return Result(static_cast<double>(unit == BcdDegrees ? radians * (180.0L / kPiLong) : radians), x);
-}
-
-// The argument of arcsine or arccosine in long double, and 1 - |x| on its
-// exact digits where |x| >= 0.5 (*near set); false where it is no finite
-// real of at most 1 in magnitude (the kernel's error then stands).
-bool InverseArgument(const BcdReal& x, long double* v, long double* rest, bool* near) {
-  if (!BcdToLongDouble(x, v) || std::fabs(*v) > 1.0L) return false;
-  BcdReal magnitude = x;
-  BcdAbs(magnitude);
-  long double t = 0;
-  *near = std::fabs(*v) >= 0.5L && BcdMinusOne(magnitude, &t);
-  *rest = -t;
-  return true;
-}
-
-}  // namespace
-
-BcdStatus BcdAsinOnce(BcdReal& x, std::uint16_t unit) {
-  if (unit != BcdDegrees && unit != BcdRadians) return BcdAsin(x, unit);
-  BcdStatus status = 0;
-  if (SettleUnary(x, status)) return status;
-  long double v = 0;
-  long double rest = 0;
-  bool near = false;
-  if (IsInfinite(Kind(x)) || !InverseArgument(x, &v, &rest, &near)) return BcdAsin(x, unit);
-  if (!near) return FromRadiansOnce(std::asin(v), x, unit);
-  // From the nearer end: asin|x| = pi/2 - 2 asin(sqrt((1 - |x|) / 2)).
-  const long double a = kPiLong / 2 - 2 * std::asin(std::sqrt(rest / 2));
-  return FromRadiansOnce(v < 0 ? -a : a, x, unit);
-}
-
-BcdStatus BcdAcosOnce(BcdReal& x, std::uint16_t unit) {
-  if (unit != BcdDegrees && unit != BcdRadians) return BcdAcos(x, unit);
-  BcdStatus status = 0;
-  if (SettleUnary(x, status)) return status;
-  long double v = 0;
-  long double rest = 0;
-  bool near = false;
-  if (IsInfinite(Kind(x)) || !InverseArgument(x, &v, &rest, &near)) return BcdAcos(x, unit);
-  if (!near) return FromRadiansOnce(std::acos(v), x, unit);
-  const long double a = 2 * std::asin(std::sqrt(rest / 2));
-  return FromRadiansOnce(v < 0 ? kPiLong - a : a, x, unit);
-}
-
-BcdStatus BcdAtanOnce(BcdReal& x, std::uint16_t unit) {
-  if (unit != BcdDegrees && unit != BcdRadians) return BcdAtan(x, unit);
-  BcdStatus status = 0;
-  if (SettleUnary(x, status)) return status;
-  long double v = 0;
-  if (IsInfinite(Kind(x)) || !BcdToLongDouble(x, &v)) return BcdAtan(x, unit);
-  return FromRadiansOnce(std::atan(v), x, unit);
-}
-
 BcdStatus BcdDegreesToUnit(BcdReal& x, std::uint16_t unit) {
   return Convert(x, unit, BcdDegrees, kRadiansPerDegree, 10.0 / 9.0);
 }

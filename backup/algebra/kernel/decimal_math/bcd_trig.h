@@ -21,14 +21,6 @@ BcdStatus BcdWideRadianTan(BcdReal& x);
 BcdStatus BcdAsin(BcdReal& x, std::uint16_t unit);
 BcdStatus BcdAcos(BcdReal& x, std::uint16_t unit);
 BcdStatus BcdAtan(BcdReal& x, std::uint16_t unit);
-// The same in degrees or radians rounded once: worked in long double on the
-// exact digits (1 - |x| exact near +-1) and converted there. The kernel
-// rounds its grads to 13 digits before the conversion multiplies them, so
-// sin^-1(0.3) came out 17.45760312373 for 17.457603123722 and cos^-1(0.3)
-// three units off. Errors as above; grads as above.
-BcdStatus BcdAsinOnce(BcdReal& x, std::uint16_t unit);
-BcdStatus BcdAcosOnce(BcdReal& x, std::uint16_t unit);
-BcdStatus BcdAtanOnce(BcdReal& x, std::uint16_t unit);
 // arccos x in radians, rounded once, with 1 - |x| taken on the exact digits
 // near +-1 (read as a double, 0.999999 kept ten digits of its arccos);
 // error 17 for |x| > 1.

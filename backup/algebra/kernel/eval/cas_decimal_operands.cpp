@@ -1252,13 +1252,13 @@ bool EvaluateDegreeInverse(CasNode** slot) {
     BcdStatus status = 1;
     switch ((*inverse)->opcode) {
       case kOpAsin:
-        status = BcdAsinOnce(value, BcdDegrees);
+        status = BcdAsin(value, BcdDegrees);
         break;
       case kOpAcos:
-        status = BcdAcosOnce(value, BcdDegrees);
+        status = BcdAcos(value, BcdDegrees);
         break;
       default:
-        status = BcdAtanOnce(value, BcdDegrees);
+        status = BcdAtan(value, BcdDegrees);
         break;
     }
     if (status == 0 && BcdKindOf(value) == BcdKind::Finite && TimesWhole(value, unit, factor)) {

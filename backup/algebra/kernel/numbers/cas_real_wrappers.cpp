@@ -107,9 +107,9 @@ BcdReal CasRealCos(const BcdReal& x, CasErrorCode* e) {
 BcdReal CasRealTan(const BcdReal& x, CasErrorCode* e) {
   return Unary(x, e, CasWideRadians() != 0 ? BcdWideRadianTan : InRadians<BcdTan>);
 }
-BcdReal CasRealAsin(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, InRadians<BcdAsinOnce>); }
-BcdReal CasRealAcos(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, InRadians<BcdAcosOnce>); }
-BcdReal CasRealAtan(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, InRadians<BcdAtanOnce>); }
+BcdReal CasRealAsin(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, InRadians<BcdAsin>); }
+BcdReal CasRealAcos(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, InRadians<BcdAcos>); }
+BcdReal CasRealAtan(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, InRadians<BcdAtan>); }
 
 BcdReal CasRealSinh(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, BcdSinh); }
 BcdReal CasRealCosh(const BcdReal& x, CasErrorCode* e) { return Unary(x, e, BcdCosh); }

@@ -750,13 +750,13 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool se
       }
       break;
     case kOpAsin:
-      done = angle->opcode == kOpReal && BcdAsinOnce(value, BcdDegrees) == 0;
+      done = angle->opcode == kOpReal && BcdAsin(value, BcdDegrees) == 0;
       break;
     case kOpAcos:
-      done = angle->opcode == kOpReal && BcdAcosOnce(value, BcdDegrees) == 0;
+      done = angle->opcode == kOpReal && BcdAcos(value, BcdDegrees) == 0;
       break;
     case kOpAtan:
-      done = angle->opcode == kOpReal && BcdAtanOnce(value, BcdDegrees) == 0;
+      done = angle->opcode == kOpReal && BcdAtan(value, BcdDegrees) == 0;
       break;
     default:
       break;

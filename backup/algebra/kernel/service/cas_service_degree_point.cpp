@@ -106,9 +106,9 @@ CasNode* InverseDegreeValue(CasNode* node) {
   const CasNode* argument = node->u.links.first;
   if (argument->opcode != kOpReal || BcdKindOf(argument->u.real) != BcdKind::Finite) return nullptr;
   BcdReal value = argument->u.real;
-  const BcdStatus status = node->opcode == kOpAsin   ? BcdAsinOnce(value, BcdDegrees)
-                           : node->opcode == kOpAcos ? BcdAcosOnce(value, BcdDegrees)
-                                                     : BcdAtanOnce(value, BcdDegrees);
+  const BcdStatus status = node->opcode == kOpAsin   ? BcdAsin(value, BcdDegrees)
+                           : node->opcode == kOpAcos ? BcdAcos(value, BcdDegrees)
+                                                     : BcdAtan(value, BcdDegrees);
   if (status != 0 || BcdKindOf(value) != BcdKind::Finite) return nullptr;
   return CasNewRealLeaf(value);
 }
