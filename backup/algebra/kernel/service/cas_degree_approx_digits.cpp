@@ -271,9 +271,12 @@ CasNode* RadianConstantsSureDigits(CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr ||
       !InDecimalCommandOfUnit(1))
     return tree;
-  // Judged sides and number parts have roads of their own.
+  // Judged sides, number parts and inverse functions have roads of their
+  // own: sin^-1 of a settled 1+cos(3.141592) came out a unit off, where the
+  // steps read it whole.
   if (CasIsRelation(tree) != 0 || tree->opcode == kOpSignum || tree->opcode == kOpArg || tree->opcode == kOpInt ||
-      tree->opcode == kOpIntg || tree->opcode == kOpFrac || tree->opcode == kOpMod || tree->opcode == kOpWith)
+      tree->opcode == kOpIntg || tree->opcode == kOpFrac || tree->opcode == kOpMod || tree->opcode == kOpWith ||
+      tree->opcode == kOpAsin || tree->opcode == kOpAcos || tree->opcode == kOpAtan)
     return tree;
   const CasNode* constant = tree->opcode == kOpApprox && tree->count == 1 ? tree->u.links.first : tree;
   CasNode* settled = ComplexValueOf(constant);
