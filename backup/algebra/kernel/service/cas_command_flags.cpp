@@ -85,6 +85,27 @@ bool HasKeepShapeCommand(const CasNode* tree) {
   return CasTreeHasOpcodeTriple(tree, kOpFactor, kOpRFactor, kOpFactorOut) != 0;
 }
 
+CasNode* ReplaceDecidedNodes(CasNode* tree, bool (*isTarget)(const CasNode*), CasNode* (*decide)(const CasNode*),
+                             std::uint8_t alsoBinding) {
+  if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return tree;
+  const std::uint8_t op = tree->opcode;
+  if (op == kOpWith || op == kOpSumSign || op == kOpProductSign || op == kOpSeq || op == kOpIntegral ||
+      op == alsoBinding)
+    return tree;
+  if (isTarget(tree)) {
+    if (CasNode* decided = decide(tree)) {
+      CasFreeTree(tree);
+      return decided;
+    }
+    return tree;
+  }
+  RecursionGuard guard;
+  tree->u.links.first = ReplaceDecidedNodes(tree->u.links.first, isTarget, decide, alsoBinding);
+  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
+    cell->operand = ReplaceDecidedNodes(cell->operand, isTarget, decide, alsoBinding);
+  return tree;
+}
+
 CasNode* PrepareForEvaluation(CasNode* tree) {
   tree = DecimalJudgesOnExactSides(tree);
   tree = DecimalTurnSolvesOnExactSides(tree);

@@ -2,6 +2,8 @@
 // Internal to the command driver: the steps that the text entries and the
 // execution of an "apply" share.
 
+#include <cstdint>
+
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
 namespace cas {
@@ -29,6 +31,13 @@ CasNode* FoldDegreeTrig(CasNode* tree);
 // The evaluator of the current mode: Assistant mode evaluates without
 // automatic simplification. Takes over the tree.
 CasNode* EvaluateByMode(CasNode* tree);
+// The typed command (owned) with each node that isTarget picks replaced by
+// decide's answer where it gives one (the node freed); a target decide
+// declines stays as typed and is not entered. Forms that bind names (with,
+// sum and product signs, seq, integrals) and nodes of the opcode
+// alsoBinding are not entered either.
+CasNode* ReplaceDecidedNodes(CasNode* tree, bool (*isTarget)(const CasNode*), CasNode* (*decide)(const CasNode*),
+                             std::uint8_t alsoBinding);
 // Asks the break hook once and drops the answer, so that a break that ended
 // the command is not reported again by the next one. Never raises.
 void DrainPendingBreak();

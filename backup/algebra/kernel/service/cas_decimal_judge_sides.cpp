@@ -24,11 +24,6 @@ namespace {
 // command's preparation again, which must not judge them once more.
 bool gWorkingRoundedSides = false;
 
-bool BindsNames(std::uint8_t opcode) {
-  return opcode == kOpWith || opcode == kOpSumSign || opcode == kOpProductSign || opcode == kOpSeq ||
-         opcode == kOpIntegral || opcode == kOpSolve;
-}
-
 // A list, matrix or string anywhere but as the argument list of a call: a
 // function the calculator does not know (f(-1.5) against f(-1.5+10^-13))
 // takes its arguments in a list, and in 13-digit steps the two calls were
@@ -122,24 +117,6 @@ CasNode* Decided(const CasNode* tree) {
   return decided;
 }
 
-CasNode* JudgesIn(CasNode* tree) {
-  if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr ||
-      BindsNames(tree->opcode))
-    return tree;
-  if (IsPlainJudge(tree)) {
-    if (CasNode* decided = Decided(tree)) {
-      CasFreeTree(tree);
-      return decided;
-    }
-    return tree;
-  }
-  cas::RecursionGuard guard;
-  tree->u.links.first = JudgesIn(tree->u.links.first);
-  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
-    cell->operand = JudgesIn(cell->operand);
-  return tree;
-}
-
 }  // namespace
 
 namespace cas {
@@ -148,7 +125,7 @@ CasNode* DecimalJudgesOnExactSides(CasNode* tree) {
   if (gWorkingRoundedSides || CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || CasIsApproxArith() != 0 ||
       CasTreeHasOpcode(tree, kOpJudge) == 0)
     return tree;
-  return JudgesIn(tree);
+  return ReplaceDecidedNodes(tree, IsPlainJudge, Decided, kOpSolve);
 }
 
 }  // namespace cas

@@ -15,14 +15,10 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/kernel/service/cas_command_internal.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
-
-bool BindsNames(std::uint8_t opcode) {
-  return opcode == kOpWith || opcode == kOpSumSign || opcode == kOpProductSign || opcode == kOpSeq ||
-         opcode == kOpIntegral || opcode == kOpJudge;
-}
 
 // sin, cos or tan whose angle holds the name, somewhere in the tree.
 bool HoldsTrigOf(const CasNode* tree, const CasNode* name) {
@@ -91,24 +87,11 @@ CasNode* Decided(const CasNode* tree) {
   return decided;
 }
 
-CasNode* SolvesIn(CasNode* tree) {
-  if (tree == nullptr || CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr ||
-      BindsNames(tree->opcode))
-    return tree;
-  if (tree->opcode == kOpSolve) {
-    if (!IsPlainTurnSolve(tree)) return tree;
-    if (CasNode* decided = Decided(tree)) {
-      CasFreeTree(tree);
-      return decided;
-    }
-    return tree;
-  }
-  cas::RecursionGuard guard;
-  tree->u.links.first = SolvesIn(tree->u.links.first);
-  for (CasOperandCell* cell = tree->u.links.cells; cell != nullptr; cell = cell->next)
-    cell->operand = SolvesIn(cell->operand);
-  return tree;
-}
+// A solve the rule may decide.
+bool IsSolve(const CasNode* tree) { return tree->opcode == kOpSolve; }
+
+// Its answer, or null for the usual road.
+CasNode* DecidedTurnSolve(const CasNode* tree) { return IsPlainTurnSolve(tree) ? Decided(tree) : nullptr; }
 
 }  // namespace
 
@@ -118,7 +101,7 @@ CasNode* DecimalTurnSolvesOnExactSides(CasNode* tree) {
   if (CasDecimalCommand() == 0 || CasGetAngleMode() != 0 || CasIsAssistMode() != 0 || CasIsApproxArith() != 0 ||
       CasTreeHasOpcode(tree, kOpSolve) == 0)
     return tree;
-  return SolvesIn(tree);
+  return ReplaceDecidedNodes(tree, IsSolve, DecidedTurnSolve, kOpJudge);
 }
 
 }  // namespace cas
