@@ -584,14 +584,13 @@ int GraphEngineValue(const std::string& f, const char* variable, const BcdReal& 
   return EngineValue(f, variable, s, false, value);
 }
 
-int GraphExactSignAt(const std::string& f, const char* variable, const std::string& point, const BcdReal& offset,
-                     int* sign) {
-  *sign = 2;
-  if (!Finite(offset) || f.empty()) return 0;
-  std::string difference = "(" + GraphPutVariable(GraphExactDecimals(f), variable, "(" + point + ")") + ")";
-  if (!IsZero(offset)) difference += "-" + ExactPoint(offset);
-  // signum leaves 0 unsigned; the difference itself then reads 0.
-  for (const std::string& command : {"signum(" + difference + ")", difference}) {
+namespace {
+
+// The sign of an exact expression (-1, 0 or 1), or 2 where the engine
+// gives none; signum leaves 0 unsigned, so the expression itself then
+// reads 0. An engine error code, else 0.
+int ExactSignOf(const std::string& expression, int* sign) {
+  for (const std::string& command : {"signum(" + expression + ")", expression}) {
     std::string text;
     bool rational = false;
     if (const int code = Answer(command, &text, &rational); code != 0) return code;
@@ -609,27 +608,22 @@ int GraphExactSignAt(const std::string& f, const char* variable, const std::stri
   return 0;
 }
 
+}  // namespace
+
+int GraphExactSignAt(const std::string& f, const char* variable, const std::string& point, const BcdReal& offset,
+                     int* sign) {
+  *sign = 2;
+  if (!Finite(offset) || f.empty()) return 0;
+  std::string difference = "(" + GraphPutVariable(GraphExactDecimals(f), variable, "(" + point + ")") + ")";
+  if (!IsZero(offset)) difference += "-" + ExactPoint(offset);
+  return ExactSignOf(difference, sign);
+}
+
 int GraphExactSlopeSign(const std::string& f, const char* variable, const BcdReal& s, int* sign) {
   *sign = 2;
   if (!Finite(s) || f.empty()) return 0;
   const std::string slope = "diff(" + GraphExactDecimals(f) + "," + variable + ",1," + ExactPoint(s) + ")";
-  // signum leaves 0 unsigned; the slope itself then reads 0.
-  for (const std::string& command : {"signum(" + slope + ")", slope}) {
-    std::string text;
-    bool rational = false;
-    if (const int code = Answer(command, &text, &rational); code != 0) return code;
-    double value = 0;
-    if (!rational || !ReadRational(text, &value)) continue;
-    if (value == 0) {
-      *sign = 0;
-      return 0;
-    }
-    if (std::fabs(value) == 1 && command[0] == 's') {
-      *sign = static_cast<int>(value);
-      return 0;
-    }
-  }
-  return 0;
+  return ExactSignOf(slope, sign);
 }
 
 int GraphExactSign(const std::string& f, const char* variable, const BcdReal& s, const BcdReal& offset, int* sign) {
