@@ -8,6 +8,7 @@
 
 #include "backup/apps/graph/analysis/graph_integral.h"
 #include "backup/apps/graph/tests/graph_view_fixture.h"
+#include "backup/apps/graph/tests/integral_vector_row.h"
 #include "backup/apps/graph/windows/graph_value_helpers.h"
 #include "backup/memstore/text/calc_string.h"
 
@@ -54,27 +55,15 @@ TEST_F(GraphIntegralTest, ValuesMatchTheOracle) {
   std::string line;
   int cases = 0;
   while (std::getline(in, line)) {
-    const auto space = line.find(' ');
-    const auto colon = line.find(": ");
-    // "dx+cplx+deg": the command, then the modes of the row.
-    const std::string modes = line.substr(0, space) + "+";
-    const std::string kind = modes.substr(0, modes.find('+'));
-    SysSetSetupFlag(3, modes.find("+cplx+") != std::string::npos ? 2 : 1);
-    SysSetSetupFlag(2, modes.find("+deg+") != std::string::npos ? 0 : 1);
-    SysSetSetupFlag(4, modes.find("+dec+") != std::string::npos ? 1 : 0);
-    std::string subject = line.substr(space + 1, colon - space - 1);
-    const std::string f = subject.substr(0, subject.find('|'));
-    subject = subject.substr(subject.find('|') + 1);
-    const std::string lower = subject.substr(0, subject.find('|'));
-    const std::string upper = subject.substr(subject.find('|') + 1);
-    const double expected = std::stod(line.substr(colon + 2));
-    GraphSolveState s = Prepare(f, lower.c_str(), upper.c_str(), kind == "volume" ? 3074 : 3069);
+    const IntegralVectorRow row = ReadIntegralVectorRow(line);
+    SetIntegralRowModes(row);
+    GraphSolveState s = Prepare(row.f, row.lower.c_str(), row.upper.c_str(), row.kind == "volume" ? 3074 : 3069);
     BcdReal value{};
     std::string label;
     ASSERT_EQ(GraphIntegralValue(s, view->Item(0).text, &value, &label), 0) << line;
-    EXPECT_NEAR(D(value), expected, 1e-9 * std::max(1.0, std::fabs(expected))) << line;
-    EXPECT_EQ(label.substr(0, label.find('=')), kind == "volume" ? "\xEE\x04\xEE\x53" "f(x)\xED\xF2" "dx"
-                                                                 : "\xEE\x53" "dx");
+    EXPECT_NEAR(D(value), row.truth, 1e-9 * std::max(1.0, std::fabs(row.truth))) << line;
+    EXPECT_EQ(label.substr(0, label.find('=')), row.kind == "volume" ? "\xEE\x04\xEE\x53" "f(x)\xED\xF2" "dx"
+                                                                     : "\xEE\x53" "dx");
     ++cases;
   }
   EXPECT_EQ(cases, 23);

@@ -16,6 +16,7 @@
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/tests/app_pane_fixture.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
+#include "backup/apps/graph/tests/integral_vector_row.h"
 #include "backup/apps/graph/window/graph_area.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/widgets/calc_screen.h"
@@ -146,19 +147,13 @@ TEST_F(GraphWindowIntegralTest, CancellingIntegrandsShowOnlyRightDigits) {
   int rows = 0;
   while (std::getline(in, line)) {
     SCOPED_TRACE(line);
-    const auto space = line.find(' ');
-    const auto colon = line.find(": ");
-    const std::string modes = line.substr(0, space) + "+";
-    const bool volume = modes.rfind("volume", 0) == 0;
-    SysSetSetupFlag(3, modes.find("+cplx+") != std::string::npos ? 2 : 1);
-    SysSetSetupFlag(2, modes.find("+deg+") != std::string::npos ? 0 : 1);
-    SysSetSetupFlag(4, modes.find("+dec+") != std::string::npos ? 1 : 0);
-    std::string subject = line.substr(space + 1, colon - space - 1);
-    const std::string f = subject.substr(0, subject.find('|'));
-    subject = subject.substr(subject.find('|') + 1);
-    const std::string lower = subject.substr(0, subject.find('|'));
-    const std::string upper = subject.substr(subject.find('|') + 1);
-    const double truth = std::stod(line.substr(colon + 2));
+    const graphtest::IntegralVectorRow row = graphtest::ReadIntegralVectorRow(line);
+    graphtest::SetIntegralRowModes(row);
+    const bool volume = row.kind == "volume";
+    const std::string& f = row.f;
+    const std::string& lower = row.lower;
+    const std::string& upper = row.upper;
+    const double truth = row.truth;
     // A view around both bounds: a typed bound outside it is refused.
     ViewWindowRecord view{};
     GraphLoadViewWindow(view);
