@@ -924,14 +924,14 @@ def cancelling_complex_rows(out):
     """Constants whose parts cancel where the answer is complex, an even
     root or ln of a negative value (Non-Real in Real mode), a function of
     such a difference, a with giving the angle, an identity that is 0,
-    and values below 1E-104. The steps rounded each function to 13 digits
-    first: the real part of (1+cos(179.9843))+(1-sin(90.0000514))i kept
-    their noise,
+    values below 1E-104, and the inverse functions in both units. The
+    steps rounded each function to 13 digits first: the real part of
+    (1+cos(179.9843))+(1-sin(90.0000514))i kept their noise,
     (sin(90.000457)-1)^(1/2) took the root of a noisy difference (0 where
     it fell below the steps, in Real mode too), ln(cos(0.000000222)-1) was
     -infinity, sin(1-sin(90.12)) a unit off, (1-sin(x))|x=89.999997 and
-    sin(5E-34)*180/pi-5E-34 0, sin(a)^2-1+cos(a)^2 3.9E-21 and Radian
-    Decimal 1-sin(1.57) 3.170682000286E-7.
+    sin(5E-34)*180/pi-5E-34 0, sin(a)^2-1+cos(a)^2 3.9E-21, sin^-1(0.3)
+    17.45760312373 and Radian Decimal 1-sin(1.57) 3.170682000286E-7.
     mpmath at 50 digits on the exact typed angles, written to 25."""
     out.append('# Complex values of cancelling constants, roots and logarithms of negative ones')
     out.append('--decimal --complex --angle deg')
@@ -970,7 +970,18 @@ def cancelling_complex_rows(out):
             x = mpmath.mpf(m) * mpmath.mpf(10) ** -e
             value = mpmath.sin(x * mpmath.pi / 180) * 180 / mpmath.pi - x
         out.append('sin(%d_E-%d)*180/π-%d_E-%d => %s round10' % (m, e, m, e, r13(value, C25)))
+    out.append('# Inverse functions rounded once, in degrees and radians')
+    for x in ('0.3', '-0.3', '0.7', '0.9999999', '-0.99999999999'):
+        q = Fraction(x)
+        v = mpmath.mpf(q.numerator) / q.denominator
+        for name, f in (('sin⁻¹', mpmath.asin), ('cos⁻¹', mpmath.acos), ('tan⁻¹', mpmath.atan)):
+            out.append('%s(%s) => %s round10' % (name, x, r13(f(v) * 180 / pi, C25)))
     out.append('--decimal --real --angle rad')
+    for x in ('0.3', '-0.7', '0.9999999'):
+        q = Fraction(x)
+        v = mpmath.mpf(q.numerator) / q.denominator
+        for name, f in (('sin⁻¹', mpmath.asin), ('cos⁻¹', mpmath.acos), ('tan⁻¹', mpmath.atan)):
+            out.append('%s(%s) => %s round10' % (name, x, r13(f(v), C25)))
     out.append('# Radian constants whose terms cancel')
     rad = lambda f, t: {'sin': mpmath.sin, 'cos': mpmath.cos, 'tan': mpmath.tan}[f](mpmath.mpf(Fraction(t).numerator) / Fraction(t).denominator)
     for line, value in (('1-sin(1.57)', 1 - rad('sin', '1.57')), ('1-sin(157/100)', 1 - rad('sin', '1.57')),
@@ -980,6 +991,7 @@ def cancelling_complex_rows(out):
         out.append('%s => %s round10' % (line, r13(value, C25)))
     out.append('--standard --real --angle rad')
     out.append('approx(1-sin(1.57)) => %s round10' % r13(1 - rad('sin', '1.57'), C25))
+    out.append('approx(sin⁻¹(3/10)) => %s round10' % r13(mpmath.asin(mpmath.mpf(3) / 10), C25))
 
 
 def main():

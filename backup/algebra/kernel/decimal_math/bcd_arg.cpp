@@ -1,5 +1,8 @@
 // The angle of a point (x, y): the arc tangent of y / x, moved into the
-// right half turn by the signs of the parts.
+// right half turn by the signs of the parts. Where both parts read exactly
+// in long double the angle is taken from them at once and rounded once: the
+// quotient rounded to 13 digits first moved the 13th digit of the angle
+// (arg(3.9544+0.75i) showed 10.73928292262 degrees for 10.739282922627).
 
 #include "backup/algebra/kernel/decimal_math/bcd_arg.h"
 
@@ -10,8 +13,11 @@
 #include "backup/algebra/kernel/decimal/bcd_pack.h"
 #include "backup/algebra/kernel/decimal/bcd_sign.h"
 #include "backup/algebra/kernel/decimal/bcd_wide.h"
+#include "backup/algebra/kernel/decimal_math/bcd_long_read.h"
+#include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace bcd_detail;
 
@@ -72,6 +78,13 @@ BcdStatus BcdArg(BcdReal& x, BcdReal& y, std::uint16_t unit) {
     BcdWideMul(quarter, sign);
     BcdPack(quarter, x);
     return BcdErrorCode(x);
+  }
+
+  long double lx = 0;
+  long double ly = 0;
+  if ((unit == BcdDegrees || unit == BcdRadians) && BcdToLongDouble(x, &lx) && BcdToLongDouble(y, &ly) &&
+      std::isfinite(lx) && std::isfinite(ly) && lx != 0 && ly != 0) {
+    return BcdAngleFromRadians(std::atan2(ly, lx), unit, x);
   }
 
   BcdWideReal q;

@@ -2,9 +2,11 @@
 // the angle to radians in double, a radian angle by quarter turns off its
 // exact digits first (read as a double, an angle near a multiple of pi/2
 // kept only a few digits of its distance from it); the inverse ones
-// deliver grads, rounded
-// like any result, which the unit conversion then multiplies in the wide
-// form (x 0.9 for degrees, x pi/200 to 23 digits for radians).
+// deliver grads to the long double's 19 digits, which the unit conversion
+// then multiplies in the wide form (x 0.9 for degrees, x pi/200 to 23
+// digits for radians), so that the angle is rounded once: grads rounded to
+// 13 digits first put sin^-1(0.3) at 17.45760312373 degrees for
+// 17.457603123722.
 
 #include "backup/algebra/kernel/decimal_math/bcd_trig.h"
 
@@ -17,7 +19,9 @@
 #include "backup/algebra/kernel/decimal_math/bcd_radian_quadrant.h"
 #include "backup/algebra/kernel/decimal_math/bcd_radian_turn.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 using namespace bcd_detail;
@@ -27,7 +31,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kRadiansPerDegree = kPi / 180.0;
 constexpr double kRadiansPerGrad = kPi / 200.0;
-constexpr double kGradsPerRadian = 200.0 / kPi;
 // Largest magnitudes the forward functions accept, by unit.
 constexpr double kDegreeLimit = 9e9;
 constexpr double kRadianLimit = 1.57079632679489e8;
@@ -82,21 +85,67 @@ template <class T> void Finish(BcdWideReal& w, T& x);
 template <> void Finish(BcdWideReal& w, BcdReal& x) { BcdPack(w, x); }
 template <> void Finish(BcdWideReal& w, BcdWideReal& x) { x = w; }
 
-// An inverse function: `grads` maps the argument to the angle in grads.
-template <class T, class F> BcdStatus Inverse(T& x, std::uint16_t unit, F grads) {
+constexpr long double kGradsPerRadianLong = 200.0L / std::numbers::pi_v<long double>;
+
+// An angle in radians as grads in the wide form, to 19 digits: the unit
+// conversion rounds it once.
+void WideGrads(long double radians, BcdWideReal& w) {
+  const long double grads = radians * kGradsPerRadianLong;
+  if (!std::isfinite(grads) || grads == 0) {
+    BcdWideFromDouble(static_cast<double>(grads), w);
+    return;
+  }
+  char text[48];
+  const auto written = std::to_chars(text, text + sizeof text - 1, std::fabs(grads), std::chars_format::scientific, 18);
+  *written.ptr = '\0';
+  // text: "D.DDDDDDDDDDDDDDDDDDe+XX"
+  char digits[20];
+  int count = 0;
+  const char* p = text;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') digits[count++] = *p;
+  digits[count] = '\0';
+  BcdWideFromDigits(digits, static_cast<std::int16_t>(std::atoi(p + 1) + 1), grads < 0, w);
+}
+
+// An inverse function: `radians` maps the argument to the angle.
+template <class T, class F> BcdStatus Inverse(T& x, std::uint16_t unit, F radians) {
   BcdWideReal w;
-  BcdWideFromDouble(grads(Read(x)), w);
+  WideGrads(radians(x), w);
   const BcdStatus status = GradsToUnit(w, unit);
   Finish(w, x);
   return status;
 }
 
-template <class F> BcdStatus Bounded(BcdReal& x, std::uint16_t unit, F grads) {
+// arcsin x (cosine false) or arccos x in radians on the exact digits of x;
+// near +-1 from the nearer end, where 1 - |x| is exact:
+// arccos|x| = 2 arcsin(sqrt((1 - |x|) / 2)).
+long double ArcSineOrCosine(const BcdReal& x, bool cosine) {
+  long double v = 0;
+  if (!BcdToLongDouble(x, &v)) v = Read(x);
+  BcdReal magnitude = x;
+  BcdAbs(magnitude);
+  long double t = 0;
+  if (std::fabs(v) < 0.5L || !BcdMinusOne(magnitude, &t)) return cosine ? std::acos(v) : std::asin(v);
+  const long double fromEnd = 2 * std::asin(std::sqrt(-t / 2));
+  constexpr long double kPiLong = std::numbers::pi_v<long double>;
+  if (cosine) return v < 0 ? kPiLong - fromEnd : fromEnd;
+  const long double a = kPiLong / 2 - fromEnd;
+  return v < 0 ? -a : a;
+}
+
+BcdStatus Bounded(BcdReal& x, std::uint16_t unit, bool cosine) {
   BcdStatus status = 0;
   if (SettleUnary(x, status)) return status;
   if (IsInfinite(Kind(x)) || std::fabs(Read(x)) > 1.0) return MakeError(x, BcdErrNotReal);
-  return Inverse(x, unit, grads);
+  return Inverse(x, unit, [cosine](const BcdReal& v) { return ArcSineOrCosine(v, cosine); });
 }
+
+long double LongValue(const BcdReal& x) {
+  long double v = 0;
+  return BcdToLongDouble(x, &v) ? v : static_cast<long double>(Read(x));
+}
+long double LongValue(const BcdWideReal& x) { return Read(x); }
 
 template <class T> BcdStatus AtanT(T& x, std::uint16_t unit) {
   BcdStatus status = 0;
@@ -115,10 +164,7 @@ template <class T> BcdStatus AtanT(T& x, std::uint16_t unit) {
     Finish(w, x);
     return 0;
   }
-  return Inverse(x, unit, [](double v) {
-    if (std::isinf(v)) return v > 0 ? 100.0 : -100.0;
-    return std::atan(v) * kGradsPerRadian;
-  });
+  return Inverse(x, unit, [](const T& v) { return std::atan(LongValue(v)); });
 }
 
 // x times a factor, for the angle conversions; infinities stay.
@@ -142,12 +188,16 @@ BcdStatus BcdWideRadianSin(BcdReal& x) { return WideRadians(x, SinQuadrant); }
 BcdStatus BcdWideRadianCos(BcdReal& x) { return WideRadians(x, CosQuadrant); }
 BcdStatus BcdWideRadianTan(BcdReal& x) { return WideRadians(x, TanQuadrant); }
 
-BcdStatus BcdAsin(BcdReal& x, std::uint16_t unit) {
-  return Bounded(x, unit, [](double v) { return std::asin(v) * kGradsPerRadian; });
+BcdStatus BcdAngleFromRadians(long double radians, std::uint16_t unit, BcdReal& x) {
+  BcdWideReal w;
+  WideGrads(radians, w);
+  const BcdStatus status = GradsToUnit(w, unit);
+  Finish(w, x);
+  return status;
 }
-BcdStatus BcdAcos(BcdReal& x, std::uint16_t unit) {
-  return Bounded(x, unit, [](double v) { return std::acos(v) * kGradsPerRadian; });
-}
+
+BcdStatus BcdAsin(BcdReal& x, std::uint16_t unit) { return Bounded(x, unit, false); }
+BcdStatus BcdAcos(BcdReal& x, std::uint16_t unit) { return Bounded(x, unit, true); }
 BcdStatus BcdAtan(BcdReal& x, std::uint16_t unit) { return AtanT(x, unit); }
 BcdStatus BcdWideAtan(BcdWideReal& x, std::uint16_t unit) { return AtanT(x, unit); }
 

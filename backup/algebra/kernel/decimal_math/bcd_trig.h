@@ -18,6 +18,9 @@ inline constexpr double kBcdWideRadianLimit = 1e12;
 BcdStatus BcdWideRadianSin(BcdReal& x);
 BcdStatus BcdWideRadianCos(BcdReal& x);
 BcdStatus BcdWideRadianTan(BcdReal& x);
+// An angle worked out in long double radians, in the unit (x 180/pi for
+// degrees through the inverse functions' wide grads), rounded once.
+BcdStatus BcdAngleFromRadians(long double radians, std::uint16_t unit, BcdReal& x);
 BcdStatus BcdAsin(BcdReal& x, std::uint16_t unit);
 BcdStatus BcdAcos(BcdReal& x, std::uint16_t unit);
 BcdStatus BcdAtan(BcdReal& x, std::uint16_t unit);

@@ -433,6 +433,47 @@ TEST(BcdRealRules, TrigonometryLimitsAndUnits) {
   }
 }
 
+// The inverse functions rounded once in degrees and radians: grads rounded
+// to 13 digits and then converted left sin^-1(0.3) at 17.45760312373 and
+// cos^-1(0.3) three units off. Near +-1 the distance from 1 is read on the
+// exact digits. Values from mpmath, rounded half up to 13 digits.
+TEST(BcdRealRules, InverseFunctionsRoundedOnce) {
+  struct Row {
+    BcdStatus (*op)(BcdReal&, std::uint16_t);
+    const char* name;
+    const char* x;
+    int unit;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {BcdAsin, "asin", "0.3", 0, "17.45760312372"},
+      {BcdAsin, "asin", "0.3", 1, "0.3046926540154"},
+      {BcdAcos, "acos", "0.3", 0, "72.54239687628"},
+      {BcdAtan, "atan", "0.3", 0, "16.69924423399"},
+      {BcdAsin, "asin", "0.9999999", 0, "89.97437654822"},
+      {BcdAcos, "acos", "0.9999999", 1, "4.472135992267E-4"},
+      {BcdAcos, "acos", "-0.99999999999", 0, "179.9997437655"},
+      {BcdAsin, "asin", "-0.9999999999999", 1, "-1.570795879581"},
+      {BcdAsin, "asin", "1", 0, "90"},
+      {BcdAcos, "acos", "-1", 0, "180"},
+      {BcdAcos, "acos", "0.5", 0, "60"},
+      {BcdAtan, "atan", "1", 0, "45"},
+      {BcdAsin, "asin", "0", 1, "0"},
+      {BcdAsin, "asin", "0.3", 2, "19.39733680414"},
+      {BcdAsin, "asin", "1.0000000000001", 0, "err17"},
+      {BcdAcos, "acos", "-inf", 1, "err17"},
+      {BcdAtan, "atan", "+inf", 0, "90"},
+      {BcdAtan, "atan", "-inf", 1, "-1.5707963267949"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " " + r.x + " unit " + std::to_string(r.unit));
+    BcdReal x = Value(r.x);
+    const std::string e = r.expected;
+    EXPECT_EQ(r.op(x, static_cast<std::uint16_t>(r.unit)), e.rfind("err", 0) == 0 ? std::stoi(e.substr(3)) : 0);
+    EXPECT_TRUE(Matches(x, e)) << Describe(x);
+  }
+}
+
 // The inverse hyperbolic functions keep their digits where the logarithm
 // formulas cancel or overflow.
 TEST(BcdRealRules, InverseHyperbolicFunctionsKeepTheirDigits) {
