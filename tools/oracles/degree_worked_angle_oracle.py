@@ -63,6 +63,7 @@ Run:  python3 tools/oracles/degree_worked_angle_oracle.py
 """
 
 import os
+import random
 from decimal import Context, Decimal, ROUND_HALF_UP
 from fractions import Fraction
 
@@ -976,6 +977,9 @@ def cancelling_complex_rows(out):
         v = mpmath.mpf(q.numerator) / q.denominator
         for name, f in (('sin⁻¹', mpmath.asin), ('cos⁻¹', mpmath.acos), ('tan⁻¹', mpmath.atan)):
             out.append('%s(%s) => %s round10' % (name, x, r13(f(v) * 180 / pi, C25)))
+    inverse_argument_rows(out, 180 / pi)
+    out.append('--decimal --complex --angle rad')
+    inverse_argument_rows(out, 1)
     out.append('--decimal --real --angle rad')
     for x in ('0.3', '-0.7', '0.9999999'):
         q = Fraction(x)
@@ -992,6 +996,50 @@ def cancelling_complex_rows(out):
     out.append('--standard --real --angle rad')
     out.append('approx(1-sin(1.57)) => %s round10' % r13(1 - rad('sin', '1.57'), C25))
     out.append('approx(sin⁻¹(3/10)) => %s round10' % r13(mpmath.asin(mpmath.mpf(3) / 10), C25))
+
+
+def inverse_argument_rows(out, scale):
+    """Inverse functions whose argument is itself a rounding: a fraction, a
+    root, a quotient of typed decimals, a function value, and arg of a
+    complex value with typed parts. Rounded to 13 digits first, the
+    argument moved the angle by a unit (cos^-1(1/11) in degrees
+    84.78409142957 for 84.784091429546, arg(3.9544+0.75i) 10.73928292262
+    for 10.739282922627), and the degree form's steps through 180/pi added
+    more. mpmath at 50 digits on the exact arguments (seed 37)."""
+    rng = random.Random(37)
+    fractions = [Fraction(1, 3), Fraction(-1, 11), Fraction(7, 9), Fraction(2, 7), Fraction(-13, 17), Fraction(29, 30)]
+    fractions += [Fraction(rng.randint(-29, 29), rng.randint(2, 30)) for _ in range(10)]
+    functions = (('sin⁻¹', mpmath.asin), ('cos⁻¹', mpmath.acos), ('tan⁻¹', mpmath.atan))
+    for q in fractions:
+        if abs(q) >= 1 or q.denominator == 1:
+            continue
+        v = mpmath.mpf(q.numerator) / q.denominator
+        for name, f in functions:
+            out.append('%s(%d/%d) => %s round10' % (name, q.numerator, q.denominator, r13(f(v) * scale, C25)))
+    for text, v in (('√(2)/3', mpmath.sqrt(2) / 3), ('√(3)/7', mpmath.sqrt(3) / 7), ('π/7', mpmath.pi / 7),
+                    ('ln(2)', mpmath.log(2)), ('(√(5)-1)/2', (mpmath.sqrt(5) - 1) / 2)):
+        for name, f in functions:
+            if abs(v) < 1 or name == 'tan⁻¹':
+                out.append('%s(%s) => %s round10' % (name, text, r13(f(v) * scale, C25)))
+    for _ in range(8):
+        a = Fraction(rng.randint(-99999, 99999), 10000)
+        b = Fraction(rng.randint(1, 99999), 10000) * rng.choice((1, -1))
+        v = mpmath.mpf(a.numerator) / a.denominator / (mpmath.mpf(b.numerator) / b.denominator)
+        out.append('tan⁻¹((%s)/(%s)) => %s round10' % (decimal_text(a), decimal_text(b), r13(mpmath.atan(v) * scale, C25)))
+    for _ in range(8):
+        x = Fraction(rng.randint(-99999, 99999), 10000)
+        y = Fraction(rng.randint(1, 99999), 10000) * rng.choice((1, -1))
+        if rng.random() < 0.4:
+            y = Fraction(rng.randint(-9, 9) or 1, rng.randint(2, 9))
+        angle = mpmath.atan2(mpmath.mpf(y.numerator) / y.denominator, mpmath.mpf(x.numerator) / x.denominator)
+        ytext = decimal_text(y) if y.denominator in (1, 2, 4, 5, 8, 10, 16, 20, 25, 10000) else '%d/%d' % (y.numerator, y.denominator)
+        out.append('arg((%s)+(%s)*_i) => %s round10' % (decimal_text(x), ytext, r13(angle * scale, C25)))
+
+
+def decimal_text(q):
+    """A fraction with a terminating decimal as the decimal typed."""
+    d = Decimal(q.numerator) / Decimal(q.denominator)
+    return format(d.normalize(), 'f')
 
 
 def main():

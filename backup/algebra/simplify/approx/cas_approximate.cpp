@@ -10,6 +10,7 @@
 #include "backup/algebra/simplify/approx/cas_complex_constant_value.h"
 #include "backup/algebra/simplify/approx/cas_decimal_relation.h"
 #include "backup/algebra/simplify/approx/cas_exact_zero.h"
+#include "backup/algebra/simplify/approx/cas_inverse_trig_digits.h"
 #include "backup/algebra/simplify/approx/cas_log_near_one.h"
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
 #include "backup/algebra/simplify/approx/cas_quarter_turn_bounds.h"
@@ -547,8 +548,18 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     case kOpSignum:
     case kOpArg:
       return ApproximateSignFunction(tree, changed, mode);
+    case kOpAsin:
+    case kOpAcos:
     case kOpAtan:
-      return ApproximateArcTan(tree, changed, mode);
+      if (CasIsAssistMode() == 0 || mode == kCasApproxFull) {
+        if (CasNode* value = CasInverseTrigByDigits(tree)) {
+          CasFreeTree(tree);
+          *changed = 1;
+          return value;
+        }
+      }
+      if (tree->opcode == kOpAtan) return ApproximateArcTan(tree, changed, mode);
+      return GeneralRule(tree, changed, mode);
     case kOpSin:
     case kOpCos:
     case kOpTan:
@@ -610,6 +621,11 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       return tree;
     case kOpSum:
       if (CasNode* value = ComplexConstant(tree, changed, mode)) return value;
+      if (CasNode* value = CasIsAssistMode() == 0 || mode == kCasApproxFull ? CasInverseTrigByDigits(tree) : nullptr) {
+        CasFreeTree(tree);
+        *changed = 1;
+        return value;
+      }
       // Only where the sum would come out as one real anyway.
       if (Resimplifies(mode)) {
         CasNode* value = CasApproximatePiRationalSum(tree);
@@ -631,6 +647,11 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       return GeneralRule(tree, changed, mode);
     case kOpProduct:
       if (CasNode* value = ComplexConstant(tree, changed, mode)) return value;
+      if (CasNode* value = CasIsAssistMode() == 0 || mode == kCasApproxFull ? CasInverseTrigByDigits(tree) : nullptr) {
+        CasFreeTree(tree);
+        *changed = 1;
+        return value;
+      }
       if (CasNode* value = Resimplifies(mode) ? CasRadicalSumValue(tree) : nullptr) {
         CasFreeTree(tree);
         *changed = 1;

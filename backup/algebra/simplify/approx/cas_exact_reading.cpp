@@ -1,6 +1,7 @@
 #include "backup/algebra/simplify/approx/cas_exact_reading.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -15,8 +16,10 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_inverse_trig_digits.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_reading_estimate.h"
+#include "backup/algebra/simplify/approx/cas_value_bounds.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 
 namespace {
@@ -80,6 +83,7 @@ class Reader {
         node->u.links.first->opcode == kOpReal && IsNumberLeaf(node->u.links.first))
       return WholePart(node);
     if ((node->opcode == kOpAsin || node->opcode == kOpAcos) && node->count == 1) return AsArcTan(node);
+    if (node->opcode == kOpArg && node->count == 1) return ArgAsArcTan(node);
     if (node->opcode == kOpDivide && node->count == 2) return AsProduct(node);
     return node;
   }
@@ -116,19 +120,95 @@ class Reader {
     return CasNewBinary(kOpProduct, dividend, CasNewBinary(kOpPower, divisor, CasNewMinusOne()));
   }
 
-  // sin^-1 x as tan^-1 of x/sqrt(1-x^2), which the bounds read, and
-  // cos^-1 x as a quarter turn (pi/2, or 90 in degrees) less it.
+  // sin^-1 and cos^-1 in the form the bounds read.
   static CasNode* AsArcTan(CasNode* node) {
-    CasNode* x = CasCopyTree(node->u.links.first);
-    const bool cosine = node->opcode == kOpAcos;
+    CasNode* form = CasArcSineAsArcTan(node);
     CasFreeTree(node);
-    CasNode* rest = CasNewBinary(kOpSum, CasNewOne(),
-                                 CasNewBinary(kOpProduct, CasNewMinusOne(), CasNewBinary(kOpPower, CasCopyTree(x), CasNewTwo())));
-    CasNode* sine = CasNewUnary(kOpAtan, CasNewBinary(kOpProduct, x, CasNewBinary(kOpPower, rest, CasNewMinusHalf())));
-    if (!cosine) return sine;
-    CasNode* quarter =
-        CasGetAngleMode() == 1 ? CasNewBinary(kOpProduct, CasNewHalf(), CasNewPi()) : CasNewIntegerFromShort(90);
-    return CasNewBinary(kOpSum, quarter, CasNewUnary(kOpNegate, sine));
+    return form;
+  }
+
+  // arg of x + y i with real constant parts, off the axes: tan^-1(y/x),
+  // moved by a half turn (180, or pi in Radian mode) where x < 0; the node
+  // as it was where the parts or their signs are not known.
+  static CasNode* ArgAsArcTan(CasNode* node) {
+    CasNode* x = nullptr;
+    CasNode* y = nullptr;
+    if (!ComplexParts(node->u.links.first, &x, &y)) return node;
+    CasBounds bx{};
+    CasBounds by{};
+    const bool known = CasValueBounds(x, &bx) && CasValueBounds(y, &by);
+    const int sx = known ? CasBoundsSign(bx) : kCasSignUnknown;
+    const int sy = known ? CasBoundsSign(by) : kCasSignUnknown;
+    const auto offAxis = [](int sign) { return sign == kCasSignPositive || sign == kCasSignNegative; };
+    if (!offAxis(sx) || !offAxis(sy)) {
+      CasFreeTree(x);
+      CasFreeTree(y);
+      return node;
+    }
+    CasFreeTree(node);
+    CasNode* angle = CasNewUnary(kOpAtan, CasNewBinary(kOpProduct, y, CasNewBinary(kOpPower, x, CasNewMinusOne())));
+    if (sx == kCasSignPositive) return angle;
+    CasNode* half = CasGetAngleMode() == 1 ? CasNewPi() : CasNewIntegerFromShort(180);
+    if (sy == kCasSignNegative) half = CasNewUnary(kOpNegate, half);
+    return CasNewBinary(kOpSum, angle, half);
+  }
+
+  // The parts (owned) of x + y i or x - y i written as a sum of a term
+  // without i and a multiple of i; false for any other form.
+  static bool ComplexParts(const CasNode* z, CasNode** x, CasNode** y) {
+    if (IsComplexPair(z)) {
+      *x = CasCopyTree(z->u.links.first);
+      *y = CasCopyTree(z->u.links.cells->operand);
+      return true;
+    }
+    if ((z->opcode != kOpSum && z->opcode != kOpSubtract) || z->count != 2) return false;
+    const CasNode* first = z->u.links.first;
+    const CasNode* second = z->u.links.cells->operand;
+    // A sum may hold its terms either way round; x - y i only one.
+    const bool imaginaryFirst = z->opcode == kOpSum && HoldsImaginary(first);
+    const CasNode* real = imaginaryFirst ? second : first;
+    CasNode* coefficient = ImaginaryCoefficient(imaginaryFirst ? first : second);
+    if (coefficient == nullptr) return false;
+    if (HoldsImaginary(real)) {
+      CasFreeTree(coefficient);
+      return false;
+    }
+    *x = CasCopyTree(real);
+    *y = z->opcode == kOpSubtract ? CasNewUnary(kOpNegate, coefficient) : coefficient;
+    return true;
+  }
+
+  // y (owned) of a term y i, i y or i; null where the term is no such
+  // multiple or holds i elsewhere.
+  static CasNode* ImaginaryCoefficient(const CasNode* term) {
+    if (CasNode* unit = UnitMultiple(term)) return unit;
+    if (term->opcode != kOpProduct || term->count != 2) return nullptr;
+    const CasNode* a = term->u.links.first;
+    const CasNode* b = term->u.links.cells->operand;
+    for (int turn = 0; turn < 2; ++turn, std::swap(a, b)) {
+      if (HoldsImaginary(a)) continue;
+      CasNode* unit = UnitMultiple(b);
+      if (unit == nullptr) continue;
+      return CasNewBinary(kOpProduct, CasCopyTree(a), unit);
+    }
+    return nullptr;
+  }
+
+  // A complex literal (x, y) whose parts hold no i.
+  static bool IsComplexPair(const CasNode* z) {
+    return (z->opcode == kOpComplex || z->opcode == kOpSymbolicComplex) && z->count == 2 &&
+           !HoldsImaginary(z->u.links.first) && !HoldsImaginary(z->u.links.cells->operand);
+  }
+
+  static bool HoldsImaginary(const CasNode* x) {
+    return CasTreeHasOpcodeTriple(x, kOpImagUnit, kOpComplex, kOpSymbolicComplex) != 0;
+  }
+
+  // y (owned) of i or of a literal (0, y); null for anything else.
+  static CasNode* UnitMultiple(const CasNode* factor) {
+    if (factor->opcode == kOpImagUnit) return CasNewOne();
+    if (IsComplexPair(factor) && CasIsZero(factor->u.links.first)) return CasCopyTree(factor->u.links.cells->operand);
+    return nullptr;
   }
 
   // The parser writes body | name = value as the with between a
@@ -233,30 +313,14 @@ bool ScalesASumByRationals(const CasNode* node) {
   return sums == 1;
 }
 
-// The x of tan^-1 of x/sqrt(1-x^2), the form sin^-1 x takes in the
-// reading; null for any other node.
-const CasNode* ArcSineArgument(const CasNode* node) {
-  if (node->opcode != kOpAtan || node->count != 1) return nullptr;
-  const CasNode* quotient = node->u.links.first;
-  if (quotient->opcode != kOpProduct || quotient->count != 2) return nullptr;
-  const CasNode* x = quotient->u.links.first;
-  const CasNode* root = quotient->u.links.cells->operand;
-  if (root->opcode != kOpPower || root->count != 2 || !CasIsMinusHalf(root->u.links.cells->operand)) return nullptr;
-  const CasNode* rest = root->u.links.first;
-  if (rest->opcode != kOpSum || rest->count != 2 || !CasIsOne(rest->u.links.first)) return nullptr;
-  const CasNode* square = rest->u.links.cells->operand;
-  if (square->opcode != kOpProduct || square->count != 2) return nullptr;
-  const CasNode* power = square->u.links.cells->operand;
-  if (power->opcode != kOpPower || power->count != 2 || CasCompareTrees(power->u.links.first, x) != 0) return nullptr;
-  return x;
-}
-
 // A source times or over a real (pi/0.7, e/3.0) is worked out in steps in
 // the order written, pi taken as its 13 digits: the reading is for sums.
 bool RealScalesSource(const CasNode* node) {
   if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
-  // sin^-1 of a real is one function of it, whatever its reading's form.
-  if (const CasNode* x = ArcSineArgument(node)) return RealScalesSource(x);
+  // An inverse function's angle shows the reading's digits whatever its
+  // argument: a real scaling a source there, tan^-1((4/8)/8.6055), is
+  // still a rounding of the argument.
+  if (node->opcode == kOpAtan) return false;
   if ((node->opcode == kOpProduct || node->opcode == kOpDivide || node->opcode == kOpPower) &&
       !ScalesASumByRationals(node)) {
     bool real = false;
@@ -320,8 +384,8 @@ bool PassesNamesThrough(std::uint8_t opcode) {
   }
 }
 
-// What a reading needs before it can be worth its copy: a sum (or a
-// sin^-1 or cos^-1, read as one), a real, and a source or a whole part;
+// What a reading needs before it can be worth its copy: a sum (or an
+// inverse sin, cos or tan, whose angle shows the reading's digits), a real, and a source or a whole part;
 // a name, ans or element may be read as a real or a fraction, and a
 // with's value as well. Or a sum and two logarithms, which may cancel
 // without any real typed.
@@ -342,6 +406,8 @@ void LookForNeeds(const CasNode* node, Needs* needs) {
       break;
     case kOpAsin:
     case kOpAcos:
+    case kOpAtan:
+    case kOpArg:
       needs->sum = true;
       needs->source = true;
       break;
@@ -472,8 +538,11 @@ CasNode* CasExactReadingOf(const CasNode* command) {
   const bool reals = CasTreeHasOpcode(reading, kOpReal) != 0;
   const bool sources = reals ? (reader.wholePart_ || HoldsSource(reading)) && !RealScalesSource(reading)
                              : LogarithmsInASum(reading);
-  const bool worth =
-      sources && CasTreeHasOpcodePair(reading, kOpSum, kOpSubtract) != 0 && CasCountNodes(reading) <= kMostNodes;
+  // An inverse function's angle is worth it without a sum: its argument may
+  // be a rounding (a quotient of reals).
+  const bool worth = sources &&
+                     (CasTreeHasOpcodePair(reading, kOpSum, kOpSubtract) != 0 || CasTreeHasOpcode(reading, kOpAtan) != 0) &&
+                     CasCountNodes(reading) <= kMostNodes;
   if (worth) return CasGetAngleMode() == 0 ? DegreeAnglesWithPiAsRadians(reading) : reading;
   CasFreeTree(reading);
   return nullptr;
@@ -512,9 +581,14 @@ CasNode* CasSettleOnExactReading(CasNode* reading, CasNode* value) {
   const bool root = reading->opcode == kOpSqrt ||
                     (reading->opcode == kOpPower && reading->count == 2 &&
                      reading->u.links.cells->operand->opcode == kOpFraction);
+  // An inverse function's angle shows the reading's own 13 digits too: the
+  // kernel rounds it once from its argument, and an argument that is itself
+  // a rounding (sin^-1(sin(0.842)) took sin 0.842 to 13 digits) moves it by
+  // a unit: 0.8419999999999.
+  const bool inverse = CasTreeHasOpcode(reading, kOpAtan) != 0;
   // Most lines are settled without the bounds: their value is proven
   // within a step of the one shown.
-  if (real && !root && CasReadingWithinAStep(reading, stepped)) {
+  if (real && !root && !inverse && CasReadingWithinAStep(reading, stepped)) {
     CasFreeTree(reading);
     return value;
   }
@@ -522,7 +596,8 @@ CasNode* CasSettleOnExactReading(CasNode* reading, CasNode* value) {
   CasNode* exact = real || zero ? CasConstantByDigits(reading, 13, true) : nullptr;
   CasFreeTree(reading);
   if (exact == nullptr) return value;
-  const bool off = root ? BcdToDouble(exact->u.real) != BcdToDouble(stepped) : OffByMoreThanAUnit(exact->u.real, stepped);
+  const bool off = root || inverse ? BcdToDouble(exact->u.real) != BcdToDouble(stepped)
+                                   : OffByMoreThanAUnit(exact->u.real, stepped);
   if (!off) {
     CasFreeTree(exact);
     return value;
