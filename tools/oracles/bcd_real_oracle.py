@@ -6,7 +6,9 @@ significant digits, except the significant-digit roundings of a value in the
 double range, done on its decimal digits, and sin, cos and tan in radians,
 whose angle is reduced on its exact digits, and ln between 0.5 and 2, acosh
 below 2 and atanh from 0.5 in magnitude, which take the distance from 1 on
-the exact digits: those are mpmath's values at the decimal as written (50
+the exact digits, and the inverse sin, cos and tan in degrees and radians,
+which keep their grads to the long double's digits and round once: those
+are mpmath's values at the decimal as written (50
 digits), rounded half up to 13 digits, and a value within 1E-3 of a unit of
 the last digit from a tie is left out. Python's
 float runs on the same C library functions and
@@ -276,10 +278,29 @@ def grads_to_unit(grads, unit):
     return g
 
 
+def angle_once(name, text, unit):
+    """An inverse function's angle in degrees (0) or radians (1) at the
+    decimal as written, rounded once to 13 digits; None near a tie."""
+    with mpmath.workdps(50):
+        v = getattr(mpmath, name)(mpmath.mpf(text))
+        if unit == 0:
+            v = v * 180 / mpmath.pi
+        if v == 0:
+            return "0"
+        exact = Decimal(mpmath.nstr(v, 45, min_fixed=1, max_fixed=0))
+    d = CTX.plus(exact)
+    step = Decimal(1).scaleb(d.adjusted() - 12)
+    if abs(abs(exact - d) - step / 2) < step / 1000:
+        return None
+    return fmt_decimal(d)
+
+
 def bounded(fn):
     def op(a, unit):
         if a in ("+inf", "-inf") or abs(read(a)) > 1:
             raise Error(17)
+        if int(unit) in (0, 1):
+            return angle_once(fn.__name__, a, int(unit))
         return grads_to_unit(fn(read(a)) * GRAD_PER_RAD, int(unit))
     return op
 
@@ -294,6 +315,8 @@ def op_atan(a, unit):
         r = "1.5707963267949" if unit == 1 else ("90" if unit == 0 else "100")
         return r if a == "+inf" else "-" + r
     x = read(a)
+    if unit in (0, 1) and not math.isinf(x):
+        return angle_once("atan", a, unit)
     g = (100.0 if x > 0 else -100.0) if math.isinf(x) else math.atan(x) * GRAD_PER_RAD
     return grads_to_unit(g, unit)
 

@@ -977,6 +977,7 @@ def cancelling_complex_rows(out):
         v = mpmath.mpf(q.numerator) / q.denominator
         for name, f in (('sin⁻¹', mpmath.asin), ('cos⁻¹', mpmath.acos), ('tan⁻¹', mpmath.atan)):
             out.append('%s(%s) => %s round10' % (name, x, r13(f(v) * 180 / pi, C25)))
+    out.append('--decimal --complex --angle deg')
     inverse_argument_rows(out, 180 / pi)
     out.append('--decimal --complex --angle rad')
     inverse_argument_rows(out, 1)

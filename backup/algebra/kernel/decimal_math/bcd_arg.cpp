@@ -83,7 +83,7 @@ BcdStatus BcdArg(BcdReal& x, BcdReal& y, std::uint16_t unit) {
   long double lx = 0;
   long double ly = 0;
   if ((unit == BcdDegrees || unit == BcdRadians) && BcdToLongDouble(x, &lx) && BcdToLongDouble(y, &ly) &&
-      std::isfinite(lx) && std::isfinite(ly) && lx != 0 && ly != 0) {
+      std::isfinite(lx) && std::isfinite(ly) && lx != 0 && ly != 0 && std::fabs(lx) != std::fabs(ly)) {
     return BcdAngleFromRadians(std::atan2(ly, lx), unit, x);
   }
 

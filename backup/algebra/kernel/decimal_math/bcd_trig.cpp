@@ -108,10 +108,15 @@ void WideGrads(long double radians, BcdWideReal& w) {
   BcdWideFromDigits(digits, static_cast<std::int16_t>(std::atoi(p + 1) + 1), grads < 0, w);
 }
 
-// An inverse function: `radians` maps the argument to the angle.
+// An inverse function: `radians` maps the argument to the angle. Grads,
+// and a unit no conversion knows, keep the kernel's 13-digit result.
 template <class T, class F> BcdStatus Inverse(T& x, std::uint16_t unit, F radians) {
   BcdWideReal w;
-  WideGrads(radians(x), w);
+  if (unit == BcdDegrees || unit == BcdRadians) {
+    WideGrads(radians(x), w);
+  } else {
+    BcdWideFromDouble(static_cast<double>(radians(x) * kGradsPerRadianLong), w);
+  }
   const BcdStatus status = GradsToUnit(w, unit);
   Finish(w, x);
   return status;
@@ -189,11 +194,7 @@ BcdStatus BcdWideRadianCos(BcdReal& x) { return WideRadians(x, CosQuadrant); }
 BcdStatus BcdWideRadianTan(BcdReal& x) { return WideRadians(x, TanQuadrant); }
 
 BcdStatus BcdAngleFromRadians(long double radians, std::uint16_t unit, BcdReal& x) {
-  BcdWideReal w;
-  WideGrads(radians, w);
-  const BcdStatus status = GradsToUnit(w, unit);
-  Finish(w, x);
-  return status;
+  return Inverse(x, unit, [radians](const BcdReal&) { return radians; });
 }
 
 BcdStatus BcdAsin(BcdReal& x, std::uint16_t unit) { return Bounded(x, unit, false); }

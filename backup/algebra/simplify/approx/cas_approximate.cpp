@@ -536,6 +536,11 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
       return tree;
     case kOpPower:
       if (tree->count != 2 || tree->u.links.first == nullptr) CasRaiseError(kCasErrInternal);
+      if (CasNode* value = CasIsAssistMode() == 0 || mode == kCasApproxFull ? CasInverseTrigByDigits(tree) : nullptr) {
+        CasFreeTree(tree);
+        *changed = 1;
+        return value;
+      }
       if (CasNode* value = CasApproximateComplexFunction(tree)) {
         CasFreeTree(tree);
         *changed = 1;
@@ -563,6 +568,11 @@ CasNode* CasApproximateTree(CasNode* tree, int* changed, std::uint8_t mode) {
     case kOpSin:
     case kOpCos:
     case kOpTan:
+      if (CasNode* value = CasIsAssistMode() == 0 || mode == kCasApproxFull ? CasInverseTrigByDigits(tree) : nullptr) {
+        CasFreeTree(tree);
+        *changed = 1;
+        return value;
+      }
       // A radian fraction on its exact value: its 13-digit quotient near
       // 10^7 radians kept the angle to some 1E-6, and the floor of
       // 10^9 cos(2801338685618370/288706867) was off by 954. An Assistant

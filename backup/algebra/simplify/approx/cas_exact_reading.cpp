@@ -16,6 +16,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_exact_zero.h"
 #include "backup/algebra/simplify/approx/cas_inverse_trig_digits.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_reading_estimate.h"
@@ -313,6 +314,18 @@ bool ScalesASumByRationals(const CasNode* node) {
   return sums == 1;
 }
 
+// A real in the tree other than inside a tan^-1 (whose angle the reading
+// takes whole).
+bool RealOutsideArcTan(const CasNode* node) {
+  if (node->opcode == kOpReal) return true;
+  // pi and e carry their value as a real of their own, which no one typed.
+  if (node->opcode == kOpAtan || node->opcode == kOpPi || node->opcode == kOpE) return false;
+  if (CasIsLeaf(node) || node->count == 0 || node->u.links.first == nullptr) return false;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (RealOutsideArcTan(operand)) return true;
+  return false;
+}
+
 // A source times or over a real (pi/0.7, e/3.0) is worked out in steps in
 // the order written, pi taken as its 13 digits: the reading is for sums.
 bool RealScalesSource(const CasNode* node) {
@@ -326,7 +339,7 @@ bool RealScalesSource(const CasNode* node) {
     bool real = false;
     bool source = false;
     for (const CasNode* operand : cas::OperandsOf(node)) {
-      real = real || CasTreeHasOpcode(operand, kOpReal) != 0;
+      real = real || RealOutsideArcTan(operand);
       source = source || HoldsSource(operand);
     }
     if (real && source) return true;
@@ -594,6 +607,18 @@ CasNode* CasSettleOnExactReading(CasNode* reading, CasNode* value) {
   }
   // The reading's tan^-1 is the command's, in the angle unit of the mode.
   CasNode* exact = real || zero ? CasConstantByDigits(reading, 13, true) : nullptr;
+  // The bounds never settle on a value that is 0: an inverse function's
+  // identity, tan(tan^-1(0.000001))-0.000001, is shown 0 where the reading
+  // works out to 0 exactly.
+  if (exact == nullptr && inverse && real && CasIsSumOrScaledSum(reading)) {
+    CasNode* rational = CasExactRationalValue(reading);
+    if (rational != nullptr && CasIsZero(rational)) {
+      CasFreeTree(reading);
+      CasFreeTree(value);
+      return rational;
+    }
+    CasFreeTree(rational);
+  }
   CasFreeTree(reading);
   if (exact == nullptr) return value;
   const bool off = root || inverse ? BcdToDouble(exact->u.real) != BcdToDouble(stepped)

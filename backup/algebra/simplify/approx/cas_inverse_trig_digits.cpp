@@ -51,13 +51,17 @@ CasNode* ArcTanForm(CasNode* tree) {
 
 CasNode* CasArcSineAsArcTan(const CasNode* node) {
   CasNode* x = CasCopyTree(node->u.links.first);
+  if (node->opcode == kOpAcos) {
+    // 2 tan^-1(sqrt((1-x)/(1+x))): no quarter turn of pi beside the
+    // argument's reals, and 1-x exact near 1.
+    CasNode* less = CasNewBinary(kOpSum, CasNewOne(), CasNewBinary(kOpProduct, CasNewMinusOne(), CasCopyTree(x)));
+    CasNode* more = CasNewBinary(kOpPower, CasNewBinary(kOpSum, CasNewOne(), x), CasNewMinusOne());
+    CasNode* root = CasNewBinary(kOpPower, CasNewBinary(kOpProduct, less, more), CasNewHalf());
+    return CasNewBinary(kOpProduct, CasNewTwo(), CasNewUnary(kOpAtan, root));
+  }
   CasNode* rest = CasNewBinary(kOpSum, CasNewOne(),
                                CasNewBinary(kOpProduct, CasNewMinusOne(), CasNewBinary(kOpPower, CasCopyTree(x), CasNewTwo())));
-  CasNode* sine = CasNewUnary(kOpAtan, CasNewBinary(kOpProduct, x, CasNewBinary(kOpPower, rest, CasNewMinusHalf())));
-  if (node->opcode != kOpAcos) return sine;
-  CasNode* quarter =
-      CasGetAngleMode() == 1 ? CasNewBinary(kOpProduct, CasNewHalf(), CasNewPi()) : CasNewIntegerFromShort(90);
-  return CasNewBinary(kOpSum, quarter, CasNewUnary(kOpNegate, sine));
+  return CasNewUnary(kOpAtan, CasNewBinary(kOpProduct, x, CasNewBinary(kOpPower, rest, CasNewMinusHalf())));
 }
 
 CasNode* CasInverseTrigByDigits(const CasNode* tree) {

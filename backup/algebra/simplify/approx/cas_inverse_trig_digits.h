@@ -7,9 +7,9 @@
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
-// sin^-1 x (borrowed node) as tan^-1 of x/sqrt(1-x^2), and cos^-1 x as a
-// quarter turn (pi/2, or 90 in Degree mode) less that: the form the
-// big-integer bounds read. Owned.
+// sin^-1 x (borrowed node) as tan^-1 of x/sqrt(1-x^2), and cos^-1 x as
+// 2 tan^-1(sqrt((1-x)/(1+x))): the form the big-integer bounds read, in the
+// mode's angle unit. Owned.
 CasNode* CasArcSineAsArcTan(const CasNode* node);
 
 // An evaluated constant tree (borrowed) holding sin^-1, cos^-1 or tan^-1
