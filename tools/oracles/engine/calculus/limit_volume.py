@@ -1,0 +1,448 @@
+"""Volume check of the lim command: removable singularities built from Taylor
+remainders, rational functions at infinity and at poles (both sides), growth
+comparisons, 0*infinity and 0^0 forms, abs and signum, shifted points,
+quotient chains and differences of roots at plus and minus infinity, in
+Standard, Decimal, Complex, Degree and Assistant modes, against sympy's limit
+(two-sided limits from both one-sided ones; no common value = Undefined).
+
+usage: python3 limit_volume.py --bin DIR [--out FILE] [--seed N] [--count N]
+"""
+import argparse, os, random, re, subprocess, sys, time
+from concurrent.futures import ThreadPoolExecutor
+import sympy as sp
+import mpmath as mp
+
+TIMEOUT = 60
+
+
+def cli(default_count, default_out):
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--bin', required=True, help='folder holding casline')
+    ap.add_argument('--out', default=default_out, help='file for the failing lines')
+    ap.add_argument('--seed', type=int, default=1)
+    ap.add_argument('--count', type=int, default=default_count)
+    ap.add_argument('--batch', type=int, default=25)
+    ap.add_argument('--workers', type=int, default=2)
+    return ap.parse_args()
+
+
+def _run_batch(binary, opts, lines):
+    cmd = ['taskset', '-c', '2-7', 'nice', '-n', '10', 'timeout', str(TIMEOUT), binary] + list(opts)
+    t0 = time.time()
+    p = subprocess.run(cmd, input='\n'.join(lines) + '\n', capture_output=True, text=True)
+    out = p.stdout.split('\n')
+    if out and out[-1] == '':
+        out = out[:-1]
+    return p.returncode, out, time.time() - t0
+
+
+def run_lines(bindir, items, batch=25, workers=2, prog='casline'):
+    """items: list of (opts tuple, setup lines list, line). Each item gets its
+    own answer; items with the same opts are batched (setup lines run first,
+    their answers dropped). A batch that does not answer every line in time is
+    re-run line by line; a single line over TIMEOUT is a hang."""
+    binary = os.path.join(bindir, prog)
+    groups = {}
+    for idx, (opts, setup, line) in enumerate(items):
+        groups.setdefault(tuple(opts), []).append(idx)
+    jobs = []
+    for opts, idxs in groups.items():
+        for i in range(0, len(idxs), batch):
+            jobs.append((opts, idxs[i:i + batch]))
+    answers = [None] * len(items)
+
+    def single(opts, idx):
+        _, setup, line = items[idx]
+        rc, out, dt = _run_batch(binary, opts, list(setup) + [line])
+        if rc == 124 or dt >= TIMEOUT - 0.5:
+            return '<<HANG>>'
+        if len(out) != len(setup) + 1:
+            return '<<CRASH rc=%d out=%r>>' % (rc, out[-3:])
+        return out[-1]
+
+    def do(job):
+        opts, idxs = job
+        flat, where = [], []
+        for idx in idxs:
+            _, setup, line = items[idx]
+            flat.extend(setup)
+            flat.append(line)
+            where.append(len(flat) - 1)
+        rc, out, dt = _run_batch(binary, opts, flat)
+        if rc in (0, 1) and len(out) == len(flat):
+            return [(idx, out[w]) for idx, w in zip(idxs, where)]
+        return [(idx, single(opts, idx)) for idx in idxs]
+
+    with ThreadPoolExecutor(max_workers=min(2, workers)) as ex:
+        for res in ex.map(do, jobs):
+            for idx, ans in res:
+                answers[idx] = ans
+    return answers
+
+
+X = sp.Symbol('x', real=True)
+NAMES = {c: sp.Symbol(c) for c in 'abcdefghjklmnopqrstuvwyz'}
+LOC = dict(NAMES)
+LOC.update({'x': X, 'E': sp.E, 'I': sp.I, 'pi': sp.pi, 'oo': sp.oo, 'ln': sp.log,
+            'log': lambda u: sp.log(u, 10), 'sqrt': sp.sqrt, 'abs': sp.Abs,
+            'sin': sp.sin, 'cos': sp.cos, 'tan': sp.tan, 'asin': sp.asin, 'acos': sp.acos,
+            'atan': sp.atan, 'sinh': sp.sinh, 'cosh': sp.cosh, 'tanh': sp.tanh,
+            'asinh': sp.asinh, 'acosh': sp.acosh, 'atanh': sp.atanh, 'signum': sp.sign,
+            'constn': lambda k: sp.Symbol('cn%s' % k, integer=True),
+            'const': lambda k: sp.Symbol('cr%s' % k),
+            'factorial': sp.factorial, 'floor': sp.floor})
+
+
+def to_py(s):
+    s = s.strip()
+    s = re.sub(r'([0-9\)])ⅈ', r'\1*ⅈ', s)
+    s = s.replace('×', '*').replace('ⅈ', 'I').replace('ⅇ', 'E').replace('ℯ', 'E').replace('π', 'pi')
+    s = s.replace('√', 'sqrt').replace('∞', 'oo').replace('−', '-')
+    for f in ('sinh', 'cosh', 'tanh', 'sin', 'cos', 'tan'):
+        s = s.replace(f + '⁻¹', 'a' + f)
+    s = s.replace('^', '**')
+    s = re.sub(r'ᴇ\+?(-?\d+)', r'*10**(\1)', s)
+    s = re.sub(r'(\d)([a-zA-Z\(])', r'\1*\2', s)
+    s = re.sub(r'\)\(', ')*(', s)
+    # n! -> factorial(n)
+    for _ in range(3):
+        s = re.sub(r'(\([^()]*\)|[A-Za-z0-9_.]+)!', r'factorial(\1)', s)
+    return s
+
+
+def parse(s):
+    return sp.sympify(to_py(s), locals=LOC)
+
+
+def split_top(inner, sep=','):
+    parts, depth, cur = [], 0, ''
+    for ch in inner:
+        if ch in '([{':
+            depth += 1
+        if ch in ')]}':
+            depth -= 1
+        if ch == sep and depth == 0:
+            parts.append(cur)
+            cur = ''
+        else:
+            cur += ch
+    parts.append(cur)
+    return parts
+
+
+def is_error(ans):
+    return ans.startswith('ERROR') or ans in ('Undefined', 'No Solution')
+
+
+def is_fault(ans):
+    return ans.startswith('<<') or 'Internal' in ans
+
+
+def calc(e):
+    """sympy expression -> calculator line text"""
+    s = sp.sstr(e, order='none')
+    s = s.replace('**', '^').replace(' ', '')
+    s = re.sub(r'\bexp\(', '_e^(', s)
+    s = re.sub(r'\blog\(', 'ln(', s)
+    s = re.sub(r'\bAbs\(', 'abs(', s)
+    s = re.sub(r'\basinh\(', 'sinh⁻¹(', s)
+    s = re.sub(r'\bacosh\(', 'cosh⁻¹(', s)
+    s = re.sub(r'\batanh\(', 'tanh⁻¹(', s)
+    s = re.sub(r'\basin\(', 'sin⁻¹(', s)
+    s = re.sub(r'\bacos\(', 'cos⁻¹(', s)
+    s = re.sub(r'\batan\(', 'tan⁻¹(', s)
+    s = re.sub(r'\bsign\(', 'signum(', s)
+    while 'factorial(' in s:
+        i = s.index('factorial(')
+        j, depth = i + len('factorial('), 1
+        while depth:
+            depth += {'(': 1, ')': -1}.get(s[j], 0)
+            j += 1
+        s = s[:i] + '(' + s[i + len('factorial('):j - 1] + ')!' + s[j:]
+    s = re.sub(r'\bE\b', '_e', s)
+    s = re.sub(r'\bI\b', '_i', s)
+    s = re.sub(r'\bpi\b', 'π', s)
+    s = re.sub(r'\boo\b', '_inf', s)
+    return s
+
+
+def num(e, subs=None, dps=30):
+    v = sp.N(e.subs(subs) if subs else e, dps)
+    return complex(v)
+
+
+def close(a, b, rel=1e-9, absol=1e-11):
+    return abs(a - b) <= max(absol, rel * max(abs(a), abs(b)))
+
+
+class Tally:
+    def __init__(self):
+        self.c = {'right': 0, 'wrong': 0, 'honest': 0, 'hang': 0}
+        self.bad = []
+
+    def add(self, kind, line, ans, note='', opts=()):
+        self.c[kind] += 1
+        if kind in ('wrong', 'hang'):
+            self.bad.append('%s\t%s\t%s\t%s\t%s' % (kind, ' '.join(opts), line, ans, note))
+
+    def finish(self, out):
+        with open(out, 'w') as f:
+            f.write('\n'.join(self.bad) + ('\n' if self.bad else ''))
+        print('right %(right)d  wrong %(wrong)d  honest %(honest)d  hang %(hang)d' % self.c)
+        print('failing lines written to', out)
+
+
+def poly_close(got, tr, var, tol):
+    """coefficient by coefficient (for answers shown with 10 digits)"""
+    try:
+        pg = sp.Poly(sp.expand(got), var)
+        pt = sp.Poly(sp.expand(tr), var)
+    except Exception:
+        return None
+    cg = {m[0]: complex(sp.N(c, 30)) for m, c in zip(pg.monoms(), pg.coeffs())}
+    ct = {m[0]: complex(sp.N(c, 30)) for m, c in zip(pt.monoms(), pt.coeffs())}
+    big = max([abs(v) for v in list(cg.values()) + list(ct.values())] + [1e-300])
+    for d in set(cg) | set(ct):
+        a, b = cg.get(d, 0), ct.get(d, 0)
+        if abs(a - b) > max(tol * max(abs(a), abs(b)), tol * 1e-3 * big):
+            return False
+    return True
+
+
+_NUM = re.compile(r'^-?(\d+)(?:\.(\d+))?(?:ᴇ([+-]?\d+))?$')
+
+
+def shown_tol(text, floor_digits=1):
+    """Absolute tolerance for a single decimal shown with its digits: 0.51
+    of a unit of its last shown digit (at least floor_digits digits are
+    assumed, since trailing zeros are not shown).  None when text is not a
+    plain decimal number."""
+    m = _NUM.match(text.strip())
+    if not m or (m.group(2) is None and m.group(3) is None):
+        return None
+    ip, fp, ex = m.group(1), m.group(2) or '', int(m.group(3) or 0)
+    digits = (ip + fp).lstrip('0')
+    nd = max(len(digits), 1)
+    v = abs(float(text.replace('ᴇ', 'e')))
+    if v == 0:
+        return None
+    import math
+    e10 = math.floor(math.log10(v))
+    nd = max(nd, floor_digits)
+    return 0.51 * 10 ** (e10 - nd + 1)
+
+
+_DEG = sp.pi / 180
+LOC_DEG = dict(LOC)
+LOC_DEG.update({'sin': lambda u: sp.sin(_DEG * u), 'cos': lambda u: sp.cos(_DEG * u), 'tan': lambda u: sp.tan(_DEG * u),
+                'asin': lambda u: sp.asin(u) / _DEG, 'acos': lambda u: sp.acos(u) / _DEG, 'atan': lambda u: sp.atan(u) / _DEG})
+
+
+def parse_deg(s):
+    """an answer given in Degree mode, its trigonometric functions read in degrees"""
+    return sp.sympify(to_py(s), locals=LOC_DEG)
+import signal
+
+
+class Slow(Exception):
+    pass
+
+
+def _alarm(*a):
+    raise Slow()
+
+
+signal.signal(signal.SIGALRM, _alarm)
+
+
+def with_time(f, secs=8):
+    signal.alarm(secs)
+    try:
+        return f()
+    finally:
+        signal.alarm(0)
+
+
+def to_degree(e):
+    k = sp.pi / 180
+
+    def walk(t):
+        if t.is_Atom:
+            return t
+        args = [walk(a) for a in t.args]
+        if t.func in (sp.sin, sp.cos, sp.tan):
+            return t.func(k * args[0])
+        if t.func in (sp.asin, sp.acos, sp.atan):
+            return t.func(args[0]) / k
+        return t.func(*args)
+    return walk(e)
+
+
+def analytic(rng):
+    c = rng.choice([1, 2, 3, -1, -2, sp.Rational(1, 2)])
+    return rng.choice([sp.exp(c * X), sp.sin(c * X), sp.cos(c * X), sp.log(1 + c * X), 1 / (1 + c * X),
+                       sp.sqrt(1 + c * X), sp.atan(c * X), sp.tan(c * X), sp.sinh(c * X), sp.cosh(c * X),
+                       sp.tanh(c * X), sp.asin(X / 2), sp.asinh(c * X), (1 + X) ** c, 2 ** (c * X),
+                       sp.exp(sp.sin(X)), sp.sin(sp.sin(X)), sp.log(sp.cos(X)), sp.exp(X) * sp.sin(X)])
+
+
+def rpoly(rng, deg, lo=-4, hi=4):
+    p = sum(rng.randint(lo, hi) * X ** i for i in range(deg))
+    return p + rng.choice([1, 2, 3, -1, -2]) * X ** deg
+
+
+def family(rng):
+    k = rng.randrange(12)
+    if k == 0:
+        # removable: (f - T_m f)/x^(m+1) at 0
+        f = analytic(rng)
+        m = rng.randint(0, 3)
+        t = sp.series(f, X, 0, m + 1).removeO()
+        e = (f - t) / X ** (m + 1 + rng.choice([0, 0, 0, 1]))
+        return e, 0, rng.choice([0, 0, 1, -1])
+    if k == 1:
+        # rational function at infinity
+        e = rpoly(rng, rng.randint(0, 4)) / rpoly(rng, rng.randint(1, 4))
+        return e, rng.choice([sp.oo, -sp.oo]), 0
+    if k == 2:
+        # rational function at a root of its denominator, one- or two-sided
+        r = rng.randint(-3, 3)
+        e = rpoly(rng, rng.randint(0, 3)) / ((X - r) ** rng.randint(1, 3) * rpoly(rng, rng.randint(0, 1), 1, 3))
+        return e, r, rng.choice([0, 1, -1])
+    if k == 3:
+        # growth comparisons at infinity
+        a, b = rng.randint(0, 4), rng.choice([1, 2, sp.Rational(1, 2)])
+        return rng.choice([X ** a * sp.exp(-b * X), sp.log(X) ** a / X ** b, X ** b / sp.log(X) ** (a + 1),
+                           (1 + sp.Integer(rng.randint(-3, 3)) / X) ** (b * X), X ** (1 / X),
+                           (2 ** X + 3 ** X) ** (1 / X), X * (sp.exp(1 / X) - 1), X * sp.sin(a / X + 0 * X) if a else X * sp.sin(1 / X),
+                           sp.sqrt(X ** 2 + a * X) - X, X ** 2 * (1 - sp.cos(b / X)), (X + a) ** b - X ** b,
+                           sp.log(X + a + 1) - sp.log(X), sp.atan(X), sp.tanh(a * X + 1), sp.exp(-X) * sp.sin(X),
+                           (3 * X + a) / (sp.sqrt(X ** 2 + 1) + b)]), sp.oo, 0
+    if k == 4:
+        # 0 * infinity and 0^0 at 0 from above
+        a = rng.choice([1, 2, 3, sp.Rational(1, 2)])
+        return rng.choice([X ** a * sp.log(X), X ** X, X ** (a * X), (sp.sin(X)) ** X, X * sp.log(X) ** 2,
+                           X ** (1 / sp.log(X)), (1 + a * X) ** (1 / X), sp.tan(X) ** X,
+                           sp.sqrt(X) * sp.log(X), sp.exp(-1 / X) / X ** 2]), 0, 1
+    if k == 5:
+        # abs and signum
+        r = rng.randint(-2, 2)
+        e = rng.choice([sp.Abs(X - r) / (X - r), sp.sign(X - r), sp.Abs(X - r), (X - r) * sp.sign(X - r),
+                        sp.Abs(X ** 2 - r ** 2) / (X - r) if r else sp.Abs(X) ** 2 / X,
+                        sp.Abs(sp.sin(X - r)) / (X - r), sp.sign(X ** 3 - r)])
+        return e, r, rng.choice([0, 1, -1])
+    if k == 6:
+        # continuous at the point: substitution
+        a = rng.choice([1, 2, -1, sp.Rational(1, 2), sp.pi / 4 * 0 + sp.Rational(3, 2)])
+        return analytic(rng) + rpoly(rng, 2), a, rng.choice([0, 1, -1])
+    if k == 7:
+        # quotients of two analytic functions vanishing at 0
+        f, g = analytic(rng), analytic(rng)
+        f0, g0 = f.subs(X, 0), g.subs(X, 0)
+        return (f - f0) / (g - g0) if g != g0 and (g - g0).diff(X).subs(X, 0) != 0 else (f - f0) / X, 0, 0
+    if k == 8:
+        # at -infinity
+        a = rng.randint(1, 3)
+        return rng.choice([X * sp.exp(X), sp.sqrt(X ** 2 + a * X) + X, (1 + sp.Integer(a) / X) ** X,
+                           sp.atan(X), X / sp.sqrt(X ** 2 + a), sp.exp(X) / X ** a, X ** a * 2 ** X]), -sp.oo, 0
+    if k == 9:
+        # L'Hopital chains
+        a = rng.randint(1, 4)
+        return rng.choice([(sp.exp(X) - 1 - X) / X ** 2, (sp.tan(X) - X) / X ** 3, (X - sp.sin(X)) / (X - sp.tan(X)),
+                           (1 / X - 1 / sp.sin(X)), (1 / X - 1 / (sp.exp(X) - 1)), 1 / sp.log(1 + X) - 1 / X,
+                           (sp.cos(a * X) - sp.cos(X)) / X ** 2, (a ** X - 1) / X, sp.log(1 + a * X) / sp.sin(X),
+                           (sp.sqrt(1 + X) - sp.sqrt(1 - X)) / X, sp.sin(a * X) / sp.sin(X),
+                           (1 - sp.cos(X)) ** 2 / (X ** 3 * sp.sin(X))]), 0, rng.choice([0, 1, -1])
+    if k == 10:
+        # a shifted point
+        a = rng.choice([1, 2, -1, 3])
+        return rng.choice([(X ** 2 - a ** 2) / (X - a), sp.sin(X - a) / (X - a), (sp.sqrt(X + 1) - sp.sqrt(a + 1)) / (X - a),
+                           (X ** 3 - a ** 3) / (X ** 2 - a ** 2), sp.log(X / a) / (X - a), (sp.exp(X) - sp.exp(a)) / (X - a),
+                           (X - a) / sp.tan(X - a), (X ** X - a ** a) / (X - a)]), a, rng.choice([0, 1, -1])
+    # polynomial sums and differences at infinity
+    a = rng.randint(1, 4)
+    return rng.choice([sp.sqrt(X ** 2 + a * X + 1) - sp.sqrt(X ** 2 - a * X), X - sp.sqrt(X ** 2 - a),
+                       (X ** 3 + a) ** sp.Rational(1, 3) - X, X * (sp.sqrt(X ** 2 + a) - X),
+                       sp.exp(X) / (sp.exp(X) + X ** 3), sp.log(X ** a + 1) / sp.log(X), sp.log(sp.exp(X) + X) - X,
+                       X * sp.log(1 + sp.Integer(a) / X), (X + sp.sin(X)) / X, X ** 2 / sp.exp(sp.sqrt(X))]), sp.oo, 0
+
+
+def oracle(e, a, d):
+    if d == 0 and a not in (sp.oo, -sp.oo):
+        lp = sp.limit(e, X, a, '+')
+        lm = sp.limit(e, X, a, '-')
+        if lp == lm:
+            return lp
+        return sp.nan
+    if a in (sp.oo, -sp.oo):
+        return sp.limit(e, X, a)
+    return sp.limit(e, X, a, '+' if d > 0 else '-')
+
+
+def main():
+    args = cli(500, 'limit_volume.failing.txt')
+    rng = random.Random(args.seed)
+    modes = [((), 'std')] * 4 + [(('--decimal',), 'dec'), (('--complex',), 'cpx'),
+                                 (('--angle', 'deg'), 'deg'), (('--display', 'assistant'), 'asst')]
+    cases = []
+    seen = set()
+    tries = 0
+    while len(cases) < args.count and tries < args.count * 6:
+        tries += 1
+        e, a, d = family(rng)
+        opts, tag = rng.choice(modes)
+        if tag == 'cpx' and (e.has(sp.Abs) or e.has(sp.sign)):
+            continue
+        ed = to_degree(e) if tag == 'deg' else e
+        key = (str(e), a, d, tag)
+        if key in seen:
+            continue
+        seen.add(key)
+        try:
+            tr = with_time(lambda: oracle(ed, a, d))
+        except Exception:
+            continue
+        if isinstance(tr, sp.AccumBounds) or tr.has(sp.AccumBounds) or tr.has(sp.Limit):
+            tr = sp.nan
+        dr = '' if d == 0 and rng.random() < 0.7 else ',%d' % d
+        line = 'lim(%s,x,%s%s)' % (calc(e), calc(a), dr)
+        cases.append((opts, tag, line, tr))
+    answers = run_lines(args.bin, [(o, [], l) for o, t, l, tr in cases], args.batch, args.workers)
+    tally = Tally()
+    for (opts, tag, line, tr), ans in zip(cases, answers):
+        if ans.startswith('<<HANG'):
+            tally.add('hang', line, ans, opts=opts)
+            continue
+        if is_fault(ans):
+            tally.add('wrong', line, ans, 'crash', opts=opts)
+            continue
+        undefined_truth = tr is sp.nan or tr == sp.zoo or tr.has(sp.nan)
+        if ans == 'Undefined':
+            tally.add('right' if undefined_truth else 'wrong', line, ans, 'truth %s' % tr, opts)
+            continue
+        if ans.startswith('lim(') or ans.startswith('ERROR'):
+            if 'Non-Real' in ans and tag != 'cpx':
+                tally.add('honest', line, ans, opts=opts)
+            else:
+                tally.add('honest', line, ans, opts=opts)
+            continue
+        try:
+            got = parse_deg(ans) if tag == 'deg' else parse(ans)
+            if undefined_truth:
+                tally.add('wrong', line, ans, 'truth: no limit', opts)
+                continue
+            if tr in (sp.oo, -sp.oo) or got in (sp.oo, -sp.oo):
+                tally.add('right' if got == tr else 'wrong', line, ans, 'truth %s' % tr, opts)
+                continue
+            gv, tv = complex(sp.N(got, 30)), complex(sp.N(tr, 30))
+            tol = 2e-9 if (tag == 'dec' or '.' in ans) else 1e-12
+            st = shown_tol(ans)
+            ok = abs(gv - tv) <= st + 1e-15 * abs(tv) if st is not None else close(gv, tv, tol, tol)
+            tally.add('right' if ok else 'wrong', line, ans, 'truth %s = %s' % (tr, tv), opts)
+        except Exception as ex:
+            tally.add('wrong', line, ans, 'unparsed %s (truth %s)' % (ex, tr), opts)
+    tally.finish(args.out)
+
+
+if __name__ == '__main__':
+    main()

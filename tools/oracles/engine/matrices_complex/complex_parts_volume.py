@@ -1,0 +1,361 @@
+#!/usr/bin/env python3
+"""cExpand, re, im and conjg of random complex expressions built from integers,
+fractions, roots, pi and i with sums, products, quotients, integer, fractional and
+complex powers, exp, ln, log, the trigonometric and hyperbolic functions and their
+inverses, abs and conjg; Complex Standard and Decimal, and cExpand in Real mode.
+compToPol and compToTrig are read in the Assistant display in Radian and Degree.
+Every answer is evaluated and compared with mpmath's principal values (exact to 20
+digits, decimals to the 13th digit).
+Run: python3 complex_parts_volume.py --bin DIR [--out FILE] [--seed N] [--count N]"""
+# ---- shared runner and reader (copied verbatim into every generator) ----
+import argparse, os, random, re, subprocess, sys, time
+from concurrent.futures import ThreadPoolExecutor
+
+def _call(binary, opts, lines, timeout):
+    cmd = ['taskset', '-c', '2-7', 'nice', '-n', '10', 'timeout', str(timeout), binary] + list(opts)
+    t0 = time.time()
+    try:
+        p = subprocess.run(cmd, input='\n'.join(lines) + '\n', capture_output=True, text=True,
+                           timeout=timeout + 10)
+        rc, out, err = p.returncode, p.stdout, p.stderr
+    except subprocess.TimeoutExpired:
+        rc, out, err = 124, '', 'timeout'
+    res = out.split('\n')
+    if res and res[-1] == '':
+        res.pop()
+    return rc, res, err, time.time() - t0
+
+def run_batches(binary, jobs, timeout=60, workers=2):
+    """jobs: list of (opts, [lines], fresh) ; returns list of output lists.
+    A batch that does not answer every line (crash, hang) is re-run line by line,
+    each line in a fresh process; a line that then fails is marked."""
+    def one(job):
+        opts, lines = job[0], job[1]
+        rc, res, err, dt = _call(binary, opts, lines, timeout)
+        if rc in (0, 1) and len(res) == len(lines):
+            return res
+        out = []
+        for ln in lines:
+            rc1, r1, e1, dt1 = _call(binary, opts, [ln], timeout)
+            if rc1 == 124:
+                out.append('<<HANG>>')
+            elif rc1 in (0, 1) and len(r1) == 1:
+                out.append(r1[0])
+            else:
+                out.append('<<CRASH rc=%d %s %s>>' % (rc1, ' | '.join(r1)[:200], e1.strip()[:200]))
+        return out
+    with ThreadPoolExecutor(max_workers=workers) as ex:
+        return list(ex.map(one, jobs))
+
+def to_py(s):
+    s = s.strip()
+    for a, b in (('sinh⁻¹', 'asinh'), ('cosh⁻¹', 'acosh'), ('tanh⁻¹', 'atanh'),
+                 ('sin⁻¹', 'asin'), ('cos⁻¹', 'acos'), ('tan⁻¹', 'atan'),
+                 ('×', '*'), ('ⅇ', 'E'), ('π', 'pi'), ('√', 'sqrt'), ('∞', 'oo'), ('−', '-'), ('^', '**')):
+        s = s.replace(a, b)
+    s = re.sub(r'ᴇ\+?', '*10**', s)
+    s = re.sub(r'(\d)ⅈ', r'\1*I', s)
+    s = re.sub(r'\)ⅈ', r')*I', s)
+    s = s.replace('ⅈ', 'I')
+    s = re.sub(r'(\d)([a-zA-Z\(])', r'\1*\2', s)
+    s = re.sub(r'\)\(', ')*(', s)
+    return s
+
+_SP = None
+def sym(s):
+    global _SP
+    import sympy as sp
+    if _SP is None:
+        _SP = {'E': sp.E, 'I': sp.I, 'pi': sp.pi, 'oo': sp.oo, 'ln': sp.log,
+               'log': lambda u, b=10: sp.log(u, b), 'sqrt': sp.sqrt, 'abs': sp.Abs,
+               'sin': sp.sin, 'cos': sp.cos, 'tan': sp.tan, 'asin': sp.asin, 'acos': sp.acos,
+               'atan': sp.atan, 'sinh': sp.sinh, 'cosh': sp.cosh, 'tanh': sp.tanh,
+               'asinh': sp.asinh, 'acosh': sp.acosh, 'atanh': sp.atanh, 'signum': sp.sign,
+               'x': sp.Symbol('x'), 'y': sp.Symbol('y'), 'e': sp.E}
+    return sp.sympify(to_py(s), locals=_SP)
+
+def split_top(s):
+    parts, depth, cur = [], 0, ''
+    for ch in s:
+        if ch in '([{': depth += 1
+        if ch in ')]}': depth -= 1
+        if ch == ',' and depth == 0:
+            parts.append(cur); cur = ''
+        else:
+            cur += ch
+    parts.append(cur)
+    return parts
+
+def parse_list(s):
+    s = s.strip()
+    if not (s.startswith('{') and s.endswith('}')):
+        raise ValueError('not a list: ' + s)
+    inner = s[1:-1]
+    return [] if not inner else [sym(p) for p in split_top(inner)]
+
+def parse_matrix(s):
+    s = s.strip()
+    if not (s.startswith('[[') and s.endswith(']]')):
+        raise ValueError('not a matrix: ' + s)
+    rows = split_top(s[1:-1])
+    return [[sym(p) for p in split_top(r.strip()[1:-1])] for r in rows]
+
+HONEST = ('Insufficient Memory', 'Overflow', 'Undefined', 'Non-Real', 'Domain', 'Invalid Dimension',
+          'Wrong Argument', 'Too Complicated', 'Out of Range', 'Stack', 'Time')
+
+def is_error(s):
+    return s.startswith('ERROR')
+
+def is_honest_error(s):
+    return s.startswith('ERROR') and any(h in s for h in HONEST) and 'Internal' not in s
+
+def mat_text(m):
+    return '[[' + '],['.join(','.join(str(v) for v in r) for r in m) + ']]'
+
+class Tally:
+    def __init__(self):
+        self.c = {'right': 0, 'wrong': 0, 'honest': 0, 'hang': 0, 'crash': 0}
+        self.fails = []
+    def add(self, kind, line, note=''):
+        self.c[kind] += 1
+        if kind != 'right' and kind != 'honest' or (kind == 'honest' and note.startswith('!')):
+            self.fails.append('%s\t%s\t%s' % (kind, line, note))
+    def report(self, out):
+        print('right %(right)d  wrong %(wrong)d  honest %(honest)d  hang %(hang)d  crash %(crash)d' % self.c)
+        if out:
+            with open(out, 'w') as f:
+                f.write('\n'.join(self.fails) + ('\n' if self.fails else ''))
+
+def classify_raw(t, line, got):
+    """Common classes for an answer that cannot be judged: returns True when handled."""
+    if got == '<<HANG>>':
+        t.add('hang', line, got); return True
+    if got.startswith('<<CRASH') or 'Internal' in got:
+        t.add('crash', line, got); return True
+    return False
+
+def std_args(default_count, default_out):
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--bin', required=True, help='folder holding casline')
+    ap.add_argument('--out', default=default_out)
+    ap.add_argument('--seed', type=int, default=1)
+    ap.add_argument('--count', type=int, default=default_count)
+    ap.add_argument('--workers', type=int, default=2)
+    return ap.parse_args()
+# ---- end of shared part ----
+
+# ---- value judge: an answer against a value computed with mpmath ----
+import mpmath as mp
+mp.mp.dps = 40
+
+def _sympy_value(s, deg=False):
+    import sympy as sp
+    if deg:
+        loc = dict(_SP or {})
+        if not loc:
+            sym('0'); loc = dict(_SP)
+        k = sp.pi / 180
+        loc.update({'sin': lambda u: sp.sin(u * k), 'cos': lambda u: sp.cos(u * k), 'tan': lambda u: sp.tan(u * k),
+                    'asin': lambda u: sp.asin(u) / k, 'acos': lambda u: sp.acos(u) / k, 'atan': lambda u: sp.atan(u) / k})
+        e = sp.sympify(to_py(s), locals=loc)
+    else:
+        e = sym(s)
+    if e.free_symbols:
+        e = e.subs({sp.Symbol('x'): sp.Rational(3, 10), sp.Symbol('y'): sp.Rational(7, 10)})
+        if e.free_symbols:
+            raise ValueError('names left')
+    v = sp.N(e, 40)
+    return mp.mpc(str(sp.re(v)), str(sp.im(v)))
+
+def _is_decimal_text(s):
+    return re.fullmatch(r'[-0-9.ᴇ+×ⅈ]*', s) is not None and '.' in s
+
+def _ulp13(x):
+    x = abs(x)
+    if x == 0: return mp.mpf(0)
+    return mp.mpf(10) ** (mp.floor(mp.log10(x)) - 12)
+
+def _part_err(got, want):
+    """error of a 13-digit part in units of its last digit"""
+    if want == 0:
+        return mp.inf if got != 0 else 0
+    return abs(got - want) / _ulp13(want)
+
+def judge_value(t, line, got, want, tag='', decimal=False, rel=mp.mpf('1e-20'), deg=False):
+    """want: mpc value, or ('ERR', text) for an expected error, or ('ANY',) to skip.
+    Exact (Standard) answers must agree to rel; decimal answers (any '.' in the
+    text) are held to 13 digits: more than half a unit off in the 13th digit of
+    either part is wrong ('unit off' when at most one unit)."""
+    if classify_raw(t, line, got):
+        return
+    if isinstance(want, tuple):
+        if want[0] == 'UNDEF':
+            ok = got in ('Undefined', '∞') or 'Undefined' in got
+            t.add('right' if ok else 'wrong', line, '%s want Undefined, got %s' % (tag, got[:200]))
+            return
+        if want[0] == 'ERR':
+            ok = got.startswith('ERROR') and want[1] in got
+            t.add('right' if ok else 'wrong', line, '%s want error %s, got %s' % (tag, want[1], got[:200]))
+            return
+        t.add('right', line); return
+    if got.startswith('ERROR') or got in ('Undefined',):
+        kind = 'honest' if is_honest_error(got) or got == 'Undefined' else 'wrong'
+        t.add(kind, line, '!%s got %s want %s' % (tag, got, mp.nstr(want, 15)))
+        return
+    want = mp.mpc(want)
+    if abs(want) < mp.mpf('1e-35'): want = mp.mpc(0)
+    if abs(want.real) < abs(want) * mp.mpf('1e-30'): want = mp.mpc(0, want.imag)
+    if abs(want.imag) < abs(want) * mp.mpf('1e-30'): want = mp.mpc(want.real, 0)
+    try:
+        v = _sympy_value(got, deg)
+    except Exception as e:
+        t.add('wrong', line, '%s unreadable or symbolic answer %s (want %s)' % (tag, got[:200], mp.nstr(want, 15)))
+        return
+    if ('.' in got or 'ᴇ' in got or '--decimal' in tag) and not re.search(r'[a-zπⅇ√]', got):
+        if decimal or True:
+            er, ei = _part_err(v.real, want.real), _part_err(v.imag, want.imag)
+            # a part that should be 0 but is tiny compared with the other part is judged relative to the value
+            if want.real == 0 and abs(v.real) <= abs(want) * mp.mpf('1e-13'):
+                er = 0 if v.real == 0 else er
+            if want.imag == 0 and abs(v.imag) <= abs(want) * mp.mpf('1e-13'):
+                ei = 0 if v.imag == 0 else ei
+            e = max(er, ei)
+            if e <= mp.mpf('0.5000001'):
+                t.add('right', line)
+            else:
+                t.add('wrong', line, '%s %s got %s want %s (%.3g units of the 13th digit)' % (
+                    tag, 'unit off' if e <= 1.0000001 else 'WRONG', got, mp.nstr(want, 16), float(min(e, 1e30))))
+            return
+    scale = max(mp.mpf(1), abs(want))
+    if abs(v - want) <= rel * scale:
+        t.add('right', line)
+    else:
+        t.add('wrong', line, '%s WRONG got %s = %s want %s' % (tag, got[:200], mp.nstr(v, 15), mp.nstr(want, 15)))
+
+def run_value_cases(binary, cases, workers, batch=60):
+    """cases: list of (opts tuple, line, want, tag). Lines of the same options are batched."""
+    groups = {}
+    for i, c in enumerate(cases):
+        groups.setdefault(tuple(c[0]), []).append(i)
+    jobs, index = [], []
+    for opts, idx in groups.items():
+        for k in range(0, len(idx), batch):
+            part = idx[k:k + batch]
+            jobs.append((list(opts), [cases[i][1] for i in part]))
+            index.append(part)
+    outs = run_batches(binary, jobs, workers=workers)
+    res = [None] * len(cases)
+    for part, out in zip(index, outs):
+        for i, o in zip(part, out):
+            res[i] = o
+    return res
+# ---- end of value judge ----
+
+from fractions import Fraction as Fr
+
+def leaf(rng):
+    r = rng.random()
+    if r < 0.35:
+        k = rng.randint(-9, 9); return str(k) if k >= 0 else '(%d)' % k, mp.mpf(k)
+    if r < 0.5:
+        p, q = rng.randint(-9, 9), rng.randint(2, 7); return '(%d/%d)' % (p, q), mp.mpf(p) / q
+    if r < 0.6:
+        k = rng.choice([2, 3, 5]); return '√(%d)' % k, mp.sqrt(k)
+    if r < 0.68:
+        return 'π', +mp.pi
+    a, b = rng.randint(-6, 6), rng.randint(-6, 6)
+    if b == 0: b = 1
+    return '(%d+%d*ⅈ)' % (a, b), mp.mpc(a, b)
+
+UN = [('ⅇ^', mp.exp), ('ln', mp.log), ('log', lambda z: mp.log(z) / mp.log(10)), ('sin', mp.sin), ('cos', mp.cos),
+      ('tan', mp.tan), ('sinh', mp.sinh), ('cosh', mp.cosh), ('tanh', mp.tanh), ('sin⁻¹', mp.asin), ('cos⁻¹', mp.acos),
+      ('tan⁻¹', mp.atan), ('sinh⁻¹', mp.asinh), ('cosh⁻¹', lambda z: mp.log(z + mp.sqrt(z - 1) * mp.sqrt(z + 1))),
+      ('tanh⁻¹', lambda z: (mp.log(1 + z) - mp.log(1 - z)) / 2), ('abs', abs), ('conjg', mp.conj)]
+
+def expr(rng, depth):
+    if depth <= 0 or rng.random() < 0.25:
+        return leaf(rng)
+    r = rng.random()
+    if r < 0.45:
+        (a, va), (b, vb) = expr(rng, depth - 1), expr(rng, depth - 1)
+        op = rng.choice('+-*/')
+        if op == '/' and abs(vb) < 1e-9: op = '*'
+        v = {'+': va + vb, '-': va - vb, '*': va * vb, '/': va / vb if op == '/' else None}[op]
+        return '(%s%s%s)' % (a, op, b), v
+    if r < 0.65:
+        a, va = expr(rng, depth - 1)
+        if abs(va) < 1e-9: return a, va
+        e = rng.choice(['int', 'int', 'half', 'third', 'cplx'])
+        if e == 'int':
+            n = rng.randint(-12, 12); return '(%s)^(%d)' % (a, n), mp.mpc(va) ** n
+        if e == 'half': return '(%s)^(1/2)' % a, mp.sqrt(mp.mpc(va))
+        if e == 'third': return '(%s)^(1/3)' % a, mp.exp(mp.log(mp.mpc(va)) / 3)
+        return '(%s)^(1+ⅈ)' % a, mp.exp((1 + 1j) * mp.log(mp.mpc(va)))
+    name, f = rng.choice(UN)
+    a, va = expr(rng, depth - 1)
+    va = mp.mpc(va)
+    if name in ('ln', 'log') and abs(va) < 1e-9: return a, va
+    if name == 'ⅇ^' and abs(va) > 40: return a, va
+    if name in ('sinh', 'cosh', 'tanh', 'sin', 'cos', 'tan') and abs(va) > 40: return a, va
+    # keep off the branch cuts of the inverses (real arguments beyond the real domain)
+    if name in ('sin⁻¹', 'cos⁻¹', 'tanh⁻¹') and abs(va.imag) < 1e-20 and abs(va.real) >= 1: return a, va
+    if name == 'cosh⁻¹' and abs(va.imag) < 1e-20 and va.real <= 1: return a, va
+    if name in ('tan⁻¹', 'sinh⁻¹') and abs(va.real) < 1e-20 and abs(va.imag) >= 1: return a, va
+    if name in ('ln', 'log') and abs(va.imag) < 1e-20 and va.real < 0: pass  # ln(-r) = ln r + i pi
+    try:
+        v = f(va)
+    except Exception:
+        return a, va
+    if name == 'tan' and abs(mp.cos(va)) < 1e-9: return a, va
+    if name == 'ⅇ^':
+        return 'ⅇ^(%s)' % a, v
+    return '%s(%s)' % (name, a), v
+
+def build(rng, count):
+    cases = []
+    while len(cases) < count:
+        k = len(cases)
+        e, v = expr(rng, rng.randint(1, 3))
+        v = mp.mpc(v)
+        if abs(v) > 1e40 or not mp.isfinite(v.real) or not mp.isfinite(v.imag): continue
+        which = ['cExpand', 're', 'im', 'conjg', 'cExpand', 'compToPol', 'compToTrig', 'cExpandReal'][k % 8]
+        dec = rng.random() < 0.35
+        if which == 'cExpandReal' and ('^(1/3)' in e or '^(1/2)' in e or '^(1+' in e):
+            continue  # Real mode reads odd roots of negatives as real roots
+        if which == 'cExpandReal':
+            cases.append(((), 'cExpand(%s)' % e, v, 'cExpand real mode')); continue
+        opts = ('--complex',) + (('--decimal',) if dec else ())
+        if which in ('compToPol', 'compToTrig'):
+            deg = rng.random() < 0.4 and not re.search(r'sin|cos|tan', e)  # Degree reads trig arguments in degrees
+            opts = ('--complex', '--display', 'assistant') + (('--angle', 'deg') if deg else ())
+            cases.append((opts, '%s(%s)' % (which, e), v, which)); continue
+        want = {'cExpand': v, 're': mp.mpc(v.real, 0), 'im': mp.mpc(v.imag, 0), 'conjg': mp.conj(v)}[which]
+        cases.append((opts, '%s(%s)' % (which, e), want, which))
+    return cases
+
+def main():
+    a = std_args(1200, 'complex_parts_volume.fail.txt')
+    rng = random.Random(a.seed)
+    cases = build(rng, a.count)
+    outs = run_value_cases(os.path.join(a.bin, 'casline'), cases, a.workers, batch=30)
+    t = Tally()
+    for (opts, line, want, tag), got in zip(cases, outs):
+        deg = 'deg' in opts
+        if tag == 'compToPol' and deg:
+            got = got.replace('°', '*π/180')
+            deg = True
+        # Assistant display prints decimals to 10 digits
+        rel = mp.mpf('1e-9') if 'assistant' in opts and '.' in got else mp.mpf('1e-20')
+        if 'assistant' in opts and '.' in got:
+            try:
+                v = _sympy_value(got, deg)
+                ok = abs(v - want) <= rel * max(1, abs(want))
+                t.add('right' if ok else 'wrong', line, '[%s] WRONG got %s want %s' % (' '.join(opts), got[:200], mp.nstr(want, 12)))
+            except Exception as e:
+                t.add('wrong', line, '[%s] unreadable %s' % (' '.join(opts), got[:200]))
+            continue
+        judge_value(t, line, got, want, tag='[%s %s]' % (' '.join(opts), tag), deg=deg)
+    t.report(a.out)
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,339 @@
+#!/usr/bin/env python3
+"""Random square matrices 2x2 to 10x10 (integers, symmetric, triangular with repeated
+diagonals, P*J*P^-1 with Jordan blocks or repeated eigenvalues, zero columns, singular,
+multiples of I, decimals, entries of mixed size, rotation blocks) through eigVl and eigVc
+in Real, Complex and Decimal modes. eigVl is compared with mpmath eigenvalues (50 digits);
+each eigVc column must be a unit vector with |A v - lambda v| small, and equal eigenvalues
+must get as many independent columns as their eigenspace holds.
+Run: python3 eigen_volume.py --bin DIR [--out FILE] [--seed N] [--count N]"""
+# ---- shared runner and reader (copied verbatim into every generator) ----
+import argparse, os, random, re, subprocess, sys, time
+from concurrent.futures import ThreadPoolExecutor
+
+def _call(binary, opts, lines, timeout):
+    cmd = ['taskset', '-c', '2-7', 'nice', '-n', '10', 'timeout', str(timeout), binary] + list(opts)
+    t0 = time.time()
+    try:
+        p = subprocess.run(cmd, input='\n'.join(lines) + '\n', capture_output=True, text=True,
+                           timeout=timeout + 10)
+        rc, out, err = p.returncode, p.stdout, p.stderr
+    except subprocess.TimeoutExpired:
+        rc, out, err = 124, '', 'timeout'
+    res = out.split('\n')
+    if res and res[-1] == '':
+        res.pop()
+    return rc, res, err, time.time() - t0
+
+def run_batches(binary, jobs, timeout=60, workers=2):
+    """jobs: list of (opts, [lines], fresh) ; returns list of output lists.
+    A batch that does not answer every line (crash, hang) is re-run line by line,
+    each line in a fresh process; a line that then fails is marked."""
+    def one(job):
+        opts, lines = job[0], job[1]
+        rc, res, err, dt = _call(binary, opts, lines, timeout)
+        if rc in (0, 1) and len(res) == len(lines):
+            return res
+        out = []
+        for ln in lines:
+            rc1, r1, e1, dt1 = _call(binary, opts, [ln], timeout)
+            if rc1 == 124:
+                out.append('<<HANG>>')
+            elif rc1 in (0, 1) and len(r1) == 1:
+                out.append(r1[0])
+            else:
+                out.append('<<CRASH rc=%d %s %s>>' % (rc1, ' | '.join(r1)[:200], e1.strip()[:200]))
+        return out
+    with ThreadPoolExecutor(max_workers=workers) as ex:
+        return list(ex.map(one, jobs))
+
+def to_py(s):
+    s = s.strip()
+    for a, b in (('sinh⁻¹', 'asinh'), ('cosh⁻¹', 'acosh'), ('tanh⁻¹', 'atanh'),
+                 ('sin⁻¹', 'asin'), ('cos⁻¹', 'acos'), ('tan⁻¹', 'atan'),
+                 ('×', '*'), ('ⅇ', 'E'), ('π', 'pi'), ('√', 'sqrt'), ('∞', 'oo'), ('−', '-'), ('^', '**')):
+        s = s.replace(a, b)
+    s = re.sub(r'ᴇ\+?', '*10**', s)
+    s = re.sub(r'(\d)ⅈ', r'\1*I', s)
+    s = re.sub(r'\)ⅈ', r')*I', s)
+    s = s.replace('ⅈ', 'I')
+    s = re.sub(r'(\d)([a-zA-Z\(])', r'\1*\2', s)
+    s = re.sub(r'\)\(', ')*(', s)
+    return s
+
+_SP = None
+def sym(s):
+    global _SP
+    import sympy as sp
+    if _SP is None:
+        _SP = {'E': sp.E, 'I': sp.I, 'pi': sp.pi, 'oo': sp.oo, 'ln': sp.log,
+               'log': lambda u, b=10: sp.log(u, b), 'sqrt': sp.sqrt, 'abs': sp.Abs,
+               'sin': sp.sin, 'cos': sp.cos, 'tan': sp.tan, 'asin': sp.asin, 'acos': sp.acos,
+               'atan': sp.atan, 'sinh': sp.sinh, 'cosh': sp.cosh, 'tanh': sp.tanh,
+               'asinh': sp.asinh, 'acosh': sp.acosh, 'atanh': sp.atanh, 'signum': sp.sign,
+               'x': sp.Symbol('x'), 'y': sp.Symbol('y'), 'e': sp.E}
+    return sp.sympify(to_py(s), locals=_SP)
+
+def split_top(s):
+    parts, depth, cur = [], 0, ''
+    for ch in s:
+        if ch in '([{': depth += 1
+        if ch in ')]}': depth -= 1
+        if ch == ',' and depth == 0:
+            parts.append(cur); cur = ''
+        else:
+            cur += ch
+    parts.append(cur)
+    return parts
+
+def parse_list(s):
+    s = s.strip()
+    if not (s.startswith('{') and s.endswith('}')):
+        raise ValueError('not a list: ' + s)
+    inner = s[1:-1]
+    return [] if not inner else [sym(p) for p in split_top(inner)]
+
+def parse_matrix(s):
+    s = s.strip()
+    if not (s.startswith('[[') and s.endswith(']]')):
+        raise ValueError('not a matrix: ' + s)
+    rows = split_top(s[1:-1])
+    return [[sym(p) for p in split_top(r.strip()[1:-1])] for r in rows]
+
+HONEST = ('Insufficient Memory', 'Overflow', 'Undefined', 'Non-Real', 'Domain', 'Invalid Dimension',
+          'Wrong Argument', 'Too Complicated', 'Out of Range', 'Stack', 'Time')
+
+def is_error(s):
+    return s.startswith('ERROR')
+
+def is_honest_error(s):
+    return s.startswith('ERROR') and any(h in s for h in HONEST) and 'Internal' not in s
+
+def mat_text(m):
+    return '[[' + '],['.join(','.join(str(v) for v in r) for r in m) + ']]'
+
+class Tally:
+    def __init__(self):
+        self.c = {'right': 0, 'wrong': 0, 'honest': 0, 'hang': 0, 'crash': 0}
+        self.fails = []
+    def add(self, kind, line, note=''):
+        self.c[kind] += 1
+        if kind != 'right' and kind != 'honest' or (kind == 'honest' and note.startswith('!')):
+            self.fails.append('%s\t%s\t%s' % (kind, line, note))
+    def report(self, out):
+        print('right %(right)d  wrong %(wrong)d  honest %(honest)d  hang %(hang)d  crash %(crash)d' % self.c)
+        if out:
+            with open(out, 'w') as f:
+                f.write('\n'.join(self.fails) + ('\n' if self.fails else ''))
+
+def classify_raw(t, line, got):
+    """Common classes for an answer that cannot be judged: returns True when handled."""
+    if got == '<<HANG>>':
+        t.add('hang', line, got); return True
+    if got.startswith('<<CRASH') or 'Internal' in got:
+        t.add('crash', line, got); return True
+    return False
+
+def std_args(default_count, default_out):
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--bin', required=True, help='folder holding casline')
+    ap.add_argument('--out', default=default_out)
+    ap.add_argument('--seed', type=int, default=1)
+    ap.add_argument('--count', type=int, default=default_count)
+    ap.add_argument('--workers', type=int, default=2)
+    return ap.parse_args()
+# ---- end of shared part ----
+
+import sympy as sp
+import mpmath as mp
+mp.mp.dps = 50
+
+def unimodular(rng, n):
+    P = sp.eye(n)
+    for _ in range(2 * n):
+        i, j = rng.sample(range(n), 2)
+        P[i, :] = P[i, :] + rng.choice([-1, 1]) * P[j, :]
+    return P
+
+def draw(rng, kind, n):
+    if kind == 'rand':
+        return [[rng.randint(-9, 9) for _ in range(n)] for _ in range(n)]
+    if kind == 'symm':
+        A = [[0] * n for _ in range(n)]
+        for i in range(n):
+            for j in range(i, n):
+                A[i][j] = A[j][i] = rng.randint(-6, 6)
+        return A
+    if kind == 'tri':
+        A = [[0] * n for _ in range(n)]
+        for i in range(n):
+            A[i][i] = rng.choice([1, 2, -1, 3])
+            for j in range(i + 1, n):
+                if rng.random() < 0.4: A[i][j] = rng.randint(-3, 3)
+        return A if rng.random() < 0.5 else [list(r) for r in zip(*A)]
+    if kind in ('jordan', 'rep'):  # P J P^-1 with repeated eigenvalues, not triangular
+        J = sp.zeros(n)
+        vals = [rng.choice([1, 2, -1, 3, 0]) for _ in range(max(1, n // 2))]
+        for i in range(n):
+            J[i, i] = vals[min(i // 2, len(vals) - 1)]
+            if kind == 'jordan' and i + 1 < n and rng.random() < 0.5:
+                J[i, i + 1] = 1 if vals[min((i + 1) // 2, len(vals) - 1)] == J[i, i] else 0
+        P = unimodular(rng, n)
+        A = P * J * P.inv()
+        return [[int(A[i, j]) for j in range(n)] for i in range(n)]
+    if kind == 'zerocol':
+        A = [[rng.randint(-9, 9) for _ in range(n)] for _ in range(n)]
+        c = rng.randrange(n)
+        for r in A: r[c] = 0
+        return A
+    if kind == 'singular':
+        A = [[rng.randint(-5, 5) for _ in range(n)] for _ in range(n)]
+        A[-1] = [A[0][t] + A[1][t] for t in range(n)]
+        return A
+    if kind == 'scalar':
+        k = rng.choice([1, 2, -3, 5])
+        return [[k if i == j else 0 for j in range(n)] for i in range(n)]
+    if kind == 'dec':
+        return [[round(rng.uniform(-5, 5), rng.choice([1, 2, 3])) for _ in range(n)] for _ in range(n)]
+    if kind == 'wide':  # entries of very different sizes
+        return [[rng.choice([1, -1]) * rng.choice([1, 10, 1000, 10**6]) * rng.randint(1, 9) for _ in range(n)] for _ in range(n)]
+    if kind == 'rot':  # rotation blocks: complex pairs
+        A = [[0] * n for _ in range(n)]
+        i = 0
+        while i < n:
+            if i + 1 < n and rng.random() < 0.7:
+                a, b = rng.randint(-3, 3), rng.randint(1, 4)
+                A[i][i], A[i][i + 1], A[i + 1][i], A[i + 1][i + 1] = a, -b, b, a
+                i += 2
+            else:
+                A[i][i] = rng.randint(-3, 3); i += 1
+        P = unimodular(rng, n)
+        M = P * sp.Matrix(A) * P.inv()
+        return [[int(M[i, j]) for j in range(n)] for i in range(n)]
+    if kind == 'tiny':  # a random matrix scaled down: eigenvalues of 1E-5 to 1E-9
+        k = rng.randint(5, 9)
+        return [[sp.Rational(rng.randint(-9, 9), 10**k) for _ in range(n)] for _ in range(n)]
+    if kind == 'nearint':  # integer eigenvalues moved by 1E-7 .. 9E-7
+        B = draw(rng, 'symm', n)
+        d = sp.Rational(rng.randint(1, 9), 10**7)
+        return [[B[i][j] + (d if i == j else 0) for j in range(n)] for i in range(n)]
+    raise ValueError(kind)
+
+def txt(v):
+    return str(v)
+
+def mtext(A):
+    return '[[' + '],['.join(','.join(txt(v) for v in r) for r in A) + ']]'
+
+def true_eigs(A):
+    M = mp.matrix([[mp.mpf(sp.Rational(v).p) / sp.Rational(v).q if not isinstance(v, float) else mp.mpf(str(v)) for v in r] for r in A])
+    E, ER = mp.eig(M)
+    return [complex(e) for e in E]
+
+def cnum(e):
+    return complex(sp.N(e, 20))
+
+def match(got, want, tol):
+    want = list(want)
+    worst = 0.0
+    for g in got:
+        k = min(range(len(want)), key=lambda i: abs(want[i] - g))
+        worst = max(worst, abs(want[k] - g))
+        want.pop(k)
+    return worst
+
+def geo_mult(A, lam, scale):
+    import numpy as np
+    M = np.array([[complex(v) for v in r] for r in A], dtype=complex) - lam * np.eye(len(A))
+    s = np.linalg.svd(M, compute_uv=False)
+    return int(sum(1 for x in s if x < 1e-6 * scale))
+
+def judge(t, mode, kind, A, out, lines):
+    import numpy as np
+    n = len(A)
+    tag = '%s %s %dx%d' % (mode, kind, n, n)
+    scale = max(1.0, max(abs(float(v)) for r in A for v in r) * n)
+    if kind == 'tiny':
+        scale = max(abs(float(v)) for r in A for v in r) * n or 1.0
+    want = true_eigs(A)
+    has_complex = any(abs(w.imag) > 1e-9 * scale for w in want)
+    g = out[0]
+    lam = None
+    if not classify_raw(t, lines[0], g):
+        if has_complex and mode.startswith('real'):
+            t.add('right' if 'Non-Real' in g else 'wrong', lines[0], tag + ' want Non-Real Result, got ' + g[:200])
+        elif is_honest_error(g):
+            t.add('honest', lines[0], '!' + g)
+        else:
+            try:
+                lam = [cnum(x) for x in parse_list(g)]
+                if len(lam) != n:
+                    ok, note = False, 'short list: %d of %d' % (len(lam), n)
+                else:
+                    err = match(lam, want, 0)
+                    order = all(lam[i].real >= lam[i + 1].real - 1e-8 * scale for i in range(n - 1))
+                    ok = err <= 1e-8 * scale and order
+                    note = 'max error %.3g (scale %.3g)%s want %s' % (err, scale, '' if order else ' NOT SORTED',
+                           ['%.12g%+.12gj' % (w.real, w.imag) for w in sorted(want, key=lambda z: (-z.real, -z.imag))])
+            except Exception as e:
+                ok, note = False, 'unreadable ' + str(e)[:80]
+            t.add('right' if ok else 'wrong', lines[0], '%s %s got %s' % (tag, note, g[:300]))
+    g = out[1]
+    if not classify_raw(t, lines[1], g):
+        if has_complex and mode.startswith('real'):
+            t.add('right' if 'Non-Real' in g else 'wrong', lines[1], tag + ' want Non-Real Result, got ' + g[:200])
+        elif is_honest_error(g):
+            t.add('honest', lines[1], '!' + g)
+        elif lam is None or len(lam) != n:
+            t.add('wrong', lines[1], tag + ' (no usable eigenvalue list) got ' + g[:200])
+        else:
+            try:
+                V = np.array([[cnum(x) for x in r] for r in parse_matrix(g)], dtype=complex)
+                Am = np.array([[float(v) for v in r] for r in A], dtype=float)
+                bad = []
+                if V.shape != (n, n):
+                    bad.append('shape %s' % (V.shape,))
+                else:
+                    for j in range(n):
+                        v = V[:, j]
+                        nv = np.linalg.norm(v)
+                        res = np.linalg.norm(Am @ v - lam[j] * v)
+                        if abs(nv - 1) > 1e-8 or res > 1e-6 * scale:
+                            bad.append('col %d |v|=%.6g |Av-lv|=%.3g' % (j + 1, nv, res))
+                    # independence inside groups of equal eigenvalues
+                    groups = {}
+                    for j in range(n):
+                        key = next((k for k in groups if abs(k - lam[j]) < 1e-6 * scale), lam[j])
+                        groups.setdefault(key, []).append(j)
+                    for key, cols in groups.items():
+                        if len(cols) > 1:
+                            need = min(len(cols), geo_mult(A, key, scale))
+                            rank = np.linalg.matrix_rank(V[:, cols], tol=1e-6)
+                            if rank < need:
+                                bad.append('eigenvalue %.6g: %d independent columns of %d possible' % (key.real, rank, need))
+                ok = not bad
+                note = '; '.join(bad)
+            except Exception as e:
+                ok, note = False, 'unreadable ' + str(e)[:80]
+            t.add('right' if ok else 'wrong', lines[1], '%s %s got %s' % (tag, note, g[:400]))
+
+MODES = {'real': [], 'complex': ['--complex'], 'realdec': ['--decimal']}
+
+def main():
+    a = std_args(300, 'eigen_volume.fail.txt')
+    rng = random.Random(a.seed)
+    kinds = ['rand', 'symm', 'tri', 'jordan', 'rep', 'zerocol', 'singular', 'scalar', 'dec', 'wide', 'rot', 'tiny', 'nearint']
+    cases = []
+    for k in range(a.count):
+        kind = kinds[k % len(kinds)]
+        n = [2, 3, 4, 5, 6, 7, 8, 2, 3, 4, 5, 6, 9, 10][(k // len(kinds)) % 14]
+        mode = ['real', 'complex', 'realdec'][(k // 3) % 3] if kind not in ('rot',) else ['complex', 'real'][k % 2]
+        cases.append((mode, kind, draw(rng, kind, n)))
+    jobs = [(MODES[mode], ['eigVl(%s)' % mtext(A), 'eigVc(%s)' % mtext(A)]) for mode, kind, A in cases]
+    outs = run_batches(os.path.join(a.bin, 'casline'), jobs, workers=a.workers)
+    t = Tally()
+    for (mode, kind, A), job, out in zip(cases, jobs, outs):
+        judge(t, mode, kind, A, out, job[1])
+    t.report(a.out)
+
+if __name__ == '__main__':
+    main()
