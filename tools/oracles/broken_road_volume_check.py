@@ -219,7 +219,8 @@ def signum_family():
                 value = evaluate(shown, {}, degree=degree)
                 if value is None:
                     return "honest" if shown.startswith("ERROR") or "signum" in shown else "wrong"
-                return "right" if close(value, truth, 1e-11) else "wrong"
+                # Every shown digit: 13 of them, a unit of rounding at most.
+                return "right" if close(value, truth, 1e-12) else "wrong"
             yield options, line, judge
 
 
