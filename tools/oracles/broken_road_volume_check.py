@@ -194,6 +194,17 @@ def evaluate(text, names, degree=False, real=False):
         return None
 
 
+def digits_right(got, truth):
+    """Each part of got is the part of truth to 13 significant digits."""
+    got = mpmath.mpc(got)
+    truth = mpmath.mpc(truth)
+    for g, t in ((got.real, truth.real), (got.imag, truth.imag)):
+        unit = mpmath.mpf(10) ** (mpmath.floor(mpmath.log10(abs(t))) - 12) if abs(t) > 1e-12 else mpmath.mpf(1e-13)
+        if abs(g - t) > 1.5 * unit:
+            return False
+    return True
+
+
 def close(a, b, tolerance):
     return abs(mpmath.mpc(a) - mpmath.mpc(b)) <= tolerance * max(1, abs(b))
 
@@ -219,8 +230,8 @@ def signum_family():
                 value = evaluate(shown, {}, degree=degree)
                 if value is None:
                     return "honest" if shown.startswith("ERROR") or "signum" in shown else "wrong"
-                # Every shown digit: 13 of them, a unit of rounding at most.
-                return "right" if close(value, truth, 1e-12) else "wrong"
+                # Every shown digit: each part to 13 digits, a unit and a half at most.
+                return "right" if digits_right(value, truth) else "wrong"
             yield options, line, judge
 
 
