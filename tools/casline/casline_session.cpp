@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backup/apps/statistics/calc/handlers/stat_handlers.h"
+#include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_text_eval.h"
 #include "backup/matheditor/edit/math_editor_install.h"
 #include "backup/algebra/kernel/decimal_math/bcd_complex.h"
@@ -236,6 +237,9 @@ LineResult Session::Evaluate(const std::string& line) {
     const CasErrorCode code = cas::RunGuarded([&] {
       CasNode* tree = CasReadStoredExpr(stored.data(), static_cast<std::uint32_t>(stored.size()));
       CasNode* kept = CasCopyTree(tree);
+      // ans reads the answer back as typed text: a quote or backslash inside
+      // a string keeps its escape there, or the string ends early.
+      AppFixStringEscapes(kept, 1);
       CasPrintResult(&tree, text.data(), assistant_ ? 0 : 1);
       CasFreeTree(tree);
       {

@@ -346,7 +346,9 @@ CasNode* Lines(Work& w, int j) {
       CasNode* m = CasCoefficientOfDegree(list, 1);
       CasNode* n = CasCoefficientOfDegree(list, 0);
       CasFreeTree(list);
-      CasNode* rhs = Settle(Sub(Div(Cp(w.x), Cp(m)), Div(n, m)));
+      // m is copied before the second quotient consumes it: argument order is unspecified.
+      CasNode* xOverM = Div(Cp(w.x), Cp(m));
+      CasNode* rhs = Settle(Sub(xOverM, Div(n, m)));
       result = ListOf({Eq(w.y, rhs), Eq(w.x, Cp(vertical))});
     }
     CasFreeTree(sloping);

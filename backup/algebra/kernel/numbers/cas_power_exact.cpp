@@ -3,6 +3,7 @@
 
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_number_kinds.h"
 #include "backup/algebra/kernel/numbers/cas_power.h"
@@ -158,6 +159,7 @@ CasNode* CasNumberPowInteger(CasNode* base, CasNode* exponent) {
   auto bit = [&](int i) { return (BigMagnitude(e)[i / 8] >> (i % 8)) & 1; };
   int i = 8 * BigLength(e) - 1;
   while (bit(i) == 0) --i;
+  const bool baseZero = CasIsZero(base) != 0;
   CasNode* result = CasCopyTree(base);
   for (--i; i >= 0; --i) {
     result = CasNumberMul(result, CasCopyTree(result));
@@ -170,6 +172,13 @@ CasNode* CasNumberPowInteger(CasNode* base, CasNode* exponent) {
   if (IsError(result) && CasErrorNodeHasCode(result, kCasErrOverflow)) {
     CasFreeTree(result);
     return CasNewRealLeaf(CasRealZero());
+  }
+  // And the other way round: a power of a non-zero base that underflowed to
+  // zero has lost its sign, so its reciprocal is beyond the range, not an
+  // infinity of either sign.
+  if (!baseZero && CasIsZero(result) != 0) {
+    CasFreeTree(result);
+    return CasNewErrorNode(kCasErrOverflow);
   }
   return CasNumberReciprocal(result);
 }

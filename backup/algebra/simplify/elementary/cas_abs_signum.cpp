@@ -365,8 +365,9 @@ CasNode* CasEvalSignum(CasNode* node) {
           CasMakeProduct(CasMakeProduct(CasMakeDifference(CasNewOne(), sign), c), CasMakeProduct(CasNewHalf(), CasNewPi())),
           CasMakeProduct(CasMakeUnary(kOpLn, modulus), d));
       CasFreeTree(node);
-      return CasMakeSum(CasMakeUnary(kOpCos, CasCopyTree(t)),
-                        CasMakeProduct(CasNewImagUnit(), CasMakeUnary(kOpSin, t)));
+      // The copy is taken before sin consumes t: argument order is unspecified.
+      CasNode* cosine = CasMakeUnary(kOpCos, CasCopyTree(t));
+      return CasMakeSum(cosine, CasMakeProduct(CasNewImagUnit(), CasMakeUnary(kOpSin, t)));
     }
     CasNode* power = CasUnwrap(node);
     CasNode* base = nullptr;

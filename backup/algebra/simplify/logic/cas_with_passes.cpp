@@ -102,7 +102,10 @@ Pred OpcodeIs(std::uint8_t opcode) {
 
 bool IsLogNode(const CasNode* t) { return (t->opcode == kOpLn || t->opcode == kOpLog) && t->count >= 1; }
 
-CasNode* Negated(const CasNode* u) {
+// -u, u left as it was. Named apart from the consuming negations of other
+// files: compiled in one batch with them, a plain overload on a non-const
+// tree would pick theirs and free a tree still in use here.
+CasNode* NegatedCopy(const CasNode* u) {
   if (u->opcode == kOpNegate && u->count == 1) return CasCopyTree(u->u.links.first);
   return CasMultiplyExpand(CasNewMinusOne(), CasCopyTree(u));
 }
@@ -153,7 +156,7 @@ CasNode* CasConditionAbsSignumArg(CasNode* expr, const CasNode* cond, std::uint8
       return f == kOpSignum ? CasNewOne() : CasNewZero();
     }
     if (Implies(u, cond, negative)) {
-      if (f == kOpAbs) return Negated(u);
+      if (f == kOpAbs) return NegatedCopy(u);
       return f == kOpSignum ? CasNewMinusOne() : StraightAngle();
     }
     return nullptr;
@@ -170,7 +173,7 @@ CasNode* CasConditionAbsSignumArg(CasNode* expr, const CasNode* cond, std::uint8
         decided = ProductOf(decided, f == kOpAbs ? CasCopyTree(factor) : CasNewOne());
       } else if (Implies(factor, cond, negative)) {
         anyDecided = true;
-        decided = ProductOf(decided, f == kOpAbs ? Negated(factor) : CasNewMinusOne());
+        decided = ProductOf(decided, f == kOpAbs ? NegatedCopy(factor) : CasNewMinusOne());
       } else {
         undecided = ProductOf(undecided, CasCopyTree(factor));
       }
@@ -242,8 +245,8 @@ CasNode* SplitPowerOfQuotient(CasNode* power, const CasNode* cond) {
   if ((sD == 1 && sN == -1) || (sD == -1 && sN == 1)) {
     if (complex) {
       CasNode* minusOne = Pow(CasNewMinusOne(), c);
-      CasNode* top = sN == -1 ? Pow(Negated(n), c) : Pow(CasCopyTree(n), c);
-      CasNode* bottom = sD == -1 ? Pow(Negated(d), c) : Pow(CasCopyTree(d), c);
+      CasNode* top = sN == -1 ? Pow(NegatedCopy(n), c) : Pow(CasCopyTree(n), c);
+      CasNode* bottom = sD == -1 ? Pow(NegatedCopy(d), c) : Pow(CasCopyTree(d), c);
       result = CasMakeQuotient(CasMakeProduct(minusOne, top), bottom);
     } else if (OddDenominatorFraction(c)) {
       result = CasMakeQuotient(Pow(CasCopyTree(n), c), Pow(CasCopyTree(d), c));
@@ -253,7 +256,7 @@ CasNode* SplitPowerOfQuotient(CasNode* power, const CasNode* cond) {
   } else if (sD == 1) {
     result = CasMakeQuotient(Pow(CasCopyTree(n), c), Pow(CasCopyTree(d), c));
   } else {
-    result = CasMakeQuotient(Pow(Negated(n), c), Pow(Negated(d), c));
+    result = CasMakeQuotient(Pow(NegatedCopy(n), c), Pow(NegatedCopy(d), c));
   }
   CasFreeTree(n);
   CasFreeTree(d);
@@ -316,7 +319,7 @@ CasNode* CasConditionPowers(CasNode* expr, const CasNode* cond, bool firstIterat
     if (Implies(b, cond, kOpGreaterEqual))
       return assist ? CasNewPowerNode(CasCopyTree(b), cd) : CasMakePower(CasCopyTree(b), cd);
     if (Implies(b, cond, kOpLessEqual)) {
-      CasNode* first = CasMakePower(Negated(b), cd);
+      CasNode* first = CasMakePower(NegatedCopy(b), cd);
       CasNode* second = CasMakePower(CasMakePower(CasNewMinusOne(), CasCopyTree(c)), CasCopyTree(d));
       second = assist ? Hold(second) : HoldWhilePower(second, true);
       return CasMakeProduct(first, second);
@@ -395,7 +398,7 @@ CasNode* CasConditionLogNegative(CasNode* expr, const CasNode* cond) {
       const CasNode* u = node->u.links.first;
       if (CasTreesEqual(u, variable)) {
         if (!Implies(u, cond, kOpLess)) return nullptr;
-        return CasMakeSum(Hold(LogOf(node, Negated(u))), Hold(LogOf(node, CasNewMinusOne())));
+        return CasMakeSum(Hold(LogOf(node, NegatedCopy(u))), Hold(LogOf(node, CasNewMinusOne())));
       }
       if (u->opcode != kOpProduct) return nullptr;
       CasNode* terms = nullptr;
@@ -403,7 +406,7 @@ CasNode* CasConditionLogNegative(CasNode* expr, const CasNode* cond) {
       int count = 0;
       for (const CasNode* factor : cas::OperandsOf(u)) {
         if (!IsConstantWithoutConstn(factor) && Implies(factor, cond, kOpLess)) {
-          terms = SumOf(terms, LogOf(node, Negated(factor)));
+          terms = SumOf(terms, LogOf(node, NegatedCopy(factor)));
           ++count;
         } else {
           rest = ProductOf(rest, CasCopyTree(factor));
@@ -431,7 +434,7 @@ CasNode* CasConditionLogNegative(CasNode* expr, const CasNode* cond) {
       if (IsConstantWithoutConstn(b) || !Implies(b, cond, kOpLess)) return nullptr;
       const bool asNegation =
           b->opcode == kOpConst || b->opcode == kOpConstn || (CasIsAssistMode() != 0 && b->opcode == kOpName);
-      CasNode* minusB = asNegation ? Unary(kOpNegate, CasCopyTree(b)) : Negated(b);
+      CasNode* minusB = asNegation ? Unary(kOpNegate, CasCopyTree(b)) : NegatedCopy(b);
       CasNode* result = CasMakeProduct(CasCopyTree(CasSecondOf(u)), LogOf(node, minusB));
       if (BigTestBit(CasSecondOf(u)->u.integer, 0) != 0) result = CasMakeSum(result, LogOf(node, CasNewMinusOne()));
       return result;

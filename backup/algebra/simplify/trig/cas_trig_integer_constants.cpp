@@ -12,6 +12,7 @@
 #include "backup/algebra/simplify/polynomial/cas_coeff_list.h"
 #include "backup/algebra/simplify/polynomial/cas_degree.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
 namespace {
@@ -52,8 +53,11 @@ bool IsMultipleOf(const CasNode* a, CasNode* period) {
   return whole;
 }
 
-// The right side of the first solution of equation = 0 for the name.
+// The right side of the first solution of equation = 0 for the name. The
+// solve runs in exact arithmetic also inside an approximation: factoring
+// there would meet decimal coefficients it cannot take.
 CasNode* SolveFirst(CasNode* equation, const CasNode* name) {
+  cas::ExactArithScope exact;
   CasNode* solve = CasNewBinary(kOpSolve, CasNewBinary(kOpEqual, equation, CasNewZero()), CasCopyTree(name));
   CasNode* solutions = CasDispatch(solve);
   if (solutions->opcode == kOpError) return solutions;
@@ -65,6 +69,17 @@ CasNode* SolveFirst(CasNode* equation, const CasNode* name) {
 }
 
 CasNode* Intg(CasNode* x) { return CasMakeUnary(kOpIntg, x); }
+
+// An integer, or a decimal whose value is one: in a decimal command the
+// bounds of a typed decimal's domain come out as decimals.
+bool IsWhole(const CasNode* t) {
+  if (t->opcode == kOpInteger) return true;
+  if (t->opcode != kOpReal) return false;
+  CasNode* fraction = CasMakeDifference(CasCopyTree(t), Intg(CasCopyTree(t)));
+  const bool whole = CasIsZero(fraction) != 0;
+  CasFreeTree(fraction);
+  return whole;
+}
 
 }  // namespace
 
@@ -129,7 +144,8 @@ int CasSettleIntegerConstant(CasNode** slot) {
   }
   CasNode* chosen = nullptr;
   int result = kCasSettleNotHandled;
-  if (t1->opcode != kOpInteger && t2->opcode != kOpInteger) {
+  const bool whole1 = IsWhole(t1);
+  if (!whole1 && !IsWhole(t2)) {
     CasNode* m1 = Intg(t1);
     CasNode* m2 = Intg(t2);
     CasNode* difference = CasMakeDifference(CasCopyTree(m1), m2);
@@ -142,7 +158,7 @@ int CasSettleIntegerConstant(CasNode** slot) {
     CasFreeTree(difference);
     CasFreeTree(m1);
   } else {
-    CasNode* v = t1->opcode == kOpInteger ? t1 : t2;
+    CasNode* v = whole1 ? t1 : t2;
     CasNode* w = v == t1 ? t2 : t1;
     CasNode* gap = CasMakeDifference(CasCopyTree(w), CasCopyTree(v));
     if (CasCompareAbsWithOne(gap) == kCasSignNegative) chosen = CasCopyTree(v);
