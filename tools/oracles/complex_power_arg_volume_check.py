@@ -4,6 +4,8 @@ complex exponent, and of arg and logarithms of exponentials whose angle
 lies past pi; two casline builds against mpmath, Complex mode.
 
 Families:
+- (-1)^(a+bi) and (-k)^(a+bi), bare, re, im, abs and im of a power of
+  them: a real or imaginary value has no stray part;
 - arg, compToPol and compToTrig of b^w for negative bases (integers,
   fractions, minus an irrational constant: -pi, -e, -sqrt(2), sqrt(3)-2,
   1-pi, ln(1/3)), positive ones and complex ones, w = i, 1+i, 2-i, -i/2,
@@ -23,11 +25,12 @@ Internal Error are honest. The Assistant forms are read back within 1e-9
 (they show 10 digits).
 
 Run: python3 tools/oracles/complex_power_arg_volume_check.py NEW_BIN OLD_BIN
-     [OUT_DIR] [--seed N] [--count N] [--vectors]
+     [OUT_DIR] [--seed=N] [--count=N] [--vectors]
 Writes OUT_DIR/summary.txt (counts right / wrong / honest per build and
 family, every line right in OLD_BIN and not in NEW_BIN) and, with
 --vectors, tools/oracles/algebra/complex_power_args.txt: the lines wrong in
-OLD_BIN and right in NEW_BIN and a sample of lines right in both, read by
+OLD_BIN and right in NEW_BIN (the named lines all, 160 of the others) and
+50 lines right in both, read by
 tools/casline/tests/oracle_vectors.cpp.
 """
 import os
@@ -88,6 +91,30 @@ def turn_cases(rng):
 
 # Every flag spelled out: the vector file's mode lines change only what
 # they name.
+def minus_one_cases(rng):
+    """(-1)^(a+bi) and negative integer bases, bare, as parts, worked on."""
+    k = rng.choice([1, 1, 1, 2, 5, 7])
+    a = rng.choice([-3, -2, -1, 0, 1, 2, 3, '1/2', '3/2', '-1/2', '1/3'])
+    b = rng.choice([1, -1, 2, -3, '1/2'])
+    av = mp.mpf(a) if not isinstance(a, str) else mp.mpf(int(a.split('/')[0])) / int(a.split('/')[1])
+    bv = mp.mpf(b) if not isinstance(b, str) else mp.mpf(1) / 2
+    text = '(-%d)^(%s+(%s)*_i)' % (k, a, b)
+    z = mp.exp(mp.mpc(av, bv) * (mp.log(k) + 1j * mp.pi))
+    # A part that is 0 by the value (a whole or half-integer a, k = 1).
+    z = mp.mpc(*(p if abs(p) > abs(z) * mp.mpf('1e-30') else 0 for p in (z.real, z.imag)))
+    shape = rng.random()
+    if shape < 0.3:
+        return text, z, 'value'
+    if shape < 0.5:
+        return 're(%s)' % text, z.real, 'value'
+    if shape < 0.7:
+        return 'im(%s)' % text, z.imag, 'value'
+    if shape < 0.85:
+        w = z ** -4
+        return 'im((%s)^(-4))' % text, w.imag if abs(w.imag) > abs(w) * mp.mpf('1e-30') else 0, 'value'
+    return 'abs(%s)' % text, abs(z), 'value'
+
+
 MODES = {
     'std': ('--complex', '--standard', '--angle', 'rad', '--display', 'algebra'),
     'dec': ('--complex', '--decimal', '--angle', 'rad', '--display', 'algebra'),
@@ -125,7 +152,19 @@ def build(seed, count):
     seen = {(c[1], c[2]) for c in cases}
     count += len(cases)
     while len(cases) < count:
-        family = 'power' if rng.random() < 0.6 else 'turn'
+        pick = rng.random()
+        if pick < 0.15:
+            line, want, kind = minus_one_cases(rng)
+            # A part that is 0 by the value is 0 exactly.
+            want = mp.mpc(want)
+            if abs(want.imag) <= abs(want) * mp.mpf('1e-30'):
+                want = mp.mpc(want.real, 0)
+            mode = rng.choice(['std', 'dec'])
+            if (mode, line) not in seen:
+                seen.add((mode, line))
+                cases.append(('minus', mode, line, want, False, kind))
+            continue
+        family = 'power' if pick < 0.65 else 'turn'
         text, z = power_cases(rng) if family == 'power' else turn_cases(rng)
         if abs(z) < mp.mpf('1e-30') or abs(z) > mp.mpf('1e30'):
             continue
@@ -236,8 +275,12 @@ def judge(case, shown):
         return ('right' if ok else 'wrong'), 'reads %s want %s' % (mp.nstr(v, 15), mp.nstr(want, 15))
     decimal = re.search(r'\d\.\d|ᴇ', shown) is not None
     if decimal:
-        # A part far below the other is held to the other's 13th digit.
+        # A part that is 0 by the value must be 0; one far below the other
+        # is held to the other's 13th digit.
         big = max(abs(want.real), abs(want.imag))
+        for g, w in ((v.real, want.real), (v.imag, want.imag)):
+            if abs(w) <= big * mp.mpf('1e-30') and g != 0:
+                return 'wrong', 'a stray part beside a value whose part is 0: want %s' % mp.nstr(want, 16)
         off = max(units_off(g, w) if abs(w) > big * mp.mpf('1e-13') else abs(g - w) / (big * mp.mpf('1e-12'))
                   for g, w in ((v.real, want.real), (v.imag, want.imag)))
         ok = off <= mp.mpf('0.5000001')
@@ -248,6 +291,8 @@ def judge(case, shown):
 
 def value_text(z):
     z = mp.mpc(z)
+    if z == 0:
+        return '0'
     re_, im_ = mp.nstr(z.real, 20, min_fixed=-5, max_fixed=20), mp.nstr(z.imag, 20, min_fixed=-5, max_fixed=20)
     if abs(z.imag) <= abs(z) * mp.mpf('1e-30'):
         return re_.replace('e', 'E')
