@@ -13,6 +13,8 @@
 //   --decimal            casline options for the lines below
 //   @tol 1e-12           the tolerance of decimal comparisons below
 //   @open, @unevaluated  the next result may still hold the integral sign
+//   @exact, @exact off   the results below must (or need no longer) be exact:
+//                        a decimal close to the value is no exact answer
 //   input => (a=2/7 b=-3/5) -1331/42875 ; (a=5/3 b=1/4) 12167/1728
 #include <gtest/gtest.h>
 
@@ -204,6 +206,7 @@ TEST_P(OracleVectors, ResultsMeanWhatTheOraclesSay) {
   std::string group = "(no heading)";
   double tolerance = kDefaultTolerance;
   bool integralAllowed = false;  // the next case may keep the integral sign
+  bool exactOnly = false;        // the cases below must print no decimal
   int number = 0;
   int cases = 0;
   testing_support::VectorSample sample;
@@ -219,6 +222,8 @@ TEST_P(OracleVectors, ResultsMeanWhatTheOraclesSay) {
     if (line[0] == '@') {
       if (line.rfind("@tol ", 0) == 0) tolerance = std::stod(line.substr(5));
       if (line.rfind("@open", 0) == 0 || line.rfind("@unevaluated ", 0) == 0) integralAllowed = true;
+      if (line == "@exact") exactOnly = true;
+      if (line == "@exact off") exactOnly = false;
       continue;
     }
     if (line.rfind("--", 0) == 0) {
@@ -261,6 +266,8 @@ TEST_P(OracleVectors, ResultsMeanWhatTheOraclesSay) {
     exact.decimalMode = 0;
     session.SetModes(exact);
     const bool printedDecimal = shown.text.find('.') != std::string::npos;
+    if (exactOnly && printedDecimal)
+      ADD_FAILURE() << where << " [" << group << "] " << input << "\n  a decimal for an exact answer: " << shown.text;
     for (const std::string& pointText : Split(line.substr(arrow + 4), " ; ")) {
       const std::optional<Point> point = ParsePoint(pointText);
       if (!point) {

@@ -190,6 +190,28 @@ CasNode* RealPartOf(CasNode* x) {
   return re;
 }
 
+// (-1)^(a+bi) for a whole or half-integer a is (-1)^a e^(-pi b): real, or
+// imaginary. The exponential of (a+bi) i pi would take the cosine and sine
+// of a 13-digit a pi and leave a stray part beside the value ((-1)^(1+i) is
+// -e^(-pi), not -0.0432... - 8.9E-15i). Null for any other power.
+CasNode* MinusOneToComplexPower(const CasNode* base, const CasNode* exponent) {
+  if (base->opcode != kOpReal || exponent->opcode != kOpComplex || First(exponent)->opcode != kOpReal ||
+      Second(exponent)->opcode != kOpReal || CasRealEqual(base->u.real, CasRealMinusOne()) == 0)
+    return nullptr;
+  const BcdReal& a = First(exponent)->u.real;
+  const int quarter = QuarterTurnsOfHalfInteger(a);
+  if (quarter == 0 && (BcdKindOf(a) != BcdKind::Finite || !CasRealIsZero(CasRealFrac(a)))) return nullptr;
+  CasErrorCode error = kCasOk;
+  const BcdReal turn = CasRealMul(CasRealPi(), Second(exponent)->u.real, &error);
+  const BcdReal damping = error == kCasOk ? CasRealExp(CasRealNegate(turn), &error) : turn;
+  const BcdReal half = error == kCasOk && quarter == 0 ? CasRealDiv(a, CasRealTwo(), &error) : a;
+  if (error != kCasOk) return CasNewErrorNode(error);
+  if (quarter != 0)
+    return CasNewBinaryConst(kOpComplex, CasNewRealLeaf(CasRealZero()),
+                             CasNewRealLeaf(quarter == 1 ? damping : CasRealNegate(damping)));
+  return CasNewRealLeaf(CasRealIsZero(CasRealFrac(half)) ? damping : CasRealNegate(damping));
+}
+
 }  // namespace
 
 namespace cas::num {
@@ -231,6 +253,11 @@ CasNode* CasRealPowNodes(CasNode* base, CasNode* exponent) {
 CasNode* CasNumericPower(CasNode* base, CasNode* exponent) {
   if (!IsRealLeafOrComplex(base) || !IsRealLeafOrComplex(exponent)) CasRaiseError(kCasErrInternal);
   if (IsZeroValue(base)) return CasMakePower(RealPartOf(base), RealPartOf(exponent));
+  if (CasNode* turned = MinusOneToComplexPower(base, exponent)) {
+    CasFreeTree(base);
+    CasFreeTree(exponent);
+    return turned;
+  }
   if (exponent->opcode == kOpReal && QuarterTurnsOfHalfInteger(exponent->u.real) != 0 &&
       CasRealLess(CasRealAbs(exponent->u.real), CasRealFromShort(kLargestHalfIntegerPower))) {
     // z^(k+1/2) = sqrt(z) z^k: the scaled square root and products, with

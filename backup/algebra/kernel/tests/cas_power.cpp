@@ -4,6 +4,7 @@
 
 #include "backup/algebra/kernel/numbers/cas_power.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -190,6 +191,43 @@ TEST_F(NumberPowers, NumericPowersOfZeroAndOfE) {
               CasNode* r = CasNumericPower(CasNewRealLeaf(CasRealE()), Node("(r1,r1)"));
               const numtest::Complex value = numtest::Value(r);
               const numtest::Complex expected = std::exp(numtest::Complex(1, 1));
+              EXPECT_LE(std::abs(value - expected), 1e-11L) << Show(r);
+              CasFreeTree(r);
+            }),
+            kCasOk);
+}
+
+// (-1)^(a+bi) is e^(-pi b) times (-1)^a: for a whole or half-integer a a
+// real or an imaginary value, with no stray part from the sine or cosine of
+// a rounded a pi beside it.
+TEST_F(NumberPowers, MinusOneToAComplexPowerLeavesNoStrayPart) {
+  const long double pi = 3.14159265358979323846L;
+  const struct {
+    const char* exponent;
+    numtest::Complex expected;
+  } rows[] = {
+      {"(1,1)", {-std::exp(-pi), 0}},       {"(0,1)", {std::exp(-pi), 0}},
+      {"(2,-1)", {std::exp(pi), 0}},        {"(-3,2)", {-std::exp(-2 * pi), 0}},
+      {"(1/2,1)", {0, std::exp(-pi)}},      {"(3/2,-2)", {0, -std::exp(2 * pi)}},
+      {"(-1/2,1/2)", {0, -std::exp(-pi / 2)}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.exponent);
+    ASSERT_EQ(Raised([&] {
+                CasNode* r = CasNumberPower(Node("-1"), Node(row.exponent));
+                const numtest::Complex value = numtest::Value(r);
+                EXPECT_LE(std::abs(value - row.expected), 1e-11L * std::abs(row.expected)) << Show(r);
+                EXPECT_EQ(value.real() == 0, row.expected.real() == 0) << Show(r);
+                EXPECT_EQ(value.imag() == 0, row.expected.imag() == 0) << Show(r);
+                CasFreeTree(r);
+              }),
+              kCasOk);
+  }
+  // Any other real part keeps both parts.
+  ASSERT_EQ(Raised([&] {
+              CasNode* r = CasNumberPower(Node("-1"), Node("(1/3,1)"));
+              const numtest::Complex expected = std::exp(pi * numtest::Complex(-1, 1.0L / 3));
+              const numtest::Complex value = numtest::Value(r);
               EXPECT_LE(std::abs(value - expected), 1e-11L) << Show(r);
               CasFreeTree(r);
             }),

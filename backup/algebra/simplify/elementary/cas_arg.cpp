@@ -9,6 +9,7 @@
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
+#include "backup/algebra/kernel/nodes/cas_node.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
@@ -73,6 +74,28 @@ CasNode* AngleOfParts(CasNode* u, CasNode* v) {
   return CasComplexArgOfParts(u, v);
 }
 
+// arg(b^e) for a real b and a complex e: Im(e·ln b) = Re(e)·arg(b) + Im(e)·ln|b|.
+// A negative b has the complex logarithm ln|b| + iπ; taking ln b as real
+// there turns the angle complex. A base of undecided sign is left alone.
+CasNode* ArgOfRealToComplex(const CasNode* b, const CasNode* e) {
+  const int sign = CasCompareWithZero(b);
+  CasNode* angle = nullptr;
+  if (sign == kCasSignPositive) {
+    angle = CasMakeProduct(CasMakeUnary(kOpLn, CasCopyTree(b)), CasImaginaryPart(CasCopyTree(e)));
+  } else if (sign == kCasSignNegative) {
+    CasNode* lnAbs = CasMakeUnary(kOpLn, CasMultiplyExpand(CasNewMinusOne(), CasCopyTree(b)));
+    angle = CasMakeSum(CasMakeProduct(CasRealPart(CasCopyTree(e)), CasNewPi()),
+                       CasMakeProduct(lnAbs, CasImaginaryPart(CasCopyTree(e))));
+  } else {
+    return nullptr;
+  }
+  if (CasIsConstantComplexTree(angle)) {
+    CasFreeTree(angle);
+    return nullptr;
+  }
+  return CasReduceAngle(angle);
+}
+
 CasNode* ArgOfPowerBase(const CasNode* x) {
   const CasNode* b = x->u.links.first;
   const CasNode* e = x->u.links.cells->operand;
@@ -82,10 +105,7 @@ CasNode* ArgOfPowerBase(const CasNode* x) {
     CasNode* v = CasImaginaryPart(CasCopyTree(x));
     return AngleOfParts(u, v);
   }
-  if (eComplex) {
-    CasNode* lnB = CasMakeUnary(kOpLn, CasCopyTree(b));
-    return CasReduceAngle(CasMakeProduct(lnB, CasImaginaryPart(CasCopyTree(e))));
-  }
+  if (eComplex) return ArgOfRealToComplex(b, e);
   return CasReduceAngle(CasMakeProduct(CasCopyTree(e), Arg(CasCopyTree(b))));
 }
 
@@ -290,6 +310,13 @@ CasNode* CasReduceAngle(CasNode* x) {
     return x;
   }
   CasNode* k = CasNumberFloor(turns);
+  if (k->opcode == kOpReal) {
+    // An integer leaf keeps k·2π exact; a real leaf would turn an exact
+    // angle into a decimal.
+    CasNode* whole = CasNewIntegerFromReal(k->u.real);
+    CasFreeTree(k);
+    k = whole;
+  }
   if (sign == kCasSignPositive) {
     CasNode* reduced = CasMakeDifference(x, CasMakeProduct(k, CasNewTwoPi()));
     CasNode* piNode = CasNewPi();

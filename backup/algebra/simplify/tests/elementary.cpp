@@ -70,6 +70,91 @@ TEST_F(Elementary, ReduceAngleBringsAnglesIntoTheHalfOpenTurn) {
   EXPECT_EQ(Raised([] { CasReduceAngle(Tree("(c 1 1)")); }), kCasErrInternal);
 }
 
+// A real leaf anywhere but inside pi and e, which carry their own value.
+bool HoldsDecimal(const CasNode* t) {
+  if (t->opcode == kOpReal) return true;
+  if (t->opcode == kOpPi || t->opcode == kOpE) return false;
+  for (const CasNode* operand : numtest::Operands(t))
+    if (HoldsDecimal(operand)) return true;
+  return false;
+}
+
+// Whole turns taken off an exact angle keep it exact: a decimal count of
+// turns would spread into the answer.
+TEST_F(Elementary, ReducedExactAnglesStayExact) {
+  const long double pi = 3.14159265358979323846L;
+  const struct {
+    const char* angle;
+    long double expected;
+  } rows[] = {
+      {"-11", 4 * pi - 11},
+      {"7", 7 - 2 * pi},
+      {"40", 40 - 12 * pi},
+      {"(* 7 (ln pi))", 7 * std::log(pi) - 2 * pi},
+      {"(* -23 (ln 2))", -23 * std::log(2.0L) + 6 * pi},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.angle);
+    std::string shown;
+    long double value = NAN;
+    ASSERT_EQ(Raised([&] {
+                CasNode* reduced = CasReduceAngle(CasEvaluate(Tree(row.angle)));
+                shown = Text(reduced);
+                EXPECT_FALSE(HoldsDecimal(reduced)) << shown;
+                value = ValueOf(reduced);
+              }),
+              kCasOk);
+    EXPECT_NEAR(static_cast<double>(value), static_cast<double>(row.expected), 1e-11) << shown;
+  }
+}
+
+// arg(b^w) for a real b and complex w is Re(w) arg(b) + Im(w) ln|b|,
+// reduced: a negative b has the complex logarithm ln|b| + i pi, which must
+// neither crash the reduction nor leave the angle complex.
+TEST_F(Elementary, ArgOfRealBaseToComplexPower) {
+  CasSetComplexAllowed(1);
+  const long double pi = 3.14159265358979323846L;
+  const struct {
+    const char* power;
+    long double expected;
+  } rows[] = {
+      {"(^ (* -1 pi) (c 0 1))", std::log(pi)},
+      {"(^ (* -1 e) (c 0 1))", 1},
+      {"(^ (* -1 e) (c 2 -1))", -1},
+      {"(^ (+ -2 (^ 3 1/2)) (c 0 1))", std::log(2 - std::sqrt(3.0L))},
+      {"(^ (+ 1 (* -1 pi)) (c 2 1))", std::log(pi - 1)},
+      {"(^ (ln 1/3) (c 0 1))", std::log(std::log(3.0L))},
+      {"(^ (* -1 (^ 2 1/2)) (c 1 1))", std::log(2.0L) / 2 + pi - 2 * pi},
+      {"(^ pi (c 0 7))", 7 * std::log(pi) - 2 * pi},
+      {"(^ e (c 0 -11))", 4 * pi - 11},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.power);
+    std::string shown;
+    long double value = NAN;
+    ASSERT_EQ(Raised([&] {
+                CasNode* angle = CasEvaluate(Tree(std::string("(arg ") + row.power + ")"));
+                shown = Text(angle);
+                EXPECT_FALSE(HoldsDecimal(angle)) << shown;
+                EXPECT_EQ(CasIsConstantComplexTree(angle), 0) << shown;
+                value = ValueOf(angle);
+              }),
+              kCasOk);
+    EXPECT_NEAR(static_cast<double>(value), static_cast<double>(row.expected), 1e-11) << shown;
+  }
+  // In degrees the exact angle is converted once.
+  CasSetAngleMode(0);
+  long double degrees = NAN;
+  ASSERT_EQ(Raised([&] {
+              CasNode* angle = CasEvaluate(Tree("(arg (^ e (c 0 -11)))"));
+              EXPECT_FALSE(HoldsDecimal(angle)) << Text(angle);
+              degrees = ValueOf(angle);
+            }),
+            kCasOk);
+  EXPECT_NEAR(static_cast<double>(degrees), static_cast<double>(720 - 1980 / pi), 1e-9);
+  CasSetAngleMode(1);
+}
+
 TEST_F(Elementary, AbsAndSignumOfNumbers) {
   CasSetComplexAllowed(1);
   const struct {
