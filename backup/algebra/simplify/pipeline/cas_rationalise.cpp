@@ -49,10 +49,11 @@ bool RationaliseIsPower(const CasNode* t) { return t != nullptr && t->opcode == 
 // holds for any real e (principal powers); in Real mode (the setting, also
 // while a step allows non-real values for a while) only for an integer e or
 // a fraction of odd denominator: x^(1/2) has no value at x = -4, where
-// |x|^(1/2) is 2.
+// |x|^(1/2) is 2. A decimal command shows the fraction as a decimal, which
+// Real mode reads as no root: there only an integer e.
 bool AbsOfPowerKeepsValue(const CasNode* e) {
   if ((CasComplexAllowed() != 0 && CasGetComplexMode() == 2) || e->opcode == kOpInteger) return true;
-  return e->opcode == kOpFraction && cas::canon::IsOddInteger(SecondOf(e));
+  return e->opcode == kOpFraction && cas::canon::IsOddInteger(SecondOf(e)) && CasDecimalCommand() == 0;
 }
 
 }  // namespace
