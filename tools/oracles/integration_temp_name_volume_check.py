@@ -117,30 +117,6 @@ def to_py(s):
     return s
 
 
-def parse(s):
-    return sp.sympify(to_py(s), locals=LOC)
-
-
-def split_top(inner, sep=','):
-    parts, depth, cur = [], 0, ''
-    for ch in inner:
-        if ch in '([{':
-            depth += 1
-        if ch in ')]}':
-            depth -= 1
-        if ch == sep and depth == 0:
-            parts.append(cur)
-            cur = ''
-        else:
-            cur += ch
-    parts.append(cur)
-    return parts
-
-
-def is_error(ans):
-    return ans.startswith('ERROR') or ans in ('Undefined', 'No Solution')
-
-
 def is_fault(ans):
     return ans.startswith('<<') or 'Internal' in ans
 
@@ -173,11 +149,6 @@ def calc(e):
     return s
 
 
-def num(e, subs=None, dps=30):
-    v = sp.N(e.subs(subs) if subs else e, dps)
-    return complex(v)
-
-
 def close(a, b, rel=1e-9, absol=1e-11):
     return abs(a - b) <= max(absol, rel * max(abs(a), abs(b)))
 
@@ -200,55 +171,6 @@ class Tally:
         print('failing lines written to', out)
 
 
-def poly_close(got, tr, var, tol):
-    """coefficient by coefficient (for answers shown with 10 digits)"""
-    try:
-        pg = sp.Poly(sp.expand(got), var)
-        pt = sp.Poly(sp.expand(tr), var)
-    except Exception:
-        return None
-    cg = {m[0]: complex(sp.N(c, 30)) for m, c in zip(pg.monoms(), pg.coeffs())}
-    ct = {m[0]: complex(sp.N(c, 30)) for m, c in zip(pt.monoms(), pt.coeffs())}
-    big = max([abs(v) for v in list(cg.values()) + list(ct.values())] + [1e-300])
-    for d in set(cg) | set(ct):
-        a, b = cg.get(d, 0), ct.get(d, 0)
-        if abs(a - b) > max(tol * max(abs(a), abs(b)), tol * 1e-3 * big):
-            return False
-    return True
-
-
-_NUM = re.compile(r'^-?(\d+)(?:\.(\d+))?(?:ᴇ([+-]?\d+))?$')
-
-
-def shown_tol(text, floor_digits=1):
-    """Absolute tolerance for a single decimal shown with its digits: 0.51
-    of a unit of its last shown digit (at least floor_digits digits are
-    assumed, since trailing zeros are not shown).  None when text is not a
-    plain decimal number."""
-    m = _NUM.match(text.strip())
-    if not m or (m.group(2) is None and m.group(3) is None):
-        return None
-    ip, fp, ex = m.group(1), m.group(2) or '', int(m.group(3) or 0)
-    digits = (ip + fp).lstrip('0')
-    nd = max(len(digits), 1)
-    v = abs(float(text.replace('ᴇ', 'e')))
-    if v == 0:
-        return None
-    import math
-    e10 = math.floor(math.log10(v))
-    nd = max(nd, floor_digits)
-    return 0.51 * 10 ** (e10 - nd + 1)
-
-
-_DEG = sp.pi / 180
-LOC_DEG = dict(LOC)
-LOC_DEG.update({'sin': lambda u: sp.sin(_DEG * u), 'cos': lambda u: sp.cos(_DEG * u), 'tan': lambda u: sp.tan(_DEG * u),
-                'asin': lambda u: sp.asin(u) / _DEG, 'acos': lambda u: sp.acos(u) / _DEG, 'atan': lambda u: sp.atan(u) / _DEG})
-
-
-def parse_deg(s):
-    """an answer given in Degree mode, its trigonometric functions read in degrees"""
-    return sp.sympify(to_py(s), locals=LOC_DEG)
 NAMES_TRIED = ['INTEGRA'] + ['INTEGRA%d' % k for k in range(9)] + ['a', 'w', 'K']
 
 
