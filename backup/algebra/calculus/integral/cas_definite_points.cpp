@@ -8,6 +8,7 @@
 
 #include "backup/algebra/calculus/constants/cas_integer_constants.h"
 #include "backup/algebra/calculus/integral/cas_definite_integral.h"
+#include "backup/algebra/calculus/integral/cas_integrate_subst.h"
 #include "backup/algebra/calculus/solve/cas_solve_for_variable.h"
 #include "backup/algebra/functions/lists/cas_list_sort.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -113,7 +114,7 @@ CasNode* At(const CasNode* t, const CasNode* k, long long m) {
 
 // The index w at which a(k) meets the bound: a(k) - bound = 0 solved for k.
 CasNode* SolveIndex(const CasNode* a, const CasNode* k, const CasNode* bound) {
-  CasNode* name = CasNewNameLeaf("INTEGRA");
+  CasNode* name = CasNewIntegrateTempName();
   CasNode* shifted = CasSubstituteFreeAndEval(CasCopyTree(a), k, name);
   CasNode* solutions = CasSolveForVariable(CasMakeDifference(shifted, CasCopyTree(bound)), name);
   CasFreeTree(name);

@@ -10,6 +10,7 @@
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/integral/cas_integrate_driver.h"
 #include "backup/algebra/calculus/integral/cas_integrate_rational_resultant.h"
+#include "backup/algebra/calculus/integral/cas_integrate_subst.h"
 #include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -353,7 +354,7 @@ CasNode* LogsOverGcds(const CasNode* N, const CasNode* D, const CasNode* Dp, con
 
 // The resultant construction on N/(c*D), deg D >= 3, N holding x.
 CasNode* ResultantLogPart(CasNode* N, CasNode* c, CasNode* D, const CasNode* x, CasNode** remainder, int depth) {
-  CasNode* t = CasNewNameLeaf("INTEGRA");
+  CasNode* t = CasNewIntegrateTempName();
   CasNode* Dp = CasDerivative(RationalCopy(D), x);
   CasNode* P = CasResultantOfQuotients(CasMakeDifference(RationalCopy(N), CasMakeProduct(RationalCopy(t), RationalCopy(Dp))), RationalCopy(D), x);
   CasNode* roots = CasRootsOfFactors(P, t);

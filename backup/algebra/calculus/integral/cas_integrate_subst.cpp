@@ -5,11 +5,13 @@
 
 #include "backup/algebra/calculus/integral/cas_integrate_subst.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "backup/algebra/calculus/diff/cas_derivative.h"
 #include "backup/algebra/calculus/integral/cas_integrate_driver.h"
 #include "backup/algebra/calculus/integral/cas_integrate_table_util.h"
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -71,10 +73,10 @@ CasNode* Attempt(const CasNode* g, const CasNode* f, const CasNode* x, const Cas
 }  // namespace
 
 CasNode* CasNewIntegrateLevelName(int level) {
-  char name[9] = "INTEGRA0";
-  name[7] = static_cast<char>(level);
-  return CasNewNameLeaf(name);
+  return CasNewIndexedTempName(static_cast<std::int16_t>(kCasIntegrateLevelNameBase + level - kCasIntegrateFirstLevel));
 }
+
+CasNode* CasNewIntegrateTempName() { return CasNewIndexedTempName(kCasIntegrateTempNameNumber); }
 
 CasNode* CasIntegrateBySubstitution(CasNode* f, const CasNode* x, int level, CasNode** remainder) {
   if (static_cast<signed char>(level) > kCasIntegrateLastLevel || CasTreeHasOpcode(f, kOpDiff) != 0)

@@ -15,14 +15,27 @@
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
-// Lowest and highest nesting level of a substitution: the level is the
-// eighth byte of its temporary variable, INTEGRA0 to INTEGRA8.
+// Lowest and highest nesting level of a substitution; each level
+// integrates in a temporary variable of its own.
 inline constexpr int kCasIntegrateFirstLevel = 48;
 inline constexpr int kCasIntegrateLastLevel = 56;
 
-// The temporary variable of a substitution level: "INTEGRA" with the level
-// as its eighth byte.
+// The engine's temporary variables are indexed temporary names (two
+// underscores and digits), which no one can type, store or hold in an
+// expression and which are never looked up: a stored or free name of the
+// user's own must neither give them a value nor be mistaken for them.
+// Levels take the numbers 500 to 508.
+inline constexpr int kCasIntegrateLevelNameBase = 500;
+// The one temporary variable of the half-angle rewrite, the resultant
+// construction and the index of a periodic family of points.
+inline constexpr int kCasIntegrateTempNameNumber = 510;
+
+// The temporary variable of a substitution level.
 CasNode* CasNewIntegrateLevelName(int level);
+
+// The temporary variable of the rules that need one name outside the
+// levels.
+CasNode* CasNewIntegrateTempName();
 
 // u = g(x) for the first inner function g that fits; the substituted
 // integrand goes to the driver one level deeper. Consumes f.

@@ -60,7 +60,7 @@ CasNode* CasTryHalfAngle(CasNode** slot, const CasNode* x) {
   }
   const bool circular = candidate->opcode == kOpTan;
   const CasNode* w = candidate->u.links.first;
-  CasNode* T = CasNewNameLeaf("INTEGRA");
+  CasNode* T = CasNewIntegrateTempName();
   CasNode* plus = CasMakeSum(CasNewOne(), CasMakePower(TrigSubstCopy(T), CasNewTwo()));
   CasNode* minus = CasMakeDifference(CasNewOne(), CasMakePower(TrigSubstCopy(T), CasNewTwo()));
   // cos w = (1 - T^2)/(1 + T^2), sin w = 2T/(1 + T^2), dw = 2 dT/(1 + T^2);

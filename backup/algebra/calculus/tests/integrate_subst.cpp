@@ -5,9 +5,12 @@
 #include <string>
 
 #include "backup/algebra/calculus/integral/cas_integrate_subst.h"
+#include "backup/algebra/calculus/shared/cas_poly_test.h"
 #include "backup/algebra/calculus/tests/integrate_rule_check.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/tests/engine_fixture.h"
+#include "backup/memstore/text/name_check.h"
+#include "backup/memstore/tokens/tok_errors.h"
 
 namespace {
 
@@ -39,7 +42,7 @@ class IntegrateSubstitution : public EngineTest {
     });
   }
 
-  // [g, h] or Failed, with u = INTEGRA0.
+  // [g, h] or Failed, with u the first level's variable.
   static std::string Pick(const std::string& integrand) {
     return GuardedText([&] {
       CasNode* x = CasNewNameLeaf("x");
@@ -93,11 +96,11 @@ TEST_F(IntegrateSubstitution, ReplacingGAlsoReachesItsMultiplesAndPowers) {
 
 TEST_F(IntegrateSubstitution, ThePickedFunctionLeavesNoX) {
   // cos(x^2) leaves x through sin(x^2); its argument x^2 works.
-  EXPECT_EQ(Pick("(* 2 x (cos (^ x 2)))"), "(list (^ x 2) (cos INTEGRA0))");
-  EXPECT_EQ(Pick("(/ (^ e (* 3 x)) (+ 1 (^ e x)))"), "(list (^ e x) (* (^ (+ 1 INTEGRA0) -1) (^ INTEGRA0 2)))")
+  EXPECT_EQ(Pick("(* 2 x (cos (^ x 2)))"), "(list (^ x 2) (cos __500))");
+  EXPECT_EQ(Pick("(/ (^ e (* 3 x)) (+ 1 (^ e x)))"), "(list (^ e x) (* (^ (+ 1 __500) -1) (^ __500 2)))")
       << "e^(3x) comes first and is refused: e^x against it is a fractional power";
-  EXPECT_EQ(Pick("(/ 1 (* x (ln x)))"), "(list (ln x) (^ INTEGRA0 -1))");
-  EXPECT_EQ(Pick("(* (tan x) (^ (cos x) -2))"), "(list (tan x) INTEGRA0)");
+  EXPECT_EQ(Pick("(/ 1 (* x (ln x)))"), "(list (ln x) (^ __500 -1))");
+  EXPECT_EQ(Pick("(* (tan x) (^ (cos x) -2))"), "(list (tan x) __500)");
   EXPECT_EQ(Pick("(sin (^ x 2))"), "(Failed)");
   EXPECT_EQ(Pick("(+ (^ x 2) 1)"), "(Failed)") << "no candidate at all";
 }
@@ -143,7 +146,7 @@ TEST_F(IntegrateBySubstitution, TheSubstitutedIntegralComesBackInX) {
     const auto out = integrate_check::RunRule(AtLevel(kCasIntegrateFirstLevel), row.integrand, {"3/2", "5/3"});
     EXPECT_TRUE(out.contractHolds) << row.integrand << " -> " << out.answer << " " << out.gapNote;
     EXPECT_EQ(out.remainder, "0") << row.integrand << " -> " << out.answer;
-    EXPECT_EQ(out.answer.find("INTEGRA"), std::string::npos) << out.answer;
+    EXPECT_EQ(out.answer.find("__"), std::string::npos) << "no temporary variable is left: " << out.answer;
     if (row.answer[0] != 0) {
       EXPECT_EQ(out.answer, row.answer);
     }
@@ -153,7 +156,7 @@ TEST_F(IntegrateBySubstitution, TheSubstitutedIntegralComesBackInX) {
 TEST_F(IntegrateBySubstitution, LevelsEndAtTheNinthAndDiffNodesAreLeft) {
   const char* f = "(* 2 x (cos (^ x 2)))";
   EXPECT_EQ(integrate_check::RunRule(AtLevel(kCasIntegrateLastLevel), f, {}).answer, "(sin (^ x 2))")
-      << "level 56 still substitutes, its driver integrates in INTEGRA8";
+      << "level 56 still substitutes, its driver integrates in its own variable";
   const auto beyond = integrate_check::RunRule(AtLevel(kCasIntegrateLastLevel + 1), f, {});
   EXPECT_EQ(beyond.answer, "0");
   EXPECT_EQ(beyond.remainder, integrate_check::Canonical(f));
@@ -163,17 +166,26 @@ TEST_F(IntegrateBySubstitution, LevelsEndAtTheNinthAndDiffNodesAreLeft) {
   EXPECT_EQ(held.remainder, integrate_check::Canonical(withDiff));
 }
 
-TEST_F(IntegrateBySubstitution, LevelNamesAreINTEGRA0ToINTEGRA8) {
+// A user's name must never be the variable a level integrates in: stored,
+// it was put into the substituted integrand; free, it was taken for it.
+TEST_F(IntegrateBySubstitution, EachLevelIntegratesInANameNoOneCanTypeOrStore) {
   std::string names;
+  bool allTemporary = true;
+  bool allRefused = true;
   ASSERT_EQ(cas::RunGuarded([&] {
-              for (int level = kCasIntegrateFirstLevel; level <= kCasIntegrateLastLevel; ++level) {
-                CasNode* u = CasNewIntegrateLevelName(level);
-                names += Text(u) + " ";
+              for (int level = kCasIntegrateFirstLevel; level <= kCasIntegrateLastLevel + 1; ++level) {
+                CasNode* u = level > kCasIntegrateLastLevel ? CasNewIntegrateTempName() : CasNewIntegrateLevelName(level);
+                const std::string text = Text(u);
+                names += text + " ";
+                allTemporary = allTemporary && CasIsIndexedTempName(u) != 0;
+                allRefused = allRefused && TxtCheckName(text.c_str(), static_cast<int>(text.size()), nullptr) != memstore::kTokOk;
                 CasFreeTree(u);
               }
             }),
             kCasOk);
-  EXPECT_EQ(names, "INTEGRA0 INTEGRA1 INTEGRA2 INTEGRA3 INTEGRA4 INTEGRA5 INTEGRA6 INTEGRA7 INTEGRA8 ");
+  EXPECT_EQ(names, "__500 __501 __502 __503 __504 __505 __506 __507 __508 __510 ");
+  EXPECT_TRUE(allTemporary) << "never looked up in the store";
+  EXPECT_TRUE(allRefused) << "no one can type or store such a name";
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(IntegrateHalfAngle, OneArgumentOfOneFamilyIsRewritten) {
     const Result out = Try(row.integrand);
     EXPECT_EQ(out.substitution, row.substitution) << row.integrand;
     EXPECT_TRUE(out.meaningHolds) << row.integrand << " -> " << out.integrand;
-    EXPECT_EQ(out.integrand.find("INTEGRA"), std::string::npos) << "the new variable is written as x";
+    EXPECT_EQ(out.integrand.find("__"), std::string::npos) << "the new variable is written as x";
   }
 }
 

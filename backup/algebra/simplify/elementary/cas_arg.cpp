@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/nodes/cas_node.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
@@ -63,6 +64,30 @@ int DecidedSign(const CasNode* part) {
   if (CasIsMinusOne(sign)) result = -1;
   CasFreeTree(sign);
   return result;
+}
+
+// arg(conjg(y)) is -arg(y) but on the negative reals, where both are the
+// half turn: so it is worked out only where arg(y) comes out a constant,
+// and otherwise kept whole (-arg(x) would be -π at x = -3).
+CasNode* ArgOfConjugate(CasNode* node) {
+  CasNode* a = Arg(CasCopyTree(node->u.links.first->u.links.first));
+  if (a->opcode == kOpError) {
+    CasFreeTree(node);
+    return a;
+  }
+  if (ArgHoldsName(a) || CasTreeHasOpcode(a, kOpArg) != 0) {
+    CasFreeTree(a);
+    return node;
+  }
+  CasNode* halfTurn = CasGetAngleMode() == 0 ? CasNewIntegerFromShort(180) : CasNewPi();
+  const int order = CasCompareValues(a, halfTurn);
+  CasFreeTree(halfTurn);
+  if (order != kCasSignZero && order != kCasSignPositive && order != kCasSignNegative) {
+    CasFreeTree(a);
+    return node;
+  }
+  CasFreeTree(node);
+  return order == kCasSignZero ? a : CasMultiplyExpand(CasNewMinusOne(), a);
 }
 
 // The quadrant-corrected angle of u + iv, both real constants.
@@ -355,7 +380,7 @@ CasNode* CasEvalArg(CasNode* node) {
     return CasMakeProduct(HalfPi(), oneMinus);
   }
   if (ArgIsOpOf(x, kOpSignum)) return Arg(CasUnwrap(CasUnwrap(node)));
-  if (ArgIsOpOf(x, kOpConjg)) return CasMultiplyExpand(CasNewMinusOne(), Arg(CasUnwrap(CasUnwrap(node))));
+  if (ArgIsOpOf(x, kOpConjg)) return ArgOfConjugate(node);
   if (CasHasNonAlgebraicForm(x)) return node;
   CasNode* result = nullptr;
   {

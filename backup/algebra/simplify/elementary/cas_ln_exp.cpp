@@ -20,6 +20,7 @@
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_canonical_util.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/elementary/cas_abs_signum.h"
 #include "backup/algebra/simplify/elementary/cas_arg.h"
@@ -37,6 +38,11 @@ using cas::complexutil::TakeComplexOperands;
 namespace {
 
 bool ComplexMode() { return CasComplexAllowed() != 0; }
+
+// Real mode as the setting says, or non-real values not allowed for now.
+bool RealSetting() { return !ComplexMode() || CasGetComplexMode() != 2; }
+
+bool IsOddNumerator(const CasNode* fraction) { return cas::canon::IsOddInteger(fraction->u.links.first); }
 
 bool LnExpIsOpOf(const CasNode* t, std::uint8_t op) { return t != nullptr && t->opcode == op && t->count == 1; }
 
@@ -231,8 +237,16 @@ CasNode* CasLogExactRules(CasNode* node, std::uint8_t op) {
       const int eSign = CasCompareWithZero(e);
       const bool eDecided = eSign != kCasSignUnknown;
       const bool baseOk = IsPositive(b) || LnExpIsOpOf(b, kOpAbs);
+      // In Real mode b^(p/q) with p even is real for a negative b too, where
+      // ln(b) is not: ln((-x)^(2/3)) has a value at x = 2, 2*ln(-x)/3 none.
+      // A real exponent may stand for such a fraction (2/3 shown in
+      // decimals), so there it stays too. Real mode is the setting, also
+      // while a step allows non-real values for a while (the solver's
+      // factoring): the form must not change under it.
+      const bool realEvenPower =
+          RealSetting() && (e->opcode == kOpReal || (e->opcode == kOpFraction && !IsOddNumerator(e)));
       const bool smallFraction =
-          (e->opcode == kOpFraction || e->opcode == kOpReal) && CasNumberAbsAboveOne(e) == 0;
+          (e->opcode == kOpFraction || e->opcode == kOpReal) && CasNumberAbsAboveOne(e) == 0 && !realEvenPower;
       if ((baseOk && (eDecided || !ComplexMode() || LnExpIsOpOf(e, kOpAbs))) || smallFraction) {
         CasNode* power = CasUnwrap(node);
         CasNode* base = nullptr;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
@@ -44,6 +45,17 @@ CasNode* AbsOf(CasNode* x) { return CasEvalAbs(CasNewUnary(kOpAbs, x)); }
 
 bool RationaliseIsPower(const CasNode* t) { return t != nullptr && t->opcode == kOpPower && t->count == 2; }
 
+// |x|^e = |x^e| wherever x^e is defined as |x|^e is. In Complex mode that
+// holds for any real e (principal powers); in Real mode (the setting, also
+// while a step allows non-real values for a while) only for an integer e or
+// a fraction of odd denominator: x^(1/2) has no value at x = -4, where
+// |x|^(1/2) is 2. A decimal command shows the fraction as a decimal, which
+// Real mode reads as no root: there only an integer e.
+bool AbsOfPowerKeepsValue(const CasNode* e) {
+  if ((CasComplexAllowed() != 0 && CasGetComplexMode() == 2) || e->opcode == kOpInteger) return true;
+  return e->opcode == kOpFraction && cas::canon::IsOddInteger(SecondOf(e)) && CasDecimalCommand() == 0;
+}
+
 }  // namespace
 
 int CasIsOneThird(const CasNode* node) {
@@ -61,6 +73,7 @@ CasNode* CasAbsPowerPass(CasNode* t) {
   }
   const int sign = CasCompareWithZero(e);
   if (sign != kPositive && sign != kNegative) return t;
+  if (!AbsOfPowerKeepsValue(e)) return t;
   CasNode* base = nullptr;
   CasNode* exponent = nullptr;
   CasSplitBinary(t, &base, &exponent);
