@@ -326,7 +326,8 @@ def main():
 
 def modulus_range_rows():
     """Moduli of parts alike in size whose squares leave the double range
-    (below 1E-154 or above 1E154), a random stream of its own."""
+    (below 1E-154 or above 1E154), a random stream of its own, and angles of
+    parts whose quotient leaves it."""
     rng = random.Random(51651)
     lines = ["# Moduli of parts alike in size near the ends of the range: the squares leave it"]
     pairs = [("3.3E-200", "4.1E-200"), ("3.3E200", "4.1E200"), ("1.5E160", "2E160"), ("3E200", "4E200"),
@@ -337,6 +338,10 @@ def modulus_range_rows():
         pairs.append(("%sE%d" % (mantissa(), e), "%sE%d" % (mantissa(), e + rng.randint(-2, 2))))
     for re, im in pairs:
         lines.append(row(f"abs{ztext(re, im)}", abs(mpmath.mpc(M(re), M(im)))))
+    lines.append("# Angles of parts so far apart that their quotient leaves the range")
+    for re, im in [("-3.3E-200", "4.1E200"), ("-3.3E-250", "-4.1E200"), ("3.3E-250", "-4.1E200"),
+                   ("7.25E-160", "1.5E160"), ("-1E-300", "2.5E10"), ("4.4E-10", "-6E300")]:
+        lines.append(row(f"arg{ztext(re, im)}", mpmath.arg(mpmath.mpc(M(re), M(im)))))
     return lines
 
 
