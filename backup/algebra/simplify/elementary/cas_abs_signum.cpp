@@ -107,8 +107,9 @@ CasNode* SqrtOfSquares(CasNode* u, CasNode* v) {
 // the modulus lies in the range. Both are brought near 1 by the larger one's
 // power of ten (every digit kept; a part that falls below the range beside
 // it counts 0), the modulus is taken there in double precision and rounded
-// once to 13 digits, and the power is put back. False for parts nearer 1, which keep those steps unscaled, and where
-// the modulus itself leaves the range.
+// once to 13 digits, and the power is put back. False for parts nearer 1,
+// which keep the usual 13-digit steps, and where the modulus itself leaves
+// the range.
 bool ScaledModulus(const BcdReal& a, const BcdReal& b, BcdReal* modulus) {
   if (BcdKindOf(a) != BcdKind::Finite || BcdKindOf(b) != BcdKind::Finite) return false;
   if (BcdExponentWord(a) == 0 || BcdExponentWord(b) == 0) return false;
