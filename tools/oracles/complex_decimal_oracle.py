@@ -306,6 +306,7 @@ def main():
     for _ in range(8):
         re, im = part(rng), part(rng)
         lines.append(row(f"abs{ztext(re, im)}", abs(mpmath.mpc(M(re), M(im)))))
+    lines += modulus_range_rows()
     lines.append("# Logarithms: the modulus scaled, the angle from the parts")
     for _ in range(10):
         re, im = part(rng), part(rng)
@@ -321,6 +322,27 @@ def main():
         f.write("\n".join(complex_quotient_rows()) + "\n")
     with open(OUT_LN_NEAR_ONE, "w") as f:
         f.write("\n".join(ln_near_one_rows()) + "\n")
+
+
+def modulus_range_rows():
+    """Moduli of parts alike in size whose squares leave the double range
+    (below 1E-154 or above 1E154), a random stream of its own, and angles of
+    parts whose quotient leaves it."""
+    rng = random.Random(51651)
+    lines = ["# Moduli of parts alike in size near the ends of the range: the squares leave it"]
+    pairs = [("3.3E-200", "4.1E-200"), ("3.3E200", "4.1E200"), ("1.5E160", "2E160"), ("3E200", "4E200"),
+             ("-9.064E-237", "-5E-235"), ("4.953767E-259", "-2.359515006338E-261")]
+    while len(pairs) < 30:
+        e = rng.choice([1, -1]) * rng.randint(155, 300)
+        mantissa = lambda: "%.*f" % (rng.randint(0, 6), rng.uniform(-9.9, 9.9))
+        pairs.append(("%sE%d" % (mantissa(), e), "%sE%d" % (mantissa(), e + rng.randint(-2, 2))))
+    for re, im in pairs:
+        lines.append(row(f"abs{ztext(re, im)}", abs(mpmath.mpc(M(re), M(im)))))
+    lines.append("# Angles of parts so far apart that their quotient leaves the range")
+    for re, im in [("-3.3E-200", "4.1E200"), ("-3.3E-250", "-4.1E200"), ("3.3E-250", "-4.1E200"),
+                   ("7.25E-160", "1.5E160"), ("-1E-300", "2.5E10"), ("4.4E-10", "-6E300")]:
+        lines.append(row(f"arg{ztext(re, im)}", mpmath.arg(mpmath.mpc(M(re), M(im)))))
+    return lines
 
 
 def ln_near_one_rows():

@@ -7,6 +7,7 @@
 #include "backup/algebra/functions/complex/cas_complex_elementary.h"
 #include "backup/algebra/functions/complex/cas_complex_util.h"
 #include "backup/algebra/functions/complex/cas_re_im.h"
+#include "backup/algebra/kernel/decimal/bcd_real.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -389,6 +390,12 @@ CasNode* CasComplexArgOfParts(CasNode* x, CasNode* y) {
     if (signX == kCasSignZero) {
       CasFreeTree(x);
       return HalfPiTimesSignum(y, false);
+    }
+    // Decimal parts so far apart that y/x leaves the double range: that
+    // quotient was an Overflow for an angle next to +-pi/2.
+    if (x->opcode == kOpReal && y->opcode == kOpReal && BcdExponent(y->u.real) - BcdExponent(x->u.real) >= 300) {
+      CasNode* angle = CasMakeUnary(kOpAtan, CasMakeQuotient(x, CasCopyTree(y)));
+      return CasMakeDifference(HalfPiTimesSignum(y, false), angle);
     }
     if (signX == kCasSignNegative) {
       // pi sgn(y) - arctan(y / -x)

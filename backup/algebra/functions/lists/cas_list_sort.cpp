@@ -191,8 +191,12 @@ int CasListSortWithCompanion(CasNode** keyList, CasNode** companion, CasNode** f
   const Elements xs = cas::OperandsOf(*keyList);
   const Elements cs = cas::OperandsOf(*companion);
   if (xs.size() != cs.size() || xs.size() != ks.size()) CasRaiseError(kCasErrInternal);
+  // Two values whose 13-digit keys agree may still differ (pi and a close
+  // rational): the exact comparison decides where it can, as sortA does.
   const std::vector<std::size_t> order = ExchangeSort(xs.size(), [&](std::size_t a, std::size_t b) {
-    return IsRealKey(ks[a]) && IsRealKey(ks[b]) && KeyGreater(ks[a], ks[b]);
+    if (!IsRealKey(ks[a]) || !IsRealKey(ks[b])) return false;
+    const int exact = CasCompareValues(xs[a], xs[b]);
+    return exact == 1 || (exact == 3 && KeyGreater(ks[a], ks[b]));
   });
   std::vector<CasNode*> sortedKeys, sortedCompanion;
   for (std::size_t k : order) {

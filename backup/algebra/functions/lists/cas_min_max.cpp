@@ -4,6 +4,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/logic/cas_truth_values.h"
 
@@ -14,7 +15,18 @@ enum class Outcome { kFirst, kSecond, kHeld };
 // kFirst when a - b is not negative (or plus infinity), kSecond when it is
 // negative (or minus infinity), kHeld otherwise.
 Outcome SignOfDifference(const CasNode* a, const CasNode* b) {
-  CasNode* d = CasApproximate(CasMakeDifference(CasListElementValue(a), CasListElementValue(b)));
+  CasNode* first = CasListElementValue(a);
+  CasNode* second = CasListElementValue(b);
+  // The approximate difference rounds each side to 13 digits first, so pi
+  // and a rational that agrees with it there came out in the wrong order:
+  // the exact comparison decides wherever it can.
+  const int exact = CasCompareValues(first, second);
+  if (exact == kCasSignZero || exact == kCasSignPositive || exact == kCasSignNegative) {
+    CasFreeTree(first);
+    CasFreeTree(second);
+    return exact == kCasSignNegative ? Outcome::kSecond : Outcome::kFirst;
+  }
+  CasNode* d = CasApproximate(CasMakeDifference(first, second));
   Outcome outcome = Outcome::kHeld;
   if (CasIsRealNumber(d))
     outcome = CasNumberSign(d) < 0 ? Outcome::kSecond : Outcome::kFirst;

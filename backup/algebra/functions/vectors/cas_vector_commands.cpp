@@ -20,7 +20,12 @@
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
+#include "backup/algebra/simplify/canonical/cas_power_simplify.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
+#include "backup/algebra/simplify/operators/cas_operators.h"
+#include "backup/algebra/simplify/canonical/cas_sum.h"
 #include "backup/algebra/simplify/cas_simplify.h"
+#include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
 
 namespace {
@@ -114,6 +119,63 @@ bool HasZeroLength(const CasNode* row) {
   const bool zero = CasIsZero(norm) || CasCompareWithZero(norm) == kCasSignZero;
   CasFreeTree(norm);
   return zero;
+}
+
+// A copy of the tree with each real made the fraction its digits spell.
+CasNode* ExactCopy(const CasNode* tree) {
+  if (tree->opcode == kOpReal) return CasBcdToRational(tree->u.real);
+  CasNode* copy = CasCopyTree(tree);
+  if (CasIsLeaf(copy) || copy->count == 0) return copy;
+  CasNode* first = copy->u.links.first;
+  copy->u.links.first = ExactCopy(first);
+  CasFreeTree(first);
+  for (CasOperandCell* cell = copy->u.links.cells; cell != nullptr; cell = cell->next) {
+    CasNode* operand = cell->operand;
+    cell->operand = ExactCopy(operand);
+    CasFreeTree(operand);
+  }
+  return copy;
+}
+
+// The angle in radians between two real vectors from its sine and cosine
+// sides, atan(|u^v| / u.v) with |u^v| the root of the sum of
+// (u_i v_j - u_j v_i)^2: arccos of the normalised dot product loses every
+// digit the cosine has next to 1 or -1 (an angle of 1E-8 came out 0). The
+// sides are worked out exactly, the decimals as the fractions their digits
+// spell, so that only the last steps round. Null where the sign of u.v is
+// not known; both rows are only read.
+CasNode* AngleFromSides(const CasNode* uRow, const CasNode* vRow) {
+  CasNode* u = ExactCopy(uRow);
+  CasNode* v = ExactCopy(vRow);
+  const std::vector<const CasNode*> ue = cas::OperandsOf(u);
+  const std::vector<const CasNode*> ve = cas::OperandsOf(v);
+  CasNode* dot = CasVectorDot(CasNewUnary(kOpMatrix, CasCopyTree(u)), CasNewUnary(kOpMatrix, CasCopyTree(v)));
+  const int sign = CasCompareWithZero(dot);
+  CasNode* result = nullptr;
+  if (sign == kCasSignZero) {
+    result = CasMakeQuotient(CasNewPi(), CasNewTwo());
+  } else if (sign == kCasSignPositive || sign == kCasSignNegative) {
+    CasNode* squares = nullptr;
+    for (std::size_t i = 0; i < ue.size(); ++i)
+      for (std::size_t j = i + 1; j < ue.size(); ++j) {
+        CasNode* part = CasMakeDifference(CasMakeProduct(CasCopyTree(ue[i]), CasCopyTree(ve[j])),
+                                          CasMakeProduct(CasCopyTree(ue[j]), CasCopyTree(ve[i])));
+        CasNode* square = CasExpand(CasMakePower(part, CasNewTwo()));
+        squares = squares == nullptr ? square : CasMakeSum(squares, square);
+      }
+    CasNode* sine = CasMakePower(squares, CasNewHalf());
+    if (sign == kCasSignPositive) {
+      result = CasMakeUnary(kOpAtan, CasMakeQuotient(sine, dot));
+    } else {
+      CasNode* acute = CasMakeUnary(kOpAtan, CasMakeQuotient(sine, CasMakeProduct(CasNewIntegerFromShort(-1), dot)));
+      result = CasMakeDifference(CasNewPi(), acute);
+    }
+    dot = nullptr;
+  }
+  CasFreeTree(dot);
+  CasFreeTree(u);
+  CasFreeTree(v);
+  return result;
 }
 
 void ScaleDecimals(Vector* v) {
@@ -216,6 +278,9 @@ CasNode* CasEvalAngle(CasNode* node) {
     CasFreeTree(sumNorm);
     if (opposite) {
       result = CasGetAngleMode() == 0 ? CasNewOneEighty() : CasNewPi();
+    } else if (CasDecimalCommand() && u.row->count > 1 && !CasContainsNonReal(u.row) &&
+               !CasContainsNonReal(v.row) && (result = AngleFromSides(u.row, v.row)) != nullptr) {
+      if (CasGetAngleMode() == 0) result = CasScaleToDegrees(result);
     } else {
       CasNode* norms = CasMakeProduct(Norm(u.row), Norm(v.row));
       CasNode* dot = CasVectorDot(CasNewUnary(kOpMatrix, u.row), CasNewUnary(kOpMatrix, v.row));

@@ -32,6 +32,7 @@
 #include "backup/algebra/kernel/service/cas_degree_judge_sides.h"
 #include "backup/algebra/simplify/approx/cas_pi_rational_sum.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
+#include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 
 namespace {
@@ -123,6 +124,17 @@ bool NegativePowerOfTen(const CasNode* factor, int* k) {
   if (!CasIntegerPowerOfTen(factor->u.links.cells->operand, k)) return false;
   *k = -*k;
   return true;
+}
+
+// A typed real times 10^k (k negative) whose value lies below the double
+// range: the exact fraction its digits spell, so that only a result below
+// the range becomes 0 (2.2E-308*10 is 2.2E-307, not 0 times 10). Null for
+// any other pair, which the usual arithmetic then takes.
+CasNode* ExactBelowRange(const CasNode* real, const CasNode* power, int k) {
+  if (k >= 0 || BcdKindOf(real->u.real) != BcdKind::Finite || BcdExponentWord(real->u.real) == 0) return nullptr;
+  BcdReal shifted = real->u.real;
+  if (ShiftExponent(shifted, k)) return nullptr;
+  return CasMakeProduct(CasBcdToRational(real->u.real), CasCopyTree(power));
 }
 
 // What a constant of numbers, pi, e and roots holds.
@@ -319,6 +331,12 @@ static CasNode* FoldLiterals(CasNode* tree, bool chained, bool judged, bool fact
         drop(i);
         continue;
       }
+      if (CasNode* exact = ExactBelowRange(b, a, k)) {
+        CasFreeTree(operands[i + 1]);
+        operands[i + 1] = exact;
+        drop(i);
+        continue;
+      }
     }
     if (a->opcode == kOpReal && NegativePowerOfTen(b, &k)) {
       BcdReal value = a->u.real;
@@ -365,6 +383,12 @@ static CasNode* FoldLiterals(CasNode* tree, bool chained, bool judged, bool fact
       BcdReal value = a->u.real;
       if (ShiftExponent(value, k)) {
         a->u.real = CasRealFlushUnderflow(value);
+        drop(i + 1);
+        continue;
+      }
+      if (CasNode* exact = ExactBelowRange(a, b, k)) {
+        CasFreeTree(operands[i]);
+        operands[i] = exact;
         drop(i + 1);
         continue;
       }

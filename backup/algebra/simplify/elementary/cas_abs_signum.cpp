@@ -1,10 +1,15 @@
 #include "backup/algebra/simplify/elementary/cas_abs_signum.h"
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "backup/algebra/functions/complex/cas_complex_forms.h"
 #include "backup/algebra/functions/complex/cas_complex_util.h"
 #include "backup/algebra/functions/complex/cas_re_im.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/kernel/decimal/bcd_scale.h"
+#include "backup/algebra/kernel/decimal/bcd_sign.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -97,6 +102,33 @@ CasNode* SqrtOfSquares(CasNode* u, CasNode* v) {
   return CasExpand(CasMakePower(squares, CasNewHalf()));
 }
 
+// The modulus of two decimal parts of which the larger lies past 1E150 or
+// below 1E-150: squared as they stand they overflowed, or vanished, although
+// the modulus lies in the range. Both are brought near 1 by the larger one's
+// power of ten (every digit kept; a part that falls below the range beside
+// it counts 0), the modulus is taken there in double precision and rounded
+// once to 13 digits, and the power is put back. False for parts nearer 1,
+// which keep the usual 13-digit steps, and where the modulus itself leaves
+// the range.
+bool ScaledModulus(const BcdReal& a, const BcdReal& b, BcdReal* modulus) {
+  if (BcdKindOf(a) != BcdKind::Finite || BcdKindOf(b) != BcdKind::Finite) return false;
+  if (BcdExponentWord(a) == 0 || BcdExponentWord(b) == 0) return false;
+  BcdReal x = a;
+  BcdReal y = b;
+  BcdAbs(x);
+  BcdAbs(y);
+  if (CasRealGreater(y, x) != 0) std::swap(x, y);
+  const int e = BcdExponent(x);
+  if (e > -150 && e < 150) return false;
+  if (BcdShiftPow10(x, -e) != 0) return false;
+  if (BcdShiftPow10(y, -e) != 0) y = CasRealZero();
+  BcdReal root{};
+  BcdFromDouble(std::hypot(BcdToDouble(x), BcdToDouble(y)), root);
+  if (BcdShiftPow10(root, e) != 0) return false;
+  *modulus = root;
+  return true;
+}
+
 }  // namespace
 
 CasNode* CasNumberAbs(CasNode* z) {
@@ -113,6 +145,14 @@ CasNode* CasNumberAbs(CasNode* z) {
   if (b->opcode == kOpInteger && CasIsZero(b)) {
     CasFreeTree(b);
     return CasNumberAbsSign(a, &sign);
+  }
+  if (a->opcode == kOpReal && b->opcode == kOpReal) {
+    BcdReal modulus{};
+    if (ScaledModulus(a->u.real, b->u.real, &modulus)) {
+      CasFreeTree(a);
+      CasFreeTree(b);
+      return CasNewRealLeaf(modulus);
+    }
   }
   CasNode* squares = CasNumberAdd(CasNumberMul(CasCopyTree(a), a), CasNumberMul(CasCopyTree(b), b));
   return CasNumberPower(squares, CasNewHalf());
