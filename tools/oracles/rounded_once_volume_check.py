@@ -18,7 +18,10 @@ Families:
   Decimal mode, Real and Complex;
 - Decimal chains through a stored name: d-(D) and e^(d-k), where the
   stored name holds D's 13 digits (so either its digits' value or D's own
-  counts).
+  counts);
+- typed decimals from 1E-30 to 1E40 times or over an exact constant (a
+  root, pi, e, a sum of roots), such constants alone from 1E-45 to 1E48,
+  and sin and cos of such a product: each rounded once from its bounds.
 
 Writes summary.txt to OUT_DIR, and with --vectors the lines wrong before
 and a sample to tools/oracles/numeric/rounded_once.txt
@@ -287,9 +290,58 @@ def chain_cases(rng):
     return out
 
 
+CONSTANTS = [('√(2)', mp.sqrt(2)), ('√(3/7)', mp.sqrt(mp.mpf(3) / 7)), ('π', mp.pi), ('ℯ', mp.e),
+             ('5^(1/3)', mp.cbrt(5)), ('π/√(11)', mp.pi / mp.sqrt(11)), ('(√(2)+√(3))', mp.sqrt(2) + mp.sqrt(3)),
+             ('ℯ^(-2)', mp.exp(-2)), ('π^3', mp.pi ** 3)]
+
+
+def typed_decimal(rng, low, high):
+    """(text, exact value) of a decimal of 1 to 13 digits times 10^k."""
+    digits = rng.randint(1, 13)
+    mantissa = rng.randint(10 ** (digits - 1), 10 ** digits - 1) * rng.choice([1, -1])
+    k = rng.randint(low, high) - digits + 1
+    value = Fraction(mantissa) * Fraction(10) ** k
+    return '%sᴇ%d' % (mantissa, k), mpq(value)
+
+
+def constant_product_cases(rng):
+    """Products and quotients of typed decimals and exact constants, and
+    the constants alone at every scale: each rounded once from its bounds;
+    and a wave of such a product, the numeric searches' point."""
+    out = []
+    for _ in range(420):
+        text_c, c = rng.choice(CONSTANTS)
+        d_text, d = typed_decimal(rng, -30, 40)
+        if rng.random() < 0.5:
+            line, value = '(%s)*%s' % (d_text, text_c), d * c
+        else:
+            line, value = '(%s)/%s' % (d_text, text_c), d / c
+        want = volume.accepted(value)
+        out.append((DEC_REAL, (), line, want))
+        out.append((STD_REAL, (), 'approx(%s)' % line, want))
+    for _ in range(300):
+        text_c, c = rng.choice(CONSTANTS)
+        m = rng.randint(-45, 45)
+        k = rng.randint(1, 999)
+        line, value = '%d*10^(%d)*%s' % (k, m, text_c), k * mp.mpf(10) ** m * c
+        out.append((STD_REAL, (), 'approx(%s)' % line, volume.accepted(value)))
+        out.append((DEC_REAL, (), line, volume.accepted(value)))
+    for _ in range(200):
+        text_c, c = rng.choice(CONSTANTS[:2] + CONSTANTS[5:7])
+        d_text, d = typed_decimal(rng, -3, 4)
+        name = rng.choice(['sin', 'cos'])
+        f = {'sin': mp.sin, 'cos': mp.cos}[name]
+        angle = d * c
+        # The product is rounded once, then the wave taken of its 13 digits.
+        want = volume.accepted(f(angle), also=(volume.full(f(mp.mpf(str(volume.rounded(angle))))),))
+        out.append((DEC_REAL, (), '%s((%s)*%s)' % (name, d_text, text_c), want))
+    return out
+
+
 def cases():
     rng = random.Random(30)
     out = sum_cases(rng) + degree_cases(rng) + pi_multiple_cases(rng) + near_pi_cases(rng) + chain_cases(rng)
+    out += constant_product_cases(random.Random(37))
     # One form for the vector file: a real answer as "(x,0)".
     # Square roots of a negative trig value near a multiple of pi still take
     # the product rule's split, whose sine of a 13-digit angle is wrong from

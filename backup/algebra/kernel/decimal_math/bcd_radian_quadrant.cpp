@@ -1,5 +1,6 @@
 #include "backup/algebra/kernel/decimal_math/bcd_radian_quadrant.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -19,7 +20,19 @@ constexpr double kLimit = 1e9;
 // Below this magnitude the angle needs no reduction.
 constexpr double kQuarterTurn = 0.78;
 
+// Exact in 113 bits up to 10^48. Kept in a table: each product is a
+// software operation on 128-bit floats, and a numeric search reduces an
+// angle for each of its points.
+constexpr int kTabledPowers = 49;
+
 Quad PowerOfTen(int n) {
+  static const std::array<Quad, kTabledPowers> powers = [] {
+    std::array<Quad, kTabledPowers> table{};
+    table[0] = 1;
+    for (int i = 1; i < kTabledPowers; ++i) table[i] = table[i - 1] * 10;
+    return table;
+  }();
+  if (n >= 0 && n < kTabledPowers) return powers[n];
   Quad p = 1;
   for (int i = 0; i < n; ++i) p *= 10;
   return p;

@@ -23,10 +23,53 @@ struct Rounded {
   bool negative = false;
 };
 
+// Powers of ten a long double holds exactly (5^27 fits its 64 bits).
+constexpr int kMostExactPower = 27;
+
+long double ExactPowerOfTen(int n) {
+  long double p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+
+// |v| rounded as below, from one scaling of |v| by an exact power of ten
+// into [1E12, 1E13): that product's one rounding moves it by at most
+// 6E-7, so wherever the part below the 13th digit lies further than 1E-4
+// from a half it rounds as the exact value does. False (the digits are
+// then printed) near a half, near the ends of the 13 digits, and past the
+// exact powers. Printing costs most of a constant's rounding, and a
+// numeric search rounds one for each of its points.
+bool RoundHalfUpScaled(long double magnitude, Rounded* out) {
+  if (!(magnitude > 1e-16L && magnitude < 1e40L)) return false;
+  const int exponent = static_cast<int>(std::floor(std::log10(static_cast<double>(magnitude))));
+  const int shift = kDigits - 1 - exponent;
+  if (shift > kMostExactPower || shift < -kMostExactPower) return false;
+  const long double scaled =
+      shift >= 0 ? magnitude * ExactPowerOfTen(shift) : magnitude / ExactPowerOfTen(-shift);
+  if (!(scaled >= 1e12L + 1 && scaled < 1e13L - 1)) return false;
+  const long double whole = std::floor(scaled);
+  const long double part = scaled - whole;
+  if (std::fabs(part - 0.5L) < 1e-4L) return false;
+  auto n = static_cast<unsigned long long>(whole);
+  if (part > 0.5L) ++n;
+  if (n == 10000000000000ULL) {
+    out->digits = "1" + std::string(kDigits - 1, '0');
+    out->exponent = exponent + 1;
+  } else {
+    out->digits = std::to_string(n);
+    out->exponent = exponent;
+  }
+  return true;
+}
+
 // |v| rounded half up to 13 significant digits. The 40 digits printed are
 // exact well past any tie a long double can come near.
 bool RoundHalfUp(long double v, Rounded* out) {
   if (!std::isfinite(static_cast<double>(v)) || v == 0) return false;
+  if (RoundHalfUpScaled(std::fabs(v), out)) {
+    out->negative = v < 0;
+    return true;
+  }
   char text[80];
   std::snprintf(text, sizeof text, "%.40Le", std::fabs(v));
   std::string digits;

@@ -1,5 +1,7 @@
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -36,13 +38,50 @@ using cas::big::Negative;
 using cas::big::Pow10;
 using cas::big::Sub;
 
-// ⌊x^(1/k)⌋ for x ≥ 0, by Newton's rule from above.
+// guess^n, the null Big past the integers' size.
+Big PowerOf(const Big& guess, int n) {
+  Big power = Int(1);
+  for (int i = 0; i < n && !power.Bad(); ++i) power = Mul(power, guess);
+  return power;
+}
+
+// A start for the root of x > 0 read from x's leading bytes: x^(1/k) as
+// a double, raised past its rounding and written with 16 digits. It may
+// still lie below the root; the caller checks.
+Big RootEstimate(const Big& x, int k) {
+  const BigInt* v = x.get();
+  const int length = BigLength(v);
+  const std::uint8_t* magnitude = BigMagnitude(v);
+  const int lead = std::min(length, 8);
+  double top = 0;
+  for (int i = length - 1; i >= length - lead; --i) top = top * 256 + magnitude[i];
+  const double root = std::exp((std::log(top) + 8.0 * (length - lead) * std::log(2.0)) / k) * (1 + 1e-9);
+  if (!std::isfinite(root) || !(root > 0)) return Big();
+  const int zeros = std::max(0, static_cast<int>(std::floor(std::log10(root))) - 15);
+  const double mantissa = std::ceil(root / std::pow(10.0, zeros)) + 1;
+  if (!(mantissa >= 1 && mantissa < 1e18)) return Big();
+  return Big(BigFromScaledDecimal(static_cast<std::uint64_t>(mantissa), zeros));
+}
+
+// ⌊x^(1/k)⌋ for x ≥ 0, by Newton's rule from above: from any start at or
+// above it the whole iterates fall to it and stop there.
 Big FloorRoot(const Big& x, int k) {
   if (x.Bad() || IsZero(x)) return x;
   const Big kBig = Int(k);
   const Big lower = Int(k - 1);
-  // 10^⌈d/k⌉ is past the root of a number of d digits.
+  // 10^⌈d/k⌉ is past the root of a number of d digits; a root whose
+  // powers past it leave the integers' size is refused.
   Big guess = Pow10((BigDecimalLength(x.get()) + k - 1) / k);
+  if (PowerOf(guess, k - 1).Bad()) return Big();
+  // A start near the root, proven past it, saves the steps down from a
+  // power of ten: the bounds of a radical take roots at every refinement.
+  if (k > 1) {
+    const Big near = RootEstimate(x, k);
+    if (!near.Bad() && Compare(near, guess) == 2) {
+      const Big power = PowerOf(near, k);
+      if (!power.Bad() && Compare(power, x) != 2) guess = near;
+    }
+  }
   for (int step = 0; step < 4000 && !guess.Bad(); ++step) {
     Big power = Int(1);
     for (int i = 1; i < k; ++i) power = Mul(power, guess);
