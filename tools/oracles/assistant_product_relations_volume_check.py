@@ -94,6 +94,8 @@ def main():
                     out.write('%s\t%s\t%s\t%s\n' % (name, kind, line, ans))
             if args.against:
                 there = [judge(a) for a in run(args.against, lines, opts)]
+                print('  %s: right %d / wrong %d / honest error %d' % (
+                    args.against, there.count('right'), there.count('wrong'), there.count('honest')))
                 lost = [l for l, a, b in zip(lines, there, here) if a == 'right' and b != 'right']
                 print('  regressions against %s: %d' % (args.against, len(lost)))
                 for l in lost:
