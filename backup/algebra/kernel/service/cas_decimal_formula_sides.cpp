@@ -3,9 +3,12 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
+#include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_symbols.h"
+#include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -21,11 +24,28 @@ int IsDataNode(const CasNode* node) {
   return node->opcode == kOpList || node->opcode == kOpMatrix || node->opcode == kOpString ? 1 : 0;
 }
 
-// A logic formula over relations in unknowns, holding nothing read back
-// rounded (ans, a stored value, a solver's constant) and no data.
+// Whether every name in tree is *name (the first one met is kept there).
+bool OneName(const CasNode* tree, const CasNode** name) {
+  if (tree->opcode == kOpName) {
+    if (*name == nullptr) *name = tree;
+    return CasTreesEqual(*name, tree) != 0;
+  }
+  if (CasIsLeaf(tree) || tree->count == 0 || tree->u.links.first == nullptr) return true;
+  cas::RecursionGuard guard;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (!OneName(operand, name)) return false;
+  return true;
+}
+
+// A logic formula over relations in one unknown, whose roots the formula
+// compares, holding nothing read back rounded (ans, a stored value, a
+// solver's constant) and no data. Relations of several names keep their
+// decimal normal form.
 bool IsPlainFormula(const CasNode* tree) {
   if (CasIsLogicalOp(tree->opcode) == 0 || CasIsLeaf(tree) || tree->count == 0) return false;
-  return CasTreeAnyNode(tree, IsRelationNode) != 0 && CasTreeHasOpcode(tree, kOpName) != 0 &&
+  const CasNode* name = nullptr;
+  if (!OneName(tree, &name) || name == nullptr) return false;
+  return CasTreeAnyNode(tree, IsRelationNode) != 0 &&
          CasTreeAnyNode(tree, CasIsStoredName) == 0 && CasTreeHasOpcodeTriple(tree, kOpAns, kOpConst, kOpConstn) == 0 &&
          CasTreeAnyNode(tree, IsDataNode) == 0 &&
          CasTreeHasOpcodeTriple(tree, kOpJudge, kOpWith, kOpUndefined) == 0;
