@@ -130,8 +130,11 @@ std::vector<CasNode*> BackSubstitute(CasExprMatrix& m, std::vector<CasNode*>& un
   for (int d = n - 1; d >= 0; --d) {
     if (!Zero(CasExprMatrixGet(m, d, d))) continue;
     const CasNode* b = CasExprMatrixGet(m, d, n);
-    if (!Zero(b) && !CasTreeHasOpcode(b, kOpName)) {
-      *code = 4;
+    if (!Zero(b)) {
+      // 0 = b with a name in b holds only where b vanishes: a family
+      // answered there would be shown as true for every value of the name,
+      // so the system is left unsolved.
+      *code = CasTreeHasOpcode(b, kOpName) ? 1 : 4;
       return {};
     }
     *code = 5;

@@ -1,5 +1,6 @@
 // The linear solver over expressions: unique, free, inconsistent, short
-// and non-linear systems, symbolic coefficients, and the linearity test.
+// and non-linear systems, symbolic coefficients (a contradiction that
+// holds a name is left unsolved), and the linearity test.
 
 #include <string>
 
@@ -64,6 +65,11 @@ TEST_F(LinearSystem, AnswersByCode) {
       {"(list (+ x y -1))", "(list x y)", 3, "(list (+ x y -1))"},
       {"(list (+ (^ x 2) -1))", "(list x)", 2, "(list)"},
       {"(list (+ x -1) (+ y -2) (+ x y))", "(list x y)", 1, "(list)"},
+      // 0 = b with a name in b is no family for every value of the name.
+      {"(list (+ (* a x) y -1) (+ (* a x) y -2))", "(list x y)", 1, "(list)"},
+      {"(list (+ (* a x) (* a y) -1) (+ x y -1))", "(list x y)", 1, "(list)"},
+      {"(list (+ y (* -2 z) -4) (+ y z 3) (+ (* a y) (* 5 z) 1))", "(list x y z)", 1, "(list)"},
+      {"(list (+ x y (* -1 a)) (+ (* 2 x) (* 2 y) (* -2 a)))", "(list x y)", 5, "(list (= x (+ a (* -1 y))) (= y y))"},
       {"(list (+ (* a x) (* -1 b)))", "(list x)", 0, "(list (= x (* b (^ a -1))))"},
       {"(list (+ x (* 2 y) (* 3 z) -14) (+ (* 2 x) y z -7) (+ (* 3 x) (* -1 y) z -4))", "(list x y z)", 0,
        "(list (= x 1) (= y 2) (= z 3))"},

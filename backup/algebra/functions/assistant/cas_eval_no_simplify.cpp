@@ -734,6 +734,15 @@ namespace {
 // a piecewise of the names given values waits for them (seq(mod(k,3),k,1,6)
 // was {1,...,6}, and 3*piecewise(x>0,x+1,2x,7)-1|x=0 took the 7 of an
 // unknown x).
+// The node, or one of its direct operands, is the error No Solution.
+bool HoldsNoSolution(const CasNode* node) {
+  if (CasErrorNodeHasCode(node, kCasErrNoSolution) != 0) return true;
+  if (CasIsLeaf(node)) return false;
+  for (const CasNode* operand : cas::OperandsOf(node))
+    if (CasErrorNodeHasCode(operand, kCasErrNoSolution) != 0) return true;
+  return false;
+}
+
 CasNode* StepOperands(CasNode* tree, bool intoModulus) {
   const bool indexModulus = CasIndexGivesModulusValues(tree) != 0;
   const bool givesValues = tree->opcode == kOpSeq || tree->opcode == kOpWith;
@@ -758,10 +767,31 @@ CasNode* StepOperands(CasNode* tree, bool intoModulus) {
   // typed: evaluated first, (x+3)(x+1)/(x+1)=2 came in as x+3=2 and kept the
   // root -1, where the typed equation is undefined.
   if (tree->opcode == kOpSolve && tree->count == 2 && CasDecimalCommand() == 0) return CasAssistStep(tree);
-  {
+  // An inequality chain with no solution (1<x<0) is decided where it
+  // stands, and its No Solution then stood for the whole of an and, or, xor
+  // or not around it (not(3<x<1) is true): such a formula is decided as the
+  // Algebra display decides it.
+  CasNode* typedLogic = CasIsLogicalOp(tree->opcode) != 0 ? CasCopyTree(tree) : nullptr;
+  const auto mapOperands = [&] {
     cas::RealNamesScope realNames(intoModulus || indexModulus);
     cas::ValueBodyScope values(tree);
     CasMapOperands(&tree, EvaluatesOperandsNormally(tree->opcode) ? EvaluateNormally : CasEvalNoSimplify);
+  };
+  if (typedLogic == nullptr) {
+    mapOperands();
+  } else {
+    // The chain raises its No Solution; the operands as they were left
+    // then are abandoned to the pool, as after any raise.
+    const CasErrorCode mapped = cas::RunGuarded(mapOperands);
+    if (mapped != kCasOk && mapped != kCasErrNoSolution) {
+      CasFreeTree(typedLogic);
+      CasRaiseError(mapped);
+    }
+    if (mapped == kCasErrNoSolution || HoldsNoSolution(tree)) {
+      if (mapped == kCasOk) CasFreeTree(tree);
+      tree = CasEvalInAlgebraMode(typedLogic);
+    }
+    CasFreeTree(typedLogic);
   }
   if (tree == nullptr || tree->opcode == kOpError) return tree;
   tree = CasAssistStep(tree);

@@ -237,6 +237,7 @@ CasNode* CasCombineInequalityProduct(CasNode* node) {
       continue;
     }
     const int d = CasRelationDirection(operand);
+    const bool strictBefore = strict;
     strict = strict || IsStrict(operand);
     if (equation) {
       sides.Add(Left(operand), Right(operand));
@@ -261,27 +262,41 @@ CasNode* CasCombineInequalityProduct(CasNode* node) {
     const int nr = CasSignOfEvaluated(Right(operand));
     const int L = d > 0 ? nl : nr;
     const int M = d > 0 ? nr : nl;
+    // Sides of opposite signs pair the larger of one with the smaller of
+    // the other. A strict inequality times a non-strict one stays strict
+    // only where the side that carries the strictness cannot be 0
+    // ((1 < 2)·(0 <= 0) is 0 = 0).
     bool exchange = false;
+    bool gatheredNonZero = false;
+    bool newNonZero = false;
     if (NonNegative(H)) {
+      gatheredNonZero = G == kCasSignPositive || H == kCasSignPositive;
       if (NonNegative(M)) {
         exchange = d != direction;
+        newNonZero = M == kCasSignPositive;
       } else if (NonPositive(L)) {
-        direction = -direction;
         exchange = d == direction;
+        direction = -direction;
+        newNonZero = L == kCasSignNegative || M == kCasSignNegative;
       } else {
         return Fail(node, kCasErrArgumentType);
       }
     } else {
       if (G == kCasSignPositive || G == kCasSignUnknown) return Fail(node, kCasErrArgumentType);
+      gatheredNonZero = G == kCasSignNegative || H == kCasSignNegative;
       if (NonPositive(L)) {
-        direction = -direction;
         exchange = d != direction;
+        direction = -direction;
+        newNonZero = L == kCasSignNegative;
       } else if (NonNegative(M)) {
         exchange = d == direction;
+        newNonZero = L == kCasSignPositive || M == kCasSignPositive;
       } else {
         return Fail(node, kCasErrArgumentType);
       }
     }
+    const bool strictNew = IsStrict(operand);
+    strict = (strictBefore && strictNew) || (strictBefore && newNonZero) || (strictNew && gatheredNonZero);
     if (exchange)
       sides.Add(Right(operand), Left(operand));
     else

@@ -2,6 +2,7 @@
 
 #include "backup/algebra/kernel/service/cas_command.h"
 #include "backup/algebra/kernel/service/cas_command_internal.h"
+#include "backup/algebra/kernel/service/cas_decimal_formula_sides.h"
 #include "backup/algebra/kernel/service/cas_decimal_judge_sides.h"
 #include "backup/algebra/kernel/service/cas_decimal_turn_solve.h"
 #include "backup/algebra/kernel/service/cas_degree_approx_digits.h"
@@ -108,6 +109,7 @@ CasNode* ReplaceDecidedNodes(CasNode* tree, bool (*isTarget)(const CasNode*), Ca
 
 CasNode* PrepareForEvaluation(CasNode* tree) {
   tree = DecimalJudgesOnExactSides(tree);
+  tree = DecimalFormulasOnExactSides(tree);
   tree = DecimalTurnSolvesOnExactSides(tree);
   if (CasGetAngleMode() == 1) tree = RadianConstantsSureDigits(tree);
   tree = CasPrepareReals(tree);
