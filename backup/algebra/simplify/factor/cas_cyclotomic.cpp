@@ -250,6 +250,14 @@ CasNode* CasFactorBinomial(CasNode* f, const CasNode* x, int* done) {
     int code = 0;
     beta = BigIsNegative(b->u.integer) ? nullptr : CasExactRoot(b, n, &code);
     if (beta == nullptr) CasFreeTree(b);
+    // Where d is a power of two the sum is one factor Phi_2d(X, Y), which
+    // the general method settles at once: it keeps that road.
+    const int rootDegree = code == 1 ? n : code;
+    if (code != 0 && (rootDegree & (rootDegree - 1)) == 0) {
+      CasFreeTree(beta);
+      CasFreeTree(alphaX);
+      return f;
+    }
     if (code != 0) {
       RootPair(alphaX, beta, code, n, &X, &Y, &d);
       CasNode* result = CasCyclotomicSumProduct(d, X, Y);
