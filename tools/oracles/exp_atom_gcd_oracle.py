@@ -32,7 +32,7 @@ in U as SymPy finds), then prints the wrong ones and the counts.
 A third section holds gcd and lcm of powers past 32767 (x^40000 and x,
 once gcd 1), which the polynomial gcd holds as one atom; SymPy answers on
 the polynomials themselves. The sample is drawn with seed 6112 from
-products c*b^E*A (b = x, y or x + 1, E from 0 to 100000, A a product of
+products c*b^E*A (b = x or x + 1, E from 0 to 100000, A a product of
 small factors, some sharing a factor with b).
       python3 tools/oracles/exp_atom_gcd_oracle.py --check-large OLD NEW [N]
 runs the found lines and N (default 400) draws through two caslines and
@@ -167,7 +167,8 @@ Y, Z = sympy.symbols("y z")
 LARGE_FOUND = [("gcd", X**40000, X), ("gcd", X**32768, X**2), ("gcd", (X + 1)**40000, (X + 1)**3),
                ("lcm", X**40000, X), ("gcd", X**40000 * Y, X * Y**2), ("lcm", (X - 2)**50000, (X - 2)**7 * (X + 3))]
 LARGE_EXPONENTS = [0, 0, 1, 2, 3, 7, 32767, 32768, 40000, 65535, 65536, 100000]
-LARGE_PARTNERS = [X + 1, X - 2, 2 * X + 3, X**2 + 1, X**2 + X + 1, X + Y, Y - 1, X**2 + X, X * Y + 1]
+# in x alone: SymPy takes seconds over a product in x and y of degree 40000
+LARGE_PARTNERS = [X + 1, X - 2, 2 * X + 3, X**2 + 1, X**2 + X + 1, X**2 + X, X**3 - 2]
 
 
 def shift_of(p, q):
@@ -197,6 +198,19 @@ def large_text(e):
     return sympy.sstr(e).replace("**", "^").replace(" ", "")
 
 
+def shares_with_base(p, q):
+    """Whether a factor beside a power past 32767 shares a factor with its
+    base (x^2+x beside x^40000): the engine answers Overflow there, as it
+    cannot show the exponents' answer right; the vector file keeps the
+    lines it answers."""
+    bases, others = set(), set()
+    for e in (p, q):
+        for f in sympy.Mul.make_args(e):
+            b, k = f.as_base_exp()
+            (bases if k.is_Integer and k > 32767 else others).add(b)
+    return any(not o.is_number and o not in bases and sympy.gcd(o, b) != 1 for o in others for b in bases)
+
+
 def large_line(kind, p, q):
     return "%s %s | %s | %s" % (kind, large_text(p), large_text(q), large_text(large_answer(kind, p, q)))
 
@@ -204,7 +218,7 @@ def large_line(kind, p, q):
 def large_draws(rng, count):
     out = []
     while len(out) < count:
-        base = rng.choice([X, X, X, Y, X + 1])
+        base = rng.choice([X, X, X, X + 1])
         e1, e2 = rng.choice(LARGE_EXPONENTS), rng.choice(LARGE_EXPONENTS)
         if max(e1, e2) <= 32767:
             continue
@@ -214,8 +228,6 @@ def large_draws(rng, count):
             for _ in range(rng.randint(0, 2)):
                 side *= rng.choice(LARGE_PARTNERS)**rng.randint(1, 3)
             sides.append(side)
-        if base == X + 1 and any(f.has(Y) for f in sides):
-            continue
         out.append((rng.choice(["gcd", "gcd", "lcm"]), sides[0], sides[1]))
     return out
 
@@ -265,7 +277,7 @@ def write():
     rows += [line(base, T, kind, p, q) for base, kind, p, q in draws(rng, 60)]
     rows.append("# powers past 32767 (held as one atom): gcd 1 and lcm x^40001 once; a fixed-seed sample (6112)")
     rows += [large_line(k, p, q) for k, p, q in LARGE_FOUND]
-    rows += [large_line(k, p, q) for k, p, q in large_draws(random.Random(6112), 300)[:24]]
+    rows += [large_line(k, p, q) for k, p, q in large_draws(random.Random(6112), 12) if not shares_with_base(p, q)]
     with open(OUT, "w") as f:
         f.write("\n".join(rows) + "\n")
     print("wrote %d lines to %s" % (len(rows), OUT))

@@ -114,10 +114,11 @@ CasNode* CasGcdByLargeExponents(CasNode* a, CasNode* b, std::uint8_t opcode) {
       const BigInt* x = sa.exponents[i];
       const BigInt* y = sb.exponents[i];
       const BigInt* chosen = nullptr;
+      // BigCompare: 1 when the first is greater, 2 when it is smaller.
       if (gcd)
-        chosen = x == nullptr || y == nullptr ? nullptr : (BigCompare(x, y) <= 0 ? x : y);
+        chosen = x == nullptr || y == nullptr ? nullptr : (BigCompare(x, y) == 1 ? y : x);
       else
-        chosen = x == nullptr ? y : (y == nullptr || BigCompare(x, y) >= 0 ? x : y);
+        chosen = x == nullptr ? y : (y == nullptr || BigCompare(x, y) != 2 ? x : y);
       if (chosen == nullptr) continue;
       CasNode* power = CasMakePower(CasCopyTree(bases[i]), CasNewIntegerLeafChecked(BigCopy(chosen)));
       result = CasMakeProduct(power, result);
