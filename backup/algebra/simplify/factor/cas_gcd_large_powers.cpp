@@ -6,6 +6,7 @@
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
@@ -16,7 +17,8 @@ namespace {
 constexpr unsigned kLargestHeldExponent = 32767;
 
 bool IsPositiveIntegerLeaf(const CasNode* e) {
-  return e->opcode == kOpInteger && !BigIsNegative(e->u.integer) && !BigIsZeroValue(e->u.integer);
+  if (e->opcode != kOpInteger || BigIsNegative(e->u.integer)) return false;
+  return BigLength(e->u.integer) != 1 || BigMagnitude(e->u.integer)[0] != 0;
 }
 
 bool IsLargePower(const CasNode* t) {
