@@ -28,6 +28,16 @@ of each kind, runs them through the casline given and has SymPy check each
 answer with b^t replaced by U (gcd: a constant times SymPy's gcd; lcm: a
 constant times SymPy's lcm; factor: multiplies back, and as many factors
 in U as SymPy finds), then prints the wrong ones and the counts.
+
+A third section holds gcd and lcm of powers past 32767 (x^40000 and x,
+once gcd 1), which the polynomial gcd holds as one atom; SymPy answers on
+the polynomials themselves. The sample is drawn with seed 6112 from
+products c*b^E*A (b = x or x + 1, E from 0 to 100000, A a product of
+small factors, some sharing a factor with b).
+      python3 tools/oracles/exp_atom_gcd_oracle.py --check-large OLD NEW [N]
+runs the found lines and N (default 400) draws through two caslines and
+counts right, wrong and error lines in each, listing every line right in
+OLD and not in NEW.
 """
 import functools
 import math
@@ -149,6 +159,115 @@ def draws(rng, count):
     return out
 
 
+# Powers past 32767, which the polynomial gcd holds as one atom: gcd and
+# lcm of products b^E * A with E past it. SymPy answers on the polynomials
+# themselves (sparse in x and y); a linear base x + c is first moved to
+# the name z = x + c, where SymPy's gcd does not expand its power.
+Y, Z = sympy.symbols("y z")
+LARGE_FOUND = [("gcd", X**40000, X), ("gcd", X**32768, X**2), ("gcd", (X + 1)**40000, (X + 1)**3),
+               ("lcm", X**40000, X), ("gcd", X**40000 * Y, X * Y**2), ("lcm", (X - 2)**50000, (X - 2)**7 * (X + 3))]
+LARGE_EXPONENTS = [0, 0, 1, 2, 3, 7, 32767, 32768, 40000, 65535, 65536, 100000]
+# in x alone: SymPy takes seconds over a product in x and y of degree 40000
+LARGE_PARTNERS = [X + 1, X - 2, 2 * X + 3, X**2 + 1, X**2 + X + 1, X**2 + X, X**3 - 2]
+
+
+def shift_of(p, q):
+    """c when every power past 32767 in p and q has the base x + c."""
+    shifts = set()
+    for e in (p, q):
+        for f in sympy.Mul.make_args(e):
+            b, k = f.as_base_exp()
+            if k.is_Integer and k > 32767:
+                poly = sympy.Poly(b, X) if b.free_symbols == {X} else None
+                if poly is None or poly.degree() != 1 or poly.LC() != 1:
+                    return None
+                shifts.add(poly.nth(0))
+    return shifts.pop() if len(shifts) == 1 else None
+
+
+def large_answer(kind, p, q):
+    c = shift_of(p, q)
+    if c not in (None, 0):
+        moved = [sympy.factor(e.subs(X, Z - c)) for e in (p, q)]
+        answer = sympy.gcd(*moved) if kind == "gcd" else sympy.lcm(*moved)
+        return sympy.factor(answer).subs(Z, X + c)
+    return sympy.factor(sympy.gcd(p, q) if kind == "gcd" else sympy.lcm(p, q))
+
+
+def large_text(e):
+    return sympy.sstr(e).replace("**", "^").replace(" ", "")
+
+
+def shares_with_base(p, q):
+    """Whether a factor beside a power past 32767 shares a factor with its
+    base (x^2+x beside x^40000): the engine answers Overflow there, as it
+    cannot show the exponents' answer right; the vector file keeps the
+    lines it answers."""
+    bases, others = set(), set()
+    for e in (p, q):
+        for f in sympy.Mul.make_args(e):
+            b, k = f.as_base_exp()
+            (bases if k.is_Integer and k > 32767 else others).add(b)
+    return any(not o.is_number and o not in bases and sympy.gcd(o, b) != 1 for o in others for b in bases)
+
+
+def large_line(kind, p, q):
+    return "%s %s | %s | %s" % (kind, large_text(p), large_text(q), large_text(large_answer(kind, p, q)))
+
+
+def large_draws(rng, count):
+    out = []
+    while len(out) < count:
+        base = rng.choice([X, X, X, X + 1])
+        e1, e2 = rng.choice(LARGE_EXPONENTS), rng.choice(LARGE_EXPONENTS)
+        if max(e1, e2) <= 32767:
+            continue
+        sides = []
+        for e in (e1, e2):
+            side = rng.choice([1, 1, 2, 3, 6]) * base**e
+            for _ in range(rng.randint(0, 2)):
+                side *= rng.choice(LARGE_PARTNERS)**rng.randint(1, 3)
+            sides.append(side)
+        out.append((rng.choice(["gcd", "gcd", "lcm"]), sides[0], sides[1]))
+    return out
+
+
+def check_large(old, new, count):
+    """Counts right, wrong and error lines in two builds; lists the lines
+    right in the first and not in the second."""
+    rng = random.Random(6112)
+    cases = [(k, p, q) for k, p, q in LARGE_FOUND] + large_draws(rng, count)
+    lines = ["%s(%s,%s)" % (k, large_text(p), large_text(q)) for k, p, q in cases]
+    wants = [large_answer(k, p, q) for k, p, q in cases]
+    verdicts = {}
+    for name, prog in (("old", old), ("new", new)):
+        run = subprocess.run([prog], input="\n".join(lines) + "\n", capture_output=True, text=True, timeout=1200)
+        shown = run.stdout.split("\n")[:len(lines)]
+        shown += ["<no answer>"] * (len(lines) - len(shown))
+        verdicts[name] = []
+        for (kind, p, q), want, text in zip(cases, wants, shown):
+            if "ERROR" in text or text == "<no answer>":
+                verdicts[name].append(("error", text))
+                continue
+            try:
+                got = sympy.sympify(text.replace("\u00d7", "*").replace("^", "**"), locals={"x": X, "y": Y})
+                ok = sympy.expand(got - want) == 0 or sympy.expand(got + want) == 0
+            except (sympy.SympifyError, SyntaxError, TypeError):
+                ok = False
+            verdicts[name].append(("right" if ok else "wrong", text))
+        counts = {v: sum(1 for w, _ in verdicts[name] if w == v) for v in ("right", "wrong", "error")}
+        print(name, "right %(right)d wrong %(wrong)d error %(error)d" % counts)
+    regressions = 0
+    for line, (o, _), (n, text) in zip(lines, verdicts["old"], verdicts["new"]):
+        if o == "right" and n != "right":
+            regressions += 1
+            print("REGRESSION", line, "=>", text)
+        elif n == "wrong":
+            print("WRONG", line, "=>", text)
+    print("%d lines, %d regressions" % (len(lines), regressions))
+    return regressions
+
+
 def write():
     rng = random.Random(6110)
     rows = ["# generated by tools/oracles/exp_atom_gcd_oracle.py (SymPy gcd, lcm, factor_list in U = b^t)",
@@ -156,6 +275,9 @@ def write():
     rows += [line(*case) for case in FOUND_WRONG]
     rows.append("# random products in 2^t, 3^t, 5^t and e^t (seed 6110)")
     rows += [line(base, T, kind, p, q) for base, kind, p, q in draws(rng, 60)]
+    rows.append("# powers past 32767 (held as one atom): gcd 1 and lcm x^40001 once; a fixed-seed sample (6112)")
+    rows += [large_line(k, p, q) for k, p, q in LARGE_FOUND]
+    rows += [large_line(k, p, q) for k, p, q in large_draws(random.Random(6112), 12) if not shares_with_base(p, q)]
     with open(OUT, "w") as f:
         f.write("\n".join(rows) + "\n")
     print("wrote %d lines to %s" % (len(rows), OUT))
@@ -224,6 +346,9 @@ def check(casline, count):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) >= 4 and sys.argv[1] == "--check-large":
+        count = int(sys.argv[4]) if len(sys.argv) > 4 else 400
+        sys.exit(1 if check_large(sys.argv[2], sys.argv[3], count) else 0)
     if len(sys.argv) >= 3 and sys.argv[1] == "--check":
         sys.exit(1 if check(sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 300) else 0)
     write()

@@ -20,7 +20,7 @@ equation left unsolved is an honest error; a line the judge cannot read
 is wrong.
 
 usage: proven_roots_volume_check.py OLD_CASLINE NEW_CASLINE [SEED] [COUNT] [ROWS_OUT] [--decimal-radical]
-       [--long-binomials | --past-sixty]
+       [--long-binomials | --past-sixty | --real-past-sixty]
 ROWS_OUT gets, for the vectors of solve, the Decimal lines the new build
 answers right that the old one did not, and a small sample, as rows
 `real|command|re:im;...` or `complex|...` (run in Decimal mode by the test).
@@ -37,6 +37,11 @@ Complex Standard lines answered in decimals) are added to ROWS_OUT.
 --past-sixty tries the same binomials for n 61..70, past the root finder's
 work items, where Complex mode once showed the one real root as the whole
 answer; its Complex rows, Standard and Decimal, are added to ROWS_OUT.
+
+--real-past-sixty tries polynomials of degree 61 to 72 with several real
+roots (x^n + a*x^m + b, sparse ones, a constant among the coefficients),
+where Real mode once listed the one root a search from a start point
+found; its Real Decimal rows are added to ROWS_OUT.
 """
 import math
 import os
@@ -255,6 +260,44 @@ def long_binomials(seed, count, low=40, high=60):
     return out
 
 
+# --real-past-sixty: polynomials of degree 61 to 72 with several real roots,
+# which Real mode once sent to the one-root search from a start point.
+def real_past_sixty(seed, count):
+    rng = random.Random(seed)
+    fixed = [("x^64-x-1", [1] + [0] * 62 + [-1, -1]), ("x^61-3*x+1", [1] + [0] * 59 + [-3, 1]),
+             ("x^62-2*x+1/2", [1] + [0] * 60 + [-2, sympy.Rational(1, 2)])]
+    out = [(t, [sympy.sympify(a) for a in c]) for t, c in fixed]
+    while len(out) < count:
+        n = rng.randint(61, 72)
+        c = [sympy.Integer(0)] * (n + 1)
+        c[0] = sympy.Integer(rng.choice([1, 1, 1, 2, -1]))
+        u = rng.random()
+        if u < 0.6:
+            # x^n + a*x^m + b: up to three real roots, two of them near +-1
+            m = rng.randint(1, 5)
+            c[n - m] = sympy.Integer(rng.choice([-1, 1]) * rng.randint(1, 9))
+            c[n] = rng.choice([sympy.Integer(rng.randint(-9, 9)), sympy.Rational(rng.choice([-1, 1]), rng.randint(2, 5))])
+        elif u < 0.8:
+            for _ in range(rng.randint(1, 4)):
+                c[rng.randint(1, n)] = sympy.Integer(rng.randint(-99, 99))
+        else:
+            name, v = rng.choice(CONSTANTS)
+            m = rng.randint(1, 4)
+            terms = [(1 if c[0] > 0 else -1, str(abs(c[0])), n), (rng.choice([1, -1]), name, m)]
+            c[n - m] = terms[1][0] * v
+            b = rng.randint(1, 9)
+            terms.append((rng.choice([1, -1]), str(b), 0))
+            c[n] = terms[2][0] * b
+            text = text_of(terms)
+            if all(text != t for t, _ in out):
+                out.append((text, c))
+            continue
+        text = poly_text_exact(c)
+        if all(text != t for t, _ in out):
+            out.append((text, c))
+    return out
+
+
 def oracle(c):
     """Distinct roots (re, im) with parts exactly 0 where they are."""
     zeros = 0
@@ -415,8 +458,10 @@ def run(casline, flags, cmds):
 def main():
     family = "--decimal-radical" in sys.argv
     past = "--past-sixty" in sys.argv
+    real_past = "--real-past-sixty" in sys.argv
     longs = "--long-binomials" in sys.argv or past
-    args = [a for a in sys.argv[1:] if a not in ("--decimal-radical", "--long-binomials", "--past-sixty")]
+    args = [a for a in sys.argv[1:]
+            if a not in ("--decimal-radical", "--long-binomials", "--past-sixty", "--real-past-sixty")]
     old, new = args[0], args[1]
     seed = int(args[2]) if len(args) > 2 else 20261217
     count = int(args[3]) if len(args) > 3 else 260
@@ -424,8 +469,9 @@ def main():
     ps = []
     wants = []
     makers = {"past": lambda seed, count: long_binomials(seed, count, 61, 70), "long": long_binomials,
-              "radical": decimal_radical_polys, "random": polys}
-    maker = makers["past" if past else "long" if longs else "radical" if family else "random"]
+              "radical": decimal_radical_polys, "random": polys, "realpast": real_past_sixty}
+    maker = makers["realpast" if real_past else "past" if past else "long" if longs else "radical" if family
+                   else "random"]
     for text, c in maker(seed, count):
         try:
             wants.append(oracle(list(c)))
@@ -452,7 +498,8 @@ def main():
                     print("REGRESSION", mode, form, cmd, "|", got["new"][0][i][:300])
                 elif n != "right" and n != "error":
                     print("NEW", n, mode, form, cmd, "|", got["new"][0][i][:300])
-                if form == "decimal" and n == "right" and (b != "right" or i % 25 == 0) and not longs:
+                if form == "decimal" and n == "right" and (b != "right" or i % 25 == 0) and not longs and \
+                        (mode == "real" or not real_past):
                     keep.add((mode, i))
                 # Standard rows only where the answer is all decimals.
                 if longs and form == "standard" and mode == "complex" and n == "right" and \
@@ -464,8 +511,10 @@ def main():
                 print(mode, form, name, {k: got[name][1].count(k) for k in kinds})
     print("lines", 4 * len(cmds), "regressions", regressions)
     if outpath:
-        with open(outpath, "a" if family or longs else "w") as f:
-            if family:
+        with open(outpath, "a" if family or longs or real_past else "w") as f:
+            if real_past:
+                f.write("# Real mode past degree 60, every real root (--real-past-sixty %d %d)\n" % (seed, count))
+            elif family:
                 f.write("# typed decimals beside radicals (--decimal-radical %d %d)\n" % (seed, count))
             elif past:
                 f.write("# binomials past degree 60, Complex Standard and Decimal (--past-sixty)\n")

@@ -149,10 +149,12 @@ class ExpAtomVectors : public ::testing::TestWithParam<Section> {
   casline::Session session;
 };
 
-TEST(ExpAtomVectorFile, HoldsBothSections) {
+// The found lines, the sample in b^t, and gcd and lcm of powers past 32767.
+TEST(ExpAtomVectorFile, HoldsItsThreeSections) {
   const std::vector<Section> sections = Sections();
-  ASSERT_EQ(sections.size(), 2u) << kVectors;
+  ASSERT_EQ(sections.size(), 3u) << kVectors;
   EXPECT_GT(sections[0].lines.size() + sections[1].lines.size(), 60u);
+  EXPECT_GE(sections[2].lines.size(), 6u);
 }
 
 TEST_P(ExpAtomVectors, AnswersAreTheOraclesInThePowerOfB) {

@@ -369,10 +369,10 @@ CasNode* CasSolveNumericNode(CasNode* node) {
   int degree = 0;
   if (CasIsPolynomialIn(d, x) != 0) degree = CasDegree(d, x);
   const bool complex = CasGetComplexMode() == 2;
-  // Past the work items' degree only the proven roots can answer, and a
-  // Real answer keeps the search from a start point it always had.
-  if (degree < 1 || (degree > kSolveMostPolyDegree && !complex)) return CasSolveNumeric(node);
-  CasNode* roots = degree > kSolveMostPolyDegree ? CasProvenPolyRoots(CasCopyTree(d), x, degree, 0)
+  // Past the work items' degree only the proven roots can answer, in Real
+  // mode too: the search from a start point finds one root of several.
+  if (degree < 1) return CasSolveNumeric(node);
+  CasNode* roots = degree > kSolveMostPolyDegree ? CasProvenPolyRoots(CasCopyTree(d), x, degree, complex ? 0 : 1)
                                                  : CasNumericPolyRoots(CasCopyTree(d), x, degree, complex ? 0 : 1);
   if (roots->opcode == kOpList || CasErrorNodeHasCode(roots, kCasErrBreak)) {
     CasFreeTree(node);

@@ -18,9 +18,9 @@ inline constexpr char kSolveMultiplicityItem[] = "pol_mult";
 // root of many.
 inline constexpr int kSolveMostPolyDegree = 60;
 
-// By polynomial roots when d is a polynomial of degree 1 to 60 in the
-// variable (any degree in Complex mode, where past 60 only proven roots
-// answer and otherwise Can't Solve!), else by the equation solver.
+// By polynomial roots when d is a polynomial of degree 1 or more in the
+// variable (past 60 only proven roots answer, real ones in Real mode, and
+// otherwise Can't Solve!), else by the equation solver.
 // Consumes the node.
 CasNode* CasSolveNumericNode(CasNode* node);
 // By the equation solver from the start value. Consumes the node.

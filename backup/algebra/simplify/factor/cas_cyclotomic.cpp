@@ -170,6 +170,17 @@ CasNode* CasCyclotomicProduct(int n, CasNode* X, CasNode* Y) {
   return product;
 }
 
+CasNode* CasCyclotomicSumProduct(int n, CasNode* X, CasNode* Y) {
+  // X^n + Y^n = (X^2n - Y^2n) / (X^n - Y^n): the factors of the first whose
+  // index does not divide n.
+  CasNode* product = CasNewOne();
+  for (int e = 1; e <= 2 * n; ++e)
+    if ((2 * n) % e == 0 && n % e != 0) product = CasMakeProduct(product, CasCyclotomicFactor(e, X, Y));
+  CasFreeTree(X);
+  CasFreeTree(Y);
+  return product;
+}
+
 CasNode* CasFactorBinomial(CasNode* f, const CasNode* x, int* done) {
   *done = 0;
   CasNode* L = CasToCoefficientList(CasCopyTree(f), x);
@@ -233,7 +244,29 @@ CasNode* CasFactorBinomial(CasNode* f, const CasNode* x, int* done) {
     }
     CasFreeTree(beta);
   } else {
-    CasFreeTree(b);
+    // a x^n + b with b > 0 and n even: a sum of two n-th powers where b has
+    // a rational root, else the general method (which takes minutes past
+    // degree 100 through its many modular factors).
+    int code = 0;
+    beta = BigIsNegative(b->u.integer) ? nullptr : CasExactRoot(b, n, &code);
+    if (beta == nullptr) CasFreeTree(b);
+    // Where d is a power of two the sum is one factor Phi_2d(X, Y), which
+    // the general method settles at once: it keeps that road.
+    const int rootDegree = code == 1 ? n : code;
+    if (code != 0 && (rootDegree & (rootDegree - 1)) == 0) {
+      CasFreeTree(beta);
+      CasFreeTree(alphaX);
+      return f;
+    }
+    if (code != 0) {
+      RootPair(alphaX, beta, code, n, &X, &Y, &d);
+      CasNode* result = CasCyclotomicSumProduct(d, X, Y);
+      if (sign) result = CasMakeProduct(CasNewMinusOne(), result);
+      CasFreeTree(f);
+      *done = d == n ? 1 : 2;
+      return result;
+    }
+    if (beta != nullptr) CasFreeTree(beta);
   }
   CasFreeTree(alphaX);
   return f;

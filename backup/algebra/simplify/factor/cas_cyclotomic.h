@@ -1,7 +1,8 @@
 #pragma once
 // Binomials a*x^n + b that are a difference X^d - Y^d of two powers,
 // written at once as the product of the homogeneous cyclotomic
-// polynomials Phi_e(X, Y) over the divisors e of d. Other binomials are
+// polynomials Phi_e(X, Y) over the divisors e of d; for even n, a sum
+// X^d + Y^d as those over the divisors of 2d that do not divide d. Other binomials are
 // left to the general method.
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
@@ -13,6 +14,9 @@
 CasNode* CasFactorBinomial(CasNode* f, const CasNode* x, int* done);
 // prod Phi_e(X, Y) over the divisors e of n (X, Y consumed).
 CasNode* CasCyclotomicProduct(int n, CasNode* X, CasNode* Y);
+// X^n + Y^n as prod Phi_e(X, Y) over the divisors e of 2n that do not
+// divide n (X, Y consumed).
+CasNode* CasCyclotomicSumProduct(int n, CasNode* X, CasNode* Y);
 // Phi_e(X, Y) as a tree (X, Y borrowed); e < 1 raises 156.
 CasNode* CasCyclotomicFactor(int e, const CasNode* X, const CasNode* Y);
 // list * (x^d - 1).

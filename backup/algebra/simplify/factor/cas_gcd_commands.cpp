@@ -15,6 +15,7 @@
 #include "backup/algebra/simplify/canonical/cas_product.h"
 #include "backup/algebra/simplify/elementary/cas_abs_signum.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/factor/cas_gcd_large_powers.h"
 #include "backup/algebra/simplify/factor/cas_linear_factors.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_divide.h"
@@ -101,6 +102,14 @@ CasNode* PositiveLeading(CasNode* g) {
   }
 }
 
+// Operands whose large powers the atoms would hide: plain, finite, real
+// and non-zero, with such a power in either.
+bool NeedsLargeExponents(const CasNode* a, const CasNode* b) {
+  for (const CasNode* t : {a, b})
+    if (IsUndefinedOperand(t) || HasInfinity(t) || GcdIsZeroValue(t) || CasContainsNonReal(t) != 0) return false;
+  return CasHasLargePower(a) || CasHasLargePower(b);
+}
+
 }  // namespace
 
 CasNode* CasEvalGcd(CasNode* node) {
@@ -108,6 +117,10 @@ CasNode* CasEvalGcd(CasNode* node) {
   CasNode* a = nullptr;
   CasNode* b = nullptr;
   CasSplitBinary(node, &a, &b);
+  if (NeedsLargeExponents(a, b)) {
+    CasNode* g = CasGcdByLargeExponents(a, b, kOpGcd);
+    return g->opcode == kOpError ? g : PositiveLeading(g);
+  }
   b = CasHoldNonPolynomialParts(b);
   a = CasHoldNonPolynomialParts(a);
   CasNode* g = CasGcdOfValues(a, b);
@@ -138,6 +151,7 @@ CasNode* CasEvalLcm(CasNode* node) {
   if (CasContainsNonReal(a) != 0 || CasContainsNonReal(b) != 0) return CasMakeProduct(a, b);
   if (CasCompareWithZero(a) == 2) a = CasMultiplyExpand(CasNewMinusOne(), a);
   if (CasCompareWithZero(b) == 2) b = CasMultiplyExpand(CasNewMinusOne(), b);
+  if (NeedsLargeExponents(a, b)) return CasGcdByLargeExponents(a, b, kOpLcm);
   a = CasHoldNonPolynomialParts(a);
   b = CasHoldNonPolynomialParts(b);
   CasNode* g = CasGcdOfValues(CasCopyTree(a), CasCopyTree(b));

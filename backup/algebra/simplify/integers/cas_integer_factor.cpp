@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/integers/cas_wide_factor.h"
 #include "backup/algebra/simplify/integers/cas_word_factor.h"
 
 namespace {
@@ -150,6 +151,36 @@ BigInt* DivideOutWordFactors(BigInt* rest, std::uint64_t value, CasNode* list) {
   return rest;
 }
 
+// The wheel's work on a rest past one word, done at once: a rest that is a
+// strong probable prime stays as the rest (the wheel would end on it at
+// the square root); otherwise its primes are found by rho and divided out
+// in ascending order, the last one left as the rest when it divides once.
+BigInt* DivideOutWideFactors(BigInt* rest, CasNode* list) {
+  cas::big::Limbs value;
+  cas::big::Load(value, rest);
+  if (cas::WideIsProbablePrime(value)) return rest;
+  const std::vector<cas::big::Limbs> primes = cas::WidePrimeFactors(value);
+  const auto same = [](const cas::big::Limbs& a, const cas::big::Limbs& b) {
+    return cas::big::CompareMagnitude(a, b) == 0;
+  };
+  for (std::size_t i = 0; i < primes.size();) {
+    std::size_t next = i;
+    while (next < primes.size() && same(primes[next], primes[i])) ++next;
+    if (next == primes.size() && next - i == 1) break;
+    cas::big::Limbs left;
+    cas::big::Load(left, rest);
+    for (std::size_t k = i; k < next; ++k) {
+      cas::big::Limbs q, r;
+      cas::big::DivModMagnitude(left, primes[i], q, r);
+      left = q;
+    }
+    rest = cas::big::StoreValue(rest, left, false);
+    Append(list, CasNewFactorPair(cas::big::NewValue(primes[i], false), BigFromInt32(static_cast<int>(next - i))));
+    i = next;
+  }
+  return rest;
+}
+
 }  // namespace
 
 std::uint16_t CasPrimeAt(int index) {
@@ -213,7 +244,12 @@ CasNode* CasFactorInteger(BigInt* n) { return CasFactorIntegerUpTo(n, UINT64_MAX
 CasNode* CasFactorIntegerUpTo(BigInt* n, std::uint64_t lastCandidate) {
   BigInt* rest = nullptr;
   CasNode* list = CasFactorByTablePrimes(n, &rest);
-  BigInt* bound = IntegerIsOne(rest) ? nullptr : RootBound(rest);
+  // Past one word the wheel up to the root could run for hours: the
+  // complete factorisation takes the rest's primes by rho instead. The
+  // bounded search keeps its wheel, which ends at its last candidate.
+  const bool wide = lastCandidate == UINT64_MAX && !IntegerIsOne(rest) && !WordValue(rest).has_value();
+  if (wide) rest = DivideOutWideFactors(rest, list);
+  BigInt* bound = IntegerIsOne(rest) || wide ? nullptr : RootBound(rest);
   if (bound != nullptr) {
     // The candidate's residues modulo 3, 5, 7, 11 and 13 (those of 30029),
     // so that their multiples are skipped without big-integer work.

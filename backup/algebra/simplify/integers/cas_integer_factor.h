@@ -36,7 +36,9 @@ CasNode* CasFactorByTablePrimes(BigInt* n, BigInt** rest);
 // The same with a rest other than 1 appended as (rest, 1).
 CasNode* CasFactorByPrimeTable(BigInt* n);
 // The complete factorisation (the wheel runs until the candidate passes
-// the square root of the rest; it polls the break key).
+// the square root of the rest; it polls the break key). A rest past one
+// word is split by rho instead, and one that passes the strong probable-
+// prime test is kept whole (cas_wide_factor.h).
 CasNode* CasFactorInteger(BigInt* n);
 // The same with the wheel stopped after the candidate lastCandidate: a
 // rest past 2^64 with no factor up to it is left unsplit as (rest, 1),
