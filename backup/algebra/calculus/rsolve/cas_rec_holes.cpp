@@ -142,6 +142,19 @@ cas::rsolve::HoleMeeting ZerosFrom(CasNode* w, int from) {
   return result;
 }
 
+// Whether the tree holds a power of a negative number to an exponent in n:
+// the solver can answer "no solution" for (-1)^n = 1, so its word on such
+// a tree is no proof.
+bool HoldsSignedPowerOfN(const CasNode* t) {
+  if (CasIsLeaf(t)) return false;
+  if (t->opcode == kOpPower && CasIsNumber(t->u.links.first) != 0 && CasHasNegativeLead(t->u.links.first) != 0 &&
+      HasIndex(CasSecondOperand(t)))
+    return true;
+  for (const CasNode* operand : cas::OperandsOf(t))
+    if (HoldsSignedPowerOfN(operand)) return true;
+  return false;
+}
+
 // The first steps checked one by one: w (only read) exactly zero at some
 // n = from ... from + count - 1.
 bool ZeroAmongFirst(const CasNode* w, int from, int count) {
@@ -201,6 +214,7 @@ HoleMeeting MeetsHole(const CasNode* denominators, const CasNode* value, int fro
     HoleMeeting one = HoleMeeting::kMet;
     if (!ZeroAmongFirst(at, from, symbolic ? kFirstSteps : kScanSteps)) {
       one = ZerosFrom(Copy(at), from);
+      if (one == HoleMeeting::kNever && HoldsSignedPowerOfN(at)) one = HoleMeeting::kUnknown;
       if (one == HoleMeeting::kUnknown && !symbolic) one = HoleMeeting::kNever;
     }
     CasFreeTree(at);
