@@ -6,7 +6,7 @@ forcing, first order of several shapes (by slope at random points). An
 answer must satisfy the equations (and conditions) and carry the right
 number of arbitrary constants. Statuses per line go to a JSON file.
 
-Run:  python3 ode_families.py SEED N std|dec|deg sys|ivp1|o2|o1 CASLINE OUT.json
+Run:  python3 ode_families.py SEED N std|dec|deg sys|sysord|ivp1|o2|o1 CASLINE OUT.json
 """
 import random, sympy as sp, sys, conv, math, itertools
 from conv import x,y,z
@@ -57,13 +57,26 @@ for i in range(N):
         if random.random()<0.3: A[random.choice([0,3])]=0
 
         txt=f"dSolve({{y'={fmt(A[0]*y+A[1]*z+s1)},z'={fmt(A[2]*y+A[3]*z)}}},x,{{y,z}})"; ode=A; order=-1; S1=s1
+    elif KIND=='sysord':
+        # the same systems typed in other orders: the z'-equation first, the
+        # unknowns listed {z,y}, or both sides moved to the left
+        A=[ri(-3,3) for _ in range(4)]; s1=random.choice([0,0,1,x,2,-3])
+        if random.random()<0.3: A[random.choice([1,2])]=0
+        e1=(y,A[0]*y+A[1]*z+s1); e2=(z,A[2]*y+A[3]*z)
+        def typed(u,g):
+            if random.random()<0.5: return f"{u}'={fmt(g)}"
+            return f"{u}'+{fmt(-g)}=0" if g!=0 else f"{u}'=0"
+        eqs2=[typed(*e1),typed(*e2)]
+        if random.random()<0.7: eqs2.reverse()
+        us='{z,y}' if random.random()<0.5 else '{y,z}'
+        txt="dSolve({"+eqs2[0]+","+eqs2[1]+"},x,"+us+")"; ode=A; order=-1; S1=s1; KSYS=True
     cases.append(dict(txt=txt.replace('+-','-'),ode=ode,order=order,kind=KIND,G=locals().get('G'),cond=locals().get('cond'),S1=locals().get('S1')))
 def DG(e):
     if MODE!='deg': return e
     D=sp.pi/180
     return e.replace(sp.sin,lambda u:sp.sin(D*u)).replace(sp.cos,lambda u:sp.cos(D*u)).replace(sp.tan,lambda u:sp.tan(D*u))
 for c in cases:
-    if MODE=='deg' and c['ode'] is not None and c['kind']!='sys': c['ode']=DG(c['ode'])
+    if MODE=='deg' and c['ode'] is not None and c['kind'] not in ('sys','sysord'): c['ode']=DG(c['ode'])
     if MODE=='deg' and c['G'] is not None: c['G']=DG(c['G'])
 outs=conv.run([c['txt'] for c in cases],FL)
 st={'ok':0,'wrong':0,'err':0,'unsolved':0,'unverified':0}; bad=[];errs=[];unv=[]
@@ -80,7 +93,7 @@ for c,o in zip(cases,outs):
     except Exception as ex: st['err']+=1; STAT[c['txt']]=('err',o); errs.append((c['txt'],'PARSE '+o)); continue
     if any('∫' in en or "'" in en for en in ents): st['unsolved']+=1; STAT[c['txt']]=('unsolved',o); errs.append((c['txt'],'UNSOLVED '+o)); continue
     try:
-        if c['kind']=='sys':
+        if c['kind'] in ('sys','sysord'):
             sol={str(l):r for l,r in eqs}
             if set(sol)!={'y','z'}: raise ValueError('shape')
             A=c['ode']; Ys,Zs=sol['y'],sol['z']

@@ -191,7 +191,9 @@ CasNode* CasDSolveLinearSystem(CasNode* equations, const CasNode* x, const CasNo
         CasNode* ignored = nullptr;
         if (OneSolution(Difference(Cp(general->u.links.first)), y, &Y, &ignored) == 1) {
           CasNode* slope = Derive(Cp(Y), x);
-          CasNode* first = Replaced(Replaced(Cp(d1), yp, slope), y, Y);
+          // z is read from y' = g1: the first typed equation may be the
+          // z'-equation, which holds no z to read.
+          CasNode* first = Replaced(Replaced(Sub(Cp(yp), Cp(g1)), yp, slope), y, Y);
           CasFreeTree(slope);
           CasNode* Z = nullptr;
           CasNode* ignoredZ = nullptr;

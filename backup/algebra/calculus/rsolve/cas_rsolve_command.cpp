@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "backup/algebra/calculus/rsolve/cas_rec_first_order.h"
+#include "backup/algebra/calculus/rsolve/cas_rec_holes.h"
 #include "backup/algebra/calculus/rsolve/cas_rec_names.h"
 #include "backup/algebra/calculus/rsolve/cas_rec_nonlinear.h"
 #include "backup/algebra/calculus/rsolve/cas_rec_second_order.h"
@@ -181,24 +182,41 @@ CasNode* FormA(const CasNode* recurrence, const CasNode* conditionEquation) {
   Relabel(condition.value, s);
   const int flag = condition.index == 0 ? 1 : 0;
   CasNode* d = cas::rsolve::Normalize(rec, true);
-  CasFreeTree(rec);
   const bool hasTerm = HasTerm(d);
   const bool hasNext = HasNext(d);
   if (hasTerm && hasNext) {
     CasNode* r = nullptr;
     CasNode* failure = SolveForRole(d, kRecTermNext, &r);
     if (failure != nullptr) {
+      CasFreeTree(rec);
       CasFreeTree(condition.value);
       return failure;
     }
-    return Finish(SolveFirstOrder(r, condition.value, flag), recurrence, s);
+    CasNode* holes = cas::rsolve::LostDenominators(cas::rsolve::TypedDenominators(rec), r);
+    CasFreeTree(rec);
+    CasNode* answer = cas::rsolve::GuardHoles(SolveFirstOrder(r, condition.value, flag), holes, condition.index);
+    CasFreeTree(holes);
+    return Finish(answer, recurrence, s);
   }
   if (hasTerm || hasNext) {
-    const std::vector<const Condition*> conditions = {&condition};
-    CasNode* answer = SolveExplicit(d, hasTerm ? 0 : 1, conditions);
+    CasNode* holes = cas::rsolve::LostDenominators(cas::rsolve::TypedDenominators(rec), d);
+    // a_n cancelled out of a_{n+1} = (2a_n - 2)/(a_n - 1): the start is not
+    // pinned to the formula's value, so a free start has no one closed form.
+    const bool freeStart = hasNext && HasTerm(rec) && holes->count > 0 && !condition.given;
+    CasFreeTree(rec);
+    CasNode* answer = nullptr;
+    if (freeStart) {
+      CasFreeTree(d);
+      answer = EmptyList();
+    } else {
+      const std::vector<const Condition*> conditions = {&condition};
+      answer = cas::rsolve::GuardHoles(SolveExplicit(d, hasTerm ? 0 : 1, conditions), holes, condition.index);
+    }
+    CasFreeTree(holes);
     CasFreeTree(condition.value);
     return Finish(answer, recurrence, s);
   }
+  CasFreeTree(rec);
   CasFreeTree(d);
   CasFreeTree(condition.value);
   return Error(kCasErrArgumentType);
@@ -221,7 +239,7 @@ bool HoldsAt(const CasNode* g, int n, int lowRole, const CasNode* low, int highR
 // The first-order reduction: terms a_n and a_{n+1} of g, after the shift
 // when shifted (g has a_{n+1} and a_{n+2} then).
 CasNode* ReduceFirstOrder(CasNode* g, bool shifted, const Condition& c1, const Condition& c2,
-                          const CasNode* recurrence, int sequence) {
+                          const CasNode* recurrence, int sequence, const CasNode* holes) {
   const bool lowPair = c1.index == 0;  // (0, 1) rather than (1, 2)
   const int lowRole = shifted ? kRecTermNext : kRecTermN;
   const int highRole = shifted ? kRecTermNext2 : kRecTermNext;
@@ -277,8 +295,30 @@ CasNode* ReduceFirstOrder(CasNode* g, bool shifted, const Condition& c1, const C
     CasFreeTree(answer);
     return Unsolved(recurrence);
   }
+  answer = cas::rsolve::GuardHoles(answer, holes, (shifted ? -1 : 0) + (lowPair ? 0 : 1));
+  if (answer->opcode == kOpError) return answer;
+  if (IsEmptyList(answer)) {
+    CasFreeTree(answer);
+    return Unsolved(recurrence);
+  }
   Relabel(answer, sequence);
   return answer;
+}
+
+// The typed denominators of rec (only read) that solving g (only read) for
+// its highest term no longer divides by.
+CasNode* FormBHoles(const CasNode* rec, const CasNode* g, int highestRole) {
+  CasNode* typed = cas::rsolve::TypedDenominators(rec);
+  if (typed->count == 0) return typed;
+  CasNode* r = nullptr;
+  CasNode* failure = SolveForRole(Copy(g), highestRole, &r);
+  if (failure != nullptr) {
+    CasFreeTree(failure);
+    return cas::rsolve::LostDenominators(typed, g);
+  }
+  CasNode* lost = cas::rsolve::LostDenominators(typed, r);
+  CasFreeTree(r);
+  return lost;
 }
 
 CasNode* FormB(const CasNode* recurrence, const CasNode* first, const CasNode* second) {
@@ -311,17 +351,17 @@ CasNode* FormB(const CasNode* recurrence, const CasNode* first, const CasNode* s
   Relabel(c1.value, s);
   Relabel(c2.value, s);
   CasNode* g = cas::rsolve::Normalize(rec, true);
-  CasFreeTree(rec);
   const bool h0 = HasTerm(g);
   const bool h1 = HasNext(g);
   const bool h2 = CasRecTreeHasClass(g, 6) != 0;
+  CasNode* holes = FormBHoles(rec, g, h2 ? kRecTermNext2 : h1 ? kRecTermNext : kRecTermN);
+  CasFreeTree(rec);
   CasNode* result = nullptr;
   if (h0 && h2) {
     CasNode* e = nullptr;
     CasNode* failure = SolveForRole(g, kRecTermNext2, &e);
     if (failure != nullptr) {
-      CasFreeTree(c1.value);
-      CasFreeTree(c2.value);
+      FreeOuts({c1.value, c2.value, holes});
       return failure;
     }
     e = CasRecDistributePowers(CasRecDistributePowers(CasExpand(e)));
@@ -335,20 +375,23 @@ CasNode* FormB(const CasNode* recurrence, const CasNode* first, const CasNode* s
       FreeOuts({c1.value, c2.value});
       result = EmptyList();
     }
+    result = cas::rsolve::GuardHoles(result, holes, low);
+    CasFreeTree(holes);
     return Finish(result, recurrence, s);
   }
   if (h0 && h1) {
-    result = ReduceFirstOrder(g, false, c1, c2, recurrence, s);
+    result = ReduceFirstOrder(g, false, c1, c2, recurrence, s, holes);
   } else if (h1 && h2) {
-    result = ReduceFirstOrder(g, true, c1, c2, recurrence, s);
+    result = ReduceFirstOrder(g, true, c1, c2, recurrence, s, holes);
   } else if (h0 || h1 || h2) {
     const std::vector<const Condition*> conditions = {&c1, &c2};
-    result = Finish(SolveExplicit(g, h0 ? 0 : h1 ? 1 : 2, conditions), recurrence, s);
+    result = Finish(cas::rsolve::GuardHoles(SolveExplicit(g, h0 ? 0 : h1 ? 1 : 2, conditions), holes, low),
+                    recurrence, s);
   } else {
     CasFreeTree(g);
     result = Error(kCasErrArgumentType);
   }
-  FreeOuts({c1.value, c2.value});
+  FreeOuts({c1.value, c2.value, holes});
   return result;
 }
 
