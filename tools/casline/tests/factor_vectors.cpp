@@ -103,7 +103,7 @@ TEST(FactorVectorFile, HoldsEnoughProductsUnderTheirHeadings) {
   std::size_t products = 0;
   for (const Section& section : Sections(kVectors)) products += section.lines.size();
   EXPECT_GT(products, 100u) << kVectors;
-  EXPECT_EQ(Sections(kBinomials).size(), 2u) << kBinomials;
+  EXPECT_EQ(Sections(kBinomials).size(), 3u) << kBinomials;
 }
 
 TEST_P(FactorVectors, ProductsFactorAsTheOracleDoes) {
