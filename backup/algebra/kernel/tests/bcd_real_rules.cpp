@@ -25,6 +25,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -398,15 +399,28 @@ TEST(BcdRealRules, WideRadianTrigonometryPastTheLimit) {
   }
 }
 
+// An operation of one operand and an angle unit, and its result or error
+// ("errN").
+struct UnitRow {
+  BcdStatus (*op)(BcdReal&, std::uint16_t);
+  const char* name;
+  const char* x;
+  int unit;
+  const char* expected;
+};
+
+void ExpectUnitRows(std::initializer_list<UnitRow> rows) {
+  for (const UnitRow& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " " + r.x + " unit " + std::to_string(r.unit));
+    BcdReal x = Value(r.x);
+    const std::string e = r.expected;
+    EXPECT_EQ(r.op(x, static_cast<std::uint16_t>(r.unit)), e.rfind("err", 0) == 0 ? std::stoi(e.substr(3)) : 0);
+    EXPECT_TRUE(Matches(x, e)) << Describe(x);
+  }
+}
+
 TEST(BcdRealRules, TrigonometryLimitsAndUnits) {
-  struct Row {
-    BcdStatus (*op)(BcdReal&, std::uint16_t);
-    const char* name;
-    const char* x;
-    int unit;
-    const char* expected;
-  };
-  const Row rows[] = {
+  ExpectUnitRows({
       {BcdSin, "sin", "30", 0, "0.5"},
       {BcdCos, "cos", "90", 0, "6.123233995737E-17"},
       {BcdSin, "sin", "9E9", 0, "err16"},
@@ -423,14 +437,7 @@ TEST(BcdRealRules, TrigonometryLimitsAndUnits) {
       {BcdAsin, "asin", "1", 0, "90"},
       {BcdDegreesToUnit, "deg", "-inf", 5, "-inf"},
       {BcdRadiansToUnit, "rad", "2", 9, "undef"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(r.name) + " " + r.x + " unit " + std::to_string(r.unit));
-    BcdReal x = Value(r.x);
-    const std::string e = r.expected;
-    EXPECT_EQ(r.op(x, static_cast<std::uint16_t>(r.unit)), e.rfind("err", 0) == 0 ? std::stoi(e.substr(3)) : 0);
-    EXPECT_TRUE(Matches(x, e)) << Describe(x);
-  }
+  });
 }
 
 // The inverse functions rounded once in degrees and radians: grads rounded
@@ -438,14 +445,7 @@ TEST(BcdRealRules, TrigonometryLimitsAndUnits) {
 // cos^-1(0.3) three units off. Near +-1 the distance from 1 is read on the
 // exact digits. Values from mpmath, rounded half up to 13 digits.
 TEST(BcdRealRules, InverseFunctionsRoundedOnce) {
-  struct Row {
-    BcdStatus (*op)(BcdReal&, std::uint16_t);
-    const char* name;
-    const char* x;
-    int unit;
-    const char* expected;
-  };
-  const Row rows[] = {
+  ExpectUnitRows({
       {BcdAsin, "asin", "0.3", 0, "17.45760312372"},
       {BcdAsin, "asin", "0.3", 1, "0.3046926540154"},
       {BcdAcos, "acos", "0.3", 0, "72.54239687628"},
@@ -464,14 +464,7 @@ TEST(BcdRealRules, InverseFunctionsRoundedOnce) {
       {BcdAcos, "acos", "-inf", 1, "err17"},
       {BcdAtan, "atan", "+inf", 0, "90"},
       {BcdAtan, "atan", "-inf", 1, "-1.5707963267949"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(r.name) + " " + r.x + " unit " + std::to_string(r.unit));
-    BcdReal x = Value(r.x);
-    const std::string e = r.expected;
-    EXPECT_EQ(r.op(x, static_cast<std::uint16_t>(r.unit)), e.rfind("err", 0) == 0 ? std::stoi(e.substr(3)) : 0);
-    EXPECT_TRUE(Matches(x, e)) << Describe(x);
-  }
+  });
 }
 
 // The inverse hyperbolic functions keep their digits where the logarithm
