@@ -1,7 +1,6 @@
 #include "backup/algebra/simplify/approx/cas_exact_reading.h"
 
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "backup/algebra/kernel/decimal/bcd_double.h"
@@ -183,15 +182,28 @@ class Reader {
   // multiple or holds i elsewhere.
   static CasNode* ImaginaryCoefficient(const CasNode* term) {
     if (CasNode* unit = UnitMultiple(term)) return unit;
-    if (term->opcode != kOpProduct || term->count != 2) return nullptr;
-    const CasNode* a = term->u.links.first;
-    const CasNode* b = term->u.links.cells->operand;
-    for (int turn = 0; turn < 2; ++turn, std::swap(a, b)) {
-      if (HoldsImaginary(a)) continue;
-      CasNode* unit = UnitMultiple(b);
-      if (unit == nullptr) continue;
-      return CasNewBinary(kOpProduct, CasCopyTree(a), unit);
+    if (term->opcode == kOpNegate && term->count == 1) {
+      CasNode* coefficient = ImaginaryCoefficient(term->u.links.first);
+      return coefficient == nullptr ? nullptr : CasNewUnary(kOpNegate, coefficient);
     }
+    if (term->opcode != kOpProduct || term->count < 2 || term->u.links.first == nullptr) return nullptr;
+    // One factor a multiple of i, the others real: their product times its y.
+    CasNode* coefficient = nullptr;
+    bool unitSeen = false;
+    for (const CasNode* factor : cas::OperandsOf(term)) {
+      CasNode* part = nullptr;
+      if (!HoldsImaginary(factor)) {
+        part = CasCopyTree(factor);
+      } else if (!unitSeen && (part = UnitMultiple(factor)) != nullptr) {
+        unitSeen = true;
+      } else {
+        CasFreeTree(coefficient);
+        return nullptr;
+      }
+      coefficient = coefficient == nullptr ? part : CasNewBinary(kOpProduct, coefficient, part);
+    }
+    if (unitSeen) return coefficient;
+    CasFreeTree(coefficient);
     return nullptr;
   }
 
