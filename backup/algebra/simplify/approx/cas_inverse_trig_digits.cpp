@@ -66,7 +66,7 @@ CasNode* CasArcSineAsArcTan(const CasNode* node) {
 
 CasNode* CasInverseTrigByDigits(const CasNode* tree) {
   if (tree == nullptr || CasIsLeaf(tree)) return nullptr;
-  if (CasTreeHasOpcodeTriple(tree, kOpAsin, kOpAcos, kOpAtan) == 0 || !HoldsInverseOfExactValue(tree)) return nullptr;
+  if (!HoldsInverseOfExactValue(tree)) return nullptr;
   // Names and reals are not exact constants; a Degree tree's sin, cos and
   // tan would be read in the wrong unit once the mode is Radian below.
   if (CasTreeHasOpcodeTriple(tree, kOpName, kOpReal, kOpAns) != 0 || CasCountNodes(tree) > kMostNodes) return nullptr;
