@@ -29,6 +29,7 @@ import sys
 import tempfile
 
 import mpmath as mp
+from _shared import build_driver, run_driver_lines  # the driver runner these scripts share
 
 mp.mp.dps = 30
 
@@ -101,52 +102,6 @@ int main() {
   return 0;
 }
 '''
-
-
-def build_driver(bindir, srcdir, workdir):
-    cpp = os.path.join(workdir, 'point_driver.cpp')
-    exe = os.path.join(workdir, 'point_driver')
-    with open(cpp, 'w') as f:
-        f.write(DRIVER)
-    subprocess.run(['taskset', '-c', '2-7', 'nice', '-n', '10', 'g++', '-std=c++20', '-O1', '-I', srcdir, '-o', exe,
-                    cpp, '-L', bindir, '-lBackup', '-lplatform', '-Wl,-rpath,' + bindir], check=True)
-    return exe
-
-
-def run_lines(exe, lines, batch=80, timeout=60):
-    out = []
-    for i in range(0, len(lines), batch):
-        chunk = lines[i:i + batch]
-        res = _call(exe, chunk, timeout * 3)
-        if res is not None and len(res) == len(chunk) and not any(r.startswith('<<') for r in res):
-            out.extend(res)
-            continue
-        for line in chunk:
-            r = _call(exe, [line], timeout)
-            if r is None:
-                out.append('<<HANG>>')
-            elif len(r) != 1:
-                out.append('<<CRASH ' + ' | '.join(r)[:200] + '>>')
-            else:
-                out.append(r[0])
-    return out
-
-
-def _call(exe, lines, timeout):
-    cmd = ['taskset', '-c', '2-7', 'nice', '-n', '10', 'timeout', str(timeout), exe]
-    try:
-        p = subprocess.run(cmd, input='\n'.join(lines) + '\n', capture_output=True, text=True,
-                           timeout=timeout + 10)
-    except subprocess.TimeoutExpired:
-        return None
-    if p.returncode == 124:
-        return None
-    res = p.stdout.split('\n')
-    if res and res[-1] == '':
-        res.pop()
-    if p.returncode != 0:
-        res.append('<<CRASH rc=%d %s>>' % (p.returncode, p.stderr.strip()[-150:]))
-    return res
 
 
 class NoValue(Exception):
@@ -353,9 +308,9 @@ def main():
     args = ap.parse_args()
     rng = random.Random(args.seed)
     work = tempfile.mkdtemp(prefix='point_eval_')
-    exe = build_driver(os.path.abspath(args.bin), args.src, work)
+    exe = build_driver(os.path.abspath(args.bin), args.src, work, 'point_driver', DRIVER)
     cases = make_cases(rng, args.count)
-    answers = run_lines(exe, [c[1] for c in cases])
+    answers = run_driver_lines(exe, [c[1] for c in cases])
     counts = {'right': 0, 'wrong': 0, 'honest': 0, 'hang': 0}
     fails = []
     for (kind, line, f, xv, idx), ans in zip(cases, answers):

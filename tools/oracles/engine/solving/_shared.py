@@ -1,5 +1,5 @@
 """What the volume checks of this folder share."""
-# ---- shared runner and reader (copied into each script so that each stands alone) ----
+# ---- shared runner and reader ----
 import argparse
 import concurrent.futures
 import os
