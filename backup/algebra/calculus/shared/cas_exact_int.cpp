@@ -1,5 +1,4 @@
-// Signed integers of any size: schoolbook arithmetic on 32-bit words, the
-// division bit by bit (the operands here stay at a few hundred bits).
+// Signed integers of any size: schoolbook arithmetic on 32-bit words.
 
 #include "backup/algebra/calculus/shared/cas_exact_int.h"
 
@@ -130,18 +129,20 @@ void Int::DivMod(const Int& a, const Int& b, Int* quotient, Int* remainder) {
   Int r;
   // A zero divisor leaves both 0: callers never divide by 0.
   if (!b.IsZero()) {
-    q.mag_.assign(a.mag_.size(), 0);
-    for (int bit = a.Bits() - 1; bit >= 0; --bit) {
-      r = r.Shifted(1);
-      if ((a.mag_[bit / 32] >> (bit % 32)) & 1) {
-        if (r.mag_.empty()) r.mag_.push_back(0);
-        r.mag_[0] |= 1;
+    if (CompareMagnitude(a.mag_, b.mag_) < 0) {
+      r.mag_ = a.mag_;
+    } else if (b.mag_.size() == 1) {
+      const std::uint64_t d = b.mag_[0];
+      q.mag_.assign(a.mag_.size(), 0);
+      std::uint64_t rest = 0;
+      for (std::size_t i = a.mag_.size(); i-- > 0;) {
+        const std::uint64_t part = (rest << 32) | a.mag_[i];
+        q.mag_[i] = static_cast<std::uint32_t>(part / d);
+        rest = part % d;
       }
-      if (CompareMagnitude(r.mag_, b.mag_) >= 0) {
-        r.mag_ = SubMagnitude(r.mag_, b.mag_);
-        r.Trim();
-        q.mag_[bit / 32] |= std::uint32_t{1} << (bit % 32);
-      }
+      r.mag_.push_back(static_cast<std::uint32_t>(rest));
+    } else {
+      LongDivide(a.mag_, b.mag_, &q.mag_, &r.mag_);
     }
     q.negative_ = a.negative_ != b.negative_;
     r.negative_ = a.negative_;
@@ -150,6 +151,68 @@ void Int::DivMod(const Int& a, const Int& b, Int* quotient, Int* remainder) {
   }
   if (quotient != nullptr) *quotient = q;
   if (remainder != nullptr) *remainder = r;
+}
+
+// Word by word (Knuth's algorithm D): the divisor shifted so that its top
+// bit is set, each quotient word estimated from the top two words of what
+// is left and the next divisor word, then corrected at most once. A root
+// search divides polynomials of a few hundred bits many times over; bit
+// by bit, the division took a tenth of the engine's whole time there.
+void Int::LongDivide(const std::vector<std::uint32_t>& u, const std::vector<std::uint32_t>& v,
+                     std::vector<std::uint32_t>* quotient, std::vector<std::uint32_t>* remainder) {
+  constexpr std::uint64_t kBase = std::uint64_t{1} << 32;
+  const std::size_t n = v.size();
+  const std::size_t m = u.size();
+  const int shift = std::countl_zero(v.back());
+  std::vector<std::uint32_t> vn(n);
+  for (std::size_t i = n; i-- > 0;) {
+    const std::uint64_t below = (i > 0 && shift > 0) ? std::uint64_t{v[i - 1]} >> (32 - shift) : 0;
+    vn[i] = static_cast<std::uint32_t>((std::uint64_t{v[i]} << shift) | below);
+  }
+  std::vector<std::uint32_t> un(m + 1);
+  un[m] = shift > 0 ? static_cast<std::uint32_t>(std::uint64_t{u[m - 1]} >> (32 - shift)) : 0;
+  for (std::size_t i = m; i-- > 0;) {
+    const std::uint64_t below = (i > 0 && shift > 0) ? std::uint64_t{u[i - 1]} >> (32 - shift) : 0;
+    un[i] = static_cast<std::uint32_t>((std::uint64_t{u[i]} << shift) | below);
+  }
+  quotient->assign(m - n + 1, 0);
+  for (std::size_t j = m - n + 1; j-- > 0;) {
+    const std::uint64_t top = (std::uint64_t{un[j + n]} << 32) | un[j + n - 1];
+    std::uint64_t qhat = top / vn[n - 1];
+    std::uint64_t rhat = top % vn[n - 1];
+    while (qhat >= kBase || qhat * vn[n - 2] > ((rhat << 32) | un[j + n - 2])) {
+      --qhat;
+      rhat += vn[n - 1];
+      if (rhat >= kBase) break;
+    }
+    // un[j .. j+n] -= qhat * vn, with the borrow carried in signed words.
+    std::int64_t borrow = 0;
+    std::int64_t t = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint64_t product = qhat * vn[i];
+      t = static_cast<std::int64_t>(un[i + j]) - borrow - static_cast<std::int64_t>(product & 0xFFFFFFFFu);
+      un[i + j] = static_cast<std::uint32_t>(t);
+      borrow = static_cast<std::int64_t>(product >> 32) - (t >> 32);
+    }
+    t = static_cast<std::int64_t>(un[j + n]) - borrow;
+    un[j + n] = static_cast<std::uint32_t>(t);
+    if (t < 0) {  // qhat was one too large: add the divisor back
+      --qhat;
+      std::uint64_t carry = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t sum = std::uint64_t{un[i + j]} + vn[i] + carry;
+        un[i + j] = static_cast<std::uint32_t>(sum);
+        carry = sum >> 32;
+      }
+      un[j + n] = static_cast<std::uint32_t>(un[j + n] + carry);
+    }
+    (*quotient)[j] = static_cast<std::uint32_t>(qhat);
+  }
+  remainder->assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint64_t above = shift > 0 ? std::uint64_t{un[i + 1]} << (32 - shift) : 0;
+    (*remainder)[i] = static_cast<std::uint32_t>((std::uint64_t{un[i]} >> shift) | above);
+  }
 }
 
 Int operator/(const Int& a, const Int& b) {

@@ -42,6 +42,10 @@ class Int {
   // a - b for a >= b
   static std::vector<std::uint32_t> SubMagnitude(const std::vector<std::uint32_t>& a,
                                                  const std::vector<std::uint32_t>& b);
+  // |u| / |v| for |u| >= |v| and v of two words or more: quotient and
+  // remainder magnitudes (top zeros left for Trim).
+  static void LongDivide(const std::vector<std::uint32_t>& u, const std::vector<std::uint32_t>& v,
+                         std::vector<std::uint32_t>* quotient, std::vector<std::uint32_t>* remainder);
   void Trim();
   bool negative_ = false;
   std::vector<std::uint32_t> mag_;  // least significant first, no top zeros

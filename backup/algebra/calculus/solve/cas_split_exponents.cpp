@@ -18,7 +18,11 @@ constexpr std::uint64_t kLastTrialDivisor = 1000000;
 // p^j when the positive integer leaf (kept) is a prime power, else null.
 bool PrimePower(const CasNode* n, CasNode** prime, CasNode** exponent) {
   if (n->opcode != kOpInteger || BigIsNegative(n->u.integer) || CasCompareIntegerWithByte(n, 1) <= 0) return false;
-  CasNode* pairs = CasFactorIntegerUpTo(BigCopy(n->u.integer), kLastTrialDivisor);
+  // Past one word the wheel would divide the whole integer by each of its
+  // candidates; a power of a prime it reaches is found from the roots.
+  CasNode* pairs = BigLength(n->u.integer) > 8 ? CasPowerOfSmallPrime(n->u.integer, kLastTrialDivisor)
+                                               : CasFactorIntegerUpTo(BigCopy(n->u.integer), kLastTrialDivisor);
+  if (pairs == nullptr) return false;
   const bool single = pairs->count == 1;
   if (single) {
     *prime = CasCopyTree(pairs->u.links.first->u.links.first);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,36 @@ TEST(ExactInt, DivisionAndGcdPastSixtyFourBits) {
   }
   EXPECT_TRUE(Int::Gcd(a * Int(6) * b, a * Int(4)) == a * Int(2) * Int::Gcd(Int(3) * b, Int(2)));
   EXPECT_TRUE((Int(1).Shifted(100) - Int(1)).Bits() == 100);
+}
+
+// Random operands of 1 to 12 words, their words drawn so that the
+// estimates of the word-by-word division need correcting (all ones, a top
+// bit alone, runs of zeros) as well as at random.
+TEST(ExactInt, DivisionOfRandomOperandsMultipliesBack) {
+  std::mt19937_64 random(20261218);
+  const std::uint32_t special[] = {0u, 1u, 0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 0xFFFFFFFEu};
+  auto draw = [&](int words) {
+    Int v(0);
+    for (int i = 0; i < words; ++i) {
+      const std::uint64_t pick = random();
+      const std::uint32_t word = (pick & 3) != 0 ? special[(pick >> 2) % 6] : static_cast<std::uint32_t>(pick >> 32);
+      v = v.Shifted(32) + Int(static_cast<std::int64_t>(word));
+    }
+    return (random() & 1) != 0 ? -v : v;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    const Int n = draw(1 + static_cast<int>(random() % 12));
+    Int d = draw(1 + static_cast<int>(random() % 6));
+    if (d.IsZero()) d = Int(7);
+    Int q;
+    Int r;
+    Int::DivMod(n, d, &q, &r);
+    ASSERT_TRUE(q * d + r == n) << round;
+    const Int absR = r.Sign() < 0 ? -r : r;
+    const Int absD = d.Sign() < 0 ? -d : d;
+    ASSERT_TRUE(absR < absD) << round;
+    ASSERT_TRUE(r.IsZero() || r.Sign() == n.Sign()) << round;
+  }
 }
 
 TEST(ExactPoly, SquareFreeFactorsCarryTheirMultiplicities) {

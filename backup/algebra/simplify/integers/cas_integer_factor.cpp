@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -288,4 +289,40 @@ CasNode* CasFactorIntegerUpTo(BigInt* n, std::uint64_t lastCandidate) {
   else
     Append(list, CasNewFactorPair(rest, BigFromByte(1)));
   return list;
+}
+
+CasNode* CasPowerOfSmallPrime(const BigInt* n, std::uint64_t lastCandidate) {
+  const int length = BigLength(n);
+  if (BigIsSpecial(n) || BigIsNegative(n) || length <= 8) return nullptr;
+  // log2 n from its top eight bytes: the j-th root is then known to far
+  // better than a unit for every root up to the last candidate.
+  const double log2n = std::log2(static_cast<double>(cas::big::LoadWord(BigMagnitude(n) + length - 8, 8))) +
+                       8.0 * (length - 8);
+  for (int j = 2; j <= static_cast<int>(log2n) + 1; ++j) {
+    const double root = std::exp2(log2n / j);
+    if (root < 1.5) break;
+    if (root > static_cast<double>(lastCandidate) + 0.5) continue;
+    const double nearest = std::nearbyint(root);
+    if (std::fabs(root - nearest) > 1e-3) continue;
+    const auto candidate = static_cast<std::uint64_t>(nearest);
+    if (Remainder(n, candidate) != 0) continue;
+    // A divisor that is a j-th root of a prime power is a power of that
+    // prime: its smallest prime factor is the only prime n may hold.
+    std::uint64_t p = 2;
+    while (p * p <= candidate && candidate % p != 0) ++p;
+    if (p * p > candidate) p = candidate;
+    BigInt* rest = BigCopy(n);
+    int count = 0;
+    while (!IntegerIsOne(rest) && Remainder(rest, p) == 0) {
+      rest = DivideExactly(rest, p);
+      ++count;
+    }
+    const bool pure = IntegerIsOne(rest);
+    BigFree(rest);
+    if (!pure) return nullptr;
+    CasNode* list = CasNewNode(kOpList, 0);
+    Append(list, CasNewFactorPair(BigFromWord(p), BigFromInt32(count)));
+    return list;
+  }
+  return nullptr;
 }

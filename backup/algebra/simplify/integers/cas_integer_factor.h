@@ -44,3 +44,9 @@ CasNode* CasFactorInteger(BigInt* n);
 // rest past 2^64 with no factor up to it is left unsplit as (rest, 1),
 // which may then be no prime.
 CasNode* CasFactorIntegerUpTo(BigInt* n, std::uint64_t lastCandidate);
+// n (borrowed, positive, past 2^64) as p^j with p a prime at most
+// lastCandidate and j at least 2: the list of the one pair (p, j) that
+// CasFactorIntegerUpTo gives such an n, found without its wheel, which
+// divides the whole n by every candidate; null for any other n (whose list
+// there holds more pairs, or the pair (n, 1)).
+CasNode* CasPowerOfSmallPrime(const BigInt* n, std::uint64_t lastCandidate);

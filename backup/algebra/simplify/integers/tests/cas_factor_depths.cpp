@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "backup/algebra/kernel/engine/cas_error.h"
@@ -79,6 +80,54 @@ TEST_F(FactorDepths, EachDepthSplitsWhatItReaches) {
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.depth) + " " + row.n);
     EXPECT_EQ(Factor(row.depth, row.n), row.result);
+  }
+}
+
+// Past one word, a power of a prime up to the wheel's last candidate is
+// read from the roots; the wheel stopped there gives the same one pair, and
+// nothing else is such a power (a larger prime, a composite base, a power
+// beside another factor, one more than a power). Powers from sympy.
+TEST_F(FactorDepths, WidePowersOfSmallPrimesAgreeWithTheStoppedWheel) {
+  constexpr std::uint64_t kLast = 1000000;
+  const struct {
+    const char* n;
+    const char* power;
+  } rows[] = {
+      {"1180591620717411303424", "2^70"},
+      {"18446744073709551616", "2^64"},
+      {"24417677289607112661149", "30029^5"},
+      {"24490947365139181495007", "30047^5"},
+      {"999932001733980348083521", "999983^4"},
+      {"265613988875874769338781322035779626829233452653394495974574961739092490901302182994384699044001", "3^200"},
+      {"74048425953978279049373203172028137572592451456285707674554745042452505064034575651413993903909981375624"
+       "07416581696206484365560598135721755639820017189178587115924203662187971112150131494818813520839299665267"
+       "63131656192297760115988189548589471570082170054561483951266687229430437754092914118590822001",
+       "997^100"},
+      {"1000012000054000108000081", ""},  // 1000003^4: past the last candidate
+      {"13367494538843734067838845976576", ""},  // 6^40
+      {"1999898001733990174000000", ""},  // 2 * 10^6 * 999983^3
+      {"999932001733980348083522", ""},  // 999983^4 + 1
+      {"24510513382026952437863", ""},  // 30047^3 * 30059^2
+      {"100000000000000000000", ""},  // 10^20
+      {"618970019642690137449562111", ""},  // a prime
+      {"383123885216472214589586755549637256619304505646776321", ""},  // its square
+      {"999972000094001428002601", ""},  // (999983 * 999997)^2
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.n);
+    std::string roots, wheel;
+    const CasErrorCode code = cas::RunGuarded([&] {
+      BigInt* n = BigFromText(row.n);
+      CasNode* found = CasPowerOfSmallPrime(n, kLast);
+      BigFree(n);
+      roots = found == nullptr ? "" : Pairs(found);
+      const std::string pairs = Pairs(CasFactorIntegerUpTo(BigFromText(row.n), kLast));
+      const bool single = pairs.find(' ') == std::string::npos && pairs.substr(pairs.find('^') + 1) != "1";
+      wheel = single ? pairs : "";
+    });
+    ASSERT_EQ(code, kCasOk);
+    EXPECT_EQ(roots, row.power);
+    EXPECT_EQ(wheel, row.power);
   }
 }
 
