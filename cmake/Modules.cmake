@@ -121,10 +121,18 @@ function(_romwright_test_program target label sources deps after shard_factor)
   endif()
   # GoogleTest's headers are the biggest part of every test file: with clang
   # (the CI build) they are parsed once per program instead of once per
-  # file. Not with GCC 12: precompiled, they make it report overflows inside
-  # std::string's operator+ that no path reaches (false positives, which
-  # depend on the length of the build path).
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # file, where the program compiles three files or more (unity batches
+  # counted as one); for one or two, making the precompiled header costs
+  # more than it saves (a one-batch program took 6.2 s of CPU with it, 3.3
+  # without). Not with GCC 12: precompiled, they make it report overflows
+  # inside std::string's operator+ that no path reaches (false positives,
+  # which depend on the length of the build path).
+  list(LENGTH sources files)
+  set(compiled ${files})
+  if(CMAKE_UNITY_BUILD)
+    math(EXPR compiled "(${files} + ${CMAKE_UNITY_BUILD_BATCH_SIZE} - 1) / ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND compiled GREATER_EQUAL 3)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   if(after)
