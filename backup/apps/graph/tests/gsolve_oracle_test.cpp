@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -161,7 +162,8 @@ class GsolveOracle : public graphtest::GraphViewTest {
     }
     return found;
   }
-  void CheckLines(const std::vector<OracleLine>& lines);
+  // weight: see VectorSample.
+  void CheckLines(const std::vector<OracleLine>& lines, std::size_t weight = 1);
 };
 
 TEST_F(GsolveOracle, AnswersMatchTheOracle) {
@@ -175,13 +177,14 @@ TEST_F(GsolveOracle, AnswersMatchTheOracle) {
 TEST_F(GsolveOracle, NarrowViewsMatchTheOracle) {
   const auto lines = ReadOracle("gsolve_narrow_vectors.txt");
   ASSERT_GE(lines.size(), 10u);
-  CheckLines(lines);
+  // Each of these searches takes seconds under the sanitizers.
+  CheckLines(lines, 4);
 }
 
-void GsolveOracle::CheckLines(const std::vector<OracleLine>& lines) {
+void GsolveOracle::CheckLines(const std::vector<OracleLine>& lines, std::size_t weight) {
   // A line without a view of its own uses the last one set, so a line left
   // out of the sanitizer stage's sample still sets its view.
-  testing_support::VectorSample sample;
+  testing_support::VectorSample sample(weight);
   for (const OracleLine& line : lines) {
     SCOPED_TRACE(line.kind + " " + line.f + " " + line.g + " " + line.at + (line.degrees ? " (degrees)" : ""));
     if (!line.low.empty()) {
