@@ -14,8 +14,9 @@ of one kind, the kinds taken in turn:
     unrelated scales against the same vectors as decimals at scale 1: the
     angle does not depend on the scales, so the difference is 0.
 A length is computed as the engine's decimals compute: each step (square,
-sum, root) in double arithmetic, its exact result rounded half up to 13
-digits, on the elements brought near 1 by the power of ten of the largest;
+sum) in double arithmetic, its exact result rounded half up to 13 digits,
+and the root of the sum exact, rounded half up to 13 digits, on the
+elements brought near 1 by the power of ten of the largest;
 a unit vector's element is the exact quotient.
 
 Writes backup/algebra/tests/cases/vector_length_range_oracle.txt, run in
@@ -24,7 +25,6 @@ seed (default 7206).
 """
 
 import decimal
-import math
 import os
 import random
 import sys
@@ -49,14 +49,19 @@ def round13(d):
 
 
 def length(values, scale=0):
-    """The engine's length of the decimals values x 10^scale: each square,
-    the sum and the root in double arithmetic rounded to 13 digits, on the
-    values brought near 1, the power of ten put back exactly."""
+    """The engine's length of the decimals values x 10^scale: each square
+    and the sum in double arithmetic rounded to 13 digits, the root exact
+    rounded once, on the values brought near 1, the power of ten put back
+    exactly."""
     total = decimal.Decimal(0)
     for v in values:
         x = float(v)
         total = round13(float(total) + float(round13(x * x)))
-    root = round13(math.sqrt(float(total)))
+    # The root of a decimal is its exact root rounded once.
+    with decimal.localcontext() as ctx:
+        ctx.prec = 40
+        exact_root = total.sqrt()
+    root = round13(exact_root)
     return mpmath.mpf(str(root.scaleb(scale)))
 
 

@@ -62,6 +62,16 @@
 // - complex_exponent_digits.txt (--exponent): e to complex constants
 //   (e^(-pi/2-pi i) a unit off), complex powers of a + b i ((4+4i)^(-7-2i)
 //   off from the tenth digit) and (-1+sqrt(3) i)^3 (8.000000000001 for 8).
+// - typed_decimal_powers.txt (engine/core/exact_power_volume.py): typed
+//   decimals to whole and fraction powers (the exponent was rounded to 13
+//   digits first: 1000.^(1/3) showed 9.999999999998).
+// - near_one_powers.txt (engine/core/near_one_power_volume.py): values
+//   near 1 to large whole powers, typed, as a sum or as a fraction (the
+//   double's error of the base, or the sum's rounding, times the exponent:
+//   1.0000001^10000000 was 1,587 units off).
+// - large_angle_trig.txt (engine/numbers/large_argument_trig_decimal_volume.py):
+//   sin, cos and tan of large exact angles (sqrt(2)*10^6 was rounded to 13
+//   digits first, and the sine kept seven right).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -164,6 +174,14 @@ TEST(ThirteenDigitVectors, HyperbolicFunctionsOfComplexConstantsRoundEachPartOnc
 TEST(ThirteenDigitVectors, ExponentialsAndComplexPowersOfComplexConstantsRoundEachPartOnce) {
   CheckFile("complex_exponent_digits.txt", true);
 }
+
+TEST(ThirteenDigitVectors, TypedDecimalsToFractionPowersTakeTheExactExponent) {
+  CheckFile("typed_decimal_powers.txt", false);
+}
+
+TEST(ThirteenDigitVectors, PowersOfValuesNearOneKeepTheirDistanceFromOne) { CheckFile("near_one_powers.txt", false); }
+
+TEST(ThirteenDigitVectors, TrigOfLargeExactAnglesReadsTheAngleExactly) { CheckFile("large_angle_trig.txt", false); }
 
 }  // namespace
 }  // namespace thirteen_digits

@@ -6,6 +6,8 @@
 #include "backup/algebra/kernel/numbers/cas_number_kinds.h"
 #include "backup/algebra/kernel/numbers/cas_power.h"
 #include "backup/algebra/kernel/numbers/cas_power_internal.h"
+#include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/approx/cas_power_digits.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
 using namespace cas::num;
@@ -27,6 +29,17 @@ CasNode* ByFraction(CasNode* base, CasNode* exponent) {
       result = CasIntegerRationalPower(base, exponent);
       break;
     case kOpReal:
+      // The exponent's exact value, not its 13 digits: 1000.^(1/3) is 10,
+      // and (-1000.)^(1/3) in Complex mode 5+8.660254037844i.
+      if (CasNode* power = CasRealIsZero(base->u.real) != 0 ? nullptr
+                           : CasRealLess(base->u.real, CasRealZero()) != 0
+                               ? CasNegativeDecimalPowerDigits(base->u.real, exponent)
+                               : CasDecimalPowerDigits(base->u.real, exponent)) {
+        CasFreeTree(base);
+        CasFreeTree(exponent);
+        result = power;
+        break;
+      }
       result = CasRealPowNodes(base, CasNumberToReal(exponent));
       break;
     case kOpFraction:

@@ -1,5 +1,6 @@
-// Integer exponents: exact powers of integers and fractions, one double
-// power for real bases, and repeated multiplication for complex bases.
+// Integer exponents: exact powers of integers and fractions, real bases
+// rounded once from their exact digits (else one double power), and
+// repeated multiplication for complex bases.
 
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
@@ -8,6 +9,8 @@
 #include "backup/algebra/kernel/numbers/cas_number_kinds.h"
 #include "backup/algebra/kernel/numbers/cas_power.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/kernel/numbers/cas_small_integer.h"
+#include "backup/algebra/simplify/approx/cas_power_digits.h"
 
 using namespace cas::num;
 
@@ -26,6 +29,20 @@ BcdReal DecimalOrOverflow(BigInt* value) {
   const BcdReal r = BigToBcd(value, &error);
   if (error != kCasOk) CasRaiseError(kCasErrOverflow);
   return r;
+}
+
+// x^n rounded once from the exact digits of x, a negative x by the parity
+// of n; null where that value is not had (0, 1 and -1 are taken as they
+// are, and a value past the double range keeps the double power's rules).
+CasNode* RealToWholePower(const BcdReal& x, const CasNode* exponent) {
+  std::int64_t n = 0;
+  if (CasSmallIntegerValue(exponent, &n, 7) && n >= -1 && n <= 1) return nullptr;
+  if (BcdKindOf(x) != BcdKind::Finite || CasRealIsZero(x)) return nullptr;
+  const bool negative = CasRealLess(x, CasRealZero()) != 0;
+  CasNode* power = CasDecimalPowerDigits(negative ? CasRealNegate(x) : x, exponent);
+  if (power != nullptr && negative && BigTestBit(exponent->u.integer, 0) != 0)
+    power->u.real = CasRealNegate(power->u.real);
+  return power;
 }
 
 }  // namespace
@@ -117,6 +134,23 @@ CasNode* CasFractionPowInteger(CasNode* base, CasNode* exponent) {
     BigFree(A);
     BigFree(B);
   }
+  // The exact fraction to the power, rounded once: its 13-digit quotient
+  // first lost the digits of a base near 1 ((1+9/10^9)^904161643 was off
+  // from the 7th digit).
+  {
+    CasNode* fraction = CasNewBinary(kOpFraction, CasNewIntegerLeaf(BigCopy(a)), CasNewIntegerLeaf(BigCopy(b)));
+    CasNode* whole = CasNewIntegerLeaf(BigCopy(e));
+    if (sign < 0) whole = CasIntegerNegate(whole);
+    CasNode* power = CasNumberIsNegative(fraction) != 0 ? nullptr : CasRationalPowerDigits(fraction, whole);
+    CasFreeTree(fraction);
+    CasFreeTree(whole);
+    if (power != nullptr) {
+      BigFree(a);
+      BigFree(b);
+      BigFree(e);
+      return power;
+    }
+  }
   const BcdReal x = DecimalOrOverflow(a);
   const BcdReal y = DecimalOrOverflow(b);
   const BcdReal power = DecimalOrOverflow(e);
@@ -130,7 +164,15 @@ CasNode* CasNumberPowInteger(CasNode* base, CasNode* exponent) {
   if (base == nullptr || (base->opcode != kOpReal && base->opcode != kOpComplex)) CasRaiseError(kCasErrInternal);
   ExactNeedInteger(exponent);
   if (base->opcode == kOpReal) {
-    // A real to a whole power is one rounding of the double power; squaring
+    // A real to a whole power is its exact value rounded once: the double
+    // power carried the double's error of the base times the exponent
+    // (1.0000001^10000000 was 1,587 units off in the 13th digit).
+    if (CasNode* power = RealToWholePower(base->u.real, exponent)) {
+      CasFreeTree(base);
+      CasFreeTree(exponent);
+      return power;
+    }
+    // Else one rounding of the double power; squaring
     // step by step rounds at every step and loses the last digits
     // (1.01^300). A power beyond the range keeps the steps below, whose
     // overflow and underflow rules the reciprocal needs.

@@ -11,6 +11,7 @@
 #include "backup/algebra/kernel/numbers/cas_power.h"
 #include "backup/algebra/kernel/numbers/cas_power_internal.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
+#include "backup/algebra/simplify/approx/cas_power_digits.h"
 #include "backup/algebra/simplify/integers/cas_integer_factor.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 
@@ -153,6 +154,13 @@ CasNode* CasFractionPowFraction(CasNode* base, CasNode* exponent) {
     BigFree(trial);
   }
   if (decimal) {
+    // The exact fraction to the exact power, rounded once: 4/9 and 1/2
+    // rounded to 13 digits first made (4/9)^(1/2) 0.6666666666666.
+    if (CasNode* power = CasRationalPowerDigits(base, exponent)) {
+      CasFreeTree(base);
+      CasFreeTree(exponent);
+      return power;
+    }
     BigInt *a, *b, *p, *q;
     CasSplitFraction(base, &a, &b);
     CasSplitFraction(exponent, &p, &q);

@@ -722,10 +722,16 @@ static CasNode* FoldDegreeTrigIn(CasNode* tree, bool judged, bool exact, bool se
   if (angle->opcode != kOpReal && angle->opcode != kOpInteger && angle->opcode != kOpFraction &&
       IsNumberArithmetic(angle) && !(IsInverseTrigOpcode(tree->opcode) && HasRoot(angle))) {
     if (CasTreeHasOpcode(angle, kOpReal) == 0) {
-      ModeScope exact;
-      exact.DecimalCommand(0);
-      worked = CasEvaluate(CasCopyTree(angle));
-      if (worked->opcode != kOpInteger && worked->opcode != kOpFraction) {
+      // An exact value past the integers' size raises there; the decimal
+      // command works it out below ((1001/1000)^255 under approx was
+      // Overflow in degree mode alone).
+      const CasErrorCode code = RunGuarded([&] {
+        ModeScope exact;
+        exact.DecimalCommand(0);
+        worked = CasEvaluate(CasCopyTree(angle));
+      });
+      if (code == kCasErrBreak) CasRaiseError(code);
+      if (worked != nullptr && worked->opcode != kOpInteger && worked->opcode != kOpFraction) {
         CasFreeTree(worked);
         worked = nullptr;
       }

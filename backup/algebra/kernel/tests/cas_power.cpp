@@ -179,9 +179,11 @@ TEST_F(NumberPowers, ApproximateArithmeticGoesDecimalAtOnceInADecimalCommand) {
   CasSetDecimalCommand(1);
   EXPECT_EQ(Power("2", "10"), "r1.024E3");
   EXPECT_EQ(Power("2", "-2"), "r2.5E-1");
-  // The quotient is rounded to 13 digits before it is raised.
-  EXPECT_EQ(Power("2/3", "2"), "r4.444444444445E-1");
-  EXPECT_EQ(Power("4/9", "1/2"), "r6.666666666666E-1");
+  // The exact fraction to the power, rounded once: its quotient rounded to
+  // 13 digits first made these 4.444444444445E-1 and 6.666666666666E-1.
+  EXPECT_EQ(Power("2/3", "2"), "r4.444444444444E-1");
+  EXPECT_EQ(Power("4/9", "1/2"), "r6.666666666667E-1");
+  EXPECT_EQ(Power("1000000009/1000000000", "904161643"), "r3.420201513447E3");
 }
 
 TEST_F(NumberPowers, NumericPowersOfZeroAndOfE) {

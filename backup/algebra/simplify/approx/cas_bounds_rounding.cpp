@@ -6,12 +6,15 @@
 #include <string>
 
 #include "backup/algebra/kernel/decimal/bcd_pack.h"
+#include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
 #include "backup/algebra/simplify/approx/cas_exact_zero.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
 
 namespace {
 
@@ -162,9 +165,51 @@ bool IsExactConstantValue(const CasNode* x) {
   }
 }
 
+// An angle (borrowed) in radians past the kernel's largest, or one whose
+// size the long double bounds do not give: in degree mode an angle without
+// pi is in degrees.
+bool PastKernelAngle(const CasNode* x) {
+  if (CasIsLeaf(x) || x->count == 0 || x->u.links.first == nullptr) return false;
+  if ((x->opcode == kOpSin || x->opcode == kOpCos || x->opcode == kOpTan) && x->count == 1) {
+    CasBounds angle{};
+    if (!CasValueBounds(x->u.links.first, &angle)) return true;
+    long double size = std::fmax(std::fabs(angle.low), std::fabs(angle.high));
+    if (CasGetAngleMode() == 0 && CasTreeHasOpcode(x->u.links.first, kOpPi) == 0)
+      size *= 3.14159265358979323846264338327950288L / 180;
+    if (!(size < kRadianLimit)) return true;
+  }
+  for (const CasNode* operand : cas::OperandsOf(x))
+    if (PastKernelAngle(operand)) return true;
+  return false;
+}
+
+// Past this size the big-integer bounds would cost more than the value is
+// worth.
+constexpr int kMostTrigNodes = 48;
+
+// A constant with sin, cos or tan of a large angle in it: the long double
+// bounds hold such an angle to some 1E-19 of itself, too little to fix 13
+// digits of the function, and the 13-digit steps round the angle first,
+// whose error the function carries on: sin(sqrt(2)*10^6) showed
+// 0.4764551047157 for 0.4764551882825. The big-integer bounds take the
+// angle exact. Null where they do not settle, or the kernel would refuse
+// the angle (its Domain error stands).
+CasNode* TrigByBigDigits(const CasNode* x) {
+  if (CasTreeHasOpcodePair(x, kOpSin, kOpCos) == 0 && CasTreeHasOpcode(x, kOpTan) == 0) return nullptr;
+  if (CasTreeHasOpcodePair(x, kOpName, kOpAns) != 0 || CasCountNodes(x) > kMostTrigNodes || PastKernelAngle(x))
+    return nullptr;
+  CasNode* value = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] { value = CasConstantByDigits(x, 13, false); });
+  if (code == kCasErrBreak) CasRaiseError(code);
+  if (code == kCasOk && value != nullptr && value->opcode == kOpReal) return value;
+  if (value != nullptr) CasFreeTree(value);
+  return nullptr;
+}
+
 CasNode* RoundedInPlace(CasNode* x) {
   if (!IsExactConstantValue(x)) return x;
   CasNode* value = CasRoundedConstant(x);
+  if (value == nullptr && CasIsAssistMode() == 0) value = TrigByBigDigits(x);
   // An Assistant result shows its sum as written, not the number it makes.
   if (value == nullptr && CasIsSumOrScaledSum(x) && CasIsAssistMode() == 0) value = CasExactRationalValue(x);
   if (value == nullptr) return x;

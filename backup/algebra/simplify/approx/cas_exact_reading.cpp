@@ -275,8 +275,14 @@ bool IsSource(const CasNode* node) {
     case kOpFraction:
       return node->count == 2 && !CasIntegerPowerOfTen(node->u.links.cells->operand, &tens);
     case kOpPower:
-      // A whole power is one operation; a root is a source.
-      return node->count == 2 && node->u.links.cells->operand->opcode != kOpInteger;
+      // A whole power is one operation; a root is a source. So is a whole
+      // power past the square of a sum, which multiplies the rounding of
+      // the sum by its exponent: (1+0.05/365)^10950 was off from its 8th
+      // digit.
+      if (node->count != 2) return false;
+      if (node->u.links.cells->operand->opcode != kOpInteger) return true;
+      return (node->u.links.first->opcode == kOpSum || node->u.links.first->opcode == kOpSubtract) &&
+             BigCompareAbsUShort(node->u.links.cells->operand->u.integer, 2) == 1;
     default:
       return false;
   }

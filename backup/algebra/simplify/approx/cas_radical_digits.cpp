@@ -12,6 +12,7 @@
 #include "backup/algebra/kernel/decimal/bcd_pack.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/engine/engine.h"
+#include "backup/algebra/kernel/eval/cas_degree_trig_root.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
@@ -364,21 +365,53 @@ class Evaluator {
 
   Outcome PowerNode(const CasNode* node, Bounds* out) {
     if (node->count != 2) return Outcome::kRefused;
+    const CasNode* base = node->u.links.first;
     const CasNode* exponent = CasSecondOperand(node);
     const bool rational = exponent->opcode == kOpInteger || exponent->opcode == kOpFraction;
-    if (logs_ && node->u.links.first->opcode == kOpE && !rational) return Exp(exponent, out);
+    if (logs_ && base->opcode == kOpE && !rational) return Exp(exponent, out);
     long top = 0;
     long bottom = 1;
+    bool small = false;
     if (exponent->opcode == kOpInteger) {
-      if (!SmallInteger(exponent, &top)) return Outcome::kRefused;
+      small = SmallInteger(exponent, &top);
     } else if (exponent->opcode == kOpFraction && exponent->count == 2) {
-      if (!SmallInteger(exponent->u.links.first, &top) || !SmallInteger(exponent->u.links.cells->operand, &bottom))
-        return Outcome::kRefused;
-    } else {
-      return Outcome::kRefused;
+      small = SmallInteger(exponent->u.links.first, &top) && SmallInteger(exponent->u.links.cells->operand, &bottom);
     }
-    if (bottom < 1 || bottom > kLongestRoot || top > kLongestPower || top < -kLongestPower) return Outcome::kRefused;
-    return Power(node->u.links.first, static_cast<int>(top), static_cast<int>(bottom), out);
+    if (small && bottom >= 1 && bottom <= kLongestRoot && top <= kLongestPower && top >= -kLongestPower)
+      return Power(base, static_cast<int>(top), static_cast<int>(bottom), out);
+    // Larger exponents, and exponents worked out from whole numbers and
+    // fractions (365*30), through the logarithm.
+    if (logs_ && (rational || CasIsExactArithmetic(exponent, false))) return PowerByLogarithm(base, exponent, out);
+    return Outcome::kRefused;
+  }
+
+  // base^y = e^(y ln base) for an exponent too large to multiply out: a
+  // value near 1 to a large power (1.0000001^10000000) keeps the digits
+  // of its distance from 1 that ln carries. A negative base takes a whole
+  // exponent only, its sign by the exponent's parity.
+  Outcome PowerByLogarithm(const CasNode* base, const CasNode* exponent, Bounds* out) {
+    Bounds y;
+    Outcome o = Value(exponent, &y);
+    if (o != Outcome::kDone) return o;
+    Bounds v;
+    o = Value(base, &v);
+    if (o != Outcome::kDone) return o;
+    bool negate = false;
+    if (Negative(v.high)) {
+      const Big whole = Divide(y.low, scale_, false);
+      if (whole.Bad() || Compare(y.low, y.high) != 0 || Compare(Mul(whole, scale_), y.low) != 0)
+        return Outcome::kRefused;
+      negate = BigTestBit(whole.get(), 0) != 0;
+      v = {Negated(v.high), Negated(v.low)};
+    } else if (Negative(v.low) || IsZero(v.low)) {
+      return Outcome::kWider;
+    }
+    Bounds logarithm;
+    if (!cas::big::LnBounds(v, digits_, &logarithm)) return Outcome::kRefused;
+    Bounds power;
+    if (!ExpBounds(Times(y, logarithm), &power)) return Outcome::kRefused;
+    *out = negate ? Bounds{Negated(power.high), Negated(power.low)} : std::move(power);
+    return Outcome::kDone;
   }
 
   static bool SmallInteger(const CasNode* node, long* out) {
@@ -517,11 +550,15 @@ class Evaluator {
     Bounds v;
     const Outcome o = Value(exponent, &v);
     if (o != Outcome::kDone) return o;
+    return ExpBounds(v, out) ? Outcome::kDone : Outcome::kRefused;
+  }
+
+  bool ExpBounds(const Bounds& v, Bounds* out) {
     Bounds low;
     Bounds high;
-    if (!ExpPoint(v.low, &low) || !ExpPoint(v.high, &high)) return Outcome::kRefused;
+    if (cas::big::Bad(v) || !ExpPoint(v.low, &low) || !ExpPoint(v.high, &high)) return false;
     *out = {low.low, high.high};
-    return Outcome::kDone;
+    return true;
   }
 
   // e at x·10^-K as e^n of the whole part n (powers of e's bounds) times

@@ -31,7 +31,10 @@ CasNode* CasRadicalTermsValue(std::span<const CasNode* const> terms, const CasNo
 CasNode* CasRadicalSumValue(const CasNode* tree);
 
 // The value of a real constant (borrowed) of the forms CasCompareByDigits
-// reads, tan^-1 too in Radian mode, ln of a positive value and abs, rounded once to the digits asked (13,
+// reads, tan^-1 too in Radian mode, ln of a positive value and abs, and
+// powers past those multiplied out (an exponent past 64, or worked out
+// from whole numbers and fractions) as e^(y ln x): of a positive value, or
+// a whole one of a negative value. Rounded once to the digits asked (13,
 // or up to the 15 a real holds): a real leaf, every digit sure. Null for a
 // node not read, or bounds that have not settled on those digits of one
 // sign at 160 digits (a value that is 0, or too near it or a rounding

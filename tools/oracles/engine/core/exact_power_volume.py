@@ -13,9 +13,18 @@ Each line is judged right / wrong / honest (a clear error message where a
 value exists) / hang (no answer within 60 s); a crash or Internal Error is
 wrong.
 
-usage: python3 exact_power_volume.py --bin DIR [--out FILE] [--seed N] [--count N]
+Each typed-decimal line runs in every mode that applies: Decimal Real and
+Complex, approx( in Standard Real and Complex, and Decimal in Degree. With
+--old DIR the same lines run on a second build: both counts, and the lines
+right there and not now (regressions) in FILE.regressions. With --vectors
+FILE the real-valued decimal lines the new build prints rounded once (13
+digits, half up) go to FILE as vector rows (those the old build had wrong,
+and a sample of the rest) for tools/casline/tests/thirteen_digit_vectors.cpp.
+
+usage: python3 exact_power_volume.py --bin DIR [--old DIR] [--vectors FILE] [--out FILE] [--seed N] [--count N]
 """
 import argparse
+import os
 import random
 import re
 import subprocess
@@ -23,6 +32,13 @@ import sys
 from fractions import Fraction
 
 from _shared import *  # the runner and reader these scripts share
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import _two_builds  # noqa: E402  (two builds compared, vector rows)
+
+# The modes each typed-decimal line runs in: casline's flags, and whether
+# the line is wrapped in approx( (Standard mode).
+DECIMAL_MODES = [(('--decimal',), False), (('--decimal', '--complex'), False), ((), True),
+                 (('--complex',), True), (('--decimal', '--angle', 'deg'), False)]
 def to_mp(text):
     """casline answer text -> mpmath value (complex allowed)."""
     s = text.strip()
@@ -109,7 +125,7 @@ def make_cases(rng, count):
         else:
             btxt = fmt_frac(base)
         line = '%s^%s' % (btxt, fmt_frac(expo))
-        cases.append((mode, 'standard', line, base, expo))
+        cases.append((mode, 'standard', line, base, expo, ('--' + mode, '--standard')))
     # decimal lines: typed reals to fractional and integer powers
     for _ in range(count // 3):
         mode = rng.choice(['real', 'complex'])
@@ -122,7 +138,9 @@ def make_cases(rng, count):
         p = rng.randint(-9, 9) or 1
         expo = Fraction(p, q)
         line = '(%s)^(%s)' % (mt, '%d' % p if q == 1 else '%d/%d' % (p, q))
-        cases.append((mode, 'decimal', line, base, expo))
+        for flags, wrapped in DECIMAL_MODES:
+            cases.append(('complex' if '--complex' in flags else 'real', 'decimal',
+                          'approx(%s)' % line if wrapped else line, base, expo, flags))
     return cases
 
 
@@ -166,36 +184,64 @@ def judge(ans, mode, disp, base, expo):
     return 'right'
 
 
+def answers_of(binary, cases):
+    groups = {}
+    for i, c in enumerate(cases):
+        groups.setdefault(c[5], []).append(i)
+    answers = {}
+    for flags, idx in groups.items():
+        res = run_lines(binary, [cases[i][2] for i in idx], list(flags))
+        for i, r in zip(idx, res):
+            answers[i] = r
+    return [answers[i] for i in range(len(cases))]
+
+
+def vector_want(case):
+    """The 13-digit answers of a decimal line with a real value, else None."""
+    mode, disp, line, base, expo, flags = case
+    if disp != 'decimal':
+        return None
+    truth = true_power(base, expo, mode == 'complex')
+    if isinstance(truth, str) or isinstance(truth, mp.mpc):
+        return None
+    return _two_builds.accepted(truth)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--bin', required=True)
+    ap.add_argument('--old')
+    ap.add_argument('--vectors')
     ap.add_argument('--out', default='exact_power_volume.fail.txt')
     ap.add_argument('--seed', type=int, default=1)
     ap.add_argument('--count', type=int, default=900)
     args = ap.parse_args()
     rng = random.Random(args.seed)
     cases = make_cases(rng, args.count)
-    binary = args.bin.rstrip('/') + '/casline'
-    answers = {}
-    for mode in ('real', 'complex'):
-        for disp in ('standard', 'decimal'):
-            idx = [i for i, c in enumerate(cases) if c[0] == mode and c[1] == disp]
-            opts = ['--' + mode, '--' + disp]
-            res = run_lines(binary, [cases[i][2] for i in idx], opts)
-            for i, r in zip(idx, res):
-                answers[i] = r
-    counts = {'right': 0, 'wrong': 0, 'honest': 0, 'hang': 0, 'unparsed': 0}
-    fails = []
-    for i, (mode, disp, line, base, expo) in enumerate(cases):
-        v = judge(answers[i], mode, disp, base, expo)
-        counts[v] += 1
-        if v != 'right':
-            fails.append('%s\t--%s --%s\t%s\t%s' % (v, mode, disp, line, answers[i]))
-    print('right %d wrong %d honest %d hang %d (unparsed %d)' % (
-        counts['right'], counts['wrong'], counts['honest'], counts['hang'], counts['unparsed']))
+    new = answers_of(args.bin.rstrip('/') + '/casline', cases)
+    old = answers_of(args.old.rstrip('/') + '/casline', cases) if args.old else None
+    verdicts = [judge(a, c[0], c[1], c[3], c[4]) for a, c in zip(new, cases)]
+    verdicts = ['wrong' if v == 'unparsed' else v for v in verdicts]
+    fails = ['%s\t%s\t%s\t%s' % (v, ' '.join(c[5]) or '--standard', c[2], a)
+             for v, c, a in zip(verdicts, cases, new) if v != 'right']
     with open(args.out, 'w') as f:
         f.write('\n'.join(fails) + ('\n' if fails else ''))
+    keys = ['%s\t%s\tnew %s' % (' '.join(c[5]) or '--standard', c[2], a) for c, a in zip(cases, new)]
+    old_verdicts = None
+    if old is not None:
+        old_verdicts = [judge(a, c[0], c[1], c[3], c[4]) for a, c in zip(old, cases)]
+        old_verdicts = ['wrong' if v == 'unparsed' else v for v in old_verdicts]
+        keys = [k + '\told ' + a for k, a in zip(keys, old)]
+    _two_builds.report(keys, old_verdicts, verdicts, args.out + '.regressions')
+    if args.vectors:
+        rows = [(' '.join(c[5]) or '--standard', c[2], vector_want(c), o, a)
+                for c, a, o in zip(cases, new, old_verdicts or ['right'] * len(cases))]
+        _two_builds.write_vectors(args.vectors, HEADER, rows)
     return 0
+
+
+HEADER = ('# Generated by tools/oracles/engine/core/exact_power_volume.py --vectors; do not edit.\n'
+          '# typed decimals to whole and fraction powers\n')
 
 
 if __name__ == '__main__':

@@ -10,15 +10,31 @@ digits), wrong when it differs by more, honest for a clear error message,
 hang past 60 s; a crash or Internal Error is wrong. The failing lines carry
 the size of the error in units of the 13th digit.
 
-usage: python3 near_one_power_volume.py --bin DIR [--out FILE] [--seed N] [--count N]
+Each line runs in Decimal Real and Complex, in Decimal in Degree, and
+through approx( in Standard. With --old DIR the same lines run on a second
+build: both counts, and the lines right there and not now (regressions) in
+FILE.regressions. With --vectors FILE the lines the new build prints
+rounded once (13 digits, half up) go to FILE as vector rows (those the old
+build had wrong, and a sample of the rest) for
+tools/casline/tests/thirteen_digit_vectors.cpp.
+
+usage: python3 near_one_power_volume.py --bin DIR [--old DIR] [--vectors FILE] [--out FILE] [--seed N] [--count N]
 """
 import argparse
+import os
 import random
 import re
 import subprocess
 import sys
 
 from _shared import *  # the runner and reader these scripts share
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import _two_builds  # noqa: E402  (two builds compared, vector rows)
+
+# The modes each line runs in: casline's flags, and whether the line is
+# wrapped in approx( (Standard mode).
+MODES = [(('--decimal',), False), (('--decimal', '--complex'), False), (('--decimal', '--angle', 'deg'), False),
+         ((), True)]
 def make_cases(rng, count):
     cases = []
     for _ in range(count):
@@ -61,38 +77,72 @@ def units(ans, truth):
     return float(abs(g - truth) / unit)
 
 
+def verdict_of(ans, truth):
+    if ans == '<<HANG>>':
+        return 'hang'
+    if ans.startswith('<<CRASH') or 'Internal Error' in ans:
+        return 'wrong'
+    if ans.startswith('ERROR'):
+        return 'honest'
+    u = units(ans, truth)
+    return 'right' if (u is not None and u <= 1.01) else 'wrong'
+
+
+def answers_of(binary, runs):
+    groups = {}
+    for i, (flags, line, truth) in enumerate(runs):
+        groups.setdefault(flags, []).append(i)
+    answers = [None] * len(runs)
+    for flags, idx in groups.items():
+        for i, r in zip(idx, run_lines(binary, [runs[i][1] for i in idx], list(flags))):
+            answers[i] = r
+    return answers
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--bin', required=True)
+    ap.add_argument('--old')
+    ap.add_argument('--vectors')
     ap.add_argument('--out', default='near_one_power_volume.fail.txt')
     ap.add_argument('--seed', type=int, default=1)
     ap.add_argument('--count', type=int, default=600)
     args = ap.parse_args()
     rng = random.Random(args.seed)
     cases = make_cases(rng, args.count)
-    answers = run_lines(args.bin.rstrip('/') + '/casline', [c[0] for c in cases], ['--decimal'])
-    counts = {'right': 0, 'wrong': 0, 'honest': 0, 'hang': 0}
+    runs = []
+    for line, truth in cases:
+        for flags, wrapped in MODES:
+            if wrapped and line.startswith('approx('):
+                runs.append((flags, line, truth))
+            else:
+                runs.append((flags, 'approx(%s)' % line if wrapped else line, truth))
+    new = answers_of(args.bin.rstrip('/') + '/casline', runs)
+    old = answers_of(args.old.rstrip('/') + '/casline', runs) if args.old else None
+    verdicts = [verdict_of(a, r[2]) for a, r in zip(new, runs)]
     fails = []
-    for (line, truth), ans in zip(cases, answers):
-        if ans == '<<HANG>>':
-            v = 'hang'
-        elif ans.startswith('<<CRASH') or 'Internal Error' in ans:
-            v = 'wrong'
-        elif ans.startswith('ERROR'):
-            v = 'honest'
-        else:
-            u = units(ans, truth)
-            v = 'right' if (u is not None and u <= 1.01) else 'wrong'
-        counts[v] += 1
+    for v, (flags, line, truth), ans in zip(verdicts, runs, new):
         if v != 'right':
             u = units(ans, truth) if not ans.startswith(('ERROR', '<<')) else None
-            fails.append('%s\t--decimal\t%s\t%s\ttrue %s\tunits %s' % (v, line, ans, mp.nstr(truth, 16),
-                                                                    '%.4g' % u if u is not None else '-'))
-    print('right %d wrong %d honest %d hang %d' % (counts['right'], counts['wrong'], counts['honest'],
-                                                    counts['hang']))
+            fails.append('%s\t%s\t%s\t%s\ttrue %s\tunits %s' % (v, ' '.join(flags) or '--standard', line, ans,
+                                                                  mp.nstr(truth, 16), '%.4g' % u if u is not None else '-'))
     with open(args.out, 'w') as f:
         f.write('\n'.join(fails) + ('\n' if fails else ''))
+    keys = ['%s\t%s\tnew %s' % (' '.join(r[0]) or '--standard', r[1], a) for r, a in zip(runs, new)]
+    old_verdicts = None
+    if old is not None:
+        old_verdicts = [verdict_of(a, r[2]) for a, r in zip(old, runs)]
+        keys = [k + '\told ' + a for k, a in zip(keys, old)]
+    _two_builds.report(keys, old_verdicts, verdicts, args.out + '.regressions')
+    if args.vectors:
+        rows = [(' '.join(r[0]) or '--standard', r[1], _two_builds.accepted(r[2]), o, a)
+                for r, a, o in zip(runs, new, old_verdicts or ['right'] * len(runs))]
+        _two_builds.write_vectors(args.vectors, HEADER, rows)
     return 0
+
+
+HEADER = ('# Generated by tools/oracles/engine/core/near_one_power_volume.py --vectors; do not edit.\n'
+          '# values near 1 to large whole powers\n')
 
 
 if __name__ == '__main__':
