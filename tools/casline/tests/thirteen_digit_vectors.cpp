@@ -62,6 +62,22 @@
 // - complex_exponent_digits.txt (--exponent): e to complex constants
 //   (e^(-pi/2-pi i) a unit off), complex powers of a + b i ((4+4i)^(-7-2i)
 //   off from the tenth digit) and (-1+sqrt(3) i)^3 (8.000000000001 for 8).
+// - list_spread_digits.txt (engine/matrices_complex/list_spread_decimal_volume.py
+//   --against): variance, stdDev and det of typed decimals whose mean is
+//   large against their spread (13-digit steps kept the differences'
+//   noise: variance({1001.1,1001.2,1001.3}) showed 9.99999999999E-3).
+// - decimal_factorial_digits.txt (engine/lists_relations/
+//   factorial_combinations_volume.py --against): factorials, nCr and nPr of
+//   whole decimals (multiplied in 13-digit steps, 170.! was 11 units off and
+//   nCr(28.,11) showed 21474179.99999).
+// - decimal_sign_digits.txt (engine/calculus/sum_product_volume.py
+//   --against): sums and products between numbers of terms with a typed
+//   decimal (the decimal base carried through a closed form gave
+//   2.000000000003 for the sum of k 0.5^k from 1 to 50, and the product of
+//   1.001k/(k+1) from 1 to 1000 gave Overflow).
+// - decimal_limit_digits.txt (engine/calculus/limit_volume.py --against):
+//   limits at a whole point of powers of a typed decimal (worked out
+//   exactly, 1001^1000 passed the integers' size: Overflow).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -163,6 +179,22 @@ TEST(ThirteenDigitVectors, HyperbolicFunctionsOfComplexConstantsRoundEachPartOnc
 
 TEST(ThirteenDigitVectors, ExponentialsAndComplexPowersOfComplexConstantsRoundEachPartOnce) {
   CheckFile("complex_exponent_digits.txt", true);
+}
+
+TEST(ThirteenDigitVectors, SpreadsAndDeterminantsOfTypedDecimalsRoundOnce) {
+  CheckFile("list_spread_digits.txt", false);
+}
+
+TEST(ThirteenDigitVectors, FactorialsAndCountsOfWholeDecimalsRoundOnce) {
+  CheckFile("decimal_factorial_digits.txt", false);
+}
+
+TEST(ThirteenDigitVectors, SumsAndProductsOfTypedDecimalTermsRoundOnce) {
+  CheckFile("decimal_sign_digits.txt", false);
+}
+
+TEST(ThirteenDigitVectors, LimitsOfTypedDecimalPowersAtAPointRoundOnce) {
+  CheckFile("decimal_limit_digits.txt", false);
 }
 
 }  // namespace
