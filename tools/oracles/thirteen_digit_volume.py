@@ -144,7 +144,8 @@ def judge(shown, want):
         return 'right' if len(got.as_tuple().digits) >= 13 or CTX.plus(value) == got else 'honest'
     if want == ['Undefined']:
         return 'honest' if shown.startswith('ERROR') or shown.strip() == 'Undefined' else 'wrong'
-    if shown.startswith('ERROR'):
+    if shown.startswith('ERROR') or shown.startswith(('∑(', '∏(', 'lim(')):
+        # an error, or a sign or limit kept as typed
         return 'honest'
     if want and want[0].startswith('~'):
         value, tolerance = (decimal.Decimal(w) for w in want[0][1:].split(','))

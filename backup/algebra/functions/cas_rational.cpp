@@ -311,6 +311,14 @@ BcdReal CasRatToReal(BigInt* n, BigInt* d, CasErrorCode* error) {
   return CasRealDiv(top, bottom, error);
 }
 
+BcdReal CasRatToRealRoundedOnce(BigInt* n, BigInt* d, CasErrorCode* error) {
+  if (error == nullptr) CasRaiseError(kCasErrInternal);
+  Need(n);
+  Need(d);
+  if (BigIsSpecial(n) || BigIsSpecial(d) || IsZero(d)) return CasRatToReal(n, d, error);
+  return WideQuotientToReal(n, d, error);
+}
+
 namespace {
 
 // The rational comparison, the numerators' signs read or taken as plus.

@@ -25,6 +25,10 @@ void CasRatAdd(BigInt* a, BigInt* b, BigInt* c, BigInt* d, BigInt** outNumerator
 void CasRatMul(BigInt* a, BigInt* b, BigInt* c, BigInt* d, BigInt** outNumerator, BigInt** outDenominator);
 // n/d as a decimal real; *error gets 0 or the code of the failing step.
 BcdReal CasRatToReal(BigInt* n, BigInt* d, CasErrorCode* error);
+// The same rounded once from the exact quotient, however short n and d are
+// (through the doubles, 2000000000001/2000000000000 could round either way
+// of its tie).
+BcdReal CasRatToRealRoundedOnce(BigInt* n, BigInt* d, CasErrorCode* error);
 // a/b against c/d (positive denominators), operands kept: 0 equal, 1 a/b
 // greater, 2 a/b smaller.
 int CasRatCompare(const BigInt* a, const BigInt* b, const BigInt* c, const BigInt* d);

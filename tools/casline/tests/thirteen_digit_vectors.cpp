@@ -72,6 +72,22 @@
 // - large_angle_trig.txt (engine/numbers/large_argument_trig_decimal_volume.py):
 //   sin, cos and tan of large exact angles (sqrt(2)*10^6 was rounded to 13
 //   digits first, and the sine kept seven right).
+// - list_spread_digits.txt (engine/matrices_complex/list_spread_decimal_volume.py
+//   --against): variance, stdDev and det of typed decimals whose mean is
+//   large against their spread (13-digit steps kept the differences'
+//   noise: variance({1001.1,1001.2,1001.3}) showed 9.99999999999E-3).
+// - decimal_factorial_digits.txt (engine/lists_relations/
+//   factorial_combinations_volume.py --against): factorials, nCr and nPr of
+//   whole decimals (multiplied in 13-digit steps, 170.! was 11 units off and
+//   nCr(28.,11) showed 21474179.99999).
+// - decimal_sign_digits.txt (engine/calculus/sum_product_volume.py
+//   --against): sums and products between numbers of terms with a typed
+//   decimal (the decimal base carried through a closed form gave
+//   2.000000000003 for the sum of k 0.5^k from 1 to 50, and the product of
+//   1.001k/(k+1) from 1 to 1000 gave Overflow).
+// - decimal_limit_digits.txt (engine/calculus/limit_volume.py --against):
+//   limits at a whole point of powers of a typed decimal (worked out
+//   exactly, 1001^1000 passed the integers' size: Overflow).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -182,6 +198,22 @@ TEST(ThirteenDigitVectors, TypedDecimalsToFractionPowersTakeTheExactExponent) {
 TEST(ThirteenDigitVectors, PowersOfValuesNearOneKeepTheirDistanceFromOne) { CheckFile("near_one_powers.txt", false); }
 
 TEST(ThirteenDigitVectors, TrigOfLargeExactAnglesReadsTheAngleExactly) { CheckFile("large_angle_trig.txt", false); }
+
+TEST(ThirteenDigitVectors, SpreadsAndDeterminantsOfTypedDecimalsRoundOnce) {
+  CheckFile("list_spread_digits.txt", false);
+}
+
+TEST(ThirteenDigitVectors, FactorialsAndCountsOfWholeDecimalsRoundOnce) {
+  CheckFile("decimal_factorial_digits.txt", false);
+}
+
+TEST(ThirteenDigitVectors, SumsAndProductsOfTypedDecimalTermsRoundOnce) {
+  CheckFile("decimal_sign_digits.txt", false);
+}
+
+TEST(ThirteenDigitVectors, LimitsOfTypedDecimalPowersAtAPointRoundOnce) {
+  CheckFile("decimal_limit_digits.txt", false);
+}
 
 }  // namespace
 }  // namespace thirteen_digits

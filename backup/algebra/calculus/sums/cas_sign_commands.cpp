@@ -19,9 +19,11 @@
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
+#include "backup/algebra/kernel/nodes/cas_order.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
+#include "backup/algebra/simplify/approx/cas_radical_digits.h"
 #include "backup/algebra/simplify/approx/cas_sure_digits.h"
 #include "backup/algebra/simplify/approx/cas_value_compare.h"
 #include "backup/algebra/simplify/canonical/cas_power_simplify.h"
@@ -30,6 +32,7 @@
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/guards/cas_arg_guards.h"
 #include "backup/algebra/simplify/guards/cas_threading.h"
+#include "backup/algebra/simplify/operators/cas_exact_decimals.h"
 #include "backup/algebra/simplify/operators/cas_operators.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_passes.h"
 #include "backup/algebra/simplify/polynomial/cas_poly_gcd.h"
@@ -411,6 +414,95 @@ CasNode* SureShortRange(const CasNode* node, CasNode* (*core)(CasNode*)) {
   return sure;
 }
 
+// A term of numbers and the index k by sums, products and powers whose
+// exponent is whole or holds k: the terms whose exact sum or product is a
+// number.
+bool IsArithmeticTermIn(const CasNode* t, const CasNode* k) {
+  switch (t->opcode) {
+    case kOpInteger:
+    case kOpFraction:
+      return true;
+    case kOpReal:
+      return BcdKindOf(t->u.real) == BcdKind::Finite;
+    case kOpName:
+      return CasTreesEqual(t, k) != 0;
+    case kOpPower:
+      if (t->count != 2 || (CasSecondOperand(t)->opcode != kOpInteger && CasTreeContains(k, CasSecondOperand(t)) == 0))
+        return false;
+      [[fallthrough]];
+    case kOpSum:
+    case kOpProduct:
+      for (const CasNode* operand : cas::OperandsOf(t))
+        if (!IsArithmeticTermIn(operand, k)) return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A decimal command's sum or product of such a term with a typed decimal in
+// it, between numbers: the sign of the exact values the decimals show,
+// rounded once (see cas_exact_decimals.h). Carried through the closed form
+// as a decimal, the base of the sum of k 0.5^k from 1 to 50 left
+// 2.000000000003 for 2. Null where that does not apply, or the exact work
+// fails or gives no number.
+// A whole bound (an integer, or a real without a fraction) from -32767 to
+// 32767 in *value.
+bool WholeBound(const CasNode* bound, int* value) {
+  CasNode* exact = bound->opcode == kOpReal ? CasRealLeafToRational(CasCopyTree(bound)) : CasCopyTree(bound);
+  const bool whole = exact->opcode == kOpInteger && BigCompareAbsUShort(exact->u.integer, 32767) != 1;
+  if (whole) *value = BigToShort(exact->u.integer);
+  CasFreeTree(exact);
+  return whole;
+}
+
+// A product sign (borrowed) whose term is a typed decimal c times factors
+// free of decimals, between whole bounds n terms apart: c^n times the
+// exact product of the rest, bounded and rounded once. Exactly, c^n alone
+// can pass the integers' size (1.001^1000 in the product of 1.001k/(k+1)
+// from 1 to 1000, which gave Overflow). Null where that does not apply.
+CasNode* DecimalTimesExactProduct(const CasNode* node, CasNode* (*core)(CasNode*)) {
+  const CasNode* term = node->u.links.first;
+  if (term->opcode != kOpProduct) return nullptr;
+  const CasNode* decimal = nullptr;
+  for (const CasNode* factor : cas::OperandsOf(term)) {
+    if (factor->opcode == kOpReal && decimal == nullptr) decimal = factor;
+    else if (CasTreeHasOpcode(factor, kOpReal) != 0) return nullptr;
+  }
+  int lo = 0, hi = 0;
+  if (decimal == nullptr || !WholeBound(CasThirdOperand(node), &lo) || !WholeBound(CasFourthOperand(node), &hi) ||
+      hi < lo || hi - lo >= 32767)
+    return nullptr;
+  CasNode* rest = CasCopyTree(node);
+  rest->u.links.first = CasMakeQuotient(rest->u.links.first, CasCopyTree(decimal));
+  CasNode* product = cas::ExactOfDecimals(rest, core);
+  CasFreeTree(rest);
+  if (product == nullptr || CasIsRealNumber(product) == 0) {
+    CasFreeTree(product);
+    return nullptr;
+  }
+  CasNode* power = CasNewBinaryRaw(kOpPower, CasRealLeafToRational(CasCopyTree(decimal)),
+                                   CasNewIntegerFromShort(static_cast<std::int16_t>(hi - lo + 1)));
+  CasNode* value = CasNewBinaryRaw(kOpProduct, power, product);
+  CasNode* rounded = CasConstantOfLongPowersByDigits(value, 13);
+  CasFreeTree(value);
+  return rounded;
+}
+
+CasNode* SignOfDecimals(const CasNode* node, CasNode* (*core)(CasNode*)) {
+  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || node->count != 4) return nullptr;
+  const CasNode* term = node->u.links.first;
+  const CasNode* k = CasSecondOperand(node);
+  if (k->opcode != kOpName || CasTreeHasOpcode(term, kOpReal) == 0 || !IsArithmeticTermIn(term, k)) return nullptr;
+  if (CasIsRealNumber(CasThirdOperand(node)) == 0 || CasIsRealNumber(CasFourthOperand(node)) == 0) return nullptr;
+  CasNode* exact = cas::ExactOfDecimals(node, core);
+  if (exact == nullptr || CasIsRealNumber(exact) == 0) {
+    CasFreeTree(exact);
+    return node->opcode == kOpProductSign ? DecimalTimesExactProduct(node, core) : nullptr;
+  }
+  return cas::RoundedOnceOfExact(exact);
+}
+
 }  // namespace
 
 // The strict engine variant would turn an answer still holding its sign
@@ -422,6 +514,10 @@ CasNode* CasEvalSumSign(CasNode* node) {
     CasFreeTree(node);
     return sure;
   }
+  if (CasNode* value = SignOfDecimals(node, SumSignCore)) {
+    CasFreeTree(node);
+    return value;
+  }
   return SumSignCore(node);
 }
 
@@ -430,6 +526,10 @@ CasNode* CasEvalProductSign(CasNode* node) {
   if (CasNode* sure = SureShortRange(node, ProductSignCore)) {
     CasFreeTree(node);
     return sure;
+  }
+  if (CasNode* value = SignOfDecimals(node, ProductSignCore)) {
+    CasFreeTree(node);
+    return value;
   }
   return ProductSignCore(node);
 }

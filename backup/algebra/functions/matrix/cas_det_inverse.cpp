@@ -21,6 +21,7 @@
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/cas_simplify_flags.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/operators/cas_exact_decimals.h"
 #include "backup/algebra/simplify/rational/cas_normal_form.h"
 
 namespace {
@@ -390,12 +391,36 @@ void BareissEliminate(MatrixGrid& g, std::uint32_t n, std::uint32_t last, int* s
 
 }  // namespace cas
 
+namespace {
+
+// The determinant of a matrix (taken over), expanded.
+CasNode* ExpandedDeterminantOf(CasNode* matrix) {
+  MatrixGrid g = MatrixGrid::From(matrix);
+  return cas::ExpandedDeterminant(g);
+}
+
+// In a decimal command, the determinant of a matrix (borrowed) of plain
+// numbers, typed decimals among them, from their exact values, rounded once
+// (see cas_exact_decimals.h): its products cancel, and in 13-digit steps
+// det([[10000.1,10000.2],[10000.2,10000.3]]) came out -0.01000000536442.
+// Null where that does not apply.
+CasNode* DeterminantOfDecimals(const CasNode* m) {
+  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || !cas::IsMatrixOfDecimals(m)) return nullptr;
+  return cas::RoundedOnceOfExact(cas::ExactOfDecimals(m, ExpandedDeterminantOf));
+}
+
+}  // namespace
+
 CasNode* CasEvalDet(CasNode* node) {
   if (node == nullptr || node->count != 1) CasRaiseError(kCasErrInternal);
   CasNode* m = CasUnwrap(node);
   if (!CasIsMatrix(m) || CasIsEmptyMatrixNode(m) || CasMatrixHasForeignElement(m))
     return CasReplaceByError(m, kCasErrArgumentType);
   if (CasMatrixRowCount(m) != CasMatrixColumnCount(m)) return CasReplaceByError(m, kCasErrDimension);
+  if (CasNode* value = DeterminantOfDecimals(m)) {
+    CasFreeTree(m);
+    return value;
+  }
   MatrixGrid g = MatrixGrid::From(m);
   return CasIsAssistMode() ? cas::Determinant(g) : cas::ExpandedDeterminant(g);
 }

@@ -3,7 +3,9 @@
 // is built without any division (the 2 × 2 rule, Sarrus, cofactors down the
 // first column); from 6 × 6 on by fraction-free elimination, whose
 // divisions by the previous pivot are exact. The inverse is the adjugate
-// over the determinant.
+// over the determinant. The det command of a matrix of plain numbers with
+// a typed decimal among them, in a decimal command, works on the exact
+// values and rounds once.
 //
 // Each routine takes over the matrix it is given.
 

@@ -11,10 +11,38 @@
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
+#include "backup/algebra/simplify/operators/cas_exact_decimals.h"
 #include "backup/algebra/simplify/sets/cas_operand_sets.h"
+
+namespace {
+
+CasNode* ExactStdDev(CasNode* node) { return CasMakePower(CasEvalVariance(node), CasNewHalf()); }
+
+// In a decimal command, the spread of a list of plain numbers, typed
+// decimals among them, from their exact values, rounded once (see
+// cas_exact_decimals.h); null, nothing taken, where that does not apply.
+CasNode* SpreadOfDecimals(const CasNode* node, bool root) {
+  if (CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || node->count < 1 || node->count > 2) return nullptr;
+  if (node->count == 2 && CasSecondOperand(node)->opcode != kOpInteger) return nullptr;
+  const CasNode* list = node->u.links.first;
+  if (list->opcode != kOpList || list->count < 2) return nullptr;
+  bool typed = false;
+  for (const CasNode* x : cas::OperandsOf(list)) {
+    if (!cas::IsPlainRealNumber(x)) return nullptr;
+    typed = typed || x->opcode == kOpReal;
+  }
+  if (!typed) return nullptr;
+  return cas::RoundedOnceOfExact(cas::ExactOfDecimals(node, root ? ExactStdDev : CasEvalVariance));
+}
+
+}  // namespace
 
 CasNode* CasEvalVariance(CasNode* node) {
   if (node == nullptr || node->count < 1 || node->count > 2) CasRaiseError(kCasErrInternal);
+  if (CasNode* value = SpreadOfDecimals(node, false)) {
+    CasFreeTree(node);
+    return value;
+  }
   int k = 0;
   if (node->count == 2) {
     const CasNode* second = CasSecondOperand(node);
@@ -61,5 +89,9 @@ CasNode* CasEvalVariance(CasNode* node) {
 CasNode* CasEvalStdDev(CasNode* node) {
   if (node == nullptr) CasRaiseError(kCasErrInternal);
   node->opcode = kOpVariance;
+  if (CasNode* value = SpreadOfDecimals(node, true)) {
+    CasFreeTree(node);
+    return value;
+  }
   return CasMakePower(CasEvalVariance(node), CasNewHalf());
 }

@@ -9,6 +9,7 @@
 
 #include "backup/algebra/kernel/bigint/big_int.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
+#include "backup/algebra/calculus/limits/cas_limit.h"
 #include "backup/algebra/calculus/solve/cas_solve_domain.h"
 #include "backup/algebra/functions/complex/cas_re_im.h"
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
@@ -33,6 +34,7 @@
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/kernel/nodes/cas_substitute.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/approx/cas_radical_digits.h"
@@ -845,6 +847,63 @@ CasNode* PlainNumberPartValue(CasNode* tree) {
 // whose exact values bounds settle take those digits: the read-back roots
 // of large numbers cancel past what 13-digit steps keep (-6.003x^2 +
 // 6/sqrt(2) yx - 18 at y = -4E9 showed -2.8E-4 for a root of 1.1E-9).
+// The names of the tree are all the one name.
+bool OnlyName(const CasNode* tree, const CasNode* name) {
+  if (tree->opcode == kOpName) return CasTreesEqual(tree, name) != 0;
+  if (CasIsLeaf(tree)) return true;
+  for (const CasNode* operand : cas::OperandsOf(tree))
+    if (!OnlyName(operand, name)) return false;
+  return true;
+}
+
+// The limit (borrowed, operands evaluated) of an expression of the one
+// variable continuous at a number, free of angles: its value there from
+// bounds on the exact digits of its numbers, rounded once; null where that
+// does not apply or the bounds do not settle.
+CasNode* ContinuousLimitValue(const CasNode* lim) {
+  const CasNode* e = lim->u.links.first;
+  const CasNode* x = CasSecondOperand(lim);
+  const CasNode* a = CasThirdOperand(lim);
+  if (x->opcode != kOpName || CasIsRealNumber(a) == 0 || !OnlyName(e, x) ||
+      CasTreeHasOpcodeTriple(e, kOpSin, kOpCos, kOpTan) != 0 || CasTreeHasOpcodePair(e, kOpSinh, kOpCosh) != 0 ||
+      CasIsContinuousIn(e, x, a) == 0)
+    return nullptr;
+  CasNode* point = CasRealsToRationals(CasCopyTree(a));
+  CasNode* constant = CasRealsToRationals(CasCopyTree(e));
+  CasReplaceSubtree(&constant, x, point);
+  CasNode* value = CasConstantOfLongPowersByDigits(constant, 13);
+  CasFreeTree(constant);
+  CasFreeTree(point);
+  return value;
+}
+
+// A limit worked out exactly (tree taken over). Where that passes the
+// integers' size, a limit at a number of an expression continuous there is
+// its value from bounds, rounded once: exactly, lim(1.001^x,x,1000) met
+// 1001^1000 and gave Overflow, though 1.001^1000 has a value (the 13-digit
+// steps of the power lose its last digits). Any other raise goes on.
+CasNode* LimitExactlyOrByBounds(CasNode* tree) {
+  cas::PoolMark mark;
+  CasNode* value = nullptr;
+  const CasErrorCode code = cas::RunGuarded([&] {
+    ExactCommandScope exact;
+    value = CasRealsToRationals(CasCopyTree(tree));
+    CasMapOperands(&value, CasEvaluate);
+    value = CasDispatch(value);
+  });
+  if (code == kCasOk) {
+    CasFreeTree(tree);
+    return value;
+  }
+  if (code != kCasErrOverflow) CasRaiseError(code);
+  mark.ReleaseNewBlocks();
+  CasMapOperands(&tree, CasEvaluate);
+  value = tree->count >= 3 ? ContinuousLimitValue(tree) : nullptr;
+  if (value == nullptr) CasRaiseError(code);
+  CasFreeTree(tree);
+  return value;
+}
+
 CasNode* EvaluateSolveExactly(CasNode* tree, bool sureDigits = false) {
   const bool with = tree->opcode == kOpWith;
   cas::ModeScope unit;
@@ -852,7 +911,9 @@ CasNode* EvaluateSolveExactly(CasNode* tree, bool sureDigits = false) {
     unit.AngleMode(1);
     tree = CasSolveTreeForRadians(tree);
   }
-  {
+  if (tree->opcode == kOpLim && CasErrorDepth() < kCasErrorFrameSlots) {
+    tree = LimitExactlyOrByBounds(tree);
+  } else {
     ExactCommandScope exact;
     tree = CasRealsToRationals(tree);
     CasMapOperands(&tree, CasEvaluate);

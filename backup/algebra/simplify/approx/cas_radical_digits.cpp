@@ -124,6 +124,9 @@ class Evaluator {
   explicit Evaluator(int digits, bool trig = false, bool logs = false, bool degreeArcTan = false)
       : scale_(Pow10(digits)), digits_(digits), trig_(trig), logs_(logs), degreeArcTan_(degreeArcTan) {}
 
+  // Whole powers past the short ones taken by squaring, up to 32767.
+  void ReadLongPowers() { longPowers_ = true; }
+
   Outcome Value(const CasNode* node, Bounds* out) {
     cas::RecursionGuard guard;
     switch (node->opcode) {
@@ -371,6 +374,9 @@ class Evaluator {
     if (logs_ && base->opcode == kOpE && !rational) return Exp(exponent, out);
     long top = 0;
     long bottom = 1;
+    if (longPowers_ && exponent->opcode == kOpInteger && BigCompareAbsUShort(exponent->u.integer, kLongestPower) == 1 &&
+        BigCompareAbsUShort(exponent->u.integer, 32767) != 1)
+      return PowerBySquaring(base, BigToShort(exponent->u.integer), out);
     bool small = false;
     if (exponent->opcode == kOpInteger) {
       small = SmallInteger(exponent, &top);
@@ -433,6 +439,33 @@ class Evaluator {
     for (int i = 0; i < (m < 0 ? -m : m); ++i) {
       power = i == 0 ? v : Times(power, v);
       if (power.low.Bad() || power.high.Bad()) return Outcome::kRefused;
+    }
+    if (m < 0) {
+      o = Reciprocal(&power);
+      if (o != Outcome::kDone) return o;
+    }
+    *out = std::move(power);
+    return Outcome::kDone;
+  }
+
+  // base^m for a whole m, by squaring: m steps outward would widen the
+  // bounds m times over.
+  Outcome PowerBySquaring(const CasNode* base, int m, Bounds* out) {
+    Bounds square;
+    Outcome o = Value(base, &square);
+    if (o != Outcome::kDone) return o;
+    Bounds power;
+    bool first = true;
+    for (int e = m < 0 ? -m : m; e > 0; e >>= 1) {
+      if ((e & 1) != 0) {
+        power = first ? square : Times(power, square);
+        first = false;
+        if (power.low.Bad() || power.high.Bad()) return Outcome::kRefused;
+      }
+      if (e > 1) {
+        square = Times(square, square);
+        if (square.low.Bad() || square.high.Bad()) return Outcome::kRefused;
+      }
     }
     if (m < 0) {
       o = Reciprocal(&power);
@@ -618,6 +651,7 @@ class Evaluator {
   bool trig_;
   bool logs_;
   bool degreeArcTan_;
+  bool longPowers_ = false;
   Bounds pi_;
   Bounds e_;
 };
@@ -773,10 +807,13 @@ CasNode* CasRadicalSumValue(const CasNode* tree) {
   return CasRadicalTermsValue(terms, factors[0]);
 }
 
-CasNode* CasConstantByDigits(const CasNode* tree, int digits, bool degreeArcTan) {
+namespace {
+
+CasNode* ConstantByDigits(const CasNode* tree, int digits, bool degreeArcTan, bool longPowers) {
   for (int k = kFirstTrigDigits; k <= kMostValueDigits;) {
     cas::PollForBreak();
     Evaluator evaluator(k, true, true, degreeArcTan);
+    if (longPowers) evaluator.ReadLongPowers();
     Bounds bounds;
     const Outcome o = evaluator.Value(tree, &bounds);
     if (o == Outcome::kRefused) return nullptr;
@@ -791,6 +828,16 @@ CasNode* CasConstantByDigits(const CasNode* tree, int digits, bool degreeArcTan)
     k = k < kMostValueDigits && k + more > kMostValueDigits ? kMostValueDigits : k + more;
   }
   return nullptr;
+}
+
+}  // namespace
+
+CasNode* CasConstantByDigits(const CasNode* tree, int digits, bool degreeArcTan) {
+  return ConstantByDigits(tree, digits, degreeArcTan, false);
+}
+
+CasNode* CasConstantOfLongPowersByDigits(const CasNode* tree, int digits) {
+  return ConstantByDigits(tree, digits, false, true);
 }
 
 int CasCompareByDigits(const CasNode* a, const CasNode* b, bool logs) {

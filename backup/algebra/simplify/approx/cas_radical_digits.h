@@ -43,6 +43,9 @@ CasNode* CasRadicalSumValue(const CasNode* tree);
 // typed command's reading, whose tan^-1 gives degrees), else refused (an
 // evaluated tree does not say which unit its tan^-1 is in).
 CasNode* CasConstantByDigits(const CasNode* tree, int digits = 13, bool degreeArcTan = false);
+// The same reading whole powers up to 32767 too, by squaring (a typed
+// decimal to a large power, as a limit's value at its point).
+CasNode* CasConstantOfLongPowersByDigits(const CasNode* tree, int digits = 13);
 
 // a against b (both borrowed), two real constants that may also hold pi,
 // typed reals (read as the exact decimals they are) and sin, cos and tan

@@ -8,12 +8,14 @@
 #include "backup/algebra/functions/numeric/cas_numeric_const.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/operators/cas_exact_decimals.h"
 
 namespace {
 
@@ -163,6 +165,19 @@ CasNode* MapDiagonal(const CasNode* m, Make make) {
   return FinishDiagonal(d);
 }
 
+CasNode* MatrixPower(CasNode* a, CasNode* b);
+
+// In a decimal command, a negative power of a matrix of plain numbers with
+// a typed decimal among them, worked out on their exact values, each
+// element rounded once (see cas_exact_decimals.h): the inverse of
+// [[10000.1,10000.2],[10000.2,10000.3]] came out of 13-digit steps with
+// -1000029.464 for -1000030. Null where that does not apply.
+CasNode* InversePowerOfDecimals(const CasNode* a, int n) {
+  if (n >= 0 || CasDecimalCommand() == 0 || CasIsAssistMode() != 0 || !cas::IsMatrixOfDecimals(a)) return nullptr;
+  return cas::RoundedOnceOfExactMatrix(
+      cas::ExactOfDecimals(a, [n](CasNode* m) { return MatrixPower(m, CasNewIntegerFromShort(static_cast<std::int16_t>(n))); }));
+}
+
 CasNode* MatrixPower(CasNode* a, CasNode* b) {
   if (!IsSquare(a)) return Fail(a, b, kCasErrDimension);
   if (b->opcode == kOpInteger) {
@@ -171,6 +186,10 @@ CasNode* MatrixPower(CasNode* a, CasNode* b) {
     if (BigCompareAbsUShort(value, kMaxExponent) == 1) return Fail(a, b, kCasErrInternal);
     const int n = BigToShort(value);
     CasFreeTree(b);
+    if (CasNode* exact = InversePowerOfDecimals(a, n)) {
+      CasFreeTree(a);
+      return exact;
+    }
     const std::uint32_t size = CasMatrixRowCount(a);
     if (n <= 0 && DeterminantIsZero(a)) return Fail(a, nullptr, kCasErrUndefined);
     if (n == 0) {

@@ -6,7 +6,9 @@ import mpmath as mp
 TIMEOUT = 60
 
 
-def cli(default_count, default_out):
+def cli(default_count, default_out, summary=None):
+    """The options every script takes; with summary, also those of the
+    two-build comparison (--against OLD_DIR, --vectors FILE, --summary DIR)."""
     ap = argparse.ArgumentParser()
     ap.add_argument('--bin', required=True, help='folder holding casline')
     ap.add_argument('--out', default=default_out, help='file for the failing lines')
@@ -14,6 +16,10 @@ def cli(default_count, default_out):
     ap.add_argument('--count', type=int, default=default_count)
     ap.add_argument('--batch', type=int, default=25)
     ap.add_argument('--workers', type=int, default=2)
+    if summary is not None:
+        ap.add_argument('--against', default=None)
+        ap.add_argument('--vectors', default=None)
+        ap.add_argument('--summary', default=summary)
     return ap.parse_args()
 
 

@@ -6,12 +6,21 @@ with the calculator's conventions, convergent sums and products to infinity
 against sympy, bounds n..n+d, and upper bounds 2n, n^2.
 
 usage: python3 sum_product_volume.py --bin DIR [--out FILE] [--seed N] [--count N]
+
+With --against OLD_DIR: sums and products between numbers of terms with a
+typed decimal in them (k^m q^k for a decimal q, 1/(k + d), (q k + c)^j,
+q k/(k + 1), 1 - q^k, c + k/1000), through both builds in Decimal Real and
+Complex (radians and degrees) and as approx(...) in Standard, each answer
+held to the exact sum or product of the typed values rounded once to 13
+digits (thirteen_digit_volume.py: counts, regressions, summary in
+--summary DIR); --vectors FILE writes the lines the new build mends and a
+sample of the others.
 """
 import argparse, os, random, re, subprocess, sys, time
+from fractions import Fraction
 from concurrent.futures import ThreadPoolExecutor
 import sympy as sp
 import mpmath as mp
-
 from _shared import *  # the runner and reader these scripts share
 
 
@@ -167,8 +176,114 @@ def prod_case(rng):
     return t, Nn, Nn + d, 'shift', lambda nv: prod_between(t, nv, nv + d)
 
 
+DEC_FLAGS = [('--decimal',), ('--decimal', '--complex'), ('--decimal', '--angle', 'deg'),
+             ('--decimal', '--complex', '--angle', 'deg')]
+
+
+def typed_decimal(rng):
+    """A typed decimal of 1 to 4 places (text, exact value), not 0."""
+    d = rng.randint(1, 4)
+    v = 0
+    while v == 0:
+        v = rng.randint(-10 ** (d + 1), 10 ** (d + 1))
+    return ('-' if v < 0 else '') + '%d.%0*d' % (abs(v) // 10 ** d, d, abs(v) % 10 ** d), Fraction(v, 10 ** d)
+
+
+def decimal_sign_case(rng):
+    """(line, exact value) of a sum or product of a term with a typed decimal."""
+    lo = rng.choice([0, 1, 1, 2, 5])
+    hi = lo + rng.choice([3, 10, 20, 30, 50, 100, 200, 500, 1000])
+    kind = rng.randrange(6)
+    if kind == 0:
+        qs = rng.choice(['0.5', '0.3', '0.25', '0.9', '0.99', '1.001', '1.5', '0.75', '0.1', '2.5', '0.999'])
+        q, m = Fraction(qs), rng.randint(0, 3)
+        text = ('k^%d*' % m if m > 1 else 'k*' if m == 1 else '') + qs + '^k'
+        return '_sum(%s,k,%d,%d)' % (text, lo, hi), lambda k: k ** m * q ** k, True, lo, hi
+    if kind == 1:
+        dt, dv = typed_decimal(rng)
+        while dv.denominator == 1:
+            dt, dv = typed_decimal(rng)
+        lo = max(lo, int(-dv) + 1) if dv < 0 else lo
+        text = 'k' + dt if dv < 0 else 'k+' + dt
+        return '_sum(1/(%s),k,%d,%d)' % (text, lo, hi), lambda k: 1 / (k + dv), True, lo, hi
+    if kind == 2:
+        qt, qv = typed_decimal(rng)
+        j = rng.choice([1, 2, 3])
+        c = rng.randint(-5, 5)
+        return '_sum((%s*k+%d)^%d,k,%d,%d)' % (qt, c, j, lo, hi), lambda k: (qv * k + c) ** j, True, lo, hi
+    if kind == 3:
+        qs = rng.choice(['1.001', '0.999', '1.01', '0.99', '1.5', '0.5', '1.0001'])
+        q = Fraction(qs)
+        hi = lo + rng.choice([3, 10, 50, 100, 300, 1000])
+        return '_prod(%s*k/(k+1),k,%d,%d)' % (qs, max(lo, 1), hi), lambda k: q * k / (k + 1), False, max(lo, 1), hi
+    if kind == 4:
+        qs = rng.choice(['0.5', '0.25', '0.9', '0.3', '0.75'])
+        q = Fraction(qs)
+        hi = lo + rng.choice([3, 10, 30, 60])
+        return '_prod(1-%s^k,k,%d,%d)' % (qs, max(lo, 1), hi), lambda k: 1 - q ** k, False, max(lo, 1), hi
+    ct = rng.choice(['0.99', '0.5', '1.001', '0.7'])
+    c = Fraction(ct)
+    hi = lo + rng.choice([3, 10, 30, 100])
+    return '_prod(%s+k/1000,k,%d,%d)' % (ct, lo, hi), lambda k: c + Fraction(k, 1000), False, lo, hi
+
+
+# The audit's lines: typed decimal bases carried through closed forms, terms
+# multiplied or added in 13-digit steps, and an Overflow where the value exists.
+AUDITED_SIGNS = [
+    ('_sum(k*0.5^k,k,1,50)', lambda k: k * Fraction(1, 2) ** k, True, 1, 50),
+    ('_sum(k*0.5^k,k,1,40)', lambda k: k * Fraction(1, 2) ** k, True, 1, 40),
+    ('_sum(k*0.5^k,k,1,30)', lambda k: k * Fraction(1, 2) ** k, True, 1, 30),
+    ('_sum(k^2*0.5^k,k,1,200)', lambda k: k ** 2 * Fraction(1, 2) ** k, True, 1, 200),
+    ('_sum(k*0.25^k,k,1,30)', lambda k: k * Fraction(1, 4) ** k, True, 1, 30),
+    ('_sum(k*0.3^k,k,1,30)', lambda k: k * Fraction(3, 10) ** k, True, 1, 30),
+    ('_sum(k*0.9^k,k,1,100)', lambda k: k * Fraction(9, 10) ** k, True, 1, 100),
+    ('_sum(k*1.5^k,k,2,12)', lambda k: k * Fraction(3, 2) ** k, True, 2, 12),
+    ('_sum(k^2*0.25^k,k,0,200)', lambda k: k ** 2 * Fraction(1, 4) ** k, True, 0, 200),
+    ('_sum(k^3*0.9^k,k,2,52)', lambda k: k ** 3 * Fraction(9, 10) ** k, True, 2, 52),
+    ('_sum(1/(k+0.5),k,1,100)', lambda k: 1 / (k + Fraction(1, 2)), True, 1, 100),
+    ('_prod(0.99+k/1000,k,1,100)', lambda k: Fraction(99, 100) + Fraction(k, 1000), False, 1, 100),
+    ('_prod(1-0.5^k,k,1,30)', lambda k: 1 - Fraction(1, 2) ** k, False, 1, 30),
+    ('_prod(1.001*k/(k+1),k,1,1000)', lambda k: Fraction(1001, 1000) * k / (k + 1), False, 1, 1000),
+]
+
+
+def thirteen_digit_cases(rng, count):
+    import thirteen_digit_volume as volume
+    cases = []
+    audited = list(AUDITED_SIGNS)
+    while len(cases) < count:
+        drawn = not audited
+        line, term, is_sum, lo, hi = audited.pop(0) if audited else decimal_sign_case(rng)
+        value = Fraction(0 if is_sum else 1)
+        for k in range(lo, hi + 1):
+            value = value + term(k) if is_sum else value * term(k)
+        if value != 0 and not mp.mpf('1e-300') < abs(volume.mpq(value)) < mp.mpf('1e300'):
+            continue
+        want = volume.accepted(volume.mpq(value))
+        if not drawn:
+            cases.append((('--decimal',), (), line, want))
+        elif rng.random() < 0.2:
+            cases.append((rng.choice([volume.STD_REAL, volume.STD_COMPLEX]), (), 'approx(%s)' % line, want))
+        else:
+            cases.append((rng.choice(DEC_FLAGS), (), line, want))
+    return cases
+
+
+def against(args):
+    sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+    import thirteen_digit_volume as volume
+    with mp.workdps(60):
+        cases = thirteen_digit_cases(random.Random(args.seed), args.count)
+    regressions = volume.check(cases, args.bin, args.against, args.summary, args.vectors,
+                               '# Generated by tools/oracles/engine/calculus/sum_product_volume.py'
+                               ' --against; do not edit.\n')
+    sys.exit(1 if regressions else 0)
+
+
 def main():
-    args = cli(600, 'sum_product_volume.failing.txt')
+    args = cli(600, 'sum_product_volume.failing.txt', summary='sum_product_summary')
+    if args.against:
+        return against(args)
     rng = random.Random(args.seed)
     cases = []
     while len(cases) < args.count:

@@ -6,12 +6,15 @@ import sympy as sp
 
 mp.mp.dps = 40
 
-def parse_args(default_count, default_out):
+def parse_args(default_count, default_out, extra=()):
+    """The common options; extra: (option, default) pairs a script adds."""
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument('--bin', required=True, help='folder holding casline')
     ap.add_argument('--out', default=default_out, help='file for the failing lines')
     ap.add_argument('--seed', type=int, default=1)
     ap.add_argument('--count', type=int, default=default_count)
+    for option, default in extra:
+        ap.add_argument(option, default=default)
     return ap.parse_args()
 
 def casline(binary, lines, opts=(), batch=60, timeout=60):

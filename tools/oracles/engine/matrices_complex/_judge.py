@@ -64,7 +64,13 @@ def judge_value(t, line, got, want, tag='', decimal=False, rel=mp.mpf('1e-20'), 
     if abs(want.real) < abs(want) * mp.mpf('1e-30'): want = mp.mpc(0, want.imag)
     if abs(want.imag) < abs(want) * mp.mpf('1e-30'): want = mp.mpc(want.real, 0)
     try:
-        v = _sympy_value(got, deg)
+        # a plain decimal is read at full precision: read as a float, an
+        # answer rounded half up at an exact tie looked half a unit too far
+        plain = got.replace('ᴇ', 'e').replace('−', '-')
+        if re.fullmatch(r'-?[0-9]*\.?[0-9]*(e[-+]?[0-9]+)?', plain) and re.search('[0-9]', plain):
+            v = mp.mpc(mp.mpf(plain))
+        else:
+            v = _sympy_value(got, deg)
     except Exception as e:
         t.add('wrong', line, '%s unreadable or symbolic answer %s (want %s)' % (tag, got[:200], mp.nstr(want, 15)))
         return

@@ -126,12 +126,15 @@ def classify_raw(t, line, got):
         t.add('crash', line, got); return True
     return False
 
-def std_args(default_count, default_out):
+def std_args(default_count, default_out, extra=()):
+    """The common options; extra: (option, default) pairs a script adds."""
     ap = argparse.ArgumentParser()
     ap.add_argument('--bin', required=True, help='folder holding casline')
     ap.add_argument('--out', default=default_out)
     ap.add_argument('--seed', type=int, default=1)
     ap.add_argument('--count', type=int, default=default_count)
     ap.add_argument('--workers', type=int, default=2)
+    for option, default in extra:
+        ap.add_argument(option, default=default)
     return ap.parse_args()
 # ---- end of shared part ----
