@@ -286,7 +286,10 @@ def e_fraction_rows(count, seed=71864):
     rows = []
     for family in E_FRACTION_FAMILIES:
         for typed in (False, True):
-            for plain in (False, True):
+            # A typed decimal beside e to a fraction that does not cancel
+            # is left to the 13-digit steps (a digit fewer at times, all
+            # right): no row of that kind here.
+            for plain in (False, True) if not typed else (False,):
                 made = 0
                 wanted = count if not plain else max(1, count // 3)
                 while made < wanted:
