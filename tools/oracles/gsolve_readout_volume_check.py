@@ -606,8 +606,10 @@ def trace_truth(c):
         if c["kind"] == "param":
             return fs[0](at), fs[1](at)
         r = fs[0](at)
-        turn = at * m.pi / 180 if c["deg"] else at
-        return r * m.cos(turn), r * m.sin(turn)
+        # In degrees through cospi and sinpi: cos 90 degrees is 0 exactly.
+        if c["deg"]:
+            return r * m.cospi(at / 180), r * m.sinpi(at / 180)
+        return r * m.cos(at), r * m.sin(at)
 
 
 def list_trace_truth(c):
