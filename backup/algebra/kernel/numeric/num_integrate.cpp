@@ -69,7 +69,7 @@ const Rule& TheRule() {
 // Peaks between nodes split at, at most, in one refinement.
 constexpr int kMostHiddenPeaks = 16;
 // Halvings of the widest panel while every node reads 0, at most.
-constexpr int kMostBlankHalvings = 128;
+constexpr int kMostBlankHalvings = 32;
 
 struct Panel {
   BcdReal a, b;
