@@ -282,6 +282,13 @@ def judge_log(want, shown):
 
 
 def e_fraction_rows(count, seed=71864):
+    # At 60 digits whatever the caller set: the volume check's runner
+    # lowers the precision, and these sums cancel some 30 digits.
+    with mpmath.workdps(60):
+        return e_fraction_rows_at(count, seed)
+
+
+def e_fraction_rows_at(count, seed):
     rng = random.Random(seed)
     rows = []
     for family in E_FRACTION_FAMILIES:
