@@ -38,6 +38,14 @@ approx in Standard mode and as typed in Decimal mode, Real and Complex,
 Radian and Degree, and counts right (within half a unit of the 13th
 digit), short (fewer digits, the truth's own rounded), wrong and honest
 (an error) for each, with every row right in BASE and not in NEW.
+
+The e_fraction kinds are e to a fraction that no root of 64th order or
+less reaches (e^(1/100), e^(4381/200), e^(-7/90)), a multiple of it, or
+it beside e or a root, less a fraction or typed decimal that cancels them
+(the exact value of an integral of e^x - 1 - x beside 0 is one), and the
+same without the cancelling (_plain). Their volume check, the same way:
+
+    python3 tools/oracles/cancelling_constant_oracle.py --pair-e BASE NEW [count]
 """
 
 import decimal
@@ -64,7 +72,24 @@ def multiple(rng, name, value):
     return text, c * value
 
 
+def e_fraction(rng):
+    """e to a fraction whose bottom (or top) passes 64."""
+    q = rng.choice([65, 73, 90, 99, 100, 128, 200, 250, 1000, 10000, 3])
+    p = rng.randint(-5 * q, 5 * q)
+    if q == 3:
+        p = rng.choice([65, 67, 70, 89, 100, -71, -97])
+    f = Fraction(p, q)
+    if f.denominator <= 64 and abs(f.numerator) <= 64:
+        f = Fraction(p * 101 + 1, q * 101)
+    sign = "-" if f < 0 else ""
+    return "_e^(%s%s)" % (sign, fraction_text(f)), mpmath.e ** (mpmath.mpf(f.numerator) / f.denominator)
+
+
 def term(rng, kind):
+    if kind == "efrac":
+        text, value = e_fraction(rng)
+        c = rng.choice([1, 1, 1, 2, 3, -1, 7])
+        return (text if c == 1 else "-" + text if c == -1 else "%d*%s" % (c, text)), c * value
     if kind == "pi":
         return multiple(rng, "pi", mpmath.pi)
     if kind == "e":
@@ -91,11 +116,17 @@ FAMILIES = {
     "root_pi": ["sqrt", "pi"],
     "roots": ["sqrt", "sqrt"],
 }
+# Drawn apart from the families above (their rows stay as they were).
+E_FRACTION_FAMILIES = {
+    "e_fraction": ["efrac"],
+    "e_fraction_e": ["efrac", "e"],
+    "e_fraction_root": ["efrac", "sqrt"],
+}
 
 
 def irrational(rng, family):
     text, value = "", mpmath.mpf(0)
-    for kind in FAMILIES[family]:
+    for kind in {**FAMILIES, **E_FRACTION_FAMILIES}[family]:
         t, v = term(rng, kind)
         text += t if not text else ("+" + t if not t.startswith("-") else t)
         value += v
@@ -250,9 +281,35 @@ def judge_log(want, shown):
     return "short" if unit > thirteenth and abs(re - w) <= unit / 2 * (1 + mpmath.mpf(10) ** -9) else "wrong"
 
 
-def pair_logs(base, new, count):
+def e_fraction_rows(count, seed=71864):
+    # At 60 digits whatever the caller set: the volume check's runner
+    # lowers the precision, and these sums cancel some 30 digits.
+    with mpmath.workdps(60):
+        return e_fraction_rows_at(count, seed)
+
+
+def e_fraction_rows_at(count, seed):
+    rng = random.Random(seed)
+    rows = []
+    for family in E_FRACTION_FAMILIES:
+        for typed in (False, True):
+            # A typed decimal beside e to a fraction that does not cancel
+            # is left to the 13-digit steps (a digit fewer at times, all
+            # right): no row of that kind here.
+            for plain in (False, True) if not typed else (False,):
+                made = 0
+                wanted = count if not plain else max(1, count // 3)
+                while made < wanted:
+                    r = row(rng, family, typed, plain)
+                    if r is not None:
+                        rows.append(r)
+                        made += 1
+    return rows
+
+
+def pair_logs(base, new, count, make_rows=None):
     import infinite_end_pole_oracle as ieo
-    rows = [r.split(" | ") for r in log_rows(count)]
+    rows = [r.split(" | ") for r in (make_rows or log_rows)(count)]
     verdicts = {}
     for name, binary in (("base", base), ("new", new)):
         for way, mode in LOG_MODES:
@@ -276,6 +333,9 @@ def pair_logs(base, new, count):
 def main():
     if len(sys.argv) > 3 and sys.argv[1] == "--pair-logs":
         pair_logs(sys.argv[2], sys.argv[3], int(sys.argv[4]) if len(sys.argv) > 4 else 200)
+        return
+    if len(sys.argv) > 3 and sys.argv[1] == "--pair-e":
+        pair_logs(sys.argv[2], sys.argv[3], int(sys.argv[4]) if len(sys.argv) > 4 else 200, e_fraction_rows)
         return
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 8
     out = sys.argv[2] if len(sys.argv) > 2 else OUT
@@ -305,6 +365,7 @@ def main():
             if r is not None:
                 rows.append(r)
                 made += 1
+    rows += e_fraction_rows(max(1, count // 2))
     write_rows(out, "cancelling_constant_oracle.py", "kind | expression | value", rows)
 
 

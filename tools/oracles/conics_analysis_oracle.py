@@ -58,6 +58,9 @@ CONICS = [
     "x^2-4*x*y-2*y^2=6",
     "x^2-2*x*y+y^2-x-y=0",
     "4*x^2-4*x*y+y^2-5*x=0",
+    # a turned parabola whose A' is the part a turn in decimals leaves a
+    # hair off 0 (in Degree its vertex was 1E13 off)
+    "x^2+6*x*y+9*y^2+2*x-y=1",
 ]
 
 

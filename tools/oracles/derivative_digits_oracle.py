@@ -62,11 +62,23 @@ are the same in Degree (1 - sin x at 90.0000039 showed 0 for 2.3E-15).
     paramdegtrace <xt>|<yt> @ <t>: <x(t)> <y(t)>, t in degrees
     polardegtrace <r> @ <theta>: <x> <y> <r>, theta in degrees
     listdegtrace <f> @ <x>: <y1> <y1'> <y2> <y2'> ..., x in degrees
+    listparamdegtrace <xt>|<yt> @ <t>: <x1> <y1> <x2> <y2> ..., t in degrees
+    listpolardegtrace <r> @ <theta>: <x1> <y1> <r1> <x2> <y2> <r2> ...
 
 are Trace points typed beside a turn where the terms cancel: the trace
 variables xc and yc (and rc) hold the point to 13 digits. A listdegtrace
 text is a list-valued function; each member (taken in order with the down
-key) stores its y to 13 digits and shows its slope as one graph would.
+key) stores its y to 13 digits and shows its slope as one graph would. The
+parametric and polar list lines store each member's point (and r) to 13
+digits likewise.
+
+    ymax <f> @ <xmin>,<xmax>: <x> <f(x)>
+    ymin <f> @ <xmin>,<xmax>: <x> <f(x)>
+
+are Max and Min in the view from xmin to xmax (radians), one turning
+point there, of value far from 0: the y they show and store is the value
+at the turning point to 13 digits (256/27 read 9.481481481482, the
+compiled steps' last digit).
 
     ybreak <f> @ <x>: <f(x)>
 
@@ -374,6 +386,51 @@ LIST_DEGREE_TRACE_CASES = [("{1,2}-sin(x)", ["1-sin(x)", "2-sin(x)"], "89.997"),
                            ("cos(x)+{1,2}", ["cos(x)+1", "cos(x)+2"], "180.91"),
                            ("{1,-1}*(tan(x)-1)", ["tan(x)-1", "-(tan(x)-1)"], "45.0003")]
 
+# Max and Min with one turning point in the view, of value far from 0.
+Y_TOP_CASES = [("ymax", "x*(x-4)^2", "-1", "3"), ("ymin", "(x^2+1)/(x-2/3)", "1", "5"),
+               ("ymax", "x^3-5*x+1/3", "-3", "0"), ("ymax", "(x-1/3)*(x+1)*(x+7/3)", "-3", "0"),
+               ("ymax", "x/(x^2+1/3)", "0", "3"), ("ymin", "(x-3/4)^4-2*(x-3/4)^2+1/5", "0", "3"),
+               ("ymax", "1/((x-1/3)^2+3/4)", "-2", "2"), ("ymax", "sin(x)+x/5", "0", "3")]
+
+
+def exact_function(text):
+    """f of a text whose numbers are all read exactly (1/3 too)."""
+    code = re.sub(r"\d+(?:\.\d+)?", lambda t: "mpf('%s')" % t.group(0), text).replace("^", "**")
+    return lambda v: eval(code, {"__builtins__": {}}, dict(NAMES, mpf=mpmath.mpf, x=v))  # noqa: S307
+
+
+def turning_points(f, low, high, want_max):
+    """The tops (or bottoms) of f in [low, high]: sign changes of f' on a
+    fine grid, refined by bisection."""
+    slope = lambda v: mpmath.diff(f, v)  # noqa: E731
+    grid = [low + (high - low) * k / 2000 for k in range(2001)]
+    out = []
+    for a, b in zip(grid, grid[1:]):
+        sa, sb = slope(a), slope(b)
+        if (sa > 0 >= sb) if want_max else (sa < 0 <= sb):
+            for _ in range(200):
+                mid = (a + b) / 2
+                if (slope(mid) > 0) == (sa > 0):
+                    a = mid
+                else:
+                    b = mid
+            out.append((a + b) / 2)
+    return out
+
+
+# Parametric and polar list graphs: the texts (a parametric list's x and
+# y are lists of one length), each member's texts (x(t) and y(t), or r)
+# and the point, beside a turn where their terms cancel.
+LIST_PARAM_DEGREE_TRACE_CASES = [
+    ("{1,2}-cos(t)", "t-sin(t)+{0,1}", [("1-cos(t)", "t-sin(t)"), ("2-cos(t)", "t-sin(t)+1")], "0.05"),
+    ("cos(t)+{1,2}", "{1,-1}*sin(t)", [("cos(t)+1", "sin(t)"), ("cos(t)+2", "-sin(t)")], "179.9993"),
+    ("{1,2}*(1-sin(t))", "{1,2}*cos(t)", [("1-sin(t)", "cos(t)"), ("2*(1-sin(t))", "2*cos(t)")], "90.0017"),
+]
+LIST_POLAR_DEGREE_TRACE_CASES = [("{1,2}-sin(t)", ["1-sin(t)", "2-sin(t)"], "90.0001"),
+                                 ("{1,2}*(1+cos(t))", ["1+cos(t)", "2*(1+cos(t))"], "179.99961"),
+                                 ("cos(3*t)+{0,1}", ["cos(3*t)", "cos(3*t)+1"], "90.0048"),
+                                 ("{1,-1}*(1-cos(t))", ["1-cos(t)", "-(1-cos(t))"], "0.94")]
+
 POLAR_LARGE_CASES = [("t^3+10000000000", "1.3", 8), ("t^3+10000000000", "1", 8),
                      ("(t-12.5)/10+100000000000000", "3.7", 8),
                      # r with a break beside a large constant.
@@ -588,6 +645,28 @@ def main():
                 f = degree_function(member)
                 values += [f(x), mpmath.diff(f, x)]
         lines.append("listdegtrace %s @ %s: %s" % (f_text, x_text, " ".join(fmt(v) for v in values)))
+    for xt, yt, members, t_text in LIST_PARAM_DEGREE_TRACE_CASES:
+        values = []
+        with mpmath.workdps(80):
+            t = number(t_text)
+            for mx, my in members:
+                values += [degree_function(mx, "t")(t), degree_function(my, "t")(t)]
+        lines.append("listparamdegtrace %s|%s @ %s: %s" % (xt, yt, t_text, " ".join(fmt(v) for v in values)))
+    for r_text, members, t_text in LIST_POLAR_DEGREE_TRACE_CASES:
+        values = []
+        with mpmath.workdps(80):
+            t = number(t_text)
+            turn = t * mpmath.pi / 180
+            for member in members:
+                r = degree_function(member, "t")(t)
+                values += [r * mpmath.cos(turn), r * mpmath.sin(turn), r]
+        lines.append("listpolardegtrace %s @ %s: %s" % (r_text, t_text, " ".join(fmt(v) for v in values)))
+    for kind, f_text, low, high in Y_TOP_CASES:
+        f = exact_function(f_text)
+        with mpmath.workdps(60):
+            tops = turning_points(f, mpmath.mpf(low), mpmath.mpf(high), kind == "ymax")
+            assert len(tops) == 1, f_text
+            lines.append("%s %s @ %s,%s: %s %s" % (kind, f_text, low, high, fmt(tops[0]), fmt(f(tops[0]))))
     for f_text, x_text in Y_BREAK_CASES:
         f = function(f_text)
         x = number(x_text)

@@ -82,6 +82,21 @@ CANCELLING = [
     ("volume", "1-cos(x)", "0", "0.01"),
     ("dx+deg", "cos(x)^2+sin(x)^2-1", "0", "30"),
     ("dx+deg", "cos(2*x)-1", "-0.05", "0.02"),
+    # e^x - 1 - x beside 0: the exact answer holds e to a fractional power
+    # (e^(1/100) - 20201/20000), which the bounds once refused, and the old
+    # 13-digit road showed noise (1.200040067E-12 for 1.643283347685E-12).
+    ("dx+dec", "exp(x)-1-x", "0.0038544206739", "-0.000032351136"),
+    ("dx+cplx+dec", "exp(x)-1-x", "-0.0001809099", "0.000157928"),
+    ("dx+deg+cplx+dec", "exp(x)-1-x", "0.0000817042", "-0.0000990158"),
+    ("dx+deg+cplx", "exp(x)-1-x", "-0.000067562323", "0.000030450213"),
+    ("dx+dec", "exp(x)-1-x", "-0.001199111", "0.005292127"),
+    ("dx+deg+cplx+dec", "exp(x)-1-x", "-0.0955844", "0.0691655"),
+    ("dx", "exp(x)-1-x", "0", "0.01"),
+    ("volume", "exp(x)-1-x", "-0.01", "0.02"),
+    # A narrow bump on a long range, where e^(-x^2) underflows at every
+    # node of the first panels: once 0.
+    ("dx+deg+cplx+dec", "exp(-x^2)", "-171.32", "855.05"),
+    ("dx", "exp(-(x-7)^2)", "0", "10000"),
     # Neighbours that do not cancel keep their digits.
     ("dx+deg", "sin(x)", "0", "180"),
     ("dx+deg", "cos(x)", "0", "90"),
@@ -110,7 +125,20 @@ def integrate(kind, text, lower, upper):
         f = integrand(text, "+deg" in kind)
         g = f if kind.startswith("dx") else (lambda x: mpmath.pi * f(x) ** 2)
         a, b = mpmath.mpf(lower), mpmath.mpf(upper)
-        value, error = mpmath.quad(g, mpmath.linspace(a, b, 17), error=True)
+        points = mpmath.linspace(a, b, 17)
+        if abs(b - a) > 100:
+            # A long range: its sixteen pieces may all miss a narrow bump
+            # near the origin (e^(-x^2), e^(-(x - 7)^2)); the whole numbers
+            # there cut it too.
+            inner = [mpmath.mpf(k) for k in range(-10, 11) if min(a, b) < k < max(a, b)]
+            points = sorted(set(points) | set(inner), reverse=b < a)
+        value, error = mpmath.quad(g, points, error=True)
+        if value != 0 and error > mpmath.mpf("1e-30") * abs(value):
+            # quad's tolerance is absolute: a value far below 1 (e^x over
+            # -258.8 .. -235.8, some 1E-103) is taken again scaled to 1.
+            size = abs(value)
+            value, error = mpmath.quad(lambda x: g(x) / size, points, error=True)
+            value, error = value * size, error * size
         # quad's own noise where the integrand is 0 (cos^2 + sin^2 - 1).
         return mpmath.mpf(0) if abs(value) <= 100 * error else value
 

@@ -23,10 +23,18 @@ point's value is 0 (sympy decides) and a 13-digit x holds the turning
 point (else 0 or the value at the x shown, to 13 digits). Its rows are in
 gsolve_edge_extremum_double_volume_vectors.jsonl (default seed, 900 runs).
 
+--tops draws turning points whose value is not 0 (x (x - a)^2, cubics and
+quartics with a constant, rational functions, sin x + x/k in both units)
+over views that put them anywhere on the grid, in every mode, and judges
+y to 13 digits: the value at the x shown is the turning point's to far
+more than 13 digits, so a last digit of the compiled steps' noise (256/27
+read 9.481481481482) is wrong. Its rows are in
+gsolve_edge_extremum_tops_volume_vectors.jsonl (default seed, 600 runs).
+
 Views are typed without an exponent (the seed lines read no "e").
 
 Run: python3 tools/oracles/gsolve_edge_extremum_volume_check.py NEW/kitdemo OLD/kitdemo [--seed N] [--runs N]
-     [--vectors FILE] [--tiny | --wide | --double]
+     [--vectors FILE] [--tiny | --wide | --double | --tops]
 The rows beside it (gsolve_edge_extremum_volume_vectors.jsonl) come from
 the default seed and 480 runs; gsolve_edge_extremum_tiny_volume_vectors.jsonl
 from --tiny, the default seed and 600 runs;
@@ -194,6 +202,49 @@ def double_cases(rng, count):
     return out
 
 
+# --tops: turning points of value far from 0, with rational coefficients.
+TOPS_RADIAN = ["x*(x-({a}))^2", "-(x-({a}))^2*(x-({b}))+({c})", "x^3-({c})*x+({a})", "x/(x^2+({c}))",
+               "1/((x-({a}))^2+({c}))", "(x-({a}))^4-({c})*(x-({a}))^2+({b})", "(x-({a}))*(x-({b}))*(x+({c}))",
+               "sin(x)+x/({k})", "(x^2+({c}))/(x-({b}))"]
+TOPS_DEGREE = ["sin(x)+x/({k})", "cos(x)-x/({k})", "sin(x)*cos(x)+({c})", "2*sin(x)+cos(x)"]
+
+
+def tops_cases(rng, count):
+    out = []
+    while len(out) < count:
+        deg = rng.random() < 0.3
+        pick = rng.choice(TOPS_DEGREE if deg else TOPS_RADIAN)
+        coef = {"a": rng.choice(["4", "1/3", "-1/2", "3/4", "5/3", "-2", "7/2", "2/7"]),
+                "b": rng.choice(["-3/2", "-1", "1/5", "2/3", "4", "-5/2"]),
+                "c": rng.choice(["1", "2", "1/3", "3/4", "5", "7/3"]),
+                "k": rng.choice(["5", "3", "7", "200", "450"]) if deg else rng.choice(["5", "3", "7", "2"])}
+        if deg and "x/" in pick:
+            coef["k"] = rng.choice(["200", "450", "300"])
+        text = pick.format(**coef)
+        scale = 90 if deg else 1
+        try:
+            near = wide_turning_points(text, deg, m.mpf(-6) * scale, m.mpf(6) * scale)
+        except Exception:  # noqa: BLE001 - a text sympy cannot solve is drawn again
+            continue
+        f = rv.make(text, deg)
+        near = [t for t in near if abs(f(t)) > m.mpf("1e-6")]
+        if not near:
+            continue
+        t = rng.choice(near)
+        lo = t - scale * m.mpf(rng.choice(["1", "3", "0.7", "2.3", "0.37"]))
+        hi = lo + scale * m.mpf(rng.choice(["8", "6", "4", "7.7", "5", "3"]))
+        lo, hi = m.mpf(plain(lo, 6)), m.mpf(plain(hi, 6))
+        try:
+            cand = wide_turning_points(text, deg, lo, hi)
+        except Exception:  # noqa: BLE001
+            continue
+        out.append({"family": "edge-extremum", "deg": deg, "decimal": rng.random() < 0.5, "complex": rng.random() < 0.2,
+                    "view": (plain(lo), plain(hi)), "typed": None, "texts": [text],
+                    "command": rng.choice([3061, 3062]), "steps": 8, "truth": ("extremum", text, None),
+                    "candidates": cand, "strict": True, "tops": True})
+    return out
+
+
 def shown_right(shown, want):
     """A shown x right to its own last digit: within half a unit of it."""
     mant = shown.split("E")[0].lstrip("-")
@@ -294,6 +345,9 @@ def judge(c, out):
             if zero:
                 if p[1] != "0" and (held or not rv.right13(p[1], f(x))):
                     return "wrong"
+            elif c.get("tops"):
+                if not rv.right13(p[1], f(t)):
+                    return "wrong"
             elif abs(y - f(t)) > m.mpf("1e-9") * max(1, abs(f(t))):
                 return "wrong"
         return "right"
@@ -314,8 +368,11 @@ def main():
     ap.add_argument("--tiny", action="store_true")
     ap.add_argument("--wide", action="store_true")
     ap.add_argument("--double", action="store_true")
+    ap.add_argument("--tops", action="store_true")
     a = ap.parse_args()
-    if a.double:
+    if a.tops:
+        cs = tops_cases(random.Random(a.seed), a.runs)
+    elif a.double:
         cs = double_cases(random.Random(a.seed), a.runs)
     elif a.wide:
         cs = wide_cases(random.Random(a.seed), a.runs)

@@ -15,6 +15,12 @@ Decimal, Real or Complex:
   plain   integrands that do not cancel (sin x, cos x, x sin x, x^2 - 3x,
           1/(x^2 + 1), e^x, sin^2 x) over random bounds: their digits must
           stay.
+  exp     (with --exp, every run) integrands with e to a power whose terms
+          cancel beside 0 (e^x - 1 - x, e^(2x) - 1 - 2x, e^(-x) - 1 + x,
+          e^x - 1, x e^x - x - x^2) over widths 1E-6 .. 0.3, and e^(-x^2),
+          e^(-x/3) over ranges of 1 .. 60: the exact answer holds e to a
+          fractional power (e^(1/100) - 20201/20000), which the bounds must
+          read.
 A run is right when every digit shown is right (within half a unit of the
 last shown digit of the truth), an honest error when no value is shown
 (an error message, or a value that is no number), wrong otherwise.
@@ -24,7 +30,7 @@ graph_integral_oracle.integrate, which also writes the committed rows
 (graph_integral_cancel_vectors.txt).
 
 Run: python3 tools/oracles/gsolve_integral_volume_check.py NEW/kitdemo OLD/kitdemo [--seed N] [--runs N]
-     [--jobs N] [-v]
+     [--jobs N] [--exp] [-v]
 """
 import argparse
 import os
@@ -105,13 +111,29 @@ CANCEL = [
     ("cos(x)^2+sin(x)^2-1", "30", "0.5"),
 ]
 PLAIN = ["sin(x)", "cos(x)", "x*sin(x)", "x^2-3*x", "1/(x^2+1)", "exp(x)", "sin(x)^2"]
+EXP_CANCEL = ["exp(x)-1-x", "exp(2*x)-1-2*x", "exp(-x)-1+x", "exp(x)-1", "x*exp(x)-x-x^2"]
+EXP_WIDE = ["exp(-x^2)", "exp(-x/3)", "x*exp(-x)"]
 
 
 def draw(rng, family):
     deg = rng.random() < 0.5
     case = {"family": family, "deg": deg, "dec": rng.random() < 0.5, "cplx": rng.random() < 0.3,
             "kind": "volume" if rng.random() < 0.2 else "dx"}
-    if family == "cancel":
+    if family == "exp":
+        if rng.random() < 0.7:
+            f = rng.choice(EXP_CANCEL)
+            width = m.mpf(10) ** rng.uniform(-6, -0.5)
+            lo = -width * m.mpf(rng.uniform(0, 1))
+            hi = width * m.mpf(rng.uniform(0.1, 1))
+        else:
+            f = rng.choice(EXP_WIDE)
+            lo = m.mpf(rng.uniform(-3, 3))
+            hi = lo + m.mpf(10) ** rng.uniform(0, 1.8)
+        if rng.random() < 0.15:
+            lo, hi = hi, lo
+        digits = rng.randint(3, 9)
+        case.update(f=f, lower=m.nstr(lo, digits, strip_zeros=True), upper=m.nstr(hi, digits, strip_zeros=True))
+    elif family == "cancel":
         f, cdeg, crad = rng.choice([c for c in CANCEL if (c[1] if deg else c[2]) is not None])
         centre = m.mpf(cdeg if deg else crad)
         width = m.mpf(10) ** rng.uniform(-4, 0.3) * (1 if deg else m.mpf("0.01"))
@@ -147,10 +169,11 @@ def main():
     ap.add_argument("--seed", type=int, default=20261218)
     ap.add_argument("--runs", type=int, default=600)
     ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--exp", action="store_true")
     ap.add_argument("-v", action="store_true")
     a = ap.parse_args()
     rng = random.Random(a.seed)
-    cases = [draw(rng, "cancel" if i % 3 else "plain") for i in range(a.runs)]
+    cases = [draw(rng, "exp" if a.exp else "cancel" if i % 3 else "plain") for i in range(a.runs)]
     for c in cases:
         kind = c["kind"] + ("+deg" if c["deg"] else "") + ("+dec" if c["dec"] else "") + ("+cplx" if c["cplx"] else "")
         c["truth"] = integrate(kind, c["f"], c["lower"], c["upper"])
@@ -175,7 +198,7 @@ def main():
             regressions.append(line)
         if a.v and (vn != "right" or vo != "right"):
             print(line)
-    for family in ("cancel", "plain"):
+    for family in ("exp", "cancel", "plain"):
         for md in sorted({mode(c) for c in cases}):
             row = []
             for who in ("old", "new"):

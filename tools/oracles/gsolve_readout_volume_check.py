@@ -31,7 +31,7 @@ not right in new. With --vectors FILE, writes the runs wrong in either
 build and a small sample of the rest (one JSON object a line).
 
 Run: python3 tools/oracles/gsolve_readout_volume_check.py NEW/kitdemo OLD/kitdemo [--seed N] [--runs N]
-     [--vectors FILE] [--trig] [--degree] [--trace] [--edge15] [--listtrace] [--jobs N]
+     [--vectors FILE] [--trig] [--degree] [--trace] [--edge15] [--listtrace] [--paramlist] [--jobs N]
 --trig makes the ycal runs radian trig texts whose terms cancel beside a
 turn (sin 2x, 1 - sin x, cos x + 1, tan x - 1, sin x, 1 - cos x), typed to
 14 digits within 1E-6 .. 1E-13 of it (rows in
@@ -63,6 +63,12 @@ the like) moved to a typed point beside a turn, then to its next member
 (key 607): each member's stored yc to 13 digits, as a single graph's
 (rows in gsolve_readout_listtrace_volume_vectors.jsonl: the default
 seed, 600 runs).
+--paramlist does the same for parametric and polar list graphs
+({1,2} - cos t with t - sin t + {0,1}, {1,2} - sin theta, ...; a
+parametric list's x and y are lists of one length): each member's
+stored xc and yc to 13 digits (rows in
+gsolve_readout_paramlist_volume_vectors.jsonl: the default seed, 600
+runs).
 The rows beside it (gsolve_readout_volume_vectors.jsonl) come from the
 default seed and 1200 runs.
 """
@@ -106,6 +112,7 @@ def trace_script(case):
     kind, texts = case["kind"], case["texts"]
     if kind == "list":
         kind = "y"
+    kind = {"paramlist": "param", "polarlist": "polar"}.get(kind, kind)
     if kind == "y":
         s.append("seed function 1 3123 " + texts[0])
     elif kind == "polar":
@@ -126,7 +133,7 @@ def trace_script(case):
 
 
 def script(case):
-    if case["family"] in ("trace", "listtrace"):
+    if case["family"] in ("trace", "listtrace", "paramlisttrace"):
         return trace_script(case)
     s = ["demo graph", "seed flag 2 %d" % (0 if case["deg"] else 1), "seed flag 3 %d" % (2 if case.get("complex") else 0),
          "seed flag 4 %d" % (1 if case["decimal"] else 0), "seed flag 22 1"]
@@ -359,6 +366,33 @@ def list_trace_case(rng):
     return c
 
 
+# Parametric and polar list graphs traced beside a turn: kind, texts, each
+# member's texts (x(t) and y(t), or r), the turn in degrees.
+PARAM_LIST_TRACE_FORMS = [
+    ("paramlist", ["{1,2}-cos(t)", "t-sin(t)+{0,1}"], [("1-cos(t)", "t-sin(t)"), ("2-cos(t)", "t-sin(t)+1")], 0),
+    ("paramlist", ["cos(t)+{1,2}", "{1,-1}*sin(t)"], [("cos(t)+1", "sin(t)"), ("cos(t)+2", "-sin(t)")], 180),
+    ("paramlist", ["{1,2}*(1-sin(t))", "{1,2}*cos(t)"], [("1-sin(t)", "cos(t)"), ("2*(1-sin(t))", "2*cos(t)")], 90),
+    ("paramlist", ["cos(t)^3+{0,1}", "{1,2}*sin(t)^3"], [("cos(t)^3", "sin(t)^3"), ("cos(t)^3+1", "2*sin(t)^3")], 90),
+    ("polarlist", ["{1,2}-sin(T)"], [("1-sin(T)",), ("2-sin(T)",)], 90),
+    ("polarlist", ["{1,2}*(1+cos(T))"], [("1+cos(T)",), ("2*(1+cos(T))",)], 180),
+    ("polarlist", ["cos(3*T)+{0,1}"], [("cos(3*T)",), ("cos(3*T)+1",)], 90),
+    ("polarlist", ["{1,-1}*(1-cos(T))"], [("1-cos(T)",), ("-(1-cos(T))",)], 0),
+]
+
+
+def param_list_trace_case(rng):
+    kind, texts, members, turn = rng.choice(PARAM_LIST_TRACE_FORMS)
+    deg = rng.random() < 0.6
+    c = {"family": "paramlisttrace", "kind": kind, "texts": texts, "members_text": members,
+         "members": len(members), "deg": deg, "decimal": rng.random() < 0.5, "view": ("-7.7", "7.7"),
+         "command": 3008}
+    centre = m.mpf(turn) if deg else m.mpf(turn) * m.pi / 180
+    power = rng.randint(1, 9) if deg else rng.randint(2, 10)
+    off = rng.choice([1, -1]) * m.mpf(rng.randint(1, 99)) / m.mpf(10) ** power
+    c["typed"] = m.nstr(centre + off, rng.choice([10, 12, 14]), strip_zeros=True, min_fixed=-40, max_fixed=40)
+    return c
+
+
 def plain15(v):
     """v to 15 significant digits, written without an exponent."""
     return m.nstr(m.mpf(v), 15, min_fixed=-m.inf, max_fixed=m.inf)
@@ -449,10 +483,13 @@ def edge15_case(rng, c):
         c.update(texts=list(texts), truth=("roots", texts[0], cand))
 
 
-def cases(rng, count, trig=False, degree=False, trace=False, edge15=False, listtrace=False):
+def cases(rng, count, trig=False, degree=False, trace=False, edge15=False, listtrace=False, paramlist=False):
     fam = ["touch", "ycal", "xcal", "edge", "jump", "extremum"]
     out = []
     for i in range(count):
+        if paramlist:
+            out.append(param_list_trace_case(rng))
+            continue
         if trace:
             out.append(trace_case(rng))
             continue
@@ -569,8 +606,10 @@ def trace_truth(c):
         if c["kind"] == "param":
             return fs[0](at), fs[1](at)
         r = fs[0](at)
-        turn = at * m.pi / 180 if c["deg"] else at
-        return r * m.cos(turn), r * m.sin(turn)
+        # In degrees through cospi and sinpi: cos 90 degrees is 0 exactly.
+        if c["deg"]:
+            return r * m.cospi(at / 180), r * m.sinpi(at / 180)
+        return r * m.cos(at), r * m.sin(at)
 
 
 def list_trace_truth(c):
@@ -578,6 +617,15 @@ def list_trace_truth(c):
     at = m.mpf(c["typed"])
     with m.workdps(80):
         return [make(t, c["deg"])(at) for t in c["members_text"]]
+
+
+def param_list_trace_truth(c):
+    """x and y of every member's point at the typed t."""
+    out = []
+    for member in c["members_text"]:
+        kind = "param" if c["kind"] == "paramlist" else "polar"
+        out.append(trace_truth(dict(c, kind=kind, texts=list(member))))
+    return out
 
 
 def right13(shown, want):
@@ -599,6 +647,14 @@ def judge(c, out):
             return "wrong"
         at = m.mpf(c["typed"])
         return "right" if all(right13(p[0], at) and right13(p[1], w) for p, w in zip(pts, want)) else "wrong"
+    if c["family"] == "paramlisttrace":
+        pts = re.findall(r"xc=(\S+) yc=(\S+)", out)
+        if not pts or pts[0][0] == UNSET:
+            return "honest"
+        want = param_list_trace_truth(c)
+        if len(pts) != len(want):
+            return "wrong"
+        return "right" if all(right13(p[0], w[0]) and right13(p[1], w[1]) for p, w in zip(pts, want)) else "wrong"
     if c["family"] == "trace":
         pts = points(out)
         if not pts or pts[-1][0] == UNSET:
@@ -670,10 +726,11 @@ def main():
     ap.add_argument("--trace", action="store_true", help="Trace to a typed point beside a turn: stored xc, yc")
     ap.add_argument("--edge15", action="store_true", help="Root, Intersect and x-Cal on or beside an edge of 15 digits")
     ap.add_argument("--listtrace", action="store_true", help="Trace of a list graph beside a turn, member by member")
+    ap.add_argument("--paramlist", action="store_true", help="Trace of a parametric or polar list graph, member by member")
     ap.add_argument("--jobs", type=int, default=3)
     a = ap.parse_args()
     rng = random.Random(a.seed)
-    cs = cases(rng, a.runs, a.trig, a.degree, a.trace, a.edge15, a.listtrace)
+    cs = cases(rng, a.runs, a.trig, a.degree, a.trace, a.edge15, a.listtrace, a.paramlist)
 
     def one(c):
         outs = {b: run(path, script(c)) for b, path in (("new", a.new), ("old", a.old))}
@@ -702,6 +759,9 @@ def main():
                 rows[-1]["truth"] = [m.nstr(v, 20) for v in trace_truth(c)]
             if c["family"] == "listtrace":
                 rows[-1]["truth"] = [m.nstr(v, 20) for v in list_trace_truth(c)]
+            if c["family"] == "paramlisttrace":
+                rows[-1]["kind"] = c["kind"]
+                rows[-1]["truth"] = [[m.nstr(v, 20) for v in p] for p in param_list_trace_truth(c)]
     for b in ("new", "old"):
         print(b, dict(counts[b]))
         for fam in sorted({k[0] for k in per[b]}):

@@ -140,6 +140,14 @@ SWEEPS = [
     ("whole_pol_2pcos_d", "pol", ["2+cos(T)"], 0, "179.9", "180.1", "0.0005"),
     ("whole_pol_cos_d", "pol", ["cos(T)"], 0, "89.999", "90.001", "0.000005"),
     ("whole_par_cube", "par", ["t^3", "t"], 1, "-0.001", "0.001", "0.000005"),
+    # Units the quotients' bound left unsure or on the wrong side of a tie:
+    # exp at 21.905 stored 3260022710 for 3260022714.7, x^4 at 630.3
+    # 1001617520 for 1001617520.508, tan at 89.999868 degrees 3288325271
+    # for 3288325270.4995.
+    ("whole_exp_wide", "y", ["exp(x)"], 1, "18.3", "23.5", "0.0013"),
+    ("whole_x5", "y", ["x^5"], 1, "80", "670", "0.59"),
+    ("whole_x3", "y", ["x^3"], 1, "5700", "57700", "52"),
+    ("whole_tan_d_fine", "y", ["tan(x)"], 0, "89.99924", "89.9999924", "0.00000075"),
 ]
 # The sweeps beside extrema in degrees and beside vertical tangents.
 NEAR = {"cos_d0", "sin_d90", "sin_d270", "1mcos_d0", "1msin_d90n", "sin2_d90", "cos2x_d90", "poly_d1", "cubic_d1",

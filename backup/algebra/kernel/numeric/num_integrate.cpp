@@ -68,6 +68,8 @@ const Rule& TheRule() {
 
 // Peaks between nodes split at, at most, in one refinement.
 constexpr int kMostHiddenPeaks = 16;
+// Halvings of the widest panel while every node reads 0, at most.
+constexpr int kMostBlankHalvings = 32;
 
 struct Panel {
   BcdReal a, b;
@@ -249,6 +251,7 @@ class Integrator {
     if (const BcdStatus s = Cover(whole, panels)) return s;
     int gradings = 0;
     int peaks = 0;
+    int blankHalvings = 0;
     for (int splits = 0;; ++splits) {
       double error = 0;
       double scale = 0;
@@ -258,7 +261,15 @@ class Integrator {
         scale += BcdToDouble(panels[i].absIntegral);
         if (panels[i].error > panels[worst].error) worst = i;
       }
-      if (error <= tol * scale) {
+      if (scale == 0 && blankHalvings < kMostBlankHalvings) {
+        // Every node read 0: a bump narrower than their spacing, far from
+        // all of them, shows no value to any (e^(-x^2) over -171..855
+        // underflows at every node, and 0 was accepted). The widest panel
+        // is halved until a node finds a value, a bounded number of times.
+        worst = Widest(panels);
+        ++blankHalvings;
+        --splits;
+      } else if (error <= tol * scale) {
         // Converged, unless a panel far wider than its neighbour lies
         // beside a feature its nodes never come near.
         const std::ptrdiff_t wide = TooWideBeside(panels);
@@ -405,6 +416,19 @@ class Integrator {
   // that half of it was found, the other half, unseen by the wide panel's
   // nodes, counted for nothing beside it (1/(t^2 + 10^-13) over -100..100
   // came out at half its value). -1 when the widths are graded.
+  static std::size_t Widest(const std::vector<Panel>& panels) {
+    std::size_t widest = 0;
+    double most = -1;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+      const double width = BcdToDouble(panels[i].b) - BcdToDouble(panels[i].a);
+      if (width > most) {
+        most = width;
+        widest = i;
+      }
+    }
+    return widest;
+  }
+
   static std::ptrdiff_t TooWideBeside(const std::vector<Panel>& panels) {
     constexpr double kGrading = 16;
     std::vector<std::size_t> order(panels.size());

@@ -371,7 +371,14 @@ class Evaluator {
     const CasNode* base = node->u.links.first;
     const CasNode* exponent = CasSecondOperand(node);
     const bool rational = exponent->opcode == kOpInteger || exponent->opcode == kOpFraction;
-    if (logs_ && base->opcode == kOpE && !rational) return Exp(exponent, out);
+    const bool baseE = base->opcode == kOpE;
+    if (logs_ && baseE && !rational) return Exp(exponent, out);
+    // e to a fraction by its series, as any exponent: its roots pass the
+    // integers' size from e^(1/50) on at the digits carried, and roots of
+    // order past 64 are not taken at all, so terms beside it that cancel
+    // (e^(1/100) - 20201/20000, the integral of e^x - 1 - x beside 0) were
+    // left to 13-digit steps.
+    if (baseE && exponent->opcode == kOpFraction) return Exp(exponent, out);
     long top = 0;
     long bottom = 1;
     if (longPowers_ && exponent->opcode == kOpInteger && BigCompareAbsUShort(exponent->u.integer, kLongestPower) == 1 &&

@@ -7,6 +7,7 @@
 #include "backup/apps/graph/settings/view_window.h"
 #include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/view/graph_trace_eval.h"
+#include "backup/framework/numbers/bcd_val.h"
 #include "backup/memstore/store/mcs_items.h"
 
 using namespace graphbcd;
@@ -48,8 +49,32 @@ int PointFromSolution(GraphView& view, GraphSolveState& s, GraphSolveSearch& sea
     return 0;
   }
   s.x = solution;
-  if (s.command == kSolveIntersect || s.command == kSolveMax || s.command == kSolveMin) {
-    return search.Value(solution, &s.y);
+  if (s.command == kSolveIntersect) return search.Value(solution, &s.y);
+  if (s.command == kSolveMax || s.command == kSolveMin) {
+    if (const int code = search.Value(solution, &s.y); code != 0) return code;
+    // A 0 the steps read at a double root stands.
+    if (!Finite(s.y) || IsZero(s.y)) return 0;
+    BcdReal exact{};
+    if (const int code = search.TypedValue(solution, &exact); code != 0) return code;
+    if (!Finite(exact)) return 0;
+    // The engine's value at x, as Main gives f|x=value, where a unit of
+    // x's 13th digit to either side leaves its 13 digits as they are: the
+    // compiled value's last digit is its steps' noise there (256/27 read
+    // 9.481481481482). Where x's own rounding moves the value (a narrow
+    // top beside 10^5), the compiled value keeps the top's; beside a
+    // double root, where both lie below the 13th digit of the view's y
+    // range, the engine's stands (the steps' remainder 4.1E-25 for
+    // 4.2E-29).
+    const BcdReal unit = PowerOfTen((IsZero(solution) ? 0 : BcdExponent(solution)) - 12);
+    bool flat = true;
+    for (const BcdReal& beside : {Sub(solution, unit), Add(solution, unit)}) {
+      BcdReal near{};
+      if (const int code = search.TypedValue(beside, &near); code != 0) return code;
+      flat = flat && Finite(near) && BcdValIsZero(Sub(near, exact)) != 0;
+    }
+    const BcdReal least = Mul(BcdValAbs(Sub(Stored(kViewYMax), Stored(kViewYMin))), PowerOfTen(-13));
+    if (flat || (Less(BcdValAbs(s.y), least) && Less(BcdValAbs(exact), least))) s.y = exact;
+    return 0;
   }
   s.y = s.target;
   return 0;

@@ -2230,7 +2230,10 @@ int GraphSolveSearch::FindExtremum(int command, int direction, BcdReal* position
       if (decided && sign != 0 && (wantMax ? outward > 0 : outward < 0)) continue;
       if (outside(accepted)) {
         if (!decided) continue;
-        accepted = outside(best) ? edge : best;
+        // The edge itself: the halving's x may lie off the top by more
+        // than its digits show (-0.8888887154902 for -8/9 beside the edge
+        // -0.888888888888889).
+        accepted = edge;
       }
     } else if (outside(accepted)) {
       continue;

@@ -6,8 +6,10 @@
 
 #include "backup/apps/graph/conics/conics_solve.h"
 
+#include <cmath>
 #include <memory>
 
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/apps/graph/conics/conic_items.h"
 #include "backup/apps/graph/conics/conics_working.h"
 #include "backup/apps/graph/settings/graph_store_items.h"
@@ -436,6 +438,17 @@ int ConicsWork::Load(const std::string& relation) {
     h->Evaluate();
     // A turn by an angle that is not a quarter leaves decimals.
     if (unequal) h->InitFromReal(h->ToReal());
+  }
+  // A parabola turned onto its axis has A' or C' 0, but a turn in
+  // decimals (cos and sin of a Degree angle) leaves a few units of the
+  // 13th digit there (3E-14 for 0), and the vertex and focus divided by it
+  // (1E13 off). Against the other, such a part is that rounding.
+  const bool parabola = (B * B - four * c.A * c.C).IsNotEqual(zero).value == 0;
+  if (unequal && parabola) {
+    const double a = std::fabs(BcdToDouble(t.A.ToReal()));
+    const double other = std::fabs(BcdToDouble(t.C.ToReal()));
+    if (a <= 1e-10 * other) t.A = zero;
+    if (other <= 1e-10 * a) t.C = zero;
   }
   return 0;
 }

@@ -634,6 +634,43 @@ TEST_F(GraphWindowGsolve, MaxAndMinOfADoubleRootShowTheTurningPointExactly) {
   SysSetSetupFlag(2, 1);
 }
 
+// Max and Min show and store the turning point's value as Main gives
+// f|x=value, every digit right (the oracle's ymax and ymin lines, in
+// Standard and Decimal): the compiled steps' last digit is noise there
+// (x (x - 4)^2 at its top read 9.481481481482 for 256/27).
+TEST_F(GraphWindowGsolve, MaxAndMinShowTheTurningPointsValueToThirteenDigits) {
+  SysSetSetupFlag(2, 1);
+  int cases = 0;
+  for (const derivativetest::OracleLine& line : derivativetest::OracleLines({"ymax", "ymin"})) {
+    const std::vector<long double> o = derivativetest::Oracle(line.head);
+    ASSERT_EQ(o.size(), 2u);
+    const std::size_t comma = line.at.find(',');
+    const std::string low = line.at.substr(0, comma);
+    const std::string high = line.at.substr(comma + 1);
+    for (const int decimal : {0, 1}) {
+      SCOPED_TRACE(line.line + (decimal != 0 ? " (Decimal)" : ""));
+      SysSetSetupFlag(4, static_cast<std::uint8_t>(decimal));
+      SetXView(low.c_str(), high.c_str());
+      GraphWindow* w = Redraw(line.formula.c_str());
+      ASSERT_NE(w, nullptr);
+      int boxes = 0;
+      const std::vector<double> xs = StepRight(w, line.kind == "ymax" ? kSolveMax : kSolveMin, &boxes);
+      EXPECT_EQ(boxes, 0) << "no Not Found";
+      ASSERT_EQ(xs.size(), 1u);
+      EXPECT_NEAR(xs[0], static_cast<double>(o[0]), 1e-7 * std::max(1.0, std::fabs(static_cast<double>(o[0]))));
+      BcdReal yc{};
+      ASSERT_EQ(GraphReadSystemReal(0xE431, &yc), 0);
+      char shown[40] = {};
+      std::snprintf(shown, sizeof shown, "%.13g", D(yc));
+      derivativetest::ExpectRightDigits(shown, o[1], 13, "yc");
+      Key(w, 27);
+      ++cases;
+    }
+  }
+  EXPECT_GE(cases, 16);
+  SysSetSetupFlag(4, 0);
+}
+
 // y-Cal where the function's terms cancel shows y as Main shows f|x=value,
 // every digit right, and stores it in yc (sin 2x at 1.5707963267949 read
 // -2.067615373566E-13 for -6.76E-15; 1 - sin x at 1.5707961 read 0; in

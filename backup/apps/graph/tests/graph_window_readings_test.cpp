@@ -671,6 +671,47 @@ TEST_F(GraphWindowReadings, TraceOfAListGraphReadsEachMemberAsOneGraph) {
   SysSetSetupFlag(2, 1);
 }
 
+// A parametric or polar list graph traced beside a turn in Degree (the
+// oracle's listparamdegtrace and listpolardegtrace lines), member after
+// member with the down key: each member's xc and yc (and rc) hold its
+// point to 13 digits, as one graph's do ({1,2} - sin theta at 90.0001
+// stored yc 1.500022328569E-12 for 1.523087098931E-12: the compiled
+// point).
+TEST_F(GraphWindowReadings, TraceOfAParametricOrPolarListReadsEachMemberAsOneGraph) {
+  SysSetSetupFlag(14, 1);
+  SysSetSetupFlag(22, 1);
+  SysSetSetupFlag(2, 0);
+  int cases = 0;
+  for (const derivativetest::OracleLine& line :
+       derivativetest::OracleLines({"listparamdegtrace", "listpolardegtrace"})) {
+    SCOPED_TRACE(line.line);
+    const bool polar = line.kind == "listpolardegtrace";
+    const std::size_t each = polar ? 3 : 2;
+    const std::vector<long double> o = Oracle(line.head);
+    ASSERT_EQ(o.size() % each, 0u);
+    GraphWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(w = TraceParamOrPolarTo(polar, line.formula, line.at));
+    ASSERT_NE(w, nullptr);
+    for (std::size_t member = 0; member * each < o.size(); ++member) {
+      SCOPED_TRACE("member " + std::to_string(member + 1));
+      if (member > 0) Key(w, 607);
+      ASSERT_EQ(w->Point().member, static_cast<int>(member) + 1);
+      const std::uint16_t codes[] = {0xE430, 0xE431, 0xE433};
+      for (std::size_t i = 0; i < each; ++i) {
+        BcdReal stored{};
+        ASSERT_EQ(GraphReadSystemReal(codes[i], &stored), 0);
+        char shown[40] = {};
+        std::snprintf(shown, sizeof shown, "%.13g", D(stored));
+        ExpectRightDigits(shown, o.at(member * each + i), 13, i == 0 ? "xc" : i == 1 ? "yc" : "rc");
+      }
+    }
+    Key(w, 27);
+    ++cases;
+  }
+  EXPECT_GE(cases, 7);
+  SysSetSetupFlag(2, 1);
+}
+
 // A parametric or polar trace typed to a jump or a cusp of x(t), y(t) or r
 // (the oracle's parambreak and polarbreak lines; frac(theta) + 1E17 at 36
 // read dr/dtheta 0 and a dy/dx): dy/dx, and dr/dtheta or the derivative

@@ -72,6 +72,12 @@ CasNode* ByDigits(CasNode* tree) {
   return digits != nullptr ? digits : tree;
 }
 
+// The same to the 15 digits a real holds.
+CasNode* ByFifteenDigits(CasNode* tree) {
+  CasNode* digits = CasConstantByDigits(tree, 15);
+  return digits != nullptr ? digits : tree;
+}
+
 // The command's answer tree (null after an error, *code set), worked with
 // the names x and y protected.
 CasNode* EvaluatedCommand(const std::string& command, CasErrorCode* code) {
@@ -81,10 +87,10 @@ CasNode* EvaluatedCommand(const std::string& command, CasErrorCode* code) {
   return tree;
 }
 
-// The command's answer, a real constant, to 13 sure digits (undefined
-// where its bounds do not settle them, or it is no such constant); 0, or
-// a break.
-int SureDigitsAnswer(const std::string& command, BcdReal* value) {
+// The command's answer, a real constant, to 13 sure digits (15 with
+// fifteen set; undefined where its bounds do not settle them, or it is no
+// such constant); 0, or a break.
+int SureDigitsAnswer(const std::string& command, BcdReal* value, bool fifteen = false) {
   BcdMakeUndefined(*value);
   CasErrorCode code = 0;
   CasNode* tree = EvaluatedCommand(command, &code);
@@ -95,7 +101,7 @@ int SureDigitsAnswer(const std::string& command, BcdReal* value) {
     AppFreeTree(tree, AppHeapRelease);
     return 0;
   }
-  CasNode* sure = AppGuardedTransform(tree, ByDigits);
+  CasNode* sure = AppGuardedTransform(tree, fifteen ? ByFifteenDigits : ByDigits);
   if (sure == nullptr) return 0;
   if (sure->opcode == kOpReal && Finite(sure->u.real)) *value = sure->u.real;
   const bool broke = CasErrorNodeHasCode(sure, kCasErrBreak) != 0;
@@ -171,6 +177,14 @@ bool ReadReal(std::string text, double* value, double* printedUnit = nullptr) {
     *printedUnit = 0.5 * std::pow(10.0, place);
   }
   return true;
+}
+
+// Whether the text calls a function with a break (mod, abs, signum,
+// frac, int, max, min): the engine differentiates it as if it had none.
+bool CallsFunctionWithBreak(const std::string& text) {
+  for (const char* name : {"mod(", "abs(", "signum(", "frac(", "int(", "intg(", "max(", "min("})
+    if (text.find(name) != std::string::npos) return true;
+  return false;
 }
 
 bool Agree(const GraphDerivative& quotients, const GraphDerivative& engine) {
@@ -539,6 +553,20 @@ int GraphEngineSureQuotient(const std::string& top, const std::string& bottom, c
   return 0;
 }
 
+int GraphEngineSureDerivative(const std::string& text, const char* variable, const BcdReal& s,
+                              GraphDerivative* out) {
+  *out = GraphDerivative{};
+  if (!Finite(s) || text.empty() || CallsFunctionWithBreak(text)) return 0;
+  BcdReal digits{};
+  const std::string slope = "diff(" + GraphExactDecimals(text) + "," + variable + ",1," + ExactPoint(s) + ")";
+  if (const int code = SureDigitsAnswer(slope, &digits, true); code != 0) return code;
+  if (!Finite(digits)) return 0;
+  const double sure = BcdToDouble(digits);
+  const double unit = sure == 0 ? 0 : 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(sure))) - 14);
+  *out = GraphDerivative{sure, unit + 1e-16 * std::fabs(sure), true};
+  return 0;
+}
+
 int GraphEngineAnswerText(const std::string& command, std::string* text) {
   bool rational = false;
   return Answer(command, text, &rational);
@@ -691,9 +719,7 @@ int Check(const std::string& text, const char* variable, const BcdReal& s, Graph
   // frac, int, signum or max, and reads a cusp of abs by signum (0 at 0):
   // where the text has a break, exact values beside the point decide.
   const bool wholeNames = text.find("mod(") != std::string::npos;
-  bool breaks = wholeNames || (!engine.ok && !std::isfinite(approximate));
-  for (const char* name : {"abs(", "signum(", "frac(", "int(", "intg(", "max(", "min("})
-    breaks = breaks || text.find(name) != std::string::npos;
+  const bool breaks = CallsFunctionWithBreak(text) || (!engine.ok && !std::isfinite(approximate));
   if (Finite(s) && !text.empty() && breaks) {
     GraphDerivative exact;
     if (const int code = ExactQuotient(text, variable, s, &exact, broken); code != 0) return code;

@@ -89,6 +89,15 @@ int GraphEngineCheck(const std::string& text, const char* variable, const BcdRea
 int GraphEngineBoundedDerivative(const std::string& text, const char* variable, const BcdReal& s,
                                  GraphDerivative* out, bool ownDigits = false);
 
+// The engine's exact derivative of the text at s as one constant, rounded
+// once to 15 sure digits from bounds on it (exp x at 21.905 past 1E9,
+// whose units the other roads leave unsure); out->ok false where they do
+// not settle or there is no real value. Only for a text without a break
+// (the engine differentiates abs, signum, frac ... as if smooth). 0, or a
+// break.
+int GraphEngineSureDerivative(const std::string& text, const char* variable, const BcdReal& s,
+                              GraphDerivative* out);
+
 // The quotient of the engine's exact derivatives of top and bottom at s
 // (dy/dx of a parametric or polar graph), rounded once to 13 sure digits
 // from bounds on the exact constant; out->ok false where they do not

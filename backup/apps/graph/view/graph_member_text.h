@@ -15,3 +15,11 @@
 // may have simplified as if it had no break (mod, frac, abs ...). 0, or a
 // break.
 int GraphMemberText(const GraphPlotItem& item, int member, std::string* text);
+
+// The same for the components of a parameter-driven list item, as
+// GraphComponentTexts gives them for one graph: x(t) and y(t) of member
+// `member`, or its r cos(theta), r sin(theta) and r. A component that is
+// no list is the same for every member. All empty where a component's
+// member is not to be had (as above). The variable's name, or null. 0, or
+// a break.
+int GraphMemberComponentTexts(const GraphPlotItem& item, int member, std::string texts[3], const char** variable);

@@ -28,12 +28,17 @@ int GraphSettleTrigValue(const std::string& text, const char* variable, const Bc
 
 int GraphSettleParamPoint(const GraphPlotItem& item, const BcdReal& t, int angleUnit, BcdReal* x, BcdReal* y,
                           BcdReal* r) {
+  std::string texts[3];
+  const char* variable = GraphComponentTexts(item, texts);
+  return GraphSettleParamTexts(texts, variable, !item.IsParametric(), t, angleUnit, x, y, r);
+}
+
+int GraphSettleParamTexts(const std::string texts[3], const char* variable, bool polar, const BcdReal& t,
+                          int angleUnit, BcdReal* x, BcdReal* y, BcdReal* r) {
   // Switched only where it differs: a settings write marks the store
   // changed.
   std::optional<cas::ModeScope> angle;
-  if (!item.IsParametric() && CasGetAngleMode() != angleUnit) angle.emplace().AngleMode(angleUnit);
-  std::string texts[3];
-  const char* variable = GraphComponentTexts(item, texts);
+  if (polar && CasGetAngleMode() != angleUnit) angle.emplace().AngleMode(angleUnit);
   BcdReal* values[3] = {x, y, r};
   for (int c = 0; c < 3; ++c) {
     if (values[c] == nullptr || texts[c].empty()) continue;

@@ -28,3 +28,8 @@ int GraphSettleTrigValue(const std::string& text, const char* variable, const Bc
 // and r where asked. 0, or a break.
 int GraphSettleParamPoint(const GraphPlotItem& item, const BcdReal& t, int angleUnit, BcdReal* x, BcdReal* y,
                           BcdReal* r = nullptr);
+// The same from the component texts of one graph (GraphComponentTexts,
+// or a list member's, GraphMemberComponentTexts) and their variable; the
+// angle unit is the one of r=f(theta) (polar set).
+int GraphSettleParamTexts(const std::string texts[3], const char* variable, bool polar, const BcdReal& t,
+                          int angleUnit, BcdReal* x, BcdReal* y, BcdReal* r = nullptr);

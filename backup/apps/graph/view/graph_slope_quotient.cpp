@@ -12,13 +12,19 @@
 #include "backup/apps/graph/view/graph_fixed_digits.h"
 
 const char* GraphComponentTexts(const GraphPlotItem& item, std::string texts[3]) {
-  if (item.IsParametric()) {
-    texts[0] = GraphEngineText(item.text);
-    texts[1] = GraphEngineText(item.secondText);
+  return GraphComponentTextsOf(item.IsParametric(), GraphEngineText(item.text),
+                               item.IsParametric() ? GraphEngineText(item.secondText) : std::string(), texts);
+}
+
+const char* GraphComponentTextsOf(bool parametric, const std::string& first, const std::string& second,
+                                  std::string texts[3]) {
+  if (parametric) {
+    texts[0] = first;
+    texts[1] = second;
     texts[2].clear();
     return "t";
   }
-  const std::string r = "(" + GraphEngineText(item.text) + ")";
+  const std::string r = "(" + first + ")";
   texts[0] = r + "*cos(" + kGraphThetaName + ")";
   texts[1] = r + "*sin(" + kGraphThetaName + ")";
   texts[2] = r;

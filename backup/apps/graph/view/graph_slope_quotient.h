@@ -20,6 +20,9 @@
 // variable: x(t) and y(t), or r cos(theta), r sin(theta) and r of
 // r=f(theta) (texts[2] empty for a parametric item).
 const char* GraphComponentTexts(const GraphPlotItem& item, std::string texts[3]);
+// The same from display texts: x(t) and y(t), or r (first) of r=f(theta).
+const char* GraphComponentTextsOf(bool parametric, const std::string& first, const std::string& second,
+                                  std::string texts[3]);
 
 // *dydx (with *value, *error and *digits as GraphSlopes keeps them) from
 // the engine where the tables' quotient shows false zeros; d[0] and d[1]

@@ -968,6 +968,13 @@ BcdReal SlopeQuotient(const GraphDerivative& p, const GraphDerivative& q, double
   return GraphWholeSlope(WithoutRoundedUpFive(shown, *value, *error, digits), *value, *error, digits);
 }
 
+// Whether shown is a whole number of digits digits whose units the bound
+// of d leaves on either side of a tie.
+bool UnitsAtATie(const BcdReal& shown, int digits, const GraphDerivative& d) {
+  if (!Finite(shown) || IsZero(shown) || digits <= 0 || BcdExponent(shown) + 1 != digits) return false;
+  return std::fabs(std::fabs(d.value) - (std::floor(std::fabs(d.value)) + 0.5)) <= d.error;
+}
+
 // Where dropping an unsure last 5 would cost digits, the engine's bound on
 // the same slope may settle which side of it the value lies: sure(&tight)
 // writes a tighter value, taken where it lies within d's bound.
@@ -977,8 +984,10 @@ int SettleFive(const BcdReal& shown, int digits, bool afterPointOnly, GraphDeriv
   int kept = digits;
   WithoutRoundedUpFive(shown, d->value, d->error, &kept, afterPointOnly);
   // A whole number whose last places are zeros that are no digits
-  // (977002730 for 977002725.83) asks too.
-  if (kept >= digits && !GraphShowsFalseZeros(shown, digits)) return 0;
+  // (977002730 for 977002725.83) asks too, and so does one whose units
+  // the bound leaves on either side of a tie (3288325271 for
+  // 3288325270.4995).
+  if (kept >= digits && !GraphShowsFalseZeros(shown, digits) && !UnitsAtATie(shown, digits, *d)) return 0;
   GraphDerivative tight;
   if (const int code = sure(&tight); code != 0) return code;
   if (tight.ok && tight.error < d->error && std::fabs(tight.value - d->value) <= d->error + tight.error) {
@@ -1041,7 +1050,10 @@ int GraphSlopeFromPoint(const GraphPlotItem& item, const BcdReal& s, int member,
   // a sure 0).
   BcdReal direct = Shown(d, &directDigits);
   BcdReal inverse = Quotient(kOne, d, &inverseValue, &inverseError, &inverseDigits);
+  // The exact slope's own digits from bounds first: past 1E9 the
+  // approximation's bound may leave the units unsure.
   const auto engine = [&](GraphDerivative* tight) {
+    if (const int code = GraphEngineSureDerivative(text, variable, s, tight); code != 0 || tight->ok) return code;
     return GraphEngineBoundedDerivative(text, variable, s, tight, true);
   };
   if (const int code = SettleFive(direct, directDigits, true, &d, engine); code != 0) return code;

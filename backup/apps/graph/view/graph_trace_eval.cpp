@@ -15,6 +15,7 @@
 #include "backup/apps/graph/view/graph_engine_slope.h"
 #include "backup/apps/graph/view/graph_member_text.h"
 #include "backup/apps/graph/view/graph_settled_value.h"
+#include "backup/apps/graph/view/graph_slope_quotient.h"
 #include "backup/framework/bridge/app_bridge.h"
 #include "backup/framework/bridge/app_text_eval.h"
 #include "backup/memstore/store/mcs_items.h"
@@ -151,9 +152,20 @@ int GraphTracePolarParamSettled(const GraphPlotItem& item, const BcdReal& t, int
                                 BcdReal* y, BcdReal* rOut) {
   BcdReal r{};
   if (const int code = GraphTracePolarParam(item, t, member, angleUnit, x, y, &r); code != 0) return code;
+  const bool polar = !item.IsParametric();
+  std::string texts[3];
+  const char* variable = nullptr;
   if ((item.flags & kItemList) == 0) {
-    const bool polar = !item.IsParametric();
-    if (const int code = GraphSettleParamPoint(item, t, angleUnit, x, y, polar ? &r : nullptr); code != 0) return code;
+    variable = GraphComponentTexts(item, texts);
+  } else if (graphbcd::Finite(*x) || graphbcd::Finite(*y)) {
+    // A list's member reads as the one graph it draws, as a function
+    // list's does: its own texts settle its point.
+    if (const int code = GraphMemberComponentTexts(item, member, texts, &variable); code != 0) return code;
+  }
+  if (variable != nullptr) {
+    if (const int code = GraphSettleParamTexts(texts, variable, polar, t, angleUnit, x, y, polar ? &r : nullptr);
+        code != 0)
+      return code;
     if (polar) WriteTrace(0xE433, r);
     WriteTrace(0xE430, *x);
     WriteTrace(0xE431, *y);

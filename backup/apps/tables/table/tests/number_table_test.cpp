@@ -372,6 +372,9 @@ struct Sweep {
   // "shown" after the step: cells are held to the digits they show (a
   // cancelling function's values leave fewer than eight).
   bool shownDigits = false;
+  // "whole": slopes past 1E9 stored as whole numbers, whose units are
+  // digits too (3260022710 is not 3260022714.7).
+  bool wholeDigits = false;
   std::vector<SweepRow> rows;
 };
 
@@ -412,6 +415,7 @@ std::vector<Sweep> ReadSweeps() {
       for (std::string word2; fields >> word2;) {
         s.degrees = s.degrees || word2 == "deg";
         s.shownDigits = s.shownDigits || word2 == "shown";
+        s.wholeDigits = s.wholeDigits || word2 == "whole";
       }
       out.push_back(s);
     } else if (!out.empty()) {
@@ -463,8 +467,14 @@ TEST_F(NumberTable, DerivativeSweepsHaveNoErrorCellsAndMatchTheOracle) {
       EXPECT_NEAR(rows[i][1], expected.value, std::max(1e-11, 1e-12 * std::fabs(expected.value))) << "x = " << expected.x;
       // Shown digits: a value within a hair (1E-9 of it) of a rounding
       // boundary may round either way.
-      const double tolerance = sweep.shownDigits ? HalfUnitOfLastDigit(rows[i][2]) + 1e-9 * std::fabs(rows[i][2])
-                                                 : 1e-8 * std::max(1.0, 5 * std::fabs(expected.derivative));
+      double tolerance = sweep.shownDigits ? HalfUnitOfLastDigit(rows[i][2]) + 1e-9 * std::fabs(rows[i][2])
+                                           : 1e-8 * std::max(1.0, 5 * std::fabs(expected.derivative));
+      // A stored whole number below 1E10 shows its units: its zeros are
+      // digits, and a tie at the units is decided by the value's own side.
+      if (sweep.wholeDigits) {
+        const bool whole = std::fabs(rows[i][2]) < 1e10 && rows[i][2] == std::floor(rows[i][2]);
+        tolerance = (whole ? 0.5 : HalfUnitOfLastDigit(rows[i][2])) + 1e-13 * std::fabs(rows[i][2]);
+      }
       EXPECT_NEAR(rows[i][2], expected.derivative, tolerance) << "x = " << expected.x;
       if (!sweep.shownDigits) continue;
       // A cell narrower than the stored digits rounds them again; each
