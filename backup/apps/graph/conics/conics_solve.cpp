@@ -437,7 +437,22 @@ int ConicsWork::Load(const std::string& relation) {
     // A turn by an angle that is not a quarter leaves decimals.
     if (unequal) h->InitFromReal(h->ToReal());
   }
+  if (unequal) SettleParabolaTurn();
   return 0;
+}
+
+void ConicsWork::SettleParabolaTurn() {
+  // B^2 = 4AC: one squared coefficient of the turned parabola is zero, and
+  // its decimal is a rounding residue the analyses would divide by. With
+  // tan 2t = B/(A - C), A' = (A + C + sgn(A - C)|A + C|)/2, so A' is the
+  // zero one exactly when A^2 < C^2: decided on the exact coefficients.
+  if ((B * B - four * c.A * c.C).IsEqual(zero).value != 1) return;
+  const int aVanishes = (c.A * c.A).IsLess(c.C * c.C).value;
+  if (aVanishes == 1) {
+    t.A = zero;
+  } else if (aVanishes == 0) {
+    t.C = zero;
+  }
 }
 
 ConicsDerived ConicsDerive(const ConicsSet& s, const ConicsWork& w) {
