@@ -456,14 +456,19 @@ void SeqExtraColumns(SeqStepper& s, int rows, int shown, int width, int mode, bo
       } else {
         const BcdReal p = s.Cell(k - 1, v);
         const BcdReal c = s.Cell(k, v);
+        // Differences and sums on the terms' own digits: neighbouring terms
+        // nearly cancel, and through doubles their binary residue would
+        // stand in the shown digits.
         switch (mode) {
-          case 1: s.Cell(k, last) = Sub(c, p); break;
+          case 1: s.Cell(k, last) = DecimalSub(c, p); break;
           case 2: s.Cell(k, last) = Div(c, p); break;
-          case 4: s.Cell(k, last) = Add(c, p); break;
-          default:
-            s.Cell(k, last - 1) = Sub(c, p);
-            s.Cell(k, last) = k == 1 ? SeqUndefined() : Div(Sub(c, p), s.Cell(k - 1, last - 1));
+          case 4: s.Cell(k, last) = DecimalSub(c, BcdValNegate(p)); break;
+          default: {
+            const BcdReal d = DecimalSub(c, p);
+            s.Cell(k, last - 1) = d;
+            s.Cell(k, last) = k == 1 ? SeqUndefined() : Div(d, s.Cell(k - 1, last - 1));
             break;
+          }
         }
       }
       if (ShellPollBreak() != 0) {
