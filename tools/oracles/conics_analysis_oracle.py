@@ -58,9 +58,18 @@ CONICS = [
     "x^2-4*x*y-2*y^2=6",
     "x^2-2*x*y+y^2-x-y=0",
     "4*x^2-4*x*y+y^2-5*x=0",
-    # a turned parabola whose A' is the part a turn in decimals leaves a
-    # hair off 0 (in Degree its vertex was 1E13 off)
+    # turned parabolas with A^2 < C^2: the turned x^2 coefficient is the
+    # zero one, and a decimal turn leaves it as a residue
+    "x^2+8*x*y+16*y^2+2*x-3*y+1=0",
+    "x^2-8*x*y+16*y^2+2*x-3*y+1=0",
     "x^2+6*x*y+9*y^2+2*x-y=1",
+    "x^2-6*x*y+9*y^2+2*x-3*y+1=0",
+    "-x^2+4*x*y-4*y^2+3*x+y=2",
+    # turned hyperbolas with C = 0: one asymptote is vertical
+    "2*x^2+3*x*y=5",
+    "x^2-x*y=1",
+    "x^2-x*y+x=1",
+    "2*x^2+3*x*y+y=5",
 ]
 
 

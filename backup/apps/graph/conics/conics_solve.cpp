@@ -439,18 +439,22 @@ int ConicsWork::Load(const std::string& relation) {
     // A turn by an angle that is not a quarter leaves decimals.
     if (unequal) h->InitFromReal(h->ToReal());
   }
-  // A parabola turned onto its axis has A' or C' 0, but a turn in
-  // decimals (cos and sin of a Degree angle) leaves a few units of the
-  // 13th digit there (3E-14 for 0), and the vertex and focus divided by it
-  // (1E13 off). Against the other, such a part is that rounding.
-  const bool parabola = (B * B - four * c.A * c.C).IsNotEqual(zero).value == 0;
-  if (unequal && parabola) {
-    const double a = std::fabs(BcdToDouble(t.A.ToReal()));
-    const double other = std::fabs(BcdToDouble(t.C.ToReal()));
-    if (a <= 1e-10 * other) t.A = zero;
-    if (other <= 1e-10 * a) t.C = zero;
-  }
+  if (unequal) SettleParabolaTurn();
   return 0;
+}
+
+void ConicsWork::SettleParabolaTurn() {
+  // B^2 = 4AC: one squared coefficient of the turned parabola is zero, and
+  // its decimal is a rounding residue the analyses would divide by. With
+  // tan 2t = B/(A - C), A' = (A + C + sgn(A - C)|A + C|)/2, so A' is the
+  // zero one exactly when A^2 < C^2: decided on the exact coefficients.
+  if ((B * B - four * c.A * c.C).IsEqual(zero).value != 1) return;
+  const int aVanishes = (c.A * c.A).IsLess(c.C * c.C).value;
+  if (aVanishes == 1) {
+    t.A = zero;
+  } else if (aVanishes == 0) {
+    t.C = zero;
+  }
 }
 
 ConicsDerived ConicsDerive(const ConicsSet& s, const ConicsWork& w) {

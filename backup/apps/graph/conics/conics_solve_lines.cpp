@@ -206,6 +206,21 @@ void Symmetry(GraphView& view, const ConicsWork& w, ConicsSolveState& s) {
   }
 }
 
+// Which asymptote of a turned hyperbola is vertical: 1 or 2, or 0 when the
+// turned values must decide. The quadratic part is C along (0, 1), so a
+// vertical asymptote exists exactly when the typed C is zero; the turned
+// q of that line is then a rounding residue beside the other's, so the
+// smaller one is it.
+int VerticalAsymptote(const ConicsWork& w, const ExpressionHandle& q1, const ExpressionHandle& q2) {
+  const int zeroC = w.c.C.IsEqual(w.zero).value;
+  if (zeroC == 0) return -1;
+  if (zeroC != 1) return 0;
+  return HAbs(q1).IsLess(HAbs(q2)).value == 1 ? 1 : 2;
+}
+
+// With C = 0, y (B x + E) = -(A x^2 + D x + F): the line x = -E/B, exact.
+ExpressionHandle VerticalAsymptoteX(const ConicsWork& w) { return (w.zero - w.c.E) / w.B; }
+
 void Asymptotes(GraphView& view, const ConicsWork& w, ConicsSolveState& s) {
   const ConicsSet& c = w.c;
   const ConicsSet& t = w.t;
@@ -224,17 +239,22 @@ void Asymptotes(GraphView& view, const ConicsWork& w, ConicsSolveState& s) {
   const ExpressionHandle as = w.two * t.A * root;
   const ExpressionHandle q1 = ValueOf(w.two * (t.A * root * w.sinT - t.C * w.cosT));
   const ExpressionHandle slope1 = w.zero - as * w.cosT - w.two * t.C * w.sinT;
-  if (q1.IsNotEqual(w.zero).value != 0) {
-    AddLine(s, view, LineText((slope1 * x - t.D * root + t.E) / q1), false);
-  } else {
-    AddLine(s, view, ValueText((t.D * root - t.E) / slope1), true);
-  }
   const ExpressionHandle q2 = ValueOf(w.two * (t.A * root * w.sinT + t.C * w.cosT));
   const ExpressionHandle slope2 = w.zero - as * w.cosT + w.two * t.C * w.sinT;
-  if (q2.IsNotEqual(w.zero).value != 0) {
-    AddLine(s, view, LineText((slope2 * x - t.D * root - t.E) / q2), false);
+  const int vertical = VerticalAsymptote(w, q1, q2);
+  if (vertical == 1) {
+    AddLine(s, view, ValueText(VerticalAsymptoteX(w)), true);
+  } else if (vertical == 0 && q1.IsNotEqual(w.zero).value == 0) {
+    AddLine(s, view, ValueText((t.D * root - t.E) / slope1), true);
   } else {
+    AddLine(s, view, LineText((slope1 * x - t.D * root + t.E) / q1), false);
+  }
+  if (vertical == 2) {
+    AddLine(s, view, ValueText(VerticalAsymptoteX(w)), true);
+  } else if (vertical == 0 && q2.IsNotEqual(w.zero).value == 0) {
     AddLine(s, view, ValueText((t.D * root + t.E) / slope2), true);
+  } else {
+    AddLine(s, view, LineText((slope2 * x - t.D * root - t.E) / q2), false);
   }
   TurnedBox(view, w, s);
 }

@@ -53,6 +53,10 @@ struct ConicsWork {
   int Load(const std::string& relation);
   // A point given in turned coordinates, in the plane's.
   ConicsPoint Turn(const ConicsPoint& p) const;
+
+ private:
+  // The vanishing turned coefficient of a parabola set to an exact zero.
+  void SettleParabolaTurn();
 };
 
 ConicsDerived ConicsDerive(const ConicsSet& s, const ConicsWork& w);

@@ -445,6 +445,19 @@ void SeqStoreExplicitFunctions() {
   }
 }
 
+// The significant digits of an arithmetic result.
+constexpr int kSeqResultDigits = 13;
+
+// a - b of two neighbouring terms, on their own digits and rounded once to
+// 13. At an exact half the stored digits cannot choose: the terms' own
+// rounding, no longer held, would. The double arithmetic's choice, one of
+// the two nearest, is kept there, as it always was.
+BcdReal SeqTermDifference(const BcdReal& a, const BcdReal& b) {
+  bool tie = false;
+  const BcdReal exact = DecimalSub(a, b, kSeqResultDigits, &tie);
+  return tie ? Sub(a, b) : exact;
+}
+
 void SeqExtraColumns(SeqStepper& s, int rows, int shown, int width, int mode, bool* broken) {
   for (int g = 0; g < shown; ++g) {
     const int v = g * width + 1;
@@ -456,13 +469,17 @@ void SeqExtraColumns(SeqStepper& s, int rows, int shown, int width, int mode, bo
       } else {
         const BcdReal p = s.Cell(k - 1, v);
         const BcdReal c = s.Cell(k, v);
+        // Differences and sums on the terms' own digits, rounded once to the
+        // 13 of every other result: neighbouring terms nearly cancel, and
+        // through doubles their binary residue would stand in the shown
+        // digits. The quotient of differences takes them at 15.
         switch (mode) {
-          case 1: s.Cell(k, last) = Sub(c, p); break;
+          case 1: s.Cell(k, last) = SeqTermDifference(c, p); break;
           case 2: s.Cell(k, last) = Div(c, p); break;
-          case 4: s.Cell(k, last) = Add(c, p); break;
+          case 4: s.Cell(k, last) = SeqTermDifference(c, BcdValNegate(p)); break;
           default:
-            s.Cell(k, last - 1) = Sub(c, p);
-            s.Cell(k, last) = k == 1 ? SeqUndefined() : Div(Sub(c, p), s.Cell(k - 1, last - 1));
+            s.Cell(k, last - 1) = SeqTermDifference(c, p);
+            s.Cell(k, last) = k == 1 ? SeqUndefined() : Div(DecimalSub(c, p), DecimalSub(p, s.Cell(k - 2, v)));
             break;
         }
       }

@@ -34,6 +34,12 @@ constexpr int kSummaryNarrowSteps = 7;
 constexpr char kSummaryExponent[] = "\xEE\x03";
 constexpr char kSummaryPi[] = "\xEE\x04";
 
+// A list rangeAppoint resolved into members: no error, and no constn of a
+// general solution it left standing.
+bool SummaryRangeResolved(int code, const std::string& r) {
+  return code == 0 && !r.empty() && r[0] == '{' && r.find("constn") == std::string::npos;
+}
+
 bool SummaryStartsSolution(const std::string& s) { return s.size() >= 3 && s.compare(0, 3, "{x=") == 0; }
 
 // Token codes that make a text unfit for the analysis.
@@ -299,19 +305,20 @@ int SummaryFindPoints(SummaryPoints& s, bool withSecond) {
     if (s.automatic == 1) {
       r = SummaryEvaluate("rangeAppoint(" + p + ",-1" + kSummaryExponent + "100,1" + kSummaryExponent + "100)", &code);
       if (code == kSummaryBreak) return kSummaryBreak;
-      if (code != 0 || r.empty() || r[0] != '{') {
+      // A periodic answer over the whole line stays a general solution; the
+      // three periods about 0 resolve it.
+      if (!SummaryRangeResolved(code, r)) {
         const std::string bounds =
             SysGetSetupFlag(2) == 1 ? std::string("-3") + kSummaryPi + ",3" + kSummaryPi + ")" : std::string("-540,540)");
         r = SummaryEvaluate("rangeAppoint(" + p + "," + bounds, &code);
         if (code == kSummaryBreak) return kSummaryBreak;
-        if (code != 0 || r.empty() || r[0] != '{') return kSummaryCantSolve;
+        if (!SummaryRangeResolved(code, r)) return kSummaryCantSolve;
       }
     } else {
       r = SummaryEvaluate(
           "rangeAppoint(" + p + "," + SummaryNumberText(xmin) + "," + SummaryNumberText(xmax) + ")", &code);
       if (code == kSummaryBreak) return kSummaryBreak;
-      // constn: a general solution the range could not resolve.
-      if (code != 0 || r.empty() || r[0] != '{' || r.find("constn") != std::string::npos) return kSummaryCantSolve;
+      if (!SummaryRangeResolved(code, r)) return kSummaryCantSolve;
     }
     p = r;
     if (const int c = SummaryFilter(f, p, &count); c != 0) return c;

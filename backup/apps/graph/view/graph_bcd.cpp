@@ -53,7 +53,8 @@ constexpr int kMaxAlign = 18;
 
 }  // namespace
 
-BcdReal DecimalSub(const BcdReal& a, const BcdReal& b) {
+BcdReal DecimalSub(const BcdReal& a, const BcdReal& b, int digits, bool* tie) {
+  if (tie != nullptr) *tie = false;
   if (!Finite(a) || !Finite(b) || StoredSign(a) == 0 || StoredSign(b) == 0) return Sub(a, b);
   const int ea = BcdExponent(a);
   const int eb = BcdExponent(b);
@@ -68,27 +69,31 @@ BcdReal DecimalSub(const BcdReal& a, const BcdReal& b) {
   if (r == 0) return Int(0);
   const bool negative = r < 0;
   if (negative) r = -r;
-  std::string digits;
-  for (__int128 t = r; t > 0; t /= 10) digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(t % 10)));
-  int exponent = low - 14 + static_cast<int>(digits.size()) - 1;
-  if (digits.size() > 15) {
-    // Half away from 0 at the 15th digit.
-    const bool up = digits[15] >= '5';
-    digits.resize(15);
-    for (int i = 14; up && i >= 0; --i) {
-      if (digits[static_cast<std::size_t>(i)] != '9') {
-        ++digits[static_cast<std::size_t>(i)];
+  std::string figures;
+  for (__int128 t = r; t > 0; t /= 10) {
+    figures.insert(figures.begin(), static_cast<char>('0' + static_cast<int>(t % 10)));
+  }
+  int exponent = low - 14 + static_cast<int>(figures.size()) - 1;
+  const std::size_t kept = static_cast<std::size_t>(digits);
+  if (figures.size() > kept) {
+    // Half away from 0 at the last kept digit.
+    const bool up = figures[kept] >= '5';
+    if (tie != nullptr) *tie = figures[kept] == '5' && figures.find_first_not_of('0', kept + 1) == std::string::npos;
+    figures.resize(kept);
+    for (std::size_t i = kept; up && i-- > 0;) {
+      if (figures[i] != '9') {
+        ++figures[i];
         break;
       }
-      digits[static_cast<std::size_t>(i)] = '0';
+      figures[i] = '0';
       if (i == 0) {
-        digits.insert(digits.begin(), '1');
-        digits.resize(15);
+        figures.insert(figures.begin(), '1');
+        figures.resize(kept);
         ++exponent;
       }
     }
   }
-  const std::string mantissa = digits.substr(0, 1) + "." + digits.substr(1);
+  const std::string mantissa = figures.substr(0, 1) + "." + figures.substr(1);
   const std::string text = (negative ? "-" : "") + mantissa + "\xEE\x03" + std::to_string(exponent);
   BcdReal v{};
   if (TxtParseReal(text.c_str(), v) == 0) return Sub(a, b);

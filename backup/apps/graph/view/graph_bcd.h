@@ -11,10 +11,12 @@ namespace graphbcd {
 inline BcdReal Int(int n) { return BcdValFromInt(n); }
 inline BcdReal Add(const BcdReal& a, const BcdReal& b) { return BcdValAdd(a, &b); }
 inline BcdReal Sub(const BcdReal& a, const BcdReal& b) { return BcdValSub(a, &b); }
-// a - b worked on the stored decimal digits and rounded to 15 once: Sub
-// goes through doubles, whose binary residue stands out where the two
-// nearly cancel (1 - 1.0000000000001 reads -9.992E-14, not -1E-13).
-BcdReal DecimalSub(const BcdReal& a, const BcdReal& b);
+// a - b worked on the stored decimal digits and rounded once to `digits`
+// (1 to 15) significant digits: Sub goes through doubles, whose binary
+// residue stands out where the two nearly cancel (1 - 1.0000000000001
+// reads -9.992E-14, not -1E-13). *tie, when given, tells whether the
+// exact difference lay half way between the two nearest.
+BcdReal DecimalSub(const BcdReal& a, const BcdReal& b, int digits = 15, bool* tie = nullptr);
 inline BcdReal Mul(const BcdReal& a, const BcdReal& b) { return BcdValMul(a, &b); }
 inline BcdReal Div(const BcdReal& a, const BcdReal& b) { return BcdValDiv(a, &b); }
 inline bool Less(const BcdReal& a, const BcdReal& b) { return BcdValLess(a, &b) != 0; }

@@ -17,8 +17,7 @@ focus read off the completed square; intercepts and Cal values are the
 real roots of the quadratic in one variable.  Points are compared as sets
 (relative 1E-9); every true point must appear within the steps taken.
 
-    python3 tools/oracles/conics_points_volume_check.py --bin DIR [--out FILE] [--seed N] [--count N]
-        [--turned-parabolas]
+    python3 conics_turned_points_volume.py --bin DIR [--out FILE] [--seed N] [--count N] [--turned-parabolas] [--all]
 """
 import argparse
 import json
@@ -266,9 +265,10 @@ def fmt(points):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
-    ap.add_argument("--out", default="conics_points_volume_failures.jsonl")
+    ap.add_argument("--out", default="conics_turned_points_volume.failures.jsonl")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--count", type=int, default=300)
+    ap.add_argument("--all", action="store_true", help="log every case, right and honest ones too")
     ap.add_argument("--turned-parabolas", action="store_true", help="only turned parabolas (Focus, Vertex)")
     a = ap.parse_args()
     global TURNED_ONLY
@@ -293,7 +293,7 @@ def main():
             except subprocess.TimeoutExpired:
                 status, why, text = "hang", "over 60 s", ""
             counts[status] = counts.get(status, 0) + 1
-            if status not in ("right", "honest"):
+            if a.all or status not in ("right", "honest"):
                 outf.write(json.dumps({"i": i, "status": status, "why": why, "case": case,
                                        "script": script, "output": text}) + "\n")
                 outf.flush()
