@@ -106,7 +106,14 @@ def mtext(A):
 
 def true_eigs(A):
     M = mp.matrix([[mp.mpf(sp.Rational(v).p) / sp.Rational(v).q if not isinstance(v, float) else mp.mpf(str(v)) for v in r] for r in A])
-    E, ER = mp.eig(M)
+    try:
+        E, ER = mp.eig(M)
+    except RuntimeError:
+        # mpmath's QR does not always settle on a near defective matrix: the
+        # roots of the exact characteristic polynomial instead
+        x = sp.Symbol('x')
+        p = sp.Poly(sp.Matrix([[sp.nsimplify(v) if isinstance(v, float) else v for v in r] for r in A]).charpoly(x).as_expr(), x)
+        E = mp.polyroots([mp.mpf(sp.Rational(c).p) / sp.Rational(c).q for c in p.all_coeffs()], maxsteps=500, extraprec=500)
     return [complex(e) for e in E]
 
 def cnum(e):
