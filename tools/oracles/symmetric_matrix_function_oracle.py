@@ -34,14 +34,14 @@ DRAWS = 120
 FOUND = [0, 1, 5, 9, 15, 16, 17, 20, 21, 29, 31, 32, 35, 36, 38, 39, 45, 47, 49, 55, 57, 65, 69, 71, 73, 81, 83,
          87, 89, 90, 99, 102, 105, 107, 115, 117]
 SAMPLE_EVERY = 10
-# The two matrices the audit reported, first.
-AUDITED = [[[19, 9, -6, 7], [9, 13, 9, 5], [-6, 9, 28, 0], [7, 5, 0, 11]],
+# Two matrices with elements far below their size, first.
+FIRST = [[[19, 9, -6, 7], [9, 13, 9, 5], [-6, 9, 28, 0], [7, 5, 0, 11]],
            [[59, 10, 0, 40], [10, 11, 11, 11], [0, 11, 28, 2], [40, 11, 2, 37]]]
 
 
 def draws():
     rng = random.Random(7129)
-    out = [("sqrt", AUDITED[0]), ("sqrt", AUDITED[1])]
+    out = [("sqrt", FIRST[0]), ("sqrt", FIRST[1])]
     for k in range(DRAWS):
         n = rng.choice([3, 4, 4, 5])
         b = [[rng.randint(-4, 4) for _ in range(n)] for _ in range(n)]
