@@ -358,15 +358,6 @@ def merged_draws():
     return out
 
 
-def tidied(z):
-    """The shown form of a value: a part within 10^-6 of an integer is that
-    integer (its fractional part dropped), as eigVl tidies its values."""
-    def part(x):
-        whole = mpmath.floor(x) if x >= 0 else mpmath.ceil(x)
-        return whole if abs(x - whole) < mpmath.mpf("1e-6") else x
-    return mpmath.mpc(part(mpmath.re(z)), part(mpmath.im(z)))
-
-
 def later_draws():
     out = []
     for text in LATER_HAND:
@@ -482,8 +473,10 @@ def truth(m, j):
     mpmath.mp.dps = 40
     n = m.shape[0]
     if isinstance(j, tuple) and j[0] == "tidy":
+        # The true values: eigVl shows a value as a whole number only where
+        # it is one (it once dropped any fraction below 10^-6).
         values, _ = truth(m, ("mp", 0))
-        return [tidied(z) for z in values], j[1]
+        return values, j[1]
     if isinstance(j, tuple) and j[0] == "mp":
         # Near pairs and defective triples: mpmath's eig at 80 digits, where
         # a triple root is split by no more than 10^-26.

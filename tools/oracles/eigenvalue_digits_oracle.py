@@ -39,6 +39,16 @@ Decimal mode and wants every value within 1e-9 of its size (at least 1).
 Conjugate pairs of a real matrix are shown with equal real parts, a+bi
 first: 3 x 3 integer matrices with a real eigenvalue and a non-real pair
 (the test checks the order of every section).
+
+Values near whole numbers and small matrices, 2 x 2 to 6 x 6 rational
+matrices judged like the first draws (every shown digit): integer
+matrices divided by 10^5 to 10^9 (eigenvalues of that size, none of them
+0 unless the matrix is singular), matrices with whole eigenvalues moved
+by 1e-7 to 9e-7 (d*I added, or one value of a similar diagonal matrix
+moved), and pairs a +- d*i with d of 1e-7 (a rotation block moved by an
+integer similarity); their oracle is the same exact polynomial, its
+coefficients rational. NEAR_FOUND are the draws shown wrongly before
+(found with --check-near; an absolute tolerance of 1e-6 made them whole).
 """
 import math
 import os
@@ -441,7 +451,74 @@ def found_draws():
     return [draw for k, draw in enumerate(out) if k not in FOUND_LEFT]
 
 
+NEAR_DRAWS = 160
+NEAR_FOUND = [3, 6, 7, 11, 12, 15, 19, 20, 23, 27, 28, 31, 32, 33, 35, 36, 39, 40, 43, 47, 48, 51, 54, 55, 59, 60, 63,
+              64, 66, 67, 68, 70, 71, 75, 76, 77, 79, 80, 82, 83, 84, 87, 91, 92, 95, 96, 99, 103, 104, 106, 107,
+              111, 115, 116, 119, 123, 124, 127, 131, 135, 136, 139, 140, 142, 143, 144, 147, 148, 150, 151, 152,
+              154, 155, 156, 158, 159]
+NEAR_SAMPLE_EVERY = 8
+
+
+def near_draws():
+    """Rational matrices whose eigenvalues are small, or near whole numbers."""
+    rng = random.Random(7110)
+    out = []
+    for k in range(NEAR_DRAWS):
+        n = rng.choice([2, 2, 3, 3, 4, 5, 6])
+        kind = ["tiny", "shifted", "moved", "pair"][k % 4]
+        if kind == "tiny":
+            scale = sympy.Integer(10) ** rng.randint(5, 9)
+            m = [[sympy.Rational(rng.randint(-9, 9), scale) for _ in range(n)] for _ in range(n)]
+        elif kind == "shifted":
+            d = sympy.Rational(rng.randint(1, 9), 10 ** 7) * rng.choice([1, -1])
+            m = [[rng.randint(-4, 4) for _ in range(n)] for _ in range(n)]
+            m = [[m[min(i, j)][max(i, j)] + (d if i == j else 0) for j in range(n)] for i in range(n)]
+        else:
+            u = unimodular(rng, n)
+            uinv = [[int(v) for v in row] for row in sympy.Matrix(u).inv().tolist()]
+            j = [[0] * n for _ in range(n)]
+            for i in range(n):
+                j[i][i] = rng.randint(-3, 3)
+            if kind == "moved":
+                i = rng.randrange(n)
+                j[i][i] += sympy.Rational(rng.randint(1, 9), 10 ** 7) * rng.choice([1, -1])
+            else:
+                a, d = rng.randint(-3, 3), sympy.Rational(rng.randint(1, 9), 10 ** 7)
+                j[0][0], j[0][1], j[1][0], j[1][1] = a, -d, d, a
+            m = matmul(matmul(u, j), uinv)
+        out.append([[sympy.Rational(v) for v in row] for row in m])
+    return out
+
+
+def near_truth(m):
+    mpmath.mp.dps = 50
+    p = sympy.Matrix(m).charpoly(X).as_expr()
+    roots = []
+    for factor, multiplicity in sympy.sqf_list(p, X)[1]:
+        coefficients = [sympy.Rational(c) for c in sympy.Poly(factor, X).all_coeffs()]
+        values = [mpmath.mpf(c.p) / c.q for c in coefficients]
+        if len(values) == 2:
+            found = [-values[1] / values[0]]
+        else:
+            found = mpmath.polyroots(values, maxsteps=500, extraprec=400)
+        for z in found:
+            roots += [mpmath.mpc(z)] * multiplicity
+    return roots
+
+
+def check_near(casline):
+    all_draws = near_draws()
+    lines = ["eigVl(%s)" % mat_text(m) for m in all_draws]
+    done = subprocess.run([casline, "--complex"], input="\n".join(lines) + "\n", capture_output=True, text=True,
+                          timeout=1200)
+    out = done.stdout.splitlines()
+    print("near:", [k for k, m in enumerate(all_draws) if k >= len(out) or not judge(out[k], near_truth(m))])
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--check-near":
+        check_near(sys.argv[2])
+        return
     if len(sys.argv) == 3 and sys.argv[1] == "--check-mixed":
         check_mixed(sys.argv[2])
         return
@@ -476,6 +553,12 @@ def main():
         f.write("# mixed entries with repeated values, small scales or complex entries, to 1e-9\n")
         for text, values in found_draws():
             f.write("eigvl %s | %s\n" % (text, " ; ".join(root_text(z) for z in mixed_truth(values))))
+        near = near_draws()
+        f.write("# small matrices and values near whole numbers: shown wrongly before, and a sample\n")
+        for index in range(NEAR_DRAWS):
+            if index in NEAR_FOUND or index % NEAR_SAMPLE_EVERY == 0:
+                m = near[index]
+                f.write("eigvl %s | %s\n" % (mat_text(m), " ; ".join(root_text(z) for z in near_truth(m))))
 
 
 if __name__ == "__main__":

@@ -10,9 +10,8 @@
 // of nearly their value, which must not join it, and matrices of Gaussian
 // rationals or of numbers a + b·sqrt(2) whose near pairs 10^-8 to 10^-5
 // apart must stay pairs, with
-// the true eigenvalues (J's diagonal, or mpmath's eig at 40 or 80 digits;
-// for the last rows a part within 10^-6 of an integer is that integer, as
-// eigVl tidies it) and the number of independent eigenvectors. Each line goes through casline's line
+// the true eigenvalues (J's diagonal, or mpmath's eig at 40 or 80 digits)
+// and the number of independent eigenvectors. Each line goes through casline's line
 // road in Complex mode, Standard and Decimal. Every value must be right to
 // the last digit it shows and within 1e-9 of its size (a defective value's
 // cluster shows its mean, which is well conditioned); every eigVc column

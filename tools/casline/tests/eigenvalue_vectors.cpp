@@ -14,7 +14,10 @@
 // two kinds (roots, pi, powers of e, decimals, integers) run in Standard
 // and in Decimal mode, each value within 1e-9 of its size. In every
 // section the list comes largest real part first, and each a-bi of a real
-// matrix shows the real part of an a+bi before it.
+// matrix shows the real part of an a+bi before it. Small matrices (of size
+// 10^-5 to 10^-9) and eigenvalues within 10^-6 of whole numbers, or pairs
+// 10^-7 off the real axis, have a section of their own, judged like the
+// first: an absolute tolerance of 10^-6 showed them whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +90,7 @@ std::vector<std::string> Elements(const std::string& list) {
 
 class EigenvalueVectors : public vectortext::ComplexModeSessionTest<Section> {};
 
-TEST(EigenvalueVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 6u); }
+TEST(EigenvalueVectorFile, HoldsTheFoundDrawsAndASample) { EXPECT_EQ(Sections().size(), 7u); }
 
 // The shown values in eigVl's order: real parts do
 // not grow (one unit of the coarser last digit of room), and every a-bi

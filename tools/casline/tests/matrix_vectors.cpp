@@ -9,7 +9,12 @@
 //   QR(A,q,r) (tools/oracles/qr_dependent_oracle.py, matrix/qr.txt, matrices
 //     with dependent columns and SymPy's rank): done; trn(q)*q is exactly
 //     the identity; q times the first min(m,n) rows of r is exactly A;
-//     rref(r) has as many non-zero rows as A has rank.
+//     rref(r) has as many non-zero rows as A has rank. The same generator's
+//     matrix/qr_modes.txt: Gaussian integer matrices in Complex mode, where
+//     conjg(trn(q))*q is exactly the identity and q*r exactly A (columns
+//     such as (1, i), whose squares cancel, have length sqrt 2, not 0), and
+//     nearly dependent decimal matrices in Decimal mode, where trn(q)*q - I
+//     and q*r - A are below 1E-11 (relative to A's largest entry).
 //   eigVc(s*A) (tools/oracles/eigenspace_oracle.py, matrix/eigenspaces.txt,
 //     symmetric matrices with eigenvalues of multiplicity up to n - 1, as
 //     they are and times pi): unit eigenvectors whose columns span as many
@@ -96,7 +101,8 @@ std::vector<Section> Sections(const std::string& file, const std::string& tag) {
 
 class MatrixVectors : public ::testing::TestWithParam<Section> {
  protected:
-  void SetUp() override { ASSERT_TRUE(session.Start(casline::Options{})) << "the calculator core did not start"; }
+  void SetUp() override { ASSERT_TRUE(session.Start(Modes())) << "the calculator core did not start"; }
+  virtual casline::Options Modes() const { return {}; }
 
   std::string Shown(const std::string& line) {
     const casline::ShownLine shown = session.Run(line, false);
@@ -111,6 +117,8 @@ TEST(MatrixVectorFiles, HoldTheFoundDrawsAndASample) {
   EXPECT_EQ(Sections("eigenvectors.txt", "eig").size(), 2u);
   EXPECT_EQ(Sections("qr.txt", "qr").size(), 2u);
   EXPECT_EQ(Sections("eigenspaces.txt", "space").size(), 1u);
+  EXPECT_EQ(Sections("qr_modes.txt", "qrc").size(), 2u);
+  EXPECT_EQ(Sections("qr_modes.txt", "qrd").size(), 2u);
 }
 
 using LuVectors = MatrixVectors;
@@ -169,6 +177,66 @@ TEST_P(QrVectors, QHasOrthonormalColumnsAndQTimesRIsA) {
       return std::any_of(cells.begin(), cells.end(), [](const std::string& cell) { return cell != "0"; });
     });
     EXPECT_EQ(std::to_string(nonZero), row.oracle) << "rank of r";
+  }
+}
+
+class ComplexQrVectors : public MatrixVectors {
+ protected:
+  casline::Options Modes() const override {
+    casline::Options options;
+    options.complexMode = 2;
+    return options;
+  }
+};
+
+TEST_P(ComplexQrVectors, QIsUnitaryAndQTimesRIsA) {
+  for (const Row& row : GetParam().rows) {
+    SCOPED_TRACE(row.matrix);
+    const Grid a = ParseGrid(Shown(row.matrix));
+    ASSERT_FALSE(a.empty());
+    const std::size_t k = std::min(a.size(), a[0].size());
+    ASSERT_EQ(Shown("QR(" + row.matrix + ",q,r)"), "done");
+    SCOPED_TRACE("q = " + Shown("q") + ", r = " + Shown("r"));
+    Grid identity(k, std::vector<std::string>(k, "0"));
+    for (std::size_t i = 0; i < k; ++i) identity[i][i] = "1";
+    EXPECT_EQ(ParseGrid(Shown("conjg(trn(q))*q")), identity);
+    EXPECT_EQ(ParseGrid(Shown("q*subMat(r,1,1," + std::to_string(k) + "," + std::to_string(a[0].size()) + ")")), a);
+  }
+}
+
+class DecimalQrVectors : public MatrixVectors {
+ protected:
+  casline::Options Modes() const override {
+    casline::Options options;
+    options.decimalMode = 1;
+    return options;
+  }
+  // The largest entry's size; infinite when one is no decimal, or for no
+  // grid at all.
+  static double Largest(const Grid& grid) {
+    double largest = grid.empty() ? INFINITY : 0;
+    for (const auto& cells : grid)
+      for (const std::string& cell : cells) {
+        const double value = std::abs(Decimal(cell));
+        largest = std::isnan(value) ? INFINITY : std::max(largest, value);
+      }
+    return largest;
+  }
+};
+
+TEST_P(DecimalQrVectors, QIsOrthonormalAndQTimesRIsA) {
+  for (const Row& row : GetParam().rows) {
+    SCOPED_TRACE(row.matrix);
+    const Grid a = ParseGrid(row.matrix);
+    ASSERT_FALSE(a.empty());
+    const std::size_t k = std::min(a.size(), a[0].size());
+    const std::string kText = std::to_string(k);
+    ASSERT_EQ(Shown("QR(" + row.matrix + ",q,r)"), "done");
+    SCOPED_TRACE("q = " + Shown("q") + ", r = " + Shown("r"));
+    // The subtraction rounds to 13 digits itself: 1E-11 leaves it room.
+    EXPECT_LE(Largest(ParseGrid(Shown("trn(q)*q-ident(" + kText + ")"))), 1e-11) << Shown("trn(q)*q");
+    const std::string product = "q*subMat(r,1,1," + kText + "," + std::to_string(a[0].size()) + ")";
+    EXPECT_LE(Largest(ParseGrid(Shown(product + "-" + row.matrix))), 1e-11 * Largest(a)) << Shown(product);
   }
 }
 
@@ -312,6 +380,10 @@ INSTANTIATE_TEST_SUITE_P(Lu, LuVectors, ::testing::ValuesIn(Sections("lu.txt", "
 INSTANTIATE_TEST_SUITE_P(Eigenspaces, EigenspaceVectors, ::testing::ValuesIn(Sections("eigenspaces.txt", "space")),
                          kSectionName);
 INSTANTIATE_TEST_SUITE_P(Qr, QrVectors, ::testing::ValuesIn(Sections("qr.txt", "qr")), kSectionName);
+INSTANTIATE_TEST_SUITE_P(ComplexQr, ComplexQrVectors, ::testing::ValuesIn(Sections("qr_modes.txt", "qrc")),
+                         kSectionName);
+INSTANTIATE_TEST_SUITE_P(DecimalQr, DecimalQrVectors, ::testing::ValuesIn(Sections("qr_modes.txt", "qrd")),
+                         kSectionName);
 INSTANTIATE_TEST_SUITE_P(Eigenvectors, EigenvectorVectors, ::testing::ValuesIn(Sections("eigenvectors.txt", "eig")),
                          kSectionName);
 

@@ -8,47 +8,15 @@
 
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/kernel/decimal/bcd_double.h"
-#include "backup/algebra/kernel/decimal/bcd_round.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
-#include "backup/algebra/kernel/numbers/cas_real_ops.h"
-#include "backup/algebra/simplify/approx/cas_approximate.h"
 
 namespace {
 
 bool IsRealNumber(const CasNode* x) {
   return x->opcode == kOpInteger || x->opcode == kOpFraction || x->opcode == kOpReal;
-}
-
-bool Tiny(const CasNode* x) {
-  if (x->opcode == kOpReal) return CasRealIsTiny6(x->u.real) != 0;
-  return CasIsZero(x) != 0;
-}
-
-CasNode* RealZero() { return CasNewRealLeaf(CasRealZero()); }
-
-CasNode* TidyEigenvalue(CasNode* x) {
-  if (x->opcode == kOpReal) {
-    if (CasRealIsTiny6(CasRealFrac(x->u.real)) == 0) return x;
-    BcdReal whole = x->u.real;
-    BcdIntPart(whole);
-    CasFreeTree(x);
-    return CasNewRealLeaf(whole);
-  }
-  if (x->opcode != kOpComplex || x->count != 2) return x;
-  const bool re = Tiny(x->u.links.first);
-  const bool im = Tiny(CasSecondOperand(x));
-  if (re && im) {
-    CasFreeTree(x);
-    return RealZero();
-  }
-  if (im) return CasUnwrap(x);
-  if (!re) return x;
-  CasNode* imaginary = CasCopyTree(CasSecondOperand(x));
-  CasFreeTree(x);
-  return CasNewBinaryConst(kOpComplex, RealZero(), imaginary);
 }
 
 int InfinityDirection(const CasNode* x) {
@@ -146,14 +114,6 @@ CasNode* CasPairConjugateEigenvalues(CasNode* list) {
     values[partner] = CasNewBinaryConst(kOpComplex, RealLeafOf(re), RealLeafOf(-im));
   }
   return EigenOrderListOf(std::move(values));
-}
-
-CasNode* CasTidyEigenvalues(CasNode* list) {
-  if (list == nullptr || list->opcode != kOpList) CasRaiseError(kCasErrInternal);
-  std::vector<CasNode*> out;
-  for (CasNode* x : EigenElements(list)) out.push_back(TidyEigenvalue(CasApproximate(x)));
-  CasFreeTree(list);
-  return EigenOrderListOf(std::move(out));
 }
 
 CasNode* CasSortByEigenvalue(CasNode* list, CasNode* keys) {

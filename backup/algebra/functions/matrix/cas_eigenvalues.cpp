@@ -14,6 +14,7 @@
 #include "backup/algebra/functions/matrix/cas_eigen_poly_roots.h"
 #include "backup/algebra/functions/matrix/cas_eigen_qr.h"
 #include "backup/algebra/functions/matrix/cas_eigen_scale.h"
+#include "backup/algebra/functions/matrix/cas_eigen_tidy.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_args.h"
 #include "backup/algebra/functions/matrix/cas_matrix_grid.h"
@@ -422,6 +423,8 @@ CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n) {
   CasNode* list = nullptr;
   const bool raised = CasComplexAllowed() == 0;
   const bool real = CasContainsNonReal(matrix) == 0;
+  // The tidying proves its whole values on the matrix itself.
+  CasNode* original = CasCopyTree(matrix);
   {
     cas::ModeScope scope;
     if (raised) scope.ComplexAllowed(1);
@@ -464,8 +467,9 @@ CasNode* CasEigenvaluesNumeric(CasNode* matrix, std::uint32_t n) {
       list = CasPolishEigenvalues(list, kept, n);
       CasFreeTree(kept);
     }
-    if (IsList(list)) list = CasTidyEigenvalues(list);
+    if (IsList(list)) list = CasTidyEigenvalues(list, original);
   }
+  CasFreeTree(original);
   return Sorted(RefuseNonReal(list, raised), real);
 }
 
@@ -501,14 +505,14 @@ CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n) {
     // radicals nor an iteration do.
     if (std::optional<CasNode*> doubled = real ? DoubledPolynomialRoots(matrix, n, true) : std::nullopt;
         doubled.has_value()) {
-      CasFreeTree(matrix);
       const bool raised = CasComplexAllowed() == 0;
       CasNode* values = *doubled;
       {
         cas::ModeScope scope;
         if (raised) scope.ComplexAllowed(1);
-        values = CasTidyEigenvalues(values);
+        values = CasTidyEigenvalues(values, matrix);
       }
+      CasFreeTree(matrix);
       return Sorted(RefuseNonReal(values, raised), real);
     }
     // Past 6 rows such a polynomial, real or not, takes most of the pool
@@ -535,8 +539,8 @@ CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n) {
     CasFreeTree(split->scale);
     return CasEigenvaluesNumeric(matrix, n);
   }
-  CasFreeTree(matrix);
   if (!IsList(values)) {
+    CasFreeTree(matrix);
     CasFreeTree(split->scale);
     return values;
   }
@@ -544,8 +548,9 @@ CasNode* CasEigenvalues(CasNode* matrix, std::uint32_t n) {
   {
     cas::ModeScope scope;
     if (raised) scope.ComplexAllowed(1);
-    values = CasTidyEigenvalues(CasScaleEigenvalues(values, split->scale));
+    values = CasTidyEigenvalues(CasScaleEigenvalues(values, split->scale), matrix);
   }
+  CasFreeTree(matrix);
   CasFreeTree(split->scale);
   return Sorted(RefuseNonReal(values, raised), real);
 }

@@ -356,12 +356,19 @@ long double ResidualAt(const cas::ExtGrid& a, cas::ExtComplex z, const CasNode* 
   return worst / (largest * std::sqrt(length));
 }
 
-// Whether eigVl's tidying shows the value z as the integer v: its
-// imaginary part and the fraction past its integer part (sign kept) below
-// 10^-6. A neighbour on the other side of v (-2.9999995 beside a block of
-// -3) keeps its own digits and stands for no column of v.
-bool TidiedTo(cas::ExtComplex z, long double v) {
-  return std::fabs(z.imag()) < 1e-6L && std::trunc(z.real()) == v && std::fabs(z.real() - v) < 1e-6L;
+// Whether the value z of the grid's spectrum may be one of the copies of
+// the whole value v that a repeated eigenvalue splits into: its imaginary
+// part and the fraction past its integer part (sign kept) below 10^-6, and
+// no other value of eigVl's list nearer to it. A neighbour on the other
+// side of v (-2.9999995 beside a block of -3) keeps its own digits and
+// stands for no column of v; nor does -1.0000001 beside a block of -1,
+// which eigVl shows as a value of its own.
+bool TidiedTo(cas::ExtComplex z, long double v, const std::vector<cas::ExtComplex>& shown) {
+  if (!(std::fabs(z.imag()) < 1e-6L && std::trunc(z.real()) == v && std::fabs(z.real() - v) < 1e-6L)) return false;
+  const long double own = std::abs(z - cas::ExtComplex(v, 0));
+  for (const cas::ExtComplex& w : shown)
+    if (w != cas::ExtComplex(v, 0) && std::abs(z - w) < own) return false;
+  return true;
 }
 
 // The column of value j (taken over), or, where its residual on the value
@@ -374,12 +381,14 @@ bool TidiedTo(cas::ExtComplex z, long double v) {
 // under its 10^-6 tolerance took a Jordan block's generalised vector, or a
 // neighbour 10^-6 away, for the value's own, with residuals of 10^-7; the
 // vector found replaces it only where its residual is ten times smaller.
-// An integer value of a real matrix may be Tidy's rounding of the grid's
-// own values it truncates to it (-11.0000001 shown as -11 beside a block
-// of -11): each of those (its real part) is a value the column may belong
-// to, and the one whose space gives the smallest residual is taken.
+// An integer value of a real matrix stands for the copies a repeated
+// eigenvalue splits into in the grid's spectrum (a block of -11 as values
+// 10^-7 apart): each of those (its real part) that no other shown value is
+// nearer to is a value the column may belong to, and the one whose space
+// gives the smallest residual is taken.
 CasNode* SharperColumn(const cas::ExtendedMatrix& fine, const std::optional<std::vector<cas::ExtComplex>>& spectrum,
-                       const CasNode* lambda, const std::vector<const CasNode*>& same, CasNode* column) {
+                       const std::vector<cas::ExtComplex>& shown, const CasNode* lambda,
+                       const std::vector<const CasNode*>& same, CasNode* column) {
   const std::optional<cas::ExtComplex> value = CasEigenvalueNumber(lambda);
   if (fine.grid.empty() || !value) return column;
   const long double scale = std::max<long double>(1, std::abs(*value));
@@ -389,7 +398,7 @@ CasNode* SharperColumn(const cas::ExtendedMatrix& fine, const std::optional<std:
     for (const cas::ExtComplex& x : row) real = real && x.imag() == 0;
   if (spectrum && real && value->real() == std::round(value->real()))
     for (const cas::ExtComplex& z : *spectrum) {
-      if (!TidiedTo(z, value->real())) continue;
+      if (!TidiedTo(z, value->real(), shown)) continue;
       bool known = false;
       for (const cas::ExtComplex& c : centres) known = known || std::abs(c.real() - z.real()) <= 1e-12L * scale;
       if (!known) centres.emplace_back(z.real(), 0);
@@ -444,6 +453,9 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, c
   cas::NearValueColumns near(fine, lambdas);
   const std::optional<std::vector<cas::ExtComplex>> spectrum =
       fine.grid.empty() ? std::nullopt : cas::CasDenseEigenvalues(fine.grid);
+  std::vector<cas::ExtComplex> shown;
+  for (const CasNode* lambda : lambdas)
+    if (const std::optional<cas::ExtComplex> z = CasEigenvalueNumber(lambda)) shown.push_back(*z);
   for (std::uint32_t j = 0; j < lambdas.size(); ++j) {
     CasPollBreak();
     // A repeated eigenvalue the iteration split into values a few units of
@@ -504,7 +516,7 @@ CasNode* CasEigenvectorMatrix(CasNode* matrix, CasNode* eigenvalues, int mode, c
     column = CasRealColumn(fine.grid, lambdas[j], alike, column);
     std::vector<const CasNode*> sameColumns;
     for (const std::size_t k : same) sameColumns.push_back(columns[k]);
-    column = SharperColumn(fine, spectrum, lambdas[j], sameColumns, column);
+    column = SharperColumn(fine, spectrum, shown, lambdas[j], sameColumns, column);
     for (std::uint32_t r = 1; r <= n; ++r) v.Set(r, j + 1, CasCopyOperandAt(column, r - 1));
     columns.push_back(column);
   }

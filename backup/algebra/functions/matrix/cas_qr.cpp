@@ -1,20 +1,25 @@
 #include "backup/algebra/functions/matrix/cas_qr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
+#include "backup/algebra/functions/complex/cas_conjugate.h"
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
 #include "backup/algebra/functions/matrix/cas_matrix_args.h"
 #include "backup/algebra/functions/matrix/cas_matrix_grid.h"
 #include "backup/algebra/functions/matrix/cas_result_store.h"
+#include "backup/algebra/kernel/decimal/bcd_double.h"
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
+#include "backup/algebra/kernel/engine/cas_mode_flags.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
+#include "backup/algebra/simplify/approx/cas_approximate.h"
 #include "backup/algebra/simplify/cas_simplify.h"
 #include "backup/algebra/simplify/expand/cas_expand.h"
 #include "backup/algebra/simplify/pipeline/cas_simplify_pipeline.h"
@@ -27,10 +32,57 @@ CasNode* QrTidy(CasNode* tree) { return CasSimplifyMedium(CasExpand(tree)); }
 CasNode* QrSquare(CasNode* x) { return CasMakePower(x, CasNewTwo()); }
 CasNode* Root(CasNode* x) { return CasMakePower(x, CasNewHalf()); }
 
-std::uint32_t LeadColumn(MatrixGrid& a) {
+// How the factorisation works for one matrix. A matrix holding non-real
+// numbers takes the conjugate inner product, so that Q is unitary and
+// Q·R = A: with the bilinear one the column (1, i) had length 0 and Q·R
+// was the zero column. A matrix of decimals projects each column at least
+// twice: one pass of Gram–Schmidt in 15-digit arithmetic leaves a nearly
+// dependent column with a large share of the earlier directions (columns
+// of Q 0.02 from orthogonal), the second pass takes it out.
+struct QrWork {
+  bool hermitian = false;
+  bool approximate = false;
+};
+
+QrWork WorkFor(const MatrixGrid& a) {
+  QrWork work;
+  work.approximate = CasDecimalCommand() != 0;
+  for (std::uint32_t r = 1; r <= a.Rows(); ++r)
+    for (std::uint32_t c = 1; c <= a.Columns(); ++c) {
+      if (CasContainsNonReal(a.At(r, c))) work.hermitian = true;
+      if (CasTreeHasOpcode(a.At(r, c), kOpReal)) work.approximate = true;
+    }
+  return work;
+}
+
+// The conjugate where the work is Hermitian; x itself otherwise.
+CasNode* Conj(const QrWork& work, CasNode* x) { return work.hermitian ? CasConjugate(x) : x; }
+
+// |x|^2: x·conj(x), or x^2 where every entry is real.
+CasNode* SquaredSize(const QrWork& work, CasNode* x) {
+  if (!work.hermitian) return QrSquare(x);
+  CasNode* conjugate = Conj(work, CasCopyTree(x));
+  return CasMakeProduct(x, conjugate);
+}
+
+// Projections a decimal column gets at most.
+constexpr int kMostPasses = 4;
+
+// The length of the vector in doubles; NaN where an entry is no number.
+double NumericLength(const std::vector<CasNode*>& w, const QrWork& work) {
+  double sum = 0;
+  for (const CasNode* x : w) {
+    CasNode* size = CasApproximate(SquaredSize(work, CasCopyTree(x)));
+    sum += size->opcode == kOpReal ? BcdToDouble(size->u.real) : std::nan("");
+    CasFreeTree(size);
+  }
+  return std::sqrt(sum);
+}
+
+std::uint32_t LeadColumn(MatrixGrid& a, const QrWork& work) {
   for (std::uint32_t c = 1; c <= a.Columns(); ++c) {
     CasNode* sum = CasNewZero();
-    for (std::uint32_t r = 1; r <= a.Rows(); ++r) sum = CasMakeSum(sum, QrSquare(a.Copy(r, c)));
+    for (std::uint32_t r = 1; r <= a.Rows(); ++r) sum = CasMakeSum(sum, SquaredSize(work, a.Copy(r, c)));
     sum = CasSimplify(sum);
     const bool zero = CasIsZero(sum) != 0;
     CasFreeTree(sum);
@@ -56,17 +108,17 @@ MatrixGrid Minor(const MatrixGrid& g, std::uint32_t row, std::uint32_t column) {
 
 bool IsIntegerZero(const CasNode* x) { return x->opcode == kOpInteger && CasIsZero(x); }
 
-// sqrt(sum of squares), tidied; the vector is kept.
-CasNode* Length(const std::vector<CasNode*>& w) {
+// sqrt(sum of squared sizes), tidied; the vector is kept.
+CasNode* Length(const std::vector<CasNode*>& w, const QrWork& work) {
   CasNode* sum = CasNewZero();
-  for (const CasNode* x : w) sum = CasMakeSum(sum, QrSquare(CasCopyTree(x)));
+  for (const CasNode* x : w) sum = CasMakeSum(sum, SquaredSize(work, CasCopyTree(x)));
   return QrTidy(Root(sum));
 }
 
 // Column c of Q := w / |w| when |w| is not zero; true when it was set. The
 // vector is freed either way.
-bool SetUnitColumn(MatrixGrid& q, std::uint32_t c, std::vector<CasNode*>& w) {
-  CasNode* length = Length(w);
+bool SetUnitColumn(MatrixGrid& q, std::uint32_t c, std::vector<CasNode*>& w, const QrWork& work) {
+  CasNode* length = Length(w, work);
   const bool set = !IsIntegerZero(length);
   for (std::uint32_t k = 1; k <= q.Rows(); ++k) {
     if (set) q.Set(k, c, CasMakeQuotient(w[k - 1], CasCopyTree(length)));
@@ -85,38 +137,40 @@ bool SetUnitColumn(MatrixGrid& q, std::uint32_t c, std::vector<CasNode*>& w) {
 // place; left as it was, Q lost its orthonormal columns and Q*R missed A
 // for wider matrices. So it is normalised, and where it vanishes the first
 // unit vector not in the span of columns 1..c-1 is orthogonalised against
-// them instead (one always exists, since c <= m).
-void CompleteColumn(MatrixGrid& q, std::uint32_t c) {
+// them instead (one always exists, since c <= m). In Hermitian work the
+// conjugate of the cofactor vector is the one orthogonal to the others.
+void CompleteColumn(MatrixGrid& q, std::uint32_t c, const QrWork& work) {
   const std::uint32_t m = q.Rows();
   std::vector<CasNode*> w;
   for (std::uint32_t j = 1; j <= m; ++j) {
     CasNode* d = CasExpand(cas::Determinant(Minor(q, j, c)));
-    w.push_back(j % 2 == 1 ? d : CasExpand(CasMakeProduct(d, CasNewMinusOne())));
+    w.push_back(Conj(work, j % 2 == 1 ? d : CasExpand(CasMakeProduct(d, CasNewMinusOne()))));
   }
-  if (SetUnitColumn(q, c, w)) return;
+  if (SetUnitColumn(q, c, w, work)) return;
   for (std::uint32_t i = 1; i <= m; ++i) {
     CasPollBreak();
     for (std::uint32_t k = 1; k <= m; ++k) {
       CasNode* x = k == i ? CasNewOne() : CasNewZero();
       for (std::uint32_t j = 1; j < c; ++j)
-        x = CasMakeDifference(x, CasMakeProduct(q.Copy(i, j), q.Copy(k, j)));
+        x = CasMakeDifference(x, CasMakeProduct(Conj(work, q.Copy(i, j)), q.Copy(k, j)));
       w[k - 1] = QrTidy(x);
     }
-    if (SetUnitColumn(q, c, w)) return;
+    if (SetUnitColumn(q, c, w, work)) return;
   }
   CasRaiseError(kCasErrInternal);
 }
 
 // R in place of A; Q returned.
-MatrixGrid Factor(MatrixGrid& a) {
+MatrixGrid Factor(MatrixGrid& a, const QrWork& work) {
   const std::uint32_t m = a.Rows();
   const std::uint32_t n = a.Columns();
   if (m == 1) {
-    CasNode* t = Root(QrSquare(a.Copy(1, 1)));
+    CasNode* t = Root(SquaredSize(work, a.Copy(1, 1)));
     // A zero row: any unit Q fits, and 1 keeps Q's one column a unit vector
     // (0 gave a Q without orthonormal columns).
     CasNode* u = CasIsZero(t) ? CasNewOne() : CasMakeQuotient(a.Copy(1, 1), CasCopyTree(t));
-    for (std::uint32_t j = 2; j <= n; ++j) a.Set(1, j, CasMakeProduct(a.Take(1, j), CasCopyTree(u)));
+    for (std::uint32_t j = 2; j <= n; ++j)
+      a.Set(1, j, CasMakeProduct(a.Take(1, j), Conj(work, CasCopyTree(u))));
     a.Set(1, 1, t);
     MatrixGrid q(1, 1);
     q.Set(1, 1, u);
@@ -132,22 +186,34 @@ MatrixGrid Factor(MatrixGrid& a) {
   for (std::uint32_t c = 1; c <= n; ++c) {
     CasPollBreak();
     for (std::uint32_t k = 1; k <= m; ++k) setV(k, original.Copy(k, c));
-    for (std::uint32_t j = 1; j <= std::min(c - 1, m); ++j) {
-      CasNode* s = CasNewZero();
-      for (std::uint32_t k = 1; k <= m; ++k) s = CasMakeSum(s, CasMakeProduct(q.Copy(k, j), CasCopyTree(v[k - 1])));
-      s = QrTidy(s);
-      for (std::uint32_t k = 1; k <= m; ++k)
-        setV(k, QrTidy(CasMakeDifference(CasCopyTree(v[k - 1]), CasMakeProduct(CasCopyTree(s), q.Copy(k, j)))));
-      a.Set(j, c, s);
+    double before = work.approximate ? NumericLength(v, work) : 0;
+    for (int pass = 0;; ++pass) {
+      for (std::uint32_t j = 1; j <= std::min(c - 1, m); ++j) {
+        CasNode* s = CasNewZero();
+        for (std::uint32_t k = 1; k <= m; ++k)
+          s = CasMakeSum(s, CasMakeProduct(Conj(work, q.Copy(k, j)), CasCopyTree(v[k - 1])));
+        s = QrTidy(s);
+        for (std::uint32_t k = 1; k <= m; ++k)
+          setV(k, QrTidy(CasMakeDifference(CasCopyTree(v[k - 1]), CasMakeProduct(CasCopyTree(s), q.Copy(k, j)))));
+        // A later pass adds what the one before left of this direction.
+        if (pass > 0) s = QrTidy(CasMakeSum(a.Take(j, c), s));
+        a.Set(j, c, s);
+      }
+      if (!work.approximate || c == 1 || pass + 1 == kMostPasses) break;
+      // Twice always; again while a pass still takes away more than half
+      // of what is left: the column lies within rounding of the span.
+      const double after = NumericLength(v, work);
+      if (pass > 0 && !(after < before / 2)) break;
+      before = after;
     }
     if (c > m) continue;
     CasNode* sum = CasNewZero();
-    for (std::uint32_t k = 1; k <= m; ++k) sum = CasMakeSum(sum, QrSquare(CasCopyTree(v[k - 1])));
+    for (std::uint32_t k = 1; k <= m; ++k) sum = CasMakeSum(sum, SquaredSize(work, CasCopyTree(v[k - 1])));
     CasNode* rho = QrTidy(Root(sum));
     if (!(rho->opcode == kOpInteger && CasIsZero(rho))) {
       for (std::uint32_t k = 1; k <= m; ++k) q.Set(k, c, CasMakeQuotient(CasCopyTree(v[k - 1]), CasCopyTree(rho)));
     } else {
-      CompleteColumn(q, c);
+      CompleteColumn(q, c, work);
     }
     a.Set(c, c, rho);
   }
@@ -173,14 +239,14 @@ void CheckQrShape(const CasNode* matrix, std::uint32_t rows, std::uint32_t colum
 CasNode* CasQrLeadColumn(CasNode* matrix, std::uint32_t* k, std::uint32_t rows, std::uint32_t columns) {
   CheckQrShape(matrix, rows, columns);
   MatrixGrid a = MatrixGrid::From(matrix);
-  *k = LeadColumn(a);
+  *k = LeadColumn(a, WorkFor(a));
   return a.Release();
 }
 
 CasNode* CasQrFactor(CasNode* matrix, CasNode** q, std::uint32_t rows, std::uint32_t columns) {
   CheckQrShape(matrix, rows, columns);
   MatrixGrid a = MatrixGrid::From(matrix);
-  MatrixGrid qGrid = Factor(a);
+  MatrixGrid qGrid = Factor(a, WorkFor(a));
   *q = qGrid.Release();
   return a.Release();
 }
@@ -205,8 +271,9 @@ CasNode* CasEvalQR(CasNode* node) {
   for (const CasNode* name : {qname, rname})
     if (const CasErrorCode code = CasCheckResultName(name); code != kCasOk) return CasReplaceByError(node, code);
   MatrixGrid grid = MatrixGrid::CopyOf(a);
-  const std::uint32_t k = LeadColumn(grid);
-  MatrixGrid q = Factor(grid);
+  const QrWork work = WorkFor(grid);
+  const std::uint32_t k = LeadColumn(grid, work);
+  MatrixGrid q = Factor(grid, work);
   if (k != 0) grid.SwapColumns(1, k + 1);
   const CasErrorCode code = CasStoreResultPair(q.Release(), qname, grid.Release(), rname);
   CasFreeTree(node);

@@ -4,7 +4,10 @@
 // two variables named. When column 1 of A is zero the first non-zero
 // column is brought to the front for the work and put back in R, so Q·R is
 // A in its own column order. A dependent column's norm is 0; that column
-// of Q is completed from the cofactors of the columns before it.
+// of Q is completed from the cofactors of the columns before it. A matrix
+// holding non-real numbers takes conjugates in every inner product and
+// length, so Q is unitary; a matrix of decimals projects each column twice,
+// so that Q keeps orthonormal columns where A is nearly dependent.
 //
 // Names are checked as LU checks them, before anything is written.
 

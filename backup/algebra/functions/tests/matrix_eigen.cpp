@@ -15,6 +15,7 @@
 #include "backup/algebra/functions/matrix/cas_det_inverse.h"
 #include "backup/algebra/functions/matrix/cas_eigen_order.h"
 #include "backup/algebra/functions/matrix/cas_eigen_qr.h"
+#include "backup/algebra/functions/matrix/cas_eigen_tidy.h"
 #include "backup/algebra/functions/matrix/cas_eigenvalues.h"
 #include "backup/algebra/functions/matrix/cas_eigenvectors.h"
 #include "backup/algebra/functions/matrix/cas_matrix.h"
@@ -193,6 +194,16 @@ TEST_F(MatrixEigen, EigVlWorkedCases) {
       // a double root the solver lists once: the derivative test repeats it
       {"eigVl([[4,1,0,0],[0,4,0,0],[0,0,2,1],[0,0,1,2]])", "(list r4 r4 r3 r1)"},
       {"eigVl([[3,1,0,0,0],[0,3,0,0,0],[0,0,3,0,0],[0,0,0,1,1],[0,0,0,1,1]])", "(list r3 r3 r3 r2 r0)"},
+      // values that are small, or near whole numbers, keep their digits
+      {"eigVl([[1,2],[2,1]]/10000000)", "(list r3E-7 r-1E-7)"},
+      {"eigVl([[3,1],[1,3]]*1.0000001)", "(list r4.0000004 r2.0000002)"},
+      {"eigVl([[0.0000004,1],[1,0.0000004]])", "(list r1.0000004 r-9.999996E-1)"},
+      {"eigVl([[2,1,0,0,0,0,0],[1,2,0,0,0,0,0],[0,0,3,0,0,0,0],[0,0,0,4,0,0,0],[0,0,0,0,5,0,0],[0,0,0,0,0,6,1],"
+       "[0,0,0,0,0,1,6.0000002]])",
+       "(list r7.0000001 r5.0000001 r5 r4 r3 r3 r1)"},
+      {"eigVl([[3,-1/10000000],[1/10000000,3]])", "err17"},
+      {"eigVc([[1,2],[2,1]]/10000000)",
+       "(mat (mat r7.071067811866E-1 r7.071067811866E-1) (mat r7.071067811865E-1 r-7.071067811865E-1))"},
   };
   for (const Row& row : rows) EXPECT_EQ(Eval(row.input), row.output) << row.input;
   CasSetComplexMode(2);
@@ -201,6 +212,9 @@ TEST_F(MatrixEigen, EigVlWorkedCases) {
   EXPECT_EQ(Eval("eigVl([[0,-1,0,0,0,0,0],[1,0,0,0,0,0,0],[0,0,3,0,0,0,0],[0,0,1,4,0,0,0],[0,0,0,0,5,0,0],"
                  "[0,0,0,0,1,6,0],[0,0,0,0,0,0,7]])"),
             "(list r7 r6 r5 r4 r3 (c r0 r1) (c r0 r-1))");
+  // a pair 10^-7 from the real axis stays a pair
+  EXPECT_EQ(Eval("eigVl([[3,-1/10000000],[1/10000000,3]])"), "(list (c r3 r1E-7) (c r3 r-1E-7))");
+  EXPECT_EQ(Eval("eigVl([[1/10000000,-1],[1,1/10000000]])"), "(list (c r1E-7 r1) (c r1E-7 r-1))");
 }
 
 // Two cyclic blocks of three rows and a fixed point: the shifts from the
@@ -309,13 +323,46 @@ TEST_F(MatrixEigen, SwitchedSettingsComeBackOnEveryExit) {
   EXPECT_EQ(CasIsAssistMode(), 1);
 }
 
+// A computed value is shown as the whole number it lies near only where
+// det(c·I - A) proves c an eigenvalue, as often as its multiplicity, and
+// nearness is measured against the matrix's size: an absolute 10^-6 showed
+// the eigenvalues of a matrix of size 10^-7 as 0 and 4.0000004 as 4.
 TEST_F(MatrixEigen, TidyAndOrder) {
-  EXPECT_EQ(Run([] {
-              return CasTidyEigenvalues(
-                  Tree("(list r2.9999999999 r3.0000000001 r-3.0000000001 (c r0.0000001 r2) (c r2 r0.00000001) "
-                       "(c r0.00000001 r0.000000001) 5/2)"));
-            }),
-            "(list r2.9999999999 r3 r-3 (c r0 r2) r2 r0 r2.5)");
+  struct Row {
+    const char* matrix;
+    const char* values;
+    const char* tidied;
+  } rows[] = {
+      {"(mat (row 2 1) (row 1 2))", "(list r2.9999999999 r1.0000000001)", "(list r3 r1)"},
+      {"(mat (row 2 1) (row 1 2))", "(list r-3.0000000001 5/2)", "(list r-3.0000000001 r2.5)"},
+      // 3·10^-7 and -10^-7: no rounding of the computation, and det is not 0
+      {"(mat (row 1/10000000 2/10000000) (row 2/10000000 1/10000000))", "(list r3.E-7 r-1.E-7)",
+       "(list r3E-7 r-1E-7)"},
+      {"(mat (row r3.0000003 r1.0000001) (row r1.0000001 r3.0000003))", "(list r4.0000004 r2.0000002)",
+       "(list r4.0000004 r2.0000002)"},
+      // 2 twice and 2.0000001 once: two of the three near values take 2
+      {"(mat (row 2 0 0) (row 1 2 0) (row 0 0 r2.0000001))", "(list r2.0000000001 r2.0000001 r1.9999999999)",
+       "(list r2 r2.0000001 r2)"},
+      // a pair beside the real axis stays a pair; noise beside the imaginary
+      // axis goes where i is proven
+      {"(mat (row 3 -1/10000000) (row 1/10000000 3))", "(list (c r3 r1.E-7) (c r3 r-1.E-7))",
+       "(list (c r3 r1E-7) (c r3 r-1E-7))"},
+      {"(mat (row 0 -1) (row 1 0))", "(list (c r1.E-15 r1) (c r1.E-15 r-1))", "(list (c r0 r1) (c r0 r-1))"},
+      // no exact polynomial: only what lies below the computation's error
+      {"(mat (row (sqrt 2) (sqrt 2)) (row 1 1))", "(list r1.E-14 r2.414213562373 r1.E-8)",
+       "(list r0 r2.414213562373 r1E-8)"},
+      {"(mat (row (sqrt 2) (sqrt 2)) (row 1 1))", "(list (c r2.414213562373 r1.E-15) (c r1.E-15 r2))",
+       "(list r2.414213562373 (c r0 r2))"},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(Run([&] {
+                CasNode* matrix = CasEvaluate(Tree(row.matrix));
+                CasNode* out = CasTidyEigenvalues(Tree(row.values), matrix);
+                CasFreeTree(matrix);
+                return out;
+              }),
+              row.tidied)
+        << row.matrix << " " << row.values;
   // Largest first; a real before a complex number of the same real part;
   // of two complex numbers with one real part, the larger imaginary part.
   EXPECT_EQ(Run([] {

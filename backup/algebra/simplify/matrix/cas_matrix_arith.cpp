@@ -15,6 +15,7 @@
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/approx/cas_approximate.h"
+#include "backup/algebra/simplify/matrix/cas_matrix_symmetric.h"
 #include "backup/algebra/simplify/operators/cas_exact_decimals.h"
 
 namespace {
@@ -119,8 +120,9 @@ CasNode* FinishDiagonal(CasNode* d) {
 }
 
 // g applied to each eigenvalue through one node over the list, then
-// V·D·V^-1.
+// V·D·V^-1; a real symmetric matrix takes V·D·Vᵀ in extended precision.
 CasNode* EigenPath(const CasNode* m, CasNode* (*buildG)(CasNode* values, const void* context), const void* context) {
+  if (CasNode* symmetric = CasSymmetricMatrixFunction(m, buildG, context)) return symmetric;
   CasNode* values = CasMakeUnary(kOpEigVl, CasCopyTree(m));
   if (values->opcode != kOpList) {
     CasFreeTree(values);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -136,6 +138,55 @@ TEST_F(MatrixArith, IrrationalPowerOfAMatrixIsItsEigenPower) {
     parts.push_back(std::strtod(shown.c_str() + at + 2, nullptr));
   ASSERT_EQ(parts.size(), std::size(oracle)) << shown;
   for (std::size_t i = 0; i < parts.size(); ++i) EXPECT_NEAR(parts[i], oracle[i], 8.2e-12) << i << " of " << shown;
+}
+
+// Square roots, logarithms and exponentials of real symmetric matrices
+// against mpmath (tools/oracles/symmetric_matrix_function_oracle.py):
+// every element within 1E-11 of its own size (or 1E-13 of the largest, for
+// elements that are nearly 0; the function of each eigenvalue holds 13
+// digits), and (i,j) equal to (j,i) digit for digit.
+// Through the eigenvectors' 10 digits and a numeric inverse, elements far
+// below the matrix's size lost their last shown digits and the two halves
+// came apart.
+TEST_F(MatrixArith, FunctionsOfSymmetricMatricesKeepSmallElementsAndSymmetry) {
+  std::ifstream in(std::string(ROMWRIGHT_SOURCE_DIR "/backup/algebra/simplify/tests/data/symmetric_function_vectors.txt"));
+  ASSERT_TRUE(in.good());
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    SCOPED_TRACE(line.substr(0, 120));
+    std::size_t pos = 0;
+    const std::string kind = NextItem(line, &pos);
+    const std::string matrix = NextItem(line, &pos);
+    ASSERT_EQ(NextItem(line, &pos), "=");
+    std::vector<double> truth;
+    for (std::string item = NextItem(line, &pos); !item.empty(); item = NextItem(line, &pos))
+      truth.push_back(std::strtod(item.c_str(), nullptr));
+    const std::string shown = Run([&] {
+      if (kind == "ln") return Text(CasMatrixFunction(CasNewUnary(kOpLn, Operand(matrix))));
+      if (kind == "exp") return Text(CasMatrixArithmetic(CasNewBinary(kOpPower, CasNewE(), Operand(matrix)), kOpMatrix));
+      return Text(CasMatrixArithmetic(CasNewBinary(kOpPower, Operand(matrix), Tree("1/2")), kOpMatrix));
+    });
+    std::vector<std::string> cells;
+    for (std::size_t at = 0; (at = shown.find(" r", at)) != std::string::npos; ++at) {
+      const std::size_t end = shown.find_first_of(" )", at + 1);
+      cells.push_back(shown.substr(at + 2, end - at - 2));
+    }
+    ASSERT_EQ(cells.size(), truth.size()) << shown;
+    const auto n = static_cast<std::size_t>(std::lround(std::sqrt(static_cast<double>(truth.size()))));
+    double largest = 0;
+    for (const double x : truth) largest = std::max(largest, std::abs(x));
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = 0; j < n; ++j) {
+        const double got = std::strtod(cells[i * n + j].c_str(), nullptr);
+        const double want = truth[i * n + j];
+        EXPECT_LE(std::abs(got - want), std::max(1e-11 * std::abs(want), 1e-13 * largest))
+            << "(" << i + 1 << "," << j + 1 << ") " << cells[i * n + j] << " for " << want;
+        EXPECT_EQ(cells[i * n + j], cells[j * n + i]) << "(" << i + 1 << "," << j + 1 << ")";
+      }
+    ++rows;
+  }
+  EXPECT_GT(rows, 40);
 }
 
 TEST_F(MatrixArith, DiagonalMatricesTakeRealPowers) {

@@ -126,9 +126,12 @@ def classify_raw(t, line, got):
         t.add('crash', line, got); return True
     return False
 
-def std_args(default_count, default_out, extra=()):
-    """The common options; extra: (option, default) pairs a script adds."""
+def std_args(default_count, default_out, extra=(), flags=()):
+    """The common options; extra: (option, default) pairs a script adds;
+    flags: (name, help) of extra switches a script takes."""
     ap = argparse.ArgumentParser()
+    for name, text in flags:
+        ap.add_argument(name, action='store_true', help=text)
     ap.add_argument('--bin', required=True, help='folder holding casline')
     ap.add_argument('--out', default=default_out)
     ap.add_argument('--seed', type=int, default=1)

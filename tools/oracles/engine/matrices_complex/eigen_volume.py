@@ -4,8 +4,10 @@ diagonals, P*J*P^-1 with Jordan blocks or repeated eigenvalues, zero columns, si
 multiples of I, decimals, entries of mixed size, rotation blocks) through eigVl and eigVc
 in Real, Complex and Decimal modes. eigVl is compared with mpmath eigenvalues (50 digits);
 each eigVc column must be a unit vector with |A v - lambda v| small, and equal eigenvalues
-must get as many independent columns as their eigenspace holds.
-Run: python3 eigen_volume.py --bin DIR [--out FILE] [--seed N] [--count N]"""
+must get as many independent columns as their eigenspace holds. Small matrices and
+values near whole numbers (kinds tiny, nearint, moved, pairnear) are held to 10 digits
+of each value, not to the matrix's scale: 4.0000004 shown as 4 is wrong there.
+Run: python3 eigen_volume.py --bin DIR [--out FILE] [--seed N] [--count N] [--near]"""
 from _shared import *  # the runner and reader these scripts share
 
 import sympy as sp
@@ -81,6 +83,19 @@ def draw(rng, kind, n):
         B = draw(rng, 'symm', n)
         d = sp.Rational(rng.randint(1, 9), 10**7)
         return [[B[i][j] + (d if i == j else 0) for j in range(n)] for i in range(n)]
+    if kind in ('moved', 'pairnear'):  # P*J*P^-1: one whole value moved, or a pair a +- d*i, d of 1E-7
+        J = sp.zeros(n)
+        for i in range(n):
+            J[i, i] = rng.randint(-3, 3)
+        d = sp.Rational(rng.randint(1, 9), 10**7)
+        if kind == 'moved':
+            J[0, 0] += d * rng.choice([1, -1])
+        else:
+            a = rng.randint(-3, 3)
+            J[0, 0], J[0, 1], J[1, 0], J[1, 1] = a, -d, d, a
+        P = unimodular(rng, n)
+        M = P * J * P.inv()
+        return [[M[i, j] for j in range(n)] for i in range(n)]
     raise ValueError(kind)
 
 def txt(v):
@@ -91,20 +106,32 @@ def mtext(A):
 
 def true_eigs(A):
     M = mp.matrix([[mp.mpf(sp.Rational(v).p) / sp.Rational(v).q if not isinstance(v, float) else mp.mpf(str(v)) for v in r] for r in A])
-    E, ER = mp.eig(M)
+    try:
+        E, ER = mp.eig(M)
+    except RuntimeError:
+        # mpmath's QR does not always settle on a near defective matrix: the
+        # roots of the exact characteristic polynomial instead
+        x = sp.Symbol('x')
+        p = sp.Poly(sp.Matrix([[sp.nsimplify(v) if isinstance(v, float) else v for v in r] for r in A]).charpoly(x).as_expr(), x)
+        E = mp.polyroots([mp.mpf(sp.Rational(c).p) / sp.Rational(c).q for c in p.all_coeffs()], maxsteps=500, extraprec=500)
     return [complex(e) for e in E]
 
 def cnum(e):
     return complex(sp.N(e, 20))
 
-def match(got, want, tol):
+def match(got, want, tol, own=0.0):
+    """The worst error of the values matched one to one; with own, each
+    error less own times the value's size (10 digits of each value)."""
     want = list(want)
     worst = 0.0
     for g in got:
         k = min(range(len(want)), key=lambda i: abs(want[i] - g))
-        worst = max(worst, abs(want[k] - g))
+        worst = max(worst, abs(want[k] - g) - own * abs(want[k]))
         want.pop(k)
     return worst
+
+# kinds whose values are judged to their own 10 digits
+OWN_DIGITS = ('tiny', 'nearint', 'moved', 'pairnear')
 
 def geo_mult(A, lam, scale):
     import numpy as np
@@ -120,7 +147,8 @@ def judge(t, mode, kind, A, out, lines):
     if kind == 'tiny':
         scale = max(abs(float(v)) for r in A for v in r) * n or 1.0
     want = true_eigs(A)
-    has_complex = any(abs(w.imag) > 1e-9 * scale for w in want)
+    # a pair 1E-7 off the real axis is a pair, whatever the matrix's size
+    has_complex = any(abs(w.imag) > (1e-20 if kind in OWN_DIGITS else 1e-9) * scale for w in want)
     g = out[0]
     lam = None
     if not classify_raw(t, lines[0], g):
@@ -134,9 +162,14 @@ def judge(t, mode, kind, A, out, lines):
                 if len(lam) != n:
                     ok, note = False, 'short list: %d of %d' % (len(lam), n)
                 else:
-                    err = match(lam, want, 0)
+                    if kind in OWN_DIGITS:
+                        err = match(lam, want, 0, own=1e-9)
+                        ok_err = err <= 1e-13 * scale
+                    else:
+                        err = match(lam, want, 0)
+                        ok_err = err <= 1e-8 * scale
                     order = all(lam[i].real >= lam[i + 1].real - 1e-8 * scale for i in range(n - 1))
-                    ok = err <= 1e-8 * scale and order
+                    ok = ok_err and order
                     note = 'max error %.3g (scale %.3g)%s want %s' % (err, scale, '' if order else ' NOT SORTED',
                            ['%.12g%+.12gj' % (w.real, w.imag) for w in sorted(want, key=lambda z: (-z.real, -z.imag))])
             except Exception as e:
@@ -184,14 +217,16 @@ def judge(t, mode, kind, A, out, lines):
 MODES = {'real': [], 'complex': ['--complex'], 'realdec': ['--decimal']}
 
 def main():
-    a = std_args(300, 'eigen_volume.fail.txt')
+    a = std_args(300, 'eigen_volume.fail.txt', flags=[('--near', 'only small matrices and values near whole numbers')])
     rng = random.Random(a.seed)
     kinds = ['rand', 'symm', 'tri', 'jordan', 'rep', 'zerocol', 'singular', 'scalar', 'dec', 'wide', 'rot', 'tiny', 'nearint']
+    if a.near:
+        kinds = ['tiny', 'nearint', 'moved', 'pairnear']
     cases = []
     for k in range(a.count):
         kind = kinds[k % len(kinds)]
         n = [2, 3, 4, 5, 6, 7, 8, 2, 3, 4, 5, 6, 9, 10][(k // len(kinds)) % 14]
-        mode = ['real', 'complex', 'realdec'][(k // 3) % 3] if kind not in ('rot',) else ['complex', 'real'][k % 2]
+        mode = ['real', 'complex', 'realdec'][(k // 3) % 3] if kind not in ('rot', 'pairnear') else ['complex', 'real'][k % 2]
         cases.append((mode, kind, draw(rng, kind, n)))
     jobs = [(MODES[mode], ['eigVl(%s)' % mtext(A), 'eigVc(%s)' % mtext(A)]) for mode, kind, A in cases]
     outs = run_batches(os.path.join(a.bin, 'casline'), jobs, workers=a.workers)

@@ -4,7 +4,10 @@ zero rows, singular, repeated rows, rank one, fractions, 16-digit entries, zero
 pivots, triangular, names) through det, inverse, LU, rref, ref and QR; every
 answer checked with SymPy: det exactly, A*inverse = I, L unit lower and U upper
 with L*U = A up to row order, rref equal, ref an echelon form of the same row
-space, Q*R = A with orthonormal columns of Q (40 digits).
+space, Q*R = A with orthonormal columns of Q (40 digits). Gaussian integer matrices
+(kind cplx, Complex mode; columns such as (1, i) whose squares cancel) want Q unitary
+(conjg(Q)^T Q = I) and Q*R = A; matrices of decimals whose columns lie within 1E-6 to
+1E-12 of a combination of earlier ones (kind neardep, Decimal mode) want Q orthonormal.
 Run: python3 matrix_factor_volume.py --bin DIR [--out FILE] [--seed N] [--count N]"""
 from _shared import *  # the runner and reader these scripts share
 
@@ -17,6 +20,33 @@ def draw(rng, kind, m, n):
     if kind == 'sym':
         pool = [0, 1, -1, 2, 3, SYMS[0], SYMS[1], SYMS[2]]
         return [[rng.choice(pool) for _ in range(n)] for _ in range(m)]
+    if kind == 'cplx':
+        cols = []
+        for c in range(n):
+            r = rng.random()
+            if r < 0.3 and m >= 2:  # squares that cancel: z, i*z in pairs
+                col = [sp.Integer(0)] * m
+                for k in range(0, m - 1, 2):
+                    z = rng.randint(-3, 3) + rng.randint(-3, 3) * sp.I
+                    col[k], col[k + 1] = z, sp.expand(sp.I * z)
+                cols.append(col)
+            elif c > 0 and r < 0.45:
+                w = rng.choice([1, sp.I, 1 + sp.I, 2 - sp.I])
+                cols.append([sp.expand(w * x) for x in rng.choice(cols)])
+            else:
+                cols.append([rng.randint(-3, 3) + rng.randint(-2, 2) * sp.I for _ in range(m)])
+        return [[cols[c][r] for c in range(n)] for r in range(m)]
+    if kind == 'neardep':
+        cols = []
+        for c in range(n):
+            if c > 0 and rng.random() < 0.6:
+                col = [rng.choice([1, 2, -1, 3]) * x for x in rng.choice(cols)]
+                k = rng.randrange(m)
+                col[k] += rng.choice([1, -1]) * sp.Rational(1, 10 ** rng.randint(6, 12))
+                cols.append(col)
+            else:
+                cols.append([sp.Rational(rng.randint(-99, 99), 10) for _ in range(m)])
+        return [[cols[c][r] for c in range(n)] for r in range(m)]
     if kind == 'sparse':
         A = [[rng.choice([0, 0, 0, 1, -1, 2]) for _ in range(n)] for _ in range(m)]
     elif kind == 'frac':
@@ -58,8 +88,9 @@ def draw(rng, kind, m, n):
 
 def txt(v):
     if isinstance(v, sp.Rational) and not isinstance(v, sp.Integer) and DEC[0]:
-        return str(sp.Float(v, 15)).rstrip('0')
-    return str(v).replace('**', '^')
+        # written out: casline reads 1.0e-9 as 1.0*e-9, e a name
+        return format(__import__('decimal').Decimal(str(sp.Float(v, 15))), 'f').rstrip('0')
+    return str(v).replace('**', '^').replace('*I', '*_i').replace('I', '_i')
 
 DEC = [False]
 
@@ -88,13 +119,14 @@ def mat_equal_exact(M, N):
 
 def build(rng, count):
     kinds = ['rand', 'sparse', 'zerocol', 'zerorow', 'singular', 'repeat', 'rank1', 'frac', 'big', 'pivot',
-             'lowtri', 'sym', 'dec']
+             'lowtri', 'sym', 'dec', 'cplx', 'neardep']
     cases = []
     for k in range(count):
         kind = kinds[k % len(kinds)]
         sq = rng.random() < 0.75
-        if kind == 'sym':
-            n = rng.randint(1, 3); m = n if sq else rng.randint(1, 3)
+        if kind in ('sym', 'cplx', 'neardep'):
+            n = rng.randint(1 if kind != 'neardep' else 2, 4 if kind != 'sym' else 3)
+            m = n if sq else rng.randint(1 if kind != 'neardep' else 2, 4 if kind != 'sym' else 3)
         else:
             n = [1, 2, 3, 4, 5, 6, 7, 8, 2, 3, 4, 5, 6, 9, 10, 12][(k // len(kinds)) % 16] if sq else rng.randint(1, 8)
             m = n if sq else rng.randint(1, 8)
@@ -119,6 +151,9 @@ def typed(v):
     if isinstance(v, sp.Rational) and not isinstance(v, sp.Integer):
         return sp.Rational(str(sp.Float(v, 15)).rstrip('0'))
     return sp.Rational(v)
+
+DECIMAL_KINDS = ('dec', 'neardep')
+
 
 def judge_dec(t, kind, A, out, lines):
     Mexact = sp.Matrix(A)
@@ -194,7 +229,7 @@ def judge_dec(t, kind, A, out, lines):
                 put(7, False, 'unreadable')
 
 def judge(t, kind, A, out, lines):
-    if kind == 'dec':
+    if kind in DECIMAL_KINDS:
         return judge_dec(t, kind, A, out, lines)
     M = sp.Matrix(A)
     m, n = M.shape
@@ -305,7 +340,7 @@ def judge(t, kind, A, out, lines):
                         R = R[:Q.cols, :]
                     QR = (Q * R)
                     ok1 = QR.shape == M.shape and all(abs(num(QR[i, j]) - num(M[i, j])) < 1e-15 * (1 + abs(num(M[i, j]))) for i in range(m) for j in range(n))
-                    G = Q.T * Q
+                    G = Q.H * Q  # the conjugate transpose: Q unitary
                     ok2 = all(abs(num(G[i, j]) - (1 if i == j else 0)) < 1e-15 for i in range(G.rows) for j in range(G.cols))
                     ok = ok1 and ok2
                     note = '' if ok else ('Q*R != A' if not ok1 else 'columns of Q not orthonormal')
@@ -319,8 +354,8 @@ def main():
     cases = build(rng, a.count)
     jobs = []
     for kind, A in cases:
-        DEC[0] = kind == 'dec'
-        jobs.append((['--decimal'] if DEC[0] else [], lines_of(A)))
+        DEC[0] = kind in DECIMAL_KINDS
+        jobs.append((['--decimal'] if DEC[0] else ['--complex'] if kind == 'cplx' else [], lines_of(A)))
     DEC[0] = False
     outs = run_batches(os.path.join(a.bin, 'casline'), jobs, workers=a.workers)
     t = Tally()
