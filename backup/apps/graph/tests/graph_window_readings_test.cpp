@@ -799,10 +799,10 @@ TEST_F(GraphWindowReadings, ParametricTraceBesideAPoleShowsOneValueOneWay) {
   SysSetSetupFlag(2, 1);
 }
 
-// Tangent beside a far pole in degrees (a slope of 4.3E9 whose bound fixes
-// four digits, beside a part whose slope the engine's bounds cannot
-// settle): the equation shows the slope's sure digits in E notation, as
-// the readouts do, not a whole number whose rounding zeros read as digits.
+// Tangent beside a far pole in degrees (a slope of 4.3E9): the equation
+// shows the slope's sure digits, in E notation where the bounds fix fewer
+// than its whole part, as the readouts do, never a whole number whose
+// rounding zeros read as digits.
 TEST_F(GraphWindowReadings, TangentBesideAPoleShowsOnlySureDigits) {
   SysSetSetupFlag(26, 1);
   SysSetSetupFlag(2, 0);
@@ -819,9 +819,10 @@ TEST_F(GraphWindowReadings, TangentBesideAPoleShowsOnlySureDigits) {
   SCOPED_TRACE(text);
   std::string slope, offset;
   ASSERT_TRUE(LineNumbers(text, &slope, &offset));
-  ASSERT_NE(slope.find('E'), std::string::npos);
   const std::vector<long double> o = Oracle("ydegloose tan(x)+2^(x/1000) @ 89.999885");
   ASSERT_EQ(o.size(), 2u);
+  // A whole number: each of its digits, trailing zeros too, is right.
+  if (slope.find('E') == std::string::npos) EXPECT_LE(std::fabs(std::strtold(slope.c_str(), nullptr) - o[1]), 0.55L);
   ExpectRightDigits(slope, o[1], 3, "slope");
   ExpectRightDigits(offset, o[0] - o[1] * 89.999885L, 3, "offset");
   Key(w, 27);

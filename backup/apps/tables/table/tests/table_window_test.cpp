@@ -521,10 +521,10 @@ TEST_F(TableWindowTest, DerivativeCellsOfAModulusOfXFollowItsValues) {
   }
 }
 
-// A derivative whose bound fixes only its first digits: the cell and the
-// edit line show those digits in E notation, never zeros that read as
-// digits (tan in degrees just below its pole at 90, a slope of 4.3E9,
-// beside a part whose slope the engine's bounds cannot settle).
+// A large derivative (tan in degrees just below its pole at 90, a slope of
+// 4.3E9): the cell and the edit line show only the digits its bound fixes,
+// in E notation where they are fewer than its whole part, never zeros
+// that read as digits.
 TEST_F(TableWindowTest, ADerivativeShowsOnlyTheDigitsItsBoundFixes) {
   SysSetSetupFlag(2, 0);
   SysSetSetupFlag(6, 0);  // cells of nine digits: the plain form would fit
@@ -545,8 +545,9 @@ TEST_F(TableWindowTest, ADerivativeShowsOnlyTheDigitsItsBoundFixes) {
   };
   const std::string edit = plain(w->CellEditLine()->Text() != nullptr ? w->CellEditLine()->Text() : "");
   SCOPED_TRACE("edit line " + edit);
-  ASSERT_NE(edit.find('E'), std::string::npos);
   const long double truth = derivativetest::Oracle("ydegloose tan(x)+2^(x/1000) @ 89.999885").at(1);
+  // A whole number: each of its digits, trailing zeros too, is right.
+  if (edit.find('E') == std::string::npos) EXPECT_LE(std::fabs(std::strtold(edit.c_str(), nullptr) - truth), 0.55L);
   derivativetest::ExpectRightDigits(edit, truth, 4, "edit line");
   // The cell on screen: the same digits, fitted into its width.
   std::string cell;
