@@ -686,14 +686,19 @@ bool HasRoot(const CasNode* node) {
 CasNode* CasRadicalTermsValue(std::span<const CasNode* const> terms, const CasNode* factor) {
   if (terms.empty()) return nullptr;
   // Rationals alone are divided exactly elsewhere, and pi beside rationals
-  // alone is the pi-rational sums' to take; e rounded to 13 digits first
-  // loses digits to the cancelling as a root does.
+  // alone is the pi-rational sums' to take; e, ln and log rounded to 13
+  // digits first lose digits to the cancelling as a root does (ln(3) less
+  // 807268/734807 was 12 % off).
   bool worth = false;
-  for (const CasNode* term : terms) worth = worth || HasRoot(term) || CasTreeHasOpcode(term, kOpE) != 0;
-  if (!worth) return nullptr;
+  bool logs = false;
+  for (const CasNode* term : terms) {
+    worth = worth || HasRoot(term) || CasTreeHasOpcode(term, kOpE) != 0;
+    logs = logs || CasTreeHasOpcode(term, kOpLn) != 0 || CasTreeHasOpcode(term, kOpLog) != 0;
+  }
+  if (!worth && !logs) return nullptr;
   for (int k = kFirstDigits; k <= kMostDigits;) {
     cas::PollForBreak();
-    Evaluator evaluator(k);
+    Evaluator evaluator(k, false, logs);
     Bounds bounds;
     const Outcome o = evaluator.Terms(terms, factor, &bounds);
     if (o == Outcome::kRefused) return nullptr;
