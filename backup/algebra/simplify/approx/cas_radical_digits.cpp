@@ -681,6 +681,29 @@ bool HasRoot(const CasNode* node) {
   return false;
 }
 
+// Whether the terms (ln and log read) add up to less than a thousandth of
+// the largest of them: a sum whose terms cancel. False where a term is not
+// read.
+bool CancelsByThousands(std::span<const CasNode* const> terms) {
+  Evaluator evaluator(kFirstDigits, false, true);
+  Bounds sum{Int(0), Int(0)};
+  Big largest = Int(0);
+  for (const CasNode* term : terms) {
+    Bounds t;
+    if (evaluator.Value(term, &t) != Outcome::kDone) return false;
+    for (const Big& end : {t.low, t.high}) {
+      const Big size = Negative(end) ? Negated(end) : end;
+      if (Compare(size, largest) == 1) largest = size;
+    }
+    sum = {Add(sum.low, t.low), Add(sum.high, t.high)};
+  }
+  if (sum.low.Bad() || sum.high.Bad() || largest.Bad()) return false;
+  const Big low = Negative(sum.low) ? Negated(sum.low) : sum.low;
+  const Big high = Negative(sum.high) ? Negated(sum.high) : sum.high;
+  const Big most = Compare(low, high) == 1 ? low : high;
+  return Compare(Mul(most, Int(1000)), largest) == 2;
+}
+
 }  // namespace
 
 CasNode* CasRadicalTermsValue(std::span<const CasNode* const> terms, const CasNode* factor) {
@@ -696,6 +719,11 @@ CasNode* CasRadicalTermsValue(std::span<const CasNode* const> terms, const CasNo
     logs = logs || CasTreeHasOpcode(term, kOpLn) != 0 || CasTreeHasOpcode(term, kOpLog) != 0;
   }
   if (!worth && !logs) return nullptr;
+  // Logarithms alone are read only where their sum cancels: the 13-digit
+  // steps keep the digits of one that does not, and a part read on its
+  // own and rounded before further steps (ln 11 + ln 2 inside
+  // ln((22/23)^(6/5))) would be rounded twice.
+  if (!worth && !CancelsByThousands(terms)) return nullptr;
   for (int k = kFirstDigits; k <= kMostDigits;) {
     cas::PollForBreak();
     Evaluator evaluator(k, false, logs);
