@@ -28,8 +28,10 @@ Run:  python3 tools/oracles/cancelling_constant_oracle.py [count] [out]
 set for a check by hand.)
 
 The logarithm kinds (log_twin, log_ratio, log_ratio_plain) are 10^m times
-sums of logarithms of constants that cancel, no real typed in them. Their
-volume check:
+sums of logarithms of constants that cancel, no real typed in them; the
+ln_fraction and log_fraction kinds are whole multiples of ln n or log n
+less a convergent of it (the _plain ones less a fraction far from it).
+The volume check of the first three:
 
     python3 tools/oracles/cancelling_constant_oracle.py --pair-logs BASE NEW [count]
 
@@ -249,6 +251,59 @@ LOG_MODES = [("approx", "--angle rad --real"), ("typed", "--angle rad --decimal 
              ("approx", "--angle deg --real"), ("typed", "--angle deg --decimal --real")]
 
 
+# ln n and log n beside a close fraction, times a whole factor: rounded to
+# 13 digits before the difference, ln(3)-807268/734807 showed
+# -9.998668559774E-13 for -8.877460270983E-13.
+LOG_FRACTION_NAMED = [("ln_fraction", "ln(3)-807268/734807"), ("ln_fraction", "3*(ln(2)-25469/36744)"),
+                      ("log_fraction", "1*(log(5)-227268/325147)"),
+                      ("log_fraction", "100000*(log(17)-9456/7685)")]
+
+
+def log_fraction_value(text):
+    """The value of a named line: f*(L(n)-p/q) or L(n)-p/q."""
+    factor = mpmath.mpf(1)
+    if "*(" in text:
+        head, text = text.split("*(", 1)
+        factor, text = mpmath.mpf(int(head)), text[:-1]
+    call, fraction = text.rsplit("-", 1)
+    fn, n = call[:-1].split("(")
+    p, q = fraction.split("/")
+    log = mpmath.log(int(n)) / (mpmath.log(10) if fn == "log" else 1)
+    return factor * (log - mpmath.mpf(int(p)) / int(q))
+
+
+def log_fraction_row(rng, plain):
+    """c*(L(n) - p/q): p/q a convergent of L(n), or, plain, a fraction far
+    from it."""
+    fn = rng.choice(["ln", "ln", "log"])
+    n = rng.choice([2, 3, 5, 6, 7, 11, 13, 17, 19, 23, 29, 31, 97, 101])
+    value = mpmath.log(n) / (mpmath.log(10) if fn == "log" else 1)
+    if plain:
+        p = Fraction(rng.randint(1, 10**5), rng.randint(1, 10**4))
+    else:
+        p = convergent(value, rng.randint(3, 8))[0]
+    c = rng.choice([1, 1, 2, 3, 7, -1, -5, 1000, 100000])
+    total = c * (value - mpmath.mpf(p.numerator) / p.denominator)
+    if total == 0 or near_a_tie(total) or (not plain and not abs(total) < mpmath.mpf("1E-5")):
+        return None
+    body = "%s(%d)-%s" % (fn, n, fraction_text(p))
+    line = body if c == 1 and rng.random() < 0.5 else "%d*(%s)" % (c, body)
+    return "%s_fraction%s | %s | %s" % (fn, "_plain" if plain else "", line, nstr(total))
+
+
+def log_fraction_rows(count):
+    rows = ["%s | %s | %s" % (kind, line, nstr(log_fraction_value(line))) for kind, line in LOG_FRACTION_NAMED]
+    rng = random.Random(6135)
+    for plain, wanted in ((False, count), (True, max(1, count // 3))):
+        made = 0
+        while made < wanted:
+            r = log_fraction_row(rng, plain)
+            if r is not None:
+                rows.append(r)
+                made += 1
+    return rows
+
+
 def log_rows(count):
     rng = random.Random(35164)
     rows = []
@@ -366,6 +421,7 @@ def main():
                 rows.append(r)
                 made += 1
     rows += e_fraction_rows(max(1, count // 2))
+    rows += log_fraction_rows(2 * count)
     write_rows(out, "cancelling_constant_oracle.py", "kind | expression | value", rows)
 
 

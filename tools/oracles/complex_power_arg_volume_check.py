@@ -15,6 +15,13 @@ Families:
   ln of such powers;
 - Standard and Decimal, Radian and Degree; compToPol and compToTrig in the
   Assistant display (read back, the form must be the value).
+With --family=rational instead: rational bases (positive and negative
+integers and fractions, 10 among them) to complex exponents of rational
+parts, bare and under abs, signum, arg, re, im, conjg, ln, log, cExpand
+and a product with the same base to another power; Standard and Decimal,
+Radian and Degree. A Standard line whose input is exact must be answered
+exactly (a decimal there is wrong), and the vectors go to
+tools/oracles/algebra/rational_complex_powers.txt.
 
 Judge: the principal argument (mpmath at 40 digits). An exact answer must
 be the value (sympy reads it back, 1e-20 relative); a decimal one must show
@@ -25,7 +32,7 @@ Internal Error are honest. The Assistant forms are read back within 1e-9
 (they show 10 digits).
 
 Run: python3 tools/oracles/complex_power_arg_volume_check.py NEW_BIN OLD_BIN
-     [OUT_DIR] [--seed=N] [--count=N] [--vectors]
+     [OUT_DIR] [--seed=N] [--count=N] [--vectors] [--family=rational]
 Writes OUT_DIR/summary.txt (counts right / wrong / honest per build and
 family, every line right in OLD_BIN and not in NEW_BIN) and, with
 --vectors, tools/oracles/algebra/complex_power_args.txt: the lines wrong in
@@ -113,6 +120,119 @@ def minus_one_cases(rng):
         w = z ** -4
         return 'im((%s)^(-4))' % text, w.imag if abs(w.imag) > abs(w) * mp.mpf('1e-30') else 0, 'value'
     return 'abs(%s)' % text, abs(z), 'value'
+
+
+# Rational bases and exponents: the number arithmetic's own powers.
+RATIONAL_BASES = ['2', '3', '5', '10', '(1/2)', '(5/3)', '(2/7)', '(-2)', '(-3)', '(-5)', '(-7)', '(-3/2)', '(-1/4)']
+RATIONAL_WRAPS = ['', '', 'abs', 'signum', 'arg', 'arg', 're', 'im', 'conjg', 'ln', 'log', 'cExpand', 'product']
+
+
+def rational_value(text):
+    if '/' in text:
+        p, q = text.strip('()').split('/')
+        return mp.mpf(int(p)) / int(q)
+    return mp.mpf(int(text.strip('()')))
+
+
+def rational_text(r):
+    """A rational as typed: a whole number or p/q, signed, no brackets."""
+    return str(r.p) if r.q == 1 else '%d/%d' % (r.p, r.q)
+
+
+def rational_cases(rng):
+    """(line, want, kind, degrees matter) for b^(c+d i), b and c, d rational."""
+    bt = rng.choice(RATIONAL_BASES)
+    b = rational_value(bt)
+    c = sp.Rational(rng.randint(-4, 4), rng.choice([1, 1, 2, 3]))
+    d = sp.Rational(rng.choice([i for i in range(-9, 10) if i != 0]), rng.choice([1, 1, 2, 3, 5]))
+    ct, dt = rational_text(c), rational_text(d)
+    exponent = ('%s*_i' % dt if c == 0 else '%s+%s*_i' % (ct, dt)) if rng.random() < 0.7 else \
+        ('(%s)+(%s)*_i' % (ct, dt))
+    text = '%s^(%s)' % (bt, exponent)
+    z = power(b, mp.mpc(mp.mpf(c.p) / c.q, mp.mpf(d.p) / d.q))
+    fn = rng.choice(RATIONAL_WRAPS)
+    if fn == '':
+        return text, z, 'value'
+    if fn == 'abs':
+        return 'abs(%s)' % text, abs(z), 'value'
+    if fn == 'signum':
+        return 'signum(%s)' % text, z / abs(z), 'value'
+    if fn == 'arg':
+        return 'arg(%s)' % text, mp.arg(z), 'arg'
+    if fn == 're':
+        return 're(%s)' % text, z.real, 'value'
+    if fn == 'im':
+        return 'im(%s)' % text, z.imag, 'value'
+    if fn == 'conjg':
+        return 'conjg(%s)' % text, mp.conj(z), 'value'
+    if fn == 'ln':
+        return 'ln(%s)' % text, mp.log(z), 'value'
+    if fn == 'log':
+        return 'log(%s)' % text, mp.log(z) / mp.log(10), 'value'
+    if fn == 'cExpand':
+        return 'cExpand(%s)' % text, z, 'value'
+    e = sp.Rational(rng.randint(-3, 3), rng.choice([1, 2]))
+    f = sp.Rational(rng.choice([-2, -1, 1, 2, 3]), rng.choice([1, 3]))
+    other = power(b, mp.mpc(mp.mpf(e.p) / e.q, mp.mpf(f.p) / f.q))
+    return '%s*%s^((%s)+(%s)*_i)' % (text, bt, rational_text(e), rational_text(f)), z * other, 'value'
+
+
+# Lines the audits named, kept in every run of the rational family.
+RATIONAL_NAMED = [
+    ('std', 'abs(2^(3-_i/3))', mp.mpf(8), 'value'),
+    ('dec', 'abs(2^(3-_i/3))', mp.mpf(8), 'value'),
+    ('std', 'abs((5/3)^(3-5*_i))', mp.mpf(125) / 27, 'value'),
+    ('std', '2^(3-_i/3)', power(2, mp.mpc(3, -mp.mpf(1) / 3)), 'value'),
+    ('dec', '2^(3-_i/3)', power(2, mp.mpc(3, -mp.mpf(1) / 3)), 'value'),
+    ('dec', '(-3)^(-3-2*_i)', power(-3, mp.mpc(-3, -2)), 'value'),
+    ('std', 'signum((-3)^((-3)+(-2)*_i))', power(-3, mp.mpc(-3, -2)) / abs(power(-3, mp.mpc(-3, -2))), 'value'),
+    ('dec', 'signum((-3)^((-3)+(-2)*_i))', power(-3, mp.mpc(-3, -2)) / abs(power(-3, mp.mpc(-3, -2))), 'value'),
+    ('std', 'arg(2^(5*_i))', 5 * mp.log(2) - 2 * mp.pi, 'arg'),
+    ('dec', 'arg(2^(5*_i))', 5 * mp.log(2) - 2 * mp.pi, 'arg'),
+    ('std-deg', 'arg(2^(5*_i))', (5 * mp.log(2) - 2 * mp.pi) * 180 / mp.pi, 'arg'),
+    ('std', 'log(10^(3*_i))', mp.mpc(0, 3 - 2 * mp.pi / mp.log(10)), 'value'),
+    ('dec', 'log(10^(3*_i))', mp.mpc(0, 3 - 2 * mp.pi / mp.log(10)), 'value'),
+    ('std', 'log(10^(2*_i))', mp.mpc(0, 2 - 2 * mp.pi / mp.log(10)), 'value'),
+    ('dec', 'log(10^(2*_i))', mp.mpc(0, 2 - 2 * mp.pi / mp.log(10)), 'value'),
+    ('std', 'log(10^(27/2*_i))', mp.log(power(10, mp.mpc(0, 13.5))) / mp.log(10), 'value'),
+    ('std', 'cExpand((-5)^(1+_i))', power(-5, mp.mpc(1, 1)), 'value'),
+    ('dec', 'cExpand((-5)^(1+_i))', power(-5, mp.mpc(1, 1)), 'value'),
+    ('std', '(-7)^(1+_i)', power(-7, mp.mpc(1, 1)), 'value'),
+    ('std', 'approx((-7)^(1+_i))', power(-7, mp.mpc(1, 1)), 'value'),
+    ('std', '2^(1+_i)*2^(-_i)', mp.mpf(2), 'value'),
+]
+
+
+def zero_parts(z):
+    """z with a part that is 0 by the value (below 1E-30 of the other) 0."""
+    z = mp.mpc(z)
+    big = max(abs(z.real), abs(z.imag))
+    return mp.mpc(z.real if abs(z.real) > big * mp.mpf('1e-30') else 0,
+                  z.imag if abs(z.imag) > big * mp.mpf('1e-30') else 0)
+
+
+def build_rational(seed, count):
+    """(family, mode, line, want, degrees, kind) of the rational family."""
+    rng = random.Random(seed)
+    cases = [('rational', m, line, zero_parts(want), m.endswith('deg'), kind)
+             for m, line, want, kind in RATIONAL_NAMED]
+    seen = {(c[1], c[2]) for c in cases}
+    count += len(cases)
+    while len(cases) < count:
+        line, want, kind = rational_cases(rng)
+        z = mp.mpc(want)
+        if abs(z) > mp.mpf('1e30') or (z != 0 and abs(z) < mp.mpf('1e-30')):
+            continue
+        z = zero_parts(z)
+        mode = rng.choice(['std', 'dec', 'std-deg', 'dec-deg'])
+        deg = mode.endswith('deg')
+        if kind == 'arg' and deg:
+            z = z * 180 / mp.pi
+        if (mode, line) in seen:
+            continue
+        seen.add((mode, line))
+        cases.append(('rational', mode, line, z, deg, kind))
+    return cases
 
 
 MODES = {
@@ -274,6 +394,8 @@ def judge(case, shown):
         ok = abs(v - want) <= mp.mpf('1e-9') * max(1, abs(want))
         return ('right' if ok else 'wrong'), 'reads %s want %s' % (mp.nstr(v, 15), mp.nstr(want, 15))
     decimal = re.search(r'\d\.\d|ᴇ', shown) is not None
+    if decimal and family == 'rational' and mode.startswith('std') and not line.startswith('approx('):
+        return 'wrong', 'a decimal for an exact input in Standard mode: want %s' % mp.nstr(want, 16)
     if decimal:
         # A part that is 0 by the value must be 0; one far below the other
         # is held to the other's 13th digit.
@@ -299,13 +421,20 @@ def value_text(z):
     return '[%s, %s]' % (re_.replace('e', 'E'), im_.replace('e', 'E'))
 
 
-def write_vectors(path, rows, seed):
+RATIONAL_HEADER = ['# Written by tools/oracles/complex_power_arg_volume_check.py --vectors --family=rational',
+                   '# (seed %d): rational bases to complex exponents of rational parts, bare and under',
+                   '# abs, signum, arg, re, im, conjg, ln, log, cExpand and products; mpmath at 40 digits.']
+
+
+def write_vectors(path, rows, seed, header=None):
     """rows: (mode, line, want, exact) grouped by mode; Standard lines that
     the new build answers exactly are held to an exact answer."""
     out = ['# Written by tools/oracles/complex_power_arg_volume_check.py --vectors (seed %d): arg,' % seed,
            '# compToPol and compToTrig of powers with a complex exponent (negative bases whose',
            '# logarithm is complex among them), arg and logarithms of exponentials past a half',
            '# turn; mpmath at 40 digits.']
+    if header is not None:
+        out = [header[0], header[1] % seed] + header[2:]
     for mode in MODES:
         group = [r for r in rows if r[0] == mode]
         if not group:
@@ -331,7 +460,8 @@ def main():
     new, old = args[0], args[1]
     out_dir = args[2] if len(args) > 2 else '.'
     seed, count = int(opts.get('seed', 1)), int(opts.get('count', 1600))
-    cases = build(seed, count)
+    rational = opts.get('family') == 'rational'
+    cases = build_rational(seed, count) if rational else build(seed, count)
     got_new = answers(os.path.join(new, 'casline'), cases)
     got_old = answers(os.path.join(old, 'casline'), cases)
     counts = {}
@@ -365,7 +495,7 @@ def main():
     print('\n'.join(report[:len(counts) // 2 + 3]))
     if '--vectors' in sys.argv:
         rng = random.Random(seed + 1)
-        named = len(NAMED) + 2 * len(NAMED_FORMS)
+        named = len(RATIONAL_NAMED) if rational else len(NAMED) + 2 * len(NAMED_FORMS)
         keep = [c for c in mended if cases.index(c) < named]
         rest = [c for c in mended if cases.index(c) >= named]
         keep += rng.sample(rest, min(len(rest), 160))
@@ -379,8 +509,9 @@ def main():
             exact = c[1].startswith('std') and re.search(r'\d\.\d|ᴇ', shown) is None
             want = c[3]
             rows.append((c[1], c[2], want, exact))
-        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'algebra', 'complex_power_args.txt')
-        write_vectors(path, rows, seed)
+        name = 'rational_complex_powers.txt' if rational else 'complex_power_args.txt'
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'algebra', name)
+        write_vectors(path, rows, seed, RATIONAL_HEADER if rational else None)
         print('wrote %d rows to %s' % (len(rows), path))
 
 

@@ -6,10 +6,12 @@
 #include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/engine/engine.h"
 #include "backup/algebra/kernel/eval/cas_degree_mode.h"
+#include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/eval/cas_pi_complex_angle.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/simplify/approx/cas_complex_constant_value.h"
+#include "backup/algebra/simplify/elementary/cas_ln_exp.h"
 
 namespace {
 
@@ -416,6 +418,36 @@ bool SettleModulusOrAngle(CasNode** slot) {
   if (pieces == nullptr) return false;
   CasNode* exact = CasNewUnary(node->opcode, pieces);
   CasNode* value = CasComplexConstantValue(exact);
+  CasFreeTree(exact);
+  if (value == nullptr) return false;
+  CasFreeTree(*slot);
+  *slot = value;
+  return true;
+}
+
+bool SettleLogOfComplexPower(CasNode** slot) {
+  const CasNode* node = *slot;
+  if (operandOfWork || walkOperandOfWork || CasDecimalCommand() == 0 || CasGetComplexMode() == 1 ||
+      (node->opcode != kOpLn && node->opcode != kOpLog) || node->count != 1 || !HasOperands(node))
+    return false;
+  const CasNode* operand = node->u.links.first;
+  if (operand->opcode != kOpPower || !HoldsImaginary(operand) || CasTreeHasOpcodePair(operand, kOpName, kOpReal) != 0)
+    return false;
+  CasNode* exact = nullptr;
+  {
+    ModeScope exactScope;
+    exactScope.DecimalCommand(0);
+    CasNode* power = CasEvaluate(CasCopyTree(operand));
+    exact = CasLogOfRationalComplexPower(power, node->opcode);
+    CasFreeTree(power);
+  }
+  if (exact == nullptr) return false;
+  CasNode* value = nullptr;
+  {
+    ModeScope radians;
+    radians.AngleMode(1);
+    value = CasComplexConstantValue(exact, true);
+  }
   CasFreeTree(exact);
   if (value == nullptr) return false;
   CasFreeTree(*slot);

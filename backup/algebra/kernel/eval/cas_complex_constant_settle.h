@@ -28,6 +28,13 @@ bool SettleComplexConstant(CasNode** slot);
 // for 2.2360679775. False, with nothing changed, for any other node.
 bool SettleModulusOrAngle(CasNode** slot);
 
+// True, *slot replaced by the value, for ln or log of a rational to a
+// complex power of rational parts (kept exact by the number arithmetic),
+// read whole from its exact logarithm: the power settled first left a
+// rounded value whose logarithm showed a real part of 7.8E-15 where it is
+// 0 (log(10^(2i))). False, with nothing changed, for any other node.
+bool SettleLogOfComplexPower(CasNode** slot);
+
 // True, *slot replaced by the value, for sin, cos or tan of a complex
 // constant angle (in degrees or radians) that SettleComplexConstant would
 // take: each part rounded once where the bounds fix it. Worked out in

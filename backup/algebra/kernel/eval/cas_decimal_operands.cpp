@@ -2531,8 +2531,11 @@ bool EvaluateDecimalOperands(CasNode** slot) {
     case kOpAbs:
     case kOpArg:
     case kOpSignum:
-    case kOpLn:
       return SettleComplexExpression(slot) || SettleModulusOrAngle(slot);
+    case kOpLn:
+      return SettleLogOfComplexPower(slot) || SettleComplexExpression(slot) || SettleModulusOrAngle(slot);
+    case kOpLog:
+      return node->count == 1 && SettleLogOfComplexPower(slot);
     case kOpSinh:
     case kOpCosh:
     case kOpTanh:

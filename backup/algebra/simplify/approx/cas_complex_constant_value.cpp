@@ -416,6 +416,47 @@ bool ImaginaryPower(const CasNode* power, Value* out) {
   return Finite(out->re) && Finite(out->im);
 }
 
+// a^w for a real constant a < 0 and w = u + v i with u rational: |a|^w
+// times e^(pi w i) = e^(-pi v) e^(pi u i), whose turn u is exact. In the
+// 13-digit steps of e^(w ln a) (-3)^(-3-2i) was 8 units off in the 13th
+// digit. False for any other power.
+bool NegativeImaginaryPower(const CasNode* power, Value* out) {
+  const CasNode* base = power->u.links.first;
+  const CasNode* exponent = CasSecondOperand(power);
+  if (exponent->opcode != kOpComplex || exponent->count != 2 || HoldsImaginary(base) || HoldsNegativeRoot(base))
+    return false;
+  std::int64_t p = 0;
+  std::int64_t q = 1;
+  const CasNode* u = exponent->u.links.first;
+  if (!(u->opcode == kOpInteger && CasSmallIntegerValue(u, &p, 4)) && !FractionParts(u, &p, &q)) return false;
+  CasBounds b{};
+  Turn turn{};
+  Value w{};
+  if (!CasValueBounds(base, &b) || CasBoundsSign(b) != kCasSignNegative || !MakeTurn(p, q, &turn) ||
+      !Read(exponent, &w))
+    return false;
+  CasNode* magnitudeTree =
+      CasNewBinary(kOpPower, CasNewBinary(kOpProduct, CasNewMinusOne(), CasCopyTree(base)), CasCopyTree(exponent));
+  Value magnitude{};
+  const bool read = ImaginaryPower(magnitudeTree, &magnitude);
+  CasFreeTree(magnitudeTree);
+  if (!read) return false;
+  CasBounds pi{};
+  CasNode* piTree = CasNewPi();
+  const bool bounded = CasValueBounds(piTree, &pi);
+  CasFreeTree(piTree);
+  CasBounds damping{1, 1};
+  if (!bounded || (!w.im.zero && !CasBoundsExp(CasBoundsProduct(CasBoundsProduct(w.im.bounds, pi), {-1, -1}), &damping)))
+    return false;
+  CasNode* dampingTree =
+      w.im.zero || !w.im.exact
+          ? nullptr
+          : CasNewBinary(kOpPower, CasNewE(),
+                         CasNewBinary(kOpProduct, CasNewBinary(kOpProduct, CasNewMinusOne(), CasNewPi()), Copy(w.im)));
+  *out = Times(magnitude, Polar(w.im.zero ? Unit() : Known(damping, dampingTree), turn));
+  return Finite(out->re) && Finite(out->im);
+}
+
 // The principal value of z^(p/q) for a complex constant z: |z|^(p/q) at
 // p/q of its angle in (-pi, pi]. Worked out in 13-digit steps, each root
 // of a + b i was off by units in the last digits. A value of exact angle
@@ -986,7 +1027,7 @@ bool ReadPower(const CasNode* power, Value* out) {
     return ComplexRoot(power->u.links.first, p, q, out);
   std::int64_t n = 0;
   if (!CasSmallIntegerValue(CasSecondOperand(power), &n, 2))
-    return ImaginaryPower(power, out) || ComplexPower(power, out);
+    return ImaginaryPower(power, out) || NegativeImaginaryPower(power, out) || ComplexPower(power, out);
   if (WholePowerOfRoot(power->u.links.first, n, out)) return true;
   if (n == 0 || n > kMostPower || n < -kMostPower) return false;
   Value base{};

@@ -759,19 +759,52 @@ bool HasRoot(const CasNode* node) {
   return false;
 }
 
+// Whether the terms (ln and log read) add up to less than a thousandth of
+// the largest of them: a sum whose terms cancel. False where a term is not
+// read.
+bool CancelsByThousands(std::span<const CasNode* const> terms) {
+  Evaluator evaluator(kFirstDigits, false, true);
+  Bounds sum{Int(0), Int(0)};
+  Big largest = Int(0);
+  for (const CasNode* term : terms) {
+    Bounds t;
+    if (evaluator.Value(term, &t) != Outcome::kDone) return false;
+    for (const Big& end : {t.low, t.high}) {
+      const Big size = Negative(end) ? Negated(end) : end;
+      if (Compare(size, largest) == 1) largest = size;
+    }
+    sum = {Add(sum.low, t.low), Add(sum.high, t.high)};
+  }
+  if (sum.low.Bad() || sum.high.Bad() || largest.Bad()) return false;
+  const Big low = Negative(sum.low) ? Negated(sum.low) : sum.low;
+  const Big high = Negative(sum.high) ? Negated(sum.high) : sum.high;
+  const Big most = Compare(low, high) == 1 ? low : high;
+  return Compare(Mul(most, Int(1000)), largest) == 2;
+}
+
 }  // namespace
 
 CasNode* CasRadicalTermsValue(std::span<const CasNode* const> terms, const CasNode* factor) {
   if (terms.empty()) return nullptr;
   // Rationals alone are divided exactly elsewhere, and pi beside rationals
-  // alone is the pi-rational sums' to take; e rounded to 13 digits first
-  // loses digits to the cancelling as a root does.
+  // alone is the pi-rational sums' to take; e, ln and log rounded to 13
+  // digits first lose digits to the cancelling as a root does (ln(3) less
+  // 807268/734807 was 12 % off).
   bool worth = false;
-  for (const CasNode* term : terms) worth = worth || HasRoot(term) || CasTreeHasOpcode(term, kOpE) != 0;
-  if (!worth) return nullptr;
+  bool logs = false;
+  for (const CasNode* term : terms) {
+    worth = worth || HasRoot(term) || CasTreeHasOpcode(term, kOpE) != 0;
+    logs = logs || CasTreeHasOpcode(term, kOpLn) != 0 || CasTreeHasOpcode(term, kOpLog) != 0;
+  }
+  if (!worth && !logs) return nullptr;
+  // Logarithms alone are read only where their sum cancels: the 13-digit
+  // steps keep the digits of one that does not, and a part read on its
+  // own and rounded before further steps (ln 11 + ln 2 inside
+  // ln((22/23)^(6/5))) would be rounded twice.
+  if (!worth && !CancelsByThousands(terms)) return nullptr;
   for (int k = kFirstDigits; k <= kMostDigits;) {
     cas::PollForBreak();
-    Evaluator evaluator(k);
+    Evaluator evaluator(k, false, logs);
     Bounds bounds;
     const Outcome o = evaluator.Terms(terms, factor, &bounds);
     if (o == Outcome::kRefused) return nullptr;

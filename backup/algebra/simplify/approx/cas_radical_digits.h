@@ -17,12 +17,12 @@
 
 #include "backup/algebra/kernel/nodes/cas_node.h"
 
-// A real leaf for the sum of the terms (borrowed) of that form, each times
-// factor when given (a rational number node); null when no term holds a
-// root or e, when a term holds anything else (a name, a decimal real, ⅈ,
-// a root of a value that is not real), when a step passes the integers'
-// size, or when the bounds never leave 0 or a rounding boundary within the
-// digits tried. In Complex mode an odd root of a negative value is the
+// A real leaf for the sum of the terms (borrowed) of that form, ln and log
+// of positive values among them, each times factor when given (a rational
+// number node); null when no term holds a root, e, ln or log, when a term
+// holds anything else (a name, a decimal real, ⅈ, a root of a value that
+// is not real), when a step passes the integers' size, or when the bounds
+// never leave 0 or a rounding boundary within the digits tried. In Complex mode an odd root of a negative value is the
 // principal one, which is not real, so it gives null there too.
 CasNode* CasRadicalTermsValue(std::span<const CasNode* const> terms, const CasNode* factor = nullptr);
 

@@ -11,10 +11,12 @@
 #include "backup/algebra/kernel/engine/cas_error.h"
 #include "backup/algebra/kernel/engine/cas_error_node.h"
 #include "backup/algebra/kernel/engine/cas_mode_flags.h"
+#include "backup/algebra/kernel/engine/cas_mode_scope.h"
 #include "backup/algebra/kernel/eval/cas_evaluate.h"
 #include "backup/algebra/kernel/nodes/cas_operands.h"
 #include "backup/algebra/kernel/nodes/cas_pool.h"
 #include "backup/algebra/kernel/nodes/cas_predicates.h"
+#include "backup/algebra/kernel/nodes/cas_search.h"
 #include "backup/algebra/kernel/nodes/cas_walk.h"
 #include "backup/algebra/kernel/numbers/cas_number.h"
 #include "backup/algebra/kernel/numbers/cas_real_ops.h"
@@ -196,6 +198,43 @@ CasNode* LogOfProduct(CasNode* node, std::uint8_t op) {
 
 }  // namespace
 
+// L(b^w) for a rational b and a complex constant w = u + v i of rational
+// parts (a power the number arithmetic keeps exact): ln|b^w| plus i
+// arg(b^w), over ln 10 for log. ln|b^w| is u ln b, or u ln(-b) - pi v for
+// a negative b; arg takes the whole turns off exactly, so log(10^(3i)) is
+// (3 - 2 pi/ln 10) i, not 3i. Null where arg stays.
+CasNode* CasLogOfRationalComplexPower(const CasNode* x, std::uint8_t op) {
+  if (x == nullptr || x->opcode != kOpPower || x->count != 2) return nullptr;
+  const CasNode* b = x->u.links.first;
+  const CasNode* w = x->u.links.cells->operand;
+  const auto rational = [](const CasNode* n) { return n->opcode == kOpInteger || n->opcode == kOpFraction; };
+  if (!ComplexMode() || !rational(b) || CasIsZero(b) || w->opcode != kOpComplex || w->count != 2 ||
+      !rational(w->u.links.first) || !rational(w->u.links.cells->operand))
+    return nullptr;
+  const bool negative = CasNumberIsNegative(b) != 0;
+  CasNode* angle = nullptr;
+  {
+    cas::ModeScope radians;
+    radians.AngleMode(1);
+    angle = CasMakeUnary(kOpArg, CasCopyTree(x));
+  }
+  if (CasTreeHasOpcode(angle, kOpArg) != 0 || CasTreeHasOpcode(angle, kOpReal) != 0) {
+    CasFreeTree(angle);
+    return nullptr;
+  }
+  const auto overLnTen = [op](CasNode* t) {
+    return op == kOpLog ? CasMakeQuotient(t, CasNewUnary(kOpLn, CasNewTen())) : t;
+  };
+  CasNode* size = CasMakeProduct(CasCopyTree(w->u.links.first),
+                                 L(op, negative ? CasNumberNegate(CasCopyTree(b)) : CasCopyTree(b)));
+  if (negative) {
+    CasNode* damping = CasMakeProduct(CasMultiplyExpand(CasNewMinusOne(), CasCopyTree(w->u.links.cells->operand)),
+                                      CasNewPi());
+    size = CasMakeSum(size, overLnTen(damping));
+  }
+  return CasMakeSum(size, overLnTen(CasMakeProduct(CasNewImagUnit(), angle)));
+}
+
 CasNode* CasEvalExp(CasNode* node) {
   if (node == nullptr || node->opcode != kOpExp || node->count != 1) CasRaiseError(kCasErrInternal);
   return CasMakePower(CasNewE(), CasUnwrap(node));
@@ -253,6 +292,10 @@ CasNode* CasLogExactRules(CasNode* node, std::uint8_t op) {
         CasNode* exponent = nullptr;
         CasSplitBinary(power, &base, &exponent);
         return CasMakeProduct(exponent, L(op, base));
+      }
+      if (CasNode* value = CasLogOfRationalComplexPower(x, op)) {
+        CasFreeTree(node);
+        return value;
       }
       return node;
     }

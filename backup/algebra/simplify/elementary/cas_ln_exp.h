@@ -16,6 +16,11 @@ CasNode* CasEvalLn(CasNode* node);
 CasNode* CasEvalLog(CasNode* node);
 // The exact rules shared by ln (op 19) and log (op 20) on op(x).
 CasNode* CasLogExactRules(CasNode* node, std::uint8_t op);
+// op (ln or log) of power (borrowed) where it is a rational b to a complex
+// w = u + v i of rational parts, in Complex mode: ln|b^w| + i arg(b^w)
+// (over ln 10 for log), exact, its angle reduced to (-pi, pi]. Null for
+// any other power or where arg stays standing. Made here, not consumed.
+CasNode* CasLogOfRationalComplexPower(const CasNode* power, std::uint8_t op);
 
 // Numeric logarithms of a real leaf; a negative value gives error 17 in
 // Real mode and the complex logarithm otherwise.

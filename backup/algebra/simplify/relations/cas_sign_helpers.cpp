@@ -90,10 +90,16 @@ int PrincipalPower(const CasNode* tree, bool (*isBase)(const CasNode*)) {
     CasFreeTree(expanded);
     return 1;
   }
-  // -pi < Im x <= pi (the principal range: e^(-pi*i) is -1, whose logarithm
-  // is pi*i), compared exactly where the parts allow it.
-  CasNode* pi = CasNewPi();
-  CasNode* minusPi = CasMakeProduct(CasNewMinusOne(), CasNewPi());
+  // -pi < Im x ln b <= pi (the principal range: e^(-pi*i) is -1, whose
+  // logarithm is pi*i), compared exactly where the parts allow it. For 10
+  // the bound on Im x is pi/ln 10: log(10^(3i)) is not 3i.
+  const auto halfTurn = [tree]() {
+    CasNode* pi = CasNewPi();
+    if (tree->u.links.first->opcode == kOpE) return pi;
+    return CasMakeQuotient(pi, CasMakeUnary(kOpLn, CasCopyTree(tree->u.links.first)));
+  };
+  CasNode* pi = halfTurn();
+  CasNode* minusPi = CasMakeProduct(CasNewMinusOne(), halfTurn());
   const int belowTop = CasCompareValues(SignSecondOf(expanded), pi);
   const int aboveBottom = CasCompareValues(SignSecondOf(expanded), minusPi);
   CasFreeTree(pi);
