@@ -119,7 +119,7 @@ def case(rng):
         span = rng.choice([2, 4, 8])
     elif fam == "gauss":
         st, sv = rng.choice([("1", 1), ("2", 2), ("1/2", mp.mpf(1) / 2), ("3", 3)])
-        text = "exp(-x^2/%s)" % st
+        text = "exp(-x^2/(%s))" % st
         f = lambda x, sv=sv: mp.exp(-x ** 2 / sv)
         span = rng.choice([2, 4, 8])
     elif fam == "xexp":
