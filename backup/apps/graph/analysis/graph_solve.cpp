@@ -101,6 +101,14 @@ int Search(GraphView& view, GraphSolveState& s, int key) {
   return 0;
 }
 
+// The inflection search probes the graph beside each candidate; like the
+// other searches it leaves xc and yc alone, so one that finds nothing
+// keeps them as they were.
+int QuietInflection(GraphView& view, GraphSolveState& s, int key, bool firstCall, BcdReal* x) {
+  GraphQuietTraceScope quiet;
+  return GraphFindInflection(view, s.item, s.inflection, key, firstCall, x);
+}
+
 }  // namespace
 
 GraphSelectionMask GraphSolveMask(int command) {
@@ -154,7 +162,7 @@ int GraphSolveStart(GraphView& view, GraphSolveState& s, const BcdReal* value) {
     }
     case kSolveInflection: {
       BcdReal x{};
-      if (const int code = GraphFindInflection(view, s.item, s.inflection, kKeyRight, true, &x); code != 0) return code;
+      if (const int code = QuietInflection(view, s, kKeyRight, true, &x); code != 0) return code;
       GraphSolveSearch search(view, s.item, s.member);
       s.x = x;
       if (const int code = search.Value(x, &s.y); code != 0) return code;
@@ -221,7 +229,7 @@ int GraphSolveKey(GraphView& view, GraphSolveState& s, int key) {
   switch (s.command) {
     case kSolveInflection: {
       BcdReal x = s.x;
-      const int code = GraphFindInflection(view, s.item, s.inflection, key, false, &x);
+      const int code = QuietInflection(view, s, key, false, &x);
       if (code == kSolveNotFound) return 0;
       if (code != 0) return code;
       GraphSolveSearch search(view, s.item, s.member);

@@ -161,7 +161,9 @@ int GraphTraceKeyParam(GraphView& view, GraphSolveState& s, int key) {
   const ViewWindowRecord& r = view.View();
   if (key != kKeyRefresh) {
     int k = GraphParamIndex(view, s.t);
-    const BcdReal onGrid = Add(r.v[kViewTMin], Mul(Int(k), r.v[kViewTStep]));
+    // The grid value as the keys set it: one snapped to 0 is on the grid,
+    // or the cursor could never pass 0.
+    const BcdReal onGrid = GraphSnapToZero(Add(r.v[kViewTMin], Mul(Int(k), r.v[kViewTStep])), r.v[kViewTStep]);
     const bool rising = BcdValSign(r.v[kViewTStep]) > 0;
     const bool right = key == kKeyRight;
     // A point off the grid first moves to the grid value on the key's side.

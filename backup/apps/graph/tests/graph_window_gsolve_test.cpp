@@ -120,12 +120,17 @@ TEST_F(GraphWindowGsolve, RootSkipsAJumpWhoseSideTendsToZero) {
 }
 
 // A command that finds nothing leaves xc and yc as they were before it:
-// neither finding the graph's visible point nor the search writes them.
+// neither finding the graph's visible point nor the search (nor the
+// inflection check beside a candidate) writes them.
 TEST_F(GraphWindowGsolve, NotFoundLeavesTheTraceVariables) {
   struct Row {
     const char* f;
     int command;
-  } rows[] = {{"x^2+1", kSolveRoot}, {"x", kSolveMax}, {"x^3", kSolveMin}};
+  } rows[] = {{"x^2+1", kSolveRoot},
+              {"x", kSolveMax},
+              {"x^3", kSolveMin},
+              // Its only candidates are the poles, each probed one step aside.
+              {"1/(x^2-1/2)", kSolveInflection}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.f);
     SetXView("-7.7", "7.7");

@@ -20,6 +20,7 @@
 #include "backup/apps/graph/tests/derivative_oracle.h"
 #include "backup/apps/graph/tests/graph_fixture.h"
 #include "backup/apps/graph/tests/graph_window_fixture.h"
+#include "backup/apps/graph/view/graph_bcd.h"
 #include "backup/apps/graph/window/graph_window.h"
 #include "backup/apps/graph/windows/value_dialogs.h"
 #include "backup/apps/graph/windows/value_widgets.h"
@@ -185,6 +186,59 @@ TEST_F(GraphWindowReadings, TraceUpAndDownKeepTheParameterOfParametricGraphs) {
   EXPECT_NEAR(D(w->Point().x), 2 * std::cos(0.5), 1e-12);
   Key(w, 609);
   EXPECT_DOUBLE_EQ(D(w->Point().t), 0.6);
+}
+
+// Right and left walk the parameter grid through 0, where a grid value a
+// few units of the 13th digit from 0 (a step typed to 10 digits) is set
+// to 0 itself: the cursor passes it both ways.
+TEST_F(GraphWindowReadings, ParameterTracePassesTheGridValueSetToZero) {
+  struct Row {
+    bool polar;
+    const char* formula;
+    const char* tMin;
+    const char* tMax;
+    const char* tStep;
+    const char* before;  // grid values 11 and 13; 12 lies beside 0
+    const char* after;
+  } rows[] = {
+      {true, "1+t", "-1.570796326795", "3.14159265359", "0.1308996939", "-0.130899693895", "0.130899693905"},
+      {false, "t|t^2+1", "-1.570796326795", "3.14159265359", "0.1308996939", "-0.130899693895",
+       "0.130899693905"},
+      // The grid value below 0: the left key stuck there. The sums keep
+      // 13 digits.
+      {false, "t|t^2+1", "-1.2", "3", "0.0999999999996", "-0.100000000004", "0.099999999995"},
+      {true, "2+sin(t)", "-1.2", "3", "0.0999999999996", "-0.100000000004", "0.099999999995"},
+      // A falling step walks from the top down.
+      {true, "1+t", "1.570796326795", "-3.14159265359", "-0.1308996939", "0.130899693895", "-0.130899693905"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.formula) + " from " + row.tMin + " by " + row.tStep);
+    derivativetest::StoreParamOrPolar(row.polar, row.formula);
+    SetView(kViewTMin, row.tMin);
+    SetView(kViewTMax, row.tMax);
+    SetView(kViewTStep, row.tStep);
+    GraphWindow* w = DrawStored();
+    ASSERT_NE(w, nullptr);
+    Signal(w, 3008);
+    for (int i = 0; i < 11; ++i) Key(w, 609);
+    const auto expectAt = [w](const char* t) {
+      EXPECT_TRUE(graphbcd::IsZero(graphbcd::Sub(w->Point().t, Real(t))))
+          << "t=" << D(w->Point().t) << " for " << t;
+      BcdReal xc{};
+      ASSERT_EQ(GraphReadSystemReal(0xE430, &xc), 0);
+      EXPECT_EQ(D(xc), D(w->Point().x));
+    };
+    expectAt(row.before);
+    const struct {
+      int key;
+      const char* t;
+    } walk[] = {{609, "0"}, {609, row.after}, {608, "0"}, {608, row.before}};
+    for (const auto& step : walk) {
+      Key(w, step.key);
+      expectAt(step.t);
+    }
+    Key(w, 27);
+  }
 }
 
 // x-Cal on r=f(theta) shows the r and the theta it found, y-Cal on a
