@@ -876,7 +876,9 @@ TEST_F(GraphWindowReadings, TangentBesideAPoleShowsOnlySureDigits) {
   const std::vector<long double> o = Oracle("ydegloose tan(x)+2^(x/1000) @ 89.999885");
   ASSERT_EQ(o.size(), 2u);
   // A whole number: each of its digits, trailing zeros too, is right.
-  if (slope.find('E') == std::string::npos) EXPECT_LE(std::fabs(std::strtold(slope.c_str(), nullptr) - o[1]), 0.55L);
+  if (slope.find('E') == std::string::npos) {
+    EXPECT_LE(std::fabs(std::strtold(slope.c_str(), nullptr) - o[1]), 0.55L);
+  }
   ExpectRightDigits(slope, o[1], 3, "slope");
   ExpectRightDigits(offset, o[0] - o[1] * 89.999885L, 3, "offset");
   Key(w, 27);

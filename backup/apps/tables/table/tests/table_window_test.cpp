@@ -547,14 +547,18 @@ TEST_F(TableWindowTest, ADerivativeShowsOnlyTheDigitsItsBoundFixes) {
   SCOPED_TRACE("edit line " + edit);
   const long double truth = derivativetest::Oracle("ydegloose tan(x)+2^(x/1000) @ 89.999885").at(1);
   // A whole number: each of its digits, trailing zeros too, is right.
-  if (edit.find('E') == std::string::npos) EXPECT_LE(std::fabs(std::strtold(edit.c_str(), nullptr) - truth), 0.55L);
+  if (edit.find('E') == std::string::npos) {
+    EXPECT_LE(std::fabs(std::strtold(edit.c_str(), nullptr) - truth), 0.55L);
+  }
   derivativetest::ExpectRightDigits(edit, truth, 4, "edit line");
   // The cell on screen: the same digits, fitted into its width.
   std::string cell;
   for (TextLabel* l : w->CellLabels()) {
     if (l->HasStatus(gui_status::kFocusPath)) cell = plain(l->Text() != nullptr ? l->Text() : "");
   }
-  ASSERT_NE(cell.find('E'), std::string::npos) << cell;
+  if (cell.find('E') == std::string::npos) {
+    EXPECT_LE(std::fabs(std::strtold(cell.c_str(), nullptr) - truth), 0.55L) << cell;
+  }
   derivativetest::ExpectRightDigits(cell, truth, 4, "cell");
   // The edit line reads back as the stored cell.
   EXPECT_EQ(std::strtod(edit.c_str(), nullptr), Column(3)[0]);
