@@ -177,7 +177,7 @@ def rational_cases(rng):
     return '%s*%s^((%s)+(%s)*_i)' % (text, bt, rational_text(e), rational_text(f)), z * other, 'value'
 
 
-# Lines the audits named, kept in every run of the rational family.
+# Lines once shown wrong, kept in every run of the rational family.
 RATIONAL_NAMED = [
     ('std', 'abs(2^(3-_i/3))', mp.mpf(8), 'value'),
     ('dec', 'abs(2^(3-_i/3))', mp.mpf(8), 'value'),

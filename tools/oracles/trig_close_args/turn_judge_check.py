@@ -152,7 +152,7 @@ def make_offset_row(rng):
     return ("offsets", mode, offset_line(spec), spec)
 
 
-# The audited lines of the offset rows: Undefined, then an error.
+# The known lines of the offset rows: Undefined, then an error.
 OFFSET_FIXED = [
     ("--real --standard --angle rad", ("cos", "cos", "-y", "pi/5", 1, "+1/1000", "", "=", False)),
     ("--complex --standard --angle rad", ("tan", "tan", "5*y", "pi/5", 1, "+10^-12", "", "<=", False)),

@@ -227,9 +227,9 @@ def decimal_sign_case(rng):
     return '_prod(%s+k/1000,k,%d,%d)' % (ct, lo, hi), lambda k: c + Fraction(k, 1000), False, lo, hi
 
 
-# The audit's lines: typed decimal bases carried through closed forms, terms
+# Lines once shown wrong: typed decimal bases carried through closed forms, terms
 # multiplied or added in 13-digit steps, and an Overflow where the value exists.
-AUDITED_SIGNS = [
+KNOWN_SIGNS = [
     ('_sum(k*0.5^k,k,1,50)', lambda k: k * Fraction(1, 2) ** k, True, 1, 50),
     ('_sum(k*0.5^k,k,1,40)', lambda k: k * Fraction(1, 2) ** k, True, 1, 40),
     ('_sum(k*0.5^k,k,1,30)', lambda k: k * Fraction(1, 2) ** k, True, 1, 30),
@@ -250,10 +250,10 @@ AUDITED_SIGNS = [
 def thirteen_digit_cases(rng, count):
     import thirteen_digit_volume as volume
     cases = []
-    audited = list(AUDITED_SIGNS)
+    known = list(KNOWN_SIGNS)
     while len(cases) < count:
-        drawn = not audited
-        line, term, is_sum, lo, hi = audited.pop(0) if audited else decimal_sign_case(rng)
+        drawn = not known
+        line, term, is_sum, lo, hi = known.pop(0) if known else decimal_sign_case(rng)
         value = Fraction(0 if is_sum else 1)
         for k in range(lo, hi + 1):
             value = value + term(k) if is_sum else value * term(k)

@@ -83,9 +83,9 @@ def det(m):
         return m[0][0]
     return sum((-1) ** j * m[0][j] * det([r[:j] + r[j + 1:] for r in m[1:]]) for j in range(len(m)))
 
-# The audit's lines: a mean large against the spread, a determinant whose
+# Lines once shown wrong: a mean large against the spread, a determinant whose
 # products cancel.
-AUDITED = [
+KNOWN_LINES = [
     ('variance({1001.1,1001.2,1001.3})', Fr(1, 100)),
     ('stdDev({1001.1,1001.2,1001.3})', Fr(1, 100)),
     ('variance({1234567.891234,1234567.891235,1234567.891236})', Fr(1, 10**12)),
@@ -98,7 +98,7 @@ AUDITED = [
 def thirteen_digit_cases(rng, count):
     import thirteen_digit_volume as volume
     cases = []
-    for line, exact in AUDITED:
+    for line, exact in KNOWN_LINES:
         want = volume.mpq(exact)
         cases.append((('--decimal',), (), line, volume.accepted(mp.sqrt(want) if line.startswith('stdDev') else want)))
     while len(cases) < count:
