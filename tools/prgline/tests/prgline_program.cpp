@@ -583,19 +583,21 @@ std::string TypedRealDigits(const std::string& line) {
 // A rational beside one square root (sqrt(5)-223606797749978969/10^17) is
 // worked out over its conjugate, so its decimal value is sure to every
 // digit shown, and so is one less a typed real, read at its digits, and a
-// cube root or e beside them, bounded in integers until its digits are
-// fixed:
+// cube root, e or a logarithm beside them, bounded in integers until its
+// digits are fixed:
 // "6.409173669ᴇ-18>0" may stand for a relation c-r > 0 or
 // c-r < 0 that it shows truly, and "x+5.016157536ᴇ-19>x" for x+c>x+r. True
 // when line is such a row and shown is v>0 or v<0 (x+v>x, x+v<x) with v of
 // the sign that makes it read as holds says.
 bool SurdSidesShowTheTruth(const std::string& line, const std::string& shown, bool holds) {
-  // One square root, one cube root written ^(1/3), or e: each is valued to
-  // every digit beside rationals and typed reals.
+  // One square root, one cube root written ^(1/3), e, or one logarithm:
+  // each is valued to every digit beside rationals and typed reals.
   std::string mark = "sqrt(";
   std::size_t root = line.find(mark);
   if (root == std::string::npos) root = line.find(mark = "^(1/3)");
   if (root == std::string::npos) root = line.find(mark = "_e");
+  if (root == std::string::npos) root = line.find(mark = "ln(");
+  if (root == std::string::npos) root = line.find(mark = "log(");
   if (root == std::string::npos || line.find(mark, root + 1) != std::string::npos) return false;
   const std::string rest = line.substr(0, root) + line.substr(root + mark.size());
   if (rest.find_first_not_of("0123456789.()+-*/^<>x") != std::string::npos) return false;
